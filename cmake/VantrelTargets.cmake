@@ -1,0 +1,50 @@
+# Warning flags of the project's own code; generated code does not link this.
+add_library(vantrel_warnings INTERFACE)
+target_compile_options(vantrel_warnings INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2 -Werror>
+  $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Werror>)
+
+# vantrel_library(NAME DIR...): one library from every source file of the given
+# folders (relative to the calling CMakeLists). The folders are its public
+# include directories.
+function(vantrel_library name)
+  set(sources)
+  set(dirs)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${dirs})
+  target_link_libraries(${name} PRIVATE vantrel_warnings)
+endfunction()
+
+# vantrel_test(NAME LIBS... [TZS zone...]): one gtest executable from every
+# tst_*.cpp of the calling folder, run headless; with TZS, once per zone.
+function(vantrel_test name)
+  cmake_parse_arguments(T "" "" "LIBS;TZS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main vantrel_warnings)
+  target_compile_definitions(${name} PRIVATE VANTREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(NOT T_TZS)
+    set(T_TZS UTC)
+  endif()
+  foreach(zone IN LISTS T_TZS)
+    string(REPLACE "/" "_" tag ${zone})
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${tag}."
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${zone};LC_ALL=C")
+  endforeach()
+endfunction()
+
+# vantrel_bench(NAME SOURCE LIBS...): one Google Benchmark program.
+function(vantrel_bench name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark vantrel_warnings)
+endfunction()
