@@ -23,12 +23,13 @@ function(vantrel_library name)
 endfunction()
 
 # vantrel_test(NAME LIBS... [TZS zone...]): one gtest executable from every
-# tst_*.cpp of the calling folder, run headless; with TZS, once per zone.
+# .cpp of the calling folder, run headless (see tests/common/test_env.h);
+# with TZS, once per zone.
 function(vantrel_test name)
   cmake_parse_arguments(T "" "" "LIBS;TZS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main vantrel_warnings)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vantrel_test_main vantrel_test_env GTest::gtest vantrel_warnings)
   target_compile_definitions(${name} PRIVATE VANTREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   if(NOT T_TZS)
     set(T_TZS UTC)
@@ -39,7 +40,7 @@ function(vantrel_test name)
       TEST_PREFIX "${tag}."
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=${zone};LC_ALL=C")
+      EXTRA_ARGS "--tz=${zone}")
   endforeach()
 endfunction()
 

@@ -1,6 +1,11 @@
-// Start-up of the viewer. The main window does not exist yet: the program sets
-// up the process facts and the trace client, names the application, reports
-// the files it was given and ends.
+// Start-up of the viewer. The main window does not exist yet: the program runs
+// the start-up sequence as far as it is built (console layer, clock and process
+// facts, trace client), names the application, reports the files it was given
+// and ends.
+#include "conprint.h"
+#include "ptq.h"
+#include "thread.h"
+#include "timer.h"
 #include "tq.h"
 
 #include <QApplication>
@@ -8,23 +13,43 @@
 
 #include <cstdio>
 
+namespace
+{
+constexpr const char* VersionText = "2.1.4002 alpha";
+
+void startTracing()
+{
+    conpInit(0);
+    Halvo::TIMER::InitOnce();
+    Halvo::THREAD::InitOnce();
+    Halvo::PTQ::Init(nullptr);
+    Halvo::TQ::Init(1, true, nullptr, 1, false);
+}
+
+void listFiles(const QStringList& files)
+{
+    for (const QString& file : files)
+    {
+        const QFileInfo info(file);
+        const QByteArray size = info.exists() ? QByteArray::number(info.size()) + " bytes" : "not found";
+        printf("  %s: %s\n", QFile::encodeName(file).constData(), size.constData());
+    }
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    Halvo::TQ::Init(1, true, nullptr, 1, false);
+    startTracing();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantrel");
     QApplication::setOrganizationName("Tessory");
-    QApplication::setApplicationVersion("2.1.4002 alpha");
+    QApplication::setApplicationVersion(VersionText);
 
-    printf("Vantrel %s: the viewer window is not built yet.\n", "2.1.4002 alpha");
-    const QStringList files = QApplication::arguments().mid(1);
-    for (const QString& file : files)
-    {
-        const QFileInfo info(file);
-        printf("  %s: %s\n", QFile::encodeName(file).constData(),
-               info.exists() ? QString("%1 bytes").arg(info.size()).toUtf8().constData() : "not found");
-    }
+    printf("Vantrel %s: the viewer window is not built yet.\n", VersionText);
+    listFiles(QApplication::arguments().mid(1));
+
     Halvo::TQ::End();
+    Halvo::PTQ::End();
     return 0;
 }

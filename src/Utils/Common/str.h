@@ -36,6 +36,8 @@ public:
     StrBase& operator+=(int number);
 
     StrBase& Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Appends at Len; returns the bytes that went in (a cut result counts
+    // only what fitted), or a negative value on a format error.
     int Printa(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     void JustifyLeft(uint32_t width, char fill, bool cut);
@@ -45,6 +47,9 @@ public:
     char* Mid(uint32_t start, int count) const;
     int IndexNoCaseSensitivity(const char* needle, uint32_t from) const;
 
+    // Scans the decimal number at Pos (leading zeros skipped). A number too
+    // big for the type sets Error and yields 0; only plain decimal formats
+    // are known to the callers, and the digits are read as such.
     int32_t SeekInt(const char* format = "%d");
     int64_t SeekInt64(const char* format = "%ld");
 
@@ -54,8 +59,11 @@ public:
     // --- static conversions ---
     static char* int2str(int number);
     static bool isblank(const char* text);
+    // out: at least 16 bytes. str2ip gives 0 for text that is not four
+    // dotted numbers of 0 to 255.
     static void ip2str(uint32_t address, char* out);
     static uint32_t str2ip(const char* text);
+    // out: at least 24 bytes; decimals are taken within 0 to 19.
     static int decimal2str(int64_t value, int decimals, char* out);
     static int strcicmp(const char* a, const char* b);
     static const char* stristr(const char* text, const char* needle);

@@ -1,103 +1,236 @@
-// Minimal trace client: every call passing its level is written to standard
-// error as one line. The full client (records, channels, the trace file)
-// replaces this unit.
+// The trace calls, the class list and the set-up of the trace client.
 #include "tq.h"
 
+#include "conprint.h"
+#include "thread.h"
+#include "timer.h"
+#include "tqproc.h"
+#include "trdata.h"
+
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 namespace Halvo
 {
 
-TQCLASS TQ::Sys("SYS");
+TQCLASS TQ::Sys("SYS", &TqProc::Process_sys);
+TQCLASS* TQ::ListTqc = nullptr;
+int32_t TQ::DefLevel = 0;
+std::atomic<uint32_t> TQ::CntMsg{0};
 
 namespace
 {
-void emit(const TQCLASS& c, int level, const char* function, const char* format, va_list args)
+
+constexpr uint32_t CONSOLE = 1;
+
+int8_t clampLevel(int level)
 {
-    fprintf(stderr, "[%s %d] %s: ", c.Name, level, function ? function : "");
-    if (format)
-        vfprintf(stderr, format, args);
-    fputc('\n', stderr);
+    if (level < SCHAR_MIN) return SCHAR_MIN;
+    if (level > SCHAR_MAX) return SCHAR_MAX;
+    return static_cast<int8_t>(level);
 }
 
-void emitText(const TQCLASS& c, int level, const char* function, const char* text)
+void begin(TRMSG& msg, const TQCLASS& c, uint64_t key, int level, uint32_t mask, uint16_t flags)
 {
-    fprintf(stderr, "[%s %d] %s: %s\n", c.Name, level, function ? function : "", text ? text : "");
+    TqProc::Stamp(&msg);
+    msg.Mask = mask;
+    msg.Level = clampLevel(level);
+    msg.Flags = flags;
+    msg.Name = c.Self->Name;
+    msg.Key = key;
 }
+
+// printf-style into the next buffer of the trace ring, cut at its size.
+const char* formatText(const char* fmt, va_list args)
+{
+    if (!fmt) return nullptr;
+    char* buffer = TqProc::AutostrGet();
+    if (vsnprintf(buffer, TqProc::AUTOSTR_SIZE, fmt, args) < 0) buffer[0] = 0;
+    return buffer;
+}
+
+void send(TQCLASS& c, TRMSG& msg)
+{
+    c.Self->Proc(&msg);
+}
+
 } // namespace
 
 void TQCLASS::Construct(uint32_t mask)
 {
+    Level = TQ::DefLevel;
     Mask = mask;
-    Proc = nullptr;
+    Proc = &TqProc::Process;
+    // A class constructed twice must not link to itself.
+    for (const TQCLASS* c = TQ::ListTqc; c; c = c->Next)
+    {
+        if (c == this) return;
+    }
+    Next = TQ::ListTqc;
+    TQ::ListTqc = this;
 }
 
-void TQCLASS::_NULLPROC_(TRMSG*) {}
-
-bool TQ::Init(int level, bool, void (*)(), uint32_t mask, bool spooler)
+void TQCLASS::_NULLPROC_(TRMSG* msg)
 {
-    Sys.Level = level;
-    Sys.Mask = mask;
-    return !spooler;
+    conpTrace("Non-constructed TQ-Class '%s'", msg->Name ? msg->Name : "");
 }
 
-void TQ::SetLevelAll(int level) { Sys.Level = level; }
-void TQ::AddPtqAll(uint32_t mask) { Sys.Mask |= mask; }
+bool TQ::Init(int level, bool abortHandlers, void (*abortCallback)(), uint32_t mask, bool spooler)
+{
+    TIMER::InitOnce();
+    THREAD::InitOnce();
+    DefLevel = level;
+    CntMsg = 0;
+
+    Sys.Mask = mask;
+    Sys.Level = level;
+    Sys.Proc = &TqProc::Process;
+    Sys.Next = nullptr;
+    ListTqc = &Sys;
+
+    // The calling thread's id is asked now, so that a signal handler running
+    // on this thread later finds it cached.
+    TqProc::CurrentThreadId();
+    if (abortHandlers) InstallAbortHandlers(abortCallback);
+
+    if (spooler)
+    {
+        conpAssert(TRDATA_ASR_VERIFY, TQ_FILE_NAME, __LINE__, __func__, "!spoolermode");
+        return false;
+    }
+    return true;
+}
+
+void TQ::SetLevelAll(int level)
+{
+    for (TQCLASS* c = ListTqc; c; c = c->Next)
+        c->Level = level;
+}
+
+void TQ::AddPtqAll(uint32_t mask)
+{
+    for (TQCLASS* c = ListTqc; c; c = c->Next)
+        c->Mask |= mask;
+}
+
 void TQ::End() {}
 
-#define VTL_EMIT(level, function)                                                                            \
-    va_list args;                                                                                            \
-    va_start(args, format);                                                                                  \
-    emit(c, level, function, format, args);                                                                  \
-    va_end(args)
-
-void TQ::Print(TQCLASS& c, uint64_t, int level, const char* function, const char* format, ...)
+void TQ::PrintOut(TQCLASS& c, uint64_t key, int level, const char* function, const char* fmt, ...)
 {
-    if (!c.Passes(level))
-        return;
-    VTL_EMIT(level, function);
+    TRMSG msg;
+    begin(msg, c, key, level, c.Mask, TQFLAGS_FINAL);
+    msg.Func = function;
+    va_list args;
+    va_start(args, fmt);
+    msg.Text = formatText(fmt, args);
+    va_end(args);
+    send(c, msg);
 }
 
-void TQ::Prints(TQCLASS& c, uint64_t, int level, const char* function, const char* text)
+void TQ::PrintsOut(TQCLASS& c, uint64_t key, int level, const char* function, const char* text)
 {
-    if (c.Passes(level))
-        emitText(c, level, function, text);
+    TRMSG msg;
+    begin(msg, c, key, level, c.Mask, TQFLAGS_FINAL);
+    msg.Func = function;
+    msg.Text = text;
+    send(c, msg);
 }
 
-void TQ::Funcs(TQCLASS& c, uint64_t, int level, const char* function, const char* format, ...)
+void TQ::FuncsOut(TQCLASS& c, uint64_t key, int level, const char* function, const char* fmt, ...)
 {
-    if (!c.Passes(level))
-        return;
-    VTL_EMIT(level, function);
+    TRMSG msg;
+    begin(msg, c, key, level, c.Mask, fmt ? TQFLAGS_FUNCS | TQFLAGS_FINAL : TQFLAGS_FUNCS);
+    msg.Func = function;
+    va_list args;
+    va_start(args, fmt);
+    msg.Text = formatText(fmt, args);
+    va_end(args);
+    send(c, msg);
 }
 
-void TQ::Funce(TQCLASS& c, uint64_t, int level, const char* function)
+void TQ::FunceOut(TQCLASS& c, uint64_t /*key*/, int level, const char* function)
 {
-    if (c.Passes(level))
-        emitText(c, level, function, "leave");
+    TRMSG msg;
+    begin(msg, c, 0, level, c.Mask, TQFLAGS_FUNCE);
+    msg.Func = function;
+    send(c, msg);
 }
 
-void TQ::Trace(TQCLASS& c, uint64_t, const char* format, ...) { VTL_EMIT(1, nullptr); }
-void TQ::Traces(TQCLASS& c, uint64_t, const char* text) { emitText(c, 1, nullptr, text); }
-void TQ::CtrlTrace(TQCLASS& c, uint64_t, uint32_t, const char* format, ...) { VTL_EMIT(1, nullptr); }
-
-void TQ::Warning(TQCLASS& c, uint64_t, const char*, int, const char* function, const char* format, ...)
+void TQ::Trace(TQCLASS& c, uint64_t key, const char* fmt, ...)
 {
-    VTL_EMIT(0, function);
+    TRMSG msg;
+    begin(msg, c, key, TRDATA_INFO, c.Mask | CONSOLE, TQFLAGS_FINAL);
+    va_list args;
+    va_start(args, fmt);
+    msg.Text = formatText(fmt, args);
+    va_end(args);
+    send(c, msg);
 }
 
-void TQ::Error(TQCLASS& c, uint64_t, const char*, int, const char* function, const char* format, ...)
+void TQ::Traces(TQCLASS& c, uint64_t key, const char* text)
 {
-    VTL_EMIT(-1, function);
+    TRMSG msg;
+    begin(msg, c, key, TRDATA_INFO, c.Mask | CONSOLE, TQFLAGS_FINAL);
+    msg.Text = text;
+    send(c, msg);
 }
 
-void TQ::Assert(TQCLASS& c, uint64_t, int kind, const char* file, int line, const char* function,
+void TQ::CtrlTrace(TQCLASS& c, uint64_t key, uint32_t flags, const char* fmt, ...)
+{
+    TRMSG msg;
+    const uint32_t all = fmt ? flags | TQFLAGS_FINAL : flags;
+    begin(msg, c, key, TRDATA_INFO, c.Mask, static_cast<uint16_t>(all));
+    va_list args;
+    va_start(args, fmt);
+    msg.Text = formatText(fmt, args);
+    va_end(args);
+    send(c, msg);
+}
+
+void TQ::Warning(TQCLASS& c, uint64_t key, const char* file, int line, const char* function, const char* fmt,
+                 ...)
+{
+    TRMSG msg;
+    begin(msg, c, key, TRDATA_WARNING, c.Mask | CONSOLE, TQFLAGS_FINAL);
+    msg.File = file;
+    msg.Line = static_cast<uint32_t>(line);
+    msg.Func = function;
+    va_list args;
+    va_start(args, fmt);
+    msg.Text = formatText(fmt, args);
+    va_end(args);
+    send(c, msg);
+}
+
+void TQ::Error(TQCLASS& c, uint64_t key, const char* file, int line, const char* function, const char* fmt,
+               ...)
+{
+    TRMSG msg;
+    begin(msg, c, key, TRDATA_ERROR, c.Mask | CONSOLE, TQFLAGS_FINAL);
+    msg.File = file;
+    msg.Line = static_cast<uint32_t>(line);
+    msg.Func = function;
+    va_list args;
+    va_start(args, fmt);
+    msg.Text = formatText(fmt, args);
+    va_end(args);
+    send(c, msg);
+}
+
+void TQ::Assert(TQCLASS& c, uint64_t key, int kind, const char* file, int line, const char* function,
                 const char* expression)
 {
-    fprintf(stderr, "[%s %d] %s failure %s(%d) %s: %s\n", c.Name, kind - 6, kind ? "VERIFY" : "ASSERT",
-            file ? file : "", line, function ? function : "", expression ? expression : "");
+    TRMSG msg;
+    // Flags 0 as the record has always carried them; without an argument list
+    // the conversion stores the text as it stands.
+    const int level = (kind == TRDATA_ASR_ASSERT ? TRDATA_ASSERT : TRDATA_VERIFY);
+    begin(msg, c, key, level, c.Mask | CONSOLE, 0);
+    msg.File = file;
+    msg.Line = static_cast<uint32_t>(line);
+    msg.Func = function;
+    msg.Text = expression;
+    send(c, msg);
 }
 
 } // namespace Halvo

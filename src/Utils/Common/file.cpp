@@ -1,0 +1,118 @@
+// File helpers over stdio streams and the file status.
+#include "file.h"
+
+#include "tq.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Halvo
+{
+
+FILEB::~FILEB()
+{
+    free(Membuf);
+    Close();
+}
+
+bool FILEB::Open(const char* mode)
+{
+    if (Handle || !Valid() || Len == 0) return false;
+    Handle = fopen(Str, mode);
+    return Handle != nullptr;
+}
+
+void FILEB::Close()
+{
+    if (Handle) fclose(Handle);
+    Handle = nullptr;
+}
+
+uint64_t FILEB::ReadToMemory()
+{
+    if (!TQ_VERIFY(TQ::Sys, Handle)) return 0;
+    if (Membuf) FreeMemory();
+
+    // Only a regular file has a size worth reading: the end of a directory
+    // stream is a huge position, not a length. A stream without descriptor
+    // (memory, cookie) is taken at its word.
+    struct stat status;
+    const int fd = fileno(Handle);
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) return 0;
+    if (fseeko(Handle, 0, SEEK_END) != 0) return 0;
+    const off_t end = ftello(Handle);
+    if (end < 0 || fseeko(Handle, 0, SEEK_SET) != 0) return 0;
+    MembufSize = static_cast<uint64_t>(end);
+
+    Membuf = static_cast<char*>(malloc(static_cast<size_t>(MembufSize) + 1));
+    if (!TQ_VERIFY(TQ::Sys, Membuf))
+    {
+        MembufSize = 0;
+        return 0;
+    }
+
+    // A file that shrank under us yields a short read: no partial image is
+    // kept, the caller sees the failure value and goes on.
+    const uint64_t size = fread(Membuf, 1, static_cast<size_t>(MembufSize), Handle);
+    if (!TQ_VERIFY(TQ::Sys, size == MembufSize))
+    {
+        free(Membuf);
+        Membuf = nullptr;
+        MembufSize = 0;
+        return 0;
+    }
+    Membuf[size] = 0;
+    return size;
+}
+
+void FILEB::FreeMemory()
+{
+    if (!Membuf)
+    {
+        // A second release is reported and otherwise harmless.
+        TQ::Assert(TQ::Sys, 0, TRDATA_ASR_ASSERT, TQ_FILE_NAME, __LINE__, __func__, "Membuf");
+        return;
+    }
+    free(Membuf);
+    Membuf = nullptr;
+    MembufSize = 0;
+}
+
+bool FILEB::Backup()
+{
+    if (!Valid() || Len == 0) return false;
+    SPath backup;
+    if (!backup.Merge(nullptr, Str, "bak")) return false;
+    // rename() replaces an existing backup atomically: when it fails, the
+    // previous generation is still there.
+    return rename(Str, backup.Str) == 0;
+}
+
+bool FILEB::Exist_(const char* path)
+{
+    if (!path || !*path) return false;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+uint64_t FILEB::GetSize64_(const char* path)
+{
+    struct stat status;
+    if (!path || stat(path, &status) != 0) return 0;
+    return static_cast<uint64_t>(status.st_size);
+}
+
+int64_t FILEB::GetTimestamp_(const char* path)
+{
+    struct stat status;
+    if (!path || stat(path, &status) != 0) return 0;
+    return static_cast<int64_t>(status.st_mtime);
+}
+
+} // namespace Halvo

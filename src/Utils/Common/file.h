@@ -1,0 +1,40 @@
+#pragma once
+// A file: its path, its open stream and, on demand, its whole content in
+// memory; plus the existence, size and time-stamp queries on any path.
+
+#include "spath.h"
+
+#include <cstdio>
+
+namespace Halvo
+{
+
+class FILEB : public SPath
+{
+public:
+    char* Membuf = nullptr;  // image read by ReadToMemory, 0-terminated; owned
+    uint64_t MembufSize = 0; // bytes of the image before its terminator
+    FILE* Handle = nullptr;  // the open stream, or null
+
+    FILEB() = default;
+    explicit FILEB(const char* path) : SPath(path) {}
+    ~FILEB();
+
+    bool IsOpen() const { return Handle != nullptr; }
+    // fopen of the path with the mode; false for a refused (over-long) or
+    // empty path and when the stream cannot be opened.
+    bool Open(const char* mode);
+    void Close();
+
+    uint64_t ReadToMemory();
+    void FreeMemory();
+    // Renames the file to its path plus ".bak", replacing an older backup in
+    // the same step.
+    bool Backup();
+
+    static bool Exist_(const char* path);
+    static uint64_t GetSize64_(const char* path);
+    static int64_t GetTimestamp_(const char* path);
+};
+
+} // namespace Halvo

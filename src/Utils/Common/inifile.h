@@ -1,0 +1,141 @@
+#pragma once
+// The program's INI dialect: a model that keeps every section, key line,
+// comment line and trailing comment in file order, so that a rewrite keeps
+// what the user wrote around the values.
+
+#include "dlist.h"
+#include "textio.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Halvo
+{
+
+// One stored line, in one heap block with its own copy of the text.
+struct IniLine : DListEnt
+{
+    char* Key = nullptr;     // the key; the whole text of a comment or raw line
+    char* Comment = nullptr; // trailing comment, or null
+    uint8_t CommentSep = 0;  // the byte between the value and its comment
+    uint8_t ValueOwned = 0;  // Value is a heap copy of its own
+    char* Value = nullptr;   // null for comment lines and raw lines
+
+    bool IsComment() const { return !Value && Key[0] == ';'; }
+    // The value as the file holds it: value, separator and comment. Free text
+    // that holds a ';' is split by the dialect; this puts it back together.
+    std::string Text() const;
+};
+
+// One section, in one heap block with its own copy of the header line.
+struct IniSection : DListEnt
+{
+    char* Name = nullptr;    // "" for the lines before the first header
+    char* Comment = nullptr; // trailing comment of the header, or null
+    uint8_t CommentSep = 0;
+    uint8_t HasHeader = 0; // false only for the unnamed leading section
+    DListBase Lines;
+
+    IniLine* FindKey(const char* key) const;
+    IniLine* FirstLine() const { return static_cast<IniLine*>(Lines.First); }
+};
+
+class IniParser
+{
+public:
+    uint8_t Modified = 0;
+    DListBase Sections;
+
+    IniParser() = default;
+    ~IniParser() { Destruct(); }
+    IniParser(const IniParser&) = delete;
+    IniParser& operator=(const IniParser&) = delete;
+
+    // Replaces the model by the lines read from input; clears Modified.
+    void Construct(TextIo& input);
+    void Destruct();
+
+    IniSection* FindSection(const char* name) const;
+    IniSection* FirstSection() const { return static_cast<IniSection*>(Sections.First); }
+    IniLine* FindLine(const char* section, const char* key) const;
+
+    // The stored value; null when the section, the key or a value is missing.
+    const char* GetStr(const char* section, const char* key) const;
+    // The value with its separator and comment (see IniLine::Text); false
+    // when the section, the key or a value is missing.
+    bool GetText(const char* section, const char* key, std::string& out) const;
+    // Reads the value with the scanf format into out; true when one item was read.
+    bool GetInt(const char* section, const char* key, const char* format, int* out) const;
+
+    // Sets the value, appending the section and the key when missing. A new
+    // value replaces the old one together with its trailing comment; a value
+    // equal to the line's whole text changes nothing.
+    void SetStr(const char* section, const char* key, const char* value);
+    // Appends a line without value unless the section already holds that key.
+    void SetKey(const char* section, const char* key);
+    void AddKey(const char* section, const char* key, const char* value);
+    // Removes the first section of that name; false (and no change) when there is none.
+    bool DeleteSection(const char* section);
+
+    void Flush(TextIo& out, bool compact, bool keepModified);
+
+protected:
+    // Upper bound of the compact text's length, as the list file sizes it.
+    uint64_t CompactCapacity() const;
+
+private:
+    void ParseLine(char* line);
+    IniSection* AddSection(const char* name, bool header);
+    IniSection* NewSection(const char* name, bool header);
+    void AppendKeyLine(IniSection& section, const char* key, const char* value);
+    void FreeSection(IniSection* section);
+    void WriteSection(TextIo& out, const IniSection& section, bool compact) const;
+};
+
+// The model with the range-checked integer getter that the settings use.
+class IniBase : public IniParser
+{
+public:
+    using IniParser::GetInt;
+
+    // The "%i" value of the key when it lies within min..max; otherwise the
+    // default, with a warning when a value (or the default) is out of range.
+    int GetInt(const char* section, const char* key, int defaultValue, int min, int max) const;
+};
+
+// An INI file on disk.
+class IniFile : public IniBase
+{
+public:
+    uint8_t Constructed = 0;
+    TextFile TxtFile;
+    uint64_t FileTime = 0;
+
+    IniFile() = default;
+    ~IniFile() { Destruct(); }
+
+    // Binds the model to directory/name.extension (or to the whole path in
+    // directory when name is null) and reads it unless noRead.
+    void Construct(const char* directory, const char* name, const char* extension, bool noRead);
+    // 1 when the file was read; 0 when it cannot be opened (the model stays).
+    int ReadTextFile();
+    // Writes a modified model to a temporary file beside the target and
+    // renames it over the target. 1 on success or when there was nothing to
+    // write; 0 on failure, the target untouched and the model still modified.
+    int Flush(bool compact);
+    // Flushes a modified model in the full form and frees it.
+    void Destruct();
+
+    const char* GetPath() const { return TxtFile.c_str(); }
+};
+
+// An INI model whose text goes into a memory buffer (the list file's INI section).
+class IniBuf : public IniBase
+{
+public:
+    // Gives out a new buffer of the model's compact size and writes the
+    // compact form into it; false when the buffer cannot be allocated.
+    bool FlushTo(TextBuf& out);
+};
+
+} // namespace Halvo

@@ -1,0 +1,80 @@
+#pragma once
+// The sectioned file: named sections, each a 37-byte text header giving the
+// name and the exact size of the data that follows, closed by an end marker.
+// A reader hops from header to header; a writer can rewrite the trailing
+// sections in place and leave the leading ones untouched.
+
+#include "file.h"
+#include "str.h"
+#include "textio.h"
+
+#include <cstdint>
+
+namespace Halvo
+{
+
+constexpr int64_t SDSECTION_HEADER_SIZE = 37;
+constexpr uint32_t SDSECTION_NAME_MAX = 10;
+// Written after the last section; readers never look at it.
+constexpr char SDFILE_END_MARKER[] = "\n<<<END OF FILE>>>\n";
+
+// One entry of the section table that the owner provides.
+struct SdSection
+{
+    StrBase Name;
+    const char* Data = nullptr; // the section's bytes in memory, not owned
+    int64_t DataSize = 0;
+    int64_t Offset = -1; // file position of the header; -1 until known
+
+    SdSection() : Name(NameBuf, SDSECTION_NAME_MAX) {}
+    SdSection(const SdSection&) = delete;
+    SdSection& operator=(const SdSection&) = delete;
+
+    // Positions the stream at the header, or at the data with skipHeader.
+    int SeekStart(FILEB& file, bool skipHeader);
+    // Reads the data into buffer (whose capacity must exceed DataSize),
+    // terminates it and points Data at it.
+    int ReadAllData(FILEB& file, StrBase& buffer);
+
+private:
+    char NameBuf[16];
+};
+
+class SdFileBase : public FILEB
+{
+public:
+    SdSection* Sections;
+    int32_t MaxSections;
+    int32_t NumSections = 0;
+    int64_t NextHeaderPos = 0;
+
+    SdFileBase(SdSection* sections, int32_t maxSections, const char* path = nullptr)
+        : FILEB(path), Sections(sections), MaxSections(maxSections)
+    {
+    }
+    ~SdFileBase();
+
+    // Reads the headers from the start of the file, at most MaxSections;
+    // returns the number found. The stream stays open for the reads.
+    int ScanSections();
+    SdSection* ScanSectionHeader();
+
+    SdSection* AddSection(const char* name);
+    SdSection& GetSection(int index);
+
+    // Writing a new file: the content goes to a temporary file beside the
+    // path that FlushStop renames over it (FlushAbort drops it).
+    bool FlushStart4Create();
+    // Rewriting the sections from index from on, in place ("r+b").
+    int FlushStart4Update(int from);
+    bool FlushSectionHeader(const SdSection& section);
+    int FlushSection(const SdSection& section);
+    int FlushStop();
+    void FlushAbort();
+
+private:
+    int64_t FileSize = 0;
+    FileReplacement Replacement;
+};
+
+} // namespace Halvo

@@ -1,0 +1,217 @@
+#include "textio.h"
+
+#include "tq.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Halvo
+{
+
+void TextIo::WriteFormat(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    WriteV(format, args);
+    va_end(args);
+}
+
+// --- TextFile ---
+
+TextFile::~TextFile()
+{
+    free(LineBuf);
+}
+
+bool TextFile::Construct(const char* path, const char* name, const char* extension)
+{
+    if (!name)
+    {
+        if (!Set(path)) return false;
+        Parse(false);
+        return true;
+    }
+    return Merge(path, name, extension) != 0;
+}
+
+char* TextFile::ReadLine()
+{
+    if (!Handle) return nullptr;
+    const ssize_t length = getline(&LineBuf, &LineCap, Handle);
+    return length < 0 ? nullptr : LineBuf;
+}
+
+void TextFile::Write(char c)
+{
+    if (!Handle || fputc(static_cast<unsigned char>(c), Handle) == EOF) WriteError = true;
+}
+
+void TextFile::Write(const char* data, size_t length)
+{
+    if (!Handle || fwrite(data, 1, length, Handle) != length) WriteError = true;
+}
+
+void TextFile::WriteV(const char* format, va_list args)
+{
+    // Straight into the stream: no intermediate buffer to outgrow.
+    if (!Handle || vfprintf(Handle, format, args) < 0) WriteError = true;
+}
+
+// --- TextBuf ---
+
+TextBuf::~TextBuf()
+{
+    StrDyn::Release(Owned);
+}
+
+void TextBuf::AssertNoBuffer() const
+{
+    if (Buffer)
+    {
+        TQ::Assert(TQ::Sys, 0, TRDATA_ASR_ASSERT, "textio.h", __LINE__, "Construct", "!Buffer");
+        abort();
+    }
+}
+
+bool TextBuf::Construct(uint32_t capacity)
+{
+    AssertNoBuffer();
+    Owned = StrDyn::Create(capacity);
+    Buffer = Owned;
+    return Buffer != nullptr;
+}
+
+void TextBuf::Construct(StrBase* buffer)
+{
+    AssertNoBuffer();
+    Buffer = buffer;
+}
+
+char* TextBuf::ReadLine()
+{
+    if (!Buffer || !Buffer->Str || !Buffer->Pos) return nullptr;
+    char* const begin = Buffer->Str;
+    char* const end = begin + Buffer->Len;
+    if (Buffer->Pos < begin || Buffer->Pos >= end) return nullptr;
+    char* const line = begin + (Buffer->Pos - begin);
+    char* const feed = static_cast<char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+    if (!feed) return nullptr;
+    *feed = 0;
+    Buffer->Pos = feed + 1;
+    return line;
+}
+
+void TextBuf::Write(char c)
+{
+    if (Buffer && Buffer->Len < Buffer->MaxLen)
+    {
+        Buffer->Str[Buffer->Len++] = c;
+        Buffer->Str[Buffer->Len] = 0;
+    }
+}
+
+void TextBuf::Write(const char* data, size_t length)
+{
+    if (!Buffer || Buffer->Len + length >= Buffer->MaxLen) return;
+    memcpy(Buffer->Str + Buffer->Len, data, length);
+    Buffer->Len += static_cast<uint32_t>(length);
+    Buffer->Str[Buffer->Len] = 0;
+}
+
+void TextBuf::WriteV(const char* format, va_list args)
+{
+    if (!Buffer) return;
+    // Formatted in place, bounded by the room left (the buffer holds MaxLen
+    // + 1 bytes); kept only when it fits whole.
+    const size_t room = static_cast<size_t>(Buffer->MaxLen) + 1 - Buffer->Len;
+    const int length = vsnprintf(Buffer->Str + Buffer->Len, room, format, args);
+    if (length >= 0 && Buffer->Len + static_cast<size_t>(length) < Buffer->MaxLen)
+        Buffer->Len += static_cast<uint32_t>(length);
+    Buffer->Str[Buffer->Len] = 0;
+}
+
+// --- FileReplacement ---
+
+namespace
+{
+std::string replaceTarget(const char* path)
+{
+    struct stat status;
+    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode))
+    {
+        if (char* real = realpath(path, nullptr))
+        {
+            std::string target = real;
+            free(real);
+            return target;
+        }
+    }
+    return path;
+}
+} // namespace
+
+FILE* FileReplacement::Create(const char* path)
+{
+    Discard();
+    if (!path || !*path) return nullptr;
+    static std::atomic<unsigned> counter{0};
+    TargetPath = replaceTarget(path);
+    struct stat status;
+    const bool exists = stat(TargetPath.c_str(), &status) == 0;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        Temporary = TargetPath + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+        const int fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        if (exists) fchmod(fd, status.st_mode & 07777);
+        Output = fdopen(fd, "wb");
+        if (!Output)
+        {
+            close(fd);
+            break;
+        }
+        return Output;
+    }
+    if (!Temporary.empty()) unlink(Temporary.c_str());
+    Temporary.clear();
+    return nullptr;
+}
+
+bool FileReplacement::Commit(bool writeOk)
+{
+    if (!Output) return false;
+    // fsync before the rename: after a crash the target holds either the old
+    // or the new content, never an empty file.
+    const bool written = writeOk && fflush(Output) == 0 && fsync(fileno(Output)) == 0;
+    const bool closed = fclose(Output) == 0;
+    Output = nullptr;
+    if (!written || !closed || rename(Temporary.c_str(), TargetPath.c_str()) != 0)
+    {
+        unlink(Temporary.c_str());
+        Temporary.clear();
+        return false;
+    }
+    Temporary.clear();
+    return true;
+}
+
+void FileReplacement::Discard()
+{
+    if (Output) fclose(Output);
+    Output = nullptr;
+    if (!Temporary.empty()) unlink(Temporary.c_str());
+    Temporary.clear();
+}
+
+} // namespace Halvo

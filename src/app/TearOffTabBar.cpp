@@ -1,0 +1,218 @@
+#include "TearOffTabBar.h"
+
+#include "ScreenCoverWidget.h"
+#include "TearOffMain.h"
+#include "TearOffSecondary.h"
+#include "TearOffTabDock.h"
+#include "UserDialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+TearOffTabBar::TearOffTabBar(TearOffTabWidget* tabWidget) : QTabBar(tabWidget), TabWidget(tabWidget) {}
+
+void TearOffTabBar::onTabCloseRequested(int index)
+{
+    DoTabClose(index, true);
+}
+
+void TearOffTabBar::showContextMenu(const QPoint& point)
+{
+    if (point == QPoint(0, 0)) return;
+    const int index = tabAt(point);
+    if (index < 0) return;
+    if (TearOffTabDock* dock = TabWidget->DockAt(index)) dock->TabContextMenu(mapToGlobal(point));
+}
+
+void TearOffTabBar::DoTabClose(int index, bool ask)
+{
+    TearOffTraceScope scope("TearOffTabBar::DoTabClose", 1);
+    TearOffMain* main = TearOffMain::Me;
+    if (!main || index < 0 || index >= count()) return;
+    QPointer<TearOffTabWidget> tabWidget = TabWidget;
+    TearOffTabDock* dock = TabWidget->DockAt(index);
+    TearOffSecondary* window = dock ? dock->CheckIfWinNeedClose() : nullptr;
+
+    if (dock && ask && dock->IsSystemPanel())
+    {
+        // A panel is only hidden; the end of the program closes it.
+        dock->ShowOrHide(false, false);
+        if (window) window->hide();
+    }
+    else
+    {
+        if (dock && ask && !ConfirmClose(dock)) return;
+        RemoveClosedTab(index, dock);
+        // An emptied secondary window is hidden, not destroyed.
+        if (window) window->hide();
+    }
+
+    const TearOffDockWidget* dockWidget = tabWidget ? tabWidget->DockWidget.data() : nullptr;
+    if (!dockWidget || dockWidget->isHidden()) main->ActivateLastDocument(nullptr);
+    main->CheckCentralWidgetVisibility();
+}
+
+bool TearOffTabBar::ConfirmClose(TearOffTabDock* dock)
+{
+    if (!dock->IsDocumentChanged() && dock->ComparePrefs()) return true;
+    if (!dock->CheckBeforCloseAsk()) return false;
+    if (!dock->IsDocumentChanged())
+    {
+        // Only the view preferences differ: they are kept without a question.
+        dock->SaveData();
+        return true;
+    }
+    const QMessageBox::StandardButton answer = UserDialogs::Current().Question(
+        this, "Close confirmation",
+        QString("Table \"%1\" was changed.\nDo you want to save it?").arg(dock->windowTitle()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Yes)
+        dock->SaveData();
+    else if (answer == QMessageBox::No)
+        dock->NotSaveData();
+    return true;
+}
+
+void TearOffTabBar::RemoveClosedTab(int index, TearOffTabDock* dock)
+{
+    TearOffMain* main = TearOffMain::Me;
+    TabWidget->removeTab(index);
+    if (TabWidget->count() == 0 && TabWidget->DockWidget)
+    {
+        TearOffDockWidget* dockWidget = TabWidget->DockWidget;
+        main->DockList.removeOne(dockWidget);
+        TabWidget->DockWidget = nullptr;
+        main->DeleteLaterKeepingDocks(dockWidget);
+    }
+    if (!dock) return;
+    dock->CallBeforeClose();
+    main->TabDockList.removeOne(dock);
+    if (TearOffMain::CurrentDock == dock) TearOffMain::CurrentDock = nullptr;
+    dock->deleteLater();
+}
+
+void TearOffTabBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+    {
+        QTabBar::mousePressEvent(event);
+        return;
+    }
+    PressPos = event->pos();
+    if (!(event->modifiers() & Qt::ControlModifier))
+    {
+        QTabBar::mousePressEvent(event);
+        return;
+    }
+    MarkTab(event);
+}
+
+void TearOffTabBar::MarkTab(QMouseEvent* event)
+{
+    TearOffMain* main = TearOffMain::Me;
+    PressIndex = tabAt(event->pos());
+    if (!main || PressIndex < 0) return;
+    TearOffTabDock* dock = TabWidget->DockAt(PressIndex);
+    if (!dock || dock == TearOffMain::CurrentDock) return;
+    if (dock->IsSystemPanel())
+    {
+        QTabBar::mouseReleaseEvent(event);
+        return;
+    }
+    for (const SelectedTabStruct& mark : main->SelectedTabList)
+    {
+        if (mark.Dock == dock) return;
+    }
+    // The cover lies in the tab's own window, so that it shows over tabs of
+    // secondary windows as well.
+    QWidget* host = window();
+    const QRect tab = tabRect(PressIndex);
+    const QRect rect(mapTo(host, tab.topLeft()), tab.size());
+    auto* cover = new TabCoverWidget(this, PressIndex, host);
+    cover->Picture = TabCoverWidget::Highlighted(grab(tab));
+    cover->setGeometry(rect);
+    cover->show();
+    cover->raise();
+    host->activateWindow();
+    main->SelectedTabList.append(SelectedTabStruct{dock, rect, cover});
+}
+
+void TearOffTabBar::mouseMoveEvent(QMouseEvent* event)
+{
+    PressIndex = currentIndex();
+    TearOffMain* main = TearOffMain::Me;
+    if (PressIndex == -1 || !(event->buttons() & Qt::LeftButton) || !main || !main->Cover)
+    {
+        QTabBar::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint global = event->globalPos();
+    ScreenCoverWidget* guide = main->Cover;
+    if (Dragging)
+    {
+        guide->DoMouseMoveEvent(global.x(), global.y());
+        if (guide->DraggedWindow) guide->DraggedWindow->move(global - DragOffset);
+        QTabBar::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint local = event->pos();
+    if ((local - PressPos).manhattanLength() > QApplication::startDragDistance() && !TearOffRefused())
+        TearOff(local, global);
+    QTabBar::mouseMoveEvent(event);
+}
+
+bool TearOffTabBar::TearOffRefused() const
+{
+    const TearOffTabDock* torn = TabWidget->CurrentTabDock();
+    if (!torn) return true;
+    const TearOffDockWidget* dockWidget = torn->DockWidget();
+    if (TabWidget->count() != 1 || !dockWidget || dockWidget->InnerWindow != TearOffMain::MainInnerWindow)
+        return false;
+    // With the two panels this is the last document of the main window.
+    int inMain = 0;
+    for (const TearOffTabDock* dock : TearOffMain::Me->TabDockList)
+    {
+        const TearOffDockWidget* other = dock->DockWidget();
+        if (!dock->IsPlaced() || (other && other->InnerWindow == TearOffMain::MainInnerWindow)) ++inMain;
+    }
+    return inMain == 3;
+}
+
+void TearOffTabBar::TearOff(QPoint local, QPoint global)
+{
+    TearOffMain* main = TearOffMain::Me;
+    ScreenCoverWidget* guide = main->Cover;
+    TearOffTabDock* torn = TabWidget->CurrentTabDock();
+    const QRect tab = tabRect(currentIndex());
+    guide->RefreshScreenBox();
+    QPointer<TearOffSecondary> emptied = torn->CheckIfWinNeedClose();
+    guide->DraggedDocks = {torn};
+    guide->CreateNewWindow(Qt::TopDockWidgetArea, true);
+    DragOffset = QPoint(local.x() - tab.left() + 5, local.y() - tab.top() + main->TitleHeight + 5);
+    guide->TargetWindow = TearOffMain::MainInnerWindow;
+    guide->ShowOverScreens();
+    guide->DoMouseMoveEvent(global.x(), global.y());
+    if (emptied)
+    {
+        QCoreApplication::processEvents();
+        if (emptied) emptied->hide();
+    }
+    if (guide->DraggedWindow)
+    {
+        guide->DraggedWindow->move(global - DragOffset);
+        guide->DraggedWindow->show();
+    }
+    Dragging = true;
+}
+
+void TearOffTabBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTabBar::mouseReleaseEvent(event);
+    TearOffMain* main = TearOffMain::Me;
+    if (event->button() != Qt::LeftButton || !Dragging || !main) return;
+    Dragging = false;
+    main->Cover->DoMouseReleaseEvent();
+    main->Cover->hide();
+}

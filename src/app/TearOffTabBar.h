@@ -1,0 +1,65 @@
+#pragma once
+// The tab bar of a TearOffTabWidget: closing a tab, its context menu, tearing a
+// tab off into a new window by dragging it, and marking tabs with Ctrl+click.
+
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QTabBar>
+#include <QWidget>
+
+class TearOffTabDock;
+class TearOffTabWidget;
+
+class TearOffTabBar : public QTabBar
+{
+    Q_OBJECT
+
+public:
+    explicit TearOffTabBar(TearOffTabWidget* tabWidget);
+
+    TearOffTabWidget* TabWidget;
+    int PressIndex = -1;
+    QPoint PressPos{0, 0};
+    QPoint DragOffset{-1, -1};
+    bool Dragging = false;
+
+    void DoTabClose(int index, bool ask);
+
+public slots:
+    void onTabCloseRequested(int index);
+    void showContextMenu(const QPoint& point);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Asks about a changed document; false when its tab is to stay.
+    bool ConfirmClose(TearOffTabDock* dock);
+    void RemoveClosedTab(int index, TearOffTabDock* dock);
+    void MarkTab(QMouseEvent* event);
+    bool TearOffRefused() const;
+    void TearOff(QPoint local, QPoint global);
+};
+
+// The highlighted cover over a tab marked with Ctrl+click.
+class TabCoverWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TabCoverWidget(TearOffTabBar* bar, int index, QWidget* parent);
+
+    QPixmap Picture;
+    QPointer<TearOffTabBar> TabBar;
+    int TabIndex;
+
+    // The tab's image with the two tab backgrounds painted in the mark colour.
+    static QPixmap Highlighted(const QPixmap& tabImage);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,301 @@
+#include "sdfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using Halvo::SdFileBase;
+using Halvo::SdSection;
+
+namespace
+{
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/vtl_sd_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        Path = made ? made : "";
+    }
+    ~TempDir() { std::filesystem::remove_all(Path); }
+    std::string File(const char* name) const { return Path + "/" + name; }
+    std::string Path;
+};
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string header(const char* name, long long size)
+{
+    char text[64];
+    snprintf(text, sizeof text, "\nSECTION:%10s:%-16lld\n", name, size);
+    return text;
+}
+
+const std::string EndMarker = "\n<<<END OF FILE>>>\n";
+
+struct Part
+{
+    const char* name;
+    std::string data;
+};
+
+// Writes a new file of the given sections; returns the FlushStop result.
+int create(const std::string& path, const std::vector<Part>& parts)
+{
+    SdSection table[8];
+    SdFileBase file(table, 8, path.c_str());
+    if (!file.FlushStart4Create()) return 0;
+    for (const Part& part : parts)
+    {
+        SdSection* section = file.AddSection(part.name);
+        section->Data = part.data.data();
+        section->DataSize = static_cast<int64_t>(part.data.size());
+        if (!file.FlushSection(*section)) return 0;
+    }
+    return file.FlushStop();
+}
+
+template <class F> std::string captureStderr(F action)
+{
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}
+} // namespace
+
+TEST(SdFile, HeaderIsThirtySevenBytesAtFixedPlaces)
+{
+    TempDir dir;
+    ASSERT_EQ(create(dir.File("a.tql"), {{"INI", "12345"}}), 1);
+    const std::string expected = "\nSECTION:       INI:5               \n12345" + EndMarker;
+    EXPECT_EQ(header("INI", 5).size(), 37u);
+    EXPECT_EQ(readFile(dir.File("a.tql")), expected);
+}
+
+TEST(SdFile, SectionsFollowEachOtherAndScanBack)
+{
+    TempDir dir;
+    const std::string path = dir.File("b.tql");
+    const std::vector<Part> parts = {{"TQLVER", std::string(10, 'a')},
+                                     {"EMPTY", ""},
+                                     {"TABLE", std::string(20, 'b')},
+                                     {"INI", std::string(30, 'c')}};
+    ASSERT_EQ(create(path, parts), 1);
+    std::string expected;
+    for (const Part& part : parts)
+        expected += header(part.name, static_cast<long long>(part.data.size())) + part.data;
+    expected += EndMarker;
+    EXPECT_EQ(readFile(path), expected);
+
+    SdSection table[4];
+    SdFileBase file(table, 4, path.c_str());
+    ASSERT_EQ(file.ScanSections(), 4);
+    const int64_t offsets[] = {0, 47, 84, 141};
+    for (int i = 0; i < 4; ++i)
+    {
+        SdSection& section = file.GetSection(i);
+        EXPECT_STREQ(section.Name.c_str(), parts[i].name);
+        EXPECT_EQ(section.DataSize, static_cast<int64_t>(parts[i].data.size()));
+        EXPECT_EQ(section.Offset, offsets[i]);
+        char storage[64];
+        Halvo::StrBase buffer(storage, sizeof storage - 1);
+        ASSERT_EQ(section.ReadAllData(file, buffer), 1);
+        EXPECT_EQ(std::string(section.Data, buffer.Len), parts[i].data);
+        EXPECT_EQ(section.Data[section.DataSize], 0);
+    }
+    EXPECT_EQ(file.NextHeaderPos, 208); // where the end marker starts
+
+    char small[31];
+    Halvo::StrBase tooSmall(small, 30);
+    const std::string trace =
+        captureStderr([&] { EXPECT_EQ(file.GetSection(3).ReadAllData(file, tooSmall), 0); });
+    EXPECT_NE(trace.find("buffer.GetMaxLen() > DataSize"), std::string::npos) << trace;
+}
+
+TEST(SdFile, ScanStopsAtTheTableSizeOrWarnsAtTheEnd)
+{
+    TempDir dir;
+    const std::string path = dir.File("c.tql");
+    ASSERT_EQ(create(path, {{"A", "1"}, {"B", "22"}}), 1);
+
+    SdSection two[2];
+    SdFileBase exact(two, 2, path.c_str());
+    std::string trace = captureStderr([&] { EXPECT_EQ(exact.ScanSections(), 2); });
+    EXPECT_EQ(trace, "");
+
+    SdSection three[3];
+    SdFileBase more(three, 3, path.c_str());
+    trace = captureStderr([&] { EXPECT_EQ(more.ScanSections(), 2); });
+    EXPECT_NE(trace.find("File '" + path + "': section #2 read header error"), std::string::npos) << trace;
+}
+
+TEST(SdFile, NameOfOnlySpacesIsEmpty)
+{
+    TempDir dir;
+    const std::string path = dir.File("d.tql");
+    writeFile(path, header("", 2) + "xy" + EndMarker);
+    SdSection table[1];
+    SdFileBase file(table, 1, path.c_str());
+    ASSERT_EQ(file.ScanSections(), 1);
+    EXPECT_STREQ(table[0].Name.c_str(), "");
+    EXPECT_EQ(table[0].DataSize, 2);
+}
+
+TEST(SdFile, UpdatingTrailingSectionsInPlace)
+{
+    TempDir dir;
+    const std::string path = dir.File("e.tql");
+    ASSERT_EQ(create(path, {{"TABLE", "records"}, {"FILTER", std::string(40, 'f')}, {"INI", "[S]\nk=v\n"}}),
+              1);
+    const auto oldSize = std::filesystem::file_size(path);
+
+    SdSection table[3];
+    SdFileBase file(table, 3, path.c_str());
+    ASSERT_EQ(file.ScanSections(), 3);
+    file.Close();
+    ASSERT_EQ(file.FlushStart4Update(1), 1);
+    EXPECT_EQ(file.NumSections, 1);
+    const std::string filter = "ff";
+    const std::string ini = "[S]\n";
+    SdSection* section = file.AddSection("FILTER");
+    EXPECT_EQ(section->Offset, 44);
+    section->Data = filter.data();
+    section->DataSize = 2;
+    ASSERT_EQ(file.FlushSection(*section), 1);
+    section = file.AddSection("INI");
+    section->Data = ini.data();
+    section->DataSize = 4;
+    ASSERT_EQ(file.FlushSection(*section), 1);
+    ASSERT_EQ(file.FlushStop(), 1);
+
+    EXPECT_EQ(std::filesystem::file_size(path), oldSize); // not shortened
+    const std::string content = readFile(path);
+    const std::string rewritten =
+        header("TABLE", 7) + "records" + header("FILTER", 2) + "ff" + header("INI", 4) + "[S]\n" + EndMarker;
+    EXPECT_EQ(content.substr(0, rewritten.size()), rewritten);
+
+    SdSection again[3];
+    SdFileBase reread(again, 3, path.c_str());
+    ASSERT_EQ(reread.ScanSections(), 3);
+    EXPECT_STREQ(again[2].Name.c_str(), "INI");
+    EXPECT_EQ(again[2].DataSize, 4);
+}
+
+TEST(SdFile, NewFileReplacesTheOldOnlyWhenComplete)
+{
+    TempDir dir;
+    const std::string path = dir.File("f.tql");
+    writeFile(path, "previous");
+    {
+        SdSection table[2];
+        SdFileBase file(table, 2, path.c_str());
+        ASSERT_TRUE(file.FlushStart4Create());
+        SdSection* section = file.AddSection("A");
+        section->Data = "x";
+        section->DataSize = 1;
+        ASSERT_EQ(file.FlushSection(*section), 1);
+        file.FlushAbort();
+    }
+    {
+        SdSection table[2];
+        SdFileBase file(table, 2, path.c_str());
+        ASSERT_TRUE(file.FlushStart4Create());
+        // destroyed before FlushStop
+    }
+    EXPECT_EQ(readFile(path), "previous");
+    size_t entries = 0;
+    for (auto it = std::filesystem::directory_iterator(dir.Path); it != std::filesystem::directory_iterator();
+         ++it)
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+
+    SdSection table[1];
+    SdFileBase missing(table, 1, dir.File("no/such.tql").c_str());
+    EXPECT_FALSE(missing.FlushStart4Create());
+}
+
+TEST(SdFile, DamagedHeadersEndTheScanWithAWarning)
+{
+    const std::string good = header("A", 3) + "abc";
+    std::string noFeedAtEnd = header("B", 1);
+    noFeedAtEnd[36] = ' ';
+    std::string movedColon = header("B", 1);
+    movedColon[19] = ' ';
+    movedColon[18] = ':';
+    struct Case
+    {
+        const char* what;
+        std::string tail; // after one good section
+        const char* warning;
+    } cases[] = {
+        {"truncated header", header("B", 1).substr(0, 20), "section #1 read header error"},
+        {"negative size", header("B", -5) + "x", "section #1 header corrupted"},
+        {"size beyond the file", header("B", 1000) + "xyz", "section #1 header corrupted"},
+        {"huge size", header("B", 999999999999999LL) + "x", "section #1 header corrupted"},
+        {"size running over the field", "\nSECTION:         B:99999999999999999999\n",
+         "section #1 header corrupted"},
+        {"wrong tag", "\nSECTIOX:         B:1               \nx", "section #1 header corrupted"},
+        {"colon moved", movedColon + "x", "section #1 header corrupted"},
+        {"no line feed at 36", noFeedAtEnd + "x", "section #1 header corrupted"},
+        {"line feed not first", " " + header("B", 1).substr(0, 36) + "x", "section #1 header corrupted"},
+        {"tag found later only", std::string(20, ' ') + header("B", 1), "section #1 header corrupted"},
+        {"end marker", EndMarker + std::string(40, 's'), "section #1 header corrupted"},
+        {"no line feed at all", std::string(50, 'g'), ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.File("damaged.tql");
+        writeFile(path, good + c.tail);
+        SdSection table[4];
+        SdFileBase file(table, 4, path.c_str());
+        int found = -1;
+        const std::string trace = captureStderr([&] { found = file.ScanSections(); });
+        EXPECT_EQ(found, 1) << c.what;
+        EXPECT_EQ(table[0].DataSize, 3) << c.what;
+        if (*c.warning)
+            EXPECT_NE(trace.find(c.warning), std::string::npos) << c.what << ": " << trace;
+        else
+            EXPECT_EQ(trace.find("section #"), std::string::npos) << c.what << ": " << trace;
+    }
+}
+
+TEST(SdFile, SizeUpToTheEndOfTheFileIsAccepted)
+{
+    TempDir dir;
+    const std::string path = dir.File("g.tql");
+    writeFile(path, header("A", 5) + "12345"); // no end marker
+    SdSection table[2];
+    SdFileBase file(table, 2, path.c_str());
+    EXPECT_EQ(file.ScanSections(), 1);
+    EXPECT_EQ(table[0].DataSize, 5);
+
+    SdFileBase missing(table, 2, dir.File("none.tql").c_str());
+    EXPECT_EQ(missing.ScanSections(), 0);
+}
+
+TEST(SdFileDeathTest, MoreSectionsThanTheTableIsAnInternalError)
+{
+    SdSection table[1];
+    SdFileBase file(table, 1, "/nonexistent/x.tql");
+    file.AddSection("A");
+    EXPECT_DEATH(file.AddSection("B"), "NumSections < MaxSections");
+    EXPECT_DEATH(file.GetSection(1), "index < NumSections");
+}

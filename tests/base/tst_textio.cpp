@@ -1,0 +1,228 @@
+#include "textio.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/vtl_textio_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        Path = made ? made : "";
+    }
+    ~TempDir() { std::filesystem::remove_all(Path); }
+    std::string File(const char* name) const { return Path + "/" + name; }
+    size_t Entries() const
+    {
+        size_t count = 0;
+        for (auto it = std::filesystem::directory_iterator(Path); it != std::filesystem::directory_iterator();
+             ++it)
+            ++count;
+        return count;
+    }
+    std::string Path;
+};
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> readAll(Halvo::TextIo& io)
+{
+    std::vector<std::string> lines;
+    while (const char* line = io.ReadLine())
+        lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+TEST(TextBuf, ReadsLinesEndedByLineFeedsOnly)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\nb", {"a"}},    {"a\nb\n", {"a", "b"}}, {"", {}},
+        {"\n\n", {"", ""}}, {"no feed", {}},        {"x\r\ny\n", {"x\r", "y"}},
+    };
+    for (const Case& c : cases)
+    {
+        Halvo::TextBuf buf;
+        ASSERT_TRUE(buf.Construct(static_cast<uint32_t>(c.text.size() + 1)));
+        buf.Write(c.text.data(), c.text.size());
+        EXPECT_EQ(readAll(buf), c.lines) << c.text;
+        EXPECT_EQ(buf.ReadLine(), nullptr);
+    }
+}
+
+TEST(TextBuf, ReadsTheCallersBufferWithoutTakingIt)
+{
+    char storage[32];
+    Halvo::StrBase text(storage, sizeof storage - 1);
+    text.Copy("k=v\n[s]\n");
+    {
+        Halvo::TextBuf buf(&text);
+        EXPECT_EQ(readAll(buf), (std::vector<std::string>{"k=v", "[s]"}));
+    }
+    EXPECT_EQ(text.Str, storage);
+}
+
+TEST(TextBuf, WritesKeepOneByteOfRoomAndDropWhatDoesNotFit)
+{
+    Halvo::TextBuf buf;
+    ASSERT_TRUE(buf.Construct(8));
+    Halvo::StrBase& s = *buf.GetBuffer();
+    buf.Write("abcd", 4);
+    buf.Write("wxyz", 4); // 4 + 4 is not below 8
+    EXPECT_STREQ(s.Str, "abcd");
+    buf.WriteFormat("%s%d", "n", 123); // nor is 4 + 4 formatted
+    EXPECT_STREQ(s.Str, "abcd");
+    buf.WriteFormat("%d", 42);
+    EXPECT_STREQ(s.Str, "abcd42");
+    buf.Write('!');
+    buf.Write('?');
+    buf.Write('-'); // full at MaxLen
+    EXPECT_STREQ(s.Str, "abcd42!?");
+    EXPECT_EQ(s.Len, 8u);
+}
+
+TEST(TextBuf, FormattedTextLongerThanAScratchBufferIsWrittenWhole)
+{
+    const std::string value(5000, 'v');
+    Halvo::TextBuf buf;
+    ASSERT_TRUE(buf.Construct(6000));
+    buf.WriteFormat("%s=%s\n", "key", value.c_str());
+    EXPECT_EQ(std::string(buf.GetBuffer()->Str), "key=" + value + "\n");
+
+    Halvo::TextBuf small;
+    ASSERT_TRUE(small.Construct(100));
+    small.Write("ok", 2);
+    small.WriteFormat("%s", value.c_str());
+    EXPECT_STREQ(small.GetBuffer()->Str, "ok");
+}
+
+TEST(TextBufDeathTest, SecondBufferIsAnInternalError)
+{
+    Halvo::TextBuf buf;
+    ASSERT_TRUE(buf.Construct(8));
+    EXPECT_DEATH(buf.Construct(8), "!Buffer");
+}
+
+TEST(TextFile, ReadsLinesOfAnyLengthWhole)
+{
+    TempDir dir;
+    const std::string longLine(100000, 'x');
+    writeFile(dir.File("t.txt"), "short\n" + longLine + "\n\nlast");
+    Halvo::TextFile file;
+    ASSERT_TRUE(file.Construct(dir.File("t.txt").c_str()));
+    ASSERT_TRUE(file.Open("rb"));
+    EXPECT_EQ(readAll(file), (std::vector<std::string>{"short\n", longLine + "\n", "\n", "last"}));
+}
+
+TEST(TextFile, ConstructMergesDirectoryNameAndExtension)
+{
+    Halvo::TextFile file;
+    ASSERT_TRUE(file.Construct("/tmp/", "Vantrel", "ini"));
+    EXPECT_STREQ(file.c_str(), "/tmp/Vantrel.ini");
+    ASSERT_TRUE(file.Construct("/etc/x.conf"));
+    EXPECT_STREQ(file.c_str(), "/etc/x.conf");
+    EXPECT_STREQ(file.Name, "x.conf");
+}
+
+TEST(TextFile, WritesBytesFormatsAndNotesFailures)
+{
+    TempDir dir;
+    const std::string big(3000, 'b');
+    Halvo::TextFile file;
+    file.Construct(dir.File("w.txt").c_str());
+    ASSERT_TRUE(file.Open("wb"));
+    file.Write('[');
+    file.Write("ab\0c", 4);
+    file.WriteFormat("%s|%d", big.c_str(), -7);
+    file.Close();
+    EXPECT_FALSE(file.WriteFailed());
+    EXPECT_EQ(readFile(dir.File("w.txt")), std::string("[ab\0c", 5) + big + "|-7");
+
+    file.Write("x", 1); // no stream
+    EXPECT_TRUE(file.WriteFailed());
+}
+
+TEST(FileReplacement, CommitReplacesTheTargetAndKeepsItsMode)
+{
+    TempDir dir;
+    const std::string target = dir.File("a.ini");
+    writeFile(target, "old");
+    chmod(target.c_str(), 0640);
+    Halvo::FileReplacement replacement;
+    FILE* stream = replacement.Create(target.c_str());
+    ASSERT_NE(stream, nullptr);
+    fputs("new", stream);
+    EXPECT_EQ(readFile(target), "old"); // untouched until the commit
+    EXPECT_EQ(dir.Entries(), 2u);
+    ASSERT_TRUE(replacement.Commit(true));
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(dir.Entries(), 1u);
+    struct stat status;
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(FileReplacement, FailedOrDiscardedWriteLeavesThePreviousFile)
+{
+    TempDir dir;
+    const std::string target = dir.File("a.ini");
+    writeFile(target, "old");
+    {
+        Halvo::FileReplacement replacement;
+        fputs("new", replacement.Create(target.c_str()));
+        EXPECT_FALSE(replacement.Commit(false));
+    }
+    {
+        Halvo::FileReplacement replacement;
+        fputs("new", replacement.Create(target.c_str()));
+        // dropped by the destructor
+    }
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(dir.Entries(), 1u);
+
+    Halvo::FileReplacement replacement;
+    EXPECT_EQ(replacement.Create(dir.File("missing/a.ini").c_str()), nullptr);
+    EXPECT_FALSE(replacement.Commit(true));
+}
+
+TEST(FileReplacement, ReplacesTheFileBehindASymbolicLink)
+{
+    TempDir dir;
+    const std::string real = dir.File("real.ini");
+    const std::string link = dir.File("link.ini");
+    writeFile(real, "old");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    Halvo::FileReplacement replacement;
+    fputs("new", replacement.Create(link.c_str()));
+    ASSERT_TRUE(replacement.Commit(true));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(real), "new");
+}

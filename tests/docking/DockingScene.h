@@ -1,0 +1,210 @@
+#pragma once
+// A docking scene for the tests: a host main window that implements the four
+// hooks, tab docks that record what the framework calls on them, scripted
+// answers for every question, and mouse helpers that hold the left button.
+
+#include "ScreenCoverWidget.h"
+#include "TearOffMain.h"
+#include "TearOffSecondary.h"
+#include "TearOffTabBar.h"
+#include "TearOffTabDock.h"
+#include "UserDialogs.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Runs what deleteLater and queued calls left, as the event loop would.
+inline void flushEvents()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+class HostWindow : public TearOffMain
+{
+public:
+    explicit HostWindow(QStringList& log)
+        : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())), Log(log)
+    {
+    }
+
+    int SecondaryWindowsCreated = 0;
+    int ChangeActiveCalls = 0;
+
+    TearOffSecondary* CreateSecondaryWindow() override
+    {
+        ++SecondaryWindowsCreated;
+        return TearOffMain::CreateSecondaryWindow();
+    }
+    void CloseMain() override { Log << "CloseMain"; }
+    void AfterCloseAll() override { Log << "AfterCloseAll"; }
+    void ChangeActive() override { ++ChangeActiveCalls; }
+
+private:
+    QStringList& Log;
+};
+
+class TestDock : public TearOffTabDock
+{
+public:
+    explicit TestDock(QStringList& log) : Log(log) {}
+
+    bool Changed = false;
+    bool PrefsEqual = true;
+    bool MayClose = true;
+    QString Path;
+    int Role = 0;
+
+    bool IsDocumentChanged() override { return Changed; }
+    bool ComparePrefs() override { return PrefsEqual; }
+    bool CheckBeforCloseAsk() override { return MayClose; }
+    void CallBeforeClose() override { Log << "close " + objectName(); }
+    void SaveData() override { Log << "save " + objectName(); }
+    void NotSaveData() override { Log << "discard " + objectName(); }
+    void ChangeActive(bool active) override { Log << QString("active %1 %2").arg(objectName()).arg(active); }
+    QString DocumentPath() const override { return Path; }
+    int GraphRole() const override { return Role; }
+
+private:
+    QStringList& Log;
+};
+
+struct AskedQuestion
+{
+    QString Title;
+    QString Text;
+    QMessageBox::StandardButtons Buttons;
+};
+
+class ScriptedDialogs : public UserDialogs
+{
+public:
+    QList<QMessageBox::StandardButton> Answers;
+    QList<AskedQuestion> Asked;
+
+    QMessageBox::StandardButton Question(QWidget*, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton) override
+    {
+        Asked.append(AskedQuestion{title, text, buttons});
+        if (Answers.isEmpty())
+        {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return QMessageBox::Cancel;
+        }
+        return Answers.takeFirst();
+    }
+};
+
+// A main window with the two system panels tabbed together at the bottom
+// (tab dock list places 0 and 1), as the shell builds it.
+class DockingScene
+{
+public:
+    DockingScene()
+    {
+        UserDialogs::Install(&Dialogs);
+        Host = std::make_unique<HostWindow>(Log);
+        Host->setGeometry(10, 10, 700, 560);
+        Host->show();
+        System = new TestDock(Log);
+        Debug = new TestDock(Log);
+        Debug->Kind = 1;
+        Host->AddTearOffDock(Qt::BottomDockWidgetArea, System, 1);
+        Host->TabifyTearOffDock(System, Debug);
+        flushEvents();
+        Log.clear();
+    }
+
+    ~DockingScene()
+    {
+        flushEvents();
+        Host.reset();
+        flushEvents();
+        UserDialogs::Install(nullptr);
+    }
+
+    DockingScene(const DockingScene&) = delete;
+    DockingScene& operator=(const DockingScene&) = delete;
+
+    TestDock* NewDoc(Qt::DockWidgetArea area = Qt::LeftDockWidgetArea)
+    {
+        auto* doc = new TestDock(Log);
+        Host->AddTearOffDock(area, doc, 0);
+        return doc;
+    }
+
+    TestDock* NewDocTabbedWith(TearOffTabDock* target)
+    {
+        auto* doc = new TestDock(Log);
+        Host->TabifyTearOffDock(target, doc);
+        return doc;
+    }
+
+    // A document moved into a secondary window of its own.
+    TestDock* NewDocInSecondary()
+    {
+        TestDock* doc = NewDoc();
+        Host->AddSecondaryTearOffDock(Qt::TopDockWidgetArea, doc, 0);
+        flushEvents();
+        return doc;
+    }
+
+    bool PlaceholderShown() const { return !Host->Placeholder->isHidden(); }
+
+    QStringList Log;
+    ScriptedDialogs Dialogs;
+    std::unique_ptr<HostWindow> Host;
+    TestDock* System = nullptr;
+    TestDock* Debug = nullptr;
+};
+
+// Mouse events with the left button held, sent straight to the widget; the
+// framework reads the global position from the event.
+inline void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                      Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void pressLeft(QWidget* widget, QPoint local, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, modifiers);
+}
+
+inline void moveHeld(QWidget* widget, QPoint local)
+{
+    sendMouse(widget, QEvent::MouseMove, local, Qt::NoButton, Qt::LeftButton);
+}
+
+inline void moveHeldToGlobal(QWidget* widget, QPoint global)
+{
+    moveHeld(widget, widget->mapFromGlobal(global));
+}
+
+inline void releaseLeft(QWidget* widget, QPoint local)
+{
+    sendMouse(widget, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton);
+}
+
+inline TearOffTabBar* barOf(TearOffTabDock* dock)
+{
+    return dock->TabWidget->TabBar;
+}
+
+inline QRect globalFrame(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}

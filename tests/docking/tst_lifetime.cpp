@@ -1,0 +1,86 @@
+#include "DockingScene.h"
+
+TEST(Lifetime, DocksLeaveAWindowBeforeItIsDeleted)
+{
+    DockingScene scene;
+    scene.NewDoc();
+    TestDock* placed = scene.NewDocInSecondary();
+    QPointer<QMainWindow> window = placed->GetTearOffWindow(nullptr);
+    ASSERT_FALSE(window.isNull());
+    // A dock that is not a tab of anything but lives inside the window.
+    QPointer<TestDock> loose = new TestDock(scene.Log);
+    loose->setParent(window);
+
+    scene.Host->DeleteLaterKeepingDocks(window);
+    flushEvents();
+    EXPECT_TRUE(window.isNull());
+    ASSERT_TRUE(scene.Host->TabDockList.contains(placed));
+    EXPECT_TRUE(placed->IsPlaced());
+    EXPECT_EQ(placed->GetTearOffWindow(nullptr), scene.Host.get());
+    ASSERT_FALSE(loose.isNull());
+    EXPECT_EQ(loose->parentWidget(), scene.Host.get());
+    EXPECT_FALSE(loose->IsPlaced());
+}
+
+TEST(Lifetime, ADockDeletedOutrightLeavesNoTrace)
+{
+    DockingScene scene;
+    TestDock* doc = scene.NewDoc();
+    TestDock* other = scene.NewDocTabbedWith(doc);
+    scene.Host->SetTabActive(doc, false);
+    scene.Host->SelectedTabList.append(SelectedTabStruct{other, QRect(), nullptr});
+    delete other;
+    EXPECT_FALSE(scene.Host->TabDockList.contains(other));
+    EXPECT_TRUE(scene.Host->SelectedTabList.isEmpty());
+    TearOffDockWidget* dockWidget = doc->DockWidget();
+    delete doc;
+    EXPECT_EQ(TearOffMain::CurrentDock, nullptr);
+    delete dockWidget;
+    EXPECT_FALSE(scene.Host->DockList.contains(dockWidget));
+}
+
+TEST(Lifetime, SecondaryWindowPlacesADockOfItsOwn)
+{
+    DockingScene scene;
+    TestDock* first = scene.NewDocInSecondary();
+    auto* window = qobject_cast<TearOffSecondary*>(first->GetTearOffWindow(nullptr));
+    ASSERT_NE(window, nullptr);
+    auto* added = new TestDock(scene.Log);
+    window->AddTearOffDock(Qt::RightDockWidgetArea, added, 0);
+    ASSERT_TRUE(added->IsPlaced());
+    EXPECT_EQ(added->DockWidget()->InnerWindow, window->InnerWindow);
+    EXPECT_EQ(added->DockWidget()->OuterWindow, window);
+    EXPECT_EQ(window->InnerWindow->dockWidgetArea(added->DockWidget()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(TearOffMain::CurrentDock, added);
+
+    // A window not yet built has nowhere to put it.
+    TearOffSecondary bare(scene.Host.get());
+    auto* refused = new TestDock(scene.Log);
+    bare.AddTearOffDock(Qt::TopDockWidgetArea, refused, 0);
+    EXPECT_FALSE(refused->IsPlaced());
+    delete refused;
+}
+
+// The pointer entering the guide means the window system ended a frame drag
+// without telling the window: the guide takes the drop itself.
+TEST(Lifetime, GuideEnteredDuringAWindowDragDrops)
+{
+    DockingScene scene;
+    scene.NewDoc();
+    TestDock* moved = scene.NewDocInSecondary();
+    auto* window = qobject_cast<TearOffSecondary*>(moved->GetTearOffWindow(nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Drag = WindowDragTracker();
+    window->Drag.FirstMove = false;
+    window->OnSystemMove(QPoint(795, 595));
+    ASSERT_TRUE(window->Drag.Dragging);
+    ScreenCoverWidget* guide = scene.Host->Cover;
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(guide, &enter);
+    flushEvents();
+    EXPECT_FALSE(window->Drag.Dragging);
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(guide->DraggedWindow, nullptr);
+    EXPECT_EQ(TearOffMain::CurrentDock, moved);
+}

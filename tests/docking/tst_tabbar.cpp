@@ -1,0 +1,240 @@
+#include "DockingScene.h"
+
+#include <QSignalSpy>
+
+namespace
+{
+
+const QPoint FarAway(795, 595); // on the screen, outside every window of the scene
+
+// Presses on the dock's tab and moves by `distance` (Manhattan, to the right).
+void pressAndPull(TearOffTabDock* dock, int distance)
+{
+    TearOffTabBar* bar = barOf(dock);
+    const QPoint start = bar->tabRect(dock->TabWidget->indexOf(dock)).center();
+    pressLeft(bar, start);
+    moveHeld(bar, start + QPoint(distance, 0));
+}
+
+// A drag ends with a move to where the button is released.
+void releaseAt(TearOffTabBar* bar, QPoint global)
+{
+    moveHeldToGlobal(bar, global);
+    releaseLeft(bar, bar->mapFromGlobal(global));
+}
+
+QPoint besideTheTabs(const QTabBar* bar)
+{
+    const QRect last = bar->tabRect(bar->count() - 1);
+    return QPoint(last.right() + 3, last.center().y());
+}
+
+TearOffSecondary* windowOf(TearOffTabDock* dock)
+{
+    return qobject_cast<TearOffSecondary*>(dock->GetTearOffWindow(nullptr));
+}
+
+} // namespace
+
+TEST(TearOff, StartsOnlyBeyondTheDragDistance)
+{
+    DockingScene scene;
+    TestDock* a = scene.NewDoc();
+    TestDock* b = scene.NewDocTabbedWith(a);
+    flushEvents();
+    TearOffTabBar* bar = barOf(b);
+    const int distance = QApplication::startDragDistance();
+
+    pressAndPull(b, distance);
+    EXPECT_EQ(scene.Host->SecondaryWindowsCreated, 0);
+    EXPECT_FALSE(bar->Dragging);
+
+    const QPoint start = bar->tabRect(1).center();
+    const QRect tab = bar->tabRect(1);
+    const QPoint at = start + QPoint(distance + 1, 0);
+    const QPoint global = bar->mapToGlobal(at);
+    moveHeld(bar, at);
+    ASSERT_EQ(scene.Host->SecondaryWindowsCreated, 1);
+    EXPECT_TRUE(bar->Dragging);
+    EXPECT_TRUE(scene.Host->Cover->isVisible());
+    TearOffSecondary* window = windowOf(b);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "LRCtmWin1");
+    EXPECT_TRUE(window->isVisible());
+    // The window keeps the cursor where the tab was grabbed.
+    const QPoint offset(at.x() - tab.left() + 5, at.y() - tab.top() + scene.Host->TitleHeight + 5);
+    EXPECT_EQ(bar->DragOffset, offset);
+    EXPECT_EQ(window->pos(), global - offset);
+    moveHeld(bar, at + QPoint(7, 3));
+    EXPECT_EQ(window->pos(), global + QPoint(7, 3) - offset);
+
+    // Released over nothing: a secondary window of its own, active and draggable.
+    releaseAt(bar, FarAway);
+    flushEvents();
+    EXPECT_FALSE(bar->Dragging);
+    EXPECT_FALSE(scene.Host->Cover->isVisible());
+    EXPECT_EQ(scene.Host->Cover->DraggedWindow, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(TearOffMain::CurrentDock, b);
+    EXPECT_EQ(b->TabWidget->styleSheet(), TearOffStyle::ActiveDocument);
+    EXPECT_EQ(a->TabWidget->count(), 1);
+    QMouseEvent doubleClick(QEvent::NonClientAreaMouseButtonDblClick, QPointF(5, 5), QPointF(5, 5),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &doubleClick);
+    EXPECT_TRUE(window->Drag.TitleDoubleClicked); // it filters its own events
+}
+
+TEST(TearOff, TheLastDocumentOfTheMainWindowStays)
+{
+    const int pull = QApplication::startDragDistance() + 5;
+    {
+        DockingScene scene;
+        TestDock* only = scene.NewDoc();
+        flushEvents();
+        pressAndPull(only, pull);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, 0);
+        EXPECT_FALSE(barOf(only)->Dragging);
+        // A hidden panel counts as one in the main window.
+        scene.Debug->ShowOrHide(false, false);
+        pressAndPull(only, pull);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, 0);
+    }
+    {
+        DockingScene scene;
+        TestDock* first = scene.NewDoc();
+        scene.NewDoc(Qt::RightDockWidgetArea);
+        flushEvents();
+        pressAndPull(first, pull);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, 1);
+        releaseAt(barOf(first), FarAway);
+    }
+    {
+        DockingScene scene;
+        TestDock* withPanel = scene.NewDocTabbedWith(scene.System);
+        flushEvents();
+        pressAndPull(withPanel, pull);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, 1);
+        releaseAt(barOf(scene.System), FarAway);
+    }
+}
+
+TEST(TearOff, LastTabOfASecondaryWindow)
+{
+    DockingScene scene;
+    TestDock* stays = scene.NewDoc();
+    TestDock* doc = scene.NewDocInSecondary();
+    flushEvents();
+    QPointer<TearOffSecondary> emptied = windowOf(doc);
+    ASSERT_FALSE(emptied.isNull());
+    TearOffTabBar* bar = barOf(doc);
+    QPointer<TearOffTabWidget> source = doc->TabWidget;
+
+    pressAndPull(doc, QApplication::startDragDistance() + 4);
+    ASSERT_TRUE(bar->Dragging);
+    // The emptied window goes out of sight at once; its tab widget holds the
+    // placeholder until the drop.
+    EXPECT_FALSE(emptied->isVisible());
+    ASSERT_FALSE(source.isNull());
+    EXPECT_EQ(source->count(), 1);
+    EXPECT_EQ(source->widget(0)->objectName(), "tmp_tfr");
+    EXPECT_EQ(TearOffMain::CurrentDock, nullptr);
+
+    releaseAt(bar, FarAway);
+    flushEvents();
+    EXPECT_TRUE(source.isNull());
+    EXPECT_TRUE(emptied.isNull());
+    EXPECT_EQ(windowOf(doc)->objectName(), "LRCtmWin2");
+    EXPECT_EQ(TearOffMain::CurrentDock, doc);
+    for (TearOffDockWidget* dockWidget : scene.Host->DockList)
+    {
+        for (int i = 0; i < dockWidget->TabWidget->count(); ++i)
+            EXPECT_NE(dockWidget->TabWidget->widget(i)->objectName(), "tmp_tfr");
+    }
+    EXPECT_TRUE(stays->IsPlaced());
+}
+
+TEST(TabMarks, CtrlClickMarksOtherDocumentTabs)
+{
+    DockingScene scene;
+    TestDock* a = scene.NewDoc();
+    TestDock* b = scene.NewDocTabbedWith(a);
+    TestDock* c = scene.NewDocTabbedWith(a);
+    flushEvents();
+    ASSERT_EQ(TearOffMain::CurrentDock, c);
+    TearOffTabBar* bar = barOf(a);
+
+    // The active tab, a point beside every tab, and a panel's tab give no mark.
+    pressLeft(bar, bar->tabRect(2).center(), Qt::ControlModifier);
+    pressLeft(bar, besideTheTabs(bar), Qt::ControlModifier);
+    TearOffTabBar* panels = barOf(scene.System);
+    const QWidget* panelShown = scene.System->TabWidget->currentWidget();
+    pressLeft(
+        panels,
+        panels->tabRect(scene.System->TabWidget->indexOf(scene.System) == panels->currentIndex() ? 1 : 0)
+            .center(),
+        Qt::ControlModifier);
+    EXPECT_TRUE(scene.Host->SelectedTabList.isEmpty());
+    EXPECT_EQ(scene.System->TabWidget->currentWidget(), panelShown);
+
+    pressLeft(bar, bar->tabRect(0).center(), Qt::ControlModifier);
+    pressLeft(bar, bar->tabRect(1).center(), Qt::ControlModifier);
+    pressLeft(bar, bar->tabRect(1).center(), Qt::ControlModifier); // marked already
+    ASSERT_EQ(scene.Host->SelectedTabList.size(), 2);
+    const SelectedTabStruct first = scene.Host->SelectedTabList[0];
+    EXPECT_EQ(first.Dock, a);
+    EXPECT_EQ(first.Rect,
+              QRect(bar->mapTo(scene.Host.get(), bar->tabRect(0).topLeft()), bar->tabRect(0).size()));
+    ASSERT_NE(first.Cover, nullptr);
+    EXPECT_EQ(first.Cover->geometry(), first.Rect);
+    EXPECT_TRUE(first.Cover->isVisible());
+    EXPECT_EQ(TearOffMain::CurrentDock, c); // marking does not change the active tab
+
+    // Ctrl+click on a cover removes only its mark.
+    QPointer<TabCoverWidget> firstCover = first.Cover;
+    pressLeft(first.Cover, QPoint(2, 2), Qt::ControlModifier);
+    flushEvents();
+    EXPECT_TRUE(firstCover.isNull());
+    ASSERT_EQ(scene.Host->SelectedTabList.size(), 1);
+    EXPECT_EQ(scene.Host->SelectedTabList[0].Dock, b);
+
+    // A plain click on a cover selects its tab and removes every mark.
+    pressLeft(bar, bar->tabRect(0).center(), Qt::ControlModifier);
+    ASSERT_EQ(scene.Host->SelectedTabList.size(), 2);
+    pressLeft(scene.Host->SelectedTabList[0].Cover, QPoint(2, 2));
+    EXPECT_TRUE(scene.Host->SelectedTabList.isEmpty());
+    EXPECT_EQ(TearOffMain::CurrentDock, b);
+}
+
+TEST(TabMarks, CoverPictureRecoloursTheTabBackgrounds)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgb(0xf3, 0xf3, 0xf3));
+    image.setPixel(1, 0, qRgb(0xd7, 0xd7, 0xd7));
+    image.setPixel(2, 0, qRgb(0x00, 0x00, 0x00));
+    image.setPixel(3, 0, qRgb(0xe1, 0xe1, 0xe1));
+    const QImage result = TabCoverWidget::Highlighted(QPixmap::fromImage(image)).toImage();
+    EXPECT_EQ(result.pixel(0, 0), qRgb(0xff, 0xf2, 0x9d));
+    EXPECT_EQ(result.pixel(1, 0), qRgb(0xff, 0xf2, 0x9d));
+    EXPECT_EQ(result.pixel(2, 0), qRgb(0x00, 0x00, 0x00));
+    EXPECT_EQ(result.pixel(3, 0), qRgb(0xe1, 0xe1, 0xe1));
+}
+
+TEST(TabBar, ContextMenuGoesToTheTabUnderTheCursor)
+{
+    DockingScene scene;
+    TestDock* a = scene.NewDoc();
+    TestDock* b = scene.NewDocTabbedWith(a);
+    auto* content = new QWidget;
+    b->setCentralWidget(content);
+    flushEvents();
+    QSignalSpy requests(content, &QWidget::customContextMenuRequested);
+    TearOffTabBar* bar = barOf(a);
+
+    bar->showContextMenu(QPoint(0, 0));
+    bar->showContextMenu(besideTheTabs(bar));
+    EXPECT_EQ(requests.count(), 0);
+    const QPoint onB = bar->tabRect(1).center();
+    bar->showContextMenu(onB);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests[0][0].toPoint(), content->mapFromGlobal(bar->mapToGlobal(onB)));
+}
