@@ -2,6 +2,8 @@
 // temporary directory per test.
 #include "file.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,47 +23,22 @@ namespace
 class FileTest : public ::testing::Test
 {
 protected:
-    std::string dir;
+    vtltest::TempDir temp;
+    const std::string& dir = temp.Path;
 
-    void SetUp() override
-    {
-        char templ[] = "/tmp/vtl_file_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
-
-    std::string path(const char* name) const { return dir + "/" + name; }
+    std::string path(const char* name) const { return temp.File(name); }
 
     std::string write(const char* name, const std::string& content) const
     {
         const std::string p = path(name);
-        FILE* f = fopen(p.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        if (f)
-        {
-            fwrite(content.data(), 1, content.size(), f);
-            fclose(f);
-        }
+        vtltest::writeFile(p, content);
         return p;
     }
 
     static std::string read(const std::string& p)
     {
-        FILE* f = fopen(p.c_str(), "rb");
-        if (!f) return "(missing)";
-        std::string content;
-        char chunk[256];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-            content.append(chunk, n);
-        fclose(f);
-        return content;
+        if (access(p.c_str(), F_OK) != 0) return "(missing)";
+        return vtltest::readFile(p);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,9 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,43 +20,12 @@ using Halvo::IniLine;
 using Halvo::IniParser;
 using Halvo::IniSection;
 
+using vtltest::readFile;
+using vtltest::TempDir;
+using vtltest::writeFile;
+
 namespace
 {
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/vtl_ini_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        Path = made ? made : "";
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string File(const char* name) const { return Path + "/" + name; }
-    size_t Entries() const
-    {
-        size_t count = 0;
-        for (auto it = std::filesystem::directory_iterator(Path); it != std::filesystem::directory_iterator();
-             ++it)
-            ++count;
-        return count;
-    }
-    std::string Path;
-};
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Reads from and writes to a std::string, without a capacity of its own.
 class StringIo : public Halvo::TextIo
 {

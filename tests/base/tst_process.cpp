@@ -3,6 +3,8 @@
 #include "process.h"
 #include "thread.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -21,9 +23,8 @@ using Halvo::THREAD;
 
 TEST(Process, SpawnPassesArgumentsAndReturnsThePid)
 {
-    char templ[] = "/tmp/vtl_spawn_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    const std::string out = std::string(templ) + "/out";
+    vtltest::TempDir dir;
+    const std::string out = dir.File("out");
     const std::string script = "printf '%s|%s' \"$0\" \"$1\" > \"$2\"";
     const char* args[] = {"-c", script.c_str(), "first", "second arg", out.c_str()};
     // /bin/sh -c script first "second arg" out: $0 = first, $1 = second arg, $2 = out
@@ -33,14 +34,7 @@ TEST(Process, SpawnPassesArgumentsAndReturnsThePid)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    FILE* f = fopen(out.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char line[64] = {};
-    EXPECT_NE(fgets(line, sizeof(line), f), nullptr);
-    fclose(f);
-    EXPECT_STREQ(line, "first|second arg");
-    remove(out.c_str());
-    rmdir(templ);
+    EXPECT_EQ(vtltest::readFile(out), "first|second arg");
 }
 
 TEST(Process, SpawnOfAMissingProgramFails)

@@ -2,6 +2,8 @@
 // console channel, and the abort handler in a crashing child process.
 #include "tq_support.h"
 
+#include "temp_dir.h"
+
 #include "tqproc.h"
 
 #include <fcntl.h>
@@ -12,14 +14,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using Halvo::PTQ;
 using Halvo::TQ;
 using Halvo::TQCLASS;
 using tqtest::ExpectedRecord;
+using vtltest::readFile;
+using vtltest::TempDir;
+using vtltest::writeFile;
 
 namespace
 {
@@ -28,42 +31,11 @@ constexpr uint32_t CONSOLE = 1;
 constexpr uint32_t FILE_MASK = 2;
 constexpr uint32_t NO_LIMIT = 0x7fffffff;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-class TempDir
-{
-public:
-    std::string Path;
-
-    TempDir()
-    {
-        char pattern[] = "/tmp/vtl_ptq_XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir()
-    {
-        const std::string command = "rm -rf '" + Path + "'";
-        if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << Path;
-    }
-    std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
-
 class TqFile : public tqtest::TqFixture
 {
 protected:
     TempDir Dir;
-    std::string Log = Dir / "vantrel.tq";
+    std::string Log = Dir.File("vantrel.tq");
     TQCLASS Cls{"TEST"};
 
     void SetUp() override
@@ -222,7 +194,7 @@ TEST_F(TqFile, FailedBackupAppendsInsteadOfTruncating)
 
 TEST_F(TqFile, AFileThatCannotBeCreatedLeavesTheConsoleOnly)
 {
-    const std::string bad = Dir / "missing/dir/vantrel.tq";
+    const std::string bad = Dir.File("missing/dir/vantrel.tq");
     EXPECT_EQ(PTQ::NewFile(bad.c_str(), NO_LIMIT, false), 0u);
     EXPECT_EQ(PTQ::ArrayPtq[PTQ::ID_FILE], nullptr);
     ASSERT_EQ(Sink.Lines.size(), 1u);
@@ -236,7 +208,7 @@ TEST_F(TqFile, AFileThatCannotBeCreatedLeavesTheConsoleOnly)
 TEST_F(TqFile, ASecondFileChannelIsAFailedCheck)
 {
     ASSERT_EQ(PTQ::NewFile(Log.c_str(), NO_LIMIT, false), FILE_MASK);
-    const std::string second = Dir / "second.tq";
+    const std::string second = Dir.File("second.tq");
     EXPECT_DEATH(
         {
             Halvo::conpSetSink(nullptr);
@@ -278,7 +250,7 @@ TEST_F(TqFile, OutputLineFollowsMasksAndChannelLevels)
 
 TEST_F(TqFile, WithoutASinkLinesGoToStandardError)
 {
-    const std::string captured = Dir / "stderr.txt";
+    const std::string captured = Dir.File("stderr.txt");
     const int saved = dup(STDERR_FILENO);
     const int fd = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
@@ -343,15 +315,19 @@ struct CrashCase
     void (*crash)();
     void (*callback)();
     int signal;
+    // The abort record crosses a limit of 200 bytes: the handler keeps
+    // writing to the open file instead of rolling it over, which would
+    // close, rename and reopen, that is free and allocate.
+    unsigned sizeLimit = NO_LIMIT;
 };
 
 class TqAbort : public ::testing::TestWithParam<CrashCase>
 {
 protected:
     TempDir Dir;
-    std::string Log = Dir / "vantrel.tq";
-    std::string Err = Dir / "stderr.txt";
-    std::string Gui = Dir / "gui.txt";
+    std::string Log = Dir.File("vantrel.tq");
+    std::string Err = Dir.File("stderr.txt");
+    std::string Gui = Dir.File("gui.txt");
     pid_t Child = 0;
 
     // The child sets up the client as the program does, traces one line and
@@ -364,7 +340,7 @@ protected:
         static GuiSink sink(gui);
         Halvo::conpSetSink(&sink);
         PTQ::Init(nullptr);
-        const uint32_t mask = PTQ::NewFile(Log.c_str(), NO_LIMIT, false);
+        const uint32_t mask = PTQ::NewFile(Log.c_str(), c.sizeLimit, false);
         TQ::Init(1, true, c.callback, CONSOLE, false);
         TQ::AddPtqAll(mask);
         TQ::Trace(TQ::Sys, 0, "before the crash");
@@ -439,9 +415,10 @@ TEST_P(TqAbort, CrashWritesTheAbortRecordAndBackTraceAndExitsWithOne)
         EXPECT_EQ(critical, std::string::npos) << gui;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TqAbort,
-                         ::testing::Values(CrashCase{"Segfault", &segfault, nullptr, SIGSEGV},
-                                           CrashCase{"FailedAssert", &failedAssert, nullptr, SIGABRT},
-                                           CrashCase{"SecondSignalInTheCallback", &segfault, &crashAgain,
-                                                     SIGSEGV}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TqAbort,
+    ::testing::Values(CrashCase{"Segfault", &segfault, nullptr, SIGSEGV},
+                      CrashCase{"FailedAssert", &failedAssert, nullptr, SIGABRT},
+                      CrashCase{"SecondSignalInTheCallback", &segfault, &crashAgain, SIGSEGV},
+                      CrashCase{"LimitReachedInTheHandler", &segfault, nullptr, SIGSEGV, 200}),
+    [](const auto& p) { return std::string(p.param.name); });

@@ -1,11 +1,10 @@
 #include "rtflib.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
@@ -32,13 +31,6 @@ protected:
     size_t HeaderLength = 0;
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 } // namespace
 
 TEST_F(RtfTest, HeaderHoldsFontEntriesInOrderAndTheColourTable)
@@ -182,20 +174,18 @@ TEST_F(RtfTest, DocumentGrowsWithoutDroppingAnyPiece)
 
 TEST_F(RtfTest, EndWritesTheDocumentToAFile)
 {
-    char dir[] = "/tmp/vtl_rtf_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/copy.rtf";
+    vtltest::TempDir dir;
+    const std::string path = dir.File("copy.rtf");
     Start();
     Writer.rtf_add_only_text_paragraph("abc");
     ASSERT_EQ(Writer.rtf_end(path.c_str()), RTF_SUCCESS);
     const std::string document = Writer.rtf_get_buffer();
     EXPECT_EQ(Writer.rtf_finish(), RTF_SUCCESS);
-    EXPECT_EQ(readFile(path), document);
+    EXPECT_EQ(vtltest::readFile(path), document);
     EXPECT_STREQ(Writer.rtf_get_buffer(), "");
 
     Start();
-    EXPECT_EQ(Writer.rtf_end((std::string(dir) + "/missing/copy.rtf").c_str()), RTF_OPEN_ERROR);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Writer.rtf_end(dir.File("missing/copy.rtf").c_str()), RTF_OPEN_ERROR);
 }
 
 TEST(RtfNames, LookupsByIndexAndOutOfRange)

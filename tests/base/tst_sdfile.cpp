@@ -1,46 +1,23 @@
 #include "sdfile.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using Halvo::SdFileBase;
 using Halvo::SdSection;
 
+using vtltest::readFile;
+using vtltest::TempDir;
+using vtltest::writeFile;
+
 namespace
 {
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/vtl_sd_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        Path = made ? made : "";
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string File(const char* name) const { return Path + "/" + name; }
-    std::string Path;
-};
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string header(const char* name, long long size)
 {
     char text[64];

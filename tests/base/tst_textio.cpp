@@ -1,5 +1,7 @@
 #include "textio.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,48 +9,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using vtltest::readFile;
+using vtltest::TempDir;
+using vtltest::writeFile;
+
 namespace
 {
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/vtl_textio_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        Path = made ? made : "";
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string File(const char* name) const { return Path + "/" + name; }
-    size_t Entries() const
-    {
-        size_t count = 0;
-        for (auto it = std::filesystem::directory_iterator(Path); it != std::filesystem::directory_iterator();
-             ++it)
-            ++count;
-        return count;
-    }
-    std::string Path;
-};
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> readAll(Halvo::TextIo& io)
 {
     std::vector<std::string> lines;

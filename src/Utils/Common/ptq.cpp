@@ -131,8 +131,10 @@ void PTQFILE::Output(int length, TqProt* rec)
     }
     Written += bytes;
     // A limit of 0 means no limit: rolling over at every record would keep
-    // one record on disk.
-    if (SizeLimit != 0 && Written >= SizeLimit)
+    // one record on disk. While the process is being ended the file stays
+    // open: closing and reopening would free and allocate in a signal handler,
+    // and the abort lines belong together in one file.
+    if (SizeLimit != 0 && Written >= SizeLimit && !conpEmergency())
     {
         File.Close();
         Restart();

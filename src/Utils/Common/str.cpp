@@ -3,6 +3,8 @@
 // after each one, so a string is a valid C text at any time.
 #include "str.h"
 
+#include "ascii.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,33 +12,30 @@
 namespace Halvo
 {
 
+using ascii::foldLower;
+using ascii::isDigit;
+
 namespace
 {
-char foldLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
-bool isDigit(char c)
+// The decimal number at pos, leading zeros skipped; pos is moved behind all
+// its digits. A number above limit sets error and yields 0.
+uint64_t seekDecimal(const char*& pos, uint64_t limit, uint8_t& error)
 {
-    return c >= '0' && c <= '9';
-}
-
-// Reads the run of decimal digits at text into value; false when the value
-// exceeds limit. end is set behind the last digit in every case.
-bool scanDecimal(const char* text, uint64_t limit, uint64_t& value, const char*& end)
-{
+    if (!pos) return 0;
+    while (*pos == '0')
+        ++pos;
     bool fits = true;
-    value = 0;
-    while (isDigit(*text))
+    uint64_t value = 0;
+    for (; isDigit(*pos); ++pos)
     {
-        const uint64_t digit = static_cast<uint64_t>(*text - '0');
+        const uint64_t digit = static_cast<uint64_t>(*pos - '0');
         if (fits && value > (limit - digit) / 10) fits = false;
         if (fits) value = value * 10 + digit;
-        ++text;
     }
-    end = text;
-    return fits;
+    if (fits) return value;
+    error = 1;
+    return 0;
 }
 } // namespace
 
@@ -237,38 +236,12 @@ int32_t StrBase::SeekInt(const char* /*format*/)
     // Every caller scans plain decimals ("%d"); the digits are read here
     // directly, so an over-long number is a failed scan instead of a value
     // that does not match the bytes skipped.
-    if (!Pos) return 0;
-    while (*Pos == '0')
-        ++Pos;
-    if (!isDigit(*Pos)) return 0;
-    uint64_t value = 0;
-    const char* end = Pos;
-    const bool fits = scanDecimal(Pos, INT32_MAX, value, end);
-    Pos = end;
-    if (!fits)
-    {
-        Error = 1;
-        return 0;
-    }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(seekDecimal(Pos, INT32_MAX, Error));
 }
 
 int64_t StrBase::SeekInt64(const char* /*format*/)
 {
-    if (!Pos) return 0;
-    while (*Pos == '0')
-        ++Pos;
-    if (!isDigit(*Pos)) return 0;
-    uint64_t value = 0;
-    const char* end = Pos;
-    const bool fits = scanDecimal(Pos, INT64_MAX, value, end);
-    Pos = end;
-    if (!fits)
-    {
-        Error = 1;
-        return 0;
-    }
-    return static_cast<int64_t>(value);
+    return static_cast<int64_t>(seekDecimal(Pos, INT64_MAX, Error));
 }
 
 } // namespace Halvo

@@ -4,22 +4,18 @@
 // that format every field of every record.
 #include "str.h"
 
+#include "ascii.h"
+
 #include <cstring>
 
 namespace Halvo
 {
 
+using ascii::foldLower;
+using ascii::isDigit;
+
 namespace
 {
-char foldLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // Pairs of decimal digits "00" to "99", so that two digits cost one lookup.
 constexpr char DigitPairs[] = "00010203040506070809"

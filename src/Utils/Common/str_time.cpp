@@ -3,6 +3,7 @@
 // graph format a time for every visible cell and label.
 #include "str.h"
 
+#include "ascii.h"
 #include "timer.h"
 
 #include <cstdlib>
@@ -11,6 +12,10 @@
 
 namespace Halvo
 {
+
+using ascii::isDigit;
+using ascii::isLetter;
+using ascii::isSpace;
 
 namespace
 {
@@ -22,21 +27,6 @@ constexpr int64_t kDurationLimit = 315360000000000;
 // A scanned number item is held below this, far above any sensible time
 // field, so that the arithmetic on it cannot overflow.
 constexpr uint64_t kItemCap = uint64_t(1) << 40;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 uint64_t magnitude(int64_t value)
 {
@@ -112,45 +102,54 @@ char* putHourPadded(char* p, uint32_t hour)
     return p;
 }
 
-// "Y-MM-DD HH:MM" of non-negative epoch seconds; returns the end and gives
-// the second of the minute.
-char* putDateMinute(char* p, uint64_t seconds, uint32_t* second)
+// "Y-MM-DD" of a day count since 1970 at or after it (the year has no sign).
+char* putCalendarDate(char* p, uint64_t days)
 {
-    const uint64_t days = seconds / kDaySeconds;
-    const uint32_t ofDay = static_cast<uint32_t>(seconds % kDaySeconds);
     const Civil c = civilFromDays(static_cast<int64_t>(days));
-    p = putUnsigned(p, static_cast<uint64_t>(c.year)); // years here are positive
+    p = putUnsigned(p, static_cast<uint64_t>(c.year));
     *p++ = '-';
     p = put2(p, c.month);
     *p++ = '-';
-    p = put2(p, c.day);
-    *p++ = ' ';
-    p = put2(p, ofDay / 3600);
+    return put2(p, c.day);
+}
+
+// ":MM:SS" of a second of the day.
+char* putMinuteSecond(char* p, uint32_t ofDay)
+{
     *p++ = ':';
     p = put2(p, ofDay / 60 % 60);
-    *second = ofDay % 60;
-    return p;
+    *p++ = ':';
+    return put2(p, ofDay % 60);
+}
+
+// "." and the six digits of the microseconds within the second.
+char* putMicros(char* p, uint64_t micros)
+{
+    *p++ = '.';
+    return putFixed(p, static_cast<uint32_t>(micros % kMicros), 6);
 }
 
 char* putDate(char* p, int64_t value, int resolution)
 {
     const uint64_t micros = static_cast<uint64_t>(value);
-    uint32_t second = 0;
-    p = putDateMinute(p, micros / kMicros, &second);
-    if (resolution == 0) return p;
-    *p++ = ':';
-    p = put2(p, second);
-    const uint32_t fraction = static_cast<uint32_t>(micros % kMicros);
+    const uint64_t seconds = micros / kMicros;
+    const uint32_t ofDay = static_cast<uint32_t>(seconds % kDaySeconds);
+    p = putCalendarDate(p, seconds / kDaySeconds);
+    *p++ = ' ';
+    p = put2(p, ofDay / 3600);
+    if (resolution == 0)
+    {
+        *p++ = ':';
+        return put2(p, ofDay / 60 % 60);
+    }
+    p = putMinuteSecond(p, ofDay);
     if (resolution == 2)
     {
         *p++ = '.';
-        p = putFixed(p, fraction / 1000, 3);
+        p = putFixed(p, static_cast<uint32_t>(micros % kMicros) / 1000, 3);
     }
     else if (resolution == 3)
-    {
-        *p++ = '.';
-        p = putFixed(p, fraction, 6);
-    }
+        p = putMicros(p, micros);
     return p;
 }
 
@@ -194,8 +193,7 @@ char* putDuration(char* p, int64_t value, int resolution)
             if (value < 0) *p++ = '-';
             const uint64_t us = magnitude(value);
             p = putUnsigned(p, us / kMicros);
-            *p++ = '.';
-            return putFixed(p, static_cast<uint32_t>(us % kMicros), 6);
+            return putMicros(p, us);
         }
     }
 }
@@ -369,20 +367,11 @@ int StrBase::time2str(int64_t value, char* out)
     const uint64_t micros = static_cast<uint64_t>(value);
     const uint64_t seconds = micros / kMicros;
     const uint32_t ofDay = static_cast<uint32_t>(seconds % kDaySeconds);
-    const Civil c = civilFromDays(static_cast<int64_t>(seconds / kDaySeconds));
-    char* p = putUnsigned(out, static_cast<uint64_t>(c.year));
-    *p++ = '-';
-    p = put2(p, c.month);
-    *p++ = '-';
-    p = put2(p, c.day);
+    char* p = putCalendarDate(out, seconds / kDaySeconds);
     *p++ = ' ';
     p = putHourPadded(p, ofDay / 3600);
-    *p++ = ':';
-    p = put2(p, ofDay / 60 % 60);
-    *p++ = ':';
-    p = put2(p, ofDay % 60);
-    *p++ = '.';
-    p = putFixed(p, static_cast<uint32_t>(micros % kMicros), 6);
+    p = putMinuteSecond(p, ofDay);
+    p = putMicros(p, micros);
     *p = 0;
     return static_cast<int>(p - out);
 }
@@ -403,12 +392,8 @@ int StrBase::micros2str_detailed(int64_t value, char* out)
         *p++ = ' ';
     }
     p = putUnsigned(p, ofDay / 3600);
-    *p++ = ':';
-    p = put2(p, ofDay / 60 % 60);
-    *p++ = ':';
-    p = put2(p, ofDay % 60);
-    *p++ = '.';
-    p = putFixed(p, static_cast<uint32_t>(micros % kMicros), 6);
+    p = putMinuteSecond(p, ofDay);
+    p = putMicros(p, micros);
     *p = 0;
     return static_cast<int>(p - out);
 }
@@ -419,12 +404,8 @@ int StrBase::seconds2str_day(int64_t seconds, char* out)
     // Floor modulo: a time before 1970 still has a time of day 0 to 86399.
     int64_t ofDay = seconds % kDaySeconds;
     if (ofDay < 0) ofDay += kDaySeconds;
-    const uint32_t s = static_cast<uint32_t>(ofDay);
-    char* p = putHourPadded(out, s / 3600);
-    *p++ = ':';
-    p = put2(p, s / 60 % 60);
-    *p++ = ':';
-    p = put2(p, s % 60);
+    char* p = putHourPadded(out, static_cast<uint32_t>(ofDay) / 3600);
+    p = putMinuteSecond(p, static_cast<uint32_t>(ofDay));
     *p = 0;
     return static_cast<int>(p - out);
 }

@@ -31,14 +31,29 @@ int8_t clampLevel(int level)
     return static_cast<int8_t>(level);
 }
 
-void begin(TRMSG& msg, const TQCLASS& c, uint64_t key, int level, uint32_t mask, uint16_t flags)
+// What sets one trace call apart from another: its level, channels and
+// record flags, and the place it was made from (absent for most calls).
+struct Call
+{
+    int Level;
+    uint32_t Mask;
+    uint32_t Flags;
+    const char* Func = nullptr;
+    const char* File = nullptr;
+    int Line = 0;
+};
+
+void begin(TRMSG& msg, const TQCLASS& c, uint64_t key, const Call& call)
 {
     TqProc::Stamp(&msg);
-    msg.Mask = mask;
-    msg.Level = clampLevel(level);
-    msg.Flags = flags;
+    msg.Mask = call.Mask;
+    msg.Level = clampLevel(call.Level);
+    msg.Flags = static_cast<uint16_t>(call.Flags);
     msg.Name = c.Self->Name;
     msg.Key = key;
+    msg.File = call.File;
+    msg.Line = static_cast<uint32_t>(call.Line);
+    msg.Func = call.Func;
 }
 
 // printf-style into the next buffer of the trace ring, cut at its size.
@@ -50,8 +65,19 @@ const char* formatText(const char* fmt, va_list args)
     return buffer;
 }
 
-void send(TQCLASS& c, TRMSG& msg)
+void sendText(TQCLASS& c, uint64_t key, const Call& call, const char* text)
 {
+    TRMSG msg;
+    begin(msg, c, key, call);
+    msg.Text = text;
+    c.Self->Proc(&msg);
+}
+
+void sendFormatted(TQCLASS& c, uint64_t key, const Call& call, const char* fmt, va_list args)
+{
+    TRMSG msg;
+    begin(msg, c, key, call);
+    msg.Text = formatText(fmt, args);
     c.Self->Proc(&msg);
 }
 
@@ -118,119 +144,78 @@ void TQ::End() {}
 
 void TQ::PrintOut(TQCLASS& c, uint64_t key, int level, const char* function, const char* fmt, ...)
 {
-    TRMSG msg;
-    begin(msg, c, key, level, c.Mask, TQFLAGS_FINAL);
-    msg.Func = function;
     va_list args;
     va_start(args, fmt);
-    msg.Text = formatText(fmt, args);
+    sendFormatted(c, key, {level, c.Mask, TQFLAGS_FINAL, function}, fmt, args);
     va_end(args);
-    send(c, msg);
 }
 
 void TQ::PrintsOut(TQCLASS& c, uint64_t key, int level, const char* function, const char* text)
 {
-    TRMSG msg;
-    begin(msg, c, key, level, c.Mask, TQFLAGS_FINAL);
-    msg.Func = function;
-    msg.Text = text;
-    send(c, msg);
+    sendText(c, key, {level, c.Mask, TQFLAGS_FINAL, function}, text);
 }
 
 void TQ::FuncsOut(TQCLASS& c, uint64_t key, int level, const char* function, const char* fmt, ...)
 {
-    TRMSG msg;
-    begin(msg, c, key, level, c.Mask, fmt ? TQFLAGS_FUNCS | TQFLAGS_FINAL : TQFLAGS_FUNCS);
-    msg.Func = function;
+    const uint32_t flags = fmt ? TQFLAGS_FUNCS | TQFLAGS_FINAL : TQFLAGS_FUNCS;
     va_list args;
     va_start(args, fmt);
-    msg.Text = formatText(fmt, args);
+    sendFormatted(c, key, {level, c.Mask, flags, function}, fmt, args);
     va_end(args);
-    send(c, msg);
 }
 
 void TQ::FunceOut(TQCLASS& c, uint64_t /*key*/, int level, const char* function)
 {
-    TRMSG msg;
-    begin(msg, c, 0, level, c.Mask, TQFLAGS_FUNCE);
-    msg.Func = function;
-    send(c, msg);
+    sendText(c, 0, {level, c.Mask, TQFLAGS_FUNCE, function}, nullptr);
 }
 
 void TQ::Trace(TQCLASS& c, uint64_t key, const char* fmt, ...)
 {
-    TRMSG msg;
-    begin(msg, c, key, TRDATA_INFO, c.Mask | CONSOLE, TQFLAGS_FINAL);
     va_list args;
     va_start(args, fmt);
-    msg.Text = formatText(fmt, args);
+    sendFormatted(c, key, {TRDATA_INFO, c.Mask | CONSOLE, TQFLAGS_FINAL}, fmt, args);
     va_end(args);
-    send(c, msg);
 }
 
 void TQ::Traces(TQCLASS& c, uint64_t key, const char* text)
 {
-    TRMSG msg;
-    begin(msg, c, key, TRDATA_INFO, c.Mask | CONSOLE, TQFLAGS_FINAL);
-    msg.Text = text;
-    send(c, msg);
+    sendText(c, key, {TRDATA_INFO, c.Mask | CONSOLE, TQFLAGS_FINAL}, text);
 }
 
 void TQ::CtrlTrace(TQCLASS& c, uint64_t key, uint32_t flags, const char* fmt, ...)
 {
-    TRMSG msg;
     const uint32_t all = fmt ? flags | TQFLAGS_FINAL : flags;
-    begin(msg, c, key, TRDATA_INFO, c.Mask, static_cast<uint16_t>(all));
     va_list args;
     va_start(args, fmt);
-    msg.Text = formatText(fmt, args);
+    sendFormatted(c, key, {TRDATA_INFO, c.Mask, all}, fmt, args);
     va_end(args);
-    send(c, msg);
 }
 
 void TQ::Warning(TQCLASS& c, uint64_t key, const char* file, int line, const char* function, const char* fmt,
                  ...)
 {
-    TRMSG msg;
-    begin(msg, c, key, TRDATA_WARNING, c.Mask | CONSOLE, TQFLAGS_FINAL);
-    msg.File = file;
-    msg.Line = static_cast<uint32_t>(line);
-    msg.Func = function;
     va_list args;
     va_start(args, fmt);
-    msg.Text = formatText(fmt, args);
+    sendFormatted(c, key, {TRDATA_WARNING, c.Mask | CONSOLE, TQFLAGS_FINAL, function, file, line}, fmt, args);
     va_end(args);
-    send(c, msg);
 }
 
 void TQ::Error(TQCLASS& c, uint64_t key, const char* file, int line, const char* function, const char* fmt,
                ...)
 {
-    TRMSG msg;
-    begin(msg, c, key, TRDATA_ERROR, c.Mask | CONSOLE, TQFLAGS_FINAL);
-    msg.File = file;
-    msg.Line = static_cast<uint32_t>(line);
-    msg.Func = function;
     va_list args;
     va_start(args, fmt);
-    msg.Text = formatText(fmt, args);
+    sendFormatted(c, key, {TRDATA_ERROR, c.Mask | CONSOLE, TQFLAGS_FINAL, function, file, line}, fmt, args);
     va_end(args);
-    send(c, msg);
 }
 
 void TQ::Assert(TQCLASS& c, uint64_t key, int kind, const char* file, int line, const char* function,
                 const char* expression)
 {
-    TRMSG msg;
     // Flags 0 as the record has always carried them; without an argument list
     // the conversion stores the text as it stands.
     const int level = (kind == TRDATA_ASR_ASSERT ? TRDATA_ASSERT : TRDATA_VERIFY);
-    begin(msg, c, key, level, c.Mask | CONSOLE, 0);
-    msg.File = file;
-    msg.Line = static_cast<uint32_t>(line);
-    msg.Func = function;
-    msg.Text = expression;
-    send(c, msg);
+    sendText(c, key, {level, c.Mask | CONSOLE, 0, function, file, line}, expression);
 }
 
 } // namespace Halvo

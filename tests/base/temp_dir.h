@@ -1,0 +1,63 @@
+#pragma once
+// A private temporary directory per test and whole-file reads and writes,
+// for the tests that work on real files.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace vtltest
+{
+
+// A fresh directory (mode 0700, from mkdtemp) below the system's temporary
+// directory; removed with everything in it when the object goes.
+class TempDir
+{
+public:
+    std::string Path;
+
+    TempDir()
+    {
+        std::error_code error;
+        std::string pattern = std::filesystem::temp_directory_path(error).string();
+        if (error || pattern.empty()) pattern = "/tmp";
+        pattern += "/vtl_test_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        Path = made ? made : "";
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string File(const std::string& name) const { return Path + "/" + name; }
+    size_t Entries() const
+    {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Path))
+            ++count;
+        return count;
+    }
+};
+
+inline void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// The whole content; empty for a file that cannot be read.
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+} // namespace vtltest
