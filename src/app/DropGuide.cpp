@@ -30,15 +30,6 @@ constexpr Corners Arms[ArmCount] = {
     {-18, 23, 18, 59},
 };
 
-enum Row
-{
-    RowCentre = 0,
-    RowLeftEdge = 1,
-    RowTopEdge = 2,
-    RowRightEdge = 3,
-    RowBottomEdge = 4,
-};
-
 QRect place(const Corners& c, QPoint centre)
 {
     return QRect(QPoint(centre.x() + c.X1, centre.y() + c.Y1), QPoint(centre.x() + c.X2, centre.y() + c.Y2));
@@ -47,6 +38,23 @@ QRect place(const Corners& c, QPoint centre)
 bool inRow(int row, QPoint centre, QPoint cursor)
 {
     return GuideRect(row, centre).contains(cursor);
+}
+
+// The left, right, top or bottom half (side 0 to 3, in the order of the zones)
+// of `rect`.
+QRect half(const QRect& rect, int side)
+{
+    switch (side)
+    {
+        case 0:
+            return rect.adjusted(0, 0, -rect.width() / 2, 0);
+        case 1:
+            return rect.adjusted(rect.width() / 2, 0, 0, 0);
+        case 2:
+            return rect.adjusted(0, 0, 0, -rect.height() / 2);
+        default:
+            return rect.adjusted(0, rect.height() / 2, 0, 0);
+    }
 }
 
 Zone edgeZone(QPoint centre, QPoint cursor, const Edges& edges)
@@ -112,23 +120,17 @@ QRect PreviewRect(Zone zone, const QRect& target, const QRect& window, int tabPo
     switch (zone)
     {
         case ZoneSplitLeft:
-            return target.adjusted(0, 0, -target.width() / 2, 0);
         case ZoneSplitRight:
-            return target.adjusted(target.width() / 2, 0, 0, 0);
         case ZoneSplitTop:
-            return target.adjusted(0, 0, 0, -target.height() / 2);
         case ZoneSplitBottom:
-            return target.adjusted(0, target.height() / 2, 0, 0);
+            return half(target, zone - ZoneSplitLeft);
         case ZoneTabify:
             return target;
         case ZoneEdgeLeft:
-            return window.adjusted(0, 0, -window.width() / 2, 0);
         case ZoneEdgeRight:
-            return window.adjusted(window.width() / 2, 0, 0, 0);
         case ZoneEdgeTop:
-            return window.adjusted(0, 0, 0, -window.height() / 2);
         case ZoneEdgeBottom:
-            return window.adjusted(0, window.height() / 2, 0, 0);
+            return half(window, zone - ZoneEdgeLeft);
         case ZoneNone:
             break;
     }

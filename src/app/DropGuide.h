@@ -52,6 +52,21 @@ struct Edges
 constexpr int GuideRectCount = 18;
 constexpr int ArmCount = 4;
 
+// The rows of the guide's rectangles that the hit test and the painting name:
+// the centre box, the four edge boxes, the insets drawn inside them and the
+// first of the eight split marks on the arms.
+enum GuideRow
+{
+    RowCentre = 0,
+    RowLeftEdge = 1,
+    RowTopEdge = 2,
+    RowRightEdge = 3,
+    RowBottomEdge = 4,
+    RowLeftInset = 5,
+    RowCentreInset = 9,
+    RowFirstSplitMark = 10,
+};
+
 // Row `row` (0 to 17) of the guide's rectangles around `centre`.
 QRect GuideRect(int row, QPoint centre);
 // Arm `arm` (0 left, 1 right, 2 top, 3 bottom) around `centre`; arm n is zone n.

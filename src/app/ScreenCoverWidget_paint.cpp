@@ -15,18 +15,6 @@ const QColor NewPartFill(139, 0, 139, 50);     // dark magenta, translucent
 const QColor BodyFill(128, 128, 128, 160);     // dark grey body of the cross
 const QColor DisabledFill(128, 128, 128, 255); // a zone that is not offered
 
-enum Row
-{
-    RowCentre = 0,
-    RowLeftEdge = 1,
-    RowTopEdge = 2,
-    RowRightEdge = 3,
-    RowBottomEdge = 4,
-    RowLeftInset = 5,
-    RowCentreInset = 9,
-    RowFirstSplitMark = 10,
-};
-
 // The cross's outline: the arms, reaching on to an edge box where that edge is
 // offered.
 QPolygon crossOutline(QPoint c, const Edges& edges)

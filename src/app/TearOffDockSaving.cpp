@@ -2,7 +2,6 @@
 
 #include "TearOffMain.h"
 #include "TearOffTabDock.h"
-#include "inifile.h"
 
 #include <QFile>
 
@@ -33,16 +32,6 @@ bool savedName(const TearOffTabDock* dock, const TearOffTabDock* systemDock, con
     else
         name = QFile::encodeName(dock->DocumentPath());
     return true;
-}
-
-QByteArray sectionName(int number)
-{
-    return "SaveDocks.Dock" + QByteArray::number(number);
-}
-
-void writeNumber(Halvo::IniParser& ini, const char* section, const char* key, int value)
-{
-    ini.SetStr(section, key, QByteArray::number(value).constData());
 }
 
 int dockNumber(const TearOffMain& main, const TearOffDockWidget* dockWidget)
@@ -86,31 +75,4 @@ QList<TearOffDockSaving> CollectDockSavings(const TearOffMain& main, const TearO
         savings.append(saving);
     }
     return savings;
-}
-
-void WriteDockSavings(Halvo::IniParser& ini, const QList<TearOffDockSaving>& savings)
-{
-    int number = 0;
-    for (const TearOffDockSaving& saving : savings)
-    {
-        const QByteArray section = sectionName(number++);
-        const char* name = section.constData();
-        // Written anew, so that the keys stand in their order whatever the
-        // section held before.
-        ini.DeleteSection(name);
-        ini.SetStr(name, "Name", saving.Name.constData());
-        writeNumber(ini, name, "MAX", saving.MAX ? 1 : 0);
-        writeNumber(ini, name, "MIN", saving.MIN ? 1 : 0);
-        writeNumber(ini, name, "X", saving.X);
-        writeNumber(ini, name, "Y", saving.Y);
-        writeNumber(ini, name, "H", saving.H);
-        writeNumber(ini, name, "W", saving.W);
-        writeNumber(ini, name, "Window_number", saving.Window_number);
-        writeNumber(ini, name, "Dock_number", saving.Dock_number);
-        writeNumber(ini, name, "Tab_number", saving.Tab_number);
-        writeNumber(ini, name, "Dock_area", saving.Dock_area);
-    }
-    while (ini.DeleteSection(sectionName(number++).constData()))
-    {
-    }
 }

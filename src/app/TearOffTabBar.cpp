@@ -168,16 +168,19 @@ bool TearOffTabBar::TearOffRefused() const
     const TearOffTabDock* torn = TabWidget->CurrentTabDock();
     if (!torn) return true;
     const TearOffDockWidget* dockWidget = torn->DockWidget();
-    if (TabWidget->count() != 1 || !dockWidget || dockWidget->InnerWindow != TearOffMain::MainInnerWindow)
+    if (torn->IsSystemPanel() || TabWidget->count() != 1 || !dockWidget ||
+        dockWidget->InnerWindow != TearOffMain::MainInnerWindow)
         return false;
-    // With the two panels this is the last document of the main window.
-    int inMain = 0;
+    // The main window keeps its last document. Only documents are counted:
+    // the panels may lie in other windows or be hidden, and neither makes a
+    // document the last one or not.
     for (const TearOffTabDock* dock : TearOffMain::Me->TabDockList)
     {
+        if (dock == torn || dock->IsSystemPanel() || !dock->IsPlaced()) continue;
         const TearOffDockWidget* other = dock->DockWidget();
-        if (!dock->IsPlaced() || (other && other->InnerWindow == TearOffMain::MainInnerWindow)) ++inMain;
+        if (other && other->InnerWindow == TearOffMain::MainInnerWindow) return false;
     }
-    return inMain == 3;
+    return true;
 }
 
 void TearOffTabBar::TearOff(QPoint local, QPoint global)

@@ -2,6 +2,7 @@
 
 #include "TearOffMain.h"
 #include "TearOffSecondary.h"
+#include "TearOffTabBar.h"
 
 #include <QVariant>
 
@@ -40,7 +41,11 @@ TearOffTabDock::~TearOffTabDock()
         if (TearOffMain::CurrentDock == this) TearOffMain::CurrentDock = nullptr;
         for (int i = main->SelectedTabList.size() - 1; i >= 0; --i)
         {
-            if (main->SelectedTabList.at(i).Dock == this) main->SelectedTabList.removeAt(i);
+            const SelectedTabStruct& mark = main->SelectedTabList.at(i);
+            if (mark.Dock != this) continue;
+            // The mark is drawn over the dock's tab; it must not outlive it.
+            if (mark.Cover) mark.Cover->deleteLater();
+            main->SelectedTabList.removeAt(i);
         }
     }
 }

@@ -2,8 +2,16 @@
 // the start-up sequence as far as it is built (console layer, clock and process
 // facts, trace client), names the application, reports the files it was given
 // and ends.
+#include "ScriptLibs.h"
+#include "ScriptTracer.h"
+#include "ShellMessages.h"
+#include "TearOffMain.h"
+#include "TqReader.h"
+#include "TqTable.h"
+#include "antlr_tq.h"
 #include "conprint.h"
 #include "ptq.h"
+#include "regexp.h"
 #include "thread.h"
 #include "timer.h"
 #include "tq.h"
@@ -26,6 +34,20 @@ void startTracing()
     Halvo::TQ::Init(1, true, nullptr, 1, false);
 }
 
+// Every class is constructed after TQ::Init, with the output mask of "SYS".
+void constructTraceClasses()
+{
+    Halvo::TQCLASS* const classes[] = {&tqTear, &tqGui, &tqSysLog, &tqAntlr, &tqScript, &TqTable::Tq, &TqReader::Tq};
+    for (Halvo::TQCLASS* cls : classes)
+        cls->Construct(Halvo::TQ::Sys.Mask);
+}
+
+// A pattern that spent its step budget is reported as a warning-level record.
+void reportRegexDiagnostic(const char* text)
+{
+    Halvo::TQ::Print(tqScript, 0, 0, "MatchExact", "%s", text);
+}
+
 void listFiles(const QStringList& files)
 {
     for (const QString& file : files)
@@ -40,6 +62,9 @@ void listFiles(const QStringList& files)
 int main(int argc, char* argv[])
 {
     startTracing();
+    constructTraceClasses();
+    SetRegexDiagnosticHook(&reportRegexDiagnostic);
+    ScriptCreateLibraryLists();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantrel");

@@ -1,8 +1,9 @@
 #include "regex_elx.h"
 
 // Capture entries live on the context's capture stack: group, start, end (-1
-// while open) and a nesting field that counts re-entries of an open group by
-// recursion. A group's capture is its latest closed entry.
+// while open), a nesting field that counts re-entries of an open group by
+// recursion, and the group's entry before this one. A group's capture is its
+// latest closed entry.
 
 int CBracketElxT::Match(CContext* pContext) const
 {
@@ -22,6 +23,7 @@ int CBracketElxT::Match(CContext* pContext) const
         pContext->m_capturestack.Push(pContext->m_nCurrentPos);
         pContext->m_capturestack.Push(-1);
         pContext->m_capturestack.Push(0);
+        pContext->m_capturestack.Push(latest);
         return 1;
     }
     if (latest < 0) return 1;
@@ -58,8 +60,12 @@ int CBracketElxT::MatchNext(CContext* pContext) const
         ++entry[CContext::kNesting];
         return 0;
     }
+    const int top = pContext->EntryCount() - 1;
+    const int previous = pContext->Entry(top)[CContext::kGroup] == g
+                             ? pContext->Entry(top)[CContext::kPrevious]
+                             : pContext->FindEntryFrom(g, top - 1);
     pContext->m_capturestack.Restore(pContext->m_capturestack.GetSize() - CContext::kEntrySize);
-    pContext->m_captureindex[g] = pContext->FindEntryFrom(g, pContext->EntryCount() - 1);
+    pContext->m_captureindex[g] = previous;
     return 0;
 }
 

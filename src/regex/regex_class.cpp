@@ -3,6 +3,36 @@
 #include <cctype>
 #include <cstring>
 
+int CByteTableElxT::Match(CContext* pContext) const
+{
+    return MatchByteTable(m_table, m_brightleft, pContext);
+}
+
+int CByteTableElxT::MatchNext(CContext* pContext) const
+{
+    pContext->m_nCurrentPos += m_brightleft ? 1 : -1;
+    return 0;
+}
+
+CFirstInfo CByteTableElxT::GetFirst() const
+{
+    if (m_brightleft) return CFirstInfo::Any();
+    CFirstInfo info = CFirstInfo::Empty();
+    info.nullable = false;
+    for (int b = 0; b < 256; ++b)
+    {
+        if (m_table[b]) info.bytes.set(static_cast<size_t>(b));
+    }
+    return info;
+}
+
+bool CByteTableElxT::GetByteTable(unsigned char* table, int& rightleft) const
+{
+    std::memcpy(table, m_table, sizeof m_table);
+    rightleft = m_brightleft;
+    return true;
+}
+
 void CRangeElxT::Finish()
 {
     bool member[256] = {};
@@ -23,36 +53,6 @@ void CRangeElxT::Finish()
     }
     for (int b = 0; b < 256; ++b)
         m_table[b] = member[b] == (m_byes != 0);
-}
-
-int CRangeElxT::Match(CContext* pContext) const
-{
-    return MatchByteTable(m_table, m_brightleft, pContext);
-}
-
-int CRangeElxT::MatchNext(CContext* pContext) const
-{
-    pContext->m_nCurrentPos += m_brightleft ? 1 : -1;
-    return 0;
-}
-
-CFirstInfo CRangeElxT::GetFirst() const
-{
-    if (m_brightleft) return CFirstInfo::Any();
-    CFirstInfo info = CFirstInfo::Empty();
-    info.nullable = false;
-    for (int b = 0; b < 256; ++b)
-    {
-        if (m_table[b]) info.bytes.set(static_cast<size_t>(b));
-    }
-    return info;
-}
-
-bool CRangeElxT::GetByteTable(unsigned char* table, int& rightleft) const
-{
-    std::memcpy(table, m_table, sizeof m_table);
-    rightleft = m_brightleft;
-    return true;
 }
 
 namespace
@@ -76,7 +76,7 @@ const PosixName kPosixNames[] = {
 };
 } // namespace
 
-CPosixElxT::CPosixElxT(const char* posix, int brightleft) : m_brightleft(brightleft)
+CPosixElxT::CPosixElxT(const char* posix, int brightleft) : CByteTableElxT(brightleft)
 {
     if (*posix == ':') ++posix;
     if (*posix == '^')
@@ -95,35 +95,4 @@ CPosixElxT::CPosixElxT(const char* posix, int brightleft) : m_brightleft(brightl
     if (!m_posixfun) return;
     for (int b = 0; b < 256; ++b)
         m_table[b] = (m_posixfun(b) != 0) == (m_byes != 0);
-}
-
-int CPosixElxT::Match(CContext* pContext) const
-{
-    if (!m_posixfun) return 0;
-    return MatchByteTable(m_table, m_brightleft, pContext);
-}
-
-int CPosixElxT::MatchNext(CContext* pContext) const
-{
-    pContext->m_nCurrentPos += m_brightleft ? 1 : -1;
-    return 0;
-}
-
-CFirstInfo CPosixElxT::GetFirst() const
-{
-    if (m_brightleft) return CFirstInfo::Any();
-    CFirstInfo info = CFirstInfo::Empty();
-    info.nullable = false;
-    for (int b = 0; b < 256; ++b)
-    {
-        if (m_table[b]) info.bytes.set(static_cast<size_t>(b));
-    }
-    return info;
-}
-
-bool CPosixElxT::GetByteTable(unsigned char* table, int& rightleft) const
-{
-    std::memcpy(table, m_table, sizeof m_table);
-    rightleft = m_brightleft;
-    return true;
 }

@@ -35,14 +35,17 @@ public:
     int m_bAborted = 0;
     std::uintptr_t m_nStackBase = 0;
 
-    // Capture entry fields.
+    // Capture entry fields. kPrevious is the group's latest entry below this
+    // one (-1: none), so that withdrawing an entry finds the one before it
+    // without searching the stack.
     enum
     {
         kGroup = 0,
         kStart = 1,
         kEnd = 2,
         kNesting = 3,
-        kEntrySize = 4
+        kPrevious = 4,
+        kEntrySize = 5
     };
 
     void Reset(const unsigned char* text, int length);

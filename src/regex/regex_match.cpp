@@ -91,6 +91,7 @@ MatchResult CRegexpT<char>::MatchExact(const char* tstring, int length, CContext
     context->m_capturestack.Push(start);
     context->m_capturestack.Push(-1);
     context->m_capturestack.Push(-1);
+    context->m_capturestack.Push(-1);
 
     bool matched = m_pTopElx->Match(context) != 0;
     while (matched && context->m_nCurrentPos != aim)

@@ -161,6 +161,15 @@ public:
         return doc;
     }
 
+    // The secondary window of a dock, its frame-drag state as just built
+    // (whatever showing it caused).
+    static TearOffSecondary* WindowReadyToDrag(TearOffTabDock* dock)
+    {
+        auto* window = qobject_cast<TearOffSecondary*>(dock->GetTearOffWindow(nullptr));
+        if (window) window->Drag = WindowDragTracker();
+        return window;
+    }
+
     bool PlaceholderShown() const { return !Host->Placeholder->isHidden(); }
 
     QStringList Log;

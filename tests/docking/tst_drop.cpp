@@ -196,9 +196,8 @@ TEST(Drop, WindowOfSeveralDocumentsJoinsOnlyAtTheCentre)
     TestDock* a = scene.NewDocInSecondary();
     TestDock* b = scene.NewDocTabbedWith(a);
     flushEvents();
-    auto* window = qobject_cast<TearOffSecondary*>(a->GetTearOffWindow(nullptr));
+    TearOffSecondary* window = DockingScene::WindowReadyToDrag(a);
     ASSERT_NE(window, nullptr);
-    window->Drag = WindowDragTracker();
     window->Drag.FirstMove = false;
     QPointer<TearOffSecondary> guard = window;
     const QPoint centre = DropGuide::Centre(globalFrame(target->DockWidget()));

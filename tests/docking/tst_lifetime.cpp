@@ -28,10 +28,14 @@ TEST(Lifetime, ADockDeletedOutrightLeavesNoTrace)
     TestDock* doc = scene.NewDoc();
     TestDock* other = scene.NewDocTabbedWith(doc);
     scene.Host->SetTabActive(doc, false);
-    scene.Host->SelectedTabList.append(SelectedTabStruct{other, QRect(), nullptr});
+    QPointer<TabCoverWidget> mark = new TabCoverWidget(barOf(other), 1, scene.Host.get());
+    scene.Host->SelectedTabList.append(SelectedTabStruct{other, QRect(), mark});
     delete other;
     EXPECT_FALSE(scene.Host->TabDockList.contains(other));
     EXPECT_TRUE(scene.Host->SelectedTabList.isEmpty());
+    // The mark drawn over its tab goes with it.
+    flushEvents();
+    EXPECT_TRUE(mark.isNull());
     TearOffDockWidget* dockWidget = doc->DockWidget();
     delete doc;
     EXPECT_EQ(TearOffMain::CurrentDock, nullptr);
@@ -68,9 +72,8 @@ TEST(Lifetime, GuideEnteredDuringAWindowDragDrops)
     DockingScene scene;
     scene.NewDoc();
     TestDock* moved = scene.NewDocInSecondary();
-    auto* window = qobject_cast<TearOffSecondary*>(moved->GetTearOffWindow(nullptr));
+    TearOffSecondary* window = DockingScene::WindowReadyToDrag(moved);
     ASSERT_NE(window, nullptr);
-    window->Drag = WindowDragTracker();
     window->Drag.FirstMove = false;
     window->OnSystemMove(QPoint(795, 595));
     ASSERT_TRUE(window->Drag.Dragging);

@@ -116,6 +116,35 @@ TEST(TearOff, TheLastDocumentOfTheMainWindowStays)
         EXPECT_EQ(scene.Host->SecondaryWindowsCreated, 1);
         releaseAt(barOf(scene.System), FarAway);
     }
+    // Only documents count: with a panel in a window of its own, the one
+    // document left in the main window stays, and one of two may go.
+    {
+        DockingScene scene;
+        TestDock* only = scene.NewDoc();
+        scene.Host->AddSecondaryTearOffDock(Qt::TopDockWidgetArea, scene.Debug, 1);
+        flushEvents();
+        const int windows = scene.Host->SecondaryWindowsCreated;
+        pressAndPull(only, pull);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, windows);
+        EXPECT_FALSE(barOf(only)->Dragging);
+
+        TestDock* second = scene.NewDoc(Qt::RightDockWidgetArea);
+        flushEvents();
+        pressAndPull(second, pull);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, windows + 1);
+        releaseAt(barOf(second), FarAway);
+    }
+    // A panel alone in its tab widget is not a document: it may go.
+    {
+        DockingScene scene;
+        scene.NewDoc();
+        scene.Host->SplitOneTearOffDock(scene.Debug, Qt::Horizontal);
+        flushEvents();
+        ASSERT_EQ(scene.Debug->TabWidget->count(), 1);
+        pressAndPull(scene.Debug, pull);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, 1);
+        releaseAt(barOf(scene.Debug), FarAway);
+    }
 }
 
 TEST(TearOff, LastTabOfASecondaryWindow)

@@ -111,10 +111,9 @@ TEST(WindowDrag, DragEndsWhenMovesStop)
     TestDock* kept = scene.NewDoc();
     TestDock* moved = scene.NewDocInSecondary();
     ASSERT_NE(moved->GetTearOffWindow(nullptr), scene.Host.get());
-    auto* window = qobject_cast<TearOffSecondary*>(moved->GetTearOffWindow(nullptr));
+    TearOffSecondary* window = DockingScene::WindowReadyToDrag(moved);
     ASSERT_NE(window, nullptr);
     window->SetDragIdleTimeout(30);
-    window->Drag = WindowDragTracker(); // as just built, whatever showing it caused
     ScreenCoverWidget* guide = scene.Host->Cover;
 
     const QPoint centre = DropGuide::Centre(globalFrame(kept->DockWidget()));
@@ -141,9 +140,8 @@ TEST(WindowDrag, ReleaseEventEndsTheDragAndMaximiseStartsNone)
     DockingScene scene;
     scene.NewDoc();
     TestDock* moved = scene.NewDocInSecondary();
-    auto* window = qobject_cast<TearOffSecondary*>(moved->GetTearOffWindow(nullptr));
+    TearOffSecondary* window = DockingScene::WindowReadyToDrag(moved);
     ASSERT_NE(window, nullptr);
-    window->Drag = WindowDragTracker();
 
     // Double-click on the title, then the move that maximising causes.
     window->OnSystemMove(QPoint(700, 500));

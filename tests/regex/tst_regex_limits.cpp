@@ -67,6 +67,8 @@ TEST(RegexLimits, PathologicalPatternsEndWithoutMatchOnASmallStack)
         {"(?:(?:a|aa)+)+b", a40, false},
         {"(a|aa|(?R))*b", a40, true},
         {"(\\w+\\s?)*$!", std::string(40, 'w'), false},
+        // Many capture entries: withdrawing one must not search the stack.
+        {"(.)*(.)*(.)*c", std::string(100000, 'a'), true},
     };
     SetRegexDiagnosticHook(CountDiagnostic);
     RunWithSmallStack(

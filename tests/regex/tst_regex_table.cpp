@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ const Case kCases[] = {
     {"(a)\\1", 0, "aa", {1, 1, 0, 2, 0, 1}},
     {"(?i)(a)\\1", 0, "aA", {1, 1, 0, 2, 0, 1}},
     {"(a)\\1", 0, "aA", kNo},
+    // Into a repeated group: the latest iteration's capture is repeated.
+    {"(a|b)*\\1", 0, "abb", {1, 1, 0, 3, 1, 2}},
+    {"(a|b)*\\1", 0, "aba", kNo},
+    {"(?:(a)|b)*\\1", 0, "aba", {1, 1, 0, 3, 0, 1}},
     // A group's latest capture entry decides, also after a look-ahead's
     // captures were cut away: group 1 has not taken part here.
     {"(?:(?=(a))x|(a))\\1", 0, "aa", kNo},
@@ -206,6 +211,11 @@ const Case kCases[] = {
     {"[:foo:]", 0, "f", {1, 0, 0, 1}},
     {"[:foo:]", 0, ":", {1, 0, 0, 1}},
     {"[:foo:]", 0, "x", kNo},
+    {"[:^foo:]", 0, "^", {1, 0, 0, 1}},
+    {"[:^foo:]", 0, "x", kNo},
+    {"[^[:digit:]]", 0, "5", kNo},
+    {"[^[:digit:]]", 0, "x", {1, 0, 0, 1}},
+    {"a(?<=[[:alpha:]])b", 0, "ab", {1, 0, 0, 2}},
     {"[\\d_]+", 0, "1_2", {1, 0, 0, 3}},
     {"(?i)[a-c]", 0, "B", {1, 0, 0, 1}},
     {"(?i)[x]", 0, "X", {1, 0, 0, 1}},
@@ -284,10 +294,15 @@ const Case kCases[] = {
 
 TEST(RegexTable, MatchesAsExpected)
 {
+    // Case mapping and the POSIX names follow the locale; the expectations
+    // are those of the C locale.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
     for (const Case& c : kCases)
     {
         EXPECT_EQ(Result(c.pattern, c.flags, c.text), c.expected)
             << "pattern \"" << c.pattern << "\" flags " << c.flags << " text \"" << c.text << "\"";
     }
+    std::setlocale(LC_ALL, previous.c_str());
 }
 } // namespace

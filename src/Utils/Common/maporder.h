@@ -3,6 +3,7 @@
 // most N entries in order of arrival. A key is entered only while the array
 // has room, so every entry of the map is also in the array.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -31,19 +32,22 @@ public:
                                   std::forward_as_tuple(key, static_cast<uint32_t>(Count)));
         T* entry = &placed.first->second;
         Array[Count++] = entry;
+        Remember(key, entry);
         isNew = true;
         return entry;
     }
 
-    T* Find(uint64_t key)
+    // Lookups of the same few keys repeat record after record; a small
+    // direct-mapped cache in front of the tree answers most of them.
+    T* Find(uint64_t key) const
     {
+        const Cached& c = Cache[Slot(key)];
+        if (c.Entry && c.Key == key) return c.Entry;
         auto it = Map.find(key);
-        return it == Map.end() ? nullptr : &it->second;
-    }
-    const T* Find(uint64_t key) const
-    {
-        auto it = Map.find(key);
-        return it == Map.end() ? nullptr : &it->second;
+        if (it == Map.end()) return nullptr;
+        T* entry = const_cast<T*>(&it->second);
+        Remember(key, entry);
+        return entry;
     }
 
     int Length() const { return Count; }
@@ -54,12 +58,25 @@ public:
     {
         Map.clear();
         Count = 0;
+        for (Cached& c : Cache)
+            c = Cached();
     }
 
     static constexpr int Capacity = N;
 
 private:
+    struct Cached
+    {
+        uint64_t Key = 0;
+        T* Entry = nullptr;
+    };
+    static constexpr int CACHE = 64;
+
+    static size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
+    void Remember(uint64_t key, T* entry) const { Cache[Slot(key)] = Cached{key, entry}; }
+
     std::map<uint64_t, T> Map;
+    mutable Cached Cache[CACHE];
     T* Array[N] = {};
     int Count = 0;
 };

@@ -1,0 +1,186 @@
+// Reading CSV files and text logs of 2 million lines: lines a second of the
+// readers alone (one record image reused) and of whole loads into a table.
+// Goals: CSV at least 1.5 million lines a second, text logs with the SysLog
+// templates at least 1 million; the share of a log's time spent in the
+// regular-expression engine is printed beside it.
+
+#include "FileCsv.h"
+#include "ImportGenerator.h"
+#include "ImportReader.h"
+#include "Log2Tqd.h"
+#include "TqLoad.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int64_t LINES = 2000000;
+
+// The sample files, written once into a private temporary directory.
+class Files
+{
+public:
+    static Files& Get()
+    {
+        static Files files;
+        return files;
+    }
+    std::string Csv, Formats, Log;
+    std::vector<ImportFormatData> List;
+    int CsvFormat = -1;
+
+    ~Files()
+    {
+        unlink(Csv.c_str());
+        unlink(Formats.c_str());
+        unlink(Log.c_str());
+        rmdir(Dir.c_str());
+    }
+
+private:
+    std::string Dir;
+
+    Files()
+    {
+        // trace classes without output: the reading is measured, not the trace
+        Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
+        TqTable::Tq.Construct(0);
+        TqReader::Tq.Construct(0);
+        char pattern[] = "/tmp/bench-import-XXXXXX";
+        Dir = mkdtemp(pattern) ? pattern : "/tmp";
+        Csv = Dir + "/sample.csv";
+        Formats = Dir + "/TqFormats.ini";
+        Log = Dir + "/sample.log";
+        TqGenTextOptions o;
+        o.Lines = LINES;
+        std::string error;
+        if (!TqGenerateCsv(Csv.c_str(), Formats.c_str(), o, &error) ||
+            !TqGenerateSyslog(Log.c_str(), o, &error))
+            fprintf(stderr, "bench_import: %s\n", error.c_str());
+        LoadImportFile(Formats.c_str(), List, false, false);
+        for (size_t i = 0; i < List.size(); ++i)
+            if (List[i].Name == TQGEN_CSV_FORMAT) CsvFormat = static_cast<int>(i);
+    }
+};
+
+TqReader* makeReader(bool csv)
+{
+    Files& f = Files::Get();
+    DocLoaderImportFormat columns;
+    std::string error;
+    TqReader* reader = csv ? ImportCreateReader(f.List, f.CsvFormat, f.Csv.c_str(), columns, &error)
+                           : ImportCreateReader(ImportPredefinedFormats(), 0, f.Log.c_str(), columns, &error);
+    if (!reader) fprintf(stderr, "bench_import: %s\n", error.c_str());
+    return reader;
+}
+
+// Reads every line into one image; returns the lines read.
+int64_t readAll(TqReader& reader)
+{
+    TqdProt image{};
+    reader.Rec = &image;
+    int64_t lines = 0;
+    for (;;)
+    {
+        try
+        {
+            benchmark::DoNotOptimize(reader.ReadRecord());
+            ++lines;
+        }
+        catch (const TqLibExcept& e)
+        {
+            if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) break;
+        }
+    }
+    return lines;
+}
+
+void readerOnly(benchmark::State& state, bool csv)
+{
+    Files::Get(); // written before the clock runs
+    int64_t lines = 0;
+    double matchShare = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<TqReader> reader(makeReader(csv));
+        if (!reader || reader->Open() != 0)
+        {
+            state.SkipWithError("cannot open the sample");
+            return;
+        }
+        lines = readAll(*reader);
+    }
+    state.counters["lines/s"] = benchmark::Counter(
+        static_cast<double>(lines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (!csv)
+    {
+        // a separate pass with the matcher timed (the clock reads cost time
+        // of their own, so this pass is not the one measured above)
+        std::unique_ptr<TqReader> reader(makeReader(false));
+        auto& log = static_cast<Log2TqdMulti&>(*reader);
+        log.Profile = true;
+        reader->Open();
+        const auto start = std::chrono::steady_clock::now();
+        readAll(*reader);
+        const double total =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        matchShare = total > 0 ? static_cast<double>(log.MatchNanos) / total : 0;
+        state.counters["regex share %"] = 100.0 * matchShare;
+        state.counters["unmatched"] = static_cast<double>(log.Unmatched);
+    }
+}
+
+void wholeLoad(benchmark::State& state, bool csv)
+{
+    Files::Get();
+    int64_t lines = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<TqReader> reader(makeReader(csv));
+        if (!reader || reader->Open() != 0)
+        {
+            state.SkipWithError("cannot open the sample");
+            return;
+        }
+        TqTable* table = new TqTable(csv ? "sample.csv" : "sample.log", "sample", prefTqTable);
+        const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+        lines = table->RecordCount + stats.Errors;
+        table->Release();
+    }
+    state.counters["lines/s"] = benchmark::Counter(
+        static_cast<double>(lines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_CsvReader(benchmark::State& state)
+{
+    readerOnly(state, true);
+}
+void BM_SysLogReader(benchmark::State& state)
+{
+    readerOnly(state, false);
+}
+void BM_CsvLoad(benchmark::State& state)
+{
+    wholeLoad(state, true);
+}
+void BM_SysLogLoad(benchmark::State& state)
+{
+    wholeLoad(state, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_CsvReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SysLogReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CsvLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SysLogLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+BENCHMARK_MAIN();

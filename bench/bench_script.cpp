@@ -1,0 +1,117 @@
+// Throughput of the search-expression evaluator over a table in memory.
+//
+// Data: a table of 2,000,000 records built in memory. LEVEL cycles 0..5, so
+// half of the records have LEVEL > 2. TEXT is 40 to 80 characters of log-like
+// words; one record in 20 holds "timeout", one in 20 "timed", the rest
+// neither. PID, TID, TIME, LINE and TQKEY vary; PNAME and TNAME are short
+// names. Searches run without match case (the folded comparison) unless the
+// name says "Case". Each search is one TqTableSearch::SearchAll pass over the
+// whole table, as selecting, bookmarking or filtering by the expression does.
+
+#include "PrefTqTable.h"
+#include "ScriptLibs.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int RECORDS = 2000000;
+
+const char* const WORDS[] = {"connection", "request", "handler", "socket", "buffer", "queue", "worker",
+                             "session",    "retry",   "closed",  "opened", "write",  "read",  "status"};
+
+TqTable& table()
+{
+    static TqTable* t = nullptr;
+    if (t) return *t;
+    t = new TqTable("bench", "bench", prefTqTable);
+    uint64_t x = 12345;
+    std::string text;
+    for (int i = 0; i < RECORDS; ++i)
+    {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        TqdRecord* r = t->NewRecord();
+        TqdProt image{};
+        image.Magic = TqdProt::MAGIC;
+        image.Flags = 0;
+        image.Level = static_cast<int8_t>(i % 6);
+        image.Pid = 1000 + (x >> 60);
+        image.Tid = 0x4000 + ((x >> 40) & 0xFF);
+        image.Time = 1700000000000000ull + static_cast<uint64_t>(i) * 1000;
+        image.Line = static_cast<uint32_t>((x >> 20) & 0xFFF);
+        image.TqKey = x;
+        text.clear();
+        uint64_t y = x;
+        while (text.size() < 40 + (x >> 58))
+        {
+            text += WORDS[(y >> 33) % 14];
+            text += ' ';
+            y = y * 6364136223846793005ull + 1;
+        }
+        text += i % 20 == 7 ? "timeout" : (i % 20 == 13 ? "timed" : "done");
+        const char* strings[TQFLD_Nums] = {"host",    "node", "server",     "worker", "NET",
+                                           "net.cpp", "Send", text.c_str(), "",       ""};
+        image.SetTextValues(strings, nullptr);
+        static_cast<TqdProt&>(*r) = image;
+        r->ProcessLine4Client(false);
+    }
+    return *t;
+}
+
+void runSearch(benchmark::State& state, const char* text, bool matchCase, int mode)
+{
+    ScriptCreateLibraryLists();
+    TqTable& t = table();
+    TqTableSearch search;
+    if (search.SearchSetExpression(t, text, matchCase, mode) != 1) state.SkipWithError("expression not set");
+    std::vector<int32_t> rows;
+    rows.reserve(RECORDS);
+    for (auto _ : state)
+    {
+        search.SearchAll(t, rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * t.Size);
+    state.counters["matches"] = static_cast<double>(rows.size());
+}
+
+// Goal: at least 2 million records a second.
+void BM_SimpleText(benchmark::State& state)
+{
+    runSearch(state, "timeout", false, TqTableSearch::SEARCH_SIMPLE);
+}
+void BM_SimpleTextCase(benchmark::State& state)
+{
+    runSearch(state, "timeout", true, TqTableSearch::SEARCH_SIMPLE);
+}
+// A plain text that numbers can show, so every numeric cell is formatted.
+void BM_SimpleTextDigits(benchmark::State& state)
+{
+    runSearch(state, "4711", false, TqTableSearch::SEARCH_SIMPLE);
+}
+// Goal: at least 5 million records a second.
+void BM_LevelAndText(benchmark::State& state)
+{
+    runSearch(state, "LEVEL > 2 && TEXT ~ \"timeout\"", false, TqTableSearch::SEARCH_EXPRESSION);
+}
+// Goal: at least 1 million records a second.
+void BM_Regex(benchmark::State& state)
+{
+    runSearch(state, "TEXT =~ \".*time(out|d)\"", false, TqTableSearch::SEARCH_EXPRESSION);
+}
+
+BENCHMARK(BM_SimpleText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimpleTextCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimpleTextDigits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelAndText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Regex)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

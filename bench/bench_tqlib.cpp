@@ -1,0 +1,173 @@
+// Loading native trace files of 2 million records: load time against the
+// floor of reading the same file and first touching the same amount of record
+// memory (goal: at most 2x), and the bytes held per loaded record (goal: at
+// most 1,100).
+
+#include "TqGenerator.h"
+#include "TqLoad.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int64_t RECORDS = 2000000;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// The sample files, written once into a private temporary directory.
+class Files
+{
+public:
+    static Files& Get()
+    {
+        static Files files;
+        return files;
+    }
+    std::string Raw, Data;
+
+    ~Files()
+    {
+        unlink(Raw.c_str());
+        unlink(Data.c_str());
+        rmdir(Dir.c_str());
+    }
+
+private:
+    std::string Dir;
+
+    Files()
+    {
+        // trace classes without output: the load is measured, not the trace
+        Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
+        TqTable::Tq.Construct(0);
+        TqReader::Tq.Construct(0);
+        char pattern[] = "/tmp/bench-tqlib-XXXXXX";
+        Dir = mkdtemp(pattern) ? pattern : "/tmp";
+        Raw = Dir + "/sample.tq";
+        Data = Dir + "/sample.tqd";
+        TqGenOptions o;
+        o.Records = RECORDS;
+        o.Processes = 4;
+        o.Threads = 16;
+        o.MaxDepth = 12;
+        if (!TqGenerate(Raw.c_str(), o, nullptr)) abort();
+        o.Kind = TqFileKind::Data;
+        if (!TqGenerate(Data.c_str(), o, nullptr)) abort();
+    }
+};
+
+int64_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (f)
+    {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        fclose(f);
+    }
+    return static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// Reading the whole file from the page cache, in the reader's buffer size.
+double readFile(const std::string& path)
+{
+    const Clock::time_point start = Clock::now();
+    FILE* f = fopen(path.c_str(), "rb");
+    std::vector<char> buffer(size_t(1) << 20);
+    size_t total = 0, n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), f)) > 0)
+        total += n;
+    fclose(f);
+    benchmark::DoNotOptimize(total);
+    return seconds(start);
+}
+
+// First touch of as many record blocks as the load fills, mapped the way the
+// table maps them.
+double touchBlocks(int blocks)
+{
+    std::vector<TqTblock*> made;
+    const Clock::time_point start = Clock::now();
+    for (int b = 0; b < blocks; ++b)
+    {
+        TqTblock* block = TqTblock::Create(nullptr, 0);
+        char* bytes = reinterpret_cast<char*>(block->Records);
+        for (size_t at = 0; at < sizeof(TqdRecord) * TqTblock::SIZE; at += 4096)
+            bytes[at] = 1;
+        made.push_back(block);
+    }
+    const double took = seconds(start);
+    for (TqTblock* block : made)
+        TqTblock::Destroy(block);
+    return took;
+}
+
+void BM_Load(benchmark::State& state, bool data)
+{
+    const std::string& path = data ? Files::Get().Data : Files::Get().Raw;
+    double load = 0, read = 0, touch = 0, perRecord = 0;
+    int records = 0;
+    // The first huge-page mappings of a process may wait for the kernel to
+    // compact memory; one warm-up touch gives the load and the touch below
+    // the same start.
+    touchBlocks(static_cast<int>(RECORDS / TqTblock::SIZE) + 1);
+    readFile(path);
+    for (auto _ : state)
+    {
+        const int64_t before = residentBytes();
+        const Clock::time_point start = Clock::now();
+        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+        if (reader->Open() != 0) abort();
+        TqTable* table = new TqTable(path.c_str(), nullptr, prefTqTable);
+        TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+        const double took = seconds(start);
+        state.SetIterationTime(took);
+        records = table->RecordCount;
+        perRecord = static_cast<double>(residentBytes() - before) / records;
+        const int blocks = table->BlockCount();
+        table->Release();
+        reader.reset();
+        load += took;
+        read += readFile(path);
+        touch += touchBlocks(blocks);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["records"] = records;
+    state.counters["load_s"] = load / n;
+    state.counters["read_s"] = read / n;
+    state.counters["touch_s"] = touch / n;
+    state.counters["ratio_goal_2"] = load / (read + touch);
+    state.counters["bytes_per_record_goal_1100"] = perRecord;
+    state.counters["record_size"] = sizeof(TqdRecord);
+    state.SetItemsProcessed(static_cast<int64_t>(records) * state.iterations());
+}
+
+void BM_LoadRaw(benchmark::State& state)
+{
+    BM_Load(state, false);
+}
+void BM_LoadData(benchmark::State& state)
+{
+    BM_Load(state, true);
+}
+
+BENCHMARK(BM_LoadRaw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadData)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

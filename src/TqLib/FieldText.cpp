@@ -1,0 +1,63 @@
+#include "FieldText.h"
+
+#include "str.h"
+
+#include <cstring>
+
+namespace
+{
+
+int hexText(uint32_t v, char* out)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    char reversed[8];
+    int n = 0;
+    do
+    {
+        reversed[n++] = digits[v & 0xF];
+        v >>= 4;
+    } while (v);
+    char* p = out;
+    *p++ = '0';
+    *p++ = 'x';
+    while (n)
+        *p++ = reversed[--n];
+    *p = 0;
+    return static_cast<int>(p - out);
+}
+
+} // namespace
+
+int fieldTimeText(int64_t v, int resolution, char* out)
+{
+    return Halvo::StrBase::datetime2str(v, out, resolution);
+}
+
+int fieldText(int64_t v, FIELDFORMAT fmt, char* out)
+{
+    switch (fmt)
+    {
+        case FIELDFORMAT_INT:
+            return Halvo::StrBase::i64tostr(v, out);
+        case FIELDFORMAT_HEX:
+            return hexText(static_cast<uint32_t>(v), out);
+        case FIELDFORMAT_IP:
+            Halvo::StrBase::ip2str(static_cast<uint32_t>(v), out);
+            return static_cast<int>(strlen(out));
+        case FIELDFORMAT_MINUTES:
+        case FIELDFORMAT_SECONDS:
+        case FIELDFORMAT_MILLISECONDS:
+        case FIELDFORMAT_MICROSECONDS:
+            return fieldTimeText(v, fmt - FIELDFORMAT_MINUTES, out);
+        case FIELDFORMAT_DECIMAL1:
+        case FIELDFORMAT_DECIMAL2:
+        case FIELDFORMAT_DECIMAL3:
+        case FIELDFORMAT_DECIMAL4:
+        case FIELDFORMAT_DECIMAL5:
+        case FIELDFORMAT_DECIMAL6:
+            return Halvo::StrBase::decimal2str(v, fmt - FIELDFORMAT_DECIMAL1 + 1, out);
+        default:
+            out[0] = 0;
+            return -1;
+    }
+}

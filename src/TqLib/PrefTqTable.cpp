@@ -1,0 +1,3 @@
+#include "PrefTqTable.h"
+
+PrefTqTable prefTqTable;

@@ -1,0 +1,126 @@
+#include "FileCsv.h"
+
+#include "str.h"
+#include "timer.h"
+
+#include <cstdint>
+#include <cstring>
+
+FileCsv::FileCsv(const char* path, int nfields, const FIELD* order, char separator)
+    : File2Tqd(path), Separator(separator)
+{
+    Halvo::TQ::Prints(Tq, 0, 1, "FileCsv::FileCsv", "FileCsv::FileCsv");
+    if (nfields > FIELD_Nums)
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%d columns given, only %d are read",
+                           nfields, static_cast<int>(FIELD_Nums));
+        nfields = FIELD_Nums;
+    }
+    for (int i = 0; i < nfields && order; ++i)
+    {
+        if (!fieldIsValid(order[i])) continue;
+        Order[NumFields++] = order[i];
+    }
+}
+
+int FileCsv::Open()
+{
+    const int result = File2Tqd::Open();
+    if (result == 0) Input.Attach(File.Handle);
+    return result;
+}
+
+void FileCsv::EndOfInput()
+{
+    if (Input.TakeFailure())
+    {
+        ++NumBad;
+        throw TqLibExcept(TQLIB_ERR_FILE_IO, Lines + 1);
+    }
+    throw TqLibExcept(TQLIB_ERR_END_OF_STREAM, NumRead, NumBad);
+}
+
+void FileCsv::BadLine(int column, int offset, int numbers)
+{
+    BadNumbers = numbers;
+    BadOffset = offset;
+    ++NumBad;
+    char* text = Halvo::autostrGet();
+    Halvo::StrBase s(text, Halvo::AUTOSTR_MAXLEN);
+    s.Print("Line #%d: bad value in column %d (%s) at offset %d, %d numbers read", Lines, column + 1,
+            enumTable_FIELD[Order[column]].Key, offset, numbers);
+    throw TqLibExcept::WithText(IMPORT_ERR_BAD_LINE, text);
+}
+
+namespace
+{
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Unsigned decimal digits from p on; a value beyond 64 bits saturates.
+uint64_t readDigits(const char*& p)
+{
+    uint64_t v = 0;
+    for (; isDigit(*p); ++p)
+    {
+        const uint64_t d = static_cast<uint64_t>(*p - '0');
+        v = v > (UINT64_MAX - d) / 10 ? UINT64_MAX : v * 10 + d;
+    }
+    return v;
+}
+} // namespace
+
+int FileCsv::ReadRecord()
+{
+    int length = 0;
+    int consumed = 0;
+    char* line = Input.Next(&length, &consumed);
+    if (!line) EndOfInput();
+    ++Lines;
+
+    TqdProt& r = *Rec;
+    memset(&r, 0, sizeof(TqdProt));
+    r.STime = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
+
+    const char* strings[TQFLD_Nums] = {};
+    uint16_t lengths[TQFLD_Nums] = {};
+    char* const end = line + length;
+    char* pos = line;
+    const char numberEnd = Separator ? Separator : ',';
+    int numbers = 0;
+    for (int c = 0; c < NumFields; ++c)
+    {
+        const FIELD f = Order[c];
+        if (fieldIsString(f))
+        {
+            // the line end is already gone: without a separator a string
+            // runs to the end of the line
+            char* stop = Separator
+                             ? static_cast<char*>(memchr(pos, Separator, static_cast<size_t>(end - pos)))
+                             : nullptr;
+            if (!stop) stop = end;
+            const int slot = fieldsParams[f].Slot;
+            strings[slot] = pos;
+            lengths[slot] = static_cast<uint16_t>(stop - pos);
+            *stop = 0;
+            pos = stop < end ? stop + 1 : end;
+            continue;
+        }
+        const char* p = pos;
+        while (*p == '0')
+            ++p;
+        const uint64_t value = isDigit(*p) ? readDigits(p) : 0;
+        if (p < end && *p == numberEnd)
+            ++p;
+        else if (!(p == end && c == NumFields - 1))
+            BadLine(c, static_cast<int>(p - line), numbers);
+        pos = line + (p - line);
+        ++numbers;
+        r.SetIntValue(f, value);
+    }
+    r.SetTextValues(strings, lengths);
+    ++NumRead;
+    return consumed;
+}

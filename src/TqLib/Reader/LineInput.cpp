@@ -1,0 +1,115 @@
+#include "LineInput.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// Big enough that a line of the usual length never needs a second read, small
+// enough to stay in the cache with the record blocks.
+constexpr size_t BUFFER_SIZE = 256 * 1024;
+} // namespace
+
+LineInput::~LineInput()
+{
+    free(Buf);
+}
+
+bool LineInput::Fill()
+{
+    if (AtEof || ReadError || !In) return false;
+    if (!Buf)
+    {
+        // one byte more for the terminator of a last line without line end
+        Buf = static_cast<char*>(malloc(BUFFER_SIZE + 1));
+        if (!Buf)
+        {
+            ReadError = true;
+            return false;
+        }
+    }
+    if (Begin > 0)
+    {
+        memmove(Buf, Buf + Begin, End - Begin);
+        End -= Begin;
+        Begin = 0;
+    }
+    if (End == BUFFER_SIZE) return false;
+    const size_t got = fread_unlocked(Buf + End, 1, BUFFER_SIZE - End, In);
+    if (got == 0)
+    {
+        if (ferror_unlocked(In))
+            ReadError = true;
+        else
+            AtEof = true;
+        return false;
+    }
+    End += got;
+    return true;
+}
+
+int64_t LineInput::DropRest()
+{
+    int64_t dropped = 0;
+    for (;;)
+    {
+        Begin = End;
+        if (!Fill()) return dropped;
+        const char* eol = static_cast<const char*>(memchr(Buf + Begin, '\n', End - Begin));
+        if (eol)
+        {
+            const size_t n = static_cast<size_t>(eol - (Buf + Begin)) + 1;
+            Begin += n;
+            return dropped + static_cast<int64_t>(n);
+        }
+        dropped += static_cast<int64_t>(End - Begin);
+    }
+}
+
+char* LineInput::Finish(char* line, int64_t length, int64_t consumed, int* outLength, int* outConsumed)
+{
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+        --length;
+    if (length > MAX_LINE) length = MAX_LINE;
+    line[length] = 0;
+    *outLength = static_cast<int>(length);
+    // a line of more than 2 GB counts as 2 GB: the loader then reads on to
+    // the end of the input instead of stopping early
+    *outConsumed = consumed > INT_MAX ? INT_MAX : static_cast<int>(consumed);
+    return line;
+}
+
+char* LineInput::Next(int* length, int* consumed)
+{
+    size_t searched = 0; // bytes after Begin known to hold no line feed
+    for (;;)
+    {
+        if (Buf && End > Begin + searched)
+        {
+            char* from = Buf + Begin;
+            char* eol = static_cast<char*>(memchr(from + searched, '\n', End - Begin - searched));
+            if (eol)
+            {
+                const int64_t n = eol - from + 1;
+                Begin += static_cast<size_t>(n);
+                return Finish(from, n, n, length, consumed);
+            }
+            searched = End - Begin;
+        }
+        if (End - Begin >= BUFFER_SIZE) break;
+        if (!Fill())
+        {
+            if (Begin == End) return nullptr;
+            // the last line, without line end
+            char* line = Buf + Begin;
+            const int64_t n = static_cast<int64_t>(End - Begin);
+            Begin = End;
+            return Finish(line, n, n, length, consumed);
+        }
+    }
+    // A line longer than the buffer: keep its head, consume the rest.
+    memcpy(Head, Buf + Begin, MAX_LINE);
+    const int64_t n = static_cast<int64_t>(End - Begin) + DropRest();
+    return Finish(Head, MAX_LINE, n, length, consumed);
+}

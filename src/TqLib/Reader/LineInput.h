@@ -1,0 +1,58 @@
+#pragma once
+// Line input of the text readers (CSV files, text logs): lines are handed out
+// in place inside one read buffer, without their line end, cut to
+// MAX_LINE bytes; the count of bytes consumed always covers the whole line,
+// line end included, however long the line is.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+class LineInput
+{
+public:
+    // The longest line handed out; the rest of a longer line is consumed
+    // and dropped.
+    static constexpr int MAX_LINE = 1099;
+
+    LineInput() = default;
+    ~LineInput();
+    LineInput(const LineInput&) = delete;
+    LineInput& operator=(const LineInput&) = delete;
+
+    // Reads from the stream from now on (not owned).
+    void Attach(FILE* stream) { In = stream; }
+
+    // The next line, NUL-terminated and writable until the next call, with
+    // its length (trailing CR and LF removed) and the bytes it consumed.
+    // Null at the end of the input, and after a read error (Failed).
+    char* Next(int* length, int* consumed);
+
+    bool Failed() const { return ReadError; }
+    // True once after a read error, so that a reader reports it as one bad
+    // record and then ends.
+    bool TakeFailure()
+    {
+        if (!ReadError || FailureTaken) return false;
+        FailureTaken = true;
+        return true;
+    }
+
+private:
+    // Reads more input behind End, moving the unread part to the front;
+    // false when nothing more came.
+    bool Fill();
+    // Consumes the rest of an over-long line whose head was copied to Head;
+    // returns the bytes consumed by the rest.
+    int64_t DropRest();
+    char* Finish(char* line, int64_t length, int64_t consumed, int* outLength, int* outConsumed);
+
+    FILE* In = nullptr;
+    char* Buf = nullptr;
+    size_t Begin = 0; // first unread byte
+    size_t End = 0;   // end of the bytes read
+    bool AtEof = false;
+    bool ReadError = false;
+    bool FailureTaken = false;
+    char Head[MAX_LINE + 1];
+};

@@ -1,0 +1,200 @@
+#include "Log2Tqd.h"
+
+#include "regexp.h"
+#include "str.h"
+#include "timer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+Log2TqdMulti::Log2TqdMulti(const char* path) : File2Tqd(path)
+{
+    Halvo::TQ::Prints(Tq, 0, 1, "Log2TqdMulti::Log2TqdMulti", "Log2TqdMulti::Log2TqdMulti");
+}
+
+Log2TqdMulti::~Log2TqdMulti()
+{
+    for (Template& t : Templates)
+        delete t.Pattern;
+}
+
+int Log2TqdMulti::Open()
+{
+    const int result = File2Tqd::Open();
+    if (result == 0) Input.Attach(File.Handle);
+    return result;
+}
+
+bool Log2TqdMulti::AddTemplate(const char* pattern, const FIELD* fields, int n, bool error)
+{
+    if (NumTemplates >= MAX_TEMPLATES) return false;
+    Template& t = Templates[NumTemplates++];
+    t.Pattern = new CRegexpT<char>(pattern ? pattern : "", 0);
+    t.Error = error;
+    if (n > FIELD_Nums) n = FIELD_Nums;
+    t.Count = 0;
+    for (int i = 0; i < n && fields; ++i)
+        // a field that is none of the record's is kept as a gap, so that the
+        // groups after it still find their fields
+        t.Fields[t.Count++] = fieldIsValid(fields[i]) ? fields[i] : FIELD_Nums;
+    return true;
+}
+
+namespace
+{
+// Whether the text of length bytes begins with the three bytes of word.
+inline bool begins(const char* text, int length, const char* word)
+{
+    return length >= 3 && memcmp(text, word, 3) == 0;
+}
+} // namespace
+
+int Log2TqdMulti::TrySyslogSeverity2Level(const char* text, int length)
+{
+    // The group's text lies inside the line: its length, not a terminator,
+    // tells where it ends.
+    if (!text || length <= 0) return 2;
+    if (begins(text, length, "eme")) return -4;
+    switch (text[0])
+    {
+        case 'E':
+        case 'e':
+            return -1;
+        case 'W':
+        case 'w':
+            return 0;
+        case 'I':
+        case 'i':
+            return 2;
+        default:
+            break;
+    }
+    if (begins(text, length, "ale")) return -3;
+    if (begins(text, length, "cri")) return -2;
+    if (begins(text, length, "not")) return 1;
+    if (begins(text, length, "deb")) return 3;
+    return 2;
+}
+
+void Log2TqdMulti::EndOfInput()
+{
+    if (Input.TakeFailure())
+    {
+        ++NumBad;
+        throw TqLibExcept(TQLIB_ERR_FILE_IO, Lines + 1);
+    }
+    throw TqLibExcept(TQLIB_ERR_END_OF_STREAM, NumRead, NumBad);
+}
+
+namespace
+{
+inline bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// A group's text as a terminated copy on the stack of the caller; a text of
+// the full line length or more is taken as empty.
+struct GroupText
+{
+    char Text[Halvo::AUTOSTR_BUFSIZE];
+    GroupText(const char* from, int length)
+    {
+        if (length < 0 || length >= static_cast<int>(Halvo::AUTOSTR_MAXLEN)) length = 0;
+        memcpy(Text, from, static_cast<size_t>(length));
+        Text[length] = 0;
+    }
+};
+
+int64_t number(const char* text, int base)
+{
+    char* end = nullptr;
+    const long long v = strtoll(text, &end, base);
+    return end == text ? 0 : v;
+}
+
+// The value of a numeric field from a group's text.
+uint64_t numericValue(FIELD f, const char* from, int length)
+{
+    if (f == FIELD_LEVEL && length > 0 && isLetter(from[0]))
+        return static_cast<uint64_t>(Log2TqdMulti::TrySyslogSeverity2Level(from, length));
+    const GroupText g(from, length);
+    switch (f)
+    {
+        case FIELD_TIME:
+            return static_cast<uint64_t>(length < 7 ? number(g.Text, 10) : Halvo::StrBase::str2time(g.Text));
+        case FIELD_IP:
+            return Halvo::StrBase::str2ip(g.Text);
+        default:
+            return static_cast<uint64_t>(number(g.Text, 0));
+    }
+}
+} // namespace
+
+void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match)
+{
+    const char* strings[TQFLD_Nums] = {};
+    uint16_t lengths[TQFLD_Nums] = {};
+    int groups = match.MaxGroupNumber();
+    if (groups > t.Count) groups = t.Count;
+    for (int k = 1; k <= groups; ++k)
+    {
+        const FIELD f = t.Fields[k - 1];
+        const int start = match.GetGroupStart(k);
+        const int end = match.GetGroupEnd(k);
+        if (f == FIELD_Nums || start < 0 || end < start) continue;
+        if (fieldIsString(f))
+        {
+            const int slot = fieldsParams[f].Slot;
+            strings[slot] = line + start;
+            lengths[slot] = static_cast<uint16_t>(end - start);
+        }
+        else
+            Rec->SetIntValue(f, numericValue(f, line + start, end - start));
+    }
+    Rec->SetTextValues(strings, lengths);
+}
+
+int Log2TqdMulti::ReadRecord()
+{
+    int length = 0;
+    int consumed = 0;
+    const char* line = Input.Next(&length, &consumed);
+    if (!line) EndOfInput();
+    ++Lines;
+
+    TqdProt& r = *Rec;
+    memset(&r, 0, sizeof(TqdProt));
+    r.Level = 2;
+    r.STime = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
+
+    std::chrono::steady_clock::time_point started;
+    if (Profile) started = std::chrono::steady_clock::now();
+    const Template* used = nullptr;
+    MatchResult match;
+    for (int i = 0; i < NumTemplates && !used; ++i)
+    {
+        match = Templates[i].Pattern->MatchExact(line, length);
+        if (match.IsMatched()) used = &Templates[i];
+    }
+    if (Profile)
+        MatchNanos +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+                .count();
+
+    if (used)
+    {
+        Fill(*used, line, match);
+        if (used->Error) r.Level = -1;
+    }
+    else
+    {
+        ++Unmatched;
+        // an image with no strings still needs its empty string area
+        const char* none[TQFLD_Nums] = {};
+        r.SetTextValues(none, nullptr);
+    }
+    ++NumRead;
+    return consumed;
+}

@@ -1,0 +1,127 @@
+#include "TqLoad.h"
+
+#include "FileTq.h"
+#include "FileTqd.h"
+#include "str.h"
+
+#include <cstring>
+#include <memory>
+
+bool TqLoadMonitor::Progress(int64_t, int64_t)
+{
+    return true;
+}
+void TqLoadMonitor::BadRecord(const Halvo::TqExcept&) {}
+
+namespace
+{
+constexpr int GIVE_UP_AFTER = 10;
+
+void clearComputed(TqdProt& r)
+{
+    r.ETime = 0;
+    r.Nest = 0;
+    r.Count = 0;
+    r.Num1 = 0;
+    r.Num2 = 0;
+}
+} // namespace
+
+TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
+                          TqLoadMonitor* monitor)
+{
+    TqLoadStats stats;
+    const int64_t step = size / 100;
+    int64_t sinceProgress = 0;
+    const bool clear = !reader.CarriesComputedFields();
+    TqdRecord* r = nullptr;
+    for (;;)
+    {
+        if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;
+        if (stats.Errors == GIVE_UP_AFTER && stats.Attempts == GIVE_UP_AFTER)
+        {
+            stats.TooManyErrors = true;
+            break;
+        }
+        if (sinceProgress > step && monitor)
+        {
+            sinceProgress = 0;
+            if (!monitor->Progress(stats.Bytes, size))
+            {
+                stats.Cancelled = true;
+                break;
+            }
+        }
+        if (!r) r = table.NewRecord();
+        reader.Rec = r;
+        try
+        {
+            const int consumed = reader.ReadRecord();
+            if (clear) clearComputed(*r);
+            sinceProgress += consumed;
+            stats.Bytes += consumed;
+            if (!(options.SkipFlagless && r->Flags == 0))
+            {
+                // PROT is set before the display strings are built, so that
+                // they show it
+                r->Prot = options.TcpFlag ? 1 : 0;
+                r->ProcessLine4Client(false);
+                r = nullptr;
+            }
+        }
+        catch (const Halvo::TqExcept& e)
+        {
+            if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) break;
+            ++stats.Errors;
+            if (monitor) monitor->BadRecord(e);
+        }
+        catch (int code)
+        {
+            // the line readers signal a bad line and the end of the file by
+            // a plain code
+            if (code == static_cast<int>(TQLIB_ERR_END_OF_STREAM)) break;
+            ++stats.Errors;
+            if (monitor) monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
+        }
+        ++stats.Attempts;
+        if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
+    }
+    if (r) table.DelRecord(table.Size - 1);
+    table.Changed = false;
+    return stats;
+}
+
+TqReader* TqCreateNativeReader(const char* path)
+{
+    const char* dot = path ? strrchr(path, '.') : nullptr;
+    const char* slash = path ? strrchr(path, '/') : nullptr;
+    if (!dot || (slash && dot < slash)) return nullptr;
+    const char* ext = dot + 1;
+    if (Halvo::StrBase::strcicmp(ext, "tqd") == 0) return new FileTqd(path);
+    if (Halvo::StrBase::strcicmp(ext, "tq") == 0 || Halvo::StrBase::strcicmp(ext, "tqtcp") == 0 ||
+        Halvo::StrBase::strcicmp(ext, "tqudp") == 0)
+        return new FileTq(path);
+    return nullptr;
+}
+
+TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs)
+{
+    std::unique_ptr<FileTq> reader(new FileTq(path));
+    if (reader->Open() != 0)
+    {
+        Halvo::TQ::Print(TqReader::Tq, 0, 1, __func__, "Satellite file not found");
+        return nullptr;
+    }
+    TqTable* table = new TqTable(path, nullptr, prefs);
+    TqLoadOptions options;
+    options.SkipFlagless = skipFlagless;
+    options.StopAtSize = false;
+    const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), options, nullptr);
+    if (stats.TooManyErrors)
+    {
+        Halvo::TQ::Print(TqReader::Tq, 0, 1, __func__, "Too many errors while reading %s", path);
+        table->Release();
+        return nullptr;
+    }
+    return table;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The loading loop of a document: new record, read, post-process, until the
+// end of the input, a cancel, a row limit, or the first ten attempts failing.
+// The document loader runs it behind its progress dialog; the command-line
+// tools run it as it is.
+
+#include "TqReader.h"
+#include "TqTable.h"
+#include "tqexcept.h"
+
+#include <cstdint>
+
+// What a load reports to its caller while it runs.
+class TqLoadMonitor
+{
+public:
+    virtual ~TqLoadMonitor() = default;
+    // Called about every hundredth of the input; false cancels the load.
+    virtual bool Progress(int64_t bytesRead, int64_t size);
+    // One bad record (any reader exception other than the end of the input).
+    virtual void BadRecord(const Halvo::TqExcept& e);
+};
+
+struct TqLoadOptions
+{
+    int MaxRows = -1;          // attempts allowed; negative: no limit
+    bool TcpFlag = false;      // PROT becomes 1 instead of 0
+    bool SkipFlagless = false; // records with FLAGS 0 are neither processed nor kept
+    bool StopAtSize = true;    // stop when the bytes read reach the size
+};
+
+struct TqLoadStats
+{
+    int32_t Attempts = 0;
+    int32_t Errors = 0;
+    int64_t Bytes = 0;
+    bool Cancelled = false;
+    bool TooManyErrors = false; // the first ten attempts all failed
+};
+
+// Loads the records of an opened reader into table.
+TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
+                          TqLoadMonitor* monitor);
+
+// The reader of a native record file by its extension (tq, tqtcp, tqudp,
+// tqd; case-insensitive), not yet opened; null for other files.
+TqReader* TqCreateNativeReader(const char* path);
+
+// Reads a raw trace file into a new table without any dialog (the companion
+// file of a TCP capture); null when it cannot be opened or the first ten
+// reads fail.
+TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs);

@@ -1,0 +1,72 @@
+#include "TqReader.h"
+
+Halvo::TQCLASS TqReader::Tq("READER");
+
+void TqReader::Skip(int) {}
+int TqReader::Read(int, int)
+{
+    return 0;
+}
+int64_t TqReader::GetSize()
+{
+    return 0;
+}
+void TqReader::Resync(int) {}
+void TqReader::SkipBadArea(int n, int)
+{
+    Skip(n);
+}
+
+void TqReader::EndOfStream()
+{
+    TqLibExcept end(TQLIB_ERR_END_OF_STREAM, NumRead, NumBad);
+    Halvo::TQ::Prints(Tq, 0, 1, "ReadRecord", end.What());
+    throw end;
+}
+
+void TqReader::Truncated(const char* what)
+{
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord",
+                       "Record #%d: %s cut off by the end of the file", NumRead, what);
+    EndOfStream();
+}
+
+bool TqReader::CheckSync(bool& swapped)
+{
+    const uint16_t mark = static_cast<uint16_t>(Rec->Magic ^ TqdProt::MAGIC);
+    swapped = mark == 0x0101;
+    return mark == 0 || swapped;
+}
+
+int TqReader::ReadRecord()
+{
+    const int got = Read(TqdProt::LEN_HEADER, 0);
+    if (got == 0) EndOfStream();
+    if (got < TqdProt::LEN_HEADER) Truncated("header");
+    bool swapped = false;
+    if (!CheckSync(swapped))
+    {
+        ++NumBad;
+        TqLibExcept bad(TQLIB_ERR_BAD_MAGIC, NumRead);
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
+        Resync(TqdProt::LEN_HEADER);
+        throw bad;
+    }
+    if (swapped) Rec->SwapHeader();
+    const int n = Rec->TextLen;
+    if (n > TqdProt::LEN_STRFIELDS)
+    {
+        ++NumBad;
+        SkipBadArea(n, TqdProt::LEN_HEADER);
+        TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
+        throw bad;
+    }
+    const int area = n > 0 ? Read(n, TqdProt::LEN_HEADER) : 0;
+    if (area < n) Truncated("string area");
+    if (n >= 1 && Rec->Strings[n - 1] != 0)
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Last byte in received TqProt msg != 0");
+    Rec->SanitizeStrings();
+    ++NumRead;
+    return TqdProt::LEN_HEADER + area;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The abstract record source of a load: it fills the record image the caller
+// sets before each ReadRecord, returns the bytes it consumed, and throws
+// TqLibExcept at the end of the stream (code 1) and for a bad record.
+
+#include "TqLibExcept.h"
+#include "TqdProt.h"
+#include "tq.h"
+
+#include <cstdint>
+
+class TqReader
+{
+public:
+    static Halvo::TQCLASS Tq; // "READER"
+
+    TqdProt* Rec = nullptr;
+    int32_t NumRead = 0;
+    int32_t NumBad = 0;
+
+    TqReader() = default;
+    TqReader(const TqReader&) = delete;
+    TqReader& operator=(const TqReader&) = delete;
+    virtual ~TqReader() = default;
+
+    virtual int Open() = 0;
+    virtual void Skip(int n);
+    // Reads n bytes into the image; returns the bytes read.
+    virtual int Read(int n, int offset);
+    virtual int ReadRecord();
+    virtual int64_t GetSize();
+    // Whether the records read carry the computed fields (NEST, ETIME, COUNT,
+    // NUM1, NUM2). The loader clears them for sources that do not (raw and
+    // data files) and keeps the values read from any other source.
+    virtual bool CarriesComputedFields() const { return true; }
+
+protected:
+    [[noreturn]] void EndOfStream();
+    // Throws the end of the stream for a record cut off by the end of the file.
+    [[noreturn]] void Truncated(const char* what);
+    // After a bad sync word: positions the input at the next plausible header
+    // (the header started headerBytes before the current position).
+    virtual void Resync(int headerBytes);
+    // After an area length over 384: skips the n bytes of that area when a
+    // record (or the end of the input) follows them, else the length itself
+    // is taken for garbage and the input resynchronised like a bad sync word.
+    virtual void SkipBadArea(int n, int headerBytes);
+    // Byte order check of the header in the image; false for a bad sync word.
+    bool CheckSync(bool& swapped);
+};

@@ -1,0 +1,345 @@
+#include "TqTable.h"
+
+#include "FuncNode.h"
+#include "spath.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+Halvo::TQCLASS TqTable::Tq("TABLE");
+
+TqTable::TqTable(const char* path, const char* title, const PrefTqTable& prefs)
+    : Prefs(prefs), TraceKey(reinterpret_cast<uintptr_t>(this)), TitleStr(TitleBuf, sizeof(TitleBuf) - 1),
+      PathStr(PathBuf, sizeof(PathBuf) - 1)
+{
+    PathStr.Copy(path);
+    if (title)
+        TitleStr.Copy(title);
+    else if (path)
+    {
+        Halvo::SPath split(path);
+        if (split.Parse(false)) TitleStr.Copy(split.Name);
+    }
+    Halvo::TQ::CtrlTrace(Tq, TraceKey, 0x4000, "NEW INSTANCE: %s, KEY=%lX", "TqTable",
+                         static_cast<unsigned long>(TraceKey));
+    if (!path) Prefs.Editable = true;
+    RelativeTime = Prefs.NormalizeTime && Prefs.Time0Index < 0;
+    const int f1 = Prefs.AuxTree.TreeLevel1Field, f2 = Prefs.AuxTree.TreeLevel2Field;
+    AuxTree.Reset(fieldIsValid(f1) ? f1 : -1, fieldIsValid(f2) ? f2 : -1);
+    InsertBlockAfter(0, 0);
+}
+
+TqTable::~TqTable()
+{
+    for (TqTblock* b : Blocks)
+        TqTblock::Destroy(b);
+    Blocks.clear();
+    if (Satellite) Satellite->Release();
+    Halvo::TQ::CtrlTrace(Tq, TraceKey, 0x8000, "DEL INSTANCE: %s, KEY=%lX", "TqTable",
+                         static_cast<unsigned long>(TraceKey));
+    AuxTree.Destruct();
+}
+
+void TqTable::Release()
+{
+    if (--RefCount == 0) delete this;
+}
+
+void TqTable::RecordCrash(int j) const
+{
+    Halvo::TQ::Error(Halvo::TQ::Sys, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
+                     "TqTable get record crash: Size = %d, i = %d", Size, j);
+    abort();
+}
+
+void TqTable::SetVersion(const char* text)
+{
+    HasVersion = text != nullptr;
+    if (!text) return;
+    const size_t length = strnlen(text, sizeof(VersionText) - 1);
+    memcpy(VersionText, text, length);
+    VersionText[length] = 0;
+}
+
+size_t TqTable::FindBlockIndex(int j) const
+{
+    // the last block whose first is <= j; only it can hold j
+    auto it = std::upper_bound(Blocks.begin(), Blocks.end(), j,
+                               [](int v, const TqTblock* b) { return v < b->First; });
+    if (it == Blocks.begin()) return Blocks.size();
+    const size_t at = static_cast<size_t>(it - Blocks.begin()) - 1;
+    return Blocks[at]->Holds(j) ? at : Blocks.size();
+}
+
+TqTblock* TqTable::FindTblock(int j, int* offset) const
+{
+    size_t at = CurBlock;
+    if (at >= Blocks.size() || !Blocks[at]->Holds(j))
+    {
+        if (at + 1 < Blocks.size() && Blocks[at + 1]->Holds(j))
+            ++at;
+        else
+            at = FindBlockIndex(j);
+        if (at >= Blocks.size()) return nullptr;
+        CurBlock = at;
+    }
+    TqTblock* b = Blocks[at];
+    if (offset) *offset = j - b->First;
+    return b;
+}
+
+TqdRecord& TqTable::GetRecordByOriginalIndex(int j) const
+{
+    int offset = 0;
+    TqTblock* b = FindTblock(j, &offset);
+    if (!b) RecordCrash(j);
+    return b->Records[offset];
+}
+
+TqTblock* TqTable::InsertBlockAfter(size_t at, int32_t first)
+{
+    TqTblock* b = TqTblock::Create(this, first);
+    const size_t pos = Blocks.empty() ? 0 : at + 1;
+    Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(pos), b);
+    if (pos > 0) Blocks[pos - 1]->Next = b;
+    b->Next = pos + 1 < Blocks.size() ? Blocks[pos + 1] : nullptr;
+    return b;
+}
+
+void TqTable::ShiftFirsts(size_t from, int delta)
+{
+    for (size_t k = from; k < Blocks.size(); ++k)
+        Blocks[k]->First += delta;
+}
+
+TqdRecord* TqTable::NewRecord()
+{
+    TQ_ASSERT(Halvo::TQ::Sys, !FilterOn);
+    Changed = true;
+    TqTblock* last = Blocks.back();
+    if (last->Count == TqTblock::SIZE)
+        last = InsertBlockAfter(Blocks.size() - 1, last->First + TqTblock::SIZE);
+    TqdRecord* r = &last->Records[last->Count];
+    if (last->Count < last->Touched) memset(static_cast<void*>(r), 0, sizeof(TqdRecord));
+    ++last->Count;
+    last->Touched = std::max(last->Touched, last->Count);
+    ++RecordCount;
+    ++Size;
+    r->ResetLinks(last);
+    return r;
+}
+
+TqdRecord* TqTable::InsertRecord(int i)
+{
+    Halvo::TQ::Print(Tq, TraceKey, 3, __func__, "InsertRecord: # %d", i);
+    TQ_ASSERT(Halvo::TQ::Sys, IsEditable());
+    if (i == RecordCount) return NewRecord(); // inserting at the end appends
+    if (i < 0 || i > RecordCount) RecordCrash(i);
+    Changed = true;
+    // Selection ranges and bookmarks at or after i move up by one here once
+    // the table keeps them.
+    int offset = 0;
+    TqTblock* b = FindTblock(i, &offset);
+    const size_t at = static_cast<size_t>(std::find(Blocks.begin(), Blocks.end(), b) - Blocks.begin());
+    TqdRecord* slot = &b->Records[offset];
+    if (b->Count < TqTblock::SIZE)
+    {
+        memmove(static_cast<void*>(slot + 1), slot,
+                sizeof(TqdRecord) * static_cast<size_t>(b->Count - offset));
+        ++b->Count;
+        b->Touched = std::max(b->Touched, b->Count);
+        ShiftFirsts(at + 1, 1);
+    }
+    else
+    {
+        TqTblock* nb = InsertBlockAfter(at, b->First + offset + 1);
+        const int moved = TqTblock::SIZE - offset;
+        memcpy(static_cast<void*>(nb->Records), slot, sizeof(TqdRecord) * static_cast<size_t>(moved));
+        nb->Count = nb->Touched = moved;
+        for (int k = 0; k < moved; ++k)
+            nb->Records[k].Block = nb;
+        b->Count = offset + 1;
+        ShiftFirsts(at + 2, 1);
+    }
+    memset(static_cast<void*>(slot), 0, sizeof(TqdRecord));
+    slot->ResetLinks(b);
+    ++RecordCount;
+    ++Size;
+    return slot;
+}
+
+void TqTable::DelRecord(int i)
+{
+    Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "DelRecord: # %d", i);
+    const int j = ViewToOriginal(i);
+    int offset = 0;
+    TqTblock* b = FindTblock(j, &offset);
+    if (!b) RecordCrash(j);
+    Changed = true;
+    // The record's selection and bookmark are removed here, and the later
+    // ones move down, once the table keeps them.
+    const size_t at = static_cast<size_t>(std::find(Blocks.begin(), Blocks.end(), b) - Blocks.begin());
+    TqdRecord* slot = &b->Records[offset];
+    memmove(static_cast<void*>(slot), slot + 1,
+            sizeof(TqdRecord) * static_cast<size_t>(b->Count - offset - 1));
+    --b->Count;
+    ShiftFirsts(at + 1, -1);
+    if (LastProcessed == &b->Records[b->Count]) LastProcessed = nullptr;
+    --RecordCount;
+    Size = RecordCount;
+    if (Prefs.CurPossition >= Size) Prefs.CurPossition = Size - 1;
+}
+
+void TqTable::DelRecords()
+{
+    // With a selection, its ranges are deleted from the last to the first
+    // once the table keeps selections.
+    if (NumSelected == 0 && Prefs.CurPossition >= 0 && Prefs.CurPossition < Size)
+        DelRecord(Prefs.CurPossition);
+    AuxTreeRebuild();
+}
+
+void TqTable::CopyInto(TqTable& dest, const TqdRecord& src, int& pos) const
+{
+    TqdRecord* target = pos < 0 ? dest.NewRecord() : dest.InsertRecord(pos++);
+    static_cast<TqdMsg&>(*target) = static_cast<const TqdMsg&>(src);
+    target->ProcessLine4Client(true);
+}
+
+int TqTable::CopyAllRecords(TqTable& dest, int pos) const
+{
+    Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "CopyAllRecords: to table '%s', pos = %d", dest.Title(), pos);
+    TQ_ASSERT(Halvo::TQ::Sys, dest.IsEditable());
+    TQ_ASSERT(Halvo::TQ::Sys, &dest != this);
+    for (int i = 0; i < Size; ++i)
+        CopyInto(dest, (*this)[i], pos);
+    return Size;
+}
+
+int TqTable::CopySelectedRecords(TqTable& dest, unsigned*, int, int pos) const
+{
+    Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "CopySelectedRecords: to table '%s', pos = %d", dest.Title(),
+                     pos);
+    TQ_ASSERT(Halvo::TQ::Sys, dest.IsEditable());
+    TQ_ASSERT(Halvo::TQ::Sys, &dest != this);
+    // Selected ranges are copied here once the table keeps selections.
+    const int cur = Prefs.CurPossition;
+    if (cur < 0 || cur >= Size)
+    {
+        Halvo::TQ::Error(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__, "Current record is not set");
+        return 0;
+    }
+    CopyInto(dest, (*this)[cur], pos);
+    return 1;
+}
+
+void TqTable::ReformatTableData()
+{
+    Halvo::TQ::Funcs(Tq, TraceKey, 3, __func__, "ReformatTableData");
+    // Numbers are formatted when shown, in the formats of the moment; only
+    // the outline keeps copies of display strings, numbers and names shown
+    // as numbers (PNAME, TNAME) among them.
+    AuxTreeRebuild();
+    Halvo::TQ::Funce(Tq, TraceKey, 3, __func__);
+}
+
+void TqTable::RebaseTimes(int64_t delta, bool add)
+{
+    for (TqTblock* b : Blocks)
+        for (int k = 0; k < b->Count; ++k)
+        {
+            TqdRecord& r = b->Records[k];
+            r.Time = add ? r.Time + static_cast<uint64_t>(delta) : r.Time - static_cast<uint64_t>(delta);
+        }
+    Changed = true;
+    if (OutlineUses(FIELD_TIME)) AuxTreeRebuild();
+}
+
+void TqTable::NormalizeTimeOn(int i)
+{
+    // Times already relative are relative to Time0: the new origin adds to it,
+    // so that switching back to absolute times restores them.
+    const bool wasRelative = Prefs.NormalizeTime;
+    RelativeTime = true;
+    Prefs.NormalizeTime = true;
+    if (RecordCount == 0) return;
+    const int j = ViewToOriginal(i);
+    const int64_t delta = static_cast<int64_t>(GetRecordByOriginalIndex(j).Time);
+    Prefs.Time0 = wasRelative ? Prefs.Time0 + delta : delta;
+    Prefs.Time0Index = j;
+    char text[FIELDTEXT_MAX + 8];
+    fieldText(Prefs.Time0, Format(FIELD_TIME), text);
+    Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "NormalizeTimeOn(i) => Set Time0 = %s", text);
+    RebaseTimes(delta, false);
+}
+
+void TqTable::NormalizeTimeOff()
+{
+    const bool wasRelative = Prefs.NormalizeTime;
+    RelativeTime = false;
+    Prefs.NormalizeTime = false;
+    Prefs.Time0Index = -1;
+    if (RecordCount == 0) return;
+    if (wasRelative) RebaseTimes(Prefs.Time0, true);
+    Prefs.Time0 = static_cast<int64_t>(GetRecordByOriginalIndex(0).Time);
+    char text[FIELDTEXT_MAX + 8];
+    fieldText(Prefs.Time0, Format(FIELD_TIME), text);
+    Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "NormalizeTimeOff() => Set Time0 = %s", text);
+}
+
+void TqTable::SatelliteSet(TqTable* t)
+{
+    TQ_ASSERT(Halvo::TQ::Sys, !Satellite);
+    Satellite = t;
+    if (t) SetVersion(t->Version());
+}
+
+void TqTable::AuxTreeRebuild()
+{
+    const int f1 = Prefs.AuxTree.TreeLevel1Field, f2 = Prefs.AuxTree.TreeLevel2Field;
+    AuxTree.Reset(fieldIsValid(f1) ? f1 : -1, fieldIsValid(f2) ? f2 : -1);
+    if (AuxTree.Field1 < 0) return;
+    for (TqTblock* b : Blocks)
+        for (int k = 0; k < b->Count; ++k)
+            AuxTree.AddRecord(b->Records[k]);
+}
+
+TqTable* TqTable::CreateFuncTable()
+{
+    Halvo::TQ::Funcs(Tq, TraceKey, 2, __func__, "CreateFuncTable");
+    Tids.CleanProfilerData(true);
+    bool warned = false;
+    for (TqTblock* b : Blocks)
+        for (int k = 0; k < b->Count; ++k)
+        {
+            TqdRecord& r = b->Records[k];
+            if (!(r.Flags & (TQFLAGS_FUNCS | TQFLAGS_FUNCE))) continue;
+            TqTid* t = Tids.Find(r.Tid);
+            if (!t)
+            {
+                // a thread the full list refused: its calls are left out
+                if (!warned)
+                    Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
+                                       "TID %lu is not present in the table",
+                                       static_cast<unsigned long>(r.Tid));
+                warned = true;
+                continue;
+            }
+            if (r.IsFuncLeave())
+                t->ProfilerFuncLeave();
+            else
+                t->ProfilerFuncEnter(&r);
+        }
+    char title[64];
+    Halvo::StrBase titleStr(title, sizeof(title) - 1);
+    titleStr.Copy(Title());
+    titleStr.Add(":functions");
+    TqTable* functions = new TqTable(nullptr, title, prefTqTable);
+    for (int i = 0; i < Tids.Length(); ++i)
+        Tids[i]->CallTree->ProcessNode(functions);
+    Tids.CleanProfilerData(false);
+    functions->Changed = false;
+    Halvo::TQ::Funce(Tq, TraceKey, 2, __func__);
+    return functions;
+}

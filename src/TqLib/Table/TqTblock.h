@@ -1,0 +1,37 @@
+#pragma once
+// One block of records of a table. The records live in one zero-filled,
+// 2 MiB-aligned mapping advised for huge pages before it is first touched:
+// first touches of fresh memory dominate the cost of loading a file.
+
+#include "TqdRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class TqTable;
+
+class TqTblock
+{
+public:
+    static constexpr int SIZE = 10240;
+
+    TqTblock* Next = nullptr;
+    TqdRecord* Records = nullptr;
+    TqTable* Owner = nullptr;
+    int32_t Count = 0;   // records in use, from the start of the array
+    int32_t First = 0;   // original index of the first record
+    int32_t Touched = 0; // slots written at least once (the rest are still zero)
+
+    // A new empty block; a failed mapping is fatal.
+    static TqTblock* Create(TqTable* owner, int32_t first);
+    static void Destroy(TqTblock* block);
+
+    TqdRecord& operator[](int i) { return Records[i]; }
+    bool Holds(int32_t j) const { return j >= First && j < First + Count; }
+
+    // Bytes of the record mapping of one block.
+    static size_t MappedBytes();
+
+private:
+    TqTblock() = default;
+};

@@ -1,0 +1,100 @@
+#pragma once
+// Per-thread and per-process state of a table: names, the call stack of open
+// function enters while records are processed, and the profiler's call trees.
+
+#include "AuxTree.h"
+#include "maporder.h"
+
+#include <cstdint>
+#include <map>
+
+class FuncNode;
+class TqdRecord;
+
+constexpr int TQ_NAME_MAX = 14;
+constexpr int TQ_CALLSTACK = 50;
+constexpr int TQ_MAX_THREADS = 1024;
+
+// Copies name up to the first ',' and at most 14 characters.
+void tqCopyName(char (&out)[TQ_NAME_MAX + 1], const char* name);
+
+class TqTid
+{
+public:
+    uint64_t TID;
+    uint32_t Index; // position in the order of arrival
+    char Name[TQ_NAME_MAX + 1] = {};
+    // open function enters while records are processed
+    TqdRecord* Stack[TQ_CALLSTACK] = {};
+    int32_t Depth = 0;
+    // enters beyond the stack, used up by the leaves that follow
+    int32_t Overflow = 0;
+    TqdRecord* LastRecord = nullptr;
+    AuxTreeMemo Outline; // where the thread's last record was filed
+    // profiler: the call tree and its own stack, apart from the processing
+    // stack, so that profiling never disturbs later post-processing
+    FuncNode* CallTree = nullptr;
+    FuncNode* ProfStack[TQ_CALLSTACK] = {};
+    int32_t ProfDepth = 0;
+    int32_t ProfOverflow = 0;
+
+    TqTid(uint64_t tid, uint32_t index) : TID(tid), Index(index) {}
+    TqTid(const TqTid&) = delete;
+    TqTid& operator=(const TqTid&) = delete;
+    ~TqTid();
+
+    // Pops the innermost open enter for a leave record; returns its error
+    // code; both records of a matching pair get its ETIME.
+    uint32_t FuncLeave(TqdRecord* leave);
+    void ProfilerFuncEnter(TqdRecord* enter);
+    void ProfilerFuncLeave();
+    void CleanProfilerData(bool restart);
+};
+
+class TqTids : public Halvo::MapOrdered<TqTid, TQ_MAX_THREADS>
+{
+public:
+    // The thread of tid, named name (or its decimal text when null); null
+    // with one warning per table when the list is full.
+    TqTid* AddNewData(uint64_t tid, const char* name);
+    TqTid* ScanForNewData(const char* text);
+    void CleanProfilerData(bool restart);
+    // Threads refused because the list was full (their records are counted).
+    int Refused = 0;
+
+private:
+    TqTid* Named(TqTid* t, uint64_t tid, const char* name);
+};
+
+struct TqPid
+{
+    char Name[TQ_NAME_MAX + 1] = {};
+    // the name is only the PID's own text, shown until a real name is learned
+    bool Placeholder = false;
+};
+
+class TqPids
+{
+public:
+    // The name of pid, or null.
+    const char* Find(uint64_t pid) const;
+    // The name of pid when a real one is known, else null.
+    const char* FindName(uint64_t pid) const;
+    // Enters pid with name unless it is known by a real name; returns its
+    // name. A placeholder stands for a process whose name is not known yet.
+    const char* Add(uint64_t pid, const char* name, bool placeholder = false);
+    const char* ScanForNewData(const char* text);
+    int Length() const { return static_cast<int>(Map.size()); }
+
+private:
+    std::map<uint64_t, TqPid> Map;
+    // recent lookups, direct-mapped by PID: the same few processes repeat
+    struct Cached
+    {
+        uint64_t Pid = 0;
+        TqPid* Entry = nullptr;
+    };
+    mutable Cached Cache[16];
+
+    TqPid* Lookup(uint64_t pid) const;
+};

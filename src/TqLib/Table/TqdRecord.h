@@ -1,0 +1,44 @@
+#pragma once
+// A record as it lives in a table: the message with its display strings, the
+// block holding it, its bookmark and selection links and its error code.
+
+#include "ErrCodes.h"
+#include "TqdMsg.h"
+
+#include <cstdint>
+#include <type_traits>
+
+class TqTblock;
+class TqTable;
+class TqTableBkmark;
+class TqTableRange;
+
+class TqdRecord : public TqdMsg, public TqRecErrors
+{
+public:
+    uint32_t Error; // ErrorType
+    TqTblock* Block;
+    TqTableBkmark* Bkmark;
+    TqTableRange* Range;
+
+    // Completes the record inside its table: relative time, display strings,
+    // process and thread names, version, call depth and error code, outline
+    // tree. again is true for a copy of a processed record (paste, profiler
+    // rows): the call-stack step is skipped.
+    void ProcessLine4Client(bool again);
+
+    // A fresh slot of block: no bookmark, no selection, no error.
+    void ResetLinks(TqTblock* block);
+
+    TqTable& Table() const;
+    // The display string of field f in its table's formats. A number is
+    // written into the next scratch buffer of the ring: use it at once.
+    const char* DisplayString(int f) const;
+    // The same, a number written into buf (FIELDTEXT_MAX bytes).
+    const char* DisplayText(int f, char* buf) const;
+    bool IsFuncEnter() const { return (Flags & TQFLAGS_FUNCE) == 0 && (Flags & TQFLAGS_FUNCS) != 0; }
+    bool IsFuncLeave() const { return (Flags & TQFLAGS_FUNCE) != 0; }
+};
+
+static_assert(std::is_trivially_copyable<TqdRecord>::value, "records are moved as flat bytes");
+static_assert(sizeof(TqdRecord) <= 600, "record size");

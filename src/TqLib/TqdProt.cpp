@@ -1,0 +1,111 @@
+#include "TqdProt.h"
+
+#include "tq.h"
+
+#include <cstdlib>
+#include <cstring>
+
+void TqdProt::SetIntValue(FIELD f, uint64_t v)
+{
+    switch (f)
+    {
+        case FIELD_STIME:
+            STime = v;
+            break;
+        case FIELD_IP:
+            Ip = static_cast<uint32_t>(v);
+            break;
+        case FIELD_PROT:
+            Prot = static_cast<uint8_t>(v);
+            break;
+        case FIELD_FLAGS:
+            Flags = static_cast<uint32_t>(v);
+            break;
+        case FIELD_TIME:
+            Time = v;
+            break;
+        case FIELD_SEQ:
+            Seq = static_cast<uint32_t>(v);
+            break;
+        case FIELD_PID:
+            Pid = v;
+            break;
+        case FIELD_TID:
+            Tid = v;
+            break;
+        case FIELD_LEVEL:
+            Level = static_cast<int8_t>(static_cast<uint8_t>(v));
+            break;
+        case FIELD_TQKEY:
+            TqKey = v;
+            break;
+        case FIELD_LINE:
+            Line = static_cast<uint32_t>(v);
+            break;
+        case FIELD_NEST:
+            Nest = static_cast<uint16_t>(v);
+            break;
+        case FIELD_ETIME:
+            ETime = static_cast<uint32_t>(v);
+            break;
+        case FIELD_COUNT:
+            Count = static_cast<uint16_t>(v);
+            break;
+        case FIELD_NUM1:
+            Num1 = v;
+            break;
+        case FIELD_NUM2:
+            Num2 = v;
+            break;
+        default:
+            Halvo::TQ::Error(Halvo::TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__,
+                             "Incorrect field enum value");
+            abort();
+    }
+}
+
+void TqdProt::SetTextValues(const char* const strings[TQFLD_Nums], const uint16_t* lengths)
+{
+    Strings[0] = 0;
+    Strings[1] = 0;
+    int p = 1;
+    for (int k = 0; k < TQFLD_Nums && p < STR_CAPACITY; ++k)
+    {
+        const char* s = strings[k];
+        if (!s) continue;
+        // room for the text, keeping its NUL inside the usable area
+        const int room = STR_CAPACITY - 1 - p;
+        size_t length = lengths ? lengths[k] : strnlen(s, static_cast<size_t>(room) + 1);
+        if (length > static_cast<size_t>(room)) length = static_cast<size_t>(room);
+        Offsets[k] = static_cast<uint16_t>(p);
+        memcpy(Strings + p, s, length);
+        Strings[p + length] = 0;
+        p += static_cast<int>(length) + 1;
+    }
+    TextLen = static_cast<uint16_t>(p);
+}
+
+void TqdProt::SanitizeStrings()
+{
+    if (TextLen > LEN_STRFIELDS) TextLen = LEN_STRFIELDS;
+    const uint16_t used = TextLen;
+    Strings[0] = 0;
+    if (used > 0) Strings[used - 1] = 0;
+    for (uint16_t& offset : Offsets)
+        if (offset >= used) offset = 0;
+}
+
+void TqdProt::SwapHeader()
+{
+    Flags = __builtin_bswap32(Flags);
+    Time = __builtin_bswap64(Time);
+    Pid = __builtin_bswap64(Pid);
+    Tid = __builtin_bswap64(Tid);
+    TqKey = __builtin_bswap64(TqKey);
+    Seq = __builtin_bswap32(Seq);
+    Line = __builtin_bswap32(Line);
+    for (uint16_t& offset : Offsets)
+        offset = __builtin_bswap16(offset);
+    TextLen = __builtin_bswap16(TextLen);
+    Magic = MAGIC;
+}

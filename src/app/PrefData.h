@@ -1,0 +1,231 @@
+#pragma once
+// PrefGlobal: the one holder of every setting of the program, with the two
+// INI files it lives in ("Vantrel.ini" and "TqFormats.ini" in one settings
+// directory), loading at start and saving after changes.
+
+#include "DockSaving.h"
+#include "ImportFormat.h"
+#include "PrefTable.h"
+#include "PrefTqTable.h"
+#include "ScriptData.h"
+#include "inifile.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+// One quick-search history entry.
+struct SearchHistStruct
+{
+    int Mode = 0; // 0 plain text, 1 logical expression, 3 automatic
+    bool MatchCase = true;
+    QString Text;
+};
+
+// A toolbar's constant name and whether it is shown.
+struct ToolbarShown
+{
+    const char* Name;
+    bool Visible;
+};
+
+// Static members only; every member holds its default from the first Load
+// (or Reset) on, and Load runs before any window or document exists.
+class PrefGlobal
+{
+public:
+    PrefGlobal() = delete;
+
+    // --- files and paths ---
+    static Halvo::IniFile Ini;
+    static Halvo::IniFile IniImport;
+    // The settings directory ending in "/" (file-name encoding); empty while
+    // no usable directory was found, and then nothing is written anywhere.
+    static QByteArray IniFilePath;
+    // 1: the program's directory (also when none was found); 0: the home one.
+    static int IniFileLocation;
+    static QString ProgrammStartPath;
+    static QString ScriptDirectory;
+    // This instance's temporary directory, ending in "/"; empty when none
+    // could be made.
+    static QString TempFileDirectory;
+    static QString DefaultSaveDir;
+    static QString CompareProgramm;
+    static QString LastOpenExtension;
+
+    // --- global settings ---
+    static QDateTime NextUpgradeCheckDateTime;
+    static bool AutoUpgrade;
+    static bool CreateLogFile;
+    static int PanesStartDock;
+    static int PanesStartDockSaved;
+    static bool MainMenuShown;
+    static bool MainToolbarShown;
+    static bool LargeIcons;
+    static bool OpenInSavedWindows;
+    static bool PanelSystemLog;
+    static bool PanelDebug;
+    static bool ShowOnStartup;
+    static int ForceUpgradeFromGui;
+    static int DebugLevel;
+    static bool RDebugMode;
+
+    static constexpr int GlobalToolbarsCount = 7;
+    static constexpr int BaseToolbarsCount = 9;
+    static ToolbarShown GlobalToolbars[GlobalToolbarsCount];
+    static ToolbarShown BaseToolbars[BaseToolbarsCount];
+
+    static constexpr int FontGroups = 5;
+    static const char* const FontGroupNames[FontGroups];
+    static QFont Fonts[FontGroups];
+
+    static constexpr int DefaultColorsCount = 21;
+    static const QRgb AuxTreeDefColors[DefaultColorsCount];
+    static QList<QColor> ColorsList;
+    static int ColorsInSchemeAmount;
+
+    // --- table-view defaults ---
+    static PrefTable ParamsTabTable;
+    static const JumpOutlineName JumpsOutlineNames[JUMP_Nums];
+
+    // --- layout, scripts, histories ---
+    static QList<TearOffDockSaving> SavedDocksList;
+    static QList<ScriptData> Scripts;
+    static QList<SearchHistStruct> SearchHistory;
+    static QStringList ConnectIpList;
+    static QStringList ConnectQueryList;
+    static QString FirstPort;
+    static QString SecondPort;
+    static const char* const ScriptInfoNames[7];
+    static const char* const ScriptStatusNames[ScriptData::StatusCount];
+    static const char* const HistoryElementsNames[6];
+
+    // --- import formats ---
+    // The predefined formats first, then the user's.
+    static std::vector<ImportFormatData> ImportModesList;
+    static const std::vector<ImportFormatData>& PredefImportModesList() { return ImportPredefinedFormats(); }
+    static constexpr int ImportPredefineCount = ::ImportPredefineCount;
+    static const std::vector<NonImportFiles>& NonImportFormats() { return ImportNonImportFormats(); }
+    // Set while the import-format editor holds unsaved changes; loading and
+    // saving the formats clear it.
+    static bool ImportWasEdited;
+
+    // --- constants of the views ---
+    static const QColor TabTableCurrentLineBackgroundColor;
+    static const QColor TabTableGridLineColor;
+    static const QColor TabTableHeaderFillColor;
+    static const QColor TabTableCurrentPositionOnSliderColor;
+    static constexpr int TabTableTextHorizontalShift = 4;
+    static const QColor SystemLogPlainTextTimeAreaFillColor;
+    static const QColor SystemLogPlainTextLineColor;
+    static const QColor FindDialogHelpTextPaletteColor;
+    static const QColor GraphBackBrush;
+    static const QColor GraphGridBrush;
+    static const QColor GraphLabelBrush;
+    static const QColor GraphAxisBrush;
+    static const QColor GraphMeasColor;
+    static const QColor GraphSliderBackgroundColor;
+    static constexpr int64_t GraphForwardDelta = 10000;
+    static constexpr int64_t GraphBackDelta = 100;
+    static constexpr int GraphMouseTool = 2;
+    static constexpr int GraphShowGrid = 1;
+    static constexpr int GraphGridX = 8;
+    static constexpr int GraphGridY = 7;
+    static constexpr int GraphFrameRadius = 8;
+    static constexpr int CopyPasteTextLimit = 100000;
+    static constexpr int CopyPasteRtfLimit = 10000;
+    static const char* const TqErrNames[4];
+    static const int FunctionFieldsSequence[FIELD_Nums];
+    static constexpr int FunctionFieldsSequenceSize = 6;
+    // Per field, in field order: text-export column widths; the table picks the column.
+    static const int FieldsGuiParams[FIELD_Nums][3];
+
+    // --- the program directory ---
+    // Where the program runs from; until set, the application's directory.
+    static void SetProgramDirectory(const QString& directory);
+    static QString ProgramDirectory();
+
+    // --- load and save ---
+    // Locates the settings directory, reads both files, fills every setting
+    // and writes the settings file back. Every member starts from its default.
+    static void Load();
+    // Writes every global setting, list and table default into Ini and flushes it.
+    static void Save();
+    // Releases both files (a modified model is written first) and puts every
+    // member back to its default, as before the first Load.
+    static void Reset();
+
+    // --- location ---
+    static QString CheckIniFile();
+    static bool CheckDirWritable(const QString& dir);
+    // Moves both files to the home sub-directory (0) or the program's
+    // directory (1); both move or neither. Returns IniFileLocation.
+    static int SetWorkingDir(int where);
+    // False when the file could not be written (and the user was told).
+    static bool CheckIniFlushAndMsg(Halvo::IniFile& file);
+    // The program's own trace file; empty while there is no settings directory.
+    static QByteArray GetTqLogFilePath();
+
+    // The renaming that moving the files uses; tests put a failing one in.
+    using RenameFunction = int (*)(const char* from, const char* to);
+    static void SetRenameFunction(RenameFunction rename);
+
+    // --- table preferences (the defaults, or a list file's INI section) ---
+    static void LoadTableOnly(bool defaults, const Halvo::IniBase& ini, PrefTable& view, PrefTqTable& table);
+    static void SaveTableOnly(bool defaults, Halvo::IniBase& ini, const PrefTable& view,
+                              const PrefTqTable& table, const QList<PinnedStruct>* pinned);
+
+    // --- import formats ---
+    // Replaces list with the formats of ini (the own file, or with foreign
+    // another one whose user formats are taken); numbers that had to be
+    // repaired are written back at once when saveRepaired is set.
+    static void LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatData>& list, bool foreign,
+                               bool saveRepaired);
+    // Writes ImportModesList into IniImport and flushes it.
+    static void SaveImportFile();
+
+    // --- layout ---
+    // Rewrites the saved layout from the docking framework's walk; nothing
+    // when opening in saved windows is off. Not flushed here.
+    static void SaveDocks(const QList<TearOffDockSaving>& savings);
+    static void LoadSavedDocks();
+
+    // --- colours, fonts, small services ---
+    static void CheckColorListPolicy(int count);
+    static QColor GetSelectColor(int n);
+    static QString CenterJustified(const QString& text, int width, QChar fill, bool truncate);
+    // The image as PNG in lower-case hexadecimal digits.
+    static QByteArray GetLoadRtfBuffer(const QImage& image);
+    static void CompareProgrammNotStartedUserMessage();
+
+private:
+    static void ResetValues();
+    static void BindFiles();
+    static void ReleaseFiles();
+    static void LoadGlobals();
+    static void LoadToolbars();
+    static void LoadSaveDirs();
+    static void LoadWorkingDirs();
+    static void SaveGlobals();
+    static void SaveWorkingDirs();
+    static void LoadScripts();
+    static void SaveScripts();
+    static void LoadSearchHistory();
+    static void SaveSearchHistory();
+    static void LoadConnections();
+    static void SaveConnections();
+    static void LoadFonts();
+    static void SaveFonts();
+    static void LoadColors();
+    static void SaveColors();
+    static void StartTraceFile();
+    static void PrepareTempDirectory();
+};

@@ -1,0 +1,355 @@
+// Where the settings files live, moving them, and the directories and files
+// that hang off that place: the program's trace file and temporary directory.
+#include "PrefData.h"
+
+#include "ShellMessages.h"
+#include "ptq.h"
+#include "tq.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr const char* IniName = "Vantrel";
+constexpr const char* ImportName = "TqFormats";
+constexpr const char* IniExtension = "ini";
+
+PrefGlobal::RenameFunction renameFile = &::rename;
+
+QString homeSettingsDir()
+{
+    const QString home = QDir::homePath() + "/Vantrel";
+    QDir().mkpath(home);
+    return home + "/";
+}
+
+QString appSettingsDir()
+{
+    return PrefGlobal::ProgramDirectory() + "/";
+}
+
+QString fileName(const char* name)
+{
+    return QString(name) + "." + IniExtension;
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat status;
+    return lstat(path.constData(), &status) == 0;
+}
+
+// A copy for a rename that cannot cross file systems: the content goes to a
+// temporary file beside the target, which is then renamed over it, so the
+// target is never left half written.
+bool copyAcross(const QByteArray& from, const QByteArray& to)
+{
+    QFile source(QFile::decodeName(from));
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    const QByteArray content = source.readAll();
+    if (source.error() != QFileDevice::NoError) return false;
+    const QByteArray temporary = to + ".move" + QByteArray::number(getpid());
+    QFile copy(QFile::decodeName(temporary));
+    bool ok = copy.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              copy.write(content) == content.size() && copy.flush() && fsync(copy.handle()) == 0;
+    copy.close();
+    ok = ok && renameFile(temporary.constData(), to.constData()) == 0;
+    if (!ok) unlink(temporary.constData());
+    return ok;
+}
+
+// One file of a move and how far it got.
+struct Transfer
+{
+    QByteArray From;
+    QByteArray To;
+    bool Present = false;
+    enum
+    {
+        Pending,
+        Renamed,
+        Copied
+    } Done = Pending;
+};
+
+bool transfer(Transfer& file)
+{
+    if (renameFile(file.From.constData(), file.To.constData()) == 0)
+    {
+        file.Done = Transfer::Renamed;
+        return true;
+    }
+    if (errno != EXDEV || !copyAcross(file.From, file.To)) return false;
+    file.Done = Transfer::Copied;
+    return true;
+}
+
+void undo(Transfer& file)
+{
+    if (file.Done == Transfer::Copied)
+        unlink(file.To.constData());
+    else if (file.Done == Transfer::Renamed && renameFile(file.To.constData(), file.From.constData()) != 0)
+    {
+        if (errno == EXDEV && copyAcross(file.To, file.From))
+            unlink(file.To.constData());
+        else
+            Halvo::TQ::Error(tqGui, 0, TQ_FILE_NAME, __LINE__, "SetWorkingDir",
+                             "Cannot move '%s' back to '%s'", file.To.constData(), file.From.constData());
+    }
+    file.Done = Transfer::Pending;
+}
+
+// Moves every present file; on a failure the files already moved go back,
+// so that both stay together.
+bool moveTogether(QList<Transfer>& files)
+{
+    for (Transfer& file : files)
+        file.Present = exists(file.From);
+    for (int i = 0; i < files.size(); ++i)
+    {
+        if (!files[i].Present || transfer(files[i])) continue;
+        const int failed = errno;
+        for (int j = i - 1; j >= 0; --j)
+            undo(files[j]);
+        errno = failed;
+        return false;
+    }
+    for (const Transfer& file : files)
+    {
+        if (file.Done == Transfer::Copied) unlink(file.From.constData());
+        // A file of that name that was not moved belongs to an older set and
+        // would be read as part of the new one.
+        if (!file.Present) unlink(file.To.constData());
+    }
+    return true;
+}
+
+bool processGone(pid_t pid)
+{
+    return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool isNumber(const QString& name)
+{
+    if (name.isEmpty()) return false;
+    for (const QChar c : name)
+    {
+        if (!c.isDigit()) return false;
+    }
+    return true;
+}
+
+bool isOwnDirectory(const QByteArray& path)
+{
+    struct stat status;
+    return lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == getuid();
+}
+
+// The instances' directories under base whose process has ended, and our
+// own from an earlier run of the same process id.
+void removeLeftovers(const QString& base)
+{
+    const QStringList entries = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : entries)
+    {
+        if (!isNumber(name)) continue;
+        const pid_t pid = static_cast<pid_t>(name.toLongLong());
+        const QString path = base + "/" + name;
+        if ((pid == getpid() || processGone(pid)) && isOwnDirectory(QFile::encodeName(path)))
+            QDir(path).removeRecursively();
+    }
+}
+
+// The shared base "<temp>/Vantrel", made when missing; empty when it exists
+// but is no directory of ours (a link, another user's).
+QString sharedTempBase()
+{
+    const QString base = QDir::tempPath() + "/Vantrel";
+    const QByteArray path = QFile::encodeName(base);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return QString();
+    if (!isOwnDirectory(path)) return QString();
+    chmod(path.constData(), 0700);
+    return base;
+}
+
+} // namespace
+
+// --- location ---
+
+QString PrefGlobal::CheckIniFile()
+{
+    const QString home = homeSettingsDir();
+    const QString app = appSettingsDir();
+    const QString file = fileName(IniName);
+    QString result;
+    if (QFile::exists(app + file))
+        result = app;
+    else if (QFile::exists(home + file))
+        result = home;
+    else if (CheckDirWritable(app))
+        result = app;
+    else if (CheckDirWritable(home))
+        result = home;
+    IniFileLocation = !result.isEmpty() && result == home ? 0 : 1;
+    return result;
+}
+
+bool PrefGlobal::CheckDirWritable(const QString& dir)
+{
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
+    // A file of our own making, so that nothing of the user's is touched.
+    QTemporaryFile probe(dir + ".vantrel-probe-XXXXXX");
+    return probe.open();
+}
+
+void PrefGlobal::SetRenameFunction(RenameFunction rename)
+{
+    renameFile = rename ? rename : &::rename;
+}
+
+int PrefGlobal::SetWorkingDir(int where)
+{
+    const QString home = homeSettingsDir();
+    const QString app = appSettingsDir();
+    QString target;
+    if (where == 0 && CheckDirWritable(home))
+        target = home;
+    else if (where == 1 && CheckDirWritable(app))
+        target = app;
+    if (target.isEmpty())
+    {
+        ShellMessages::Report(
+            "The chosen location is not writable. Probably you need administrator's privileges!");
+        return IniFileLocation;
+    }
+    const QByteArray targetPath = QFile::encodeName(target);
+    if (targetPath == IniFilePath) return IniFileLocation;
+
+    if (IniFilePath.isEmpty())
+    {
+        // Nothing on disk yet: the settings held in memory go to the new place.
+        IniFilePath = targetPath;
+        IniFileLocation = where;
+        Ini.Construct(IniFilePath.constData(), IniName, IniExtension, true);
+        IniImport.Construct(IniFilePath.constData(), ImportName, IniExtension, true);
+        Ini.Modified = 1;
+        CheckIniFlushAndMsg(Ini);
+        if (IniImport.FirstSection()) IniImport.Modified = 1;
+        CheckIniFlushAndMsg(IniImport);
+        ShellMessages::Current().PrintToSystemLog("Ini-files moved to directory: " +
+                                                  QFile::decodeName(IniFilePath));
+        return IniFileLocation;
+    }
+
+    // What is moved must be what the program holds: an unwritten change
+    // would be lost when the files are read again from the new place.
+    if (!CheckIniFlushAndMsg(Ini) || !CheckIniFlushAndMsg(IniImport)) return IniFileLocation;
+    ReleaseFiles();
+    QList<Transfer> files;
+    for (const char* name : {IniName, ImportName})
+    {
+        const QByteArray file = QFile::encodeName(fileName(name));
+        Transfer move;
+        move.From = IniFilePath + file;
+        move.To = targetPath + file;
+        files.append(move);
+    }
+    if (moveTogether(files))
+    {
+        IniFilePath = targetPath;
+        IniFileLocation = where;
+        ShellMessages::Current().PrintToSystemLog("Ini-files moved to directory: " +
+                                                  QFile::decodeName(IniFilePath));
+    }
+    else
+    {
+        const int failed = errno;
+        ShellMessages::Report(
+            QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
+                .arg(target, QString::fromLocal8Bit(strerror(failed)), QFile::decodeName(IniFilePath)));
+    }
+    BindFiles();
+    return IniFileLocation;
+}
+
+bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
+{
+    if (file.Flush(false)) return true;
+    ShellMessages::Report(
+        QString("Cannot write '%1', please check it is writable!").arg(QFile::decodeName(file.GetPath())));
+    return false;
+}
+
+QByteArray PrefGlobal::GetTqLogFilePath()
+{
+    if (IniFilePath.isEmpty()) return QByteArray();
+    return IniFilePath + "Vantrel.tq";
+}
+
+// --- binding ---
+
+void PrefGlobal::BindFiles()
+{
+    // Without a settings directory the models stay unbound: nothing is read,
+    // and nothing is written into whatever the current directory is.
+    if (IniFilePath.isEmpty()) return;
+    Ini.Construct(IniFilePath.constData(), IniName, IniExtension, false);
+    IniImport.Construct(IniFilePath.constData(), ImportName, IniExtension, false);
+}
+
+void PrefGlobal::ReleaseFiles()
+{
+    Ini.Destruct();
+    IniImport.Destruct();
+    // An unbound model (no settings directory) is not freed by Destruct.
+    Ini.IniParser::Destruct();
+    IniImport.IniParser::Destruct();
+    Ini.Modified = 0;
+    IniImport.Modified = 0;
+}
+
+// --- the trace file and the temporary directory ---
+
+void PrefGlobal::StartTraceFile()
+{
+    const QByteArray path = GetTqLogFilePath();
+    // One trace file per process: a later Load keeps the one that runs.
+    if (!CreateLogFile || DebugLevel < 0 || path.isEmpty() || Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE])
+        return;
+    const uint32_t mask = Halvo::PTQ::NewFile(path.constData(), 0x7FFFFFFF, false);
+    if (mask) Halvo::TQ::AddPtqAll(mask);
+}
+
+void PrefGlobal::PrepareTempDirectory()
+{
+    TempFileDirectory.clear();
+    QString directory;
+    const QString base = sharedTempBase();
+    if (!base.isEmpty())
+    {
+        // One directory per running instance: clearing ours never touches
+        // the files of another instance.
+        removeLeftovers(base);
+        directory = base + "/" + QString::number(getpid());
+        if (mkdir(QFile::encodeName(directory).constData(), 0700) != 0) directory.clear();
+    }
+    else
+    {
+        QByteArray unique = QFile::encodeName(QDir::tempPath() + "/Vantrel-XXXXXX");
+        if (mkdtemp(unique.data())) directory = QFile::decodeName(unique);
+        Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, "PrepareTempDirectory",
+                           "%s/Vantrel is not a directory of this user, using %s",
+                           QDir::tempPath().toUtf8().constData(), unique.constData());
+    }
+    if (!directory.isEmpty()) TempFileDirectory = directory + "/";
+}

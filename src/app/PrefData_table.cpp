@@ -1,0 +1,199 @@
+// The table-view preferences: the program's defaults in the settings file and
+// each list file's own pair in its INI section.
+#include "PrefData.h"
+
+#include "IniValues.h"
+
+using namespace IniValues;
+
+namespace
+{
+
+constexpr const char* TabTable = "TabTable";
+constexpr const char* Sequence = "Columns.Sequence";
+constexpr const char* Formats = "Columns.Formats";
+constexpr const char* Jumps = "Jumps";
+constexpr const char* Outline = "Outline";
+constexpr const char* TqTableSection = "TqTable";
+constexpr const char* Incorrect = "INCORRECT VALUE";
+
+// The key a field number is stored as; `none` stands for a negative number.
+const char* fieldText(int field, const char* none)
+{
+    if (field < 0) return none;
+    if (field >= FIELD_Nums) return Incorrect;
+    return enumTable_FIELD[field].Key;
+}
+
+void loadViewFlags(const Halvo::IniBase& ini, PrefTable& view)
+{
+    ReadBool(ini, TabTable, "PanelTree", view.PanelTree);
+    ReadBool(ini, TabTable, "PanelHistory", view.PanelHistory);
+    ReadBool(ini, TabTable, "PanelInfo", view.PanelInfo);
+    ReadBool(ini, TabTable, "TimeRollback", view.TimeRollback);
+    ReadBool(ini, TabTable, "ExportRowNumbColumn", view.ExportRowNumbColumn);
+    ReadBool(ini, TabTable, "Colorize", view.Colorize);
+    ReadBool(ini, TabTable, "ShowPresErrors", view.ShowPresErrors);
+    view.GridMode = ini.GetInt(TabTable, "Grid", view.GridMode, 0, 4);
+    ReadBool(ini, TabTable, "SyncToCurRow", view.SyncToCurRow);
+    ReadBool(ini, TabTable, "ExpandNewHistoryItem", view.ExpandNewHistoryItem);
+    // The second key of the same flag; read last, so it wins.
+    ReadBool(ini, TabTable, "GlobalShowIconOnGraph", view.ShowPresErrors);
+    ReadBool(ini, TabTable, "InsertFunc", view.InsertFunc);
+    ReadBool(ini, TabTable, "IndentText", view.IndentText);
+    ReadBool(ini, TabTable, "HighlightOn", view.HighlightOn);
+    ReadBool(ini, TabTable, "SearchMatchCase", view.SearchMatchCase);
+    ReadColor(ini, TabTable, "ColorSelect", view.ColorSelect);
+    ReadColor(ini, TabTable, "ColorHighlight", view.ColorHighlight);
+    ReadColor(ini, TabTable, "ColorBookmark", view.ColorBookmark);
+    ReadColor(ini, TabTable, "ColorGraphBg", view.ColorGraphBg);
+}
+
+void loadColumns(const Halvo::IniBase& ini, PrefTableFields& columns)
+{
+    const Halvo::IniSection* section = ini.FindSection(Sequence);
+    if (!section) return;
+    columns = PrefTableFields();
+    columns.Count = 0;
+    for (int32_t& field : columns.Field)
+        field = -1;
+    for (const Halvo::DListEnt* e = section->Lines.First; e && columns.Count < FIELD_Nums; e = e->Next)
+    {
+        const int field = fieldFromKey(static_cast<const Halvo::IniLine*>(e)->Key);
+        if (field >= 0) columns.Field[columns.Count++] = field;
+    }
+}
+
+void loadFormats(const Halvo::IniBase& ini, PrefTqTableFields& formats)
+{
+    for (int field = 0; field < FIELD_Nums; ++field)
+    {
+        int format = formats.format[field];
+        ReadInt(ini, Formats, enumTable_FIELD[field].Key, format);
+        if (fieldIsString(field))
+            format = FIELDFORMAT_STR;
+        else if (format < 1 || format >= FIELDFORMAT_Nums)
+            format = FIELDFORMAT_INT;
+        formats.format[field] = static_cast<FIELDFORMAT>(format);
+    }
+}
+
+int loadTreeField(const Halvo::IniBase& ini, const char* key, int current)
+{
+    const char* text = ini.GetStr(TqTableSection, key);
+    if (!text) text = fieldText(current, "None");
+    return fieldFromKey(text);
+}
+
+void loadPinned(const Halvo::IniBase& ini, PrefTable& view)
+{
+    view.PinnedCount = 0;
+    while (view.PinnedCount < PinnedMax)
+    {
+        const QByteArray section = "Pinned" + QByteArray::number(view.PinnedCount);
+        const char* name = section.constData();
+        if (!ini.FindSection(name)) break;
+        PrefTablePinned pinned;
+        if (!ReadText(ini, name, "phrase", pinned.Phrase) || pinned.Phrase.isEmpty()) break;
+        ReadColor(ini, name, "color", pinned.Color);
+        ReadInt(ini, name, "mode", pinned.Mode);
+        ReadBool(ini, name, "case", pinned.MatchCase);
+        view.Pinned[view.PinnedCount++] = pinned;
+    }
+    for (int i = view.PinnedCount; i < PinnedMax; ++i)
+        view.Pinned[i] = PrefTablePinned();
+}
+
+void saveViewFlags(Halvo::IniBase& ini, const PrefTable& view)
+{
+    WriteBool(ini, TabTable, "PanelTree", view.PanelTree);
+    WriteBool(ini, TabTable, "PanelHistory", view.PanelHistory);
+    WriteBool(ini, TabTable, "PanelInfo", view.PanelInfo);
+    WriteBool(ini, TabTable, "TimeRollback", view.TimeRollback);
+    WriteBool(ini, TabTable, "ExportRowNumbColumn", view.ExportRowNumbColumn);
+    WriteBool(ini, TabTable, "Colorize", view.Colorize);
+    WriteBool(ini, TabTable, "ShowPresErrors", view.ShowPresErrors);
+    WriteInt(ini, TabTable, "Grid", view.GridMode);
+    WriteBool(ini, TabTable, "SyncToCurRow", view.SyncToCurRow);
+    WriteBool(ini, TabTable, "ExpandNewHistoryItem", view.ExpandNewHistoryItem);
+    WriteBool(ini, TabTable, "GlobalShowIconOnGraph", view.ShowPresErrors);
+    WriteBool(ini, TabTable, "InsertFunc", view.InsertFunc);
+    WriteBool(ini, TabTable, "IndentText", view.IndentText);
+    WriteBool(ini, TabTable, "HighlightOn", view.HighlightOn);
+    WriteBool(ini, TabTable, "SearchMatchCase", view.SearchMatchCase);
+    WriteColor(ini, TabTable, "ColorSelect", view.ColorSelect);
+    WriteColor(ini, TabTable, "ColorHighlight", view.ColorHighlight);
+    WriteColor(ini, TabTable, "ColorBookmark", view.ColorBookmark);
+    WriteColor(ini, TabTable, "ColorGraphBg", view.ColorGraphBg);
+}
+
+void saveColumns(Halvo::IniBase& ini, const PrefTableFields& columns)
+{
+    ini.DeleteSection(Sequence);
+    const int count = columns.Count < 0 ? 0 : columns.Count > FIELD_Nums ? FIELD_Nums : columns.Count;
+    // A view without columns still needs its section: a missing one reads
+    // back as "keep the default columns".
+    if (count == 0) ini.SetKey(Sequence, "; no visible column");
+    for (int i = 0; i < count; ++i)
+        ini.SetKey(Sequence, fieldText(columns.Field[i], "None"));
+}
+
+void savePinned(Halvo::IniBase& ini, const QList<PinnedStruct>& pinned)
+{
+    // No more than a load takes back.
+    const int count = pinned.size() < PinnedMax ? pinned.size() : PinnedMax;
+    for (int number = 0; number < count; ++number)
+    {
+        const PinnedStruct& entry = pinned[number];
+        const QByteArray section = "Pinned" + QByteArray::number(number);
+        const char* name = section.constData();
+        WriteText(ini, name, "phrase", entry.Phrase);
+        WriteColor(ini, name, "color", entry.Color.rgba());
+        WriteInt(ini, name, "mode", entry.Mode);
+        WriteBool(ini, name, "case", entry.MatchCase);
+    }
+}
+
+} // namespace
+
+void PrefGlobal::LoadTableOnly(bool defaults, const Halvo::IniBase& ini, PrefTable& view, PrefTqTable& table)
+{
+    loadViewFlags(ini, view);
+    loadColumns(ini, view.Fields);
+    loadFormats(ini, table.Fields);
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+    {
+        ReadBool(ini, Jumps, JumpsOutlineNames[kind].Key, view.Jumps[kind]);
+        ReadBool(ini, Outline, JumpsOutlineNames[kind].Key, view.Outline[kind]);
+    }
+    table.AuxTree.TreeLevel1Field = loadTreeField(ini, "TreeLevel1Field", table.AuxTree.TreeLevel1Field);
+    table.AuxTree.TreeLevel2Field = loadTreeField(ini, "TreeLevel2Field", table.AuxTree.TreeLevel2Field);
+    ReadBool(ini, TqTableSection, "NormalizeTime", table.NormalizeTime);
+    ReadInt64(ini, TqTableSection, "Time0", table.Time0);
+    ReadInt(ini, TqTableSection, "Time0Index", table.Time0Index);
+    if (defaults) return;
+    ReadInt(ini, TqTableSection, "CurPossition", table.CurPossition);
+    loadPinned(ini, view);
+}
+
+void PrefGlobal::SaveTableOnly(bool defaults, Halvo::IniBase& ini, const PrefTable& view,
+                               const PrefTqTable& table, const QList<PinnedStruct>* pinned)
+{
+    saveViewFlags(ini, view);
+    saveColumns(ini, view.Fields);
+    for (int field = 0; field < FIELD_Nums; ++field)
+        WriteInt(ini, Formats, enumTable_FIELD[field].Key, table.Fields.format[field]);
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+    {
+        WriteBool(ini, Jumps, JumpsOutlineNames[kind].Key, view.Jumps[kind]);
+        WriteBool(ini, Outline, JumpsOutlineNames[kind].Key, view.Outline[kind]);
+    }
+    ini.SetStr(TqTableSection, "TreeLevel1Field", fieldText(table.AuxTree.TreeLevel1Field, ""));
+    ini.SetStr(TqTableSection, "TreeLevel2Field", fieldText(table.AuxTree.TreeLevel2Field, ""));
+    WriteBool(ini, TqTableSection, "NormalizeTime", table.NormalizeTime);
+    WriteInt(ini, TqTableSection, "Time0", table.Time0);
+    WriteInt(ini, TqTableSection, "Time0Index", table.Time0Index);
+    if (defaults) return;
+    WriteInt(ini, TqTableSection, "CurPossition", table.CurPossition);
+    if (pinned) savePinned(ini, *pinned);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The front end of the search-expression language: the generated lexer and
+// parser on the ANTLR3 runtime, with the runtime's diagnostics routed to the
+// trace class "ANTLR", plus token and tree listings for tools and tests.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ANTLR3_BASE_TREE_struct;
+struct ANTLR3_INPUT_STREAM_struct;
+struct ANTLR3_COMMON_TOKEN_STREAM_struct;
+struct LogicalExpLexer_Ctx_struct;
+struct LogicalExpParser_Ctx_struct;
+
+// The runtime objects of one expression text, released together.
+class LogicalExpSource
+{
+public:
+    LogicalExpSource() = default;
+    LogicalExpSource(const LogicalExpSource&) = delete;
+    LogicalExpSource& operator=(const LogicalExpSource&) = delete;
+    ~LogicalExpSource();
+
+    // Builds input stream, lexer, token stream and parser over text (which
+    // must outlive this object). Returns null, or the warning text of the
+    // step that failed (everything built so far is released then).
+    const char* Open(const char* text, const char* streamName);
+    // Runs the entry rule expression_rule once and returns its tree; the
+    // parser's error count tells whether the tree is valid.
+    ANTLR3_BASE_TREE_struct* ParseExpression();
+    uint32_t ParserErrors() const;
+    uint32_t LexerErrors() const;
+    // Strings the runtime has made for this input so far (texts of tokens
+    // and nodes); they are freed only with the input stream.
+    uint32_t RuntimeStrings() const;
+
+    void Close();
+
+    ANTLR3_INPUT_STREAM_struct* Input = nullptr;
+    LogicalExpLexer_Ctx_struct* Lexer = nullptr;
+    ANTLR3_COMMON_TOKEN_STREAM_struct* Tokens = nullptr;
+    LogicalExpParser_Ctx_struct* Parser = nullptr;
+};
+
+struct LogicalExpToken
+{
+    uint32_t Type;
+    uint32_t Channel;
+    std::string Text;
+};
+
+// Every token that the lexer makes of text, hidden ones included, and the
+// number of lexer errors.
+std::vector<LogicalExpToken> LogicalExpTokenize(const char* text, uint32_t* lexerErrors = nullptr);
+
+// The runtime's one-line parenthesised form of a tree, such as
+// (LE_OR (LE_AND a b) c).
+std::string LogicalExpTreeString(ANTLR3_BASE_TREE_struct* tree);
+
+// The name of a token type ("LE_AND", "'('", "<EOF>").
+const char* LogicalExpTokenName(uint32_t type);
+
+// Runs fn on a thread with a stack large enough for the deepest nesting an
+// expression of the maximum length can hold (the parser recurses per level).
+void LogicalExpRunOnParserStack(void (*fn)(void*), void* arg);

@@ -1,0 +1,66 @@
+#pragma once
+// The library mechanism through which both expression engines call named
+// functions: library objects, their function tables, and a list of up to
+// ten registered libraries.
+
+#include "ScriptValue.h"
+
+#include <cstdint>
+
+// Base of every library object. The base Run performs nothing and returns 0,
+// which callers treat as "not performed".
+class ScriptLibRun
+{
+public:
+    virtual ~ScriptLibRun() = default;
+    // The caller has set result's type to the row's result type and cleared
+    // the rest; library may be changed by the callee (handler results).
+    virtual int Run(VarTypeValue& result, int row, int& library, int line, VarArgs* arguments);
+};
+
+constexpr int LIBFUNC_MAX_ARGS = 20;
+
+// One row of a library's function table.
+struct LibsFuncsData
+{
+    const char* Name = nullptr;
+    uint8_t ArgFlag = 0;
+    uint32_t ResultType = 0;
+    int32_t MinArgs = 0;
+    uint32_t ArgTypes[LIBFUNC_MAX_ARGS + 1] = {}; // ended by 0
+};
+
+// A list of registered libraries, found by index in registration order.
+class ScriptBase
+{
+public:
+    static constexpr int MaxLibs = 10;
+
+    struct Entry
+    {
+        ScriptLibRun* Library = nullptr;
+        LibsFuncsData* Table = nullptr;
+        int32_t Rows = 0;
+    };
+
+    int32_t Count = 0;
+    Entry Libs[MaxLibs];
+
+    // Appends the library unless ten are registered; the eleventh and later
+    // are ignored.
+    void RegisterLibrary(ScriptLibRun* library, LibsFuncsData* table, int rows);
+    // The row of the function named exactly name, or -1. A negative library
+    // searches every library in order and leaves library at the one that
+    // holds the name (at Count when none does); otherwise only that library.
+    int FindLibFunc(const char* name, int& library) const;
+    // The row, or null when the indices are outside the list.
+    const LibsFuncsData* Row(int library, int row) const;
+
+    // Named integer constants that libraries add at start-up; an addition
+    // beyond 200 is dropped.
+    static VarScope ConstantsArray;
+    static bool AddConstant(const char* name, int64_t value);
+    // Set by the application shell; the interpreter calls it to keep the
+    // user interface responsive.
+    static void (*ScriptPauseCallback)();
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Argument checks, error throwing and value texts shared by the expression
+// engines. Errors are thrown as a const char* into a scratch buffer; the
+// catcher copies or shows the text at once.
+
+#include "ScriptValue.h"
+#include "tq.h"
+
+#include <cstdint>
+
+// The trace class of the expression engines.
+extern Halvo::TQCLASS tqScript;
+
+struct ANTLR3_BASE_TREE_struct;
+
+class ScriptTracer
+{
+public:
+    // message, then name (when given), then the line (unless it is -999).
+    [[noreturn]] static void ThrowWarning(const char* message, const char* name, int line);
+    [[noreturn]] static void ThrowError(const char* message, const char* name, int line);
+    // Checks a call's arguments against its row in CodeParser::ActiveLibs.
+    static void CheckArguments(int row, int library, int line, VarArgs* arguments);
+    static int64_t ArgInt(int index, VarArgs* arguments, int line);
+    static double ArgDouble(int index, VarArgs* arguments, int line);
+    static void* CharPFromMainHandle(const VarHandle* handle, int line);
+    // The text of a value for traces and printing.
+    static const char* GetVarValString(const VarTypeValue& value, int line);
+    // A debug trace of one syntax-tree node ("SYS", level 2).
+    static void PrintTreeInfo(ANTLR3_BASE_TREE_struct* node, int depth);
+
+private:
+    [[noreturn]] static void ThrowArgType(int index, const VarTypeValue* value, int line);
+};

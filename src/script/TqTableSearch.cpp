@@ -1,0 +1,128 @@
+#include "TqTableSearch.h"
+
+#include "ScriptLibs.h"
+#include "ScriptTracer.h"
+#include "TqTable.h"
+#include "TqTblock.h"
+
+#include <cstdio>
+
+void TqTableSearch::ReleaseExpr()
+{
+    if (SearchExpr) SearchExpr->Release();
+    SearchExpr = nullptr;
+}
+
+int TqTableSearch::SearchSetExpression(const TqTable& table, const char* text, bool matchCase, int& mode)
+{
+    Halvo::TQ::Print(TqTable::Tq, 0, 1, "SearchSetExpression",
+                     "SearchSetExpression: matchcase = %d, mode = %d", matchCase ? 1 : 0, mode);
+    ScriptCreateLibraryLists();
+    ReleaseExpr();
+    Error[0] = 0;
+    SearchExpr = new ScriptLogicalExpParser();
+    SearchExpr->SetFormats(table.Prefs.Fields.format);
+    const int constructed = SearchExpr->Construct(text, matchCase, mode == SEARCH_SIMPLE);
+    if (constructed == 0)
+    {
+        SearchState = STATE_BLANK;
+        return 0;
+    }
+    if (constructed < 0)
+    {
+        // An over-long text is refused, not searched for in part.
+        snprintf(Error, sizeof(Error), "%s", SearchExpr->ErrorText());
+        ReleaseExpr();
+        SearchState = STATE_NONE;
+        mode = SEARCH_SIMPLE;
+        return 0;
+    }
+    const bool parsed = SearchExpr->Parse() == 0;
+    const bool expression = parsed && !SearchExpr->IsSimple();
+    if (mode == SEARCH_AUTO)
+    {
+        if (!expression)
+        {
+            // Not an expression: searched as the plain text it is.
+            SearchExpr->Release();
+            SearchExpr = new ScriptLogicalExpParser();
+            SearchExpr->SetFormats(table.Prefs.Fields.format);
+            SearchExpr->Construct(text, matchCase, true);
+        }
+        mode = expression ? SEARCH_EXPRESSION : SEARCH_SIMPLE;
+    }
+    else if (mode == SEARCH_EXPRESSION && !expression)
+    {
+        snprintf(Error, sizeof(Error), "%s",
+                 parsed ? "Search expression parse error" : SearchExpr->ErrorText());
+        Halvo::TQ::Warning(TqTable::Tq, 0, TQ_FILE_NAME, __LINE__, "SearchSetExpression",
+                           "Search expression parse error");
+        ReleaseExpr();
+        SearchState = STATE_NONE;
+        mode = SEARCH_SIMPLE;
+        return 0;
+    }
+    SearchState = mode == SEARCH_EXPRESSION ? STATE_EXPRESSION : STATE_SIMPLE;
+    Halvo::TQ::Print(TqTable::Tq, 0, 1, "SearchSetExpression",
+                     "Set search expression: \"%s\", IsSimple() = %d", text, SearchExpr->IsSimple() ? 1 : 0);
+    return 1;
+}
+
+bool TqTableSearch::CheckSearchExpr() const
+{
+    if (SearchExpr) return true;
+    Halvo::TQ::Warning(TqTable::Tq, 0, TQ_FILE_NAME, __LINE__, "CheckSearchExpr",
+                       "Search expresion is not set!");
+    return false;
+}
+
+bool TqTableSearch::Matches(const TqTable& table, int row) const
+{
+    return SearchExpr->Match(table[row]);
+}
+
+int TqTableSearch::SearchForward(const TqTable& table, int current) const
+{
+    if (!CheckSearchExpr()) return -2;
+    for (int row = current < 0 ? 0 : current + 1; row < table.Size; ++row)
+        if (Matches(table, row)) return row;
+    return -1;
+}
+
+int TqTableSearch::SearchBackward(const TqTable& table, int current) const
+{
+    if (!CheckSearchExpr()) return -2;
+    for (int row = (current > table.Size ? table.Size : current) - 1; row >= 0; --row)
+        if (Matches(table, row)) return row;
+    return -1;
+}
+
+int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) const
+{
+    rows.clear();
+    if (!CheckSearchExpr()) return -2;
+    if (table.FilterOn || table.BlockCount() == 0)
+    {
+        for (int row = 0; row < table.Size; ++row)
+            if (Matches(table, row)) rows.push_back(row);
+        return static_cast<int>(rows.size());
+    }
+    // Without a filter the rows are the records in block order. Matching is
+    // bound by memory, so the records a few places ahead are fetched early.
+    constexpr int AHEAD = 4;
+    for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
+    {
+        const TqdRecord* records = b->Records;
+        for (int k = 0; k < b->Count; ++k)
+        {
+            if (k + AHEAD < b->Count)
+            {
+                const char* next = reinterpret_cast<const char*>(records + k + AHEAD);
+                for (size_t at = 0; at < sizeof(TqdRecord); at += 128)
+                    __builtin_prefetch(next + at);
+            }
+            if (SearchExpr->Match(records[k])) rows.push_back(b->First + k);
+        }
+    }
+    return static_cast<int>(rows.size());
+}

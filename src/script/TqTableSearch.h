@@ -1,0 +1,61 @@
+#pragma once
+// The search expression of one table and the searches over its rows: set an
+// expression, find the next or previous matching row, and visit every
+// matching row (the pass that selecting, bookmarking and filtering by the
+// expression are built on).
+
+#include "ScriptLogicalExpParser.h"
+
+#include <cstdint>
+#include <vector>
+
+class TqTable;
+
+class TqTableSearch
+{
+public:
+    // How SearchSetExpression reads the text.
+    enum SearchMode : int
+    {
+        SEARCH_SIMPLE = 0, // plain text
+        SEARCH_EXPRESSION = 1,
+        SEARCH_AUTO = 3, // an expression when it parses as one, else plain text
+    };
+
+    // Search states: no expression (also after a parse error), a blank one,
+    // plain text in force, an expression in force.
+    static constexpr int32_t STATE_NONE = -2;
+    static constexpr int32_t STATE_BLANK = -1;
+    static constexpr int32_t STATE_SIMPLE = 0;
+    static constexpr int32_t STATE_EXPRESSION = 1;
+
+    TqTableSearch() = default;
+    TqTableSearch(const TqTableSearch&) = delete;
+    TqTableSearch& operator=(const TqTableSearch&) = delete;
+    ~TqTableSearch() { ReleaseExpr(); }
+
+    // 1 when set; 0 for a blank text (which stays set and matches nothing),
+    // for a parse error or plain text in expression mode, and for a text
+    // that is refused (over-long). mode is updated to the mode in force.
+    int SearchSetExpression(const TqTable& table, const char* text, bool matchCase, int& mode);
+    // Whether an expression is set; warns when not.
+    bool CheckSearchExpr() const;
+    // The first matching view row after current (before it, nearest first):
+    // its index, -1 when none, -2 without an expression.
+    int SearchForward(const TqTable& table, int current) const;
+    int SearchBackward(const TqTable& table, int current) const;
+    // The view rows that match, in order; -2 without an expression, else
+    // their count. One pass over the rows.
+    int SearchAll(const TqTable& table, std::vector<int32_t>& rows) const;
+
+    ScriptLogicalExpParser* SearchExpr = nullptr; // shared by reference count
+    int32_t SearchState = STATE_NONE;
+    // The reason of the last refusal, for the caller's message.
+    const char* LastError() const { return Error; }
+
+private:
+    void ReleaseExpr();
+    bool Matches(const TqTable& table, int row) const;
+
+    char Error[200] = {};
+};

@@ -1,0 +1,218 @@
+#include "PrefFixture.h"
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A process id that no process has now.
+pid_t unusedPid()
+{
+    for (pid_t pid = 4194000; pid > 100000; --pid)
+    {
+        if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PrefTest, LocationPrecedence)
+{
+    // A regular file in the way makes a directory below it impossible.
+    const QString blocked = Root.path() + "/blocker";
+    ASSERT_TRUE(writeFile(blocked, "not a directory"));
+
+    struct Case
+    {
+        const char* name;
+        bool iniInApp;
+        bool iniInHome;
+        bool appWritable;
+        bool homeWritable;
+        const char* expected; // "app", "home" or "" (none)
+    };
+    const Case cases[] = {
+        {"both files: the program's directory wins", true, true, true, true, "app"},
+        {"only home holds one", false, true, true, true, "home"},
+        {"none yet, program directory writable", false, false, true, true, "app"},
+        {"none yet, only home writable", false, false, false, true, "home"},
+        {"nowhere usable", false, false, false, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir(Root.path() + "/case-XXXXXX");
+        const QString app = c.appWritable ? dir.path() + "/app" : blocked + "/app";
+        const QString home = c.homeWritable ? dir.path() + "/home" : blocked + "/home";
+        if (c.iniInApp)
+        {
+            ASSERT_TRUE(writeFile(app + "/Vantrel.ini", "[Global]\nLargeIcons=1\n"));
+        }
+        if (c.iniInHome)
+        {
+            ASSERT_TRUE(writeFile(home + "/Vantrel/Vantrel.ini", "[Global]\nLargeIcons=1\n"));
+        }
+        qputenv("HOME", QFile::encodeName(home));
+        PrefGlobal::SetProgramDirectory(app);
+        Messages.SystemLog.clear();
+        Messages.Boxes.clear();
+
+        PrefGlobal::Load();
+        const QString expected = QString(c.expected) == "app"    ? app + "/"
+                                 : QString(c.expected) == "home" ? home + "/Vantrel/"
+                                                                 : QString();
+        EXPECT_EQ(QFile::decodeName(PrefGlobal::IniFilePath), expected);
+        EXPECT_EQ(PrefGlobal::IniFileLocation, QString(c.expected) == "home" ? 0 : 1);
+        if (expected.isEmpty())
+        {
+            EXPECT_EQ(Messages.SystemLog, QStringList{"Vantrel.ini cannot be created"});
+            EXPECT_EQ(Messages.Boxes, QStringList{"W:Vantrel.ini cannot be created"});
+            EXPECT_TRUE(PrefGlobal::GetTqLogFilePath().isEmpty());
+        }
+        else
+        {
+            EXPECT_TRUE(QFile::exists(expected + "Vantrel.ini"));
+            EXPECT_EQ(PrefGlobal::LargeIcons, c.iniInApp || c.iniInHome);
+            EXPECT_TRUE(Messages.Boxes.isEmpty());
+        }
+        PrefGlobal::Reset();
+    }
+}
+
+TEST_F(PrefTest, NoLocationWritesNothingAnywhere)
+{
+    const QString blocked = Root.path() + "/blocker";
+    ASSERT_TRUE(writeFile(blocked, "x"));
+    qputenv("HOME", QFile::encodeName(blocked + "/home"));
+    PrefGlobal::SetProgramDirectory(blocked + "/app");
+    // The current directory is where bare file names would land.
+    const QString current = Root.path() + "/current";
+    ASSERT_TRUE(QDir().mkpath(current));
+    ASSERT_TRUE(QDir::setCurrent(current));
+
+    PrefGlobal::Load();
+    PrefGlobal::LargeIcons = true;
+    PrefGlobal::Save();
+    PrefGlobal::ImportModesList.push_back(PrefGlobal::ImportModesList.front());
+    PrefGlobal::ImportModesList.back().Name = "Mine";
+    PrefGlobal::SaveImportFile();
+    PrefGlobal::Reset();
+
+    EXPECT_TRUE(QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_EQ(Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE], nullptr);
+    // Only the one message of Load; the saves stay silent.
+    EXPECT_EQ(Messages.Boxes.size(), 1);
+}
+
+TEST_F(PrefTest, CheckDirWritableLeavesTheUsersFilesAlone)
+{
+    const QString dir = Root.path() + "/probe/";
+    ASSERT_TRUE(writeFile(dir + "tmp_data.txt", "the user's own notes"));
+    EXPECT_TRUE(PrefGlobal::CheckDirWritable(dir));
+    EXPECT_EQ(readFile(dir + "tmp_data.txt"), "the user's own notes");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"tmp_data.txt"});
+
+    // A missing directory is made; one that cannot be made is not writable.
+    EXPECT_TRUE(PrefGlobal::CheckDirWritable(Root.path() + "/made/deep/"));
+    EXPECT_TRUE(QFileInfo(Root.path() + "/made/deep").isDir());
+    EXPECT_FALSE(PrefGlobal::CheckDirWritable(dir + "tmp_data.txt/sub/"));
+}
+
+TEST_F(PrefTest, TraceFileFollowsTheSwitchAndTheLevel)
+{
+    struct Case
+    {
+        const char* global;
+        bool created;
+    };
+    const Case cases[] = {
+        {"CreateLogFile=1\nDebugLevel=1\n", true},
+        {"CreateLogFile=1\nDebugLevel=-1\n", false},
+        {"CreateLogFile=0\nDebugLevel=3\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.global);
+        QFile::remove(App + "/Vantrel.tq");
+        LoadWith(QByteArray("[Global]\n") + c.global);
+        EXPECT_EQ(QFile::exists(App + "/Vantrel.tq"), c.created);
+        EXPECT_EQ(PrefGlobal::GetTqLogFilePath(), QFile::encodeName(App + "/Vantrel.tq"));
+        PrefGlobal::Reset();
+        if (Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE]) Halvo::PTQ::Init(nullptr);
+    }
+}
+
+TEST_F(PrefTest, TemporaryDirectoryIsThisInstancesOwn)
+{
+    const QString base = Tmp + "/Vantrel";
+    const pid_t dead = unusedPid();
+    ASSERT_NE(dead, 0);
+    const QString deadDir = base + "/" + QString::number(dead);
+    const QString liveDir = base + "/" + QString::number(getppid());
+    ASSERT_TRUE(writeFile(deadDir + "/left.txt", "x"));
+    ASSERT_TRUE(writeFile(liveDir + "/busy.txt", "x"));
+    ASSERT_TRUE(writeFile(base + "/notes/keep.txt", "x"));
+    // A link inside a leftover is removed, never followed.
+    ASSERT_TRUE(writeFile(Root.path() + "/precious/file.txt", "x"));
+    ASSERT_TRUE(QFile::link(Root.path() + "/precious", deadDir + "/link"));
+
+    PrefGlobal::Load();
+    const QString own = base + "/" + QString::number(getpid()) + "/";
+    EXPECT_EQ(PrefGlobal::TempFileDirectory, own);
+    struct stat status;
+    ASSERT_EQ(lstat(QFile::encodeName(own).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(lstat(QFile::encodeName(base).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    EXPECT_FALSE(QFile::exists(deadDir));
+    EXPECT_TRUE(QFile::exists(liveDir + "/busy.txt"));
+    EXPECT_TRUE(QFile::exists(base + "/notes/keep.txt"));
+    EXPECT_TRUE(QFile::exists(Root.path() + "/precious/file.txt"));
+
+    // A file left in our own directory by an earlier start is gone after the next.
+    ASSERT_TRUE(writeFile(own + "old.txt", "x"));
+    PrefGlobal::Load();
+    EXPECT_FALSE(QFile::exists(own + "old.txt"));
+    EXPECT_TRUE(QFileInfo(own).isDir());
+}
+
+TEST_F(PrefTest, TemporaryDirectoryBehindALinkIsNotUsed)
+{
+    const QString elsewhere = Root.path() + "/elsewhere";
+    ASSERT_TRUE(writeFile(elsewhere + "/12345/theirs.txt", "x"));
+    ASSERT_TRUE(QFile::link(elsewhere, Tmp + "/Vantrel"));
+
+    PrefGlobal::Load();
+    EXPECT_TRUE(PrefGlobal::TempFileDirectory.startsWith(Tmp + "/Vantrel-"))
+        << PrefGlobal::TempFileDirectory.toStdString();
+    EXPECT_TRUE(QFileInfo(PrefGlobal::TempFileDirectory).isDir());
+    EXPECT_FALSE(QFileInfo(PrefGlobal::TempFileDirectory).isSymLink());
+    EXPECT_TRUE(QFile::exists(elsewhere + "/12345/theirs.txt"));
+    EXPECT_TRUE(Warnings.Holds("is not a directory of this user"));
+}
+
+TEST_F(PrefTest, SettingsHeldWithoutALocationGoToOneChosenLater)
+{
+    const QString blocked = Root.path() + "/blocker";
+    ASSERT_TRUE(writeFile(blocked, "x"));
+    qputenv("HOME", QFile::encodeName(blocked + "/home"));
+    PrefGlobal::SetProgramDirectory(blocked + "/app");
+    PrefGlobal::Load();
+    ASSERT_TRUE(PrefGlobal::IniFilePath.isEmpty());
+    PrefGlobal::LargeIcons = true;
+    PrefGlobal::Save();
+
+    // The home becomes usable; the user picks it.
+    qputenv("HOME", QFile::encodeName(Home));
+    EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 0);
+    EXPECT_EQ(PrefGlobal::IniFilePath, QFile::encodeName(HomeIni()).chopped(11));
+    EXPECT_TRUE(readFile(HomeIni()).contains("LargeIcons=1\n"));
+    EXPECT_EQ(Messages.SystemLog.last(), "Ini-files moved to directory: " + Home + "/Vantrel/");
+}

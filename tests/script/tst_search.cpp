@@ -1,0 +1,186 @@
+// Searching a table with its search expression, and the tqdump driver's
+// expression commands on generated files.
+
+#include "ScriptTestUtil.h"
+#include "TqGenerator.h"
+#include "TqLoad.h"
+#include "TqTableSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/tst_script_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        Path = made ? made : "";
+    }
+    ~TempDir()
+    {
+        if (!Path.empty()) (void)system(("rm -rf '" + Path + "'").c_str());
+    }
+    std::string Path;
+};
+
+struct TableDeleter
+{
+    void operator()(TqTable* t) const { t->Release(); }
+};
+using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
+
+TablePtr loadGenerated(const std::string& path, int records)
+{
+    TqGenOptions options;
+    options.Records = records;
+    std::string error;
+    if (!TqGenerate(path.c_str(), options, &error)) return nullptr;
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    TablePtr table(new TqTable(path.c_str(), "t", prefTqTable));
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    return table;
+}
+
+// Runs a command; returns its exit status and its standard output.
+int run(const std::string& command, std::string& out)
+{
+    out.clear();
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
+        out.append(buffer, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string shellQuote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class TableSearch : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        File = Dir.Path + "/gen.tq";
+        Table = loadGenerated(File, 3000);
+        ASSERT_TRUE(Table);
+        ASSERT_GT(Table->Size, 100);
+        // An independent count: rows whose level is above 1.
+        for (int i = 0; i < Table->Size; ++i)
+            if ((*Table)[i].Int64(FIELD_LEVEL) > 1) Expected.push_back(i);
+        ASSERT_FALSE(Expected.empty());
+    }
+    TempDir Dir;
+    std::string File;
+    TablePtr Table;
+    std::vector<int32_t> Expected;
+};
+
+} // namespace
+
+TEST_F(TableSearch, ForwardBackwardAndAll)
+{
+    TqTableSearch s;
+    int mode = TqTableSearch::SEARCH_EXPRESSION;
+    ASSERT_EQ(s.SearchSetExpression(*Table, "LEVEL > 1", true, mode), 1);
+    EXPECT_EQ(s.SearchState, TqTableSearch::STATE_EXPRESSION);
+    std::vector<int32_t> rows;
+    EXPECT_EQ(s.SearchAll(*Table, rows), static_cast<int>(Expected.size()));
+    EXPECT_EQ(rows, Expected);
+    // Forward from before the first row visits the same rows in order.
+    std::vector<int32_t> forward;
+    for (int r = s.SearchForward(*Table, -1); r >= 0; r = s.SearchForward(*Table, r))
+        forward.push_back(r);
+    EXPECT_EQ(forward, Expected);
+    EXPECT_EQ(s.SearchForward(*Table, Table->Size - 1), -1);
+    EXPECT_EQ(s.SearchBackward(*Table, Table->Size), Expected.back());
+    EXPECT_EQ(s.SearchBackward(*Table, Expected.front()), -1);
+    EXPECT_EQ(s.SearchBackward(*Table, Expected[1]), Expected[0]);
+}
+
+TEST_F(TableSearch, Modes)
+{
+    TqTableSearch s;
+    int mode = TqTableSearch::SEARCH_AUTO;
+    EXPECT_EQ(s.SearchSetExpression(*Table, "LEVEL > 1 &&", true, mode), 1);
+    EXPECT_EQ(mode, TqTableSearch::SEARCH_SIMPLE); // did not parse: plain text
+    EXPECT_EQ(s.SearchState, TqTableSearch::STATE_SIMPLE);
+    EXPECT_EQ(s.SearchForward(*Table, -1), -1);
+
+    mode = TqTableSearch::SEARCH_AUTO;
+    EXPECT_EQ(s.SearchSetExpression(*Table, "LEVEL > 1", true, mode), 1);
+    EXPECT_EQ(mode, TqTableSearch::SEARCH_EXPRESSION);
+
+    mode = TqTableSearch::SEARCH_EXPRESSION;
+    EXPECT_EQ(s.SearchSetExpression(*Table, "LEVEL", true, mode), 0); // plain text only
+    EXPECT_EQ(s.SearchState, TqTableSearch::STATE_NONE);
+    EXPECT_EQ(s.SearchForward(*Table, -1), -2);
+    std::vector<int32_t> rows;
+    EXPECT_EQ(s.SearchAll(*Table, rows), -2);
+
+    mode = TqTableSearch::SEARCH_SIMPLE;
+    EXPECT_EQ(s.SearchSetExpression(*Table, "   ", true, mode), 0);
+    EXPECT_EQ(s.SearchState, TqTableSearch::STATE_BLANK);
+    EXPECT_EQ(s.SearchForward(*Table, -1), -1); // set, but matches nothing
+
+    const std::string longText(1100, 'x');
+    mode = TqTableSearch::SEARCH_AUTO;
+    EXPECT_EQ(s.SearchSetExpression(*Table, longText.c_str(), true, mode), 0);
+    EXPECT_EQ(s.SearchState, TqTableSearch::STATE_NONE);
+    EXPECT_NE(std::string(s.LastError()).find("too long"), std::string::npos);
+}
+
+TEST_F(TableSearch, DriverFindMatchesTheTable)
+{
+    const std::string tool = TQDUMP_PATH;
+    std::string out;
+    ASSERT_EQ(run(tool + " --find 'LEVEL > 1' " + shellQuote(File), out), 0);
+    std::string expected;
+    for (int32_t r : Expected)
+        expected += std::to_string(r) + "\n";
+    expected += "# matches " + std::to_string(Expected.size()) + "\n";
+    EXPECT_EQ(out, expected);
+
+    // Plain text in either case, against the table's own display strings.
+    ASSERT_EQ(run(tool + " --find WORKER --mode text " + shellQuote(File), out), 0);
+    const std::string insensitive = out.substr(out.rfind('#'));
+    ASSERT_EQ(run(tool + " --find WORKER --mode text --case " + shellQuote(File), out), 0);
+    EXPECT_EQ(out, "# matches 0\n");
+    EXPECT_NE(insensitive, "# matches 0\n");
+
+    EXPECT_EQ(run(tool + " --find 'a == (' --mode expr " + shellQuote(File), out), 2);
+    EXPECT_EQ(run(tool + " --find 'LEVEL > 1' --mode bad " + shellQuote(File), out), 2);
+    EXPECT_EQ(run(tool + " --find 'LEVEL > 1' " + shellQuote(Dir.Path + "/missing.tq"), out), 1);
+}
+
+TEST(TqdumpExpr, TokensAndTree)
+{
+    const std::string tool = TQDUMP_PATH;
+    std::string out;
+    ASSERT_EQ(run(tool + " --tokens 'a==1 /*c*/'", out), 0);
+    EXPECT_EQ(out, "29\tLE_IDENT\ta\n11\tLE_EQUAL\t==\n35\tLE_NUMBER\t1\n53\tLE_WS\t "
+                   "\t(hidden)\n8\tLE_COMMENT\t/*c*/\t(hidden)\n");
+    ASSERT_EQ(run(tool + " --ast 'STIME > 5 && TID == 0x1F || TEXT ~ '\\''abc'\\'''", out), 0);
+    EXPECT_EQ(out, "(|| (&& (> STIME 5) (== TID 0x1F)) (~ TEXT 'abc'))\n");
+    EXPECT_EQ(run(tool + " --ast '(a'", out), 2);
+    EXPECT_EQ(out, "");
+}

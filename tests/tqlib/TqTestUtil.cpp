@@ -1,0 +1,106 @@
+#include "TqTestUtil.h"
+
+#include "TqFileWriter.h"
+#include "ptq.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+// The trace classes of the engine report to standard error during tests.
+class TraceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        Halvo::PTQ::Init(nullptr);
+        Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 1, false);
+        TqTable::Tq.Construct(1);
+        TqReader::Tq.Construct(1);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const traceEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TraceEnvironment);
+} // namespace
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/tqlib-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    Path = made ? made : "";
+}
+
+TempDir::~TempDir()
+{
+    if (!Path.empty())
+    {
+        const std::string command = "rm -rf '" + Path + "'";
+        [[maybe_unused]] const int rc = system(command.c_str());
+    }
+}
+
+TqdProt makeImage(const TestRec& r)
+{
+    TqdProt image{};
+    image.Magic = TqdProt::MAGIC;
+    image.Flags = r.Flags;
+    image.Time = r.Time;
+    image.Pid = r.Pid;
+    image.Tid = r.Tid;
+    const char* strings[TQFLD_Nums] = {};
+    strings[TQFLD_TNAME] = r.Tname;
+    strings[TQFLD_PNAME] = r.Pname;
+    strings[TQFLD_TQNAME] = r.Tqname;
+    strings[TQFLD_FUNC] = r.Func;
+    strings[TQFLD_TEXT] = r.Text;
+    image.SetTextValues(strings, nullptr);
+    return image;
+}
+
+TqdRecord& addRecord(TqTable& t, const TestRec& r)
+{
+    TqdRecord* rec = t.NewRecord();
+    static_cast<TqdProt&>(*rec) = makeImage(r);
+    rec->ProcessLine4Client(false);
+    return *rec;
+}
+
+std::vector<unsigned char> encode(const TqdProt& rec, TqFileKind kind, bool swapped)
+{
+    unsigned char bytes[sizeof(TqdProt)];
+    const int n = TqEncodeRecord(rec, kind, swapped, bytes);
+    return std::vector<unsigned char>(bytes, bytes + n);
+}
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+TqTable* loadFile(const std::string& path, TqLoadStats* stats)
+{
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    TqTable* table = new TqTable(path.c_str(), nullptr, prefTqTable);
+    const TqLoadStats s = TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    if (stats) *stats = s;
+    return table;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}

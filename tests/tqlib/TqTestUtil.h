@@ -1,0 +1,46 @@
+#pragma once
+// Helpers of the engine's tests: temporary directories, record building and
+// loading a file the way the viewer does.
+
+#include "TqFileWriter.h"
+#include "TqLoad.h"
+#include "TqTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    std::string File(const std::string& name) const { return Path + "/" + name; }
+    std::string Path;
+};
+
+// One record's image fields as tests write them.
+struct TestRec
+{
+    uint32_t Flags = 0;
+    uint64_t Time = 0;
+    uint64_t Pid = 1;
+    uint64_t Tid = 1;
+    const char* Tname = nullptr;
+    const char* Pname = nullptr;
+    const char* Tqname = nullptr;
+    const char* Func = nullptr;
+    const char* Text = nullptr;
+};
+
+// Appends and post-processes one record, as the loader does.
+TqdRecord& addRecord(TqTable& t, const TestRec& r);
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> encode(const TqdProt& rec, TqFileKind kind, bool swapped);
+TqdProt makeImage(const TestRec& r);
+
+// Loads a native file into a new table; stats receive the loop's counts.
+TqTable* loadFile(const std::string& path, TqLoadStats* stats = nullptr);
+
+std::string readFile(const std::string& path);

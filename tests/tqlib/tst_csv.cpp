@@ -1,0 +1,238 @@
+// The one-delimiter reader: columns to fields, numbers, bad lines counted
+// (never taken for the end of the file), lines of any length.
+
+#include "FileCsv.h"
+#include "ImportTestUtil.h"
+#include "TqTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+struct Outcome
+{
+    bool Bad = false;
+    int Numbers = 0;
+    int Offset = 0;
+    uint32_t Code = 0;
+    int Consumed = 0;
+    TqdProt Image{};
+};
+
+// Reads the first line of text with the columns.
+Outcome readOne(const std::string& text, std::vector<FIELD> columns, char separator)
+{
+    TempDir dir;
+    const std::string path = dir.File("one.csv");
+    writeText(path, text);
+    FileCsv reader(path.c_str(), static_cast<int>(columns.size()), columns.data(), separator);
+    EXPECT_EQ(reader.Open(), 0);
+    Outcome o;
+    reader.Rec = &o.Image;
+    try
+    {
+        o.Consumed = reader.ReadRecord();
+    }
+    catch (const TqLibExcept& e)
+    {
+        o.Bad = true;
+        o.Code = e.ERRCODE;
+        o.Numbers = reader.BadNumbers;
+        o.Offset = reader.BadOffset;
+        EXPECT_EQ(reader.NumBad, 1);
+    }
+    return o;
+}
+
+const std::vector<FIELD> TEXT_NUM1 = {FIELD_TEXT, FIELD_NUM1};
+
+} // namespace
+
+TEST(Csv, LineCases)
+{
+    struct Case
+    {
+        const char* Line;
+        std::vector<FIELD> Columns;
+        char Separator;
+        bool Bad;
+        const char* Text;
+        uint64_t Num1;
+        int Offset; // of a bad line
+        int Numbers;
+    };
+    const std::vector<FIELD> NUM1_TEXT = {FIELD_NUM1, FIELD_TEXT};
+    const std::vector<FIELD> THREE = {FIELD_TEXT, FIELD_NUM1, FIELD_NUM2};
+    const Case cases[] = {
+        {"abc,42\n", TEXT_NUM1, ',', false, "abc", 42, 0, 0},
+        {"abc,x\n", TEXT_NUM1, ',', true, "", 0, 4, 0},
+        {"abc,007\n", TEXT_NUM1, ',', false, "abc", 7, 0, 0},
+        {"abc,\n", TEXT_NUM1, ',', false, "abc", 0, 0, 0},      // empty last number
+        {"abc,42", TEXT_NUM1, ',', false, "abc", 42, 0, 0},     // no line end at all
+        {"abc,42\r\n", TEXT_NUM1, ',', false, "abc", 42, 0, 0}, // CR LF
+        {"abc,-5\n", TEXT_NUM1, ',', true, "", 0, 4, 0},        // no sign
+        {"abc, 5\n", TEXT_NUM1, ',', true, "", 0, 4, 0},        // no blank
+        {"abc\n", TEXT_NUM1, ',', false, "abc", 0, 0, 0},       // too few columns, last numeric
+        {"abc,1,2,3\n", TEXT_NUM1, ',', false, "abc", 1, 0, 0}, // too many columns
+        {"abc,1\n", THREE, ',', true, "", 0, 5, 0},             // too few: NUM1 is not the last column
+        {"\"abc,9\n", TEXT_NUM1, ',', false, "\"abc", 9, 0, 0}, // a quote stays text
+        {"a;b;5\n", TEXT_NUM1, ';', true, "", 0, 2, 0},         // every separator ends a string
+        {"ab;5\n", TEXT_NUM1, ';', false, "ab", 5, 0, 0},
+        {",abc\n", NUM1_TEXT, ',', false, "abc", 0, 0, 0}, // an empty number is 0
+        {"7,abc\n", NUM1_TEXT, 0, false, "abc", 7, 0, 0},  // no separator: ',' ends a number
+        // a header line and an empty line fail at offset 0 with nothing
+        // stored: as plain codes they would read as the end of the file
+        {"NUM1,TEXT\n", NUM1_TEXT, ',', true, "", 0, 0, 0},
+        {"\n", NUM1_TEXT, ',', true, "", 0, 0, 0},
+        {"18446744073709551616999,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX, 0, 0}, // saturates
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Line);
+        const Outcome o = readOne(c.Line, c.Columns, c.Separator);
+        ASSERT_EQ(o.Bad, c.Bad);
+        if (c.Bad)
+        {
+            EXPECT_EQ(o.Code, IMPORT_ERR_BAD_LINE);
+            EXPECT_NE(o.Code, static_cast<uint32_t>(TQLIB_ERR_END_OF_STREAM));
+            EXPECT_EQ(o.Offset, c.Offset);
+            EXPECT_EQ(o.Numbers, c.Numbers);
+            continue;
+        }
+        EXPECT_STREQ(o.Image.SlotString(TQFLD_TEXT), c.Text);
+        EXPECT_EQ(o.Image.Num1, c.Num1);
+        EXPECT_EQ(o.Consumed, static_cast<int>(strlen(c.Line)));
+        EXPECT_EQ(o.Image.Level, 0); // no default level
+        EXPECT_GT(o.Image.STime, 0u);
+    }
+}
+
+TEST(Csv, OffsetsBeyond255AreReportedWhole)
+{
+    const std::string text(300, 't');
+    const Outcome o = readOne(text + ",x\n", TEXT_NUM1, ',');
+    ASSERT_TRUE(o.Bad);
+    EXPECT_EQ(o.Offset, 301);
+}
+
+TEST(Csv, EveryFieldKindAndWidth)
+{
+    const std::vector<FIELD> columns = {FIELD_TIME, FIELD_PID,    FIELD_LEVEL,
+                                        FIELD_SEQ,  FIELD_TQNAME, FIELD_HOST};
+    const Outcome o = readOne("1767225600000001,4294967297,255,4294967297,NET,box\n", columns, ',');
+    ASSERT_FALSE(o.Bad);
+    EXPECT_EQ(o.Image.Time, 1767225600000001u);
+    EXPECT_EQ(o.Image.Pid, 4294967297u); // 64-bit field
+    EXPECT_EQ(o.Image.Level, -1);        // 255 in an 8-bit level
+    EXPECT_EQ(o.Image.Seq, 1u);          // cut to 32 bits
+    EXPECT_STREQ(o.Image.SlotString(TQFLD_TQNAME), "NET");
+    EXPECT_STREQ(o.Image.SlotString(TQFLD_HOST), "box");
+}
+
+TEST(Csv, BadLinesAreCountedAndTheLoadGoesOn)
+{
+    TempDir dir;
+    const std::string path = dir.File("bad.csv");
+    // header, empty line, good, bad number, good, too few, good
+    const std::string text = "NUM1,TEXT\n\n1,one\nx,bad\n2,two\n3\n4,four\n";
+    writeText(path, text);
+    const std::vector<FIELD> columns = {FIELD_NUM1, FIELD_TEXT};
+    FileCsv reader(path.c_str(), 2, columns.data(), ',');
+    TqLoadStats stats;
+    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(reader, &stats),
+                                                       [](TqTable* t) { t->Release(); });
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 3);
+    EXPECT_EQ(stats.Errors, 4);
+    EXPECT_EQ(reader.NumBad, 4);
+    EXPECT_EQ(reader.NumRead, 3);
+    const char* texts[] = {"one", "two", "four"};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_STREQ(table->GetRecordByOriginalIndex(i).SlotString(TQFLD_TEXT), texts[i]) << i;
+        // the loader keeps the numbers of the file's columns
+        EXPECT_EQ(table->GetRecordByOriginalIndex(i).Num1, i == 2 ? 4u : i + 1u) << i;
+    }
+}
+
+TEST(Csv, TenBadLinesFirstGiveUp)
+{
+    TempDir dir;
+    const std::string path = dir.File("allbad.csv");
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "header,line\n";
+    text += "5,five\n";
+    writeText(path, text);
+    const std::vector<FIELD> columns = {FIELD_NUM1, FIELD_TEXT};
+    FileCsv reader(path.c_str(), 2, columns.data(), ',');
+    TqLoadStats stats;
+    TqTable* table = loadWith(reader, &stats);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(stats.TooManyErrors);
+    table->Release();
+}
+
+TEST(Csv, ALongLineIsOneRecordAndConsumedWhole)
+{
+    TempDir dir;
+    const std::string path = dir.File("long.csv");
+    const std::string longText(1024 * 1024, 'L');
+    const std::string text = "first,1\n" + longText + ",2\n" + "last,3\n";
+    writeText(path, text);
+    FileCsv reader(path.c_str(), 2, TEXT_NUM1.data(), ',');
+    TqLoadStats stats;
+    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(reader, &stats),
+                                                       [](TqTable* t) { t->Release(); });
+    ASSERT_TRUE(table);
+    // the long line is cut to 1099 bytes: its number is gone with its tail,
+    // and the text column (the last one there) is taken as the string
+    ASSERT_EQ(table->RecordCount, 3);
+    EXPECT_EQ(stats.Errors, 0);
+    EXPECT_EQ(stats.Bytes, static_cast<int64_t>(text.size()));
+    const TqdRecord& middle = table->GetRecordByOriginalIndex(1);
+    EXPECT_EQ(middle.SlotString(TQFLD_TEXT)[0], 'L');
+    EXPECT_EQ(middle.Num1, 0u);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(2).SlotString(TQFLD_TEXT), "last");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(2).Num1, 3u);
+}
+
+TEST(Csv, EmptyFileIsEmptyDocument)
+{
+    TempDir dir;
+    const std::string path = dir.File("empty.csv");
+    writeText(path, "");
+    FileCsv reader(path.c_str(), 2, TEXT_NUM1.data(), ',');
+    TqLoadStats stats;
+    TqTable* table = loadWith(reader, &stats);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->RecordCount, 0);
+    EXPECT_EQ(stats.Errors, 0);
+    table->Release();
+}
+
+TEST(Csv, MoreThan25ColumnsAreCut)
+{
+    std::vector<FIELD> columns(30, FIELD_NUM1);
+    FileCsv reader("/nonexistent", 30, columns.data(), ',');
+    EXPECT_EQ(reader.Columns(), 25);
+}
+
+TEST(Csv, ReadErrorIsOneBadRecordThenTheEnd)
+{
+    // the process's memory opens for reading; a read at offset 0 fails
+    FileCsv reader("/proc/self/mem", 2, TEXT_NUM1.data(), ',');
+    TqLoadStats stats;
+    TqLoadOptions options;
+    options.StopAtSize = false;
+    ASSERT_EQ(reader.Open(), 0);
+    TqTable* table = new TqTable("dir", "dir", prefTqTable);
+    stats = TqLoadRecords(*table, reader, 0, options, nullptr);
+    EXPECT_EQ(table->RecordCount, 0);
+    EXPECT_EQ(stats.Errors, 1);
+    EXPECT_EQ(stats.Attempts, 1);
+    table->Release();
+}

@@ -1,0 +1,164 @@
+// tqdump over generated files, compared with the expected outputs under
+// data/. The same content in both byte orders and both file kinds must give
+// the same output. Set VANTREL_UPDATE_GOLDEN=1 to rewrite the expected files.
+
+#include "TqGenerator.h"
+#include "TqTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+struct DumpRun
+{
+    std::string Out;
+    int Status = -1;
+};
+
+DumpRun tqdump(const std::string& args)
+{
+    DumpRun run;
+    const std::string command = std::string(TQDUMP_PATH) + " " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.Out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+void expectGolden(const std::string& name, const std::string& actual)
+{
+    const std::string path = std::string(VANTREL_TEST_DATA) + "/" + name;
+    if (getenv("VANTREL_UPDATE_GOLDEN"))
+    {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        fwrite(actual.data(), 1, actual.size(), f);
+        fclose(f);
+    }
+    const std::string expected = readFile(path);
+    ASSERT_FALSE(expected.empty()) << "missing " << path;
+    EXPECT_TRUE(actual == expected)
+        << name << " differs; first difference at byte "
+        << std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
+               actual.begin();
+}
+
+std::string generate(const TempDir& dir, const std::string& file, TqGenOptions o)
+{
+    const std::string path = dir.File(file);
+    std::string error;
+    EXPECT_TRUE(TqGenerate(path.c_str(), o, &error)) << error;
+    return path;
+}
+
+TqGenOptions mixed()
+{
+    TqGenOptions o;
+    o.Records = 300;
+    o.Processes = 3;
+    o.Threads = 7;
+    o.MaxDepth = 6;
+    o.Seed = 42;
+    return o;
+}
+} // namespace
+
+TEST(Golden, MixedFileInEveryByteOrderAndKind)
+{
+    TempDir dir;
+    for (TqFileKind kind : {TqFileKind::Raw, TqFileKind::Data})
+        for (bool swapped : {false, true})
+        {
+            TqGenOptions o = mixed();
+            o.Kind = kind;
+            o.Swapped = swapped;
+            const std::string path = generate(dir, kind == TqFileKind::Raw ? "mixed.tq" : "mixed.tqd", o);
+            const DumpRun records = tqdump(path);
+            EXPECT_EQ(records.Status, 0);
+            expectGolden("mixed.records", records.Out);
+            expectGolden("mixed.outline", tqdump("--outline " + path).Out);
+            expectGolden("mixed.functions", tqdump("--functions " + path).Out);
+            EXPECT_EQ(tqdump("--count " + path).Out, "# records 300 bad 0\n");
+        }
+}
+
+TEST(Golden, ErrorCodesAndDeepNesting)
+{
+    TempDir dir;
+    TqGenOptions o;
+    o.Scenario = "errors";
+    const std::string path = generate(dir, "errors.tq", o);
+    expectGolden("errors.records", tqdump(path).Out);
+    expectGolden("errors.functions", tqdump("--functions " + path).Out);
+}
+
+TEST(Golden, MoreThreadsThanTheTableKeeps)
+{
+    TempDir dir;
+    TqGenOptions o;
+    o.Scenario = "threads";
+    o.Swapped = true;
+    const std::string path = generate(dir, "threads.tq", o);
+    expectGolden("threads.records", tqdump(path).Out);
+    expectGolden("threads.functions", tqdump("--functions " + path).Out);
+    expectGolden("threads.outline", tqdump("--outline " + path).Out);
+}
+
+TEST(Golden, DamagedFiles)
+{
+    TempDir dir;
+    for (const char* const* d = TqGenDamages; *d; ++d)
+        for (TqFileKind kind : {TqFileKind::Raw, TqFileKind::Data})
+        {
+            TqGenOptions o;
+            o.Records = 40;
+            o.Seed = 7;
+            o.Kind = kind;
+            o.Damage = *d;
+            const std::string path = generate(dir, kind == TqFileKind::Raw ? "damaged.tq" : "damaged.tqd", o);
+            const DumpRun run = tqdump(path);
+            EXPECT_EQ(run.Status, 0) << *d;
+            expectGolden(std::string("damaged-") + *d + ".records", run.Out);
+        }
+}
+
+TEST(Golden, CommandLine)
+{
+    TempDir dir;
+    EXPECT_EQ(tqdump("").Status, 2);
+    EXPECT_EQ(tqdump("--bogus x.tq").Status, 2);
+    const DumpRun help = tqdump("--help");
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("usage: tqdump"), std::string::npos);
+    EXPECT_EQ(tqdump(dir.File("missing.tq")).Status, 1);
+    EXPECT_EQ(tqdump(dir.File("file.txt")).Status, 1);
+    // a file the loader gives up on
+    std::vector<unsigned char> junk(457 * 12, 0);
+    for (size_t i = 0; i + 457 <= junk.size(); i += 457)
+    {
+        junk[i + 4] = junk[i + 5] = 0xAA;
+        junk[i + 68] = 385 & 0xFF;
+        junk[i + 69] = 385 >> 8;
+    }
+    writeBytes(dir.File("junk.tq"), junk);
+    const DumpRun given = tqdump(dir.File("junk.tq"));
+    EXPECT_EQ(given.Status, 1);
+    EXPECT_EQ(given.Out, "");
+    // --type reads any name
+    TqGenOptions o;
+    o.Records = 5;
+    o.Kind = TqFileKind::Data;
+    const std::string data = generate(dir, "plain.bin", o);
+    EXPECT_EQ(tqdump("--count --type tqd " + data).Out, "# records 5 bad 0\n");
+}

@@ -1,0 +1,302 @@
+// The text-log reader: templates matched against whole lines without their
+// line end, each template with its own fields, severity words, unmatched
+// lines, garbage and lines of any length.
+
+#include "ImportTestUtil.h"
+#include "Log2Tqd.h"
+#include "TqTestUtil.h"
+#include "timer.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+
+namespace
+{
+
+using TablePtr = std::unique_ptr<TqTable, void (*)(TqTable*)>;
+
+TablePtr noTable()
+{
+    return TablePtr(nullptr, [](TqTable* t) { t->Release(); });
+}
+
+struct Template
+{
+    const char* Pattern;
+    std::vector<FIELD> Fields;
+    bool Error;
+};
+
+// Reads text with the templates; returns the images of every line.
+std::vector<TqdProt> readAll(const std::string& text, const std::vector<Template>& templates,
+                             std::vector<int>* consumed = nullptr)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.log");
+    writeText(path, text);
+    Log2TqdMulti reader(path.c_str());
+    for (const Template& t : templates)
+        reader.AddTemplate(t.Pattern, t.Fields.data(), static_cast<int>(t.Fields.size()), t.Error);
+    EXPECT_EQ(reader.Open(), 0);
+    std::vector<TqdProt> images;
+    for (;;)
+    {
+        TqdProt image{};
+        reader.Rec = &image;
+        try
+        {
+            const int n = reader.ReadRecord();
+            if (consumed) consumed->push_back(n);
+        }
+        catch (const TqLibExcept& e)
+        {
+            EXPECT_EQ(e.ERRCODE, static_cast<uint32_t>(TQLIB_ERR_END_OF_STREAM));
+            break;
+        }
+        images.push_back(image);
+    }
+    return images;
+}
+
+// The local calendar time of a TIME value.
+struct tm localOf(uint64_t micros)
+{
+    const time_t seconds = static_cast<time_t>(micros / 1000000);
+    struct tm t = {};
+    localtime_r(&seconds, &t);
+    return t;
+}
+
+TablePtr loadSysLog(const std::string& path, TqLoadStats* stats)
+{
+    DocLoaderImportFormat columns;
+    std::string error;
+    std::unique_ptr<TqReader> reader(
+        ImportCreateReader(ImportPredefinedFormats(), 0, path.c_str(), columns, &error));
+    if (!reader) return noTable();
+    return TablePtr(loadWith(*reader, stats), [](TqTable* t) { t->Release(); });
+}
+
+} // namespace
+
+TEST(Log, SeverityWords)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"err", -1},   {"Error", -1}, {"E", -1},    {"warning", 0}, {"W", 0},    {"emerg", -4},
+        {"EMERG", -1}, {"alert", -3}, {"crit", -2}, {"notice", 1},  {"info", 2}, {"debug", 3},
+        {"panic", 2},  {"em", -1},    {"", 2},      {"al", 2},      {"Info", 2}, {"deb", 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Log2TqdMulti::TrySyslogSeverity2Level(c.first, static_cast<int>(strlen(c.first))), c.second)
+            << c.first;
+    // only the group's bytes count, not what follows it in the line
+    EXPECT_EQ(Log2TqdMulti::TrySyslogSeverity2Level("e merg", 1), -1);
+    EXPECT_EQ(Log2TqdMulti::TrySyslogSeverity2Level("deb", 2), 2);
+}
+
+TEST(Log, SysLogFormatFillsItsFields)
+{
+    TempDir dir;
+    const std::string path = dir.File("sys.log");
+    writeText(path, "Jan  2 03:04:05 myhost kern.err kernel: disk failure on sda\n"
+                    "2026-07-01 10:20:30 (box) daemon.notice cron: job started: nightly\r\n"
+                    "this line matches no template\n");
+    TqLoadStats stats;
+    TablePtr table = loadSysLog(path, &stats);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 3);
+    EXPECT_EQ(stats.Errors, 0);
+
+    const TqdRecord& a = table->GetRecordByOriginalIndex(0);
+    EXPECT_STREQ(a.SlotString(TQFLD_HOST), "myhost");
+    EXPECT_EQ(a.Level, -1);
+    EXPECT_STREQ(a.SlotString(TQFLD_TQNAME), "kernel");
+    EXPECT_STREQ(a.SlotString(TQFLD_TEXT), "disk failure on sda");
+
+    const TqdRecord& b = table->GetRecordByOriginalIndex(1);
+    EXPECT_STREQ(b.SlotString(TQFLD_HOST), "(box)");
+    EXPECT_EQ(b.Level, 1);
+    EXPECT_STREQ(b.SlotString(TQFLD_TQNAME), "cron");
+    // matched without its CR: the text does not end in one
+    EXPECT_STREQ(b.SlotString(TQFLD_TEXT), "job started: nightly");
+
+    const TqdRecord& c = table->GetRecordByOriginalIndex(2);
+    EXPECT_EQ(c.Level, 2);
+    EXPECT_STREQ(c.SlotString(TQFLD_TEXT), "");
+    EXPECT_GT(c.STime, 0u);
+}
+
+TEST(Log, TimeGroups)
+{
+    const std::vector<Template> t = {
+        {"(\\d+|\\w{3} +\\d+ [\\d:.]+|[\\d-]+T[\\d:]+) (.*)", {FIELD_TIME, FIELD_TEXT}, false}};
+    const std::vector<TqdProt> images = readAll("123456 six digits\n"
+                                                "Mar 14 15:09:26.535897 syslog form\n"
+                                                "2026-07-01T10:20:30 date form\n",
+                                                t);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].Time, 123456u);
+
+    const struct tm m = localOf(images[1].Time);
+    EXPECT_EQ(m.tm_mon, 2);
+    EXPECT_EQ(m.tm_mday, 14);
+    EXPECT_EQ(m.tm_hour, 15);
+    EXPECT_EQ(m.tm_min, 9);
+    EXPECT_EQ(m.tm_sec, 26);
+    EXPECT_EQ(images[1].Time % 1000000, 535897u);
+
+    const struct tm d = localOf(images[2].Time);
+    EXPECT_EQ(d.tm_year, 126);
+    EXPECT_EQ(d.tm_mon, 6);
+    EXPECT_EQ(d.tm_mday, 1);
+    EXPECT_EQ(d.tm_hour, 10);
+    EXPECT_EQ(d.tm_min, 20);
+}
+
+TEST(Log, NumericGroups)
+{
+    const std::vector<Template> t = {
+        {"(\\S+) (\\S+) (\\S+) (\\S+)", {FIELD_IP, FIELD_NUM1, FIELD_LEVEL, FIELD_PID}, false}};
+    const std::vector<TqdProt> images = readAll("10.1.2.3 0x10 7 017\n1.2.3 nope -1 99999999999\n", t);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].Ip, 0x0302010Au); // first number in the low byte
+    EXPECT_EQ(images[0].Num1, 16u);
+    EXPECT_EQ(images[0].Level, 7);
+    EXPECT_EQ(images[0].Pid, 15u); // a leading 0 reads octal
+    EXPECT_EQ(images[1].Ip, 0u);
+    EXPECT_EQ(images[1].Num1, 0u); // "nope" does not convert; a letter starts no level word here
+    EXPECT_EQ(images[1].Level, -1);
+    EXPECT_EQ(images[1].Pid, 99999999999u);
+}
+
+TEST(Log, LinesAreMatchedWithoutTheirLineEnd)
+{
+    // the pattern has no room for a line end: it matches only the bare line
+    const std::vector<Template> t = {{"(\\w+)", {FIELD_TEXT}, false}};
+    std::vector<int> consumed;
+    const std::vector<TqdProt> images = readAll("abc\r\ndef\nghi", t, &consumed);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TEXT), "abc");
+    EXPECT_STREQ(images[1].SlotString(TQFLD_TEXT), "def");
+    EXPECT_STREQ(images[2].SlotString(TQFLD_TEXT), "ghi");
+    EXPECT_EQ(consumed, (std::vector<int>{5, 4, 3}));
+}
+
+TEST(Log, EachTemplateFillsItsOwnFields)
+{
+    const std::vector<Template> t = {
+        {"(\\d+) (\\w+)", {FIELD_NUM1, FIELD_TEXT}, false},
+        {"(\\w+)=(\\w+)", {FIELD_TQNAME, FIELD_HOST}, false},
+    };
+    const std::vector<TqdProt> images = readAll("42 answer\nkey=value\n", t);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].Num1, 42u);
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TEXT), "answer");
+    EXPECT_STREQ(images[1].SlotString(TQFLD_TQNAME), "key");
+    EXPECT_STREQ(images[1].SlotString(TQFLD_HOST), "value");
+    EXPECT_EQ(images[1].Num1, 0u);
+    EXPECT_STREQ(images[1].SlotString(TQFLD_TEXT), "");
+}
+
+TEST(Log, FirstTemplateWinsAndErrorFlag)
+{
+    const std::vector<Template> t = {
+        {"(\\w+) (.*)", {FIELD_LEVEL, FIELD_TEXT}, true},
+        {"(\\w+) (.*)", {FIELD_TQNAME, FIELD_TEXT}, false},
+    };
+    const std::vector<TqdProt> images = readAll("info all is well\n", t);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].Level, -1); // the flag wins over the word
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TQNAME), "");
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TEXT), "all is well");
+}
+
+TEST(Log, GroupsBeyondTheFieldsAndGroupsNotTaken)
+{
+    const std::vector<Template> t = {{"(a)?(\\w+) (\\w+) (\\w+)", {FIELD_TQNAME, FIELD_TEXT}, false}};
+    const std::vector<TqdProt> images = readAll("bcd efg hij\n", t);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TQNAME), ""); // group 1 took no part
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TEXT), "bcd");
+    EXPECT_STREQ(images[0].SlotString(TQFLD_HOST), "");
+}
+
+TEST(Log, AtMostEightTemplates)
+{
+    TempDir dir;
+    const std::string path = dir.File("n.log");
+    writeText(path, "t8\nt0\n");
+    Log2TqdMulti reader(path.c_str());
+    const FIELD text[] = {FIELD_TEXT};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(reader.AddTemplate(("(t" + std::to_string(i) + ")").c_str(), text, 1, false));
+    EXPECT_FALSE(reader.AddTemplate("(t8)", text, 1, true));
+    EXPECT_EQ(reader.TemplateCount(), 8);
+    ASSERT_EQ(reader.Open(), 0);
+    TqdProt image{};
+    reader.Rec = &image;
+    reader.ReadRecord();
+    EXPECT_STREQ(image.SlotString(TQFLD_TEXT), ""); // the ninth was not added
+    EXPECT_EQ(image.Level, 2);
+    reader.ReadRecord();
+    EXPECT_STREQ(image.SlotString(TQFLD_TEXT), "t0");
+    EXPECT_EQ(reader.Unmatched, 1);
+}
+
+TEST(Log, GarbageAndAHugeLine)
+{
+    TempDir dir;
+    const std::string path = dir.File("garbage.log");
+    std::string text = "Jan  2 03:04:05 h1 kern.info k: first\n";
+    text += std::string("\x01\x02\0\xff\xfe\r garbage \x80\n", 17);
+    text += "Jan  2 03:04:06 h2 kern.info huge: " + std::string(1024 * 1024, 'x') + "\n";
+    text += "-- MARK --\n";
+    text += "Jan  2 03:04:07 h3 kern.warning k: last";
+    writeText(path, text);
+    TqLoadStats stats;
+    TablePtr table = loadSysLog(path, &stats);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 5);
+    EXPECT_EQ(stats.Errors, 0);
+    EXPECT_EQ(stats.Bytes, static_cast<int64_t>(text.size()));
+    const TqdRecord& huge = table->GetRecordByOriginalIndex(2);
+    EXPECT_STREQ(huge.SlotString(TQFLD_HOST), "h2");
+    EXPECT_STREQ(huge.SlotString(TQFLD_TQNAME), "huge");
+    EXPECT_EQ(huge.SlotString(TQFLD_TEXT)[0], 'x'); // cut, not lost
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(4).SlotString(TQFLD_TEXT), "last");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(4).Level, 0);
+}
+
+TEST(Log, BrokenPatternMatchesNothing)
+{
+    const std::vector<Template> t = {{"(unclosed", {FIELD_TEXT}, false}, {"(.*)", {FIELD_TQNAME}, false}};
+    const std::vector<TqdProt> images = readAll("(unclosed\n", t);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TEXT), "");
+    EXPECT_STREQ(images[0].SlotString(TQFLD_TQNAME), "(unclosed");
+}
+
+TEST(Log, ReadErrorIsOneBadRecordThenTheEnd)
+{
+    Log2TqdMulti reader("/proc/self/mem");
+    ASSERT_EQ(reader.Open(), 0);
+    TqdProt image{};
+    reader.Rec = &image;
+    uint32_t codes[2] = {};
+    for (uint32_t& code : codes)
+    {
+        try
+        {
+            reader.ReadRecord();
+        }
+        catch (const TqLibExcept& e)
+        {
+            code = e.ERRCODE;
+        }
+    }
+    EXPECT_EQ(codes[0], static_cast<uint32_t>(TQLIB_ERR_FILE_IO));
+    EXPECT_EQ(codes[1], static_cast<uint32_t>(TQLIB_ERR_END_OF_STREAM));
+    EXPECT_EQ(reader.NumBad, 1);
+}

@@ -1,0 +1,225 @@
+// Record store: blocks, access, append, insert, delete, copy, reformat and the
+// time origin.
+
+#include "TqTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+struct TableDeleter
+{
+    void operator()(TqTable* t) const { t->Release(); }
+};
+using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
+
+TablePtr blank(bool relative = false)
+{
+    PrefTqTable prefs;
+    prefs.NormalizeTime = relative;
+    return TablePtr(new TqTable(nullptr, "t", prefs));
+}
+
+// Appends n records whose SEQ is their index.
+void fill(TqTable& t, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        TqdRecord* r = t.NewRecord();
+        r->Seq = static_cast<uint32_t>(i);
+        r->Time = 1000 + static_cast<uint64_t>(i);
+    }
+}
+
+void expectSeqs(const TqTable& t)
+{
+    for (int i = 0; i < t.Size; ++i)
+        ASSERT_EQ(t[i].Seq, static_cast<uint32_t>(i)) << "row " << i;
+}
+} // namespace
+
+TEST(TqTable, TheRecordAfterAFullBlockStartsASecondBlock)
+{
+    TablePtr t = blank();
+    fill(*t, TqTblock::SIZE + 1);
+    EXPECT_EQ(t->BlockCount(), 2);
+    int offset = -1;
+    TqTblock* b = t->FindTblock(TqTblock::SIZE, &offset);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->First, TqTblock::SIZE);
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(&(*t)[TqTblock::SIZE], &b->Records[0]);
+    EXPECT_EQ((*t)[TqTblock::SIZE].Block, b);
+    EXPECT_EQ(t->FindTblock(TqTblock::SIZE + 1, nullptr), nullptr);
+    EXPECT_EQ(t->FindTblock(-1, nullptr), nullptr);
+}
+
+TEST(TqTable, InsertIntoAFullBlockSplitsIt)
+{
+    TablePtr t = blank();
+    fill(*t, TqTblock::SIZE + 3);
+    TqdRecord* slot = t->InsertRecord(5);
+    EXPECT_EQ(slot, &t->FirstBlock()->Records[5]);
+    EXPECT_EQ(slot->Seq, 0u); // a clean slot
+    slot->Seq = 4'000'000;
+    ASSERT_EQ(t->BlockCount(), 3);
+    const TqTblock* second = t->FirstBlock()->Next;
+    EXPECT_EQ(second->First, 6);
+    EXPECT_EQ(second->Count, TqTblock::SIZE - 5);
+    EXPECT_EQ(second->Next->First, TqTblock::SIZE + 1);
+    EXPECT_EQ(t->RecordCount, TqTblock::SIZE + 4);
+    EXPECT_EQ((*t)[5].Seq, 4'000'000u);
+    for (int i = 0; i < t->Size; ++i)
+    {
+        if (i != 5)
+        {
+            ASSERT_EQ((*t)[i].Seq, static_cast<uint32_t>(i < 5 ? i : i - 1)) << i;
+        }
+    }
+    EXPECT_EQ((*t)[6].Block, second);
+}
+
+TEST(TqTable, InsertDeleteKeepTheOrder)
+{
+    TablePtr t = blank();
+    fill(*t, 10);
+    t->InsertRecord(3)->Seq = 100;
+    t->InsertRecord(t->Size)->Seq = 200; // at the end: appends
+    EXPECT_EQ(t->RecordCount, 12);
+    EXPECT_EQ((*t)[3].Seq, 100u);
+    EXPECT_EQ((*t)[11].Seq, 200u);
+    t->DelRecord(11);
+    t->DelRecord(3);
+    EXPECT_EQ(t->RecordCount, 10);
+    expectSeqs(*t);
+    // a slot freed at the end comes back clean
+    TqdRecord* again = t->NewRecord();
+    EXPECT_EQ(again->Seq, 0u);
+    EXPECT_EQ(again->Time, 0u);
+}
+
+TEST(TqTable, DeleteAcrossBlocksAndCurrentRow)
+{
+    TablePtr t = blank();
+    fill(*t, TqTblock::SIZE + 2);
+    t->Prefs.CurPossition = TqTblock::SIZE + 1;
+    t->DelRecord(0);
+    EXPECT_EQ(t->FirstBlock()->Next->First, TqTblock::SIZE - 1);
+    EXPECT_EQ((*t)[TqTblock::SIZE - 1].Seq, static_cast<uint32_t>(TqTblock::SIZE));
+    EXPECT_EQ(t->Prefs.CurPossition, TqTblock::SIZE);
+    EXPECT_TRUE(t->Changed);
+}
+
+TEST(TqTable, DelRecordsWithoutCurrentRowDeletesNothing)
+{
+    TablePtr t = blank();
+    fill(*t, 3);
+    t->Prefs.CurPossition = -1;
+    t->DelRecords();
+    EXPECT_EQ(t->Size, 3);
+    t->Prefs.CurPossition = 1;
+    t->DelRecords();
+    EXPECT_EQ(t->Size, 2);
+    EXPECT_EQ((*t)[1].Seq, 2u);
+}
+
+TEST(TqTable, CopyAllAndCurrentRecord)
+{
+    TablePtr src = blank();
+    for (int i = 0; i < 4; ++i)
+        addRecord(*src, {0, 100u + static_cast<uint64_t>(i), 1, 7, "worker", nullptr, "C", nullptr, "row"});
+    TablePtr dest = blank();
+    fill(*dest, 2);
+    EXPECT_EQ(src->CopyAllRecords(*dest, 1), 4);
+    EXPECT_EQ(dest->Size, 6);
+    EXPECT_EQ((*dest)[0].Seq, 0u);
+    EXPECT_EQ((*dest)[5].Seq, 1u);
+    EXPECT_STREQ((*dest)[1].DisplayString(FIELD_TNAME), "worker");
+    EXPECT_STREQ((*dest)[4].DisplayString(FIELD_TEXT), "row");
+    EXPECT_EQ((*dest)[4].Block, dest->FirstBlock());
+    src->Prefs.CurPossition = -1;
+    EXPECT_EQ(src->CopySelectedRecords(*dest, nullptr, 0, -1), 0);
+    src->Prefs.CurPossition = 2;
+    EXPECT_EQ(src->CopySelectedRecords(*dest, nullptr, 0, -1), 1);
+    EXPECT_EQ((*dest)[6].Time, 102u);
+    TablePtr file(new TqTable("/x/y.tq", nullptr, prefTqTable));
+    EXPECT_FALSE(file->IsEditable());
+    EXPECT_TRUE(dest->IsEditable());
+}
+
+TEST(TqTable, TitleFromPath)
+{
+    TablePtr t(new TqTable("/var/log/app.tq", nullptr, prefTqTable));
+    EXPECT_STREQ(t->Title(), "app.tq");
+    EXPECT_STREQ(t->Path(), "/var/log/app.tq");
+}
+
+TEST(TqTable, TimeOriginAccumulatesAndRestoresAbsoluteTimes)
+{
+    TablePtr t = blank(false);
+    const uint64_t base = 1711846740000000ull;
+    for (int i = 0; i < 4; ++i)
+        addRecord(*t, {0, base + 1000u * static_cast<uint64_t>(i), 1, 1, "x"});
+    t->Changed = false;
+    t->NormalizeTimeOn(1);
+    EXPECT_TRUE(t->Changed);
+    EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(base + 1000));
+    EXPECT_EQ((*t)[0].Time, static_cast<uint64_t>(-1000));
+    EXPECT_STREQ((*t)[0].DisplayString(FIELD_TIME), "-0.001000");
+    EXPECT_STREQ((*t)[3].DisplayString(FIELD_TIME), "0.002000");
+    t->NormalizeTimeOn(3); // already relative: the origin moves on by 2 ms
+    EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(base + 3000));
+    EXPECT_EQ(t->Prefs.Time0Index, 3);
+    EXPECT_STREQ((*t)[3].DisplayString(FIELD_TIME), "0.000000");
+    t->NormalizeTimeOff();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ((*t)[i].Time, base + 1000u * static_cast<uint64_t>(i));
+    EXPECT_STREQ((*t)[0].DisplayString(FIELD_TIME), "2024-03-31 00:59:00.000000");
+    EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(base));
+    t->NormalizeTimeOff(); // absolute already: nothing moves
+    EXPECT_EQ((*t)[2].Time, base + 2000);
+}
+
+TEST(TqTable, RelativeTimeTakesTheFirstRecordAsOrigin)
+{
+    TablePtr t = blank(true);
+    addRecord(*t, {0, 5000000, 1, 1});
+    addRecord(*t, {0, 5000250, 1, 1});
+    EXPECT_EQ(t->Prefs.Time0, 5000000);
+    EXPECT_EQ(t->Prefs.Time0Index, 0);
+    EXPECT_EQ((*t)[0].Time, 0u);
+    EXPECT_STREQ((*t)[1].DisplayString(FIELD_TIME), "0.000250");
+}
+
+TEST(TqTable, ReformatRewritesNumbersAndTheOutline)
+{
+    TablePtr t = blank();
+    t->Prefs.AuxTree.TreeLevel1Field = FIELD_TID;
+    t->Prefs.AuxTree.TreeLevel2Field = -1;
+    t->AuxTreeRebuild();
+    addRecord(*t, {0, 1, 1, 255});
+    addRecord(*t, {0, 2, 1, 4096});
+    ASSERT_STREQ(t->AuxTree.First->Value, "255");
+    t->Prefs.Fields.format[FIELD_TID] = FIELDFORMAT_HEX;
+    t->Prefs.Fields.format[FIELD_ETIME] = FIELDFORMAT_INT;
+    t->ReformatTableData();
+    EXPECT_STREQ((*t)[0].DisplayString(FIELD_TID), "0xFF");
+    EXPECT_STREQ((*t)[1].DisplayString(FIELD_ETIME), "0");
+    EXPECT_STREQ(t->AuxTree.First->Value, "0xFF");
+    EXPECT_STREQ(t->AuxTree.Last->Value, "0x1000");
+}
+
+TEST(TqTable, VersionTextSurvivesItsRecord)
+{
+    TablePtr t = blank();
+    addRecord(*t, {0x20, 1, 1, 1, nullptr, nullptr, nullptr, nullptr, "Version: 2.1"});
+    ASSERT_NE(t->Version(), nullptr);
+    EXPECT_STREQ(t->Version(), " 2.1");
+    t->DelRecord(0);
+    EXPECT_STREQ(t->Version(), " 2.1");
+    addRecord(*t, {0x20, 1, 1, 1, nullptr, nullptr, nullptr, nullptr, "no version"});
+    EXPECT_EQ(t->Version(), nullptr);
+}
