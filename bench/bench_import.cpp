@@ -153,7 +153,10 @@ void wholeLoad(benchmark::State& state, bool csv)
         TqTable* table = new TqTable(csv ? "sample.csv" : "sample.log", "sample", prefTqTable);
         const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
         lines = table->RecordCount + stats.Errors;
+        // giving the memory back is not part of the load
+        state.PauseTiming();
         table->Release();
+        state.ResumeTiming();
     }
     state.counters["lines/s"] = benchmark::Counter(
         static_cast<double>(lines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

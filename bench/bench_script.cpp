@@ -106,6 +106,75 @@ void BM_Regex(benchmark::State& state)
     runSearch(state, "TEXT =~ \".*time(out|d)\"", false, TqTableSearch::SEARCH_EXPRESSION);
 }
 
+// Setting an expression: construct, parse and prepare once.
+void parseLoop(benchmark::State& state, const std::string& text)
+{
+    ScriptCreateLibraryLists();
+    for (auto _ : state)
+    {
+        ScriptLogicalExpParser* e = new ScriptLogicalExpParser();
+        e->Construct(text.c_str(), false, false);
+        benchmark::DoNotOptimize(e->Parse());
+        e->Release();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_ParseShort(benchmark::State& state)
+{
+    parseLoop(state, "LEVEL > 2 && TEXT ~ \"timeout\"");
+}
+// The deepest balanced nesting that fits the text's capacity.
+void BM_ParseDeep(benchmark::State& state)
+{
+    parseLoop(state, std::string(549, '(') + "a" + std::string(549, ')'));
+}
+
+// Selecting, bookmarking and filtering by an expression: LEVEL > n matches
+// (5 - n) / 6 of the records, so the time grows with the matches in a line.
+template <class Op, class Undo> void runMarks(benchmark::State& state, Op op, Undo undo)
+{
+    ScriptCreateLibraryLists();
+    TqTable& t = table();
+    TqTableSearch search;
+    int mode = TqTableSearch::SEARCH_EXPRESSION;
+    const std::string text = "LEVEL > " + std::to_string(state.range(0));
+    if (search.SearchSetExpression(t, text.c_str(), false, mode) != 1)
+        state.SkipWithError("expression not set");
+    int result = 0;
+    for (auto _ : state)
+    {
+        result = op(search, t);
+        state.PauseTiming();
+        undo(t);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * t.Size);
+    state.counters["matches"] = result;
+}
+void BM_SelectionOn(benchmark::State& state)
+{
+    runMarks(
+        state, [](TqTableSearch& s, TqTable& t) { return s.SearchSelectionOn(t, 1); },
+        [](TqTable& t) { t.ClearSelections(); });
+}
+void BM_BookmarksOn(benchmark::State& state)
+{
+    runMarks(
+        state, [](TqTableSearch& s, TqTable& t) { return s.SearchBookmarksOn(t); },
+        [](TqTable& t) { t.ClearBookmarks(); });
+}
+void BM_FilterOn(benchmark::State& state)
+{
+    runMarks(
+        state, [](TqTableSearch& s, TqTable& t) { return s.SearchFilterOn(t); },
+        [](TqTable& t) { t.ClearFilter(); });
+}
+
+BENCHMARK(BM_SelectionOn)->Arg(4)->Arg(2)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarksOn)->Arg(4)->Arg(2)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterOn)->Arg(4)->Arg(2)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseShort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseDeep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimpleText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimpleTextCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimpleTextDigits)->Unit(benchmark::kMillisecond);

@@ -103,26 +103,37 @@ void AuxTreeList::Grow2()
     Buckets2.swap(buckets);
 }
 
-AuxTreeNode1* AuxTreeList::FindNode1(const char* value) const
+AuxTreeNode1* AuxTreeList::Lookup1(const char* value, size_t length, uint32_t hash) const
 {
     if (Buckets1.empty()) return nullptr;
-    size_t length;
-    const uint32_t hash = hashText(value, length);
     for (AuxTreeNode1* n = Buckets1[hash & (Buckets1.size() - 1)]; n; n = n->HashNext)
         if (n->Hash == hash && n->Length == length && memcmp(n->Value, value, length) == 0) return n;
     return nullptr;
 }
 
-AuxTreeNode2* AuxTreeList::FindNode2(const AuxTreeNode1* parent, const char* value) const
+AuxTreeNode2* AuxTreeList::Lookup2(const AuxTreeNode1* parent, const char* value, size_t length,
+                                   uint32_t hash) const
 {
     if (Buckets2.empty()) return nullptr;
-    size_t length;
-    const uint32_t hash = mixParent(hashText(value, length), parent);
     for (AuxTreeNode2* n = Buckets2[hash & (Buckets2.size() - 1)]; n; n = n->HashNext)
         if (n->Hash == hash && n->Parent == parent && n->Length == length &&
             memcmp(n->Value, value, length) == 0)
             return n;
     return nullptr;
+}
+
+AuxTreeNode1* AuxTreeList::FindNode1(const char* value) const
+{
+    size_t length;
+    const uint32_t hash = hashText(value, length);
+    return Lookup1(value, length, hash);
+}
+
+AuxTreeNode2* AuxTreeList::FindNode2(const AuxTreeNode1* parent, const char* value) const
+{
+    size_t length;
+    const uint32_t hash = mixParent(hashText(value, length), parent);
+    return Lookup2(parent, value, length, hash);
 }
 
 AuxTreeNode1* AuxTreeList::AddNode1(const char* value, size_t length, uint32_t hash)
@@ -170,43 +181,51 @@ AuxTreeNode2* AuxTreeList::AddNode2(AuxTreeNode1* parent, const char* value, siz
 
 namespace
 {
+// Whether text is value (of length bytes, no NUL inside). Values are short
+// names; a loop of our own beats a library call on every record. A shorter
+// text stops the loop at its NUL, which differs from every byte of value.
 bool sameText(const char* value, uint32_t length, const char* text)
 {
-    return strncmp(value, text, length) == 0 && text[length] == 0;
+    for (uint32_t i = 0; i < length; ++i)
+        if (value[i] != text[i]) return false;
+    return text[length] == 0;
 }
 } // namespace
+
+AuxTreeNode1* AuxTreeList::Node1Of(const char* value)
+{
+    size_t length;
+    const uint32_t hash = hashText(value, length);
+    AuxTreeNode1* n = Lookup1(value, length, hash);
+    return n ? n : AddNode1(value, length, hash);
+}
+
+AuxTreeNode2* AuxTreeList::Node2Of(AuxTreeNode1* parent, const char* value)
+{
+    size_t length;
+    const uint32_t hash = mixParent(hashText(value, length), parent);
+    AuxTreeNode2* n = Lookup2(parent, value, length, hash);
+    return n ? n : AddNode2(parent, value, length, hash);
+}
 
 void AuxTreeList::AddRecord(const TqdRecord& r, AuxTreeMemo* memo)
 {
     if (Field1 < 0) return;
     char text1[FIELDTEXT_MAX], text2[FIELDTEXT_MAX];
     const char* a = r.DisplayText(Field1, text1);
-    const char* b = Field2 >= 0 ? r.DisplayText(Field2, text2) : nullptr;
-    if (memo && memo->Generation == Generation && memo->Node1 &&
-        sameText(memo->Node1->Value, memo->Node1->Length, a) &&
-        (!b || (memo->Node2 && sameText(memo->Node2->Value, memo->Node2->Length, b))))
-        return;
-    size_t length;
-    const uint32_t hash = hashText(a, length);
-    AuxTreeNode1* node = nullptr;
-    if (!Buckets1.empty())
-        for (AuxTreeNode1* n = Buckets1[hash & (Buckets1.size() - 1)]; n; n = n->HashNext)
-            if (n->Hash == hash && n->Length == length && memcmp(n->Value, a, length) == 0)
-            {
-                node = n;
-                break;
-            }
-    if (!node) node = AddNode1(a, length, hash);
+    // A thread's records mostly repeat its last first-level value while the
+    // second level varies more: each level is confirmed on its own.
+    const bool known = memo && memo->Generation == Generation && memo->Node1;
+    AuxTreeNode1* node =
+        known && sameText(memo->Node1->Value, memo->Node1->Length, a) ? memo->Node1 : Node1Of(a);
     AuxTreeNode2* child = nullptr;
-    if (b)
+    if (Field2 >= 0)
     {
-        const uint32_t hash2 = mixParent(hashText(b, length), node);
-        if (!Buckets2.empty())
-            for (AuxTreeNode2* n = Buckets2[hash2 & (Buckets2.size() - 1)]; n && !child; n = n->HashNext)
-                if (n->Hash == hash2 && n->Parent == node && n->Length == length &&
-                    memcmp(n->Value, b, length) == 0)
-                    child = n;
-        if (!child) child = AddNode2(node, b, length, hash2);
+        const char* b = r.DisplayText(Field2, text2);
+        child = known && node == memo->Node1 && memo->Node2 &&
+                        sameText(memo->Node2->Value, memo->Node2->Length, b)
+                    ? memo->Node2
+                    : Node2Of(node, b);
     }
     if (memo) *memo = AuxTreeMemo{node, child, Generation};
 }

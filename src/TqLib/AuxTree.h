@@ -5,6 +5,7 @@
 
 #include "pagealloc.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,8 +45,8 @@ struct AuxTreeNode1
 // the two values confirms without hashing.
 struct AuxTreeMemo
 {
-    const AuxTreeNode1* Node1 = nullptr;
-    const AuxTreeNode2* Node2 = nullptr;
+    AuxTreeNode1* Node1 = nullptr;
+    AuxTreeNode2* Node2 = nullptr;
     uint32_t Generation = 0;
 };
 
@@ -85,6 +86,11 @@ private:
     const char* CopyText(const char* value, size_t length);
     AuxTreeNode1* AddNode1(const char* value, size_t length, uint32_t hash);
     AuxTreeNode2* AddNode2(AuxTreeNode1* parent, const char* value, size_t length, uint32_t hash);
+    AuxTreeNode1* Lookup1(const char* value, size_t length, uint32_t hash) const;
+    AuxTreeNode2* Lookup2(const AuxTreeNode1* parent, const char* value, size_t length, uint32_t hash) const;
+    // The node of a value, made when there is none.
+    AuxTreeNode1* Node1Of(const char* value);
+    AuxTreeNode2* Node2Of(AuxTreeNode1* parent, const char* value);
     void Grow1();
     void Grow2();
 };

@@ -22,6 +22,14 @@ bool isDockArea(int area)
 
 constexpr int BottomDockArea = 8;
 
+// A document that was never saved has no path to reopen.
+bool isBlank(const QByteArray& name)
+{
+    for (const char c : name)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
 // The entry of one section; false when it cannot be replayed.
 bool readSaving(const Halvo::IniParser& ini, const char* section, TearOffDockSaving& saving)
 {
@@ -75,6 +83,8 @@ void WriteDockSavings(Halvo::IniParser& ini, const QList<TearOffDockSaving>& sav
     int number = 0;
     for (const TearOffDockSaving& saving : savings)
     {
+        // skipped without a number, so that the numbering has no gap
+        if (isBlank(saving.Name)) continue;
         const QByteArray section = sectionName(number++);
         const char* name = section.constData();
         // Written anew, so that the keys stand in their order whatever the

@@ -35,6 +35,7 @@ bool DockSavingLessThan(const TearOffDockSaving& a, const TearOffDockSaving& b);
 
 // Rewrites the sections "SaveDocks.Dock" + N of `ini` from `savings`, N from
 // 0, and deletes the sections numbered beyond them left by a larger layout.
+// An entry with a blank name (a table never saved) is left out.
 void WriteDockSavings(Halvo::IniParser& ini, const QList<TearOffDockSaving>& savings);
 
 // The sections "SaveDocks.Dock" + N in number order, up to the first gap.

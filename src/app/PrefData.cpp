@@ -9,6 +9,9 @@
 
 // --- members ---
 // Their defaults are set in one place, ResetValues, at the start of Load.
+// The colour constants are written as RGB numbers: those constructors fold
+// into static data, where the named colours and lighter() would run code
+// before main.
 
 Halvo::IniFile PrefGlobal::Ini;
 Halvo::IniFile PrefGlobal::IniImport;
@@ -80,16 +83,16 @@ bool PrefGlobal::ImportWasEdited;
 const QColor PrefGlobal::TabTableCurrentLineBackgroundColor(0, 50, 150, 50);
 const QColor PrefGlobal::TabTableGridLineColor(200, 200, 200, 220);
 const QColor PrefGlobal::TabTableHeaderFillColor(250, 250, 250);
-const QColor PrefGlobal::TabTableCurrentPositionOnSliderColor(Qt::blue);
+const QColor PrefGlobal::TabTableCurrentPositionOnSliderColor(0, 0, 255);
 const QColor PrefGlobal::SystemLogPlainTextTimeAreaFillColor(250, 250, 250);
-const QColor PrefGlobal::SystemLogPlainTextLineColor = QColor(Qt::yellow).lighter(160);
+const QColor PrefGlobal::SystemLogPlainTextLineColor(255, 255, 153); // yellow lightened to 160 %
 const QColor PrefGlobal::FindDialogHelpTextPaletteColor(240, 240, 240);
 const QColor PrefGlobal::GraphBackBrush(64, 64, 64);
 const QColor PrefGlobal::GraphGridBrush(128, 128, 128);
 const QColor PrefGlobal::GraphLabelBrush(244, 177, 41);
 const QColor PrefGlobal::GraphAxisBrush(192, 192, 192);
-const QColor PrefGlobal::GraphMeasColor(Qt::red);
-const QColor PrefGlobal::GraphSliderBackgroundColor = QColor(Qt::darkGray).lighter(170);
+const QColor PrefGlobal::GraphMeasColor(255, 0, 0);
+const QColor PrefGlobal::GraphSliderBackgroundColor(218, 218, 218); // dark grey lightened to 170 %
 const char* const PrefGlobal::TqErrNames[4] = {"VERIFY", "ASSERT", "ERROR", "WARNING"};
 const int PrefGlobal::FunctionFieldsSequence[FIELD_Nums] = {FIELD_TIME,  FIELD_ETIME, FIELD_PNAME,
                                                             FIELD_TNAME, FIELD_TEXT,  FIELD_COUNT};

@@ -30,12 +30,26 @@ tokens
     LE_USER_CALL;
 }
 
+// Nesting: every bracket, call and function argument enters expression
+// once more. 1099 characters hold at most 549 closed levels, so a deeper
+// text is a syntax error in any case; stopping there keeps the error
+// recovery, which costs time with the depth of every level it unwinds, short.
+@parser::context
+{
+    ANTLR3_UINT32 nesting;
+}
+
+@parser::apifuncs
+{
+    ctx->nesting = 0;
+}
+
 parse
     : expression EOF
     ;
 
 expression
-    : expression_rule
+    : { ctx->nesting < 549 }? { ++ctx->nesting; } expression_rule { --ctx->nesting; }
     ;
 
 expression_rule

@@ -2,9 +2,8 @@
 
 #include "LogicalExpLexer.h"
 #include "LogicalExpParser.h"
+#include "ParserStack.h"
 #include "antlr_tq.h"
-
-#include <pthread.h>
 
 #include <cstring>
 
@@ -42,6 +41,9 @@ extern "C" void displayRecognitionErrorTq(pANTLR3_BASE_RECOGNIZER recognizer, pA
                      static_cast<int>(ex->charPositionInLine) + 1, static_cast<unsigned>(c));
         return;
     }
+    // The grammar's only predicate is its nesting limit; its source text
+    // means nothing to a reader of the trace.
+    if (ex->type == ANTLR3_FAILED_PREDICATE_EXCEPTION) message = "nesting deeper than 549 levels";
     pANTLR3_COMMON_TOKEN token = static_cast<pANTLR3_COMMON_TOKEN>(ex->token);
     if (!*stream && token && token->input) stream = text8(token->input->fileName);
     if (!*stream && recognizer->type == ANTLR3_TYPE_PARSER)
@@ -73,17 +75,22 @@ void parseOnStack(void* arg)
     call->Tree = call->Source->Parser->expression_rule(call->Source->Parser).tree;
 }
 
-struct ThreadCall
-{
-    void (*Fn)(void*);
-    void* Arg;
-};
+// Stack for one parse: the runtime's own frames, plus the frames of every
+// nesting level (expression, expression_rule, comp, mult, unaryExp, atom,
+// and for calls func_stmt and the call's rule). About 2 KB a level were
+// measured in the sanitizer build; the figures leave a wide margin. A level
+// needs a '(', so their number bounds the depth, and the grammar stops at
+// 549 levels.
+constexpr size_t PARSE_STACK_BASE = 256u << 10;
+constexpr size_t PARSE_STACK_PER_LEVEL = 8u << 10;
+constexpr size_t PARSE_MAX_LEVELS = 550;
 
-void* threadMain(void* arg)
+size_t parseStackNeed(const char* text)
 {
-    ThreadCall* call = static_cast<ThreadCall*>(arg);
-    call->Fn(call->Arg);
-    return nullptr;
+    size_t levels = 0;
+    for (const char* p = text; *p && levels < PARSE_MAX_LEVELS; ++p)
+        levels += *p == '(';
+    return PARSE_STACK_BASE + levels * PARSE_STACK_PER_LEVEL;
 }
 
 } // namespace
@@ -110,11 +117,13 @@ void LogicalExpSource::Close()
     Tokens = nullptr;
     Lexer = nullptr;
     Input = nullptr;
+    Text = "";
 }
 
 const char* LogicalExpSource::Open(const char* text, const char* streamName)
 {
     Close();
+    Text = text;
     Input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(text)), ANTLR3_ENC_8BIT,
                                   static_cast<ANTLR3_UINT32>(strlen(text)),
                                   reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(streamName)));
@@ -144,9 +153,10 @@ const char* LogicalExpSource::Open(const char* text, const char* streamName)
 
 ANTLR3_BASE_TREE_struct* LogicalExpSource::ParseExpression()
 {
+    NoStack = false;
     if (!Parser) return nullptr;
     ParseCall call{this, nullptr};
-    LogicalExpRunOnParserStack(parseOnStack, &call);
+    NoStack = !ParserStackRun(parseStackNeed(Text), parseOnStack, &call);
     return call.Tree;
 }
 
@@ -163,30 +173,6 @@ uint32_t LogicalExpSource::LexerErrors() const
 uint32_t LogicalExpSource::RuntimeStrings() const
 {
     return Input && Input->strFactory ? Input->strFactory->index : 0;
-}
-
-void LogicalExpRunOnParserStack(void (*fn)(void*), void* arg)
-{
-    // The recursive-descent parser uses several frames per bracket level; an
-    // expression of 1099 characters holds up to 1099 levels, which took about
-    // 2 MB of stack in the sanitizer build. A private stack of known size
-    // keeps that depth safe whichever thread asks for the parse.
-    constexpr size_t STACK_BYTES = 64u << 20;
-    ThreadCall call{fn, arg};
-    pthread_attr_t attr;
-    pthread_t thread;
-    if (pthread_attr_init(&attr) == 0)
-    {
-        const bool sized = pthread_attr_setstacksize(&attr, STACK_BYTES) == 0;
-        const bool started = sized && pthread_create(&thread, &attr, threadMain, &call) == 0;
-        pthread_attr_destroy(&attr);
-        if (started)
-        {
-            pthread_join(thread, nullptr);
-            return;
-        }
-    }
-    fn(arg);
 }
 
 std::vector<LogicalExpToken> LogicalExpTokenize(const char* text, uint32_t* lexerErrors)

@@ -27,8 +27,10 @@ public:
     // step that failed (everything built so far is released then).
     const char* Open(const char* text, const char* streamName);
     // Runs the entry rule expression_rule once and returns its tree; the
-    // parser's error count tells whether the tree is valid.
+    // parser's error count tells whether the tree is valid. Null with
+    // NoStack set when no stack deep enough for the text could be had.
     ANTLR3_BASE_TREE_struct* ParseExpression();
+    bool NoStack = false;
     uint32_t ParserErrors() const;
     uint32_t LexerErrors() const;
     // Strings the runtime has made for this input so far (texts of tokens
@@ -37,6 +39,7 @@ public:
 
     void Close();
 
+    const char* Text = "";
     ANTLR3_INPUT_STREAM_struct* Input = nullptr;
     LogicalExpLexer_Ctx_struct* Lexer = nullptr;
     ANTLR3_COMMON_TOKEN_STREAM_struct* Tokens = nullptr;
@@ -60,7 +63,3 @@ std::string LogicalExpTreeString(ANTLR3_BASE_TREE_struct* tree);
 
 // The name of a token type ("LE_AND", "'('", "<EOF>").
 const char* LogicalExpTokenName(uint32_t type);
-
-// Runs fn on a thread with a stack large enough for the deepest nesting an
-// expression of the maximum length can hold (the parser recurses per level).
-void LogicalExpRunOnParserStack(void (*fn)(void*), void* arg);

@@ -5,6 +5,8 @@
 
 #include "LogicalExpParser.h"
 
+#include <cstdint>
+
 namespace LogicalExpTokenPin
 {
 
@@ -50,3 +52,30 @@ constexpr int LE_LIT_NOT = 54;    // "!"
 constexpr int LE_LIT_LPAREN = 55; // "("
 constexpr int LE_LIT_RPAREN = 56; // ")"
 constexpr int LE_LIT_COMMA = 57;  // ","
+
+// The six comparisons: ==, !=, >, >=, <, <=.
+constexpr bool LogicalExpIsComparison(uint32_t type)
+{
+    return type == LE_EQUAL || type == LE_NOT_EQUAL || type == LE_GREATER || type == LE_GREATER_OR_EQUAL ||
+           type == LE_LESS || type == LE_LESS_OR_EQUAL;
+}
+
+// The operators that compute a number: &, |, +, -, *, /, %, ^.
+constexpr bool LogicalExpIsArithmetic(uint32_t type)
+{
+    return type == LE_BIT_AND || type == LE_BIT_OR || type == LE_ONLY_PLUS || type == LE_ONLY_MINUS ||
+           type == LE_ONLY_MUL || type == LE_ONLY_DIV || type == LE_ONLY_MOD || type == LE_ONLY_POWER;
+}
+
+// The text matches: ~, ~~, =~.
+constexpr bool LogicalExpIsTextMatch(uint32_t type)
+{
+    return type == LE_SUBST || type == LE_WILDCMP || type == LE_REGEXP;
+}
+
+// Every binary operator of the tree.
+constexpr bool LogicalExpIsBinary(uint32_t type)
+{
+    return type == LE_AND || type == LE_OR || LogicalExpIsComparison(type) || LogicalExpIsArithmetic(type) ||
+           LogicalExpIsTextMatch(type);
+}

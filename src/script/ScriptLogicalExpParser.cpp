@@ -107,6 +107,12 @@ int ScriptLogicalExpParser::Parse()
         return 1;
     }
     pANTLR3_BASE_TREE root = Source.ParseExpression();
+    if (Source.NoStack)
+    {
+        snprintf(Error, sizeof(Error), "Out of memory trying to allocate the parser's stack");
+        Halvo::TQ::Warning(tqScript, 0, TQ_FILE_NAME, __LINE__, "PrepareInputParser", "%s", Error);
+        return 1;
+    }
     const uint32_t errors = Source.ParserErrors();
     if (errors != 0 || !root)
     {

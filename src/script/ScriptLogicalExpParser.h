@@ -134,6 +134,8 @@ private:
     // --- walk (ScriptLogicalExpParser_walk.cpp) ---
     void Walk(int node);
     void WalkOne(int child, const char* message);
+    // Walks a node's only child and pops the one value it must leave.
+    VarTypeValue PopOnlyChild(const Node& n);
     void WalkField(const Node& n);
     void WalkNot(const Node& n);
     void WalkUnary(const Node& n);

@@ -185,45 +185,23 @@ VarTypeValue ScriptLogicalExpParser::Combine(const Node& n, VarTypeValue& a, Var
 {
     if (!isValue(a) || !isValue(b)) Fail("Invalid arguments types");
     const uint32_t op = n.Type;
-    const bool textOp = op == LE_SUBST || op == LE_WILDCMP || op == LE_REGEXP;
+    const bool textOp = LogicalExpIsTextMatch(op);
     if (textOp || (a.Type == VAR_TYPE_STRING) != (b.Type == VAR_TYPE_STRING))
     {
         ToText(a);
         ToText(b);
     }
-    switch (op)
+    if (LogicalExpIsComparison(op)) return Compare(op, a, b);
+    if (op == LE_ONLY_PLUS && a.Type == VAR_TYPE_STRING && b.Type == VAR_TYPE_STRING)
     {
-        case LE_ONLY_PLUS:
-            if (a.Type == VAR_TYPE_STRING && b.Type == VAR_TYPE_STRING)
-            {
-                Halvo::AutoStr text;
-                text.Add(a.Str ? a.Str : "");
-                text.Add(b.Str ? b.Str : "");
-                VarTypeValue r;
-                r.SetString(text.Str, 0);
-                return r;
-            }
-            return Numeric(op, a, b);
-        case LE_AND:
-        case LE_OR:
-        case LE_BIT_AND:
-        case LE_BIT_OR:
-        case LE_ONLY_MINUS:
-        case LE_ONLY_MUL:
-        case LE_ONLY_DIV:
-        case LE_ONLY_MOD:
-        case LE_ONLY_POWER:
-            return Numeric(op, a, b);
-        case LE_EQUAL:
-        case LE_NOT_EQUAL:
-        case LE_LESS:
-        case LE_LESS_OR_EQUAL:
-        case LE_GREATER:
-        case LE_GREATER_OR_EQUAL:
-            return Compare(op, a, b);
-        default:
-            break;
+        Halvo::AutoStr text;
+        text.Add(a.Str ? a.Str : "");
+        text.Add(b.Str ? b.Str : "");
+        VarTypeValue r;
+        r.SetString(text.Str, 0);
+        return r;
     }
+    if (!textOp) return Numeric(op, a, b);
     if (a.Type != VAR_TYPE_STRING || b.Type != VAR_TYPE_STRING) Fail("This operation only with strings");
     const char* s = a.Str ? a.Str : "";
     const char* t = b.Str ? b.Str : "";
@@ -256,7 +234,7 @@ void ScriptLogicalExpParser::RecordHit(int node, const VarTypeValue& result, con
     HitMask |= 1u << n.Entry->Field;
     h.Hit = 1;
     h.Text = nullptr;
-    if (n.Type == LE_SUBST || n.Type == LE_WILDCMP || n.Type == LE_REGEXP)
+    if (LogicalExpIsTextMatch(n.Type))
     {
         h.Kind = n.Type == LE_SUBST ? SCRIPT_HIT_PART : SCRIPT_HIT_CELL;
         h.Source = note.Source;

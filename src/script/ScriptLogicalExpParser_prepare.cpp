@@ -149,26 +149,8 @@ bool ScriptLogicalExpParser::NeedsText(int node) const
     // shown as text, so its display string need not be formatted per record.
     const int parent = Nodes[node].Parent;
     if (parent < 0 || Nodes[parent].ChildCount != 2) return true;
-    switch (Nodes[parent].Type)
-    {
-        case LE_EQUAL:
-        case LE_NOT_EQUAL:
-        case LE_GREATER:
-        case LE_GREATER_OR_EQUAL:
-        case LE_LESS:
-        case LE_LESS_OR_EQUAL:
-        case LE_BIT_AND:
-        case LE_BIT_OR:
-        case LE_ONLY_PLUS:
-        case LE_ONLY_MINUS:
-        case LE_ONLY_MUL:
-        case LE_ONLY_DIV:
-        case LE_ONLY_MOD:
-        case LE_ONLY_POWER:
-            break;
-        default:
-            return true;
-    }
+    const uint32_t op = Nodes[parent].Type;
+    if (!LogicalExpIsComparison(op) && !LogicalExpIsArithmetic(op)) return true;
     const int first = Children[static_cast<size_t>(Nodes[parent].FirstChild)];
     const int other = first == node ? Children[static_cast<size_t>(Nodes[parent].FirstChild + 1)] : first;
     return other < 0 || Nodes[other].Type != LE_NUMBER;
@@ -217,15 +199,6 @@ void ScriptLogicalExpParser::Prepare(int node, int depth)
             }
             break;
         }
-        case LE_EQUAL:
-        case LE_NOT_EQUAL:
-        case LE_GREATER:
-        case LE_GREATER_OR_EQUAL:
-        case LE_LESS:
-        case LE_LESS_OR_EQUAL:
-        case LE_WILDCMP:
-            ++Tests;
-            break;
         case LE_IDENT:
         {
             const int f = fieldFromKey(Nodes[node].Text);
@@ -251,6 +224,7 @@ void ScriptLogicalExpParser::Prepare(int node, int depth)
             if (!Nodes[node].Literal.Type && !Nodes[node].NumberError) PrepareLiteral(Nodes[node]);
             break;
         default:
+            if (LogicalExpIsComparison(type) || type == LE_WILDCMP) ++Tests;
             break;
     }
     const int first = Nodes[node].FirstChild;

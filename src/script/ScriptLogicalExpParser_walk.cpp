@@ -70,28 +70,8 @@ void ScriptLogicalExpParser::Walk(int node)
         case LE_USER_CALL:
             WalkCall(n);
             break;
-        case LE_AND:
-        case LE_OR:
-        case LE_BIT_AND:
-        case LE_BIT_OR:
-        case LE_EQUAL:
-        case LE_NOT_EQUAL:
-        case LE_GREATER:
-        case LE_GREATER_OR_EQUAL:
-        case LE_LESS:
-        case LE_LESS_OR_EQUAL:
-        case LE_ONLY_PLUS:
-        case LE_ONLY_MINUS:
-        case LE_ONLY_MUL:
-        case LE_ONLY_DIV:
-        case LE_ONLY_MOD:
-        case LE_ONLY_POWER:
-        case LE_SUBST:
-        case LE_WILDCMP:
-        case LE_REGEXP:
-            WalkBinary(node);
-            break;
         default:
+            if (LogicalExpIsBinary(n.Type)) WalkBinary(node);
             break;
     }
 }
@@ -115,11 +95,16 @@ void ScriptLogicalExpParser::WalkField(const Node& n)
     PushValue(v);
 }
 
-void ScriptLogicalExpParser::WalkNot(const Node& n)
+VarTypeValue ScriptLogicalExpParser::PopOnlyChild(const Node& n)
 {
     WalkOne(n.ChildCount ? Children[static_cast<size_t>(n.FirstChild)] : -1,
             "Too few arguments for operation");
-    const VarTypeValue v = PopValue();
+    return PopValue();
+}
+
+void ScriptLogicalExpParser::WalkNot(const Node& n)
+{
+    const VarTypeValue v = PopOnlyChild(n);
     VarTypeValue r;
     switch (v.Type)
     {
@@ -140,9 +125,7 @@ void ScriptLogicalExpParser::WalkNot(const Node& n)
 
 void ScriptLogicalExpParser::WalkUnary(const Node& n)
 {
-    WalkOne(n.ChildCount ? Children[static_cast<size_t>(n.FirstChild)] : -1,
-            "Too few arguments for operation");
-    const VarTypeValue v = PopValue();
+    const VarTypeValue v = PopOnlyChild(n);
     VarTypeValue r;
     if (v.Type == VAR_TYPE_DOUBLE)
         r.SetDouble(-v.Dbl);
@@ -158,9 +141,7 @@ void ScriptLogicalExpParser::WalkUnary(const Node& n)
 
 void ScriptLogicalExpParser::WalkConvert(const Node& n)
 {
-    WalkOne(n.ChildCount ? Children[static_cast<size_t>(n.FirstChild)] : -1,
-            "Too few arguments for operation");
-    const VarTypeValue v = PopValue();
+    const VarTypeValue v = PopOnlyChild(n);
     VarTypeValue r;
     if (n.Type == LE_GF_MILLI || n.Type == LE_GF_SECOND)
     {

@@ -126,3 +126,54 @@ int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) c
     }
     return static_cast<int>(rows.size());
 }
+
+int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
+{
+    std::vector<int32_t> rows;
+    if (SearchAll(table, rows) < 0) return -2;
+    // Rows come in ascending order, so each joins the range of the one
+    // before it: one step per row.
+    for (int32_t row : rows)
+        table.RecordSelectOrReselectHelper(row, table[row], kind);
+    Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchSelectionOn",
+                     "SearchSelectionOn(%X): NumSelected = %d", kind, table.NumSelected);
+    return table.NumSelected;
+}
+
+int TqTableSearch::SearchBookmarksOn(TqTable& table) const
+{
+    std::vector<int32_t> rows;
+    if (SearchAll(table, rows) < 0) return -2;
+    for (int32_t row : rows)
+    {
+        TqdRecord& rec = table[row];
+        if (!rec.Bkmark) table.BookmarkSetHelper(rec, row);
+    }
+    const int shown = table.Bkmarks.Length();
+    Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchBookmarksOn", "SearchBookmarksOn: returns %d",
+                     shown);
+    return shown;
+}
+
+int TqTableSearch::SearchFilterOn(TqTable& table) const
+{
+    Halvo::TQ::Funcs(TqTable::Tq, table.TraceKey, 3, "SearchFilterOn", nullptr);
+    int result;
+    std::vector<int32_t> rows;
+    if (!CheckSearchExpr())
+        result = -2;
+    else if (table.FilterOn)
+        result = -5;
+    else if (table.NumSelected > 0)
+        result = -3;
+    else
+    {
+        // without a filter the view rows are the original indices
+        SearchAll(table, rows);
+        result = table.FilterOnRows(rows);
+        Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchFilterOn", "SearchFilterOn: return %d",
+                         result);
+    }
+    Halvo::TQ::Funce(TqTable::Tq, table.TraceKey, 3, "SearchFilterOn");
+    return result;
+}

@@ -48,6 +48,17 @@ public:
     // their count. One pass over the rows.
     int SearchAll(const TqTable& table, std::vector<int32_t>& rows) const;
 
+    // Selects every matching row with kind (reselecting rows of another
+    // kind): NumSelected after it, or -2.
+    int SearchSelectionOn(TqTable& table, unsigned kind) const;
+    // Bookmarks every matching row that has none: the number of visible
+    // bookmarks after it, or -2.
+    int SearchBookmarksOn(TqTable& table) const;
+    // Narrows the view to the matching rows: their number (a filter of 0
+    // rows is on as well, its current row -1); -2 without an expression, -5
+    // when a filter is on, -3 when rows are selected.
+    int SearchFilterOn(TqTable& table) const;
+
     ScriptLogicalExpParser* SearchExpr = nullptr; // shared by reference count
     int32_t SearchState = STATE_NONE;
     // The reason of the last refusal, for the caller's message.

@@ -135,3 +135,14 @@ TEST_F(PrefTest, CompareProgramMessages)
     EXPECT_EQ(Messages.Boxes,
               (QStringList{"W:External diff program is not set", "W:Diff execution error:\nkdiff3"}));
 }
+
+TEST_F(PrefTest, ColourConstantsAreTheNamedColours)
+{
+    // The constants are stored as 8-bit RGB numbers; they must stay the
+    // colours the views were drawn with, at the 8 bits a view draws.
+    EXPECT_EQ(PrefGlobal::TabTableCurrentPositionOnSliderColor, QColor(Qt::blue));
+    EXPECT_EQ(PrefGlobal::GraphMeasColor, QColor(Qt::red));
+    EXPECT_EQ(PrefGlobal::SystemLogPlainTextLineColor.rgba(), QColor(Qt::yellow).lighter(160).rgba());
+    EXPECT_EQ(PrefGlobal::GraphSliderBackgroundColor.rgba(), QColor(Qt::darkGray).lighter(170).rgba());
+    EXPECT_EQ(PrefGlobal::TabTableGridLineColor.rgba(), qRgba(200, 200, 200, 220));
+}

@@ -233,7 +233,7 @@ TEST_F(PrefTest, SavedLayoutWritesAndTrims)
 {
     PrefGlobal::Load();
     QList<TearOffDockSaving> three;
-    for (const char* name : {"SystemDock", "/a.tq", "/b.tq"})
+    for (const char* name : {"SystemDock", "", "/a.tq", " \t", "/b.tq"})
     {
         TearOffDockSaving saving;
         saving.Name = name;
@@ -241,10 +241,14 @@ TEST_F(PrefTest, SavedLayoutWritesAndTrims)
         saving.Dock_area = 2;
         three << saving;
     }
+    // tables never saved (blank names) are left out without a gap
     PrefGlobal::SaveDocks(three);
-    PrefGlobal::SaveDocks(three.mid(0, 2));
+    EXPECT_TRUE(PrefGlobal::Ini.FindSection("SaveDocks.Dock2"));
+    EXPECT_FALSE(PrefGlobal::Ini.FindSection("SaveDocks.Dock3"));
+    EXPECT_STREQ(PrefGlobal::Ini.GetStr("SaveDocks.Dock2", "Name"), "/b.tq");
+    PrefGlobal::SaveDocks(three.mid(0, 3));
     restart();
-    EXPECT_EQ(dockOrder(), (QStringList{"SystemDock:0,0,0", "DockDebug:0,0,1", "/a.tq:0,0,1"}));
+    EXPECT_EQ(dockOrder(), (QStringList{"SystemDock:0,0,0", "DockDebug:0,0,1", "/a.tq:0,0,2"}));
     EXPECT_FALSE(readFile(AppIni()).contains("[SaveDocks.Dock2]"));
 
     // Switched off: neither written nor read.

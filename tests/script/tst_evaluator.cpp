@@ -402,21 +402,58 @@ TEST(ScriptEvaluator, BadInputsFailCleanly)
     AntlrCapture capture;
     const std::string unclosed(1098, '(');
     const std::string balanced = std::string(549, '(') + "a" + std::string(549, ')');
-    std::string deepAdd = "1";
-    while (deepAdd.size() + 2 <= 1099)
-        deepAdd += "+1";
-    const char* cases[] = {unclosed.c_str(),    "\"abc", "'abc",    "((a)", "a))",
-                           "\xC3\xA4\xFF == 1", "f(1,",  "=~ \"[\""};
-    TestMsg rec = sampleRecord();
-    for (const char* c : cases)
+    const char* const oneError = "The parser returned 1 errors, tree walking aborted";
+    struct Case
     {
-        Eval e = makeEval(c);
-        (void)e->Match(rec.Msg());
+        std::string Text;
+        int Parsed;        // Parse's result
+        const char* Error; // ErrorText after it, or null for none
+        int Mode;          // the mode after a successful parse
+    };
+    const Case cases[] = {
+        {unclosed, 1, oneError, 0},
+        {balanced, 0, nullptr, 0}, // the identifier alone: plain text
+        {"\"abc", 1, oneError, 0},
+        {"'abc", 1, oneError, 0},
+        {"((a)", 1, oneError, 0},
+        {"a))", 0, nullptr, 0},
+        {"(a == 1", 1, oneError, 0},
+        {"a == 1) || b", 0, nullptr, 1},
+        {"\xC3\xA4\xFF == 1", 1, oneError, 0},
+        {"5 \xFF", 0, nullptr, 0}, // lexical faults alone are not counted
+        {"f(1,", 1, oneError, 0},
+        {"=~ \"[\"", 1, oneError, 0},
+        {"TEXT =~ PNAME", 1, "Error: Regular expression must be string constant , Line: 1", 0},
+        {"unknownf(1) == 1", 0, nullptr, 1},
+    };
+    for (const Case& c : cases)
+    {
+        int parsed = -1;
+        Eval e = makeEval(c.Text.c_str(), true, false, &parsed);
+        const std::string shown = c.Text.substr(0, 40);
+        EXPECT_EQ(parsed, c.Parsed) << shown;
+        if (c.Error)
+            EXPECT_STREQ(e->ErrorText(), c.Error) << shown;
+        else
+            EXPECT_EQ(e->GetMode(), c.Mode) << shown;
     }
-    Eval b = makeEval(balanced.c_str());
-    EXPECT_EQ(b->GetMode(), 0);
-    Eval d = makeEval((deepAdd + " == " + std::to_string(deepAdd.size() / 2 + 1)).substr(0, 1099).c_str());
-    (void)d->Match(rec.Msg());
+    // Over the capacity: refused whole, never cut.
+    ScriptLogicalExpParser* longOne = new ScriptLogicalExpParser();
+    EXPECT_EQ(longOne->Construct(std::string(1100, '(').c_str(), true, false), -1);
+    EXPECT_STREQ(longOne->ErrorText(), "Search expression too long: 1100 characters, at most 1099");
+    longOne->Release();
+    // An unknown function is a walk error; the plain search decides.
+    TestMsg rec = sampleRecord();
+    Eval unknown = makeEval("unknownf(1) == 1");
+    EXPECT_FALSE(unknown->Match(rec.Msg()));
+    EXPECT_STREQ(unknown->WalkError(), "Error: Unknown function call unknownf, Line: 1");
+    std::string deepAdd = "1";
+    while (deepAdd.size() + 2 <= 1080)
+        deepAdd += "+1";
+    // A long chain of operators: == binds tighter than +, hence the brackets.
+    const std::string sum = std::to_string(deepAdd.size() / 2 + 1);
+    EXPECT_TRUE(makeEval(("(" + deepAdd + ") == " + sum).c_str())->Match(rec.Msg()));
+    EXPECT_FALSE(makeEval(("(" + deepAdd + ") == 1" + sum).c_str())->Match(rec.Msg()));
     // More values than the stack and an argument list hold.
     std::string many = "gui.print(1";
     for (int i = 0; i < 210; ++i)

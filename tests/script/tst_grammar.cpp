@@ -1,10 +1,15 @@
 // The syntax trees of the search-expression grammar, and its syntax errors.
 
 #include "LogicalExpFront.h"
+#include "ParserStack.h"
 #include "ScriptTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace
@@ -23,6 +28,23 @@ std::string tree(const char* text)
         return "ERROR";
     }
     return LogicalExpTreeString(root);
+}
+
+// Runs fn on a thread whose stack holds stackBytes.
+void onSmallStack(size_t stackBytes, const std::function<void()>& fn)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, stackBytes), 0);
+    pthread_t thread;
+    auto call = [](void* arg) -> void*
+    {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&fn)), 0);
+    pthread_attr_destroy(&attr);
+    pthread_join(thread, nullptr);
 }
 
 struct TreeCase
@@ -113,6 +135,22 @@ TEST(ScriptGrammar, DeepNestingWithinCapacity)
     std::string balanced = std::string(549, '(') + "a" + std::string(549, ')');
     ASSERT_EQ(balanced.size(), 1099u);
     EXPECT_EQ(tree(balanced.c_str()), "a");
+    // Deeper than 549 levels no text of 1,099 characters can close, so the
+    // parser stops there, by brackets and by calls alike.
+    const std::string tooDeep = std::string(550, '(') + "a" + std::string(550, ')');
+    EXPECT_EQ(tree(tooDeep.c_str()), "ERROR");
+    std::string calls, callsTooDeep;
+    for (int i = 0; i < 549; ++i)
+        calls += "f(";
+    calls += "1" + std::string(549, ')');
+    callsTooDeep = "f(" + calls + ")";
+    EXPECT_EQ(tree(calls.c_str()).rfind("(LE_USER_CALL f (LE_USER_CALL f ", 0), 0u);
+    EXPECT_EQ(tree(callsTooDeep.c_str()), "ERROR");
+    // A level left and entered again counts once: siblings are not nested.
+    std::string siblings = "1";
+    for (int i = 0; i < 600; ++i)
+        siblings += "+(1)";
+    EXPECT_NE(tree(siblings.c_str()), "ERROR");
     // Deep operator nesting: -(-(-(...5))).
     std::string unary;
     for (int i = 0; i < 360; ++i)
@@ -120,4 +158,52 @@ TEST(ScriptGrammar, DeepNestingWithinCapacity)
     unary += "5" + std::string(360, ')');
     const std::string t = tree(unary.c_str());
     EXPECT_EQ(t.rfind("(LE_UNARY (LE_UNARY ", 0), 0u);
+}
+
+TEST(ScriptGrammar, DeepNestingOnASmallCallerStack)
+{
+    // A caller whose stack cannot hold the deepest texts (the sanitizer
+    // build needs about 1 MB for 549 levels): the parse moves to a stack of
+    // its own instead of overflowing the caller's.
+    const std::string balanced = std::string(549, '(') + "a" + std::string(549, ')');
+    const std::string open(1098, '(');
+    std::string balancedTree, openTree;
+    size_t left = 0;
+    onSmallStack(256u << 10,
+                 [&]
+                 {
+                     left = ParserStackLeft();
+                     balancedTree = tree(balanced.c_str());
+                     openTree = tree(open.c_str());
+                 });
+    EXPECT_GT(left, 0u);
+    EXPECT_LT(left, 256u << 10);
+    EXPECT_EQ(balancedTree, "a");
+    EXPECT_EQ(openTree, "ERROR");
+}
+
+TEST(ScriptGrammar, ParserStackRunsShallowCallsInPlace)
+{
+    // Enough stack left: fn runs on the caller's thread, no thread is made.
+    const pthread_t caller = pthread_self();
+    struct Probe
+    {
+        pthread_t Caller;
+        bool Same = false;
+    } probe{caller};
+    auto fn = [](void* arg)
+    {
+        auto* p = static_cast<Probe*>(arg);
+        p->Same = pthread_equal(p->Caller, pthread_self()) != 0;
+    };
+    ASSERT_TRUE(ParserStackRun(64u << 10, fn, &probe));
+    EXPECT_TRUE(probe.Same);
+    // More than the caller has: a thread of its own.
+    ASSERT_TRUE(ParserStackRun(ParserStackLeft() + (16u << 20), fn, &probe));
+    EXPECT_FALSE(probe.Same);
+    // No stack of that size can be had: refused, fn not run.
+    probe.Same = true;
+    auto mark = [](void* arg) { static_cast<Probe*>(arg)->Same = false; };
+    EXPECT_FALSE(ParserStackRun(SIZE_MAX / 2, mark, &probe));
+    EXPECT_TRUE(probe.Same);
 }

@@ -107,3 +107,16 @@ TEST(AuxTree, ARebuildForgetsWhereThreadsFiledTheirRecords)
     addRecord(*t, {0, 5, 1, 9, "W", nullptr, "B", "G"});
     EXPECT_EQ(dump(t->AuxTree), "0:W[0:;1:F;2:G;]");
 }
+
+// One thread's records go through its memo of the nodes it last used: a
+// value that only starts like the remembered one, or a second level that
+// changes under the same first level, must still find its own node.
+TEST(AuxTree, ThreadMemoConfirmsEachLevel)
+{
+    TablePtr t = table(FIELD_TNAME, FIELD_TQNAME);
+    const char* names[] = {"T1", "T1", "T10", "T1", "T", "T1", "T1"};
+    const char* classes[] = {"C1", "C2", "C1", "C1", "C10", "C", "C2"};
+    for (int i = 0; i < 7; ++i)
+        addRecord(*t, {0, static_cast<uint64_t>(i), 1, 7, names[i], nullptr, classes[i]});
+    EXPECT_EQ(dump(t->AuxTree), "0:T1[0:C1;1:C2;2:C;]1:T10[0:C1;]2:T[0:C10;]");
+}

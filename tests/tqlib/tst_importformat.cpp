@@ -406,6 +406,33 @@ TEST(ImportReader, UnusableFormats)
     }
 }
 
+TEST(ImportReader, ATemplateLongerThanALineIsKeptWhole)
+{
+    // 1200 optional letters before the group's end: a template cut at the
+    // length of a line would lose its closing bracket and match nothing.
+    ImportFormatData format = user("Long", 2);
+    std::string optional;
+    for (int i = 0; i < 600; ++i)
+        optional += "b?";
+    format.Fields = {{"NUM1", 0, "(\\d+) "}, {"TEXT", 1, "(a" + optional + "c)"}};
+    std::vector<ImportFormatData> list = ImportPredefinedFormats();
+    list.push_back(format);
+    TempDir dir;
+    const std::string path = dir.File("long.log");
+    writeText(path, "7 abbc\n8 nope\n");
+    DocLoaderImportFormat columns;
+    std::string error;
+    std::unique_ptr<TqReader> reader(ImportCreateReader(list, 1, path.c_str(), columns, &error));
+    ASSERT_TRUE(reader) << error;
+    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(*reader, nullptr),
+                                                       [](TqTable* t) { t->Release(); });
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 2);
+    EXPECT_EQ(table->GetRecordByOriginalIndex(0).Num1, 7u);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "abbc");
+    EXPECT_EQ(static_cast<Log2TqdMulti&>(*reader).Unmatched, 1);
+}
+
 TEST(ImportReader, CsvFormatWithBlankExpressionsStillLoads)
 {
     std::vector<ImportFormatData> list = ImportPredefinedFormats();

@@ -187,3 +187,90 @@ TEST(Process, CountStopsAtItsLimit)
     ASSERT_EQ(functions->Size, 1);
     EXPECT_EQ((*functions)[0].Count, 65535);
 }
+
+// Rows inserted or deleted while calls are open move the enter records: the
+// leaves that follow must pair with their own enters by name and duration,
+// and never write into whatever record now sits where an enter was.
+TEST(Process, EditsWhileCallsAreOpenDoNotMisfileLeaves)
+{
+    struct Edit
+    {
+        const char* name;
+        void (*apply)(TqTable&);
+    };
+    const Edit edits[] = {
+        {"delete before", [](TqTable& t) { t.DelRecord(0); }},
+        {"insert before", [](TqTable& t) { t.InsertRecord(0); }},
+        {"delete all",
+         [](TqTable& t)
+         {
+             while (t.RecordCount > 0)
+                 t.DelRecord(t.RecordCount - 1);
+         }},
+    };
+    for (const Edit& e : edits)
+    {
+        SCOPED_TRACE(e.name);
+        TablePtr t = blank();
+        run(*t, {
+                    {0, nullptr, 5, 0, TqdRecord::NoErrors},
+                    {ENTER, "A", 10, 1, TqdRecord::NoErrors},
+                    {ENTER, "B", 20, 2, TqdRecord::NoErrors},
+                });
+        e.apply(*t);
+        std::vector<uint32_t> etimes;
+        for (int i = 0; i < t->RecordCount; ++i)
+            etimes.push_back((*t)[i].ETime);
+        const int kept = t->RecordCount;
+        run(*t, {
+                    {LEAVE, "B", 50, 2, TqdRecord::NoErrors},
+                    {LEAVE, "A", 100, 1, TqdRecord::NoErrors},
+                    {ENTER, "C", 110, 1, TqdRecord::NoErrors},
+                    {LEAVE, "D", 120, 1, TqdRecord::FuncLeaveNameIncorrect},
+                });
+        EXPECT_EQ((*t)[kept].ETime, 30u);
+        EXPECT_EQ((*t)[kept + 1].ETime, 90u);
+        // the records that were there before the leaves are left alone
+        for (int i = 0; i < kept; ++i)
+            EXPECT_EQ((*t)[i].ETime, etimes[static_cast<size_t>(i)]) << "row " << i;
+    }
+}
+
+TEST(Process, ChangingTheTimeOriginDuringACallKeepsItsDuration)
+{
+    TablePtr t = blank();
+    run(*t, {{ENTER, "A", 1000, 1, TqdRecord::NoErrors}, {0, nullptr, 1200, 1, TqdRecord::NoErrors}});
+    t->NormalizeTimeOn(1);
+    run(*t, {{LEAVE, "A", 1500, 1, TqdRecord::NoErrors}});
+    EXPECT_EQ((*t)[2].ETime, 500u);
+    EXPECT_EQ((*t)[0].ETime, 500u);
+    // a later record of the thread is compared in the same time frame
+    run(*t, {{0, nullptr, 1100, 0, TqdRecord::TidTimeRollback}});
+}
+
+// Calls deeper than the 50 that post-processing follows: the profiler files
+// every call that reached the stack under its own caller, and the deeper ones
+// under none (they are not counted as calls of the 50th level's caller).
+TEST(Process, FunctionsTableOfCallsDeeperThanTheStack)
+{
+    TablePtr t = blank();
+    uint64_t time = 0;
+    auto call = [&](uint32_t flags, const char* f) {
+        addRecord(*t, {flags, ++time, 1, 1, nullptr, nullptr, nullptr, f});
+    };
+    for (int i = 0; i < 53; ++i)
+        call(ENTER, "R");
+    for (int i = 0; i < 53; ++i)
+        call(LEAVE, "R");
+    call(ENTER, "After");
+    call(LEAVE, "After");
+    TablePtr functions(t->CreateFuncTable());
+    ASSERT_EQ(functions->Size, 51);
+    for (int i = 0; i < 50; ++i)
+    {
+        EXPECT_EQ((*functions)[i].Nest, i + 1) << "row " << i;
+        EXPECT_EQ((*functions)[i].Count, 1) << "row " << i;
+    }
+    EXPECT_STREQ((*functions)[50].DisplayString(FIELD_FUNC), "After");
+    EXPECT_EQ((*functions)[50].Nest, 1);
+}

@@ -183,6 +183,27 @@ TEST(TqTable, TimeOriginAccumulatesAndRestoresAbsoluteTimes)
     EXPECT_EQ((*t)[2].Time, base + 2000);
 }
 
+// A table whose preferences ask for relative times from a saved record
+// (a list file's Time0Index) starts with absolute times: the saved origin
+// must not be added to the first origin set, nor taken back when leaving.
+TEST(TqTable, ASavedOriginDoesNotLeakIntoAbsoluteTimes)
+{
+    PrefTqTable prefs;
+    prefs.NormalizeTime = true;
+    prefs.Time0Index = 2;
+    prefs.Time0 = 777;
+    TablePtr t(new TqTable(nullptr, "t", prefs));
+    const uint64_t base = 1711846740000000ull;
+    for (int i = 0; i < 3; ++i)
+        addRecord(*t, {0, base + 1000u * static_cast<uint64_t>(i), 1, 1, "x"});
+    t->NormalizeTimeOn(1);
+    EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(base + 1000));
+    EXPECT_EQ((*t)[2].Time, 1000u);
+    t->NormalizeTimeOff();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((*t)[i].Time, base + 1000u * static_cast<uint64_t>(i));
+}
+
 TEST(TqTable, RelativeTimeTakesTheFirstRecordAsOrigin)
 {
     TablePtr t = blank(true);

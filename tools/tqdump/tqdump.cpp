@@ -9,6 +9,7 @@
 #include "ptq.h"
 #include "tqdump_expr.h"
 #include "tqdump_import.h"
+#include "tqdump_list.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,7 @@ int usage(FILE* out, int status)
     fputs(USAGE, out);
     fputs(TQDUMP_EXPR_USAGE, out);
     fputs(TQDUMP_IMPORT_USAGE, out);
+    fputs(TQDUMP_LIST_USAGE, out);
     return status;
 }
 
@@ -75,6 +77,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const char* a = argv[i];
+        const int listOption = TqDumpListOption(argc, argv, i);
+        if (listOption < 0) return usage(stderr, 2);
+        if (listOption > 0) continue;
         if (!strcmp(a, "--outline"))
             mode = Mode::Outline;
         else if (!strcmp(a, "--functions"))
@@ -107,7 +112,8 @@ int main(int argc, char** argv)
     TqTable::Tq.Construct(1);
     TqReader::Tq.Construct(1);
 
-    std::unique_ptr<TqReader> reader(formatFile ? nullptr : createReader(path, type));
+    TqReader* listReader = formatFile || type ? nullptr : TqDumpListReader(path);
+    std::unique_ptr<TqReader> reader(listReader ? listReader : formatFile ? nullptr : createReader(path, type));
     if (!reader && !type)
     {
         std::string error;
@@ -143,6 +149,11 @@ int main(int argc, char** argv)
         table->Release();
         return 1;
     }
+    if (!TqDumpListAfterLoad(*table, *reader))
+    {
+        table->Release();
+        return 1;
+    }
 
     static char buffer[1 << 20];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
@@ -168,6 +179,7 @@ int main(int argc, char** argv)
         case Mode::Count:
             break;
     }
+    TqDumpListLines(*table, *reader, stdout);
     TqDumpCount(records, stats.Errors, stdout);
     table->Release();
     return fflush(stdout) == 0 ? 0 : 1;

@@ -67,7 +67,8 @@ public:
     {
         if (File) fclose(File);
     }
-    void Put(const char* text, size_t n) { Ok = Ok && fwrite(text, 1, n, File) == n; }
+    // one writer per file: the stream lock would cost more than the copy
+    void Put(const char* text, size_t n) { Ok = Ok && fwrite_unlocked(text, 1, n, File) == n; }
     void Put(const char* text) { Put(text, strlen(text)); }
     void PutNumber(uint64_t v)
     {

@@ -30,16 +30,6 @@ int FileCsv::Open()
     return result;
 }
 
-void FileCsv::EndOfInput()
-{
-    if (Input.TakeFailure())
-    {
-        ++NumBad;
-        throw TqLibExcept(TQLIB_ERR_FILE_IO, Lines + 1);
-    }
-    throw TqLibExcept(TQLIB_ERR_END_OF_STREAM, NumRead, NumBad);
-}
-
 void FileCsv::BadLine(int column, int offset, int numbers)
 {
     BadNumbers = numbers;
@@ -77,7 +67,7 @@ int FileCsv::ReadRecord()
     int length = 0;
     int consumed = 0;
     char* line = Input.Next(&length, &consumed);
-    if (!line) EndOfInput();
+    if (!line) Input.ThrowEnd(Lines, NumRead, NumBad);
     ++Lines;
 
     TqdProt& r = *Rec;

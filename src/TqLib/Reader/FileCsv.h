@@ -38,7 +38,6 @@ public:
 
 private:
     [[noreturn]] void BadLine(int column, int offset, int numbers);
-    [[noreturn]] void EndOfInput();
 
     int NumFields = 0;
     FIELD Order[FIELD_Nums] = {};

@@ -28,37 +28,5 @@ void FileTqd::SkipBadArea(int n, int headerBytes)
 
 int FileTqd::ReadRecord()
 {
-    const int got = Read(BLOCK, 0);
-    if (got == 0) EndOfStream();
-    if (got < BLOCK) Truncated("header");
-    bool swapped = false;
-    if (!CheckSync(swapped))
-    {
-        ++NumBad;
-        TqLibExcept bad(TQLIB_ERR_BAD_MAGIC, NumRead);
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
-        Resync(BLOCK);
-        throw bad;
-    }
-    if (swapped)
-    {
-        Rec->SwapHeader();
-        Rec->STime = __builtin_bswap64(Rec->STime);
-    }
-    const int n = Rec->TextLen;
-    if (n > TqdProt::LEN_STRFIELDS)
-    {
-        ++NumBad;
-        SkipBadArea(n, BLOCK);
-        TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
-        throw bad;
-    }
-    const int area = n > 0 ? Read(n, BLOCK) : 0;
-    if (area < n) Truncated("string area");
-    if (n >= 1 && Rec->Strings[n - 1] != 0)
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Last byte in received TqProt msg != 0");
-    Rec->SanitizeStrings();
-    ++NumRead;
-    return BLOCK + area;
+    return ReadImage(BLOCK, true);
 }

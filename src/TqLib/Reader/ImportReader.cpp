@@ -184,7 +184,8 @@ bool BuildRegexpString(const ImportFormatData& format, DocLoaderImportFormat& fi
         ++fields.Size;
         expression += field.Expression;
     }
-    if (expression.size() > Halvo::AUTOSTR_MAXLEN) expression.resize(Halvo::AUTOSTR_MAXLEN);
+    // No length limit: a template cut short would lose its closing brackets
+    // and silently match nothing, and the editor saves templates of any length.
     if (trimmed(expression).empty())
     {
         setError(error, "Expression is empty");

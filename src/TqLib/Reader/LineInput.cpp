@@ -1,5 +1,7 @@
 #include "LineInput.h"
 
+#include "TqLibExcept.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -112,4 +114,14 @@ char* LineInput::Next(int* length, int* consumed)
     memcpy(Head, Buf + Begin, MAX_LINE);
     const int64_t n = static_cast<int64_t>(End - Begin) + DropRest();
     return Finish(Head, MAX_LINE, n, length, consumed);
+}
+
+void LineInput::ThrowEnd(int lines, int32_t read, int32_t& bad)
+{
+    if (TakeFailure())
+    {
+        ++bad;
+        throw TqLibExcept(TQLIB_ERR_FILE_IO, lines + 1);
+    }
+    throw TqLibExcept(TQLIB_ERR_END_OF_STREAM, read, bad);
 }

@@ -37,6 +37,11 @@ public:
         FailureTaken = true;
         return true;
     }
+    // What a text reader throws when Next gave no line: a read error once as
+    // a bad record (counted in bad; code 7 with the number of the line that
+    // failed), then, as at the end of the input, the end (code 1). lines is
+    // the count of lines handed out so far.
+    [[noreturn]] void ThrowEnd(int lines, int32_t read, int32_t& bad);
 
 private:
     // Reads more input behind End, moving the unread part to the front;

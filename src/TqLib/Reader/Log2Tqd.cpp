@@ -77,16 +77,6 @@ int Log2TqdMulti::TrySyslogSeverity2Level(const char* text, int length)
     return 2;
 }
 
-void Log2TqdMulti::EndOfInput()
-{
-    if (Input.TakeFailure())
-    {
-        ++NumBad;
-        throw TqLibExcept(TQLIB_ERR_FILE_IO, Lines + 1);
-    }
-    throw TqLibExcept(TQLIB_ERR_END_OF_STREAM, NumRead, NumBad);
-}
-
 namespace
 {
 inline bool isLetter(char c)
@@ -161,7 +151,7 @@ int Log2TqdMulti::ReadRecord()
     int length = 0;
     int consumed = 0;
     const char* line = Input.Next(&length, &consumed);
-    if (!line) EndOfInput();
+    if (!line) Input.ThrowEnd(Lines, NumRead, NumBad);
     ++Lines;
 
     TqdProt& r = *Rec;

@@ -54,7 +54,6 @@ private:
     };
 
     void Fill(const Template& t, const char* line, const MatchResultT<0>& match);
-    [[noreturn]] void EndOfInput();
 
     int NumTemplates = 0;
     Template Templates[MAX_TEMPLATES];

@@ -40,33 +40,43 @@ bool TqReader::CheckSync(bool& swapped)
 
 int TqReader::ReadRecord()
 {
-    const int got = Read(TqdProt::LEN_HEADER, 0);
+    return ReadImage(TqdProt::LEN_HEADER, false);
+}
+
+int TqReader::ReadImage(int headerBytes, bool withPrefix)
+{
+    const int got = Read(headerBytes, 0);
     if (got == 0) EndOfStream();
-    if (got < TqdProt::LEN_HEADER) Truncated("header");
+    if (got < headerBytes) Truncated("header");
     bool swapped = false;
     if (!CheckSync(swapped))
     {
         ++NumBad;
         TqLibExcept bad(TQLIB_ERR_BAD_MAGIC, NumRead);
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
-        Resync(TqdProt::LEN_HEADER);
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
+        Resync(headerBytes);
         throw bad;
     }
-    if (swapped) Rec->SwapHeader();
+    if (swapped)
+    {
+        Rec->SwapHeader();
+        if (withPrefix) Rec->STime = __builtin_bswap64(Rec->STime);
+    }
     const int n = Rec->TextLen;
     if (n > TqdProt::LEN_STRFIELDS)
     {
         ++NumBad;
-        SkipBadArea(n, TqdProt::LEN_HEADER);
+        SkipBadArea(n, headerBytes);
         TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
         throw bad;
     }
-    const int area = n > 0 ? Read(n, TqdProt::LEN_HEADER) : 0;
+    const int area = n > 0 ? Read(n, headerBytes) : 0;
     if (area < n) Truncated("string area");
     if (n >= 1 && Rec->Strings[n - 1] != 0)
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Last byte in received TqProt msg != 0");
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord",
+                           "Last byte in received TqProt msg != 0");
     Rec->SanitizeStrings();
     ++NumRead;
-    return TqdProt::LEN_HEADER + area;
+    return headerBytes + area;
 }

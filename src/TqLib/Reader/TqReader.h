@@ -45,6 +45,9 @@ protected:
     // record (or the end of the input) follows them, else the length itself
     // is taken for garbage and the input resynchronised like a bad sync word.
     virtual void SkipBadArea(int n, int headerBytes);
+    // Reads one record: headerBytes of header (with the receiver prefix when
+    // withPrefix) from offset 0 of Read, then the string area after it.
+    int ReadImage(int headerBytes, bool withPrefix);
     // Byte order check of the header in the image; false for a bad sync word.
     bool CheckSync(bool& swapped);
 };

@@ -32,12 +32,18 @@ TqTable::TqTable(const char* path, const char* title, const PrefTqTable& prefs)
 
 TqTable::~TqTable()
 {
+    // Rows are about to go: their links need no clearing, only the lists.
+    Ranges.Clear();
+    NumSelected = 0;
+    if (FilterOn || ManualPending) FreeFilter();
     for (TqTblock* b : Blocks)
         TqTblock::Destroy(b);
     Blocks.clear();
     if (Satellite) Satellite->Release();
     Halvo::TQ::CtrlTrace(Tq, TraceKey, 0x8000, "DEL INSTANCE: %s, KEY=%lX", "TqTable",
                          static_cast<unsigned long>(TraceKey));
+    BkmarksHiden.Clear();
+    Bkmarks.Clear();
     AuxTree.Destruct();
 }
 
@@ -137,8 +143,9 @@ TqdRecord* TqTable::InsertRecord(int i)
     if (i == RecordCount) return NewRecord(); // inserting at the end appends
     if (i < 0 || i > RecordCount) RecordCrash(i);
     Changed = true;
-    // Selection ranges and bookmarks at or after i move up by one here once
-    // the table keeps them.
+    MoveSelectionsForInsert(i);
+    for (TqTableBkmark* bk = Bkmarks.Last; bk && bk->Index >= i; bk = bk->Prev)
+        ++bk->Index;
     int offset = 0;
     TqTblock* b = FindTblock(i, &offset);
     const size_t at = static_cast<size_t>(std::find(Blocks.begin(), Blocks.end(), b) - Blocks.begin());
@@ -169,16 +176,49 @@ TqdRecord* TqTable::InsertRecord(int i)
     return slot;
 }
 
+void TqTable::MoveSelectionsForInsert(int i)
+{
+    for (TqTableRange* r = Ranges.Last; r; r = r->Prev)
+    {
+        if (r->First >= i)
+        {
+            ++r->First;
+            continue;
+        }
+        if (r->Holds(i))
+        {
+            // the rows from i on form a range of their own after the new row
+            TqTableRange* tail = Ranges.InsertBefore(r->Next, i + 1, r->First + r->Count - i, r->Kind);
+            LinkRows(tail, i, i + tail->Count - 1);
+            r->Count = i - r->First;
+        }
+        break;
+    }
+}
+
 void TqTable::DelRecord(int i)
 {
     Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "DelRecord: # %d", i);
     const int j = ViewToOriginal(i);
+    if (!FindTblock(j, nullptr)) RecordCrash(j);
+    Changed = true;
+    TqdRecord& rec = GetRecordByOriginalIndex(j);
+    RecordDeselectHelper(i, rec);
+    RemoveBookmark(rec);
+    for (TqTableRange* r = Ranges.Last; r && r->First > i; r = r->Prev)
+        --r->First;
+    Bkmarks.RecalcAfterDel(i);
+    if (FilterOn)
+    {
+        BkmarksHiden.RecalcAfterDel(j);
+        Filtered.erase(Filtered.begin() + i);
+        for (size_t k = static_cast<size_t>(i); k < Filtered.size(); ++k)
+            --Filtered[k];
+        --Size;
+    }
+
     int offset = 0;
     TqTblock* b = FindTblock(j, &offset);
-    if (!b) RecordCrash(j);
-    Changed = true;
-    // The record's selection and bookmark are removed here, and the later
-    // ones move down, once the table keeps them.
     const size_t at = static_cast<size_t>(std::find(Blocks.begin(), Blocks.end(), b) - Blocks.begin());
     TqdRecord* slot = &b->Records[offset];
     memmove(static_cast<void*>(slot), slot + 1,
@@ -187,17 +227,21 @@ void TqTable::DelRecord(int i)
     ShiftFirsts(at + 1, -1);
     if (LastProcessed == &b->Records[b->Count]) LastProcessed = nullptr;
     --RecordCount;
-    Size = RecordCount;
+    if (!FilterOn)
+        Size = RecordCount;
+    else if (Size == 0)
+        EndEmptyFilter();
     if (Prefs.CurPossition >= Size) Prefs.CurPossition = Size - 1;
 }
 
-void TqTable::DelRecords()
+void TqTable::EndEmptyFilter()
 {
-    // With a selection, its ranges are deleted from the last to the first
-    // once the table keeps selections.
-    if (NumSelected == 0 && Prefs.CurPossition >= 0 && Prefs.CurPossition < Size)
-        DelRecord(Prefs.CurPossition);
-    AuxTreeRebuild();
+    // the last row in view is gone: the filter ends and the hidden
+    // bookmarks are shown again
+    TQ_ASSERT(Tq, !NumSelected);
+    TQ_ASSERT(Tq, !Bkmarks.Length());
+    BkmarksHiden.MoveAll(Bkmarks);
+    FreeFilter();
 }
 
 void TqTable::CopyInto(TqTable& dest, const TqdRecord& src, int& pos) const
@@ -217,13 +261,27 @@ int TqTable::CopyAllRecords(TqTable& dest, int pos) const
     return Size;
 }
 
-int TqTable::CopySelectedRecords(TqTable& dest, unsigned*, int, int pos) const
+int TqTable::CopySelectedRecords(TqTable& dest, unsigned* kinds, int nkinds, int pos) const
 {
     Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "CopySelectedRecords: to table '%s', pos = %d", dest.Title(),
                      pos);
     TQ_ASSERT(Halvo::TQ::Sys, dest.IsEditable());
     TQ_ASSERT(Halvo::TQ::Sys, &dest != this);
-    // Selected ranges are copied here once the table keeps selections.
+    if (NumSelected > 0)
+    {
+        int copied = 0;
+        for (const TqTableRange* r = Ranges.First; r; r = r->Next)
+        {
+            if (nkinds > 0 && std::find(kinds, kinds + nkinds, r->Kind) == kinds + nkinds) continue;
+            // the runs land one after the other, in their order
+            const int start = pos < 0 ? dest.RecordCount : pos;
+            for (int v = r->First; v <= r->Last(); ++v)
+                CopyInto(dest, (*this)[v], pos);
+            dest.SelRangeSet(start, start + r->Count - 1, true, r->Kind);
+            copied += r->Count;
+        }
+        return copied;
+    }
     const int cur = Prefs.CurPossition;
     if (cur < 0 || cur >= Size)
     {
@@ -260,7 +318,7 @@ void TqTable::NormalizeTimeOn(int i)
 {
     // Times already relative are relative to Time0: the new origin adds to it,
     // so that switching back to absolute times restores them.
-    const bool wasRelative = Prefs.NormalizeTime;
+    const bool wasRelative = RelativeTime;
     RelativeTime = true;
     Prefs.NormalizeTime = true;
     if (RecordCount == 0) return;
@@ -276,7 +334,7 @@ void TqTable::NormalizeTimeOn(int i)
 
 void TqTable::NormalizeTimeOff()
 {
-    const bool wasRelative = Prefs.NormalizeTime;
+    const bool wasRelative = RelativeTime;
     RelativeTime = false;
     Prefs.NormalizeTime = false;
     Prefs.Time0Index = -1;

@@ -1,10 +1,12 @@
 #pragma once
 // The record store of one document: record blocks, preferences, time origin,
-// process and thread lists with the profiler data, and the outline tree.
-// Shared by reference count.
+// process and thread lists with the profiler data, the outline tree, the
+// selections, bookmarks and the filter. Shared by reference count.
 
 #include "AuxTree.h"
 #include "PrefTqTable.h"
+#include "TqTableBkmark.h"
+#include "TqTableRange.h"
 #include "TqTblock.h"
 #include "TqTids.h"
 #include "TqdRecord.h"
@@ -13,8 +15,6 @@
 
 #include <cstdint>
 #include <vector>
-
-class TqTableRange;
 
 class TqTable
 {
@@ -51,10 +51,29 @@ public:
     TqTable* Satellite = nullptr;
     uint64_t TraceKey;
 
+    // Selection ranges and bookmarks (view indices while a filter is on);
+    // BkmarksHiden holds the bookmarks of rows the filter hides, by original
+    // index.
+    TqTableRanges Ranges;
+    TqTableBkmarks Bkmarks;
+    TqTableBkmarks BkmarksHiden;
+    // Original indices of the rows in view, ascending, while a filter is on
+    // (and while a manual filter is being built).
+    std::vector<int32_t> Filtered;
+    int32_t NumMannualFiltered = 0;
+    int32_t NumMannualFilteredAsked = 0;
+
     TqdRecord& operator[](int i) const { return GetRecordByOriginalIndex(ViewToOriginal(i)); }
     TqdRecord& GetRecordByOriginalIndex(int j) const;
     TqTblock* FindTblock(int j, int* offset) const;
-    int ViewToOriginal(int i) const { return i; }
+    int ViewToOriginal(int i) const
+    {
+        if (!FilterOn) return i;
+        if (i < 0 || static_cast<size_t>(i) >= Filtered.size()) RecordCrash(i);
+        return Filtered[static_cast<size_t>(i)];
+    }
+    // The view index of original index j, -1 when the filter hides it.
+    int OriginalToView(int j) const;
 
     TqdRecord* NewRecord();
     TqdRecord* InsertRecord(int i);
@@ -69,6 +88,52 @@ public:
     void SatelliteSet(TqTable* t);
     void AuxTreeRebuild();
     TqTable* CreateFuncTable();
+
+    // Selections (TqTable_select.cpp).
+    void RecordSelectHelper(int i, TqdRecord& rec, unsigned kind);
+    void RecordDeselectHelper(int i, TqdRecord& rec);
+    void RecordSelectOrReselectHelper(int i, TqdRecord& rec, unsigned kind);
+    void SelRangeSet(int first, int last, bool on, unsigned kind);
+    int SelRangeGetNextBoundary() const;
+    int SelRangeGetPrevBoundary() const;
+    void SelectAll(unsigned kind);
+    void ClearSelections();
+
+    // Bookmarks (TqTable_bookmark.cpp).
+    void BookmarkSet(int i, bool on);
+    void BookmarkSetHelper(TqdRecord& rec, int i);
+    TqTableBkmark* BookmarkGetHelper(int i, bool forward) const;
+    TqTableBkmark* BookmarkFindNearest(int64_t time) const;
+    void ClearBookmarks();
+
+    // Filter (TqTable_filter.cpp). Results: rows in the filter, -5 when a
+    // filter is on already, -4 when nothing is selected, -3 when rows are
+    // selected (FilterOnRows).
+    int Selected2Filter();
+    // Turns on the filter of the given original indices (ascending, below
+    // the record count): the last step of a search filter.
+    int FilterOnRows(const std::vector<int32_t>& rows);
+    void ManualFilterPrepare(int n, bool addSelected);
+    // Adds original index j; false (with a warning) when j is not above the
+    // last one added, not below the record count, or the capacity is used up.
+    bool ManualFilterAdd(int j);
+    bool ManualFilterUpdateSelRange(int first, int last);
+    int ManualFilter();
+    void FilterBookmarkMoveToHidden(TqTableBkmarks& visible);
+    void ClearFilter();
+
+    // List-file metadata (TqTable_serialize.cpp). The data are little-endian
+    // u32 words; what is read is validated against the table and a bad entry
+    // skipped with a warning.
+    const int32_t* SerializeFiltered(int& size) const;
+    std::vector<uint32_t> SerializeBookmarks() const;
+    std::vector<uint32_t> SerializeSelections() const;
+    // false when the filter is refused (the table keeps no filter).
+    bool DeserializeFiltered(const char* data, int64_t size);
+    // viewRefused: the filter these data were written under was refused, so
+    // indices of shown rows mean nothing and hidden ones become visible.
+    void DeserializeBookmarks(const char* data, int64_t size, bool viewRefused);
+    void DeserializeSelections(const char* data, int64_t size);
 
     FIELDFORMAT Format(int f) const { return Prefs.Fields.format[f]; }
     void SetVersion(const char* text);
@@ -92,4 +157,26 @@ private:
     void RebaseTimes(int64_t delta, bool add);
     bool OutlineUses(int f) const { return AuxTree.Field1 == f || AuxTree.Field2 == f; }
     [[noreturn]] void RecordCrash(int j) const;
+    [[noreturn]] void SelectionInconsistency(int i) const;
+
+    // The ranges around unselected view row i: the last one before it and the
+    // first one after it (either null).
+    void RangesAround(int i, TqTableRange*& before, TqTableRange*& after) const;
+    void LinkRows(TqTableRange* range, int first, int last) const;
+    // The visible bookmark before view row i, which has none, or null.
+    TqTableBkmark* BookmarkBefore(int i) const;
+    void RemoveBookmark(TqdRecord& rec);
+    void FreeFilter();
+    bool ManualPending = false; // between ManualFilterPrepare and ManualFilter
+    // Makes the selection follow the rows into Filtered: selected rows in
+    // view keep their kind at their positions, the others are deselected.
+    void SelectionToFiltered();
+    // Renumbers the visible bookmarks of the records in Filtered to their
+    // positions and hides the others; the current row follows its record,
+    // else becomes row 0 (-1 in an empty view; unchanged when unset and
+    // keepUnset).
+    void ApplyFilter(bool keepUnset);
+    void DeleteRowsOfSelection();
+    void EndEmptyFilter();
+    void MoveSelectionsForInsert(int i);
 };

@@ -2,6 +2,7 @@
 
 #include "FuncNode.h"
 #include "TqTable.h"
+#include "TqTblock.h"
 #include "TqdRecord.h"
 #include "str.h"
 #include "tq.h"
@@ -22,20 +23,83 @@ TqTid::~TqTid()
     delete CallTree;
 }
 
+namespace
+{
+uint64_t funcHash(const char* s)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (; *s; ++s)
+        h = (h ^ static_cast<uint8_t>(*s)) * 0x100000001B3ull;
+    return h;
+}
+
+uint64_t absoluteTime(const TqdRecord& r)
+{
+    const TqTable& t = r.Table();
+    return t.RelativeTime ? r.Time + static_cast<uint64_t>(t.Prefs.Time0) : r.Time;
+}
+
+int32_t originalIndex(const TqdRecord& r)
+{
+    return r.Block->First + static_cast<int32_t>(&r - r.Block->Records);
+}
+
+// The enter record of call, when it is still at its original index.
+TqdRecord* findEnter(const TqTable& t, const TqOpenCall& call)
+{
+    if (call.Index < 0 || call.Index >= t.RecordCount) return nullptr;
+    TqdRecord& r = t.GetRecordByOriginalIndex(call.Index);
+    const bool same = r.IsFuncEnter() && r.Seq == call.Seq && r.Line == call.Line && r.Tid == call.Tid &&
+                      absoluteTime(r) == call.Time;
+    return same ? &r : nullptr;
+}
+} // namespace
+
+void TqTid::FuncEnter(const TqdRecord& enter)
+{
+    TqOpenCall& call = Stack[Depth++];
+    call.Index = originalIndex(enter);
+    call.Seq = enter.Seq;
+    call.Line = enter.Line;
+    call.Tid = enter.Tid;
+    call.Time = absoluteTime(enter);
+    call.FuncHash = funcHash(enter.SlotString(TQFLD_FUNC));
+}
+
 uint32_t TqTid::FuncLeave(TqdRecord* leave)
 {
     if (Depth == 0) return TqdRecord::FuncLeaveUnexpected;
-    TqdRecord* enter = Stack[--Depth];
-    if (strcmp(leave->SlotString(TQFLD_FUNC), enter->SlotString(TQFLD_FUNC)) != 0)
-        return TqdRecord::FuncLeaveNameIncorrect;
-    const uint32_t elapsed = static_cast<uint32_t>(leave->Time) - static_cast<uint32_t>(enter->Time);
+    const TqOpenCall& call = Stack[--Depth];
+    const char* name = leave->SlotString(TQFLD_FUNC);
+    TqdRecord* enter = findEnter(leave->Table(), call);
+    const bool same =
+        enter ? strcmp(name, enter->SlotString(TQFLD_FUNC)) == 0 : funcHash(name) == call.FuncHash;
+    if (!same) return TqdRecord::FuncLeaveNameIncorrect;
+    const uint32_t elapsed = static_cast<uint32_t>(absoluteTime(*leave)) - static_cast<uint32_t>(call.Time);
     leave->ETime = elapsed;
-    enter->ETime = elapsed;
+    if (enter) enter->ETime = elapsed;
     return TqdRecord::NoErrors;
+}
+
+bool TqTid::RollsBack(const TqdRecord& r)
+{
+    const uint64_t time = absoluteTime(r);
+    const bool earlier = HasLast && static_cast<int64_t>(LastTime) > static_cast<int64_t>(time);
+    LastTime = time;
+    HasLast = true;
+    return earlier;
 }
 
 void TqTid::ProfilerFuncEnter(TqdRecord* enter)
 {
+    // Calls deeper than post-processing follows have no known caller in the
+    // tree: they are counted, so that their leaves do not pop real calls,
+    // and not filed under the deepest call that fits.
+    if (ProfDepth == PROF_STACK)
+    {
+        ++ProfOverflow;
+        return;
+    }
     FuncNode* parent = ProfStack[ProfDepth - 1];
     const char* name = enter->SlotString(TQFLD_FUNC);
     FuncNode* callee = parent->FindCallee(name);
@@ -48,10 +112,7 @@ void TqTid::ProfilerFuncEnter(TqdRecord* enter)
         enter->Count = 1;
         callee = parent->AddCallee(name, enter);
     }
-    if (ProfDepth < TQ_CALLSTACK)
-        ProfStack[ProfDepth++] = callee;
-    else
-        ++ProfOverflow;
+    ProfStack[ProfDepth++] = callee;
 }
 
 void TqTid::ProfilerFuncLeave()

@@ -18,6 +18,20 @@ constexpr int TQ_MAX_THREADS = 1024;
 // Copies name up to the first ',' and at most 14 characters.
 void tqCopyName(char (&out)[TQ_NAME_MAX + 1], const char* name);
 
+// An open function enter while records are processed. Rows inserted or
+// deleted in between move records, so the enter is kept by its original index
+// and recognised there before it is touched again; its name and time stay
+// here for a leave whose enter has moved or gone.
+struct TqOpenCall
+{
+    int32_t Index;
+    uint32_t Seq;
+    uint32_t Line;
+    uint64_t Tid;
+    uint64_t Time; // absolute, so that a change of the time origin does not matter
+    uint64_t FuncHash;
+};
+
 class TqTid
 {
 public:
@@ -25,16 +39,21 @@ public:
     uint32_t Index; // position in the order of arrival
     char Name[TQ_NAME_MAX + 1] = {};
     // open function enters while records are processed
-    TqdRecord* Stack[TQ_CALLSTACK] = {};
+    TqOpenCall Stack[TQ_CALLSTACK] = {};
     int32_t Depth = 0;
     // enters beyond the stack, used up by the leaves that follow
     int32_t Overflow = 0;
-    TqdRecord* LastRecord = nullptr;
+    // absolute time of the thread's last processed record (a value, not a
+    // pointer: the record may move or be deleted before the next one comes)
+    uint64_t LastTime = 0;
+    bool HasLast = false;
     AuxTreeMemo Outline; // where the thread's last record was filed
     // profiler: the call tree and its own stack, apart from the processing
     // stack, so that profiling never disturbs later post-processing
     FuncNode* CallTree = nullptr;
-    FuncNode* ProfStack[TQ_CALLSTACK] = {};
+    // the root and the calls post-processing follows, 50 deep
+    static constexpr int PROF_STACK = TQ_CALLSTACK + 1;
+    FuncNode* ProfStack[PROF_STACK] = {};
     int32_t ProfDepth = 0;
     int32_t ProfOverflow = 0;
 
@@ -43,9 +62,14 @@ public:
     TqTid& operator=(const TqTid&) = delete;
     ~TqTid();
 
+    // Pushes a function enter record (the stack has room).
+    void FuncEnter(const TqdRecord& enter);
     // Pops the innermost open enter for a leave record; returns its error
-    // code; both records of a matching pair get its ETIME.
+    // code; both records of a matching pair get its ETIME (the enter only
+    // while it is still where it was).
     uint32_t FuncLeave(TqdRecord* leave);
+    // Whether r is earlier than the thread's last record; r becomes the last.
+    bool RollsBack(const TqdRecord& r);
     void ProfilerFuncEnter(TqdRecord* enter);
     void ProfilerFuncLeave();
     void CleanProfilerData(bool restart);

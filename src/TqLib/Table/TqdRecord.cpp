@@ -133,7 +133,7 @@ void followCalls(TqdRecord& r, TqTid* thread)
     else if (r.Flags & TQFLAGS_FUNCS)
     {
         if (thread->Depth < TQ_CALLSTACK)
-            thread->Stack[thread->Depth++] = &r;
+            thread->FuncEnter(r);
         else
         {
             ++thread->Overflow;
@@ -143,9 +143,7 @@ void followCalls(TqdRecord& r, TqTid* thread)
     }
     else
         r.Nest = static_cast<uint16_t>(thread->Depth);
-    if (thread->LastRecord && static_cast<int64_t>(thread->LastRecord->Time) > static_cast<int64_t>(r.Time))
-        r.Error = TqdRecord::TidTimeRollback;
-    thread->LastRecord = &r;
+    if (thread->RollsBack(r)) r.Error = TqdRecord::TidTimeRollback;
 }
 
 } // namespace

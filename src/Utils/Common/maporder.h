@@ -25,8 +25,7 @@ public:
     T* Insert(uint64_t key, bool& isNew)
     {
         isNew = false;
-        auto it = Map.find(key);
-        if (it != Map.end()) return &it->second;
+        if (T* known = Find(key)) return known;
         if (Count >= N) return nullptr;
         auto placed = Map.emplace(std::piecewise_construct, std::forward_as_tuple(key),
                                   std::forward_as_tuple(key, static_cast<uint32_t>(Count)));

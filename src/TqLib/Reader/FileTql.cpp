@@ -1,0 +1,305 @@
+#include "FileTql.h"
+
+#include "TqTable.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+const char* const FileTql::Parts[NUM_PARTS] = {"TQLVER",    "TABLESIZE",  "TABLE", "FILTER",
+                                               "BOOKMARKS", "SELECTIONS", "INI"};
+
+namespace
+{
+constexpr int64_t IMAGE = static_cast<int64_t>(sizeof(TqdProt));
+constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
+constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
+// Longest text of the version and count sections.
+constexpr int64_t NUMBER_MAX = 20;
+// Records written per call to the stream.
+constexpr int WRITE_BATCH = 2048;
+} // namespace
+
+FileTql::FileTql(const char* path) : File2Tqd(path), Sd(Sections, NUM_PARTS, path) {}
+
+FileTql::~FileTql()
+{
+    Sd.Close();
+}
+
+bool FileTql::ReadSection(int part, std::vector<char>& data)
+{
+    Halvo::SdSection& s = Sections[part];
+    if (s.DataSize < 0 || s.DataSize >= INT32_MAX) return false;
+    // room for the data and its terminator, and one spare byte
+    data.resize(static_cast<size_t>(s.DataSize) + 2);
+    Halvo::StrBase buffer(data.data(), static_cast<uint32_t>(s.DataSize + 1));
+    return s.ReadAllData(Sd, buffer) == 1;
+}
+
+bool FileTql::ReadSmallNumber(int part, int64_t& value)
+{
+    if (Sections[part].DataSize > NUMBER_MAX) return false;
+    std::vector<char> text;
+    if (!ReadSection(part, text)) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = strtoll(text.data(), &end, 10);
+    if (end == text.data() || errno == ERANGE) return false;
+    value = v;
+    return true;
+}
+
+int FileTql::CheckSections()
+{
+    TableSize = 0;
+    const int found = Sd.ScanSections();
+    if (found == 0 || strcmp(Sections[PART_TQLVER].Name.c_str(), Parts[PART_TQLVER]) != 0)
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
+        return ERR_BROKEN;
+    }
+    int64_t version = 0;
+    if (!ReadSmallNumber(PART_TQLVER, version)) return ERR_BROKEN;
+    if (version != 1)
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s': unsupported version %d",
+                           Sd.c_str(),
+                           version < INT_MIN || version > INT_MAX ? -1 : static_cast<int>(version));
+        return ERR_BROKEN;
+    }
+    bool named = found == NUM_PARTS;
+    for (int p = 0; named && p < PART_INI; ++p)
+        named = strcmp(Sections[p].Name.c_str(), Parts[p]) == 0;
+    if (!named)
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
+        return ERR_BROKEN;
+    }
+    int64_t count = 0;
+    if (!ReadSmallNumber(PART_TABLESIZE, count) || count < 0 || count > INT32_MAX) return ERR_BROKEN;
+    if (Sections[PART_TABLE].DataSize != count * IMAGE) return ERR_TABLE_SIZE;
+    if (strcmp(Sections[PART_INI].Name.c_str(), Parts[PART_INI]) != 0) return ERR_NO_INI;
+    if (Sections[PART_INI].DataSize > INI_MAX) return ERR_INI_SIZE;
+    TableSize = static_cast<int32_t>(count);
+    return 0;
+}
+
+int FileTql::Open()
+{
+    Halvo::TQ::Print(Tq, 0, 1, "Open", "About to open TQL file \"%s\"", Sd.c_str());
+    const int code = CheckSections();
+    if (code != 0)
+    {
+        Sd.Close();
+        return code;
+    }
+    Halvo::SdSection& iniSection = Sections[PART_INI];
+    std::vector<char> ini(static_cast<size_t>(iniSection.DataSize) + 2);
+    Halvo::StrBase iniText(ini.data(), static_cast<uint32_t>(iniSection.DataSize + 1));
+    if (iniSection.ReadAllData(Sd, iniText) != 1) return ERR_BROKEN;
+    iniText.Pos = iniText.Str; // read from the start
+    Halvo::TextBuf input(&iniText);
+    IniModel.Construct(input);
+    if (File2Tqd::Open() != 0) return ERR_POSITION;
+    SkipBytes(static_cast<int>(Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE));
+    if (Tell() != Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE) return ERR_POSITION;
+    Consumed = 0;
+    return 0;
+}
+
+int FileTql::ReadRecord()
+{
+    // The section holds exactly the stated number of images: what follows
+    // them is metadata, never records.
+    if (Consumed >= TableSize) EndOfStream();
+    char* image = reinterpret_cast<char*>(Rec);
+    if (ReadBytes(image, IMAGE_HEAD) < IMAGE_HEAD) Truncated("record image");
+    ++Consumed;
+    const int n = Rec->TextLen;
+    if (n > TqdProt::LEN_STRFIELDS)
+    {
+        SkipBytes(static_cast<int>(IMAGE - IMAGE_HEAD));
+        ++NumBad;
+        TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
+        throw bad;
+    }
+    // Only the used part of the string area is copied: the rest is free room
+    // that the record's own names may take later.
+    if (n > 0 && ReadBytes(Rec->Strings, n) < n) Truncated("record image");
+    SkipBytes(TqdProt::LEN_STRFIELDS - n);
+    if (ReadBytes(image + IMAGE_TAIL, static_cast<int>(IMAGE - IMAGE_TAIL)) < IMAGE - IMAGE_TAIL)
+        Truncated("record image");
+    if (n >= 1 && Rec->Strings[n - 1] != 0)
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Last byte in received TqProt msg != 0");
+    Rec->SanitizeStrings();
+    ++NumRead;
+    return 1;
+}
+
+void FileTql::ReadMetadata(TqTable& table)
+{
+    if (!Sd.IsOpen()) return;
+    std::vector<char> data;
+    bool refused = false;
+    if (Sections[PART_FILTER].DataSize > 0)
+    {
+        if (!TQ_VERIFY(Tq, ReadSection(PART_FILTER, data))) return;
+        refused = !table.DeserializeFiltered(data.data(), Sections[PART_FILTER].DataSize);
+    }
+    if (Sections[PART_BOOKMARKS].DataSize > 0)
+    {
+        if (!TQ_VERIFY(Tq, ReadSection(PART_BOOKMARKS, data))) return;
+        table.DeserializeBookmarks(data.data(), Sections[PART_BOOKMARKS].DataSize, refused);
+    }
+    if (Sections[PART_SELECTIONS].DataSize > 0)
+    {
+        if (refused)
+        {
+            Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
+                               "File '%s': selections dropped with the refused filter", Sd.c_str());
+            return;
+        }
+        if (!TQ_VERIFY(Tq, ReadSection(PART_SELECTIONS, data))) return;
+        table.DeserializeSelections(data.data(), Sections[PART_SELECTIONS].DataSize);
+    }
+}
+
+// --- writing ---
+
+bool FileTql::BuildIni(const TqTable& table, const IniWriter& ini, Halvo::TextBuf& text)
+{
+    Halvo::IniBuf model;
+    if (ini) ini(model);
+    if (!model.FlushTo(text) || text.GetBuffer()->Len > INI_MAX)
+    {
+        Halvo::TQ::Error(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
+                         "Table '%s': error while writing TQL file section '%s'", table.Title(),
+                         Parts[PART_INI]);
+        return false;
+    }
+    return true;
+}
+
+bool FileTql::WriteTable(const TqTable& table)
+{
+    Halvo::SdSection& s = Sections[PART_TABLE];
+    s.DataSize = static_cast<int64_t>(table.RecordCount) * IMAGE;
+    if (!TQ_VERIFY(Tq, Sd.FlushSectionHeader(s))) return false;
+    // Images go out in batches: a write per record would dominate saving.
+    std::vector<TqdProt> batch(WRITE_BATCH);
+    size_t used = 0;
+    auto flush = [&]()
+    {
+        const bool ok = fwrite_unlocked(batch.data(), sizeof(TqdProt), used, Sd.Handle) == used;
+        used = 0;
+        return ok;
+    };
+    for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
+        for (int k = 0; k < b->Count; ++k)
+        {
+            batch[used++] = static_cast<const TqdProt&>(b->Records[k]);
+            if (used == batch.size() && !TQ_VERIFY(Tq, flush())) return false;
+        }
+    return used == 0 || TQ_VERIFY(Tq, flush());
+}
+
+bool FileTql::WritePart(int part, const TqTable& table, const Halvo::TextBuf& ini)
+{
+    Halvo::SdSection& s = *Sd.AddSection(Parts[part]);
+    char number[24];
+    std::vector<uint32_t> words;
+    switch (part)
+    {
+        case PART_TQLVER:
+            s.Data = "1";
+            s.DataSize = 1;
+            break;
+        case PART_TABLESIZE:
+            s.DataSize = snprintf(number, sizeof number, "%d", table.RecordCount);
+            s.Data = number;
+            break;
+        case PART_TABLE:
+            return WriteTable(table);
+        case PART_FILTER:
+        {
+            int size = 0;
+            s.Data = reinterpret_cast<const char*>(table.SerializeFiltered(size));
+            s.DataSize = size;
+            break;
+        }
+        case PART_BOOKMARKS:
+        case PART_SELECTIONS:
+            words = part == PART_BOOKMARKS ? table.SerializeBookmarks() : table.SerializeSelections();
+            s.Data = reinterpret_cast<const char*>(words.data());
+            s.DataSize = static_cast<int64_t>(words.size() * sizeof(uint32_t));
+            break;
+        case PART_INI:
+            s.Data = ini.GetBuffer()->Str;
+            s.DataSize = ini.GetBuffer()->Len;
+            break;
+        default:
+            return false;
+    }
+    return Sd.FlushSection(s) == 1;
+}
+
+bool FileTql::WriteSections(const TqTable& table, int part, const Halvo::TextBuf& ini)
+{
+    for (; part < NUM_PARTS; ++part)
+        if (!WritePart(part, table, ini))
+        {
+            Halvo::TQ::Error(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
+                             "Table '%s': error while writing TQL file section '%s'", table.Title(),
+                             Parts[part]);
+            return false;
+        }
+    return true;
+}
+
+bool FileTql::Create(const TqTable& table, const IniWriter& ini)
+{
+    TQ_ASSERT(Tq, !Sd.IsOpen());
+    Halvo::TextBuf iniText;
+    if (!BuildIni(table, ini, iniText)) return false;
+    if (!Sd.FlushStart4Create())
+    {
+        Halvo::TQ::Error(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Table '%s': cannot create TQL file '%s'",
+                         table.Title(), Sd.c_str());
+        return false;
+    }
+    if (!WriteSections(table, PART_TQLVER, iniText))
+    {
+        Sd.FlushAbort();
+        return false;
+    }
+    return Sd.FlushStop() == 1;
+}
+
+bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
+{
+    const int code = CheckSections();
+    Sd.Close();
+    if (code != 0 || TableSize != table.RecordCount)
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
+                           "TQL file '%s' open failure when updating, error = %d!", Sd.c_str(),
+                           code != 0 ? code : ERR_TABLE_SIZE);
+        return false;
+    }
+    Halvo::TextBuf iniText;
+    if (!BuildIni(table, ini, iniText)) return false;
+    // The record images stay as they are; only the sections after them are
+    // written again. Should that fail half-way, the whole file is written
+    // anew through a temporary file.
+    const bool ok = TQ_VERIFY(Tq, Sd.FlushStart4Update(PART_1ST_METADATA) == 1) &&
+                    WriteSections(table, PART_1ST_METADATA, iniText);
+    if (ok) return Sd.FlushStop() == 1 || Create(table, ini);
+    Sd.Close();
+    return Create(table, ini);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The list file (tql): a sectioned file holding a table's record images
+// byte for byte, its filter, bookmarks and selections, and its settings as
+// INI text. Read as a record source by the load loop (Open, ReadRecord,
+// then ReadMetadata), written whole by Create or, over a list file of the
+// same records, by UpdateMetadata.
+
+#include "File2Tqd.h"
+#include "inifile.h"
+#include "sdfile.h"
+
+#include <cstdint>
+#include <functional>
+
+class TqTable;
+
+class FileTql : public File2Tqd
+{
+public:
+    enum Part
+    {
+        PART_TQLVER,
+        PART_TABLESIZE,
+        PART_TABLE,
+        PART_FILTER,
+        PART_BOOKMARKS,
+        PART_SELECTIONS,
+        PART_INI,
+        NUM_PARTS
+    };
+    static constexpr int PART_1ST_METADATA = PART_FILTER;
+    static const char* const Parts[NUM_PARTS];
+    // The largest INI section written and read: far above any real settings,
+    // and the same limit both ways, so a saved file always reopens.
+    static constexpr int64_t INI_MAX = int64_t(1) << 20;
+
+    // Error codes of Open.
+    static constexpr int ERR_POSITION = 7;
+    static constexpr int ERR_BROKEN = 8;
+    static constexpr int ERR_NO_INI = 9;
+    static constexpr int ERR_INI_SIZE = 10;
+    static constexpr int ERR_TABLE_SIZE = 11;
+
+    // Fills the INI model written with the table (the settings store's
+    // SaveTableOnly); without one the section is empty.
+    using IniWriter = std::function<void(Halvo::IniBase& ini)>;
+
+    explicit FileTql(const char* path);
+    ~FileTql() override;
+
+    // 0, or one of the error codes above.
+    int Open() override;
+    // One record image; 1 per record, the end of the stream after the last.
+    int ReadRecord() override;
+    // The record count of the file (the load loop counts records, not bytes).
+    int64_t GetSize() override { return TableSize; }
+    // Restores filter, bookmarks and selections into the loaded table.
+    void ReadMetadata(TqTable& table);
+    // The settings read from the file, for the settings store's LoadTableOnly.
+    const Halvo::IniBuf& Ini() const { return IniModel; }
+
+    // Writes a new list file through a temporary file renamed over the path.
+    bool Create(const TqTable& table, const IniWriter& ini = nullptr);
+    // Rewrites the sections after the records of an existing list file that
+    // holds as many records as table. False when the file is not such a
+    // file: the caller then uses Create. A failed write in place is repaired
+    // by a full write.
+    bool UpdateMetadata(const TqTable& table, const IniWriter& ini = nullptr);
+
+    int32_t TableSize = 0;
+
+private:
+    Halvo::SdSection Sections[NUM_PARTS];
+    Halvo::SdFileBase Sd;
+    Halvo::IniBuf IniModel;
+    int32_t Consumed = 0;
+
+    int CheckSections();
+    bool ReadSmallNumber(int part, int64_t& value);
+    bool ReadSection(int part, std::vector<char>& data);
+    bool BuildIni(const TqTable& table, const IniWriter& ini, Halvo::TextBuf& text);
+    // Writes the sections from part to the last at the stream's position;
+    // false at the first that fails, with the error naming it.
+    bool WriteSections(const TqTable& table, int part, const Halvo::TextBuf& ini);
+    bool WritePart(int part, const TqTable& table, const Halvo::TextBuf& ini);
+    bool WriteTable(const TqTable& table);
+};

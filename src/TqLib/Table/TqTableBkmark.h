@@ -1,0 +1,50 @@
+#pragma once
+// Bookmarks of a table and the ordered lists that hold them: the visible
+// list (view indices) and the list of bookmarks of rows a filter hides
+// (original indices).
+
+#include "tq.h"
+
+#include <cstdint>
+
+class TqTable;
+
+class TqTableBkmark
+{
+public:
+    TqTableBkmark* Next = nullptr;
+    TqTableBkmark* Prev = nullptr;
+    int32_t Index = 0;
+    TqTable* Table = nullptr; // the table holding the record
+};
+
+class TqTableBkmarks
+{
+public:
+    TqTableBkmark* First = nullptr;
+    TqTableBkmark* Last = nullptr;
+    int32_t NumEntries = 0;
+
+    TqTableBkmarks() = default;
+    TqTableBkmarks(const TqTableBkmarks&) = delete;
+    TqTableBkmarks& operator=(const TqTableBkmarks&) = delete;
+    // Frees every entry.
+    ~TqTableBkmarks();
+
+    int32_t Length() const { return NumEntries; }
+    bool IsEmpty() const { return First == nullptr; }
+
+    // atEnd appends; otherwise the entry goes before the first bookmark with
+    // a larger index. An equal index is a fatal error of the caller.
+    void Insert(TqTableBkmark* entry, bool atEnd);
+    // Links entry after prev (at the front when prev is null).
+    void InsertAfter(TqTableBkmark* prev, TqTableBkmark* entry);
+    // Unlinks entry without freeing it.
+    void Unlink(TqTableBkmark* entry);
+    // Moves every entry to dest, which must be empty.
+    void MoveAll(TqTableBkmarks& dest);
+    // Every index greater than i falls by one.
+    void RecalcAfterDel(int i);
+    // Frees every entry.
+    void Clear();
+};

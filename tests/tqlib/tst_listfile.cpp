@@ -1,0 +1,458 @@
+// The list file: its byte layout, a round trip of records, filter,
+// bookmarks and selections, updating the metadata in place, and damaged
+// files, which open what is sound or fail with the reader's error code.
+
+#include "FileTql.h"
+#include "TableState.h"
+#include "TqGenerator.h"
+#include "TqTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <sys/wait.h>
+
+namespace
+{
+struct Loaded
+{
+    int Code = -1;
+    TqLoadStats Stats;
+    TablePtr Table;
+    std::string IniValue;
+};
+
+// Loads a list file as the document loader does.
+Loaded loadList(const std::string& path)
+{
+    Loaded out;
+    FileTql reader(path.c_str());
+    out.Code = reader.Open();
+    if (out.Code != 0) return out;
+    out.Table.reset(new TqTable(path.c_str(), nullptr, prefTqTable));
+    out.Stats = TqLoadRecords(*out.Table, reader, reader.GetSize(), TqLoadOptions(), nullptr);
+    reader.ReadMetadata(*out.Table);
+    if (const char* v = reader.Ini().GetStr("TqTable", "CurPossition")) out.IniValue = v;
+    return out;
+}
+
+// The sections of a file as "NAME:size" texts.
+std::vector<std::string> sectionSizes(const std::string& bytes)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at + 37 <= bytes.size() && bytes.compare(at, 9, "\nSECTION:") == 0)
+    {
+        std::string name = bytes.substr(at + 9, 10);
+        name.erase(0, name.find_first_not_of(' '));
+        const long long size = atoll(bytes.substr(at + 20, 16).c_str());
+        out.push_back(name + ":" + std::to_string(size));
+        at += 37 + static_cast<size_t>(size);
+    }
+    return out;
+}
+
+std::string section(const std::string& name, const std::string& data)
+{
+    char header[64];
+    snprintf(header, sizeof header, "\nSECTION:%10s:%-16lld\n", name.c_str(),
+             static_cast<long long>(data.size()));
+    return header + data;
+}
+
+std::string words(std::initializer_list<uint32_t> values)
+{
+    std::string out;
+    for (uint32_t v : values)
+        out.append(reinterpret_cast<const char*>(&v), 4);
+    return out;
+}
+
+std::string images(int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+    {
+        TestRec r;
+        r.Time = 5000 + static_cast<uint64_t>(i);
+        r.Text = "text";
+        TqdProt image = makeImage(r);
+        image.Seq = static_cast<uint32_t>(i);
+        out.append(reinterpret_cast<const char*>(&image), sizeof image);
+    }
+    return out;
+}
+
+// A list file of n records with the given metadata sections.
+std::string listFile(int n, const std::string& filter, const std::string& bookmarks,
+                     const std::string& selections, const std::string& ini = "")
+{
+    return section("TQLVER", "1") + section("TABLESIZE", std::to_string(n)) + section("TABLE", images(n)) +
+           section("FILTER", filter) + section("BOOKMARKS", bookmarks) + section("SELECTIONS", selections) +
+           section("INI", ini) + "\n<<<END OF FILE>>>\n";
+}
+
+void writeText(const std::string& path, const std::string& bytes)
+{
+    writeBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+std::string allSeqs(const TqTable& t)
+{
+    std::string out;
+    for (int j = 0; j < t.RecordCount; ++j)
+        out += (j ? " " : "") + std::to_string(t.GetRecordByOriginalIndex(j).Seq);
+    return out;
+}
+} // namespace
+
+TEST(ListFile, ThreeRecordsWithoutMetadataMatchTheGoldenFile)
+{
+    TempDir dir;
+    TablePtr t(new TqTable(nullptr, "three", prefTqTable));
+    addRecord(*t, {0x10, 1'700'000'000'000'000, 7, 70, "main", "app", "CORE", nullptr, "started"});
+    addRecord(*t, {0x2, 1'700'000'000'000'123, 7, 71, "worker", "app", "CORE", "run", nullptr});
+    addRecord(*t, {0x4, 1'700'000'000'004'567, 7, 71, "worker", "app", "CORE", "run", nullptr});
+    const std::string path = dir.File("three.tql");
+    FileTql writer(path.c_str());
+    ASSERT_TRUE(writer.Create(*t));
+    const std::string bytes = readFile(path);
+    EXPECT_EQ(sectionSizes(bytes),
+              (std::vector<std::string>{"TQLVER:1", "TABLESIZE:1", "TABLE:1488", "FILTER:0", "BOOKMARKS:0",
+                                        "SELECTIONS:0", "INI:0"}));
+    EXPECT_EQ(bytes.substr(0, 38), "\nSECTION:    TQLVER:1               \n1");
+    const std::string golden = std::string(VANTREL_TEST_DATA) + "/three.tql";
+    if (getenv("VANTREL_UPDATE_GOLDEN")) writeText(golden, bytes);
+    EXPECT_TRUE(bytes == readFile(golden)) << "differs from " << golden;
+
+    // written again over itself: no temporary file is left beside it
+    EXPECT_TRUE(FileTql(path.c_str()).Create(*t));
+    int entries = 0;
+    if (DIR* d = opendir(dir.Path.c_str()))
+    {
+        while (const dirent* e = readdir(d))
+            entries += e->d_name[0] != '.';
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(readFile(path) == bytes);
+}
+
+TEST(ListFile, RoundTripRestoresFilterBookmarksAndSelections)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(20);
+    for (int i : {1, 4, 6, 15})
+        t->BookmarkSet(i, true);
+    ASSERT_EQ(t->FilterOnRows({2, 4, 5, 6, 9, 15, 18}), 7);
+    t->SelRangeSet(1, 2, true, 0xFF0000);
+    t->SelRangeSet(5, 5, true, 7);
+    const std::string path = dir.File("marks.tql");
+    FileTql writer(path.c_str());
+    ASSERT_TRUE(writer.Create(*t, [](Halvo::IniBase& ini) { ini.SetStr("TqTable", "CurPossition", "4"); }));
+    EXPECT_EQ(sectionSizes(readFile(path))[3], "FILTER:28");
+    EXPECT_EQ(sectionSizes(readFile(path))[4], "BOOKMARKS:24"); // 3 shown, 1 hidden
+    EXPECT_EQ(sectionSizes(readFile(path))[5], "SELECTIONS:28");
+
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Stats.Errors, 0);
+    EXPECT_EQ(allSeqs(*back.Table), allSeqs(*t));
+    EXPECT_EQ(filterText(*back.Table), "[2 4 5 6 9 15 18]");
+    EXPECT_EQ(bookmarksText(*back.Table), bookmarksText(*t));
+    EXPECT_EQ(bookmarksText(*back.Table), "1 3 5 | 1");
+    EXPECT_EQ(rangesText(*back.Table), "1+2:16711680 5+1:7");
+    EXPECT_EQ(back.IniValue, "4");
+    back.Table->ClearFilter();
+    EXPECT_EQ(bookmarksText(*back.Table), "1 4 6 15");
+}
+
+TEST(ListFile, EmptyTableRoundTrip)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(0);
+    const std::string path = dir.File("empty.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    EXPECT_EQ(sectionSizes(readFile(path))[2], "TABLE:0");
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Table->RecordCount, 0);
+    EXPECT_EQ(back.Stats.Errors, 0);
+    EXPECT_EQ(filterText(*back.Table), "off");
+}
+
+TEST(ListFile, ShownBookmarksOnlyHaveNoHiddenCount)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(5);
+    t->BookmarkSet(1, true);
+    t->BookmarkSet(3, true);
+    const std::string path = dir.File("b.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    EXPECT_EQ(sectionSizes(readFile(path))[4], "BOOKMARKS:12");
+    EXPECT_EQ(bookmarksText(*loadList(path).Table), "1 3");
+}
+
+TEST(ListFile, FilterOfNoRowsKeepsItsBookmarks)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(5);
+    t->BookmarkSet(1, true);
+    t->BookmarkSet(3, true);
+    t->FilterOnRows({});
+    const std::string path = dir.File("none.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    Loaded back = loadList(path);
+    EXPECT_EQ(filterText(*back.Table), "off");
+    EXPECT_EQ(bookmarksText(*back.Table), "1 3");
+}
+
+TEST(ListFile, UpdateRewritesOnlyTheMetadata)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(6);
+    for (int i : {0, 2, 4})
+        t->BookmarkSet(i, true);
+    t->FilterOnRows({0, 1, 2, 3});
+    t->SelRangeSet(0, 1, true, 3);
+    const std::string path = dir.File("u.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    const std::string before = readFile(path);
+
+    t->ClearFilter();
+    t->ClearSelections();
+    t->ClearBookmarks();
+    t->BookmarkSet(5, true);
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*t));
+    const std::string after = readFile(path);
+    EXPECT_EQ(after.size(), before.size()); // not shortened
+    const size_t records = 37 + 1 + 37 + 1 + 37 + 6 * 496;
+    EXPECT_EQ(after.compare(0, records, before, 0, records), 0);
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(filterText(*back.Table), "off");
+    EXPECT_EQ(bookmarksText(*back.Table), "5");
+    EXPECT_EQ(rangesText(*back.Table), "");
+
+    // another number of records: refused, the file left as it is
+    TablePtr other = numberedTable(7);
+    EXPECT_FALSE(FileTql(path.c_str()).UpdateMetadata(*other));
+    EXPECT_TRUE(readFile(path) == after);
+    writeText(dir.File("broken.tql"), "garbage");
+    EXPECT_FALSE(FileTql(dir.File("broken.tql").c_str()).UpdateMetadata(*t));
+}
+
+TEST(ListFile, TooLargeSettingsAreNotWrittenAndTheOldFileStays)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(2);
+    const std::string path = dir.File("big.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    const std::string before = readFile(path);
+    const std::string value(4096, 'x');
+    auto huge = [&](Halvo::IniBase& ini)
+    {
+        for (int k = 0; k < 300; ++k)
+            ini.SetStr("Big", ("k" + std::to_string(k)).c_str(), value.c_str());
+    };
+    EXPECT_FALSE(FileTql(path.c_str()).Create(*t, huge));
+    EXPECT_TRUE(readFile(path) == before);
+    EXPECT_FALSE(FileTql(dir.File("no/such/dir.tql").c_str()).Create(*t));
+}
+
+TEST(ListFile, DamagedFilesFailWithTheirCode)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Bytes;
+        int Code;
+    };
+    const std::string good = listFile(3, "", "", "");
+    std::string version2 = good;
+    version2[37] = '2';
+    std::string negative = section("TQLVER", "1") + section("TABLESIZE", "3");
+    negative += "\nSECTION:     TABLE:-5              \n";
+    const Case cases[] = {
+        {"sound", good, 0},
+        {"version 2", version2, 8},
+        {"empty file", "", 8},
+        {"garbage", std::string(500, 'z'), 8},
+        {"truncated TABLE", good.substr(0, 37 + 1 + 37 + 1 + 37 + 700), 8},
+        {"six sections", good.substr(0, good.rfind("\nSECTION:")), 8},
+        {"negative size", negative, 8},
+        {"huge size", section("TQLVER", "1") + "\nSECTION: TABLESIZE:99999999999999  \n3", 8},
+        {"count not a number",
+         section("TQLVER", "1") + section("TABLESIZE", "x") + section("TABLE", "") + section("FILTER", "") +
+             section("BOOKMARKS", "") + section("SELECTIONS", "") + section("INI", ""),
+         8},
+        {"negative count",
+         section("TQLVER", "1") + section("TABLESIZE", "-1") + section("TABLE", "") + section("FILTER", "") +
+             section("BOOKMARKS", "") + section("SELECTIONS", "") + section("INI", ""),
+         8},
+        {"TABLE of two images for three",
+         section("TQLVER", "1") + section("TABLESIZE", "3") + section("TABLE", images(2)) +
+             section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
+             section("INI", ""),
+         11},
+        {"TABLE with a stray byte",
+         section("TQLVER", "1") + section("TABLESIZE", "2") + section("TABLE", images(2) + "x") +
+             section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
+             section("INI", ""),
+         11},
+        {"last section not INI",
+         section("TQLVER", "1") + section("TABLESIZE", "1") + section("TABLE", images(1)) +
+             section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
+             section("INX", ""),
+         9},
+        {"INI of 10,000 bytes", listFile(1, "", "", "", "[A]\n" + std::string(9996, ';')), 0},
+        {"INI over 1 MiB", listFile(1, "", "", "", std::string((1 << 20) + 1, ';')), 10},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.File("d.tql");
+        writeText(path, c.Bytes);
+        Loaded back = loadList(path);
+        EXPECT_EQ(back.Code, c.Code) << c.Name;
+        if (c.Code == 0)
+        {
+            EXPECT_EQ(back.Table->RecordCount, c.Name == std::string("sound") ? 3 : 1) << c.Name;
+        }
+    }
+    EXPECT_EQ(loadList(dir.File("missing.tql")).Code, 8);
+}
+
+TEST(ListFile, BadMetadataIsSkippedWithWarnings)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Filter, Bookmarks, Selections;
+        const char* FilterText;
+        const char* BookmarksText;
+        const char* RangesText;
+    };
+    const Case cases[] = {
+        {"sound", words({1, 3, 4}), words({2, 0, 2, 1, 2}), words({1, 1, 2, 9}), "[1 3 4]", "0 2 | 2",
+         "1+2:9"},
+        {"filter index out of range", words({1, 7}), words({1, 0, 1, 3}), words({1, 0, 1, 5}), "off", "3",
+         ""},
+        {"filter duplicate", words({1, 1, 2}), words({1, 0, 1, 3}), "", "off", "3", ""},
+        {"filter descending", words({3, 1}), "", words({1, 0, 1, 5}), "off", "", ""},
+        {"filter size not whole words", words({1, 3}).substr(0, 6), words({1, 4}), "", "off", "", ""},
+        {"bookmarks out of view and twice", words({1, 3}), words({3, 0, 5, 0, 2, 3, 4}), "", "[1 3]", "0 | 4",
+         ""},
+        {"hidden bookmarks not ascending", words({1, 3}), words({0, 3, 4, 2, 0}), "", "[1 3]", " | 4", ""},
+        {"shown count beyond the section", "", words({1000, 1, 2}), "", "off", "", ""},
+        {"hidden count beyond the section", "", words({1, 1, 50, 2}), "", "off", "1", ""},
+        {"hidden without a filter become visible", "", words({1, 0, 2, 2, 4}), "", "off", "0 2 4", ""},
+        {"selection beyond the view", words({0, 1, 2}), "", words({3, 0, 1, 1, 2, 5, 1, 1, 0, 2}), "[0 1 2]",
+         "", "0+1:1"},
+        {"no ranges", "", "", words({0}), "off", "", ""},
+        {"range count beyond the section", "", "", words({99, 0, 1, 1}), "off", "", ""},
+        {"overlapping ranges", "", "", words({2, 0, 3, 1, 2, 2, 2}), "off", "", "0+2:1 2+2:2"},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.File("m.tql");
+        writeText(path, listFile(5, c.Filter, c.Bookmarks, c.Selections));
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0) << c.Name;
+        EXPECT_EQ(back.Table->RecordCount, 5) << c.Name;
+        EXPECT_EQ(filterText(*back.Table), c.FilterText) << c.Name;
+        EXPECT_EQ(bookmarksText(*back.Table), c.BookmarksText) << c.Name;
+        EXPECT_EQ(rangesText(*back.Table), c.RangesText) << c.Name;
+    }
+}
+
+TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
+{
+    std::string bytes = listFile(4, "", "", "");
+    const size_t table = 37 + 1 + 37 + 1 + 37;
+    // record 1: an area length over 384; record 2: an area not terminated
+    const uint16_t tooLong = 400;
+    memcpy(&bytes[table + 496 + offsetof(TqdProt, TextLen)], &tooLong, 2);
+    const uint16_t len = 10;
+    memcpy(&bytes[table + 2 * 496 + offsetof(TqdProt, TextLen)], &len, 2);
+    memset(&bytes[table + 2 * 496 + offsetof(TqdProt, Strings)], 'a', 10);
+    TempDir dir;
+    const std::string path = dir.File("r.tql");
+    writeText(path, bytes);
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Stats.Errors, 1);
+    EXPECT_EQ(allSeqs(*back.Table), "0 2 3");
+    const TqdRecord& r = back.Table->GetRecordByOriginalIndex(1);
+    EXPECT_LT(strlen(r.Strings), sizeof r.Strings);
+}
+
+namespace
+{
+std::string run(const std::string& args, int* status)
+{
+    const std::string command = std::string(TQDUMP_PATH) + " " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int rc = pclose(pipe);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+// The lines of text from the first "# " line on.
+std::string tail(const std::string& text)
+{
+    if (text.compare(0, 2, "# ") == 0) return text;
+    const size_t at = text.find("\n# ");
+    return at == std::string::npos ? "" : text.substr(at + 1);
+}
+} // namespace
+
+TEST(ListFile, TqdumpWritesAndReadsListFiles)
+{
+    TempDir dir;
+    const std::string raw = dir.File("a.tq"), first = dir.File("a.tql"), second = dir.File("b.tql");
+    std::string error;
+    TqGenOptions o;
+    o.Records = 12;
+    ASSERT_TRUE(TqGenerate(raw.c_str(), o, &error)) << error;
+    int status = -1;
+    const std::string plain = run(raw, &status);
+    ASSERT_EQ(status, 0);
+
+    run("--save-list " + first + " --filter-rows 1-3,5,8-10 --bookmark-rows 0,4 --select-rows 1-2:0xff,5:7 " +
+            raw,
+        &status);
+    ASSERT_EQ(status, 0);
+    const std::string listed = run(first, &status);
+    ASSERT_EQ(status, 0);
+    // every record in original order, as the file it came from
+    EXPECT_EQ(listed.substr(0, listed.find("\n# ")), plain.substr(0, plain.find("\n# ")));
+    EXPECT_EQ(tail(listed), "# filter 1 2 3 5 8 9 10\n"
+                            "# bookmarks 0 4\n"
+                            "# hidden-bookmarks\n"
+                            "# selections 1,2,255 5,1,7\n"
+                            "# records 12 bad 0\n");
+
+    // a new filter hides the bookmarked rows 1 and 8
+    run("--save-list " + second + " --filter-rows 2-6 " + first, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(tail(run("--count " + second, &status)), "# filter 2 3 4 5 6\n"
+                                                       "# bookmarks\n"
+                                                       "# hidden-bookmarks 1 8\n"
+                                                       "# selections\n"
+                                                       "# records 12 bad 0\n");
+    EXPECT_EQ(tail(run("--count " + raw, &status)), "# records 12 bad 0\n");
+    run("--bookmark-rows 40 --save-list " + second + " " + raw, &status);
+    EXPECT_EQ(status, 1);
+    run("--select-rows 1-x " + raw, &status);
+    EXPECT_EQ(status, 2);
+}
