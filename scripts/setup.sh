@@ -4,8 +4,8 @@
 set -euo pipefail
 
 VANTREL_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
+  build-essential cmake pkg-config
+  qtbase5-dev qtbase5-dev-tools
   libantlr3c-dev antlr3 default-jre-headless
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   tzdata xvfb xauth
