@@ -97,15 +97,13 @@ int TqTableSearch::SearchBackward(const TqTable& table, int current) const
     return -1;
 }
 
-int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) const
+template <class Visit> void TqTableSearch::ForEachMatch(const TqTable& table, Visit visit) const
 {
-    rows.clear();
-    if (!CheckSearchExpr()) return -2;
     if (table.FilterOn || table.BlockCount() == 0)
     {
         for (int row = 0; row < table.Size; ++row)
-            if (Matches(table, row)) rows.push_back(row);
-        return static_cast<int>(rows.size());
+            if (Matches(table, row)) visit(row);
+        return;
     }
     // Without a filter the rows are the records in block order. Matching is
     // bound by memory, so the records a few places ahead are fetched early.
@@ -121,20 +119,26 @@ int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) c
                 for (size_t at = 0; at < sizeof(TqdRecord); at += 128)
                     __builtin_prefetch(next + at);
             }
-            if (SearchExpr->Match(records[k])) rows.push_back(b->First + k);
+            if (SearchExpr->Match(records[k])) visit(b->First + k);
         }
     }
+}
+
+int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) const
+{
+    rows.clear();
+    if (!CheckSearchExpr()) return -2;
+    ForEachMatch(table, [&rows](int32_t row) { rows.push_back(row); });
     return static_cast<int>(rows.size());
 }
 
 int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
 {
-    std::vector<int32_t> rows;
-    if (SearchAll(table, rows) < 0) return -2;
+    if (!CheckSearchExpr()) return -2;
     // Rows come in ascending order, so each joins the range of the one
-    // before it: one step per row.
-    for (int32_t row : rows)
-        table.RecordSelectOrReselectHelper(row, table[row], kind);
+    // before it: one step per row, and no list of the matches is kept.
+    ForEachMatch(table,
+                 [&table, kind](int32_t row) { table.RecordSelectOrReselectHelper(row, table[row], kind); });
     Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchSelectionOn",
                      "SearchSelectionOn(%X): NumSelected = %d", kind, table.NumSelected);
     return table.NumSelected;
@@ -142,13 +146,14 @@ int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
 
 int TqTableSearch::SearchBookmarksOn(TqTable& table) const
 {
-    std::vector<int32_t> rows;
-    if (SearchAll(table, rows) < 0) return -2;
-    for (int32_t row : rows)
-    {
-        TqdRecord& rec = table[row];
-        if (!rec.Bkmark) table.BookmarkSetHelper(rec, row);
-    }
+    if (!CheckSearchExpr()) return -2;
+    // Ascending rows: each new bookmark goes after the last, one step each.
+    ForEachMatch(table,
+                 [&table](int32_t row)
+                 {
+                     TqdRecord& rec = table[row];
+                     if (!rec.Bkmark) table.BookmarkSetHelper(rec, row);
+                 });
     const int shown = table.Bkmarks.Length();
     Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchBookmarksOn", "SearchBookmarksOn: returns %d",
                      shown);

@@ -67,6 +67,9 @@ public:
 private:
     void ReleaseExpr();
     bool Matches(const TqTable& table, int row) const;
+    // Calls visit(row) for each matching view row in order. The expression
+    // must be set; visit may mark rows but not add or remove any.
+    template <class Visit> void ForEachMatch(const TqTable& table, Visit visit) const;
 
     char Error[200] = {};
 };

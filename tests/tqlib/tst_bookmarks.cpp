@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <random>
+#include <thread>
 
 TEST(Bookmarks, SetInAnyOrderKeepsTheListAscending)
 {
@@ -143,3 +144,53 @@ TEST(Bookmarks, ListOperations)
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(dest.Length(), 4);
 }
+
+TEST(Bookmarks, BookmarksMadeOnOneThreadAreFreedOnAnother)
+{
+    // Bookmarks are carved from slabs shared by the process: a table marked
+    // by a worker and released on this thread keeps both sides sound.
+    constexpr int ROWS = 10000; // more than one slab of bookmarks
+    TablePtr worked;
+    std::thread worker(
+        [&worked]
+        {
+            worked = numberedTable(ROWS);
+            for (int i = 0; i < ROWS; i += 2)
+                worked->BookmarkSet(i, true);
+            worked->ClearBookmarks();
+            for (int i = 1; i < ROWS; i += 2)
+                worked->BookmarkSet(i, true);
+        });
+    worker.join();
+    EXPECT_EQ(worked->Bkmarks.Length(), ROWS / 2);
+    int expected = 1;
+    bool ordered = true;
+    for (const TqTableBkmark* bk = worked->Bkmarks.First; bk; bk = bk->Next, expected += 2)
+        ordered = ordered && bk->Index == expected && (*worked)[bk->Index].Bkmark == bk;
+    EXPECT_TRUE(ordered);
+    worked.reset();
+
+    TablePtr here = numberedTable(ROWS);
+    for (int i = ROWS - 1; i >= 0; --i)
+        here->BookmarkSet(i, true);
+    EXPECT_EQ(here->Bkmarks.Length(), ROWS);
+    EXPECT_EQ(here->Bkmarks.First->Index, 0);
+    EXPECT_EQ(here->Bkmarks.Last->Index, ROWS - 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(BookmarksDeathTest, AFreedBookmarkStaysPoisoned)
+{
+    // Slots are reused, so the sanitizer would not see a stale bookmark
+    // unless a freed slot is marked unusable.
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(
+        {
+            TqTableBkmark* bk = new TqTableBkmark;
+            delete bk;
+            volatile int32_t index = bk->Index;
+            (void)index;
+        },
+        "use-after-poison");
+}
+#endif

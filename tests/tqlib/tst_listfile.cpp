@@ -353,7 +353,9 @@ TEST(ListFile, BadMetadataIsSkippedWithWarnings)
          "", "0+1:1"},
         {"no ranges", "", "", words({0}), "off", "", ""},
         {"range count beyond the section", "", "", words({99, 0, 1, 1}), "off", "", ""},
-        {"overlapping ranges", "", "", words({2, 0, 3, 1, 2, 2, 2}), "off", "", "0+2:1 2+2:2"},
+        {"overlapping ranges", "", "", words({2, 0, 3, 1, 2, 2, 2}), "off", "", "0+3:1"},
+        {"ranges out of order", "", "", words({3, 3, 2, 4, 0, 1, 5, 1, 1, 6}), "off", "", "3+2:4"},
+        {"adjacent ranges of one kind merge", "", "", words({2, 0, 2, 1, 2, 1, 1}), "off", "", "0+3:1"},
     };
     TempDir dir;
     for (const Case& c : cases)
@@ -371,7 +373,9 @@ TEST(ListFile, BadMetadataIsSkippedWithWarnings)
 
 TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
 {
-    std::string bytes = listFile(4, "", "", "");
+    // The metadata names records by their place in the file; with record 1
+    // refused it would name the wrong ones, so it is dropped.
+    std::string bytes = listFile(4, words({0, 2}), words({1, 1}), words({1, 0, 1, 1}));
     const size_t table = 37 + 1 + 37 + 1 + 37;
     // record 1: an area length over 384; record 2: an area not terminated
     const uint16_t tooLong = 400;
@@ -386,6 +390,9 @@ TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
     ASSERT_EQ(back.Code, 0);
     EXPECT_EQ(back.Stats.Errors, 1);
     EXPECT_EQ(allSeqs(*back.Table), "0 2 3");
+    EXPECT_EQ(filterText(*back.Table), "off");
+    EXPECT_EQ(bookmarksText(*back.Table), "");
+    EXPECT_EQ(rangesText(*back.Table), "");
     const TqdRecord& r = back.Table->GetRecordByOriginalIndex(1);
     EXPECT_LT(strlen(r.Strings), sizeof r.Strings);
 }

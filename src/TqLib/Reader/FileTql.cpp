@@ -145,6 +145,15 @@ int FileTql::ReadRecord()
 void FileTql::ReadMetadata(TqTable& table)
 {
     if (!Sd.IsOpen()) return;
+    // The indices name records by their place in the file: once an image
+    // has been refused, every later one would name its neighbour.
+    if (table.RecordCount != TableSize)
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
+                           "File '%s': %d of %d records loaded, filter, bookmarks and selections dropped",
+                           Sd.c_str(), table.RecordCount, TableSize);
+        return;
+    }
     std::vector<char> data;
     bool refused = false;
     if (Sections[PART_FILTER].DataSize > 0)

@@ -5,6 +5,7 @@
 
 #include "tq.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class TqTable;
@@ -16,6 +17,12 @@ public:
     TqTableBkmark* Prev = nullptr;
     int32_t Index = 0;
     TqTable* Table = nullptr; // the table holding the record
+
+    // A search marks millions of rows at once: bookmarks come from slabs
+    // that are kept for reuse, so marking costs neither a malloc nor fresh
+    // pages per bookmark once a table has held as many before.
+    static void* operator new(size_t size);
+    static void operator delete(void* entry, size_t size) noexcept;
 };
 
 class TqTableBkmarks

@@ -185,18 +185,22 @@ void TqTable::DeserializeSelections(const char* data, int64_t size)
         return;
     }
     int skipped = 0;
+    // Ranges are stored ascending and apart; one that reaches back into an
+    // earlier one is skipped, so a damaged section of many ranges over the
+    // same rows costs no more than one pass over the view.
+    uint64_t end = 0;
     for (int64_t r = 0; r < nranges; ++r)
     {
         const uint32_t first = word(data, 1 + 3 * r);
         const uint32_t count = word(data, 2 + 3 * r);
         const uint32_t kind = word(data, 3 + 3 * r);
-        if (count == 0 || first >= static_cast<uint32_t>(Size) ||
-            static_cast<uint64_t>(first) + count > static_cast<uint64_t>(Size))
+        if (count == 0 || first < end || static_cast<uint64_t>(first) + count > static_cast<uint64_t>(Size))
         {
             ++skipped;
             continue;
         }
         SelRangeSet(static_cast<int>(first), static_cast<int>(first + count - 1), true, kind);
+        end = static_cast<uint64_t>(first) + count;
     }
     if (skipped > 0)
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
