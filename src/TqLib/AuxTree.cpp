@@ -8,10 +8,40 @@ namespace
 {
 constexpr size_t TEXT_CHUNK = 64 * 1024;
 
-// A hash of a text, eight bytes at a time; also gives its length.
-uint32_t hashText(const char* s, size_t& length)
+// The bytes of a text of at most 8 bytes as one word, in at most three loads
+// (nothing past the text is read).
+uint64_t shortWord(const char* p, size_t length)
 {
-    length = strlen(s);
+    uint64_t word = 0;
+    int shift = 0;
+    if (length & 8)
+    {
+        memcpy(&word, p, 8);
+        return word;
+    }
+    if (length & 4)
+    {
+        uint32_t w;
+        memcpy(&w, p, 4);
+        word = w;
+        p += 4;
+        shift = 32;
+    }
+    if (length & 2)
+    {
+        uint16_t w;
+        memcpy(&w, p, 2);
+        word |= static_cast<uint64_t>(w) << shift;
+        p += 2;
+        shift += 16;
+    }
+    if (length & 1) word |= static_cast<uint64_t>(static_cast<uint8_t>(*p)) << shift;
+    return word;
+}
+
+// A hash of length bytes, eight bytes at a time.
+uint32_t hashBytes(const char* s, size_t length)
+{
     uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
     size_t i = 0;
     for (; i + 8 <= length; i += 8)
@@ -21,12 +51,16 @@ uint32_t hashText(const char* s, size_t& length)
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 29;
     }
-    uint64_t tail = 0;
-    for (size_t k = 0; i + k < length; ++k)
-        tail |= static_cast<uint64_t>(static_cast<uint8_t>(s[i + k])) << (8 * k);
-    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h = (h ^ shortWord(s + i, length - i)) * 0x94D049BB133111EBull;
     h ^= h >> 32;
     return static_cast<uint32_t>(h);
+}
+
+// The hash of a text; also gives its length.
+uint32_t hashText(const char* s, size_t& length)
+{
+    length = strlen(s);
+    return hashBytes(s, length);
 }
 
 uint32_t mixParent(uint32_t hash, const void* parent)
@@ -202,10 +236,24 @@ AuxTreeNode1* AuxTreeList::Node1Of(const char* value)
 
 AuxTreeNode2* AuxTreeList::Node2Of(AuxTreeNode1* parent, const char* value)
 {
-    size_t length;
-    const uint32_t hash = mixParent(hashText(value, length), parent);
+    const size_t length = strlen(value);
+    // Short values (class names, levels) are told apart by one word: a small
+    // table per parent answers most of them without hashing.
+    AuxTreeNode2** recent = nullptr;
+    if (length <= 8)
+    {
+        const uint64_t word = shortWord(value, length);
+        uint64_t h = (word ^ length) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        recent = &parent->Short[h >> (64 - AuxTreeNode1::SHORT_BITS)];
+        AuxTreeNode2* known = *recent;
+        if (known && known->Length == length && shortWord(known->Value, length) == word) return known;
+    }
+    const uint32_t hash = mixParent(hashBytes(value, length), parent);
     AuxTreeNode2* n = Lookup2(parent, value, length, hash);
-    return n ? n : AddNode2(parent, value, length, hash);
+    if (!n) n = AddNode2(parent, value, length, hash);
+    if (recent) *recent = n;
+    return n;
 }
 
 void AuxTreeList::AddRecord(const TqdRecord& r, AuxTreeMemo* memo)

@@ -36,6 +36,9 @@ struct AuxTreeNode1
     int32_t Count;
     AuxTreeNode1* HashNext;
     AuxTreeList* Owner;
+    // recent children with values of at most 8 bytes, by a hash of the value
+    static constexpr int SHORT_BITS = 4;
+    AuxTreeNode2* Short[1 << SHORT_BITS];
 
     AuxTreeNode2* FindSubnode(const char* value) const;
 };

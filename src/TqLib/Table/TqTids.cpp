@@ -178,50 +178,96 @@ void TqTids::CleanProfilerData(bool restart)
 
 namespace
 {
-size_t pidSlot(uint64_t pid)
+size_t pidHash(uint64_t pid)
+{
+    uint64_t h = pid * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
+size_t cacheSlot(uint64_t pid)
 {
     return static_cast<size_t>((pid * 0x9E3779B97F4A7C15ull) >> 60);
 }
 } // namespace
 
-TqPid* TqPids::Lookup(uint64_t pid) const
+TqPids::Slot* TqPids::Lookup(uint64_t pid) const
 {
-    Cached& c = Cache[pidSlot(pid)];
-    if (c.Entry && c.Pid == pid) return c.Entry;
-    auto it = Map.find(pid);
-    if (it == Map.end()) return nullptr;
-    c = Cached{pid, const_cast<TqPid*>(&it->second)};
-    return c.Entry;
+    const Slot*& cached = Cache[cacheSlot(pid)];
+    if (cached && cached->Pid == pid) return const_cast<Slot*>(cached);
+    if (Slots.empty()) return nullptr;
+    const size_t mask = Slots.size() - 1;
+    for (size_t i = pidHash(pid) & mask;; i = (i + 1) & mask)
+    {
+        const Slot& slot = Slots[i];
+        if (!slot.Used) return nullptr;
+        if (slot.Pid == pid)
+        {
+            cached = &slot;
+            return const_cast<Slot*>(&slot);
+        }
+    }
+}
+
+void TqPids::Grow()
+{
+    std::vector<Slot> old(Slots.empty() ? 64 : Slots.size() * 2);
+    old.swap(Slots);
+    for (const Slot*& c : Cache)
+        c = nullptr;
+    const size_t mask = Slots.size() - 1;
+    for (const Slot& slot : old)
+        if (slot.Used)
+        {
+            size_t i = pidHash(slot.Pid) & mask;
+            while (Slots[i].Used)
+                i = (i + 1) & mask;
+            Slots[i] = slot;
+        }
+}
+
+TqPids::Slot* TqPids::Place(uint64_t pid)
+{
+    // at most half full, so that probe runs stay short
+    if (static_cast<size_t>(Count + 1) * 2 > Slots.size()) Grow();
+    const size_t mask = Slots.size() - 1;
+    size_t i = pidHash(pid) & mask;
+    while (Slots[i].Used)
+        i = (i + 1) & mask;
+    Slot& slot = Slots[i];
+    slot.Used = true;
+    slot.Pid = pid;
+    ++Count;
+    Cache[cacheSlot(pid)] = &slot;
+    return &slot;
 }
 
 const char* TqPids::Find(uint64_t pid) const
 {
-    const TqPid* p = Lookup(pid);
-    return p ? p->Name : nullptr;
+    const Slot* p = Lookup(pid);
+    return p ? p->Entry.Name : nullptr;
 }
 
 const char* TqPids::FindName(uint64_t pid) const
 {
-    const TqPid* p = Lookup(pid);
-    return p && !p->Placeholder ? p->Name : nullptr;
+    const Slot* p = Lookup(pid);
+    return p && !p->Entry.Placeholder ? p->Entry.Name : nullptr;
 }
 
 const char* TqPids::Add(uint64_t pid, const char* name, bool placeholder)
 {
-    TqPid* entry = Lookup(pid);
-    if (!entry)
+    Slot* slot = Lookup(pid);
+    if (!slot)
     {
-        entry = &Map.emplace(pid, TqPid()).first->second;
-        Cache[pidSlot(pid)] = Cached{pid, entry};
-        tqCopyName(entry->Name, name);
-        entry->Placeholder = placeholder;
+        slot = Place(pid);
+        tqCopyName(slot->Entry.Name, name);
+        slot->Entry.Placeholder = placeholder;
     }
-    else if (entry->Placeholder && !placeholder)
+    else if (slot->Entry.Placeholder && !placeholder)
     {
-        tqCopyName(entry->Name, name);
-        entry->Placeholder = false;
+        tqCopyName(slot->Entry.Name, name);
+        slot->Entry.Placeholder = false;
     }
-    return entry->Name;
+    return slot->Entry.Name;
 }
 
 const char* TqPids::ScanForNewData(const char* text)

@@ -6,7 +6,7 @@
 #include "maporder.h"
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 class FuncNode;
 class TqdRecord;
@@ -105,20 +105,29 @@ public:
     // The name of pid when a real one is known, else null.
     const char* FindName(uint64_t pid) const;
     // Enters pid with name unless it is known by a real name; returns its
-    // name. A placeholder stands for a process whose name is not known yet.
+    // name (valid until the next process is entered). A placeholder stands
+    // for a process whose name is not known yet.
     const char* Add(uint64_t pid, const char* name, bool placeholder = false);
     const char* ScanForNewData(const char* text);
-    int Length() const { return static_cast<int>(Map.size()); }
+    int Length() const { return Count; }
 
 private:
-    std::map<uint64_t, TqPid> Map;
-    // recent lookups, direct-mapped by PID: the same few processes repeat
-    struct Cached
+    // Open addressing over one flat array: logs of busy systems carry tens of
+    // thousands of processes, and a lookup is then one cache miss, not a walk
+    // through scattered nodes.
+    struct Slot
     {
         uint64_t Pid = 0;
-        TqPid* Entry = nullptr;
+        TqPid Entry;
+        bool Used = false;
     };
-    mutable Cached Cache[16];
+    std::vector<Slot> Slots;
+    int Count = 0;
+    // recent lookups, direct-mapped by PID: the same few processes repeat
+    static constexpr int CACHE = 16;
+    mutable const Slot* Cache[CACHE] = {};
 
-    TqPid* Lookup(uint64_t pid) const;
+    Slot* Lookup(uint64_t pid) const;
+    Slot* Place(uint64_t pid);
+    void Grow();
 };

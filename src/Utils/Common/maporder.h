@@ -1,12 +1,12 @@
 #pragma once
-// An ordered map from a 64-bit key to entries of type T, plus the array of at
+// A map from a 64-bit key to entries of type T, plus the array of at
 // most N entries in order of arrival. A key is entered only while the array
 // has room, so every entry of the map is also in the array.
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace Halvo
@@ -74,7 +74,8 @@ private:
     static size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
     void Remember(uint64_t key, T* entry) const { Cache[Slot(key)] = Cached{key, entry}; }
 
-    std::map<uint64_t, T> Map;
+    // entries never move once placed: the array and the cache point into it
+    std::unordered_map<uint64_t, T> Map;
     mutable Cached Cache[CACHE];
     T* Array[N] = {};
     int Count = 0;
