@@ -107,19 +107,6 @@ int64_t TqdMsg::Int64(FIELD f) const
     }
 }
 
-char* TqdMsg::InsertOptField(TQFLD slot, const char* s)
-{
-    const int room = STR_CAPACITY - TextLen;
-    if (room < 1) return Strings;
-    char* place = Strings + TextLen;
-    const size_t length = strnlen(s ? s : "", static_cast<size_t>(room - 1));
-    memcpy(place, s ? s : "", length);
-    place[length] = 0;
-    Offsets[slot] = TextLen;
-    TextLen = static_cast<uint16_t>(TextLen + length + 1);
-    return place;
-}
-
 const char* TqdMsg::ScanText4KeyName(const char* text, uint64_t* number)
 {
     if (!text) return nullptr;

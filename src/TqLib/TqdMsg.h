@@ -12,6 +12,7 @@
 #include "TqdProt.h"
 
 #include <cstdint>
+#include <cstring>
 
 class TqdMsg : public TqdProt
 {
@@ -23,7 +24,21 @@ public:
     // Writes the text of numeric field f in format fmt to out (FIELDTEXT_MAX bytes).
     void ConvertNum2Str(FIELD f, char* out, FIELDFORMAT fmt) const;
     int64_t Int64(FIELD f) const;
-    char* InsertOptField(TQFLD slot, const char* s);
+    // Appends s (cut to the room left) to the string area as the string of
+    // slot. Inline: loading names most records this way.
+    char* InsertOptField(TQFLD slot, const char* s)
+    {
+        const int room = STR_CAPACITY - TextLen;
+        if (room < 1) return Strings;
+        if (!s) s = "";
+        char* place = Strings + TextLen;
+        const size_t length = strnlen(s, static_cast<size_t>(room - 1));
+        memcpy(place, s, length);
+        place[length] = 0;
+        Offsets[slot] = TextLen;
+        TextLen = static_cast<uint16_t>(TextLen + length + 1);
+        return place;
+    }
     static const char* ScanText4KeyName(const char* text, uint64_t* number);
 
     // The display string of field f: a string in the image, or the text of a

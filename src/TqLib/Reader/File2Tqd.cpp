@@ -59,7 +59,7 @@ bool File2Tqd::Refill()
     return ChunkLen > 0;
 }
 
-int File2Tqd::ReadBytes(void* dest, int n)
+int File2Tqd::ReadBytesAcross(void* dest, int n)
 {
     if (!File.Handle || n <= 0 || Failed) return 0;
     char* out = static_cast<char*>(dest);

@@ -5,6 +5,8 @@
 #include "TqReader.h"
 #include "file.h"
 
+#include <cstring>
+
 class File2Tqd : public TqReader
 {
 public:
@@ -21,8 +23,19 @@ protected:
     Halvo::FILEB File;
 
     // Reads n bytes to dest; returns the bytes read. A read error throws code
-    // 7 once; the stream then ends.
-    int ReadBytes(void* dest, int n);
+    // 7 once; the stream then ends. Bytes inside the current chunk (nearly
+    // every header and string area) are one bounds check and one copy; the
+    // rest takes the chunk-edge path.
+    int ReadBytes(void* dest, int n)
+    {
+        if (n > 0 && static_cast<size_t>(n) <= ChunkLen - ChunkPos)
+        {
+            memcpy(dest, Chunk + ChunkPos, static_cast<size_t>(n));
+            ChunkPos += static_cast<size_t>(n);
+            return n;
+        }
+        return ReadBytesAcross(dest, n);
+    }
     void SkipBytes(int n);
     // The offset of the next byte ReadBytes gives.
     int64_t Tell() const { return ChunkStart + static_cast<int64_t>(ChunkPos); }
@@ -47,6 +60,8 @@ private:
     int64_t ChunkStart = 0; // file offset of Chunk[0]
 
     bool Refill();
+    // ReadBytes across the end of the chunk (or at the end of the stream).
+    int ReadBytesAcross(void* dest, int n);
     // Moves the file to offset, dropping the chunk (after direct use of the
     // stream).
     void Reposition(int64_t offset);

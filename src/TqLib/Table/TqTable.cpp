@@ -119,7 +119,7 @@ void TqTable::ShiftFirsts(size_t from, int delta)
         Blocks[k]->First += delta;
 }
 
-TqdRecord* TqTable::NewRecord()
+TqdRecord* TqTable::AppendRecord()
 {
     TQ_ASSERT(Halvo::TQ::Sys, !FilterOn);
     Changed = true;

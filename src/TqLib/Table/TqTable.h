@@ -75,7 +75,21 @@ public:
     // The view index of original index j, -1 when the filter hides it.
     int OriginalToView(int j) const;
 
-    TqdRecord* NewRecord();
+    // Appends a fresh record. A load appends millions, so the common case (a
+    // never-used slot left in the last block) stays inline; the rest (a full
+    // block, a reused slot, an assertion) is AppendRecord.
+    TqdRecord* NewRecord()
+    {
+        TqTblock* last = Blocks.back();
+        if (FilterOn || last->Count != last->Touched || last->Count == TqTblock::SIZE) return AppendRecord();
+        Changed = true;
+        TqdRecord* r = &last->Records[last->Count];
+        last->Touched = ++last->Count;
+        ++RecordCount;
+        ++Size;
+        r->ResetLinks(last);
+        return r;
+    }
     TqdRecord* InsertRecord(int i);
     void DelRecord(int i);
     void DelRecords();
@@ -152,6 +166,7 @@ private:
 
     size_t FindBlockIndex(int j) const;
     TqTblock* InsertBlockAfter(size_t at, int32_t first);
+    TqdRecord* AppendRecord();
     void ShiftFirsts(size_t from, int delta);
     void CopyInto(TqTable& dest, const TqdRecord& src, int& pos) const;
     void RebaseTimes(int64_t delta, bool add);

@@ -7,14 +7,6 @@
 
 #include <cstring>
 
-void TqdRecord::ResetLinks(TqTblock* block)
-{
-    Block = block;
-    Bkmark = nullptr;
-    Range = nullptr;
-    Error = NoErrors;
-}
-
 TqTable& TqdRecord::Table() const
 {
     return *Block->Owner;

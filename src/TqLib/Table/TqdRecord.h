@@ -28,7 +28,13 @@ public:
     void ProcessLine4Client(bool again);
 
     // A fresh slot of block: no bookmark, no selection, no error.
-    void ResetLinks(TqTblock* block);
+    void ResetLinks(TqTblock* block)
+    {
+        Block = block;
+        Bkmark = nullptr;
+        Range = nullptr;
+        Error = NoErrors;
+    }
 
     TqTable& Table() const;
     // The display string of field f in its table's formats. A number is
