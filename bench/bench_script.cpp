@@ -30,6 +30,7 @@ TqTable& table()
 {
     static TqTable* t = nullptr;
     if (t) return *t;
+    TqTable::Tq.Construct(0); // the table's trace calls go nowhere
     t = new TqTable("bench", "bench", prefTqTable);
     uint64_t x = 12345;
     std::string text;
