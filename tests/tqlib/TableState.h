@@ -3,18 +3,12 @@
 // tables whose records carry their original index in SEQ, and the table's
 // marks printed as short texts, each checked against the records' links.
 
-#include "TqTable.h"
+#include "TqTestUtil.h"
 
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
 
 // A blank (editable) table of n records: SEQ i, TIME 1000 + i.
 inline TablePtr numberedTable(int n)

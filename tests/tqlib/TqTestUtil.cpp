@@ -104,3 +104,16 @@ std::string readFile(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
+
+std::string dumpOutline(const AuxTreeList& tree)
+{
+    std::string out;
+    for (const AuxTreeNode1* n = tree.First; n; n = n->Next)
+    {
+        out += std::to_string(n->Number) + ":" + n->Value + "[";
+        for (const AuxTreeNode2* c = n->First; c; c = c->Next)
+            out += std::to_string(c->Number) + ":" + c->Value + ";";
+        out += "]";
+    }
+    return out;
+}

@@ -7,6 +7,7 @@
 #include "TqTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ TqdRecord& addRecord(TqTable& t, const TestRec& r);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> encode(const TqdProt& rec, TqFileKind kind, bool swapped);
 TqdProt makeImage(const TestRec& r);
+
+// A table released (not deleted) at the end of its scope.
+struct TableDeleter
+{
+    void operator()(TqTable* t) const { t->Release(); }
+};
+using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
+
+// The outline tree as one line: number:value[number:value;...] per node.
+std::string dumpOutline(const AuxTreeList& tree);
 
 // Loads a native file into a new table; stats receive the loop's counts.
 TqTable* loadFile(const std::string& path, TqLoadStats* stats = nullptr);

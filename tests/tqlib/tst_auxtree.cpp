@@ -9,25 +9,6 @@
 
 namespace
 {
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
-
-std::string dump(const AuxTreeList& tree)
-{
-    std::string out;
-    for (const AuxTreeNode1* n = tree.First; n; n = n->Next)
-    {
-        out += std::to_string(n->Number) + ":" + n->Value + "[";
-        for (const AuxTreeNode2* c = n->First; c; c = c->Next)
-            out += std::to_string(c->Number) + ":" + c->Value + ";";
-        out += "]";
-    }
-    return out;
-}
-
 TablePtr table(int f1, int f2)
 {
     PrefTqTable prefs;
@@ -46,7 +27,7 @@ TEST(AuxTree, GroupsByWholeValues)
         addRecord(*t, {0, static_cast<uint64_t>(i), 1, 100u + static_cast<uint64_t>(i), names[i], nullptr,
                        classes[i]});
     // the record without a thread name shows its TID
-    EXPECT_EQ(dump(t->AuxTree), "0:T1[0:C1;1:C2;2:;]1:T2[0:C1;]2:T10[0:C1;]3:104[0:C1;]");
+    EXPECT_EQ(dumpOutline(t->AuxTree), "0:T1[0:C1;1:C2;2:;]1:T2[0:C1;]2:T10[0:C1;]3:104[0:C1;]");
     const AuxTreeNode1* t1 = t->AuxTree.FindNode1("T1");
     ASSERT_NE(t1, nullptr);
     EXPECT_EQ(t1->FindSubnode("C"), nullptr);
@@ -66,7 +47,7 @@ TEST(AuxTree, EmptyValueIsItsOwnNode)
     image.SetTextValues(s, nullptr);
     static_cast<TqdProt&>(*r) = image;
     r->ProcessLine4Client(false);
-    EXPECT_EQ(dump(t->AuxTree), "0:[]1:x[]");
+    EXPECT_EQ(dumpOutline(t->AuxTree), "0:[]1:x[]");
 }
 
 TEST(AuxTree, NoFirstFieldMeansNoTree)
@@ -105,7 +86,7 @@ TEST(AuxTree, ARebuildForgetsWhereThreadsFiledTheirRecords)
     addRecord(*t, {0, 3, 1, 9, "W", nullptr, "A", "F"});
     addRecord(*t, {0, 4, 1, 9, "W", nullptr, "B", "F"});
     addRecord(*t, {0, 5, 1, 9, "W", nullptr, "B", "G"});
-    EXPECT_EQ(dump(t->AuxTree), "0:W[0:;1:F;2:G;]");
+    EXPECT_EQ(dumpOutline(t->AuxTree), "0:W[0:;1:F;2:G;]");
 }
 
 // One thread's records go through its memo of the nodes it last used: a
@@ -118,5 +99,5 @@ TEST(AuxTree, ThreadMemoConfirmsEachLevel)
     const char* classes[] = {"C1", "C2", "C1", "C1", "C10", "C", "C2"};
     for (int i = 0; i < 7; ++i)
         addRecord(*t, {0, static_cast<uint64_t>(i), 1, 7, names[i], nullptr, classes[i]});
-    EXPECT_EQ(dump(t->AuxTree), "0:T1[0:C1;1:C2;2:C;]1:T10[0:C1;]2:T[0:C10;]");
+    EXPECT_EQ(dumpOutline(t->AuxTree), "0:T1[0:C1;1:C2;2:C;]1:T10[0:C1;]2:T[0:C10;]");
 }

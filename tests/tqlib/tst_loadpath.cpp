@@ -16,25 +16,6 @@
 
 namespace
 {
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
-
-std::string dump(const AuxTreeList& tree)
-{
-    std::string out;
-    for (const AuxTreeNode1* n = tree.First; n; n = n->Next)
-    {
-        out += std::to_string(n->Number) + ":" + n->Value + "[";
-        for (const AuxTreeNode2* c = n->First; c; c = c->Next)
-            out += std::to_string(c->Number) + ":" + c->Value + ";";
-        out += "]";
-    }
-    return out;
-}
-
 struct Entry
 {
     Entry(uint64_t key, uint32_t index) : Key(key), Index(index) {}
@@ -132,7 +113,7 @@ TEST(AuxTree, ShortValuesSharingSlotsStayApart)
             const size_t at = round == 0 ? k : round == 1 ? values.size() - 1 - k : (k * 7) % values.size();
             addRecord(*t, {0, seq++, 1, 7, "T1", nullptr, values[at].c_str()});
         }
-    EXPECT_EQ(dump(t->AuxTree), expected);
+    EXPECT_EQ(dumpOutline(t->AuxTree), expected);
     const AuxTreeNode1* t1 = t->AuxTree.FindNode1("T1");
     ASSERT_NE(t1, nullptr);
     for (const std::string& v : values)

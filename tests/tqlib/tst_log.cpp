@@ -15,13 +15,6 @@
 namespace
 {
 
-using TablePtr = std::unique_ptr<TqTable, void (*)(TqTable*)>;
-
-TablePtr noTable()
-{
-    return TablePtr(nullptr, [](TqTable* t) { t->Release(); });
-}
-
 struct Template
 {
     const char* Pattern;
@@ -75,8 +68,8 @@ TablePtr loadSysLog(const std::string& path, TqLoadStats* stats)
     std::string error;
     std::unique_ptr<TqReader> reader(
         ImportCreateReader(ImportPredefinedFormats(), 0, path.c_str(), columns, &error));
-    if (!reader) return noTable();
-    return TablePtr(loadWith(*reader, stats), [](TqTable* t) { t->Release(); });
+    if (!reader) return TablePtr();
+    return TablePtr(loadWith(*reader, stats));
 }
 
 } // namespace

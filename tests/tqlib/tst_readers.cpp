@@ -15,12 +15,6 @@
 
 namespace
 {
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
-
 std::vector<unsigned char> records(TqFileKind kind, bool swapped, int n)
 {
     std::vector<unsigned char> bytes;

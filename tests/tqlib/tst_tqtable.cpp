@@ -10,12 +10,6 @@
 
 namespace
 {
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
-
 TablePtr blank(bool relative = false)
 {
     PrefTqTable prefs;

@@ -1,4 +1,5 @@
 #include "ImportGenerator.h"
+#include "GenRng.h"
 
 #include "ImportFormat.h"
 #include "str.h"
@@ -21,23 +22,6 @@ const char TQGEN_TEXT_USAGE[] =
 namespace
 {
 
-class Rng
-{
-public:
-    explicit Rng(uint64_t seed) : State(seed) {}
-    uint64_t Next()
-    {
-        uint64_t z = (State += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t State;
-};
-
 const char* const HOSTS[] = {"alpha", "bravo", "charlie", "delta", "echo"};
 const char* const FACILITIES[] = {"kern", "daemon", "auth", "user", "local0", "cron"};
 const char* const SEVERITIES[] = {"info", "info", "info", "notice", "debug", "warning", "err", "crit"};
@@ -48,7 +32,7 @@ const char* const WORDS[] = {"connection", "accepted", "closed",  "timeout", "re
 const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-template <size_t N> const char* pick(Rng& rng, const char* const (&names)[N])
+template <size_t N> const char* pick(GenRng& rng, const char* const (&names)[N])
 {
     return names[rng.Below(static_cast<int>(N))];
 }
@@ -88,7 +72,7 @@ private:
     bool Ok = true;
 };
 
-void putWords(Output& out, Rng& rng, int count)
+void putWords(Output& out, GenRng& rng, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -103,7 +87,7 @@ void putWords(Output& out, Rng& rng, int count)
 }
 
 // One good CSV line: TIME,PID,TID,LEVEL,TQNAME,TEXT,NUM1.
-void putCsvLine(Output& out, Rng& rng, uint64_t time)
+void putCsvLine(Output& out, GenRng& rng, uint64_t time)
 {
     out.PutNumber(time);
     out.Put(",");
@@ -124,7 +108,7 @@ void putCsvLine(Output& out, Rng& rng, uint64_t time)
 }
 
 // A damaged CSV line of the kind k.
-void putBadCsvLine(Output& out, Rng& rng, int k, uint64_t time)
+void putBadCsvLine(Output& out, GenRng& rng, int k, uint64_t time)
 {
     switch (k)
     {
@@ -186,7 +170,7 @@ void putTime(Output& out, uint64_t seconds, bool iso)
     out.Put(text);
 }
 
-void putSyslogLine(Output& out, Rng& rng, uint64_t seconds, bool iso, const char* end, bool classic = false)
+void putSyslogLine(Output& out, GenRng& rng, uint64_t seconds, bool iso, const char* end, bool classic = false)
 {
     putTime(out, seconds, iso);
     out.Put(" ");
@@ -214,7 +198,7 @@ void putSyslogLine(Output& out, Rng& rng, uint64_t seconds, bool iso, const char
     out.Put(end);
 }
 
-void putGarbageLine(Output& out, Rng& rng, int k, uint64_t seconds, bool iso)
+void putGarbageLine(Output& out, GenRng& rng, int k, uint64_t seconds, bool iso)
 {
     switch (k)
     {
@@ -279,7 +263,7 @@ bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOpti
     if (!writeCsvFormat(formatPath, error)) return false;
     Output out;
     if (!out.Open(path, error)) return false;
-    Rng rng(o.Seed);
+    GenRng rng(o.Seed);
     const bool bad = o.Damage == "bad";
     uint64_t time = 1767225600000000ull; // 2026-01-01 00:00:00 UTC
     if (bad) out.Put("TIME,PID,TID,LEVEL,TQNAME,TEXT,NUM1\n");
@@ -299,7 +283,7 @@ bool TqGenerateSyslog(const char* path, const TqGenTextOptions& o, std::string* 
 {
     Output out;
     if (!out.Open(path, error)) return false;
-    Rng rng(o.Seed);
+    GenRng rng(o.Seed);
     const bool garbage = o.Damage == "garbage";
     uint64_t seconds = 4 * 86400 + 9 * 3600; // January 5th, 09:00
     int kind = 0;

@@ -1,4 +1,5 @@
 #include "TqGenerator.h"
+#include "GenRng.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,23 +14,6 @@ namespace
 {
 
 constexpr uint64_t BASE_TIME = 1711846740000000ull; // 2024-03-31 00:59:00 UTC, an hour before a DST change
-
-class Rng
-{
-public:
-    explicit Rng(uint64_t seed) : State(seed) {}
-    uint64_t Next()
-    {
-        uint64_t z = (State += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t State;
-};
 
 const char* const PROCESS_NAMES[] = {"server", "worker", "agent", "indexer", "gateway", "scheduler"};
 const char* const THREAD_NAMES[] = {"main", "io", "db-pool", "timer", "net-rx", "net-tx", "render", "log"};
@@ -124,7 +108,7 @@ bool Output::Close(std::string* error)
         size_t cut = 0;
         if (d == "garbage")
         {
-            Rng rng(Options.Seed ^ 0x5A5A);
+            GenRng rng(Options.Seed ^ 0x5A5A);
             std::vector<unsigned char> junk(157);
             for (unsigned char& b : junk)
                 b = static_cast<unsigned char>(rng.Next() & 0x7F); // never a sync byte
@@ -200,7 +184,7 @@ char* scratch()
 
 void mixed(const TqGenOptions& o, Output& out)
 {
-    Rng rng(o.Seed);
+    GenRng rng(o.Seed);
     Builder b;
     const int processes = o.Processes < 1 ? 1 : o.Processes;
     const int threads = o.Threads < processes ? processes : o.Threads;
