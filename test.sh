@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-test/ and runs them all headless.
+# UndefinedBehaviorSanitizer in build-test/ and runs them all headless; then
+# runs the load's thread tests once more under ThreadSanitizer (build-tsan/).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -14,5 +15,14 @@ cmake --build build-test -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build-test
-ctest --output-on-failure -j "$jobs" --timeout 600
+(cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# A data race between the loading thread and its helpers shows only under
+# ThreadSanitizer; the engine's tests alone are built that way.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_TESTS=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
+cmake --build build-tsan -j "$jobs" --target tst_tqlib
+echo "ThreadSanitizer: the load's thread tests"
+TSAN_OPTIONS=halt_on_error=1:exitcode=66 build-tsan/tests/tqlib/tst_tqlib --gtest_brief=1 \
+  --gtest_filter='LoadThreads.*:Golden.*' >build-tsan/tsan.log 2>&1 || { cat build-tsan/tsan.log; exit 1; }
+tail -n 2 build-tsan/tsan.log

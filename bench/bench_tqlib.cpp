@@ -1,7 +1,7 @@
 // Loading native trace files of 2 million records: load time against the
 // floor of reading the same file and first touching the same amount of record
-// memory (goal: at most 2x), and the bytes held per loaded record (goal: at
-// most 1,100).
+// memory (goal: at most 2x), the same load without helper threads, and the
+// bytes held per loaded record (goal: at most 1,100).
 
 #include "TqGenerator.h"
 #include "TqLoad.h"
@@ -117,12 +117,25 @@ double touchBlocks(int blocks)
     return took;
 }
 
+// A load as the viewer runs it: with its helper threads (post-processing,
+// faulting in the next block) or all on the calling thread.
+TqTable* load(const std::string& path, bool helpers)
+{
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (reader->Open() != 0) abort();
+    TqTable* table = new TqTable(path.c_str(), nullptr, prefTqTable);
+    TqLoadOptions options;
+    options.HelperThreads = helpers;
+    TqLoadRecords(*table, *reader, reader->GetSize(), options, nullptr);
+    return table;
+}
+
 void BM_Load(benchmark::State& state, bool data)
 {
     const std::string& path = data ? Files::Get().Data : Files::Get().Raw;
     // Best of the iterations for each figure: on a shared machine the
     // slowest runs measure the neighbours, not the code.
-    double load = 1e9, read = 1e9, touch = 1e9, perRecord = 0;
+    double loaded = 1e9, oneThread = 1e9, read = 1e9, touch = 1e9, perRecord = 0;
     int records = 0;
     // The first huge-page mappings of a process may wait for the kernel to
     // compact memory; one warm-up touch gives the load and the touch below
@@ -133,26 +146,26 @@ void BM_Load(benchmark::State& state, bool data)
     {
         const int64_t before = residentBytes();
         const Clock::time_point start = Clock::now();
-        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-        if (reader->Open() != 0) abort();
-        TqTable* table = new TqTable(path.c_str(), nullptr, prefTqTable);
-        TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+        TqTable* table = load(path, true);
         const double took = seconds(start);
         state.SetIterationTime(took);
         records = table->RecordCount;
         perRecord = static_cast<double>(residentBytes() - before) / records;
         const int blocks = table->BlockCount();
         table->Release();
-        reader.reset();
-        load = std::min(load, took);
+        loaded = std::min(loaded, took);
         read = std::min(read, readFile(path));
         touch = std::min(touch, touchBlocks(blocks));
+        const Clock::time_point alone = Clock::now();
+        load(path, false)->Release();
+        oneThread = std::min(oneThread, seconds(alone));
     }
     state.counters["records"] = records;
-    state.counters["load_s"] = load;
+    state.counters["load_s"] = loaded;
+    state.counters["load_one_thread_s"] = oneThread;
     state.counters["read_s"] = read;
     state.counters["touch_s"] = touch;
-    state.counters["ratio_goal_2"] = load / (read + touch);
+    state.counters["ratio_goal_2"] = loaded / (read + touch);
     state.counters["bytes_per_record_goal_1100"] = perRecord;
     state.counters["record_size"] = sizeof(TqdRecord);
     state.SetItemsProcessed(static_cast<int64_t>(records) * state.iterations());

@@ -2,10 +2,13 @@
 
 #include "FileTq.h"
 #include "FileTqd.h"
+#include "TqPostThread.h"
+#include "TqTblockFaulter.h"
 #include "str.h"
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 bool TqLoadMonitor::Progress(int64_t, int64_t)
 {
@@ -25,6 +28,21 @@ void clearComputed(TqdProt& r)
     r.Num1 = 0;
     r.Num2 = 0;
 }
+
+// Whether the next block is to be made ready once r is kept: a whole block
+// ahead, so that faulting it in ends before it is needed, and in the first
+// block only half way, so that a small file does not fault in a block for
+// nothing.
+bool startsBlockFill(const TqdRecord& r)
+{
+    const TqTblock& b = *r.Block;
+    return &r == b.Records + (b.First == 0 ? TqTblock::SIZE / 2 : 0);
+}
+
+bool useHelpers(const TqLoadOptions& options)
+{
+    return options.HelperThreads && std::thread::hardware_concurrency() > 1;
+}
 } // namespace
 
 TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
@@ -35,6 +53,9 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     int64_t sinceProgress = 0;
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
+    const bool helpers = useHelpers(options);
+    std::unique_ptr<TqTblockFaulter> faulter(helpers ? new TqTblockFaulter : nullptr);
+    std::unique_ptr<TqPostThread> post(helpers && TqPostThread::Serves(table) ? new TqPostThread : nullptr);
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;
@@ -65,7 +86,12 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                 // PROT is set before the display strings are built, so that
                 // they show it
                 r->Prot = options.TcpFlag ? 1 : 0;
-                r->ProcessLine4Client(false);
+                if (post)
+                    post->Add(r);
+                else
+                    r->ProcessLine4Client(false);
+                if (faulter && startsBlockFill(*r))
+                    if (TqdRecord* next = table.PrepareNextBlock()) faulter->Fault(next);
                 r = nullptr;
             }
         }
@@ -86,6 +112,9 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         ++stats.Attempts;
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
     }
+    if (post) post->Finish();
+    faulter.reset();
+    table.DropNextBlock();
     if (r) table.DelRecord(table.Size - 1);
     table.Changed = false;
     return stats;

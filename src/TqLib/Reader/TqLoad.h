@@ -27,6 +27,10 @@ struct TqLoadOptions
     bool TcpFlag = false;      // PROT becomes 1 instead of 0
     bool SkipFlagless = false; // records with FLAGS 0 are neither processed nor kept
     bool StopAtSize = true;    // stop when the bytes read reach the size
+    // On a machine of more than one processor: fault in the next record
+    // block on a thread of its own, and post-process on another while
+    // reading on (when the table starts empty).
+    bool HelperThreads = true;
 };
 
 struct TqLoadStats

@@ -39,6 +39,7 @@ TqTable::~TqTable()
     for (TqTblock* b : Blocks)
         TqTblock::Destroy(b);
     Blocks.clear();
+    DropNextBlock();
     if (Satellite) Satellite->Release();
     Halvo::TQ::CtrlTrace(Tq, TraceKey, 0x8000, "DEL INSTANCE: %s, KEY=%lX", "TqTable",
                          static_cast<unsigned long>(TraceKey));
@@ -103,9 +104,24 @@ TqdRecord& TqTable::GetRecordByOriginalIndex(int j) const
     return b->Records[offset];
 }
 
+TqdRecord* TqTable::PrepareNextBlock()
+{
+    if (NextBlock) return nullptr;
+    NextBlock = TqTblock::Create(this, 0);
+    return NextBlock->Records;
+}
+
+void TqTable::DropNextBlock()
+{
+    TqTblock::Destroy(NextBlock);
+    NextBlock = nullptr;
+}
+
 TqTblock* TqTable::InsertBlockAfter(size_t at, int32_t first)
 {
-    TqTblock* b = TqTblock::Create(this, first);
+    TqTblock* b = NextBlock ? NextBlock : TqTblock::Create(this, first);
+    NextBlock = nullptr;
+    b->First = first;
     const size_t pos = Blocks.empty() ? 0 : at + 1;
     Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(pos), b);
     if (pos > 0) Blocks[pos - 1]->Next = b;
@@ -143,6 +159,7 @@ TqdRecord* TqTable::InsertRecord(int i)
     if (i == RecordCount) return NewRecord(); // inserting at the end appends
     if (i < 0 || i > RecordCount) RecordCrash(i);
     Changed = true;
+    ++Reshapes;
     MoveSelectionsForInsert(i);
     for (TqTableBkmark* bk = Bkmarks.Last; bk && bk->Index >= i; bk = bk->Prev)
         ++bk->Index;
@@ -202,6 +219,7 @@ void TqTable::DelRecord(int i)
     const int j = ViewToOriginal(i);
     if (!FindTblock(j, nullptr)) RecordCrash(j);
     Changed = true;
+    ++Reshapes;
     TqdRecord& rec = GetRecordByOriginalIndex(j);
     RecordDeselectHelper(i, rec);
     RemoveBookmark(rec);

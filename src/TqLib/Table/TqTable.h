@@ -38,16 +38,22 @@ public:
     PrefTqTable Prefs;
     const char* Title() const { return TitleStr.Str; }
     const char* Path() const { return PathStr.Str; }
-    int32_t RecordCount = 0;
+    // The counts a load changes with every record sit on a cache line of
+    // their own: the thread that post-processes meanwhile reads the members
+    // around them.
+    alignas(64) int32_t RecordCount = 0;
     int32_t Size = 0;
     bool Changed = false;
-    bool RelativeTime = false;
+    alignas(64) bool RelativeTime = false;
     bool FilterOn = false;
     int32_t NumSelected = 0;
     TqTids Tids;
     TqPids Pids;
     AuxTreeList AuxTree;
     TqdRecord* LastProcessed = nullptr;
+    // Counts the edits that move records or free their memory (insert,
+    // delete); a record pointer kept across an unchanged count is still good.
+    uint32_t Reshapes = 0;
     TqTable* Satellite = nullptr;
     uint64_t TraceKey;
 
@@ -152,6 +158,12 @@ public:
     FIELDFORMAT Format(int f) const { return Prefs.Fields.format[f]; }
     void SetVersion(const char* text);
     int BlockCount() const { return static_cast<int>(Blocks.size()); }
+    // Maps the block that a growing table takes next, before it is needed,
+    // and returns its records, so that another thread can fault them in
+    // meanwhile (TqTblock::Prefault); null when one is ready already.
+    TqdRecord* PrepareNextBlock();
+    // Gives back a prepared block that was not needed.
+    void DropNextBlock();
     TqTblock* FirstBlock() const { return Blocks.front(); }
 
 private:
@@ -160,6 +172,7 @@ private:
     Halvo::StrBase TitleStr;
     Halvo::StrBase PathStr;
     std::vector<TqTblock*> Blocks; // in index order; Next links the same list
+    TqTblock* NextBlock = nullptr;  // prepared, not yet in the list
     mutable size_t CurBlock = 0;
     char VersionText[TqdProt::LEN_STRFIELDS] = {};
     bool HasVersion = false;

@@ -96,7 +96,11 @@ void TqTable::DeleteRowsOfSelection()
         }
         b->Count = write;
     }
-    if (!originals.empty()) LastProcessed = nullptr;
+    if (!originals.empty())
+    {
+        LastProcessed = nullptr;
+        ++Reshapes;
+    }
     RecordCount -= static_cast<int32_t>(originals.size());
     if (!FilterOn)
         Size = RecordCount;

@@ -18,9 +18,12 @@ public:
     TqTblock* Next = nullptr;
     TqdRecord* Records = nullptr;
     TqTable* Owner = nullptr;
-    int32_t Count = 0;   // records in use, from the start of the array
-    int32_t First = 0;   // original index of the first record
-    int32_t Touched = 0; // slots written at least once (the rest are still zero)
+    int32_t First = 0; // original index of the first record
+    // A load counts each record here while another thread post-processes
+    // the records before it, reading the members above through each record:
+    // the counts have a cache line of their own.
+    alignas(64) int32_t Count = 0; // records in use, from the start of the array
+    int32_t Touched = 0;           // slots written at least once (the rest are still zero)
 
     // A new empty block; a failed mapping is fatal.
     static TqTblock* Create(TqTable* owner, int32_t first);
@@ -31,6 +34,11 @@ public:
 
     // Bytes of the record mapping of one block.
     static size_t MappedBytes();
+
+    // Faults in the memory of records without changing it, so that the
+    // thread that fills them later finds it ready; safe while that thread
+    // already writes there. Does nothing where the system cannot.
+    static void Prefault(TqdRecord* records);
 
 private:
     TqTblock() = default;

@@ -47,17 +47,23 @@ int32_t originalIndex(const TqdRecord& r)
 // The enter record of call, when it is still at its original index.
 TqdRecord* findEnter(const TqTable& t, const TqOpenCall& call)
 {
-    if (call.Index < 0 || call.Index >= t.RecordCount) return nullptr;
-    TqdRecord& r = t.GetRecordByOriginalIndex(call.Index);
-    const bool same = r.IsFuncEnter() && r.Seq == call.Seq && r.Line == call.Line && r.Tid == call.Tid &&
-                      absoluteTime(r) == call.Time;
-    return same ? &r : nullptr;
+    TqdRecord* r = nullptr;
+    if (call.Reshapes == t.Reshapes)
+        r = call.Record;
+    else if (call.Index >= 0 && call.Index < t.RecordCount)
+        r = &t.GetRecordByOriginalIndex(call.Index);
+    if (!r) return nullptr;
+    const bool same = r->IsFuncEnter() && r->Seq == call.Seq && r->Line == call.Line && r->Tid == call.Tid &&
+                      absoluteTime(*r) == call.Time;
+    return same ? r : nullptr;
 }
 } // namespace
 
-void TqTid::FuncEnter(const TqdRecord& enter)
+void TqTid::FuncEnter(TqdRecord& enter)
 {
     TqOpenCall& call = Stack[Depth++];
+    call.Record = &enter;
+    call.Reshapes = enter.Table().Reshapes;
     call.Index = originalIndex(enter);
     call.Seq = enter.Seq;
     call.Line = enter.Line;

@@ -21,9 +21,13 @@ void tqCopyName(char (&out)[TQ_NAME_MAX + 1], const char* name);
 // An open function enter while records are processed. Rows inserted or
 // deleted in between move records, so the enter is kept by its original index
 // and recognised there before it is touched again; its name and time stay
-// here for a leave whose enter has moved or gone.
+// here for a leave whose enter has moved or gone. While the table has not been
+// reshaped since, the enter is reached by its pointer: a load post-processes
+// on a thread of its own while the block list still grows.
 struct TqOpenCall
 {
+    TqdRecord* Record;
+    uint32_t Reshapes; // the table's count of reshaping edits at the enter
     int32_t Index;
     uint32_t Seq;
     uint32_t Line;
@@ -63,7 +67,7 @@ public:
     ~TqTid();
 
     // Pushes a function enter record (the stack has room).
-    void FuncEnter(const TqdRecord& enter);
+    void FuncEnter(TqdRecord& enter);
     // Pops the innermost open enter for a leave record; returns its error
     // code; both records of a matching pair get its ETIME (the enter only
     // while it is still where it was).

@@ -25,11 +25,11 @@ const char* TqdRecord::DisplayString(int f) const
 namespace
 {
 
-void applyTimeOrigin(TqTable& t, TqdRecord& r)
+void applyTimeOrigin(TqTable& t, TqdRecord& r, bool onlyRecord)
 {
     if (t.RelativeTime)
     {
-        if (t.Size == 1)
+        if (onlyRecord)
         {
             t.Prefs.Time0Index = 0;
             t.Prefs.Time0 = static_cast<int64_t>(r.Time);
@@ -42,7 +42,7 @@ void applyTimeOrigin(TqTable& t, TqdRecord& r)
         }
         r.Time -= static_cast<uint64_t>(t.Prefs.Time0);
     }
-    else if (t.Size == 1 && t.Prefs.Time0Index < 0)
+    else if (onlyRecord && t.Prefs.Time0Index < 0)
         t.Prefs.Time0 = static_cast<int64_t>(r.Time);
 }
 
@@ -142,8 +142,13 @@ void followCalls(TqdRecord& r, TqTid* thread)
 
 void TqdRecord::ProcessLine4Client(bool again)
 {
+    ProcessLine4Client(again, Table().Size == 1);
+}
+
+void TqdRecord::ProcessLine4Client(bool again, bool onlyRecord)
+{
     TqTable& t = Table();
-    applyTimeOrigin(t, *this);
+    applyTimeOrigin(t, *this, onlyRecord);
     ConstructStrings(!again, t.Prefs.Fields.format);
     if (Flags & (TQFLAGS_FUNCS | TQFLAGS_FUNCE)) ShareDisplayString(FIELD_TEXT, FIELD_FUNC);
     if (Flags & TQFLAGS_PROCLIST) t.Pids.ScanForNewData(DisplayString(FIELD_TEXT));

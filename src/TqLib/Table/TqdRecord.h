@@ -26,6 +26,10 @@ public:
     // tree. again is true for a copy of a processed record (paste, profiler
     // rows): the call-stack step is skipped.
     void ProcessLine4Client(bool again);
+    // The same, told whether the record is the table's only one (it then sets
+    // the time origin): a load that post-processes on a thread of its own
+    // cannot ask the table, whose size the reading thread changes meanwhile.
+    void ProcessLine4Client(bool again, bool onlyRecord);
 
     // A fresh slot of block: no bookmark, no selection, no error.
     void ResetLinks(TqTblock* block)

@@ -1,0 +1,124 @@
+#include "TqPostThread.h"
+
+#include "TqTable.h"
+
+#include <utility>
+
+bool TqPostThread::Queue::Push(const Run& run)
+{
+    bool wake;
+    {
+        std::unique_lock<std::mutex> hold(Lock);
+        SenderWaits = true;
+        NotFull.wait(hold, [this] { return Head - Tail < SIZE || Failed; });
+        SenderWaits = false;
+        if (Failed) return false;
+        Slots[Head % SIZE] = run;
+        ++Head;
+        wake = ReceiverWaits && Head - Tail >= SIZE / 2;
+    }
+    if (wake) NotEmpty.notify_one();
+    return true;
+}
+
+bool TqPostThread::Queue::Pop(Run& run)
+{
+    bool wake;
+    {
+        std::unique_lock<std::mutex> hold(Lock);
+        ReceiverWaits = true;
+        NotEmpty.wait(hold, [this] { return Head != Tail || Closed || Failed; });
+        ReceiverWaits = false;
+        if (Failed || Head == Tail) return false;
+        run = Slots[Tail % SIZE];
+        ++Tail;
+        wake = SenderWaits && Head - Tail <= SIZE / 2;
+    }
+    if (wake) NotFull.notify_one();
+    return true;
+}
+
+void TqPostThread::Queue::Close()
+{
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Closed = true;
+    }
+    NotEmpty.notify_one();
+}
+
+void TqPostThread::Queue::Fail()
+{
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Failed = true;
+    }
+    NotEmpty.notify_one();
+    NotFull.notify_one();
+}
+
+bool TqPostThread::Serves(const TqTable& table)
+{
+    return table.RecordCount == 0 && table.Size == 0 && table.Reshapes == 0 && !table.FilterOn;
+}
+
+TqPostThread::TqPostThread()
+{
+    Worker = std::thread(&TqPostThread::Work, this);
+}
+
+TqPostThread::~TqPostThread()
+{
+    Stop();
+}
+
+void TqPostThread::StartRun(TqdRecord* r)
+{
+    if (Open.Count > 0) Send(Open);
+    Open.First = r;
+    Open.Count = 1;
+}
+
+void TqPostThread::Send(const Run& run)
+{
+    // the records read after a failure would never be processed; the queue's
+    // lock orders the write of Error before this read
+    if (!Runs.Push(run)) std::rethrow_exception(Error);
+}
+
+void TqPostThread::Work()
+{
+    Run run;
+    while (Runs.Pop(run))
+    {
+        try
+        {
+            for (int32_t k = 0; k < run.Count; ++k)
+            {
+                run.First[k].ProcessLine4Client(false, First);
+                First = false;
+            }
+        }
+        catch (...)
+        {
+            Error = std::current_exception();
+            Runs.Fail();
+            return;
+        }
+    }
+}
+
+void TqPostThread::Finish()
+{
+    if (Open.Count > 0) Send(Open);
+    Open.Count = 0;
+    Stop();
+    if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
+}
+
+void TqPostThread::Stop()
+{
+    if (!Worker.joinable()) return;
+    Runs.Close();
+    Worker.join();
+}

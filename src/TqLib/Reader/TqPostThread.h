@@ -1,0 +1,95 @@
+#pragma once
+// Post-processes the records of a load on a thread of its own while the
+// loading thread reads on. Reading a record and post-processing it cost about
+// the same, so a large file loads in about half the time, still in one pass
+// and in record order.
+//
+// The records travel in runs of consecutive slots. The processing thread
+// touches only the records handed over and the table's post-processing state
+// (names, threads, call stacks, version, outline tree), never the block list
+// or the counts the loading thread changes; so it serves only a table that is
+// still empty and has never been reshaped (see Serves).
+
+#include "TqdRecord.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+class TqTable;
+
+class TqPostThread
+{
+public:
+    // Whether table can be post-processed this way: empty, never reshaped.
+    static bool Serves(const TqTable& table);
+
+    TqPostThread();
+    // Waits for the thread; records not yet processed stay so and an error of
+    // the processing thread is dropped (Finish reports it).
+    ~TqPostThread();
+    TqPostThread(const TqPostThread&) = delete;
+    TqPostThread& operator=(const TqPostThread&) = delete;
+
+    // Hands over the next kept record, read in full.
+    void Add(TqdRecord* r)
+    {
+        if (Open.Count > 0 && Open.Count < RUN && r == Open.First + Open.Count)
+            ++Open.Count;
+        else
+            StartRun(r);
+    }
+
+    // Waits until every record handed over is processed; rethrows what the
+    // processing thread threw.
+    void Finish();
+
+    // Long enough to make the hand-over rare, short enough to find the
+    // records still in the cache.
+    static constexpr int32_t RUN = 256;
+
+    struct Run
+    {
+        TqdRecord* First = nullptr;
+        int32_t Count = 0;
+    };
+
+    // A bounded queue of runs from one thread to the next. A waiting thread
+    // is woken only once the queue is half full (or half empty): waking one
+    // costs more than a run.
+    class Queue
+    {
+    public:
+        // Waits for room; false when the receiving side failed.
+        bool Push(const Run& run);
+        // Waits for a run; false once the queue is closed and drained.
+        bool Pop(Run& run);
+        // No more runs will come.
+        void Close();
+        // The receiving side failed: a waiting sender gives up.
+        void Fail();
+
+    private:
+        static constexpr uint32_t SIZE = 16;
+        std::mutex Lock;
+        std::condition_variable NotEmpty, NotFull;
+        Run Slots[SIZE];
+        uint32_t Head = 0, Tail = 0; // runs queued and taken; Head - Tail wait
+        bool Closed = false, Failed = false;
+        bool SenderWaits = false, ReceiverWaits = false;
+    };
+
+private:
+    void StartRun(TqdRecord* r);
+    void Send(const Run& run);
+    void Work();
+    void Stop();
+
+    Run Open;
+    Queue Runs;
+    std::exception_ptr Error; // set by the processing thread before Runs fails
+    bool First = true;        // the next record processed is the table's first
+    std::thread Worker;
+};

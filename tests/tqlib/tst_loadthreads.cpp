@@ -1,0 +1,229 @@
+// A load's helper threads: post-processing on a thread of its own and
+// faulting in the next record block ahead must give the very table a load on
+// one thread gives, and their hand-over must neither lose nor reorder runs.
+
+#include "TqDump.h"
+#include "TqGenerator.h"
+#include "TqPostThread.h"
+#include "TqTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Everything a load leaves behind, as text.
+struct Loaded
+{
+    TqLoadStats Stats;
+    std::string Records, Outline, Functions, Version;
+    int64_t Time0 = 0;
+    int Threads = 0, Processes = 0;
+};
+
+template <typename Print> std::string printed(Print print)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    print(out);
+    fclose(out);
+    std::string s(text, size);
+    free(text);
+    return s;
+}
+
+Loaded load(const std::string& path, bool helpers, bool relative)
+{
+    Loaded l;
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    EXPECT_TRUE(reader && reader->Open() == 0) << path;
+    if (!reader) return l;
+    PrefTqTable prefs = prefTqTable;
+    prefs.NormalizeTime = relative;
+    prefs.Time0Index = -1;
+    TablePtr t(new TqTable(path.c_str(), nullptr, prefs));
+    TqLoadOptions options;
+    options.HelperThreads = helpers;
+    l.Stats = TqLoadRecords(*t, *reader, reader->GetSize(), options, nullptr);
+    l.Records = printed([&](FILE* out) { TqDumpRecords(*t, out); });
+    l.Outline = printed([&](FILE* out) { TqDumpOutline(*t, out); });
+    TablePtr functions(t->CreateFuncTable());
+    if (functions) l.Functions = printed([&](FILE* out) { TqDumpRecords(*functions, out); });
+    l.Version = t->Version() ? t->Version() : "";
+    l.Time0 = t->Prefs.Time0;
+    l.Threads = t->Tids.Length();
+    l.Processes = t->Pids.Length();
+    return l;
+}
+
+struct Case
+{
+    const char* Name;
+    const char* Scenario;
+    const char* Damage;
+    int64_t Records;
+    TqFileKind Kind;
+    bool Swapped;
+    bool Relative;
+};
+} // namespace
+
+// Files of several blocks, so that runs cross block borders and prepared
+// blocks are taken; the error scenario (calls deeper than the stack), more
+// threads than the list holds, a file out of step, relative times (the first
+// record sets the origin).
+TEST(LoadThreads, GiveTheTableOfALoadOnOneThread)
+{
+    const Case cases[] = {
+        {"mixed.tq", "mixed", "", 25000, TqFileKind::Raw, false, false},
+        {"mixed.tqd", "mixed", "", 25000, TqFileKind::Data, true, true},
+        {"errors.tq", "errors", "", 3000, TqFileKind::Raw, true, true},
+        {"threads.tq", "threads", "", 3000, TqFileKind::Raw, false, false},
+        {"badsync.tq", "mixed", "badsync", 3000, TqFileKind::Raw, false, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TqGenOptions o;
+        o.Records = c.Records;
+        o.Processes = 3;
+        o.Threads = 9;
+        o.MaxDepth = 7;
+        o.Seed = 7;
+        o.Scenario = c.Scenario;
+        o.Damage = c.Damage;
+        o.Kind = c.Kind;
+        o.Swapped = c.Swapped;
+        const std::string path = dir.File(c.Name);
+        std::string error;
+        ASSERT_TRUE(TqGenerate(path.c_str(), o, &error)) << error;
+
+        const Loaded one = load(path, false, c.Relative);
+        const Loaded helped = load(path, true, c.Relative);
+        ASSERT_GT(one.Stats.Attempts, 0);
+        EXPECT_EQ(helped.Stats.Attempts, one.Stats.Attempts);
+        EXPECT_EQ(helped.Stats.Errors, one.Stats.Errors);
+        EXPECT_EQ(helped.Stats.Bytes, one.Stats.Bytes);
+        EXPECT_TRUE(helped.Records == one.Records) << "records differ";
+        EXPECT_TRUE(helped.Outline == one.Outline) << "outline trees differ";
+        EXPECT_TRUE(helped.Functions == one.Functions) << "functions tables differ";
+        EXPECT_EQ(helped.Version, one.Version);
+        EXPECT_EQ(helped.Time0, one.Time0);
+        EXPECT_EQ(helped.Threads, one.Threads);
+        EXPECT_EQ(helped.Processes, one.Processes);
+    }
+}
+
+// A table with records already in it is post-processed on the loading
+// thread, and its next block is still prepared: appending a second file
+// gives the same rows as loading both into one table on one thread.
+TEST(LoadThreads, AppendingToAFilledTable)
+{
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 12000;
+    const std::string path = dir.File("a.tq");
+    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    std::string rows[2];
+    for (bool helpers : {false, true})
+    {
+        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        TqLoadOptions options;
+        options.HelperThreads = helpers;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+            ASSERT_EQ(reader->Open(), 0);
+            TqLoadRecords(*t, *reader, reader->GetSize(), options, nullptr);
+        }
+        EXPECT_EQ(t->RecordCount, 24000);
+        rows[helpers] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
+    }
+    EXPECT_TRUE(rows[0] == rows[1]);
+}
+
+// The block prepared ahead is the one the table grows into; one not needed
+// is given back.
+TEST(LoadThreads, PreparedBlockIsTheNextOne)
+{
+    PrefTqTable prefs;
+    TablePtr t(new TqTable(nullptr, "t", prefs));
+    TqdRecord* next = t->PrepareNextBlock();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(t->PrepareNextBlock(), nullptr); // one is ready already
+    TqTblock::Prefault(next);
+    for (int i = 0; i <= TqTblock::SIZE; ++i)
+        t->NewRecord();
+    EXPECT_EQ(t->BlockCount(), 2);
+    EXPECT_EQ(&t->GetRecordByOriginalIndex(TqTblock::SIZE), next);
+    EXPECT_EQ(t->GetRecordByOriginalIndex(TqTblock::SIZE).Block->First, TqTblock::SIZE);
+    ASSERT_NE(t->PrepareNextBlock(), nullptr);
+    t->DropNextBlock();
+    t->DropNextBlock(); // nothing left to give back
+}
+
+// Runs arrive complete and in order while both sides wait in turn, and
+// closing ends the receiver once it has taken everything.
+TEST(LoadThreads, QueueKeepsRunsInOrder)
+{
+    constexpr int RUNS = 5000;
+    TqPostThread::Queue queue;
+    std::vector<int32_t> seen;
+    std::thread receiver([&] {
+        TqPostThread::Run run;
+        while (queue.Pop(run))
+        {
+            seen.push_back(run.Count);
+            if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 1; i <= RUNS; ++i)
+    {
+        TqPostThread::Run run;
+        run.Count = i;
+        ASSERT_TRUE(queue.Push(run));
+    }
+    queue.Close();
+    receiver.join();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(RUNS));
+    for (int i = 0; i < RUNS; ++i)
+        ASSERT_EQ(seen[i], i + 1);
+}
+
+// A receiver that failed releases a sender waiting for room, and later
+// pushes are refused at once.
+TEST(LoadThreads, FailedReceiverReleasesTheSender)
+{
+    TqPostThread::Queue queue;
+    TqPostThread::Run run;
+    run.Count = 1;
+    int pushed = 0;
+    bool refused = false;
+    std::thread sender([&] {
+        for (int i = 0; i < 100; ++i)
+        {
+            if (!queue.Push(run))
+            {
+                refused = true;
+                return;
+            }
+            ++pushed;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    queue.Fail();
+    sender.join();
+    EXPECT_TRUE(refused);
+    EXPECT_LT(pushed, 100);
+    EXPECT_FALSE(queue.Push(run));
+    EXPECT_FALSE(queue.Pop(run));
+}
