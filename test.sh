@@ -23,6 +23,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DV
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build build-tsan -j "$jobs" --target tst_tqlib
 echo "ThreadSanitizer: the load's thread tests"
-TSAN_OPTIONS=halt_on_error=1:exitcode=66 build-tsan/tests/tqlib/tst_tqlib --gtest_brief=1 \
+# without address-space randomisation: ThreadSanitizer refuses some layouts
+TSAN_OPTIONS=halt_on_error=1:exitcode=66 setarch "$(uname -m)" -R build-tsan/tests/tqlib/tst_tqlib --gtest_brief=1 \
   --gtest_filter='LoadThreads.*:Golden.*' >build-tsan/tsan.log 2>&1 || { cat build-tsan/tsan.log; exit 1; }
 tail -n 2 build-tsan/tsan.log

@@ -4,6 +4,7 @@
 // templates at least 1 million; the share of a log's time spent in the
 // regular-expression engine is printed beside it.
 
+#include "BenchFiles.h"
 #include "FileCsv.h"
 #include "ImportGenerator.h"
 #include "ImportReader.h"
@@ -33,32 +34,20 @@ public:
         static Files files;
         return files;
     }
-    std::string Csv, Formats, Log;
+
+private:
+    BenchDir Dir{"import"};
+
+public:
+    const std::string Csv = Dir.File("sample.csv"), Formats = Dir.File("TqFormats.ini"),
+                      Log = Dir.File("sample.log");
     std::vector<ImportFormatData> List;
     int CsvFormat = -1;
 
-    ~Files()
-    {
-        unlink(Csv.c_str());
-        unlink(Formats.c_str());
-        unlink(Log.c_str());
-        rmdir(Dir.c_str());
-    }
-
 private:
-    std::string Dir;
-
     Files()
     {
-        // trace classes without output: the reading is measured, not the trace
-        Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
-        TqTable::Tq.Construct(0);
-        TqReader::Tq.Construct(0);
-        char pattern[] = "/tmp/bench-import-XXXXXX";
-        Dir = mkdtemp(pattern) ? pattern : "/tmp";
-        Csv = Dir + "/sample.csv";
-        Formats = Dir + "/TqFormats.ini";
-        Log = Dir + "/sample.log";
+        benchQuietTrace();
         TqGenTextOptions o;
         o.Lines = LINES;
         std::string error;

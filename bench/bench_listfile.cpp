@@ -9,6 +9,7 @@
 //   system when there is one (/dev/shm), so the sync of the final rename
 //   costs nothing and the page cache is what is measured.
 
+#include "BenchFiles.h"
 #include "FileTql.h"
 #include "TqGenerator.h"
 #include "TqLoad.h"
@@ -28,32 +29,15 @@ namespace
 
 constexpr int ROWS = 1000000;
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 struct TableDeleter
 {
     void operator()(TqTable* t) const { t->Release(); }
 };
 using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
 
-void quietTrace()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
-    TqTable::Tq.Construct(0);
-    TqReader::Tq.Construct(0);
-}
-
 TablePtr numbered(int n)
 {
-    quietTrace();
+    benchQuietTrace();
     TablePtr t(new TqTable(nullptr, "bench", prefTqTable));
     for (int i = 0; i < n; ++i)
     {
@@ -72,12 +56,12 @@ void BM_SelectThenBookmarkEverySecondRow(benchmark::State& state)
         state.PauseTiming();
         TablePtr t = numbered(ROWS);
         state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         for (int i = 0; i < ROWS; i += 2)
             t->RecordSelectHelper(i, (*t)[i], 1);
         for (int i = 0; i < ROWS; i += 2)
             t->BookmarkSet(i, true);
-        took += seconds(start);
+        took += benchSeconds(start);
         state.PauseTiming();
         t.reset();
         state.ResumeTiming();
@@ -105,9 +89,9 @@ void BM_ClearFilter(benchmark::State& state)
             for (int k = 0; k < 5 && v + k < t->Size; ++k, ++selected)
                 t->RecordSelectHelper(v + k, (*t)[v + k], 1 + (v / 9) % 2);
         state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         t->ClearFilter();
-        took += seconds(start);
+        took += benchSeconds(start);
         state.counters["selected"] = t->NumSelected;
         state.counters["bookmarks"] = t->Bkmarks.Length();
         state.PauseTiming();
@@ -129,9 +113,9 @@ void BM_DelRecords(benchmark::State& state)
         for (int i = 0; i < ROWS; i += 7)
             if (!(*t)[i].Bkmark) t->BookmarkSet(i, true);
         state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         t->DelRecords();
-        took += seconds(start);
+        took += benchSeconds(start);
         state.counters["left"] = t->RecordCount;
         state.PauseTiming();
         t.reset();
@@ -149,34 +133,18 @@ public:
         static Files files;
         return files;
     }
-    std::string Raw, List;
-
-    ~Files()
-    {
-        unlink(Raw.c_str());
-        unlink(List.c_str());
-        rmdir(Dir.c_str());
-    }
 
 private:
-    std::string Dir;
+    BenchDir Dir{"listfile", benchMemoryDir()};
 
+public:
+    const std::string Raw = Dir.File("sample.tq"), List = Dir.File("sample.tql");
+
+private:
     Files()
     {
-        quietTrace();
-        struct stat st;
-        std::string pattern = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-        pattern += "/bench-listfile-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        Dir = mkdtemp(buffer.data()) ? buffer.data() : "/tmp";
-        Raw = Dir + "/sample.tq";
-        List = Dir + "/sample.tql";
-        TqGenOptions o;
-        o.Records = ROWS;
-        o.Processes = 4;
-        o.Threads = 16;
-        o.MaxDepth = 12;
+        benchQuietTrace();
+        TqGenOptions o = benchSample(ROWS);
         if (!TqGenerate(Raw.c_str(), o, nullptr)) abort();
     }
 };
@@ -203,21 +171,21 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
     warm->Release();
     for (auto _ : state)
     {
-        Clock::time_point start = Clock::now();
+        BenchClock::time_point start = BenchClock::now();
         TqTable* table = load(files.Raw);
-        raw = std::min(raw, seconds(start));
+        raw = std::min(raw, benchSeconds(start));
         for (int i = 0; i < table->Size; i += 100)
             table->BookmarkSet(i, true);
         table->SelRangeSet(10, 5000, true, 3);
 
-        start = Clock::now();
+        start = BenchClock::now();
         if (!FileTql(files.List.c_str()).Create(*table)) abort();
-        save = std::min(save, seconds(start));
+        save = std::min(save, benchSeconds(start));
         table->Release();
 
-        start = Clock::now();
+        start = BenchClock::now();
         TqTable* back = load(files.List);
-        open = std::min(open, seconds(start));
+        open = std::min(open, benchSeconds(start));
         if (back->RecordCount != ROWS) abort();
         back->Release();
     }

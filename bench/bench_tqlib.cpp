@@ -3,6 +3,7 @@
 // memory (goal: at most 2x), the same load without helper threads, and the
 // bytes held per loaded record (goal: at most 1,100).
 
+#include "BenchFiles.h"
 #include "TqGenerator.h"
 #include "TqLoad.h"
 
@@ -22,13 +23,6 @@ namespace
 
 constexpr int64_t RECORDS = 2000000;
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 // The sample files, written once into a private temporary directory.
 class Files
 {
@@ -38,33 +32,18 @@ public:
         static Files files;
         return files;
     }
-    std::string Raw, Data;
-
-    ~Files()
-    {
-        unlink(Raw.c_str());
-        unlink(Data.c_str());
-        rmdir(Dir.c_str());
-    }
 
 private:
-    std::string Dir;
+    BenchDir Dir{"tqlib"};
 
+public:
+    const std::string Raw = Dir.File("sample.tq"), Data = Dir.File("sample.tqd");
+
+private:
     Files()
     {
-        // trace classes without output: the load is measured, not the trace
-        Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
-        TqTable::Tq.Construct(0);
-        TqReader::Tq.Construct(0);
-        char pattern[] = "/tmp/bench-tqlib-XXXXXX";
-        Dir = mkdtemp(pattern) ? pattern : "/tmp";
-        Raw = Dir + "/sample.tq";
-        Data = Dir + "/sample.tqd";
-        TqGenOptions o;
-        o.Records = RECORDS;
-        o.Processes = 4;
-        o.Threads = 16;
-        o.MaxDepth = 12;
+        benchQuietTrace();
+        TqGenOptions o = benchSample(RECORDS);
         if (!TqGenerate(Raw.c_str(), o, nullptr)) abort();
         o.Kind = TqFileKind::Data;
         if (!TqGenerate(Data.c_str(), o, nullptr)) abort();
@@ -86,7 +65,7 @@ int64_t residentBytes()
 // Reading the whole file from the page cache, in the reader's buffer size.
 double readFile(const std::string& path)
 {
-    const Clock::time_point start = Clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     FILE* f = fopen(path.c_str(), "rb");
     std::vector<char> buffer(size_t(1) << 20);
     size_t total = 0, n;
@@ -94,7 +73,7 @@ double readFile(const std::string& path)
         total += n;
     fclose(f);
     benchmark::DoNotOptimize(total);
-    return seconds(start);
+    return benchSeconds(start);
 }
 
 // First touch of as many record blocks as the load fills, mapped the way the
@@ -102,7 +81,7 @@ double readFile(const std::string& path)
 double touchBlocks(int blocks)
 {
     std::vector<TqTblock*> made;
-    const Clock::time_point start = Clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     for (int b = 0; b < blocks; ++b)
     {
         TqTblock* block = TqTblock::Create(nullptr, 0);
@@ -111,7 +90,7 @@ double touchBlocks(int blocks)
             bytes[at] = 1;
         made.push_back(block);
     }
-    const double took = seconds(start);
+    const double took = benchSeconds(start);
     for (TqTblock* block : made)
         TqTblock::Destroy(block);
     return took;
@@ -125,7 +104,7 @@ TqTable* load(const std::string& path, bool helpers)
     if (reader->Open() != 0) abort();
     TqTable* table = new TqTable(path.c_str(), nullptr, prefTqTable);
     TqLoadOptions options;
-    options.HelperThreads = helpers;
+    options.HelperThreads = helpers ? TqHelperThreads::WithSeveralProcessors : TqHelperThreads::Never;
     TqLoadRecords(*table, *reader, reader->GetSize(), options, nullptr);
     return table;
 }
@@ -145,9 +124,9 @@ void BM_Load(benchmark::State& state, bool data)
     for (auto _ : state)
     {
         const int64_t before = residentBytes();
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         TqTable* table = load(path, true);
-        const double took = seconds(start);
+        const double took = benchSeconds(start);
         state.SetIterationTime(took);
         records = table->RecordCount;
         perRecord = static_cast<double>(residentBytes() - before) / records;
@@ -156,9 +135,9 @@ void BM_Load(benchmark::State& state, bool data)
         loaded = std::min(loaded, took);
         read = std::min(read, readFile(path));
         touch = std::min(touch, touchBlocks(blocks));
-        const Clock::time_point alone = Clock::now();
+        const BenchClock::time_point alone = BenchClock::now();
         load(path, false)->Release();
-        oneThread = std::min(oneThread, seconds(alone));
+        oneThread = std::min(oneThread, benchSeconds(alone));
     }
     state.counters["records"] = records;
     state.counters["load_s"] = loaded;

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 using Halvo::PTQ;
 using Halvo::TQ;
@@ -162,6 +164,41 @@ TEST_F(TqFile, RolloverKeepsThePreviousFileAsBak)
     const auto current = records(Log);
     ASSERT_EQ(current.size(), 1u);
     EXPECT_EQ(textOf(current[0]), "ab5");
+}
+
+// Threads trace at once while the file rolls over: every record lands whole
+// in the file or its backup, none is cut or written into a closed file.
+TEST_F(TqFile, ThreadsTracingAtOnceRollOverCleanly)
+{
+    constexpr int THREADS = 4, EACH = 3000;
+    ASSERT_EQ(PTQ::NewFile(Log.c_str(), 40000, false), FILE_MASK);
+    Cls.Mask = FILE_MASK; // the console sink of the tests is not for threads
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([this, t] {
+            const char text[4] = {static_cast<char>('a' + t), 'b', 'c', 0};
+            for (int i = 0; i < EACH; ++i)
+                TQ::Prints(Cls, 0, 1, "f", text);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    PTQ::End();
+    for (const std::string& path : {Log, Log + ".bak"})
+    {
+        SCOPED_TRACE(path);
+        const std::string bytes = readFile(path);
+        const auto all = records(path);
+        ASSERT_FALSE(all.empty());
+        size_t total = 0;
+        for (const auto& r : all)
+        {
+            total += r.size();
+            const std::string text = textOf(r);
+            ASSERT_EQ(text.size(), 3u);
+            EXPECT_TRUE(text[0] >= 'a' && text[0] < 'a' + THREADS && text.substr(1) == "bc") << text;
+        }
+        EXPECT_EQ(total, bytes.size()) << "no partial record";
+    }
 }
 
 TEST_F(TqFile, NewFileKeepsAnExistingLogAsBak)

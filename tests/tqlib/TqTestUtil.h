@@ -55,3 +55,13 @@ std::string dumpOutline(const AuxTreeList& tree);
 TqTable* loadFile(const std::string& path, TqLoadStats* stats = nullptr);
 
 std::string readFile(const std::string& path);
+
+// What tools/tqdump printed on standard output (its standard error dropped)
+// for args, and its exit code (-1 when it did not exit normally). env is put
+// before the command, e.g. "TZ=UTC".
+struct ToolRun
+{
+    std::string Out;
+    int Status = -1;
+};
+ToolRun runTqdump(const std::string& args, const std::string& env = "");

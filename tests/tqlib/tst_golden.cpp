@@ -11,29 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace
 {
-struct DumpRun
+ToolRun tqdump(const std::string& args)
 {
-    std::string Out;
-    int Status = -1;
-};
-
-DumpRun tqdump(const std::string& args)
-{
-    DumpRun run;
-    const std::string command = std::string(TQDUMP_PATH) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.Out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runTqdump(args);
 }
 
 void expectGolden(const std::string& name, const std::string& actual)
@@ -84,7 +67,7 @@ TEST(Golden, MixedFileInEveryByteOrderAndKind)
             o.Kind = kind;
             o.Swapped = swapped;
             const std::string path = generate(dir, kind == TqFileKind::Raw ? "mixed.tq" : "mixed.tqd", o);
-            const DumpRun records = tqdump(path);
+            const ToolRun records = tqdump(path);
             EXPECT_EQ(records.Status, 0);
             expectGolden("mixed.records", records.Out);
             expectGolden("mixed.outline", tqdump("--outline " + path).Out);
@@ -127,7 +110,7 @@ TEST(Golden, DamagedFiles)
             o.Kind = kind;
             o.Damage = *d;
             const std::string path = generate(dir, kind == TqFileKind::Raw ? "damaged.tq" : "damaged.tqd", o);
-            const DumpRun run = tqdump(path);
+            const ToolRun run = tqdump(path);
             EXPECT_EQ(run.Status, 0) << *d;
             expectGolden(std::string("damaged-") + *d + ".records", run.Out);
         }
@@ -138,7 +121,7 @@ TEST(Golden, CommandLine)
     TempDir dir;
     EXPECT_EQ(tqdump("").Status, 2);
     EXPECT_EQ(tqdump("--bogus x.tq").Status, 2);
-    const DumpRun help = tqdump("--help");
+    const ToolRun help = tqdump("--help");
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("usage: tqdump"), std::string::npos);
     EXPECT_EQ(tqdump(dir.File("missing.tq")).Status, 1);
@@ -152,7 +135,7 @@ TEST(Golden, CommandLine)
         junk[i + 69] = 385 >> 8;
     }
     writeBytes(dir.File("junk.tq"), junk);
-    const DumpRun given = tqdump(dir.File("junk.tq"));
+    const ToolRun given = tqdump(dir.File("junk.tq"));
     EXPECT_EQ(given.Status, 1);
     EXPECT_EQ(given.Out, "");
     // --type reads any name

@@ -10,31 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace
 {
 
-struct ImportDumpRun
+ToolRun importDump(const std::string& args)
 {
-    std::string Out;
-    int Status = -1;
-};
-
-ImportDumpRun importDump(const std::string& args)
-{
-    ImportDumpRun run;
-    const std::string command = "TZ=UTC " + std::string(TQDUMP_PATH) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.Out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runTqdump(args, "TZ=UTC");
 }
 
 // The dump with the first column of every record line replaced by "-".
@@ -83,12 +65,12 @@ TEST(ImportGolden, CsvFiles)
         std::string error;
         ASSERT_TRUE(TqGenerateCsv(csv.c_str(), formats.c_str(), options(120, 7, damage), &error)) << error;
         const std::string args = "--import-format " + formats + " " + TQGEN_CSV_FORMAT + " " + csv;
-        const ImportDumpRun run = importDump(args);
+        const ToolRun run = importDump(args);
         ASSERT_EQ(run.Status, 0);
         const std::string name = std::string("import/csv") + (*damage ? "-" : "") + damage + ".dump";
         expectImportGolden(name, withoutServerTime(run.Out));
         // the count line alone agrees with the full dump
-        const ImportDumpRun count = importDump("--count " + args);
+        const ToolRun count = importDump("--count " + args);
         EXPECT_EQ(count.Out, run.Out.substr(run.Out.rfind("# records")));
     }
 }
@@ -103,7 +85,7 @@ TEST(ImportGolden, SyslogFiles)
         std::string error;
         ASSERT_TRUE(TqGenerateSyslog(log.c_str(), options(120, 11, damage), &error)) << error;
         // the predefined format by extension
-        const ImportDumpRun run = importDump(log);
+        const ToolRun run = importDump(log);
         ASSERT_EQ(run.Status, 0);
         const std::string name = std::string("import/syslog") + (*damage ? "-" : "") + damage + ".dump";
         expectImportGolden(name, withoutServerTime(run.Out));
@@ -121,7 +103,7 @@ TEST(ImportGolden, CommandLineErrors)
     ASSERT_TRUE(SaveImportFile(formats.c_str(), ImportPredefinedFormats()));
     EXPECT_EQ(importDump("--import-format " + formats + " NoSuchName " + text).Status, 1);
     // a text file read as SysLog by name: one unmatched record
-    const ImportDumpRun run = importDump("--count --import-format " + formats + " SysLog " + text);
+    const ToolRun run = importDump("--count --import-format " + formats + " SysLog " + text);
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, "# records 1 bad 0\n");
 }

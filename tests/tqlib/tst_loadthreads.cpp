@@ -51,7 +51,7 @@ Loaded load(const std::string& path, bool helpers, bool relative)
     prefs.Time0Index = -1;
     TablePtr t(new TqTable(path.c_str(), nullptr, prefs));
     TqLoadOptions options;
-    options.HelperThreads = helpers;
+    options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
     l.Stats = TqLoadRecords(*t, *reader, reader->GetSize(), options, nullptr);
     l.Records = printed([&](FILE* out) { TqDumpRecords(*t, out); });
     l.Outline = printed([&](FILE* out) { TqDumpOutline(*t, out); });
@@ -138,7 +138,7 @@ TEST(LoadThreads, AppendingToAFilledTable)
     {
         TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
         TqLoadOptions options;
-        options.HelperThreads = helpers;
+        options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
         for (int pass = 0; pass < 2; ++pass)
         {
             std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
@@ -199,31 +199,72 @@ TEST(LoadThreads, QueueKeepsRunsInOrder)
         ASSERT_EQ(seen[i], i + 1);
 }
 
-// A receiver that failed releases a sender waiting for room, and later
-// pushes are refused at once.
+// A receiver that failed releases a sender waiting for room (with nobody
+// taking runs, the push after the queue is full would wait for ever), and
+// later pushes are refused at once.
 TEST(LoadThreads, FailedReceiverReleasesTheSender)
 {
     TqPostThread::Queue queue;
     TqPostThread::Run run;
     run.Count = 1;
     int pushed = 0;
-    bool refused = false;
-    std::thread sender([&] {
-        for (int i = 0; i < 100; ++i)
-        {
-            if (!queue.Push(run))
-            {
-                refused = true;
-                return;
-            }
-            ++pushed;
-        }
+    while (pushed < 1000 && queue.Push(run))
+    {
+        ++pushed;
+        if (pushed == 16) break; // full: the next push waits
+    }
+    ASSERT_EQ(pushed, 16);
+    std::thread failing([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queue.Fail();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    queue.Fail();
-    sender.join();
-    EXPECT_TRUE(refused);
-    EXPECT_LT(pushed, 100);
+    EXPECT_FALSE(queue.Push(run));
+    failing.join();
     EXPECT_FALSE(queue.Push(run));
     EXPECT_FALSE(queue.Pop(run));
+}
+
+// The monitor sees the table as a load on one thread shows it at the same
+// moment: every record kept so far post-processed, nothing touched meanwhile.
+TEST(LoadThreads, MonitorSeesAWholeTable)
+{
+    struct Watcher : TqLoadMonitor
+    {
+        TqTable* Table = nullptr;
+        std::vector<std::string> Seen;
+        std::string State(int64_t at) const
+        {
+            return std::to_string(at) + " " + std::to_string(Table->RecordCount) + " " +
+                   std::to_string(Table->Tids.Length()) + " " + std::to_string(Table->Pids.Length()) + " " +
+                   dumpOutline(Table->AuxTree);
+        }
+        bool Progress(int64_t bytesRead, int64_t) override
+        {
+            Seen.push_back(State(bytesRead));
+            return true;
+        }
+        void BadRecord(const Halvo::TqExcept&) override { Seen.push_back("bad " + State(-1)); }
+    };
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 25000;
+    o.Threads = 9;
+    o.Damage = "badsync";
+    const std::string path = dir.File("watched.tq");
+    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    std::vector<std::string> seen[2];
+    for (bool helpers : {false, true})
+    {
+        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+        ASSERT_EQ(reader->Open(), 0);
+        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        Watcher watcher;
+        watcher.Table = t.get();
+        TqLoadOptions options;
+        options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+        TqLoadRecords(*t, *reader, reader->GetSize(), options, &watcher);
+        seen[helpers] = watcher.Seen;
+    }
+    ASSERT_GT(seen[0].size(), 50u);
+    EXPECT_TRUE(seen[0] == seen[1]);
 }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 bool TqLoadMonitor::Progress(int64_t, int64_t)
@@ -39,10 +40,70 @@ bool startsBlockFill(const TqdRecord& r)
     return &r == b.Records + (b.First == 0 ? TqTblock::SIZE / 2 : 0);
 }
 
-bool useHelpers(const TqLoadOptions& options)
+bool useHelpers(TqHelperThreads helpers)
 {
-    return options.HelperThreads && std::thread::hardware_concurrency() > 1;
+    switch (helpers)
+    {
+        case TqHelperThreads::Never:
+            return false;
+        case TqHelperThreads::Always:
+            return true;
+        case TqHelperThreads::WithSeveralProcessors:
+            break;
+    }
+    return std::thread::hardware_concurrency() > 1;
 }
+
+// Post-processes the records a load keeps and makes the blocks they go to
+// ready: on helper threads where the options and the table allow and the
+// system gives threads, else on the loading thread.
+class KeptRecords
+{
+public:
+    KeptRecords(TqTable& table, TqHelperThreads helpers) : Table(table)
+    {
+        if (!useHelpers(helpers)) return;
+        Faulter.reset(new TqTblockFaulter);
+        if (!TqPostThread::Serves(table)) return;
+        try
+        {
+            Post.reset(new TqPostThread);
+        }
+        catch (const std::system_error&)
+        {
+            // no thread to be had: the records are processed here
+        }
+    }
+
+    void Keep(TqdRecord* r)
+    {
+        if (Post)
+            Post->Add(r);
+        else
+            r->ProcessLine4Client(false);
+        if (Faulter && startsBlockFill(*r))
+            if (TqdRecord* next = Table.PrepareNextBlock()) Faulter->Fault(next);
+    }
+
+    // Before the monitor is called: the table is whole and nobody else
+    // touches it.
+    void Settle()
+    {
+        if (Post) Post->Drain();
+    }
+
+    void Finish()
+    {
+        if (Post) Post->Finish();
+        Faulter.reset();
+        Table.DropNextBlock();
+    }
+
+private:
+    TqTable& Table;
+    std::unique_ptr<TqTblockFaulter> Faulter;
+    std::unique_ptr<TqPostThread> Post;
+};
 } // namespace
 
 TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
@@ -53,9 +114,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     int64_t sinceProgress = 0;
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
-    const bool helpers = useHelpers(options);
-    std::unique_ptr<TqTblockFaulter> faulter(helpers ? new TqTblockFaulter : nullptr);
-    std::unique_ptr<TqPostThread> post(helpers && TqPostThread::Serves(table) ? new TqPostThread : nullptr);
+    KeptRecords kept(table, options.HelperThreads);
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;
@@ -67,6 +126,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         if (sinceProgress > step && monitor)
         {
             sinceProgress = 0;
+            kept.Settle();
             if (!monitor->Progress(stats.Bytes, size))
             {
                 stats.Cancelled = true;
@@ -86,12 +146,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                 // PROT is set before the display strings are built, so that
                 // they show it
                 r->Prot = options.TcpFlag ? 1 : 0;
-                if (post)
-                    post->Add(r);
-                else
-                    r->ProcessLine4Client(false);
-                if (faulter && startsBlockFill(*r))
-                    if (TqdRecord* next = table.PrepareNextBlock()) faulter->Fault(next);
+                kept.Keep(r);
                 r = nullptr;
             }
         }
@@ -99,7 +154,11 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         {
             if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) break;
             ++stats.Errors;
-            if (monitor) monitor->BadRecord(e);
+            if (monitor)
+            {
+                kept.Settle();
+                monitor->BadRecord(e);
+            }
         }
         catch (int code)
         {
@@ -107,14 +166,16 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             // a plain code
             if (code == static_cast<int>(TQLIB_ERR_END_OF_STREAM)) break;
             ++stats.Errors;
-            if (monitor) monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
+            if (monitor)
+            {
+                kept.Settle();
+                monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
+            }
         }
         ++stats.Attempts;
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
     }
-    if (post) post->Finish();
-    faulter.reset();
-    table.DropNextBlock();
+    kept.Finish();
     if (r) table.DelRecord(table.Size - 1);
     table.Changed = false;
     return stats;

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
-// What a load reports to its caller while it runs.
+// What a load reports to its caller while it runs. The calls come from the
+// loading thread, at moments when every record kept so far is post-processed
+// and no helper thread touches the table.
 class TqLoadMonitor
 {
 public:
@@ -21,16 +23,24 @@ public:
     virtual void BadRecord(const Halvo::TqExcept& e);
 };
 
+// Whether a load fills the table with helper threads: one that faults in the
+// next record block ahead, and, while the table starts empty, one that
+// post-processes the records while the loading thread reads on. The result
+// is the same either way.
+enum class TqHelperThreads
+{
+    Never,
+    WithSeveralProcessors,
+    Always,
+};
+
 struct TqLoadOptions
 {
     int MaxRows = -1;          // attempts allowed; negative: no limit
     bool TcpFlag = false;      // PROT becomes 1 instead of 0
     bool SkipFlagless = false; // records with FLAGS 0 are neither processed nor kept
     bool StopAtSize = true;    // stop when the bytes read reach the size
-    // On a machine of more than one processor: fault in the next record
-    // block on a thread of its own, and post-process on another while
-    // reading on (when the table starts empty).
-    bool HelperThreads = true;
+    TqHelperThreads HelperThreads = TqHelperThreads::WithSeveralProcessors;
 };
 
 struct TqLoadStats
@@ -42,7 +52,9 @@ struct TqLoadStats
     bool TooManyErrors = false; // the first ten attempts all failed
 };
 
-// Loads the records of an opened reader into table.
+// Loads the records of an opened reader into table. An exception other than
+// the reader's (out of memory) leaves the table partly processed: it is then
+// only fit to be released.
 TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
                           TqLoadMonitor* monitor);
 

@@ -27,6 +27,7 @@ bool TqPostThread::Queue::Pop(Run& run)
     {
         std::unique_lock<std::mutex> hold(Lock);
         ReceiverWaits = true;
+        if (SenderWaitsDone && Head == Tail) Idle.notify_one();
         NotEmpty.wait(hold, [this] { return Head != Tail || Closed || Failed; });
         ReceiverWaits = false;
         if (Failed || Head == Tail) return false;
@@ -36,6 +37,16 @@ bool TqPostThread::Queue::Pop(Run& run)
     }
     if (wake) NotFull.notify_one();
     return true;
+}
+
+void TqPostThread::Queue::WaitDone()
+{
+    std::unique_lock<std::mutex> hold(Lock);
+    // a receiver may wait with fewer runs queued than would wake it
+    NotEmpty.notify_one();
+    SenderWaitsDone = true;
+    Idle.wait(hold, [this] { return (Head == Tail && ReceiverWaits) || Failed; });
+    SenderWaitsDone = false;
 }
 
 void TqPostThread::Queue::Close()
@@ -55,6 +66,7 @@ void TqPostThread::Queue::Fail()
     }
     NotEmpty.notify_one();
     NotFull.notify_one();
+    Idle.notify_one();
 }
 
 bool TqPostThread::Serves(const TqTable& table)
@@ -106,6 +118,14 @@ void TqPostThread::Work()
             return;
         }
     }
+}
+
+void TqPostThread::Drain()
+{
+    if (Open.Count > 0) Send(Open);
+    Open.Count = 0;
+    Runs.WaitDone();
+    if (Error) std::rethrow_exception(Error);
 }
 
 void TqPostThread::Finish()

@@ -42,8 +42,12 @@ public:
             StartRun(r);
     }
 
-    // Waits until every record handed over is processed; rethrows what the
-    // processing thread threw.
+    // Waits until every record handed over so far is processed, so that the
+    // caller may look at the table; rethrows what the processing thread threw.
+    void Drain();
+
+    // Waits until every record handed over is processed and ends the thread;
+    // rethrows what the processing thread threw.
     void Finish();
 
     // Long enough to make the hand-over rare, short enough to find the
@@ -66,6 +70,9 @@ public:
         bool Push(const Run& run);
         // Waits for a run; false once the queue is closed and drained.
         bool Pop(Run& run);
+        // Waits until every run sent is taken and done: the receiver waits
+        // for more. Called by the sender.
+        void WaitDone();
         // No more runs will come.
         void Close();
         // The receiving side failed: a waiting sender gives up.
@@ -74,11 +81,11 @@ public:
     private:
         static constexpr uint32_t SIZE = 16;
         std::mutex Lock;
-        std::condition_variable NotEmpty, NotFull;
+        std::condition_variable NotEmpty, NotFull, Idle;
         Run Slots[SIZE];
         uint32_t Head = 0, Tail = 0; // runs queued and taken; Head - Tail wait
         bool Closed = false, Failed = false;
-        bool SenderWaits = false, ReceiverWaits = false;
+        bool SenderWaits = false, ReceiverWaits = false, SenderWaitsDone = false;
     };
 
 private:

@@ -53,7 +53,7 @@ public:
     TqdRecord* LastProcessed = nullptr;
     // Counts the edits that move records or free their memory (insert,
     // delete); a record pointer kept across an unchanged count is still good.
-    uint32_t Reshapes = 0;
+    uint64_t Reshapes = 0;
     TqTable* Satellite = nullptr;
     uint64_t TraceKey;
 

@@ -2,6 +2,8 @@
 
 #include "TqTblock.h"
 
+#include <system_error>
+
 TqTblockFaulter::~TqTblockFaulter()
 {
     if (!Worker.joinable()) return;
@@ -15,8 +17,21 @@ TqTblockFaulter::~TqTblockFaulter()
 
 void TqTblockFaulter::Fault(TqdRecord* records)
 {
+    if (Unavailable) return;
     // started by the first request: a small file never makes one
-    if (!Worker.joinable()) Worker = std::thread(&TqTblockFaulter::Work, this);
+    if (!Worker.joinable())
+    {
+        try
+        {
+            Worker = std::thread(&TqTblockFaulter::Work, this);
+        }
+        catch (const std::system_error&)
+        {
+            // no thread to be had: the loading thread faults the block in
+            Unavailable = true;
+            return;
+        }
+    }
     {
         std::lock_guard<std::mutex> hold(Lock);
         Pending = records;

@@ -32,5 +32,6 @@ private:
     std::condition_variable Wake;
     TqdRecord* Pending = nullptr;
     bool Closed = false;
+    bool Unavailable = false; // the system gave no thread
     std::thread Worker;
 };

@@ -27,7 +27,7 @@ void tqCopyName(char (&out)[TQ_NAME_MAX + 1], const char* name);
 struct TqOpenCall
 {
     TqdRecord* Record;
-    uint32_t Reshapes; // the table's count of reshaping edits at the enter
+    uint64_t Reshapes; // the table's count of reshaping edits at the enter
     int32_t Index;
     uint32_t Seq;
     uint32_t Line;

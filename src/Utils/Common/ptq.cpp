@@ -115,6 +115,17 @@ bool PTQFILE::Restart()
 
 void PTQFILE::Output(int length, TqProt* rec)
 {
+    if (conpEmergency())
+    {
+        Write(length, rec);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(Lock);
+    Write(length, rec);
+}
+
+void PTQFILE::Write(int length, TqProt* rec)
+{
     if (!File.Handle || length <= 0 || length > static_cast<int>(TqProt::LEN_MAX)) return;
     size_t bytes;
     if (TextMode)
@@ -143,6 +154,12 @@ void PTQFILE::Output(int length, TqProt* rec)
 
 void PTQFILE::Flush()
 {
+    if (conpEmergency())
+    {
+        if (File.Handle) fflush(File.Handle);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(Lock);
     if (File.Handle) fflush(File.Handle);
 }
 

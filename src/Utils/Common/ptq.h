@@ -7,6 +7,7 @@
 #include "trdata.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace Halvo
 {
@@ -89,8 +90,13 @@ private:
     // The stream's buffer, owned here so that no write ever allocates one:
     // the abort handler may write the first records of a file.
     char IoBuffer[64 * 1024];
+    // Threads trace at once (a load post-processes on a thread of its own):
+    // a write must not meet another's rollover closing the file. The abort
+    // handler writes without it, as the thread it interrupted may hold it.
+    std::mutex Lock;
 
     bool Restart();
+    void Write(int length, TqProt* rec);
 };
 
 } // namespace Halvo
