@@ -169,6 +169,27 @@ TEST(ListFile, RoundTripRestoresFilterBookmarksAndSelections)
     EXPECT_EQ(bookmarksText(*back.Table), "1 4 6 15");
 }
 
+// The images of several blocks go out in many system calls past the
+// stream; the sections written after them must still land behind them.
+TEST(ListFile, RoundTripOfSeveralBlocks)
+{
+    TempDir dir;
+    constexpr int ROWS = TqTblock::SIZE + 1800;
+    TablePtr t = numberedTable(ROWS);
+    t->BookmarkSet(0, true);
+    t->BookmarkSet(ROWS - 1, true);
+    t->SelRangeSet(1000, 1100, true, 7);
+    const std::string path = dir.File("many.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    EXPECT_EQ(sectionSizes(readFile(path))[2], "TABLE:" + std::to_string(ROWS * sizeof(TqdProt)));
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Stats.Errors, 0);
+    EXPECT_EQ(allSeqs(*back.Table), allSeqs(*t));
+    EXPECT_EQ(bookmarksText(*back.Table), bookmarksText(*t));
+    EXPECT_EQ(rangesText(*back.Table), "1000+101:7");
+}
+
 TEST(ListFile, EmptyTableRoundTrip)
 {
     TempDir dir;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/uio.h>
+#include <unistd.h>
 #include <vector>
 
 const char* const FileTql::Parts[NUM_PARTS] = {"TQLVER",    "TABLESIZE",  "TABLE", "FILTER",
@@ -20,8 +22,34 @@ constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
 constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
 // Longest text of the version and count sections.
 constexpr int64_t NUMBER_MAX = 20;
-// Records written per call to the stream.
-constexpr int WRITE_BATCH = 2048;
+// Images per system call when saving (at most IOV_MAX pieces).
+constexpr size_t WRITE_BATCH = 1024;
+static_assert(WRITE_BATCH <= IOV_MAX);
+
+// Writes every piece of parts, resuming after short writes; empties parts.
+bool writeAll(int fd, std::vector<iovec>& parts)
+{
+    size_t at = 0;
+    while (at < parts.size())
+    {
+        const ssize_t n = writev(fd, parts.data() + at, static_cast<int>(parts.size() - at));
+        if (n < 0)
+        {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        size_t left = static_cast<size_t>(n);
+        while (at < parts.size() && left >= parts[at].iov_len)
+            left -= parts[at++].iov_len;
+        if (left > 0)
+        {
+            parts[at].iov_base = static_cast<char*>(parts[at].iov_base) + left;
+            parts[at].iov_len -= left;
+        }
+    }
+    parts.clear();
+    return true;
+}
 } // namespace
 
 FileTql::FileTql(const char* path) : File2Tqd(path), Sd(Sections, NUM_PARTS, path) {}
@@ -200,22 +228,22 @@ bool FileTql::WriteTable(const TqTable& table)
     Halvo::SdSection& s = Sections[PART_TABLE];
     s.DataSize = static_cast<int64_t>(table.RecordCount) * IMAGE;
     if (!TQ_VERIFY(Tq, Sd.FlushSectionHeader(s))) return false;
-    // Images go out in batches: a write per record would dominate saving.
-    std::vector<TqdProt> batch(WRITE_BATCH);
-    size_t used = 0;
-    auto flush = [&]()
-    {
-        const bool ok = fwrite_unlocked(batch.data(), sizeof(TqdProt), used, Sd.Handle) == used;
-        used = 0;
-        return ok;
-    };
+    // The images go out straight from the record blocks, many to a system
+    // call, past the stream's buffer: copying them first cost as much as
+    // writing them. The stream then goes on where they end.
+    if (fflush(Sd.Handle) != 0) return false;
+    const int fd = fileno(Sd.Handle);
+    std::vector<iovec> parts;
+    parts.reserve(WRITE_BATCH);
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
         for (int k = 0; k < b->Count; ++k)
         {
-            batch[used++] = static_cast<const TqdProt&>(b->Records[k]);
-            if (used == batch.size() && !TQ_VERIFY(Tq, flush())) return false;
+            parts.push_back(iovec{const_cast<TqdRecord*>(&b->Records[k]), sizeof(TqdProt)});
+            if (parts.size() == WRITE_BATCH && !TQ_VERIFY(Tq, writeAll(fd, parts))) return false;
         }
-    return used == 0 || TQ_VERIFY(Tq, flush());
+    if (!parts.empty() && !TQ_VERIFY(Tq, writeAll(fd, parts))) return false;
+    const off_t end = lseek(fd, 0, SEEK_CUR);
+    return TQ_VERIFY(Tq, end >= 0 && fseeko(Sd.Handle, end, SEEK_SET) == 0);
 }
 
 bool FileTql::WritePart(int part, const TqTable& table, const Halvo::TextBuf& ini)
