@@ -40,29 +40,11 @@ template <typename Print> std::string printed(Print print)
     return s;
 }
 
-Loaded load(const std::string& path, bool helpers, bool relative)
+// Cancels the load once half the input is read.
+struct HalfWay : TqLoadMonitor
 {
-    Loaded l;
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    EXPECT_TRUE(reader && reader->Open() == 0) << path;
-    if (!reader) return l;
-    PrefTqTable prefs = prefTqTable;
-    prefs.NormalizeTime = relative;
-    prefs.Time0Index = -1;
-    TablePtr t(new TqTable(path.c_str(), nullptr, prefs));
-    TqLoadOptions options;
-    options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
-    l.Stats = TqLoadRecords(*t, *reader, reader->GetSize(), options, nullptr);
-    l.Records = printed([&](FILE* out) { TqDumpRecords(*t, out); });
-    l.Outline = printed([&](FILE* out) { TqDumpOutline(*t, out); });
-    TablePtr functions(t->CreateFuncTable());
-    if (functions) l.Functions = printed([&](FILE* out) { TqDumpRecords(*functions, out); });
-    l.Version = t->Version() ? t->Version() : "";
-    l.Time0 = t->Prefs.Time0;
-    l.Threads = t->Tids.Length();
-    l.Processes = t->Pids.Length();
-    return l;
-}
+    bool Progress(int64_t bytesRead, int64_t size) override { return bytesRead < size / 2; }
+};
 
 struct Case
 {
@@ -73,21 +55,55 @@ struct Case
     TqFileKind Kind;
     bool Swapped;
     bool Relative;
+    bool SkipFlagless;
+    int MaxRows;
+    bool Cancel;
 };
+
+Loaded load(const std::string& path, bool helpers, const Case& c)
+{
+    Loaded l;
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    EXPECT_TRUE(reader && reader->Open() == 0) << path;
+    if (!reader) return l;
+    PrefTqTable prefs = prefTqTable;
+    prefs.NormalizeTime = c.Relative;
+    prefs.Time0Index = -1;
+    TablePtr t(new TqTable(path.c_str(), nullptr, prefs));
+    TqLoadOptions options;
+    options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+    options.SkipFlagless = c.SkipFlagless;
+    options.MaxRows = c.MaxRows;
+    HalfWay halfWay;
+    l.Stats = TqLoadRecords(*t, *reader, reader->GetSize(), options, c.Cancel ? &halfWay : nullptr);
+    l.Records = printed([&](FILE* out) { TqDumpRecords(*t, out); });
+    l.Outline = printed([&](FILE* out) { TqDumpOutline(*t, out); });
+    TablePtr functions(t->CreateFuncTable());
+    if (functions) l.Functions = printed([&](FILE* out) { TqDumpRecords(*functions, out); });
+    l.Version = t->Version() ? t->Version() : "";
+    l.Time0 = t->Prefs.Time0;
+    l.Threads = t->Tids.Length();
+    l.Processes = t->Pids.Length();
+    return l;
+}
 } // namespace
 
 // Files of several blocks, so that runs cross block borders and prepared
 // blocks are taken; the error scenario (calls deeper than the stack), more
 // threads than the list holds, a file out of step, relative times (the first
-// record sets the origin).
+// record sets the origin); records without flags skipped, a row limit, a
+// load cancelled half way.
 TEST(LoadThreads, GiveTheTableOfALoadOnOneThread)
 {
     const Case cases[] = {
-        {"mixed.tq", "mixed", "", 25000, TqFileKind::Raw, false, false},
-        {"mixed.tqd", "mixed", "", 25000, TqFileKind::Data, true, true},
-        {"errors.tq", "errors", "", 3000, TqFileKind::Raw, true, true},
-        {"threads.tq", "threads", "", 3000, TqFileKind::Raw, false, false},
-        {"badsync.tq", "mixed", "badsync", 3000, TqFileKind::Raw, false, false},
+        {"mixed.tq", "mixed", "", 25000, TqFileKind::Raw, false, false, false, -1, false},
+        {"mixed.tqd", "mixed", "", 25000, TqFileKind::Data, true, true, false, -1, false},
+        {"errors.tq", "errors", "", 3000, TqFileKind::Raw, true, true, false, -1, false},
+        {"threads.tq", "threads", "", 3000, TqFileKind::Raw, false, false, false, -1, false},
+        {"badsync.tq", "mixed", "badsync", 3000, TqFileKind::Raw, false, false, false, -1, false},
+        {"flagless.tq", "mixed", "", 12000, TqFileKind::Raw, false, true, true, -1, false},
+        {"limited.tq", "mixed", "", 12000, TqFileKind::Raw, false, false, false, 10500, false},
+        {"cancelled.tqd", "mixed", "", 25000, TqFileKind::Data, false, false, false, -1, true},
     };
     TempDir dir;
     for (const Case& c : cases)
@@ -107,12 +123,14 @@ TEST(LoadThreads, GiveTheTableOfALoadOnOneThread)
         std::string error;
         ASSERT_TRUE(TqGenerate(path.c_str(), o, &error)) << error;
 
-        const Loaded one = load(path, false, c.Relative);
-        const Loaded helped = load(path, true, c.Relative);
+        const Loaded one = load(path, false, c);
+        const Loaded helped = load(path, true, c);
         ASSERT_GT(one.Stats.Attempts, 0);
         EXPECT_EQ(helped.Stats.Attempts, one.Stats.Attempts);
         EXPECT_EQ(helped.Stats.Errors, one.Stats.Errors);
         EXPECT_EQ(helped.Stats.Bytes, one.Stats.Bytes);
+        EXPECT_EQ(helped.Stats.Cancelled, c.Cancel);
+        EXPECT_EQ(one.Stats.Cancelled, c.Cancel);
         EXPECT_TRUE(helped.Records == one.Records) << "records differ";
         EXPECT_TRUE(helped.Outline == one.Outline) << "outline trees differ";
         EXPECT_TRUE(helped.Functions == one.Functions) << "functions tables differ";
