@@ -1,6 +1,6 @@
-// A load's helper threads: post-processing on a thread of its own and
-// faulting in the next record block ahead must give the very table a load on
-// one thread gives, and their hand-over must neither lose nor reorder runs.
+// A load's helper thread: post-processing on a thread of its own must give
+// the very table a load on one thread gives, and the hand-over must neither
+// lose nor reorder runs.
 
 #include "TqDump.h"
 #include "TqGenerator.h"
@@ -88,8 +88,7 @@ Loaded load(const std::string& path, bool helpers, const Case& c)
 }
 } // namespace
 
-// Files of several blocks, so that runs cross block borders and prepared
-// blocks are taken; the error scenario (calls deeper than the stack), more
+// Files of several blocks, so that runs cross block borders; the error scenario (calls deeper than the stack), more
 // threads than the list holds, a file out of step, relative times (the first
 // record sets the origin); records without flags skipped, a row limit, a
 // load cancelled half way.
@@ -142,8 +141,7 @@ TEST(LoadThreads, GiveTheTableOfALoadOnOneThread)
 }
 
 // A table with records already in it is post-processed on the loading
-// thread, and its next block is still prepared: appending a second file
-// gives the same rows as loading both into one table on one thread.
+// thread: appending a second file gives the same rows either way.
 TEST(LoadThreads, AppendingToAFilledTable)
 {
     TempDir dir;
@@ -167,26 +165,6 @@ TEST(LoadThreads, AppendingToAFilledTable)
         rows[helpers] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
     }
     EXPECT_TRUE(rows[0] == rows[1]);
-}
-
-// The block prepared ahead is the one the table grows into; one not needed
-// is given back.
-TEST(LoadThreads, PreparedBlockIsTheNextOne)
-{
-    PrefTqTable prefs;
-    TablePtr t(new TqTable(nullptr, "t", prefs));
-    TqdRecord* next = t->PrepareNextBlock();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(t->PrepareNextBlock(), nullptr); // one is ready already
-    TqTblock::Prefault(next);
-    for (int i = 0; i <= TqTblock::SIZE; ++i)
-        t->NewRecord();
-    EXPECT_EQ(t->BlockCount(), 2);
-    EXPECT_EQ(&t->GetRecordByOriginalIndex(TqTblock::SIZE), next);
-    EXPECT_EQ(t->GetRecordByOriginalIndex(TqTblock::SIZE).Block->First, TqTblock::SIZE);
-    ASSERT_NE(t->PrepareNextBlock(), nullptr);
-    t->DropNextBlock();
-    t->DropNextBlock(); // nothing left to give back
 }
 
 // Runs arrive complete and in order while both sides wait in turn, and

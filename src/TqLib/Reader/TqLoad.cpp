@@ -3,10 +3,10 @@
 #include "FileTq.h"
 #include "FileTqd.h"
 #include "TqPostThread.h"
-#include "TqTblockFaulter.h"
 #include "str.h"
 
 #include <cstring>
+#include <sched.h>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -30,16 +30,6 @@ void clearComputed(TqdProt& r)
     r.Num2 = 0;
 }
 
-// Whether the next block is to be made ready once r is kept: a whole block
-// ahead, so that faulting it in ends before it is needed, and in the first
-// block only half way, so that a small file does not fault in a block for
-// nothing.
-bool startsBlockFill(const TqdRecord& r)
-{
-    const TqTblock& b = *r.Block;
-    return &r == b.Records + (b.First == 0 ? TqTblock::SIZE / 2 : 0);
-}
-
 bool useHelpers(TqHelperThreads helpers)
 {
     switch (helpers)
@@ -51,20 +41,21 @@ bool useHelpers(TqHelperThreads helpers)
         case TqHelperThreads::WithSeveralProcessors:
             break;
     }
+    // the processors this process may run on, not those of the machine
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) > 1;
     return std::thread::hardware_concurrency() > 1;
 }
 
-// Post-processes the records a load keeps and makes the blocks they go to
-// ready: on helper threads where the options and the table allow and the
-// system gives threads, else on the loading thread.
+// Post-processes the records a load keeps: on a helper thread where the
+// options and the table allow and the system gives a thread, else on the
+// loading thread.
 class KeptRecords
 {
 public:
-    KeptRecords(TqTable& table, TqHelperThreads helpers) : Table(table)
+    KeptRecords(const TqTable& table, TqHelperThreads helpers)
     {
-        if (!useHelpers(helpers)) return;
-        Faulter.reset(new TqTblockFaulter);
-        if (!TqPostThread::Serves(table)) return;
+        if (!useHelpers(helpers) || !TqPostThread::Serves(table)) return;
         try
         {
             Post.reset(new TqPostThread);
@@ -81,8 +72,6 @@ public:
             Post->Add(r);
         else
             r->ProcessLine4Client(false);
-        if (Faulter && startsBlockFill(*r))
-            if (TqdRecord* next = Table.PrepareNextBlock()) Faulter->Fault(next);
     }
 
     // Before the monitor is called: the table is whole and nobody else
@@ -95,13 +84,9 @@ public:
     void Finish()
     {
         if (Post) Post->Finish();
-        Faulter.reset();
-        Table.DropNextBlock();
     }
 
 private:
-    TqTable& Table;
-    std::unique_ptr<TqTblockFaulter> Faulter;
     std::unique_ptr<TqPostThread> Post;
 };
 } // namespace

@@ -23,10 +23,9 @@ public:
     virtual void BadRecord(const Halvo::TqExcept& e);
 };
 
-// Whether a load fills the table with helper threads: one that faults in the
-// next record block ahead, and, while the table starts empty, one that
-// post-processes the records while the loading thread reads on. The result
-// is the same either way.
+// Whether a load that starts on an empty table post-processes its records on
+// a helper thread while the loading thread reads on. The result is the same
+// either way.
 enum class TqHelperThreads
 {
     Never,

@@ -39,7 +39,6 @@ TqTable::~TqTable()
     for (TqTblock* b : Blocks)
         TqTblock::Destroy(b);
     Blocks.clear();
-    DropNextBlock();
     if (Satellite) Satellite->Release();
     Halvo::TQ::CtrlTrace(Tq, TraceKey, 0x8000, "DEL INSTANCE: %s, KEY=%lX", "TqTable",
                          static_cast<unsigned long>(TraceKey));
@@ -104,24 +103,9 @@ TqdRecord& TqTable::GetRecordByOriginalIndex(int j) const
     return b->Records[offset];
 }
 
-TqdRecord* TqTable::PrepareNextBlock()
-{
-    if (NextBlock) return nullptr;
-    NextBlock = TqTblock::Create(this, 0);
-    return NextBlock->Records;
-}
-
-void TqTable::DropNextBlock()
-{
-    TqTblock::Destroy(NextBlock);
-    NextBlock = nullptr;
-}
-
 TqTblock* TqTable::InsertBlockAfter(size_t at, int32_t first)
 {
-    TqTblock* b = NextBlock ? NextBlock : TqTblock::Create(this, first);
-    NextBlock = nullptr;
-    b->First = first;
+    TqTblock* b = TqTblock::Create(this, first);
     const size_t pos = Blocks.empty() ? 0 : at + 1;
     Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(pos), b);
     if (pos > 0) Blocks[pos - 1]->Next = b;

@@ -158,12 +158,7 @@ public:
     FIELDFORMAT Format(int f) const { return Prefs.Fields.format[f]; }
     void SetVersion(const char* text);
     int BlockCount() const { return static_cast<int>(Blocks.size()); }
-    // Maps the block that a growing table takes next, before it is needed,
-    // and returns its records, so that another thread can fault them in
-    // meanwhile (TqTblock::Prefault); null when one is ready already.
-    TqdRecord* PrepareNextBlock();
-    // Gives back a prepared block that was not needed.
-    void DropNextBlock();
+
     TqTblock* FirstBlock() const { return Blocks.front(); }
 
 private:
@@ -172,7 +167,6 @@ private:
     Halvo::StrBase TitleStr;
     Halvo::StrBase PathStr;
     std::vector<TqTblock*> Blocks; // in index order; Next links the same list
-    TqTblock* NextBlock = nullptr;  // prepared, not yet in the list
     mutable size_t CurBlock = 0;
     char VersionText[TqdProt::LEN_STRFIELDS] = {};
     bool HasVersion = false;

@@ -56,15 +56,6 @@ TqTblock* TqTblock::Create(TqTable* owner, int32_t first)
     return block;
 }
 
-void TqTblock::Prefault(TqdRecord* records)
-{
-#ifdef MADV_POPULATE_WRITE
-    madvise(records, MappedBytes(), MADV_POPULATE_WRITE);
-#else
-    (void)records;
-#endif
-}
-
 void TqTblock::Destroy(TqTblock* block)
 {
     if (!block) return;

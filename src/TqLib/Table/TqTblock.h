@@ -35,11 +35,6 @@ public:
     // Bytes of the record mapping of one block.
     static size_t MappedBytes();
 
-    // Faults in the memory of records without changing it, so that the
-    // thread that fills them later finds it ready; safe while that thread
-    // already writes there. Does nothing where the system cannot.
-    static void Prefault(TqdRecord* records);
-
 private:
     TqTblock() = default;
 };
