@@ -44,7 +44,7 @@ inline std::string rangesText(const TqTable& t)
         total += r->Count;
         ++entries;
     }
-    if (t.Ranges.Last != prev || t.Ranges.NumEntries != entries) return "BAD list ends";
+    if (t.Ranges.Last != prev || t.Ranges.Count != static_cast<uint32_t>(entries)) return "BAD list ends";
     if (total != t.NumSelected) return "BAD NumSelected";
     for (int v = 0; v < t.Size; ++v)
         if (t[v].Range != owner[static_cast<size_t>(v)]) return "BAD link of row " + std::to_string(v);
@@ -70,7 +70,7 @@ inline std::string bookmarksText(const TqTable& t)
             out << (n ? " " : "") << bk->Index;
         }
         linked += n;
-        return l.Last == prev && l.NumEntries == n;
+        return l.Last == prev && l.Length() == n;
     };
     if (!list(t.Bkmarks, false)) return "BAD visible list";
     if (!t.BkmarksHiden.IsEmpty())

@@ -132,7 +132,7 @@ TEST(Bookmarks, ListOperations)
     for (TqTableBkmark* bk = list.First; bk; bk = bk->Next)
         order += std::to_string(bk->Index) + " ";
     EXPECT_EQ(order, "1 3 5 9 2 ");
-    list.Unlink(last);
+    list.Remove(last);
     delete last;
     list.RecalcAfterDel(3);
     order.clear();
@@ -140,7 +140,7 @@ TEST(Bookmarks, ListOperations)
         order += std::to_string(bk->Index) + " ";
     EXPECT_EQ(order, "1 3 4 8 ");
     TqTableBkmarks dest;
-    list.MoveAll(dest);
+    dest.TakeAll(list);
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(dest.Length(), 4);
 }

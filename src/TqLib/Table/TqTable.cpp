@@ -242,7 +242,7 @@ void TqTable::EndEmptyFilter()
     // bookmarks are shown again
     TQ_ASSERT(Tq, !NumSelected);
     TQ_ASSERT(Tq, !Bkmarks.Length());
-    BkmarksHiden.MoveAll(Bkmarks);
+    Bkmarks.TakeAll(BkmarksHiden);
     FreeFilter();
 }
 

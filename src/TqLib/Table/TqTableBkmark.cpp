@@ -76,26 +76,11 @@ TqTableBkmarks::~TqTableBkmarks()
     Clear();
 }
 
-void TqTableBkmarks::InsertAfter(TqTableBkmark* prev, TqTableBkmark* entry)
-{
-    entry->Prev = prev;
-    entry->Next = prev ? prev->Next : First;
-    if (entry->Next)
-        entry->Next->Prev = entry;
-    else
-        Last = entry;
-    if (prev)
-        prev->Next = entry;
-    else
-        First = entry;
-    ++NumEntries;
-}
-
 void TqTableBkmarks::Insert(TqTableBkmark* entry, bool atEnd)
 {
     if (atEnd)
     {
-        InsertAfter(Last, entry);
+        Add(entry);
         return;
     }
     // Entries arrive mostly in ascending order: look for the place from the end.
@@ -103,32 +88,7 @@ void TqTableBkmarks::Insert(TqTableBkmark* entry, bool atEnd)
     while (bk && bk->Index > entry->Index)
         bk = bk->Prev;
     TQ_ASSERT(TqTable::Tq, !bk || entry->Index != bk->Index);
-    InsertAfter(bk, entry);
-}
-
-void TqTableBkmarks::Unlink(TqTableBkmark* entry)
-{
-    if (entry->Prev)
-        entry->Prev->Next = entry->Next;
-    else
-        First = entry->Next;
-    if (entry->Next)
-        entry->Next->Prev = entry->Prev;
-    else
-        Last = entry->Prev;
-    entry->Next = entry->Prev = nullptr;
-    --NumEntries;
-}
-
-void TqTableBkmarks::MoveAll(TqTableBkmarks& dest)
-{
-    TQ_ASSERT(TqTable::Tq, dest.IsEmpty());
-    TQ_ASSERT(TqTable::Tq, !dest.NumEntries);
-    dest.First = First;
-    dest.Last = Last;
-    dest.NumEntries = NumEntries;
-    First = Last = nullptr;
-    NumEntries = 0;
+    AddAfter(bk, entry);
 }
 
 void TqTableBkmarks::RecalcAfterDel(int i)
@@ -147,5 +107,5 @@ void TqTableBkmarks::Clear()
         bk = next;
     }
     First = Last = nullptr;
-    NumEntries = 0;
+    Count = 0;
 }

@@ -3,6 +3,7 @@
 // list (view indices) and the list of bookmarks of rows a filter hides
 // (original indices).
 
+#include "dlist.h"
 #include "tq.h"
 
 #include <cstddef>
@@ -25,31 +26,21 @@ public:
     static void operator delete(void* entry, size_t size) noexcept;
 };
 
-class TqTableBkmarks
+// Ordered by index; owns its entries.
+class TqTableBkmarks : public Halvo::DList<TqTableBkmark>
 {
 public:
-    TqTableBkmark* First = nullptr;
-    TqTableBkmark* Last = nullptr;
-    int32_t NumEntries = 0;
-
     TqTableBkmarks() = default;
     TqTableBkmarks(const TqTableBkmarks&) = delete;
     TqTableBkmarks& operator=(const TqTableBkmarks&) = delete;
     // Frees every entry.
     ~TqTableBkmarks();
 
-    int32_t Length() const { return NumEntries; }
-    bool IsEmpty() const { return First == nullptr; }
+    int32_t Length() const { return static_cast<int32_t>(Count); }
 
     // atEnd appends; otherwise the entry goes before the first bookmark with
     // a larger index. An equal index is a fatal error of the caller.
     void Insert(TqTableBkmark* entry, bool atEnd);
-    // Links entry after prev (at the front when prev is null).
-    void InsertAfter(TqTableBkmark* prev, TqTableBkmark* entry);
-    // Unlinks entry without freeing it.
-    void Unlink(TqTableBkmark* entry);
-    // Moves every entry to dest, which must be empty.
-    void MoveAll(TqTableBkmarks& dest);
     // Every index greater than i falls by one.
     void RecalcAfterDel(int i);
     // Frees every entry.

@@ -6,31 +6,13 @@ TqTableRange* TqTableRanges::InsertBefore(TqTableRange* next, int32_t first, int
     r->First = first;
     r->Count = count;
     r->Kind = kind;
-    r->Next = next;
-    r->Prev = next ? next->Prev : Last;
-    if (r->Prev)
-        r->Prev->Next = r;
-    else
-        First = r;
-    if (next)
-        next->Prev = r;
-    else
-        Last = r;
-    ++NumEntries;
+    AddBefore(next, r);
     return r;
 }
 
-void TqTableRanges::Remove(TqTableRange* range)
+void TqTableRanges::Delete(TqTableRange* range)
 {
-    if (range->Prev)
-        range->Prev->Next = range->Next;
-    else
-        First = range->Next;
-    if (range->Next)
-        range->Next->Prev = range->Prev;
-    else
-        Last = range->Prev;
-    --NumEntries;
+    Remove(range);
     delete range;
 }
 
@@ -43,15 +25,11 @@ void TqTableRanges::Clear()
         r = next;
     }
     First = Last = nullptr;
-    NumEntries = 0;
+    Count = 0;
 }
 
 void TqTableRanges::TakeFrom(TqTableRanges& other)
 {
     Clear();
-    First = other.First;
-    Last = other.Last;
-    NumEntries = other.NumEntries;
-    other.First = other.Last = nullptr;
-    other.NumEntries = 0;
+    TakeAll(other);
 }

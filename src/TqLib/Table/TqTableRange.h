@@ -3,6 +3,8 @@
 // indices) of one kind. The ranges of a table form one list ordered by first
 // row, never overlapping.
 
+#include "dlist.h"
+
 #include <cstdint>
 
 class TqTableRange
@@ -19,23 +21,18 @@ public:
 };
 
 // The owning list of a table's ranges.
-class TqTableRanges
+class TqTableRanges : public Halvo::DList<TqTableRange>
 {
 public:
-    TqTableRange* First = nullptr;
-    TqTableRange* Last = nullptr;
-    int32_t NumEntries = 0;
-
     TqTableRanges() = default;
     TqTableRanges(const TqTableRanges&) = delete;
     TqTableRanges& operator=(const TqTableRanges&) = delete;
     ~TqTableRanges() { Clear(); }
 
-    bool IsEmpty() const { return First == nullptr; }
     // A new range linked before next (appended when next is null).
     TqTableRange* InsertBefore(TqTableRange* next, int32_t first, int32_t count, uint32_t kind);
     // Unlinks and frees the range.
-    void Remove(TqTableRange* range);
+    void Delete(TqTableRange* range);
     // Frees every range (the rows' links are the caller's business).
     void Clear();
     // Takes over every range of other, which is left empty.

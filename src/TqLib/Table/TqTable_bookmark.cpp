@@ -25,7 +25,7 @@ void TqTable::BookmarkSetHelper(TqdRecord& rec, int i)
     bk->Index = i;
     bk->Table = this;
     TqTableBkmark* prev = BookmarkBefore(i);
-    Bkmarks.InsertAfter(prev, bk);
+    Bkmarks.AddAfter(prev, bk);
     rec.Bkmark = bk;
     Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "BookmarkGetHelper: i = %d, forward = %d, ret index = %d", i,
                      0, prev ? prev->Index : 0);
@@ -35,7 +35,7 @@ void TqTable::RemoveBookmark(TqdRecord& rec)
 {
     TqTableBkmark* bk = rec.Bkmark;
     if (!bk) return;
-    Bkmarks.Unlink(bk);
+    Bkmarks.Remove(bk);
     delete bk;
     rec.Bkmark = nullptr;
 }

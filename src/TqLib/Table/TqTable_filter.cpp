@@ -28,8 +28,8 @@ void TqTable::FilterBookmarkMoveToHidden(TqTableBkmarks& visible)
     TQ_ASSERT(Tq, BkmarksHiden.IsEmpty());
     if (!Bkmarks.IsEmpty())
         Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "Moved to hidden: %d bookmarks", Bkmarks.Length());
-    Bkmarks.MoveAll(BkmarksHiden);
-    visible.MoveAll(Bkmarks);
+    BkmarksHiden.TakeAll(Bkmarks);
+    Bkmarks.TakeAll(visible);
 }
 
 void TqTable::ApplyFilter(bool keepUnset)
@@ -44,9 +44,9 @@ void TqTable::ApplyFilter(bool keepUnset)
             ++p;
         if (p < Filtered.size() && Filtered[p] == bk->Index)
         {
-            Bkmarks.Unlink(bk);
+            Bkmarks.Remove(bk);
             bk->Index = static_cast<int32_t>(p);
-            shown.InsertAfter(shown.Last, bk);
+            shown.Add(bk);
         }
         bk = next;
     }
@@ -239,9 +239,9 @@ void TqTable::ClearFilter()
         TqTableBkmark* b = BkmarksHiden.First;
         TqTableBkmark* take = !b || (a && a->Index < b->Index) ? a : b;
         TQ_ASSERT(Tq, !(a && b) || a->Index != b->Index);
-        (take == a ? Bkmarks : BkmarksHiden).Unlink(take);
-        merged.InsertAfter(merged.Last, take);
+        (take == a ? Bkmarks : BkmarksHiden).Remove(take);
+        merged.Add(take);
     }
-    merged.MoveAll(Bkmarks);
+    Bkmarks.TakeAll(merged);
     FreeFilter();
 }

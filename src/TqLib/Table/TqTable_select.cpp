@@ -90,7 +90,7 @@ void TqTable::RecordSelectHelper(int i, TqdRecord& rec, unsigned kind)
         TqTableRange* freed = taker == before ? after : before;
         Halvo::TQ::Print(Tq, TraceKey, 3, __func__, "SelRange %lX deleted",
                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(freed)));
-        Ranges.Remove(freed);
+        Ranges.Delete(freed);
     }
     else if (joinsBefore)
     {
@@ -144,7 +144,7 @@ void TqTable::RecordDeselectHelper(int i, TqdRecord& rec)
     {
         Halvo::TQ::Print(Tq, TraceKey, 3, __func__, "SelRange %lX deleted",
                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(r)));
-        Ranges.Remove(r);
+        Ranges.Delete(r);
     }
     rec.Range = nullptr;
     --NumSelected;

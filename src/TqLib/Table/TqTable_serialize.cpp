@@ -50,8 +50,8 @@ std::vector<uint32_t> TqTable::SerializeSelections() const
 {
     std::vector<uint32_t> out;
     if (NumSelected == 0 || Ranges.IsEmpty()) return out;
-    out.reserve(static_cast<size_t>(1 + 3 * Ranges.NumEntries));
-    out.push_back(static_cast<uint32_t>(Ranges.NumEntries));
+    out.reserve(1 + 3 * static_cast<size_t>(Ranges.Count));
+    out.push_back(Ranges.Count);
     for (const TqTableRange* r = Ranges.First; r; r = r->Next)
     {
         out.push_back(static_cast<uint32_t>(r->First));
@@ -163,7 +163,7 @@ void TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
                 TqTableBkmark* bk = new TqTableBkmark;
                 bk->Index = static_cast<int32_t>(j);
                 bk->Table = this;
-                BkmarksHiden.InsertAfter(BkmarksHiden.Last, bk);
+                BkmarksHiden.Add(bk);
                 rec.Bkmark = bk;
             }
     }

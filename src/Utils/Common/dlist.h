@@ -1,6 +1,7 @@
 #pragma once
-// An intrusive doubly linked list. Entries embed DListEnt at their start and
-// are owned by whoever allocated them; the list never frees.
+// An intrusive doubly linked list. Entries of type T carry their own links
+// (T* Next, T* Prev) and are owned by whoever allocated them; the list never
+// frees. DListBase holds entries that embed DListEnt at their start.
 
 #include "tq.h"
 
@@ -10,23 +11,17 @@
 namespace Halvo
 {
 
-struct DListEnt
-{
-    DListEnt* Next = nullptr;
-    DListEnt* Prev = nullptr;
-};
-
-class DListBase
+template <typename T> class DList
 {
 public:
-    DListEnt* First = nullptr;
-    DListEnt* Last = nullptr;
+    T* First = nullptr;
+    T* Last = nullptr;
     uint32_t Count = 0;
 
     bool IsEmpty() const { return Count == 0; }
 
     // Appends entry after the last one.
-    void Add(DListEnt* entry)
+    void Add(T* entry)
     {
         entry->Next = nullptr;
         entry->Prev = Last;
@@ -39,7 +34,7 @@ public:
     }
 
     // Puts entry before the first one.
-    void AddFirst(DListEnt* entry)
+    void AddFirst(T* entry)
     {
         entry->Prev = nullptr;
         entry->Next = First;
@@ -53,7 +48,7 @@ public:
 
     // Links added directly behind entry; behind the last entry (or into an
     // empty list) this appends, and a null entry puts added first.
-    void AddAfter(DListEnt* entry, DListEnt* added)
+    void AddAfter(T* entry, T* added)
     {
         if (IsEmpty() || entry == Last)
         {
@@ -73,8 +68,17 @@ public:
         ++Count;
     }
 
+    // Links added directly before entry; a null entry appends.
+    void AddBefore(T* entry, T* added)
+    {
+        if (!entry)
+            Add(added);
+        else
+            AddAfter(entry->Prev, added);
+    }
+
     // Unlinks entry, which must be in this list.
-    void Remove(DListEnt* entry)
+    void Remove(T* entry)
     {
         TQ_ASSERT(TQ::Sys, !IsEmpty());
         if (entry->Prev)
@@ -89,6 +93,26 @@ public:
         entry->Prev = nullptr;
         --Count;
     }
+
+    // Takes over every entry of other, which is left empty; this list must
+    // be empty.
+    void TakeAll(DList& other)
+    {
+        TQ_ASSERT(TQ::Sys, IsEmpty());
+        First = other.First;
+        Last = other.Last;
+        Count = other.Count;
+        other.First = other.Last = nullptr;
+        other.Count = 0;
+    }
 };
+
+struct DListEnt
+{
+    DListEnt* Next = nullptr;
+    DListEnt* Prev = nullptr;
+};
+
+using DListBase = DList<DListEnt>;
 
 } // namespace Halvo
