@@ -75,6 +75,33 @@ TEST(DList, AddAddAfterAndRemove)
     EXPECT_EQ(walk(list), "ab");
 }
 
+TEST(DList, AddBeforeAndTakeAll)
+{
+    Item a('a'), b('b'), c('c'), d('d');
+    DListBase list;
+    list.AddBefore(nullptr, &c); // a null entry appends
+    list.AddBefore(&c, &a);      // before the first
+    list.AddBefore(&c, &b);      // in the middle
+    list.AddBefore(nullptr, &d);
+    EXPECT_EQ(walk(list), "abcd");
+
+    DListBase other;
+    other.TakeAll(list);
+    EXPECT_EQ(walk(other), "abcd");
+    EXPECT_EQ(walk(list), "");
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(DListDeathTest, TakeAllIntoAFilledListAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Item a('a'), b('b');
+    DListBase list, other;
+    list.Add(&a);
+    other.Add(&b);
+    EXPECT_DEATH(list.TakeAll(other), "IsEmpty");
+}
+
 TEST(DListDeathTest, RemoveFromEmptyListAborts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,10 +89,10 @@ Loaded load(const std::string& path, bool helpers, const Case& c)
 }
 } // namespace
 
-// Files of several blocks, so that runs cross block borders; the error scenario (calls deeper than the stack), more
-// threads than the list holds, a file out of step, relative times (the first
-// record sets the origin); records without flags skipped, a row limit, a
-// load cancelled half way.
+// Files of several blocks, so that runs cross block borders; the error
+// scenario (calls deeper than the stack), more threads than the list holds, a
+// file out of step, relative times (the first record sets the origin);
+// records without flags skipped, a row limit, a load cancelled half way.
 TEST(LoadThreads, GiveTheTableOfALoadOnOneThread)
 {
     const Case cases[] = {
@@ -203,13 +204,8 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     TqPostThread::Queue queue;
     TqPostThread::Run run;
     run.Count = 1;
-    int pushed = 0;
-    while (pushed < 1000 && queue.Push(run))
-    {
-        ++pushed;
-        if (pushed == 16) break; // full: the next push waits
-    }
-    ASSERT_EQ(pushed, 16);
+    for (int i = 0; i < 16; ++i) // full: the next push waits
+        ASSERT_TRUE(queue.Push(run));
     std::thread failing([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         queue.Fail();
@@ -218,6 +214,57 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     failing.join();
     EXPECT_FALSE(queue.Push(run));
     EXPECT_FALSE(queue.Pop(run));
+}
+
+// The sender waits until every run sent is done: with nothing sent, with runs
+// sent before the receiver started (fewer than would wake it), and until a
+// receiver that fails meanwhile gives up.
+TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
+{
+    {
+        TqPostThread::Queue queue;
+        std::thread receiver([&] {
+            TqPostThread::Run run;
+            while (queue.Pop(run)) {}
+        });
+        queue.WaitDone();
+        queue.Close();
+        receiver.join();
+    }
+    {
+        TqPostThread::Queue queue;
+        TqPostThread::Run run;
+        run.Count = 1;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(queue.Push(run));
+        std::atomic<int> done{0};
+        std::thread receiver([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            TqPostThread::Run taken;
+            while (queue.Pop(taken))
+                done += taken.Count;
+        });
+        queue.WaitDone();
+        EXPECT_EQ(done.load(), 3);
+        queue.Close();
+        receiver.join();
+    }
+    {
+        TqPostThread::Queue queue;
+        TqPostThread::Run run;
+        run.Count = 1;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(queue.Push(run));
+        std::thread receiver([&] {
+            TqPostThread::Run taken;
+            queue.Pop(taken);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            queue.Fail();
+        });
+        queue.WaitDone(); // would wait for ever for the two runs left
+        receiver.join();
+        EXPECT_FALSE(queue.Push(run));
+    }
 }
 
 // The monitor sees the table as a load on one thread shows it at the same

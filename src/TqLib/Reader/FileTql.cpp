@@ -33,11 +33,8 @@ bool writeAll(int fd, std::vector<iovec>& parts)
     while (at < parts.size())
     {
         const ssize_t n = writev(fd, parts.data() + at, static_cast<int>(parts.size() - at));
-        if (n < 0)
-        {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false; // nothing written: never loop on it
         size_t left = static_cast<size_t>(n);
         while (at < parts.size() && left >= parts[at].iov_len)
             left -= parts[at++].iov_len;
@@ -231,14 +228,15 @@ bool FileTql::WriteTable(const TqTable& table)
     // The images go out straight from the record blocks, many to a system
     // call, past the stream's buffer: copying them first cost as much as
     // writing them. The stream then goes on where they end.
-    if (fflush(Sd.Handle) != 0) return false;
+    if (!TQ_VERIFY(Tq, fflush(Sd.Handle) == 0)) return false;
     const int fd = fileno(Sd.Handle);
     std::vector<iovec> parts;
     parts.reserve(WRITE_BATCH);
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
         for (int k = 0; k < b->Count; ++k)
         {
-            parts.push_back(iovec{const_cast<TqdRecord*>(&b->Records[k]), sizeof(TqdProt)});
+            const TqdProt* image = &b->Records[k];
+            parts.push_back(iovec{const_cast<TqdProt*>(image), sizeof(TqdProt)});
             if (parts.size() == WRITE_BATCH && !TQ_VERIFY(Tq, writeAll(fd, parts))) return false;
         }
     if (!parts.empty() && !TQ_VERIFY(Tq, writeAll(fd, parts))) return false;

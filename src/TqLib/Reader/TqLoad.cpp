@@ -6,8 +6,8 @@
 #include "str.h"
 
 #include <cstring>
-#include <sched.h>
 #include <memory>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 
@@ -74,8 +74,8 @@ public:
             r->ProcessLine4Client(false);
     }
 
-    // Before the monitor is called: the table is whole and nobody else
-    // touches it.
+    // Before the monitor is called: every record kept so far is
+    // post-processed and nobody else touches the table.
     void Settle()
     {
         if (Post) Post->Drain();

@@ -86,7 +86,7 @@ TqPostThread::~TqPostThread()
 
 void TqPostThread::StartRun(TqdRecord* r)
 {
-    if (Open.Count > 0) Send(Open);
+    SendOpen();
     Open.First = r;
     Open.Count = 1;
 }
@@ -120,18 +120,22 @@ void TqPostThread::Work()
     }
 }
 
-void TqPostThread::Drain()
+void TqPostThread::SendOpen()
 {
     if (Open.Count > 0) Send(Open);
     Open.Count = 0;
+}
+
+void TqPostThread::Drain()
+{
+    SendOpen();
     Runs.WaitDone();
     if (Error) std::rethrow_exception(Error);
 }
 
 void TqPostThread::Finish()
 {
-    if (Open.Count > 0) Send(Open);
-    Open.Count = 0;
+    SendOpen();
     Stop();
     if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
 }

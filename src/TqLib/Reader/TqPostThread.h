@@ -90,6 +90,8 @@ public:
 
 private:
     void StartRun(TqdRecord* r);
+    // Sends the run being gathered, if any.
+    void SendOpen();
     void Send(const Run& run);
     void Work();
     void Stop();

@@ -158,7 +158,6 @@ public:
     FIELDFORMAT Format(int f) const { return Prefs.Fields.format[f]; }
     void SetVersion(const char* text);
     int BlockCount() const { return static_cast<int>(Blocks.size()); }
-
     TqTblock* FirstBlock() const { return Blocks.front(); }
 
 private:

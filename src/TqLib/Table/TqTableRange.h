@@ -37,4 +37,8 @@ public:
     void Clear();
     // Takes over every range of other, which is left empty.
     void TakeFrom(TqTableRanges& other);
+
+private:
+    // Unlinking without freeing would leak the range: Delete does both.
+    using Halvo::DList<TqTableRange>::Remove;
 };

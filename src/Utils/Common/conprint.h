@@ -10,6 +10,8 @@ namespace Halvo
 
 class StrBase;
 
+// Lines come from any thread that traces (a load post-processes on a thread
+// of its own).
 class ConpSink
 {
 public:

@@ -19,17 +19,21 @@ FILEB::~FILEB()
     Close();
 }
 
-bool FILEB::Open(const char* mode)
+bool FILEB::Open(const char* mode, char* buffer, size_t size)
 {
     if (Handle || !Valid() || Len == 0) return false;
-    Handle = fopen(Str, mode);
-    return Handle != nullptr;
+    FILE* opened = fopen(Str, mode);
+    if (!opened) return false;
+    if (buffer) setvbuf(opened, buffer, _IOFBF, size);
+    Handle = opened;
+    return true;
 }
 
 void FILEB::Close()
 {
-    if (Handle) fclose(Handle);
+    FILE* closing = Handle;
     Handle = nullptr;
+    if (closing) fclose(closing);
 }
 
 uint64_t FILEB::ReadToMemory()

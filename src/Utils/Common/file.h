@@ -22,8 +22,11 @@ public:
 
     bool IsOpen() const { return Handle != nullptr; }
     // fopen of the path with the mode; false for a refused (over-long) or
-    // empty path and when the stream cannot be opened.
-    bool Open(const char* mode);
+    // empty path and when the stream cannot be opened. A given buffer is the
+    // stream's before Handle shows the stream: a signal handler writing
+    // through Handle never finds a stream without it. Close clears Handle
+    // before closing, for the same reader.
+    bool Open(const char* mode, char* buffer = nullptr, size_t size = 0);
     void Close();
 
     uint64_t ReadToMemory();

@@ -108,9 +108,7 @@ bool PTQFILE::Restart()
     // failed rename (or a first start, with nothing to rename) appends.
     const char* mode = File.Backup() ? "wb" : "ab";
     Written = 0;
-    if (!File.Open(mode)) return false;
-    setvbuf(File.Handle, IoBuffer, _IOFBF, sizeof(IoBuffer));
-    return true;
+    return File.Open(mode, IoBuffer, sizeof(IoBuffer));
 }
 
 void PTQFILE::Output(int length, TqProt* rec)
