@@ -2,6 +2,7 @@
 // the very table a load on one thread gives, and the hand-over must neither
 // lose nor reorder runs.
 
+#include "TqBlockSupply.h"
 #include "TqDump.h"
 #include "TqGenerator.h"
 #include "TqPostThread.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,4 +312,75 @@ TEST(LoadThreads, MonitorSeesAWholeTable)
     }
     ASSERT_GT(seen[0].size(), 50u);
     EXPECT_TRUE(seen[0] == seen[1]);
+}
+
+namespace
+{
+bool allZero(const void* mapped)
+{
+    const char* bytes = static_cast<const char*>(mapped);
+    for (size_t at = 0; at < TqTblock::MappedBytes(); ++at)
+        if (bytes[at] != 0) return false;
+    return true;
+}
+} // namespace
+
+// Every mapping handed out is new, 2 MiB-aligned and zero-filled, also when
+// the taker runs ahead of the thread; mappings nobody took are given back
+// without waiting for a taker.
+TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
+{
+    std::set<void*> seen;
+    {
+        TqBlockSupply supply(2);
+        for (int k = 0; k < 5; ++k)
+        {
+            void* mapped = supply.Take();
+            ASSERT_NE(mapped, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(mapped) % (uintptr_t(2) << 20), 0u);
+            EXPECT_TRUE(allZero(mapped));
+            EXPECT_TRUE(seen.insert(mapped).second);
+            // written by its taker, as a table fills it
+            memset(mapped, 0x5a, TqTblock::MappedBytes());
+        }
+        for (void* mapped : seen)
+            TqTblock::UnmapRecords(mapped);
+    }
+    TqBlockSupply unused(4);
+}
+
+// A table takes the records of its new blocks from its source, and maps its
+// own when the source has none.
+TEST(LoadThreads, TableTakesBlocksFromItsSource)
+{
+    struct Counted : TqBlockSource
+    {
+        int Taken = 0, Given = 0;
+        void* Take() override
+        {
+            ++Taken;
+            if (Taken % 2 == 0) return nullptr;
+            ++Given;
+            return TqTblock::MapRecords();
+        }
+    } source;
+    TablePtr t(new TqTable("", nullptr, prefTqTable));
+    t->SetBlockSource(&source);
+    for (int i = 0; i < 4 * TqTblock::SIZE + 1; ++i)
+        t->NewRecord()->Line = static_cast<uint32_t>(i);
+    t->SetBlockSource(nullptr);
+    t->NewRecord();
+    EXPECT_EQ(t->BlockCount(), 5);
+    EXPECT_EQ(source.Taken, 4);
+    EXPECT_EQ(source.Given, 2);
+    for (int i = 0; i < 4 * TqTblock::SIZE + 1; i += 997)
+        EXPECT_EQ((*t)[i].Line, static_cast<uint32_t>(i));
+}
+
+TEST(LoadThreads, BlockSupplyOnlyForInputsOfSeveralBlocks)
+{
+    EXPECT_FALSE(TqBlockSupply::Worthwhile(0));
+    EXPECT_FALSE(TqBlockSupply::Worthwhile(-1));
+    EXPECT_FALSE(TqBlockSupply::Worthwhile(1 << 20));
+    EXPECT_TRUE(TqBlockSupply::Worthwhile(int64_t(100) << 20));
 }

@@ -2,6 +2,7 @@
 
 #include "FileTq.h"
 #include "FileTqd.h"
+#include "TqBlockSupply.h"
 #include "TqPostThread.h"
 #include "str.h"
 
@@ -30,21 +31,22 @@ void clearComputed(TqdProt& r)
     r.Num2 = 0;
 }
 
-bool useHelpers(TqHelperThreads helpers)
+// The processors a load may count on for its threads: those this process
+// may run on, not those of the machine.
+int processors(TqHelperThreads helpers)
 {
     switch (helpers)
     {
         case TqHelperThreads::Never:
-            return false;
+            return 1;
         case TqHelperThreads::Always:
-            return true;
+            return INT32_MAX;
         case TqHelperThreads::WithSeveralProcessors:
             break;
     }
-    // the processors this process may run on, not those of the machine
     cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) > 1;
-    return std::thread::hardware_concurrency() > 1;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+    return static_cast<int>(std::thread::hardware_concurrency());
 }
 
 // Post-processes the records a load keeps: on a helper thread where the
@@ -55,7 +57,7 @@ class KeptRecords
 public:
     KeptRecords(const TqTable& table, TqHelperThreads helpers)
     {
-        if (!useHelpers(helpers) || !TqPostThread::Serves(table)) return;
+        if (processors(helpers) < 2 || !TqPostThread::Serves(table)) return;
         try
         {
             Post.reset(new TqPostThread);
@@ -89,6 +91,36 @@ public:
 private:
     std::unique_ptr<TqPostThread> Post;
 };
+
+// Makes the blocks a large load fills ready on a helper thread, where there
+// are processors enough for it beside the loading and post-processing
+// threads; the table maps its own blocks again once the load ends.
+class ReadyBlocks
+{
+public:
+    ReadyBlocks(TqTable& table, TqHelperThreads helpers, int64_t size) : Table(table)
+    {
+        if (!TqBlockSupply::Worthwhile(size) || processors(helpers) < 3) return;
+        try
+        {
+            Supply.reset(new TqBlockSupply);
+            Table.SetBlockSource(Supply.get());
+        }
+        catch (const std::system_error&)
+        {
+            // no thread to be had: the loading thread maps its blocks
+        }
+    }
+
+    ~ReadyBlocks()
+    {
+        if (Supply) Table.SetBlockSource(nullptr);
+    }
+
+private:
+    TqTable& Table;
+    std::unique_ptr<TqBlockSupply> Supply;
+};
 } // namespace
 
 TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
@@ -99,6 +131,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     int64_t sinceProgress = 0;
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
+    ReadyBlocks blocks(table, options.HelperThreads, size);
     KeptRecords kept(table, options.HelperThreads);
     for (;;)
     {

@@ -105,7 +105,7 @@ TqdRecord& TqTable::GetRecordByOriginalIndex(int j) const
 
 TqTblock* TqTable::InsertBlockAfter(size_t at, int32_t first)
 {
-    TqTblock* b = TqTblock::Create(this, first);
+    TqTblock* b = TqTblock::Create(this, first, BlockSource ? BlockSource->Take() : nullptr);
     const size_t pos = Blocks.empty() ? 0 : at + 1;
     Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(pos), b);
     if (pos > 0) Blocks[pos - 1]->Next = b;

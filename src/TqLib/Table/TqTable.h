@@ -159,6 +159,9 @@ public:
     void SetVersion(const char* text);
     int BlockCount() const { return static_cast<int>(Blocks.size()); }
     TqTblock* FirstBlock() const { return Blocks.front(); }
+    // Where new blocks take their records from while a load fills the table
+    // (null: each block maps its own). The source must outlive its use.
+    void SetBlockSource(TqBlockSource* source) { BlockSource = source; }
 
 private:
     char TitleBuf[50];
@@ -167,6 +170,7 @@ private:
     Halvo::StrBase PathStr;
     std::vector<TqTblock*> Blocks; // in index order; Next links the same list
     mutable size_t CurBlock = 0;
+    TqBlockSource* BlockSource = nullptr;
     char VersionText[TqdProt::LEN_STRFIELDS] = {};
     bool HasVersion = false;
 

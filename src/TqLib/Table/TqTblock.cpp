@@ -40,9 +40,19 @@ size_t TqTblock::MappedBytes()
     return roundUp(sizeof(TqdRecord) * SIZE, HUGE_PAGE);
 }
 
-TqTblock* TqTblock::Create(TqTable* owner, int32_t first)
+void* TqTblock::MapRecords()
 {
-    void* memory = mapAligned(MappedBytes());
+    return mapAligned(MappedBytes());
+}
+
+void TqTblock::UnmapRecords(void* mapped)
+{
+    if (mapped) munmap(mapped, MappedBytes());
+}
+
+TqTblock* TqTblock::Create(TqTable* owner, int32_t first, void* mapped)
+{
+    void* memory = mapped ? mapped : MapRecords();
     if (!memory)
     {
         Halvo::TQ::Assert(Halvo::TQ::Sys, 0, Halvo::TRDATA_ASR_ASSERT, TQ_FILE_NAME, __LINE__, __func__,
@@ -59,6 +69,6 @@ TqTblock* TqTblock::Create(TqTable* owner, int32_t first)
 void TqTblock::Destroy(TqTblock* block)
 {
     if (!block) return;
-    munmap(block->Records, MappedBytes());
+    UnmapRecords(block->Records);
     delete block;
 }

@@ -25,9 +25,16 @@ public:
     alignas(64) int32_t Count = 0; // records in use, from the start of the array
     int32_t Touched = 0;           // slots written at least once (the rest are still zero)
 
-    // A new empty block; a failed mapping is fatal.
-    static TqTblock* Create(TqTable* owner, int32_t first);
+    // A new empty block on records from MapRecords (faulted in ahead by
+    // another thread), or on a mapping of its own when mapped is null; a
+    // failed mapping is fatal.
+    static TqTblock* Create(TqTable* owner, int32_t first, void* mapped = nullptr);
     static void Destroy(TqTblock* block);
+
+    // The record mapping of one block, zero-filled, 2 MiB-aligned and advised
+    // for huge pages; null when the system refuses it.
+    static void* MapRecords();
+    static void UnmapRecords(void* mapped);
 
     TqdRecord& operator[](int i) { return Records[i]; }
     bool Holds(int32_t j) const { return j >= First && j < First + Count; }
@@ -37,4 +44,13 @@ public:
 
 private:
     TqTblock() = default;
+};
+
+// Hands a growing table record mappings made ready before they are needed.
+class TqBlockSource
+{
+public:
+    virtual ~TqBlockSource() = default;
+    // A mapping from TqTblock::MapRecords, or null: the table maps its own.
+    virtual void* Take() = 0;
 };
