@@ -96,8 +96,8 @@ double touchBlocks(int blocks)
     return took;
 }
 
-// A load as the viewer runs it: with its helper threads (post-processing,
-// faulting in the next block) or all on the calling thread.
+// A load as the viewer runs it: with its helper thread (post-processing, and
+// faulting in the next blocks meanwhile) or all on the calling thread.
 TqTable* load(const std::string& path, bool helpers)
 {
     std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));

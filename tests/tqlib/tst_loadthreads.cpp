@@ -325,28 +325,70 @@ bool allZero(const void* mapped)
 }
 } // namespace
 
-// Every mapping handed out is new, 2 MiB-aligned and zero-filled, also when
-// the taker runs ahead of the thread; mappings nobody took are given back
-// without waiting for a taker.
+// Every mapping handed out is new, 2 MiB-aligned and zero-filled: whole ones
+// once the steps are done, one half faulted in between steps, none when no
+// step ran; mappings nobody took are given back.
 TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
 {
-    std::set<void*> seen;
+    std::vector<void*> taken;
+    auto check = [&](void* mapped) {
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(mapped) % (uintptr_t(2) << 20), 0u);
+        EXPECT_TRUE(allZero(mapped));
+        for (void* earlier : taken)
+            EXPECT_NE(mapped, earlier);
+        // written by its taker, as a table fills it
+        memset(mapped, 0x5a, TqTblock::MappedBytes());
+        taken.push_back(mapped);
+    };
     {
         TqBlockSupply supply(2);
-        for (int k = 0; k < 5; ++k)
-        {
-            void* mapped = supply.Take();
-            ASSERT_NE(mapped, nullptr);
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(mapped) % (uintptr_t(2) << 20), 0u);
-            EXPECT_TRUE(allZero(mapped));
-            EXPECT_TRUE(seen.insert(mapped).second);
-            // written by its taker, as a table fills it
-            memset(mapped, 0x5a, TqTblock::MappedBytes());
-        }
-        for (void* mapped : seen)
-            TqTblock::UnmapRecords(mapped);
+        EXPECT_EQ(supply.Take(), nullptr);
+        int steps = 0;
+        while (supply.Advance())
+            ++steps;
+        // a mapping and a step per huge page, for each of the two blocks
+        EXPECT_EQ(steps, 2 * (1 + static_cast<int>(TqTblock::MappedBytes() >> 21)));
+        check(supply.Take());
+        ASSERT_TRUE(supply.Advance()); // maps the next
+        ASSERT_TRUE(supply.Advance()); // faults in its first huge page
+        check(supply.Take());
+        check(supply.Take()); // taken half faulted in
+        EXPECT_EQ(supply.Take(), nullptr);
+        ASSERT_TRUE(supply.Advance());
+        ASSERT_TRUE(supply.Advance());
     }
-    TqBlockSupply unused(4);
+    for (void* mapped : taken)
+        TqTblock::UnmapRecords(mapped);
+}
+
+// One thread steps while another takes, as in a load: each mapping is handed
+// out once and whole or mid-way, never while a step writes to it.
+TEST(LoadThreads, BlockSupplyStepsWhileTaken)
+{
+    TqBlockSupply supply(2);
+    std::atomic<bool> done{false};
+    std::thread stepper([&] {
+        while (!done)
+            if (!supply.Advance()) std::this_thread::yield();
+    });
+    std::vector<void*> taken;
+    while (taken.size() < 12)
+    {
+        void* mapped = supply.Take();
+        if (!mapped) continue;
+        memset(mapped, 0x5a, TqTblock::MappedBytes());
+        taken.push_back(mapped);
+    }
+    done = true;
+    stepper.join();
+    for (void* mapped : taken)
+    {
+        const char* bytes = static_cast<const char*>(mapped);
+        for (size_t at = 0; at < TqTblock::MappedBytes(); at += 4096)
+            ASSERT_EQ(bytes[at], 0x5a);
+        TqTblock::UnmapRecords(mapped);
+    }
 }
 
 // A table takes the records of its new blocks from its source, and maps its

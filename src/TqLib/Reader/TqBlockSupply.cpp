@@ -1,7 +1,5 @@
 #include "TqBlockSupply.h"
 
-#include "TqdRecord.h"
-
 #include <algorithm>
 #include <unistd.h>
 
@@ -12,21 +10,13 @@ namespace
 constexpr int64_t TYPICAL_RECORD_BYTES = 100;
 } // namespace
 
-TqBlockSupply::TqBlockSupply(int ahead) : Ahead(std::max(1, std::min(ahead, MAX_AHEAD)))
-{
-    Worker = std::thread(&TqBlockSupply::Work, this);
-}
+TqBlockSupply::TqBlockSupply(int ahead) : Ahead(std::max(1, std::min(ahead, MAX_AHEAD))) {}
 
 TqBlockSupply::~TqBlockSupply()
 {
-    {
-        std::lock_guard<std::mutex> hold(Lock);
-        Closed = true;
-    }
-    Room.notify_one();
-    Worker.join();
     for (int k = 0; k < Count; ++k)
         TqTblock::UnmapRecords(Ready[k]);
+    TqTblock::UnmapRecords(Making);
 }
 
 bool TqBlockSupply::Worthwhile(int64_t size)
@@ -36,48 +26,71 @@ bool TqBlockSupply::Worthwhile(int64_t size)
 
 void* TqBlockSupply::Take()
 {
-    void* mapped = nullptr;
+    void* taken = nullptr;
     {
         std::unique_lock<std::mutex> hold(Lock);
-        Made.wait(hold, [this] { return Count > 0 || Failed; });
-        if (Count == 0) return nullptr;
-        mapped = Ready[0];
-        std::copy(Ready + 1, Ready + Count, Ready);
-        --Count;
+        Changed.wait(hold, [this] { return Count > 0 || !Stepping; });
+        if (Count > 0)
+        {
+            taken = Ready[0];
+            std::copy(Ready + 1, Ready + Count, Ready);
+            --Count;
+        }
+        else
+        {
+            taken = Making;
+            Making = nullptr;
+        }
     }
-    Room.notify_one();
-    return mapped;
+    Changed.notify_all();
+    return taken;
 }
 
-void TqBlockSupply::FaultIn(void* mapped)
+void TqBlockSupply::FaultIn(char* from, size_t bytes)
 {
     // a write to every small page: where the system gives no huge page, each
     // small one still has to be faulted in
     static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    volatile char* bytes = static_cast<char*>(mapped);
-    for (size_t at = 0; at < TqTblock::MappedBytes(); at += page)
-        bytes[at] = 0;
+    volatile char* p = from;
+    for (size_t at = 0; at < bytes; at += page)
+        p[at] = 0;
 }
 
-void TqBlockSupply::Work()
+bool TqBlockSupply::Advance()
 {
-    for (;;)
+    char* block = nullptr;
+    size_t from = 0;
     {
-        {
-            std::unique_lock<std::mutex> hold(Lock);
-            Room.wait(hold, [this] { return Count < Ahead || Closed; });
-            if (Closed) return;
-        }
-        void* mapped = TqTblock::MapRecords();
-        if (mapped) FaultIn(mapped);
-        {
-            std::lock_guard<std::mutex> hold(Lock);
-            if (mapped)
-                Ready[Count++] = mapped;
-            else
-                Failed = true;
-        }
-        Made.notify_one();
-        if (!mapped) return;
+        std::lock_guard<std::mutex> hold(Lock);
+        if (!HasWork() || Stepping) return false;
+        Stepping = true;
+        block = Making;
+        from = Made;
     }
+    const bool mapping = !block;
+    if (mapping)
+        block = static_cast<char*>(TqTblock::MapRecords());
+    else
+        FaultIn(block + from, std::min(STEP, TqTblock::MappedBytes() - from));
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Stepping = false;
+        if (mapping)
+        {
+            Failed = !block;
+            Making = block;
+            Made = 0;
+        }
+        else if (Making == block)
+        {
+            Made = std::min(from + STEP, TqTblock::MappedBytes());
+            if (Made == TqTblock::MappedBytes())
+            {
+                Ready[Count++] = Making;
+                Making = nullptr;
+            }
+        }
+    }
+    Changed.notify_all();
+    return true;
 }

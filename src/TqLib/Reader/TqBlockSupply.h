@@ -1,32 +1,41 @@
 #pragma once
-// Maps and faults in the record blocks a load fills next, on a thread of its
-// own. The first touch of fresh memory costs more than reading the file, so
-// the loading thread should find its next blocks ready.
+// Maps and faults in the record blocks a load fills next, ahead of need. The
+// first touch of fresh memory costs more than reading the file, so the
+// loading thread should find its next blocks ready.
 //
-// The thread makes the mappings itself: a mapping made by the loading thread
-// and faulted in by another waits on the memory-map lock the other holds,
-// while faulting in a mapping of its own takes only that mapping's lock.
+// The work goes in steps (a mapping, then one huge page faulted in at a
+// time), done by a thread when it has nothing else to do (Advance): the
+// post-processing thread of a load, which would otherwise wait for records
+// much of the time. A block being faulted in can be taken between steps: its
+// taker's first writes fault in the rest.
+//
+// The supply makes the mappings itself: a mapping made by the loading thread
+// and populated by another waits on the memory-map lock the other holds,
+// while faulting in a mapping of one's own takes only that mapping's lock.
 
 #include "TqTblock.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 class TqBlockSupply : public TqBlockSource
 {
 public:
-    // Keeps up to ahead blocks ready. Throws std::system_error when the
-    // system gives no thread.
+    // Keeps up to ahead blocks ready.
     explicit TqBlockSupply(int ahead = 2);
-    // Ends the thread and unmaps the blocks nobody took.
+    // Unmaps the blocks nobody took.
     ~TqBlockSupply() override;
     TqBlockSupply(const TqBlockSupply&) = delete;
     TqBlockSupply& operator=(const TqBlockSupply&) = delete;
 
-    // The next ready mapping, waiting for the one being made; null once the
-    // system refused a mapping (the table then maps its own and fails there).
+    // Does one step; false when there is none to do (the blocks are ready,
+    // the system refused a mapping, or another step is under way).
+    bool Advance();
+
+    // A ready mapping, else the one being faulted in (waiting for the step
+    // under way); null when there is none: the table then maps its own.
     void* Take() override;
 
     // Whether an input of size bytes is worth a supply: one that fits in a
@@ -35,14 +44,19 @@ public:
 
 private:
     static constexpr int MAX_AHEAD = 4;
-    void Work();
-    static void FaultIn(void* mapped);
+    // Faulted in per step: a huge page.
+    static constexpr size_t STEP = size_t(2) << 20;
+
+    bool HasWork() const { return !Failed && (Making || Count < Ahead); }
+    static void FaultIn(char* from, size_t bytes);
 
     std::mutex Lock;
-    std::condition_variable Room, Made;
+    std::condition_variable Changed;
     void* Ready[MAX_AHEAD] = {};
     int Count = 0; // ready mappings, oldest first
     const int Ahead;
-    bool Closed = false, Failed = false;
-    std::thread Worker;
+    char* Making = nullptr; // mapped, faulted in up to Made
+    size_t Made = 0;
+    bool Stepping = false; // a step works on Making outside the lock
+    bool Failed = false;
 };

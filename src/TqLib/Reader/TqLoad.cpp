@@ -49,18 +49,43 @@ int processors(TqHelperThreads helpers)
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
+// Makes the blocks a large load fills ready ahead, with the spare time of
+// its post-processing thread; the table maps its own blocks again once the
+// load ends.
+class ReadyBlocks
+{
+public:
+    ReadyBlocks(TqTable& table, int processors, int64_t size) : Table(table)
+    {
+        if (processors < 2 || !TqBlockSupply::Worthwhile(size) || !TqPostThread::Serves(table)) return;
+        Supply.reset(new TqBlockSupply);
+        Table.SetBlockSource(Supply.get());
+    }
+
+    ~ReadyBlocks()
+    {
+        if (Supply) Table.SetBlockSource(nullptr);
+    }
+
+    TqBlockSupply* Get() const { return Supply.get(); }
+
+private:
+    TqTable& Table;
+    std::unique_ptr<TqBlockSupply> Supply;
+};
+
 // Post-processes the records a load keeps: on a helper thread where the
 // options and the table allow and the system gives a thread, else on the
 // loading thread.
 class KeptRecords
 {
 public:
-    KeptRecords(const TqTable& table, TqHelperThreads helpers)
+    KeptRecords(const TqTable& table, int processors, TqBlockSupply* spare)
     {
-        if (processors(helpers) < 2 || !TqPostThread::Serves(table)) return;
+        if (processors < 2 || !TqPostThread::Serves(table)) return;
         try
         {
-            Post.reset(new TqPostThread);
+            Post.reset(new TqPostThread(spare));
         }
         catch (const std::system_error&)
         {
@@ -91,36 +116,6 @@ public:
 private:
     std::unique_ptr<TqPostThread> Post;
 };
-
-// Makes the blocks a large load fills ready on a helper thread, where there
-// are processors enough for it beside the loading and post-processing
-// threads; the table maps its own blocks again once the load ends.
-class ReadyBlocks
-{
-public:
-    ReadyBlocks(TqTable& table, TqHelperThreads helpers, int64_t size) : Table(table)
-    {
-        if (!TqBlockSupply::Worthwhile(size) || processors(helpers) < 3) return;
-        try
-        {
-            Supply.reset(new TqBlockSupply);
-            Table.SetBlockSource(Supply.get());
-        }
-        catch (const std::system_error&)
-        {
-            // no thread to be had: the loading thread maps its blocks
-        }
-    }
-
-    ~ReadyBlocks()
-    {
-        if (Supply) Table.SetBlockSource(nullptr);
-    }
-
-private:
-    TqTable& Table;
-    std::unique_ptr<TqBlockSupply> Supply;
-};
 } // namespace
 
 TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
@@ -131,8 +126,9 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     int64_t sinceProgress = 0;
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
-    ReadyBlocks blocks(table, options.HelperThreads, size);
-    KeptRecords kept(table, options.HelperThreads);
+    const int cpus = processors(options.HelperThreads);
+    ReadyBlocks blocks(table, cpus, size);
+    KeptRecords kept(table, cpus, blocks.Get());
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;

@@ -1,5 +1,6 @@
 #include "TqPostThread.h"
 
+#include "TqBlockSupply.h"
 #include "TqTable.h"
 
 #include <utility>
@@ -31,12 +32,33 @@ bool TqPostThread::Queue::Pop(Run& run)
         NotEmpty.wait(hold, [this] { return Head != Tail || Closed || Failed; });
         ReceiverWaits = false;
         if (Failed || Head == Tail) return false;
-        run = Slots[Tail % SIZE];
-        ++Tail;
-        wake = SenderWaits && Head - Tail <= SIZE / 2;
+        wake = Take(run);
     }
     if (wake) NotFull.notify_one();
     return true;
+}
+
+bool TqPostThread::Queue::TryPop(Run& run, bool& spare)
+{
+    bool wake;
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (Failed || Head == Tail)
+        {
+            spare = !SenderWaitsDone && !Closed && !Failed;
+            return false;
+        }
+        wake = Take(run);
+    }
+    if (wake) NotFull.notify_one();
+    return true;
+}
+
+bool TqPostThread::Queue::Take(Run& run)
+{
+    run = Slots[Tail % SIZE];
+    ++Tail;
+    return SenderWaits && Head - Tail <= SIZE / 2;
 }
 
 void TqPostThread::Queue::WaitDone()
@@ -74,7 +96,7 @@ bool TqPostThread::Serves(const TqTable& table)
     return table.RecordCount == 0 && table.Size == 0 && table.Reshapes == 0 && !table.FilterOn;
 }
 
-TqPostThread::TqPostThread()
+TqPostThread::TqPostThread(TqBlockSupply* spare) : Spare(spare)
 {
     Worker = std::thread(&TqPostThread::Work, this);
 }
@@ -101,8 +123,14 @@ void TqPostThread::Send(const Run& run)
 void TqPostThread::Work()
 {
     Run run;
-    while (Runs.Pop(run))
+    for (;;)
     {
+        bool spare = false;
+        if (!Runs.TryPop(run, spare))
+        {
+            if (spare && Spare && Spare->Advance()) continue;
+            if (!Runs.Pop(run)) return;
+        }
         try
         {
             for (int32_t k = 0; k < run.Count; ++k)

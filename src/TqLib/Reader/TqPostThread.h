@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+class TqBlockSupply;
 class TqTable;
 
 class TqPostThread
@@ -26,7 +27,10 @@ public:
     // Whether table can be post-processed this way: empty, never reshaped.
     static bool Serves(const TqTable& table);
 
-    TqPostThread();
+    // spare, if given, is advanced whenever no records wait: on two
+    // processors the blocks the loading thread fills next are faulted in
+    // with the time this thread would wait.
+    explicit TqPostThread(TqBlockSupply* spare = nullptr);
     // Waits for the thread; records not yet processed stay so and an error of
     // the processing thread is dropped (Finish reports it).
     ~TqPostThread();
@@ -70,6 +74,10 @@ public:
         bool Push(const Run& run);
         // Waits for a run; false once the queue is closed and drained.
         bool Pop(Run& run);
+        // Takes a run if one waits. When none does, spare tells whether the
+        // receiver may spend the time on other work: not while the sender
+        // waits for it to be done, nor once the queue is closed or failed.
+        bool TryPop(Run& run, bool& spare);
         // Waits until every run sent is taken and done: the receiver waits
         // for more. Called by the sender.
         void WaitDone();
@@ -80,6 +88,8 @@ public:
 
     private:
         static constexpr uint32_t SIZE = 16;
+        // Takes the oldest run; tells whether the sender is to be woken.
+        bool Take(Run& run);
         std::mutex Lock;
         std::condition_variable NotEmpty, NotFull, Idle;
         Run Slots[SIZE];
@@ -98,6 +108,7 @@ private:
 
     Run Open;
     Queue Runs;
+    TqBlockSupply* Spare;
     std::exception_ptr Error; // set by the processing thread before Runs fails
     bool First = true;        // the next record processed is the table's first
     std::thread Worker;
