@@ -327,7 +327,8 @@ bool allZero(const void* mapped)
 
 // Every mapping handed out is new, 2 MiB-aligned and zero-filled: whole ones
 // once the steps are done, one half faulted in between steps, none when no
-// step ran; mappings nobody took are given back.
+// step ran (no step runs before the supply is armed); mappings nobody took
+// are given back.
 TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
 {
     std::vector<void*> taken;
@@ -343,7 +344,9 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
     };
     {
         TqBlockSupply supply(2);
+        EXPECT_FALSE(supply.Advance());
         EXPECT_EQ(supply.Take(), nullptr);
+        supply.Arm();
         int steps = 0;
         while (supply.Advance())
             ++steps;
@@ -367,6 +370,7 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
 TEST(LoadThreads, BlockSupplyStepsWhileTaken)
 {
     TqBlockSupply supply(2);
+    supply.Arm();
     std::atomic<bool> done{false};
     std::thread stepper([&] {
         while (!done)
@@ -417,12 +421,4 @@ TEST(LoadThreads, TableTakesBlocksFromItsSource)
     EXPECT_EQ(source.Given, 2);
     for (int i = 0; i < 4 * TqTblock::SIZE + 1; i += 997)
         EXPECT_EQ((*t)[i].Line, static_cast<uint32_t>(i));
-}
-
-TEST(LoadThreads, BlockSupplyOnlyForInputsOfSeveralBlocks)
-{
-    EXPECT_FALSE(TqBlockSupply::Worthwhile(0));
-    EXPECT_FALSE(TqBlockSupply::Worthwhile(-1));
-    EXPECT_FALSE(TqBlockSupply::Worthwhile(1 << 20));
-    EXPECT_TRUE(TqBlockSupply::Worthwhile(int64_t(100) << 20));
 }

@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <unistd.h>
 
-namespace
-{
-// About the bytes of a native record with a short text: an input that holds
-// fewer than two blocks of such records gets no supply.
-constexpr int64_t TYPICAL_RECORD_BYTES = 100;
-} // namespace
-
 TqBlockSupply::TqBlockSupply(int ahead) : Ahead(std::max(1, std::min(ahead, MAX_AHEAD))) {}
 
 TqBlockSupply::~TqBlockSupply()
@@ -19,9 +12,10 @@ TqBlockSupply::~TqBlockSupply()
     TqTblock::UnmapRecords(Making);
 }
 
-bool TqBlockSupply::Worthwhile(int64_t size)
+void TqBlockSupply::Arm()
 {
-    return size / TYPICAL_RECORD_BYTES > 2 * int64_t(TqTblock::SIZE);
+    std::lock_guard<std::mutex> hold(Lock);
+    Armed = true;
 }
 
 void* TqBlockSupply::Take()

@@ -23,31 +23,32 @@
 class TqBlockSupply : public TqBlockSource
 {
 public:
-    // Keeps up to ahead blocks ready.
+    // Keeps up to ahead blocks ready, once armed.
     explicit TqBlockSupply(int ahead = 2);
     // Unmaps the blocks nobody took.
     ~TqBlockSupply() override;
     TqBlockSupply(const TqBlockSupply&) = delete;
     TqBlockSupply& operator=(const TqBlockSupply&) = delete;
 
-    // Does one step; false when there is none to do (the blocks are ready,
-    // the system refused a mapping, or another step is under way).
+    // Lets the steps begin: a load arms its supply once it has read enough
+    // records to be likely to need more blocks, so that a small input does
+    // not have blocks faulted in for nothing.
+    void Arm();
+
+    // Does one step; false when there is none to do (not armed, the blocks
+    // are ready, the system refused a mapping, or another step is under way).
     bool Advance();
 
     // A ready mapping, else the one being faulted in (waiting for the step
     // under way); null when there is none: the table then maps its own.
     void* Take() override;
 
-    // Whether an input of size bytes is worth a supply: one that fits in a
-    // block or two would have its next blocks faulted in for nothing.
-    static bool Worthwhile(int64_t size);
-
 private:
     static constexpr int MAX_AHEAD = 4;
     // Faulted in per step: a huge page.
     static constexpr size_t STEP = size_t(2) << 20;
 
-    bool HasWork() const { return !Failed && (Making || Count < Ahead); }
+    bool HasWork() const { return Armed && !Failed && (Making || Count < Ahead); }
     static void FaultIn(char* from, size_t bytes);
 
     std::mutex Lock;
@@ -58,5 +59,5 @@ private:
     char* Making = nullptr; // mapped, faulted in up to Made
     size_t Made = 0;
     bool Stepping = false; // a step works on Making outside the lock
-    bool Failed = false;
+    bool Armed = false, Failed = false;
 };

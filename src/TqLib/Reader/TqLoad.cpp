@@ -50,21 +50,29 @@ int processors(TqHelperThreads helpers)
 }
 
 // Makes the blocks a large load fills ready ahead, with the spare time of
-// its post-processing thread; the table maps its own blocks again once the
-// load ends.
+// its post-processing thread, once the load has read half a block: a small
+// input should not have blocks faulted in for nothing. The table maps its
+// own blocks again once the load ends.
 class ReadyBlocks
 {
 public:
-    ReadyBlocks(TqTable& table, int processors, int64_t size) : Table(table)
+    static constexpr int32_t ARM_AT = TqTblock::SIZE / 2;
+
+    ReadyBlocks(TqTable& table, int processors) : Table(table)
     {
-        if (processors < 2 || !TqBlockSupply::Worthwhile(size) || !TqPostThread::Serves(table)) return;
-        Supply.reset(new TqBlockSupply);
-        Table.SetBlockSource(Supply.get());
+        if (processors >= 2 && TqPostThread::Serves(table)) Supply.reset(new TqBlockSupply);
     }
 
     ~ReadyBlocks()
     {
         if (Supply) Table.SetBlockSource(nullptr);
+    }
+
+    void Arm()
+    {
+        if (!Supply) return;
+        Table.SetBlockSource(Supply.get());
+        Supply->Arm();
     }
 
     TqBlockSupply* Get() const { return Supply.get(); }
@@ -127,7 +135,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
     const int cpus = processors(options.HelperThreads);
-    ReadyBlocks blocks(table, cpus, size);
+    ReadyBlocks blocks(table, cpus);
     KeptRecords kept(table, cpus, blocks.Get());
     for (;;)
     {
@@ -186,7 +194,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                 monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
             }
         }
-        ++stats.Attempts;
+        if (++stats.Attempts == ReadyBlocks::ARM_AT) blocks.Arm();
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
     }
     kept.Finish();
