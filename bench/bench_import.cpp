@@ -127,21 +127,33 @@ void readerOnly(benchmark::State& state, bool csv)
     }
 }
 
+// Loads the sample into a new table; null when it cannot be opened.
+TqTable* loadSample(bool csv, int64_t& lines)
+{
+    std::unique_ptr<TqReader> reader(makeReader(csv));
+    if (!reader || reader->Open() != 0) return nullptr;
+    TqTable* table = new TqTable(csv ? "sample.csv" : "sample.log", "sample", prefTqTable);
+    const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    lines = table->RecordCount + stats.Errors;
+    return table;
+}
+
 void wholeLoad(benchmark::State& state, bool csv)
 {
     Files::Get();
     int64_t lines = 0;
+    // Memory the machine has never handed out costs several times more to
+    // touch first than memory given back by an earlier load: one untimed
+    // load gives every iteration the same start.
+    if (TqTable* warm = loadSample(csv, lines)) warm->Release();
     for (auto _ : state)
     {
-        std::unique_ptr<TqReader> reader(makeReader(csv));
-        if (!reader || reader->Open() != 0)
+        TqTable* table = loadSample(csv, lines);
+        if (!table)
         {
             state.SkipWithError("cannot open the sample");
             return;
         }
-        TqTable* table = new TqTable(csv ? "sample.csv" : "sample.log", "sample", prefTqTable);
-        const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-        lines = table->RecordCount + stats.Errors;
         // giving the memory back is not part of the load
         state.PauseTiming();
         table->Release();
