@@ -269,8 +269,9 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
     }
 }
 
-// The monitor sees the table as a load on one thread shows it at the same
-// moment: every record kept so far post-processed, nothing touched meanwhile.
+// At each progress report the monitor sees the table as a load on one thread
+// shows it at the same moment: every record kept so far post-processed,
+// nothing touched meanwhile. Bad records are reported in the same order.
 TEST(LoadThreads, MonitorSeesAWholeTable)
 {
     struct Watcher : TqLoadMonitor
@@ -288,7 +289,9 @@ TEST(LoadThreads, MonitorSeesAWholeTable)
             Seen.push_back(State(bytesRead));
             return true;
         }
-        void BadRecord(const Halvo::TqExcept&) override { Seen.push_back("bad " + State(-1)); }
+        // a bad record comes while the helper may still be at work: only
+        // the exception counts
+        void BadRecord(const Halvo::TqExcept& e) override { Seen.push_back("bad " + std::to_string(e.ERRCODE)); }
     };
     TempDir dir;
     TqGenOptions o;
@@ -421,4 +424,39 @@ TEST(LoadThreads, TableTakesBlocksFromItsSource)
     EXPECT_EQ(source.Given, 2);
     for (int i = 0; i < 4 * TqTblock::SIZE + 1; i += 997)
         EXPECT_EQ((*t)[i].Line, static_cast<uint32_t>(i));
+}
+
+// An input of unknown size is reported in steps of its own, not after every
+// record: with a helper thread each report waits for it to catch up.
+TEST(LoadThreads, ProgressOfAnInputOfUnknownSizeIsBounded)
+{
+    struct Counter : TqLoadMonitor
+    {
+        int Calls = 0;
+        bool Progress(int64_t, int64_t size) override
+        {
+            EXPECT_EQ(size, 0);
+            ++Calls;
+            return true;
+        }
+    };
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 40000;
+    const std::string path = dir.File("unsized.tq");
+    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    for (bool helpers : {false, true})
+    {
+        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+        ASSERT_EQ(reader->Open(), 0);
+        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        TqLoadOptions options;
+        options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+        Counter counter;
+        const TqLoadStats stats = TqLoadRecords(*t, *reader, 0, options, &counter);
+        EXPECT_EQ(t->RecordCount, 40000);
+        ASSERT_GT(stats.Bytes, int64_t(2) << 20);
+        EXPECT_GE(counter.Calls, 1);
+        EXPECT_LE(counter.Calls, stats.Bytes / (int64_t(1) << 20));
+    }
 }

@@ -34,7 +34,13 @@ bool writeAll(int fd, std::vector<iovec>& parts)
     {
         const ssize_t n = writev(fd, parts.data() + at, static_cast<int>(parts.size() - at));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false; // nothing written: never loop on it
+        if (n <= 0)
+        {
+            // nothing written: never loop on it
+            Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "writeAll", "Writing the records failed: %s",
+                               n < 0 ? strerror(errno) : "nothing written");
+            return false;
+        }
         size_t left = static_cast<size_t>(n);
         while (at < parts.size() && left >= parts[at].iov_len)
             left -= parts[at++].iov_len;

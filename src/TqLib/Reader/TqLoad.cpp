@@ -21,6 +21,8 @@ void TqLoadMonitor::BadRecord(const Halvo::TqExcept&) {}
 namespace
 {
 constexpr int GIVE_UP_AFTER = 10;
+// Progress steps of an input of unknown size, in the units the reader counts.
+constexpr int64_t UNKNOWN_SIZE_STEP = int64_t(1) << 20;
 
 void clearComputed(TqdProt& r)
 {
@@ -29,6 +31,42 @@ void clearComputed(TqdProt& r)
     r.Count = 0;
     r.Num1 = 0;
     r.Num2 = 0;
+}
+
+enum class Outcome
+{
+    Read,
+    Bad,
+    End,
+};
+
+// Reads the next record into r. Only the reader's signals are caught here: an
+// error of post-processing is no bad record but ends the load.
+Outcome readRecord(TqReader& reader, TqdRecord& r, bool clear, TqLoadStats& stats, TqLoadMonitor* monitor)
+{
+    reader.Rec = &r;
+    try
+    {
+        const int consumed = reader.ReadRecord();
+        if (clear) clearComputed(r);
+        stats.Bytes += consumed;
+        return Outcome::Read;
+    }
+    catch (const Halvo::TqExcept& e)
+    {
+        if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) return Outcome::End;
+        ++stats.Errors;
+        if (monitor) monitor->BadRecord(e);
+    }
+    catch (int code)
+    {
+        // the line readers signal a bad line and the end of the file by a
+        // plain code
+        if (code == static_cast<int>(TQLIB_ERR_END_OF_STREAM)) return Outcome::End;
+        ++stats.Errors;
+        if (monitor) monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
+    }
+    return Outcome::Bad;
 }
 
 // The processors a load may count on for its threads: those this process
@@ -130,8 +168,8 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                           TqLoadMonitor* monitor)
 {
     TqLoadStats stats;
-    const int64_t step = size / 100;
-    int64_t sinceProgress = 0;
+    const int64_t step = size > 0 ? size / 100 : UNKNOWN_SIZE_STEP;
+    int64_t last = 0; // stats.Bytes at the last progress report
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
     const int cpus = processors(options.HelperThreads);
@@ -145,9 +183,9 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             stats.TooManyErrors = true;
             break;
         }
-        if (sinceProgress > step && monitor)
+        if (monitor && stats.Bytes - last > step)
         {
-            sinceProgress = 0;
+            last = stats.Bytes;
             kept.Settle();
             if (!monitor->Progress(stats.Bytes, size))
             {
@@ -156,43 +194,15 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             }
         }
         if (!r) r = table.NewRecord();
-        reader.Rec = r;
-        try
+        const Outcome got = readRecord(reader, *r, clear, stats, monitor);
+        if (got == Outcome::End) break;
+        if (got == Outcome::Read && !(options.SkipFlagless && r->Flags == 0))
         {
-            const int consumed = reader.ReadRecord();
-            if (clear) clearComputed(*r);
-            sinceProgress += consumed;
-            stats.Bytes += consumed;
-            if (!(options.SkipFlagless && r->Flags == 0))
-            {
-                // PROT is set before the display strings are built, so that
-                // they show it
-                r->Prot = options.TcpFlag ? 1 : 0;
-                kept.Keep(r);
-                r = nullptr;
-            }
-        }
-        catch (const Halvo::TqExcept& e)
-        {
-            if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) break;
-            ++stats.Errors;
-            if (monitor)
-            {
-                kept.Settle();
-                monitor->BadRecord(e);
-            }
-        }
-        catch (int code)
-        {
-            // the line readers signal a bad line and the end of the file by
-            // a plain code
-            if (code == static_cast<int>(TQLIB_ERR_END_OF_STREAM)) break;
-            ++stats.Errors;
-            if (monitor)
-            {
-                kept.Settle();
-                monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
-            }
+            // PROT is set before the display strings are built, so that
+            // they show it
+            r->Prot = options.TcpFlag ? 1 : 0;
+            kept.Keep(r);
+            r = nullptr;
         }
         if (++stats.Attempts == ReadyBlocks::ARM_AT) blocks.Arm();
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;

@@ -11,15 +11,19 @@
 #include <cstdint>
 
 // What a load reports to its caller while it runs. The calls come from the
-// loading thread, at moments when every record kept so far is post-processed
-// and no helper thread touches the table.
+// loading thread.
 class TqLoadMonitor
 {
 public:
     virtual ~TqLoadMonitor() = default;
-    // Called about every hundredth of the input; false cancels the load.
+    // Called about every hundredth of the input (every 2^20 units read of an
+    // input of unknown size), when every record kept so far is
+    // post-processed and no helper thread touches the table; false cancels
+    // the load.
     virtual bool Progress(int64_t bytesRead, int64_t size);
     // One bad record (any reader exception other than the end of the input).
+    // A helper thread may still be post-processing earlier records: look at
+    // the exception, not at the table.
     virtual void BadRecord(const Halvo::TqExcept& e);
 };
 

@@ -31,8 +31,9 @@ public:
     // processors the blocks the loading thread fills next are faulted in
     // with the time this thread would wait.
     explicit TqPostThread(TqBlockSupply* spare = nullptr);
-    // Waits for the thread; records not yet processed stay so and an error of
-    // the processing thread is dropped (Finish reports it).
+    // Waits for the thread, which processes the runs already sent; the run
+    // still being gathered stays unprocessed, and an error of the processing
+    // thread is dropped (Finish reports it).
     ~TqPostThread();
     TqPostThread(const TqPostThread&) = delete;
     TqPostThread& operator=(const TqPostThread&) = delete;

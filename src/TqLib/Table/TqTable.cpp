@@ -107,7 +107,15 @@ TqTblock* TqTable::InsertBlockAfter(size_t at, int32_t first)
 {
     TqTblock* b = TqTblock::Create(this, first, BlockSource ? BlockSource->Take() : nullptr);
     const size_t pos = Blocks.empty() ? 0 : at + 1;
-    Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(pos), b);
+    try
+    {
+        Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(pos), b);
+    }
+    catch (...)
+    {
+        TqTblock::Destroy(b);
+        throw;
+    }
     if (pos > 0) Blocks[pos - 1]->Next = b;
     b->Next = pos + 1 < Blocks.size() ? Blocks[pos + 1] : nullptr;
     return b;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <sys/mman.h>
 
 namespace
@@ -59,7 +60,12 @@ TqTblock* TqTblock::Create(TqTable* owner, int32_t first, void* mapped)
                           "Array");
         abort();
     }
-    TqTblock* block = new TqTblock;
+    TqTblock* block = new (std::nothrow) TqTblock;
+    if (!block)
+    {
+        UnmapRecords(memory);
+        throw std::bad_alloc();
+    }
     block->Records = static_cast<TqdRecord*>(memory);
     block->Owner = owner;
     block->First = first;
