@@ -218,6 +218,19 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     EXPECT_FALSE(queue.Pop(run));
 }
 
+namespace
+{
+// Sends count runs of one record each; false once a push is refused.
+bool pushRuns(TqPostThread::Queue& queue, int count)
+{
+    TqPostThread::Run run;
+    run.Count = 1;
+    for (int i = 0; i < count; ++i)
+        if (!queue.Push(run)) return false;
+    return true;
+}
+} // namespace
+
 // The sender waits until every run sent is done: with nothing sent, with runs
 // sent before the receiver started (fewer than would wake it), and until a
 // receiver that fails meanwhile gives up.
@@ -235,10 +248,7 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
     }
     {
         TqPostThread::Queue queue;
-        TqPostThread::Run run;
-        run.Count = 1;
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(queue.Push(run));
+        ASSERT_TRUE(pushRuns(queue, 3));
         std::atomic<int> done{0};
         std::thread receiver([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -253,10 +263,7 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
     }
     {
         TqPostThread::Queue queue;
-        TqPostThread::Run run;
-        run.Count = 1;
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(queue.Push(run));
+        ASSERT_TRUE(pushRuns(queue, 3));
         std::thread receiver([&] {
             TqPostThread::Run taken;
             queue.Pop(taken);
@@ -265,7 +272,7 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
         });
         queue.WaitDone(); // would wait for ever for the two runs left
         receiver.join();
-        EXPECT_FALSE(queue.Push(run));
+        EXPECT_FALSE(pushRuns(queue, 1));
     }
 }
 
