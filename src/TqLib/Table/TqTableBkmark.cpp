@@ -98,14 +98,3 @@ void TqTableBkmarks::RecalcAfterDel(int i)
         --bk->Index;
 }
 
-void TqTableBkmarks::Clear()
-{
-    for (TqTableBkmark* bk = First; bk;)
-    {
-        TqTableBkmark* next = bk->Next;
-        delete bk;
-        bk = next;
-    }
-    First = Last = nullptr;
-    Count = 0;
-}

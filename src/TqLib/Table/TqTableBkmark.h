@@ -44,5 +44,5 @@ public:
     // Every index greater than i falls by one.
     void RecalcAfterDel(int i);
     // Frees every entry.
-    void Clear();
+    void Clear() { DeleteAll(); }
 };

@@ -16,18 +16,6 @@ void TqTableRanges::Delete(TqTableRange* range)
     delete range;
 }
 
-void TqTableRanges::Clear()
-{
-    for (TqTableRange* r = First; r;)
-    {
-        TqTableRange* next = r->Next;
-        delete r;
-        r = next;
-    }
-    First = Last = nullptr;
-    Count = 0;
-}
-
 void TqTableRanges::TakeFrom(TqTableRanges& other)
 {
     Clear();

@@ -34,7 +34,7 @@ public:
     // Unlinks and frees the range.
     void Delete(TqTableRange* range);
     // Frees every range (the rows' links are the caller's business).
-    void Clear();
+    void Clear() { DeleteAll(); }
     // Takes over every range of other, which is left empty.
     void TakeFrom(TqTableRanges& other);
 

@@ -1,7 +1,8 @@
 #pragma once
 // An intrusive doubly linked list. Entries of type T carry their own links
-// (T* Next, T* Prev) and are owned by whoever allocated them; the list never
-// frees. DListBase holds entries that embed DListEnt at their start.
+// (T* Next, T* Prev) and are owned by whoever allocated them; the list frees
+// them only when told to (DeleteAll). DListBase holds entries that embed
+// DListEnt at their start.
 
 #include "tq.h"
 
@@ -92,6 +93,19 @@ public:
         entry->Next = nullptr;
         entry->Prev = nullptr;
         --Count;
+    }
+
+    // Deletes every entry, each allocated with new, and empties the list.
+    void DeleteAll()
+    {
+        for (T* entry = First; entry;)
+        {
+            T* next = entry->Next;
+            delete entry;
+            entry = next;
+        }
+        First = Last = nullptr;
+        Count = 0;
     }
 
     // Takes over every entry of other, which is left empty; this list must
