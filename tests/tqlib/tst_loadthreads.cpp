@@ -337,8 +337,8 @@ bool allZero(const void* mapped)
 
 // Every mapping handed out is new, 2 MiB-aligned and zero-filled: whole ones
 // once the steps are done, one half faulted in between steps, none when no
-// step ran (no step runs before the supply is armed); mappings nobody took
-// are given back.
+// step ran (no step runs before the supply is armed). One block is made ahead
+// until the first is taken, then two. Mappings nobody took are given back.
 TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
 {
     std::vector<void*> taken;
@@ -352,24 +352,31 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
         memset(mapped, 0x5a, TqTblock::MappedBytes());
         taken.push_back(mapped);
     };
+    auto steps = [](TqBlockSupply& supply) {
+        int n = 0;
+        while (supply.Advance())
+            ++n;
+        return n;
+    };
+    // a mapping and a step per huge page
+    const int perBlock = 1 + static_cast<int>(TqTblock::MappedBytes() >> 21);
     {
         TqBlockSupply supply(2);
         EXPECT_FALSE(supply.Advance());
         EXPECT_EQ(supply.Take(), nullptr);
         supply.Arm();
-        int steps = 0;
-        while (supply.Advance())
-            ++steps;
-        // a mapping and a step per huge page, for each of the two blocks
-        EXPECT_EQ(steps, 2 * (1 + static_cast<int>(TqTblock::MappedBytes() >> 21)));
+        EXPECT_EQ(steps(supply), perBlock);
         check(supply.Take());
+        EXPECT_EQ(steps(supply), 2 * perBlock);
+        check(supply.Take());
+        check(supply.Take());
+        EXPECT_EQ(supply.Take(), nullptr);
         ASSERT_TRUE(supply.Advance()); // maps the next
         ASSERT_TRUE(supply.Advance()); // faults in its first huge page
-        check(supply.Take());
-        check(supply.Take()); // taken half faulted in
-        EXPECT_EQ(supply.Take(), nullptr);
+        check(supply.Take());          // taken half faulted in
         ASSERT_TRUE(supply.Advance());
         ASSERT_TRUE(supply.Advance());
+        EXPECT_EQ(supply.Given(), 4);
     }
     for (void* mapped : taken)
         TqTblock::UnmapRecords(mapped);
@@ -466,4 +473,57 @@ TEST(LoadThreads, ProgressOfAnInputOfUnknownSizeIsBounded)
         EXPECT_GE(counter.Calls, 1);
         EXPECT_LE(counter.Calls, stats.Bytes / (int64_t(1) << 20));
     }
+}
+
+namespace
+{
+// A reader that stops for a moment every 2,000 records, so that the
+// post-processing thread has time to spare however fast the machine.
+class Pausing : public TqReader
+{
+public:
+    explicit Pausing(TqReader* inner) : Inner(inner) {}
+    int Open() override { return Inner->Open(); }
+    int64_t GetSize() override { return Inner->GetSize(); }
+    bool CarriesComputedFields() const override { return Inner->CarriesComputedFields(); }
+    int ReadRecord() override
+    {
+        if (++Reads % 2000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Inner->Rec = Rec;
+        return Inner->ReadRecord();
+    }
+
+private:
+    std::unique_ptr<TqReader> Inner;
+    int Reads = 0;
+};
+} // namespace
+
+// A load with time to spare takes blocks the helper faulted in, and fills them
+// as a load on one thread fills its own.
+TEST(LoadThreads, LoadTakesTheBlocksTheHelperMadeReady)
+{
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 60000;
+    o.Threads = 9;
+    const std::string path = dir.File("paused.tq");
+    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    std::string rows[2];
+    for (bool helpers : {false, true})
+    {
+        Pausing reader(TqCreateNativeReader(path.c_str()));
+        ASSERT_EQ(reader.Open(), 0);
+        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        TqLoadOptions options;
+        options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+        const TqLoadStats stats = TqLoadRecords(*t, reader, reader.GetSize(), options, nullptr);
+        EXPECT_EQ(t->RecordCount, 60000);
+        if (helpers)
+            EXPECT_GE(stats.ReadyBlocks, 3);
+        else
+            EXPECT_EQ(stats.ReadyBlocks, 0);
+        rows[helpers] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
+    }
+    EXPECT_TRUE(rows[0] == rows[1]);
 }

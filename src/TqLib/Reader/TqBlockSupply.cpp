@@ -23,7 +23,11 @@ void* TqBlockSupply::Take()
     void* taken = nullptr;
     {
         std::unique_lock<std::mutex> hold(Lock);
+        // the stepping thread would otherwise take the lock back for its
+        // next step before this one wakes, and so on to the end of the block
+        Wanted = true;
         Changed.wait(hold, [this] { return Count > 0 || !Stepping; });
+        Wanted = false;
         if (Count > 0)
         {
             taken = Ready[0];
@@ -35,9 +39,16 @@ void* TqBlockSupply::Take()
             taken = Making;
             Making = nullptr;
         }
+        if (taken) ++Handed;
     }
     Changed.notify_all();
     return taken;
+}
+
+int TqBlockSupply::Given()
+{
+    std::lock_guard<std::mutex> hold(Lock);
+    return Handed;
 }
 
 void TqBlockSupply::FaultIn(char* from, size_t bytes)

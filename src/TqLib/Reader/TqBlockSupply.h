@@ -40,15 +40,21 @@ public:
     bool Advance();
 
     // A ready mapping, else the one being faulted in (waiting for the step
-    // under way); null when there is none: the table then maps its own.
+    // under way; no new step starts meanwhile); null when there is none: the
+    // table then maps its own.
     void* Take() override;
+
+    // The mappings handed out by Take.
+    int Given();
 
 private:
     static constexpr int MAX_AHEAD = 4;
     // Faulted in per step: a huge page.
     static constexpr size_t STEP = size_t(2) << 20;
 
-    bool HasWork() const { return Armed && !Failed && (Making || Count < Ahead); }
+    // One block ahead until the first is taken: an input that ends in its
+    // second block has no more faulted in for nothing.
+    bool HasWork() const { return Armed && !Failed && !Wanted && (Making || Count < (Handed ? Ahead : 1)); }
     static void FaultIn(char* from, size_t bytes);
 
     std::mutex Lock;
@@ -59,5 +65,7 @@ private:
     char* Making = nullptr; // mapped, faulted in up to Made
     size_t Made = 0;
     bool Stepping = false; // a step works on Making outside the lock
+    bool Wanted = false;   // a taker waits for the step under way
+    int Handed = 0;
     bool Armed = false, Failed = false;
 };

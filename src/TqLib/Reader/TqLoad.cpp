@@ -114,6 +114,7 @@ public:
     }
 
     TqBlockSupply* Get() const { return Supply.get(); }
+    int Given() const { return Supply ? Supply->Given() : 0; }
 
 private:
     TqTable& Table;
@@ -208,6 +209,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
     }
     kept.Finish();
+    stats.ReadyBlocks = blocks.Given();
     if (r) table.DelRecord(table.Size - 1);
     table.Changed = false;
     return stats;

@@ -53,6 +53,7 @@ struct TqLoadStats
     int64_t Bytes = 0;
     bool Cancelled = false;
     bool TooManyErrors = false; // the first ten attempts all failed
+    int32_t ReadyBlocks = 0;    // record blocks the helper had (partly) faulted in
 };
 
 // Loads the records of an opened reader into table. An exception other than

@@ -125,14 +125,14 @@ void TqPostThread::Work()
     Run run;
     for (;;)
     {
-        bool spare = false;
-        if (!Runs.TryPop(run, spare))
-        {
-            if (spare && Spare && Spare->Advance()) continue;
-            if (!Runs.Pop(run)) return;
-        }
         try
         {
+            bool spare = false;
+            if (!Runs.TryPop(run, spare))
+            {
+                if (spare && Spare && Spare->Advance()) continue;
+                if (!Runs.Pop(run)) return;
+            }
             for (int32_t k = 0; k < run.Count; ++k)
             {
                 run.First[k].ProcessLine4Client(false, First);
