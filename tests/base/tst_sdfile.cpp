@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,7 +137,9 @@ TEST(SdFile, NameOfOnlySpacesIsEmpty)
     EXPECT_EQ(table[0].DataSize, 2);
 }
 
-TEST(SdFile, UpdatingTrailingSectionsInPlace)
+// The leading sections are copied byte for byte, the trailing ones written
+// anew, and the file ends with them.
+TEST(SdFile, UpdatingTrailingSectionsKeepsTheLeadingBytes)
 {
     TempDir dir;
     const std::string path = dir.File("e.tql");
@@ -162,11 +166,10 @@ TEST(SdFile, UpdatingTrailingSectionsInPlace)
     ASSERT_EQ(file.FlushSection(*section), 1);
     ASSERT_EQ(file.FlushStop(), 1);
 
-    EXPECT_EQ(std::filesystem::file_size(path), oldSize); // not shortened
-    const std::string content = readFile(path);
     const std::string rewritten =
         header("TABLE", 7) + "records" + header("FILTER", 2) + "ff" + header("INI", 4) + "[S]\n" + EndMarker;
-    EXPECT_EQ(content.substr(0, rewritten.size()), rewritten);
+    EXPECT_EQ(readFile(path), rewritten);
+    EXPECT_LT(std::filesystem::file_size(path), oldSize);
 
     SdSection again[3];
     SdFileBase reread(again, 3, path.c_str());
@@ -275,4 +278,52 @@ TEST(SdFileDeathTest, MoreSectionsThanTheTableIsAnInternalError)
     file.AddSection("A");
     EXPECT_DEATH(file.AddSection("B"), "NumSections < MaxSections");
     EXPECT_DEATH(file.GetSection(1), "index < NumSections");
+}
+
+// An update that is abandoned, or whose copy of the leading sections fails
+// (here at a file size limit, as on a full disk), leaves the previous file as
+// it was and no temporary file beside it.
+TEST(SdFile, FailedUpdateLeavesThePreviousFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("g.tql");
+    ASSERT_EQ(create(path, {{"TABLE", std::string(5000, 'r')}, {"INI", "[S]\nk=v\n"}}), 1);
+    const std::string before = readFile(path);
+    auto startUpdate = [&](SdFileBase& file) {
+        EXPECT_EQ(file.ScanSections(), 2);
+        file.Close();
+        return file.FlushStart4Update(1);
+    };
+    {
+        SdSection table[2];
+        SdFileBase file(table, 2, path.c_str());
+        ASSERT_EQ(startUpdate(file), 1);
+        SdSection* section = file.AddSection("INI");
+        section->Data = "[T]\n";
+        section->DataSize = 4;
+        ASSERT_EQ(file.FlushSection(*section), 1);
+        file.FlushAbort();
+    }
+    {
+        SdSection table[2];
+        SdFileBase file(table, 2, path.c_str());
+        ASSERT_EQ(startUpdate(file), 1);
+        // destroyed before FlushStop
+    }
+    {
+        SdSection table[2];
+        SdFileBase file(table, 2, path.c_str());
+        struct rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 1000;
+        sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        // the failed copy is reported on the console
+        EXPECT_NE(captureStderr([&] { EXPECT_EQ(startUpdate(file), 0); }), "");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_TRUE(readFile(path) == before);
+    EXPECT_EQ(dir.Entries(), 1u);
 }

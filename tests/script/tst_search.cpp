@@ -5,6 +5,7 @@
 #include "TqGenerator.h"
 #include "TqLoad.h"
 #include "TqTableSearch.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,7 @@
 namespace
 {
 
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/tst_script_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        Path = made ? made : "";
-    }
-    ~TempDir()
-    {
-        if (!Path.empty()) (void)system(("rm -rf '" + Path + "'").c_str());
-    }
-    std::string Path;
-};
+using vtltest::TempDir;
 
 struct TableDeleter
 {

@@ -31,22 +31,6 @@ public:
     ::testing::AddGlobalTestEnvironment(new TraceEnvironment);
 } // namespace
 
-TempDir::TempDir()
-{
-    char pattern[] = "/tmp/tqlib-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    Path = made ? made : "";
-}
-
-TempDir::~TempDir()
-{
-    if (!Path.empty())
-    {
-        const std::string command = "rm -rf '" + Path + "'";
-        [[maybe_unused]] const int rc = system(command.c_str());
-    }
-}
-
 TqdProt makeImage(const TestRec& r)
 {
     TqdProt image{};

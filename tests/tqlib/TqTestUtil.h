@@ -5,20 +5,14 @@
 #include "TqFileWriter.h"
 #include "TqLoad.h"
 #include "TqTable.h"
+#include "temp_dir.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    std::string File(const std::string& name) const { return Path + "/" + name; }
-    std::string Path;
-};
+using vtltest::TempDir;
 
 // One record's image fields as tests write them.
 struct TestRec

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace
@@ -129,14 +130,7 @@ TEST(ListFile, ThreeRecordsWithoutMetadataMatchTheGoldenFile)
 
     // written again over itself: no temporary file is left beside it
     EXPECT_TRUE(FileTql(path.c_str()).Create(*t));
-    int entries = 0;
-    if (DIR* d = opendir(dir.Path.c_str()))
-    {
-        while (const dirent* e = readdir(d))
-            entries += e->d_name[0] != '.';
-        closedir(d);
-    }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(dir.Entries(), 1u);
     EXPECT_TRUE(readFile(path) == bytes);
 }
 
@@ -248,9 +242,9 @@ TEST(ListFile, UpdateRewritesOnlyTheMetadata)
     t->BookmarkSet(5, true);
     ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*t));
     const std::string after = readFile(path);
-    EXPECT_EQ(after.size(), before.size()); // not shortened
     const size_t records = 37 + 1 + 37 + 1 + 37 + 6 * 496;
     EXPECT_EQ(after.compare(0, records, before, 0, records), 0);
+    EXPECT_LT(after.size(), before.size()); // ends with the new, smaller metadata
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
     EXPECT_EQ(filterText(*back.Table), "off");
@@ -263,6 +257,37 @@ TEST(ListFile, UpdateRewritesOnlyTheMetadata)
     EXPECT_TRUE(readFile(path) == after);
     writeText(dir.File("broken.tql"), "garbage");
     EXPECT_FALSE(FileTql(dir.File("broken.tql").c_str()).UpdateMetadata(*t));
+}
+
+// Saving the metadata of a large file on a full disk (a file size limit
+// here) fails both ways, the update and the full write after it, and leaves
+// the previous file as it was.
+TEST(ListFile, FailedUpdateLeavesThePreviousFile)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(3 * TqTblock::SIZE);
+    const std::string path = dir.File("full.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    const std::string before = readFile(path);
+    for (int i = 0; i < t->RecordCount; i += 3)
+        t->BookmarkSet(i, true);
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    // room for the records and the old metadata, not for the new bookmarks
+    limited.rlim_cur = before.size() + 1000;
+    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool updated = FileTql(path.c_str()).UpdateMetadata(*t);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(updated);
+    EXPECT_TRUE(readFile(path) == before);
+    EXPECT_EQ(dir.Entries(), 1u);
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*t));
+    EXPECT_EQ(loadList(path).Table->Bkmarks.Count, static_cast<uint32_t>(TqTblock::SIZE));
 }
 
 TEST(ListFile, TooLargeSettingsAreNotWrittenAndTheOldFileStays)

@@ -62,9 +62,10 @@ public:
     // Writes a new list file through a temporary file renamed over the path.
     bool Create(const TqTable& table, const IniWriter& ini = nullptr);
     // Rewrites the sections after the records of an existing list file that
-    // holds as many records as table. False when the file is not such a
-    // file: the caller then uses Create. A failed write in place is repaired
-    // by a full write.
+    // holds as many records as table, through a temporary file that takes
+    // the file's record images as they are. False when the file is not such
+    // a file: the caller then uses Create. A failed rewrite is repaired by a
+    // full write; when that fails too, the previous file stays.
     bool UpdateMetadata(const TqTable& table, const IniWriter& ini = nullptr);
 
     int32_t TableSize = 0;

@@ -2,7 +2,11 @@
 
 #include "tq.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +37,54 @@ bool verifyFailed(const char* function, const char* expression)
 {
     TQ::Assert(TQ::Sys, 0, TRDATA_ASR_VERIFY, "sdfile.cpp", __LINE__, function, expression);
     return false;
+}
+
+// Copies bytes [from, bytes) of in to the current end of out, by hand.
+bool copyByHand(int in, off_t from, int out, int64_t bytes)
+{
+    char buffer[1 << 16];
+    while (from < bytes)
+    {
+        const ssize_t got = pread(in, buffer, static_cast<size_t>(std::min<int64_t>(sizeof buffer, bytes - from)), from);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false; // shorter than its sections say
+        for (ssize_t done = 0; done < got;)
+        {
+            const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += put;
+        }
+        from += got;
+    }
+    return true;
+}
+
+// Copies the first bytes of the file at path to the start of out, a new
+// stream with nothing written yet; in the kernel where it can, which on some
+// file systems shares the blocks instead of copying them.
+bool copyLeadingBytes(const char* path, FILE* out, int64_t bytes)
+{
+    const int in = open(path, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int fd = fileno(out);
+    off_t from = 0;
+    bool ok = true;
+    while (ok && from < bytes)
+    {
+        const ssize_t n = copy_file_range(in, &from, fd, nullptr, static_cast<size_t>(bytes - from), 0);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+        {
+            // no copy in the kernel between these two files
+            ok = copyByHand(in, from, fd, bytes);
+            break;
+        }
+        ok = false; // a write error, or the file is shorter than its sections say
+    }
+    close(in);
+    // the stream learns where the copy ended
+    return ok && fseeko(out, bytes, SEEK_SET) == 0;
 }
 
 bool seek(FILEB& file, int64_t offset)
@@ -190,14 +242,17 @@ int SdFileBase::FlushStart4Update(int from)
 {
     if (IsOpen()) assertFailed("FlushStart4Update", "!IsOpen()");
     if (from < 0 || from >= NumSections) assertFailed("FlushStart4Update", "fromsection < NumSections");
-    if (!Open("r+b")) return 0;
-    if (!seek(*this, Sections[from].Offset))
+    // The sections before from go byte for byte into the new file that
+    // FlushStop renames over the old: a write that fails half way, or a
+    // crash, leaves the previous file whole.
+    FILE* out = Replacement.Create(c_str());
+    if (!out) return 0;
+    if (!copyLeadingBytes(c_str(), out, Sections[from].Offset))
     {
-        verifyFailed("FlushStart4Update", "file.Seek64(offset)");
-        verifyFailed("FlushStart4Update", "SeekSectionPos(start,false)");
-        Close();
-        return 0;
+        Replacement.Discard();
+        return verifyFailed("FlushStart4Update", "CopyLeadingSections()");
     }
+    Handle = out;
     NumSections = from;
     return 1;
 }
@@ -250,7 +305,7 @@ void SdFileBase::FlushAbort()
         Replacement.Discard();
         return;
     }
-    Close();
+    FILEB::Close();
 }
 
 } // namespace Halvo

@@ -2,7 +2,8 @@
 // The sectioned file: named sections, each a 37-byte text header giving the
 // name and the exact size of the data that follows, closed by an end marker.
 // A reader hops from header to header; a writer can rewrite the trailing
-// sections in place and leave the leading ones untouched.
+// sections and keep the leading ones byte for byte. Every write goes to a new
+// file beside the path, renamed over it once complete.
 
 #include "file.h"
 #include "str.h"
@@ -65,12 +66,16 @@ public:
     // Writing a new file: the content goes to a temporary file beside the
     // path that FlushStop renames over it (FlushAbort drops it).
     bool FlushStart4Create();
-    // Rewriting the sections from index from on, in place ("r+b").
+    // Rewriting the sections from index from on (after ScanSections): the
+    // ones before it are copied into the new file as they are.
     int FlushStart4Update(int from);
     bool FlushSectionHeader(const SdSection& section);
     int FlushSection(const SdSection& section);
     int FlushStop();
     void FlushAbort();
+    // Closes the file; a new one not yet complete is dropped, as by
+    // FlushAbort.
+    void Close() { FlushAbort(); }
 
 private:
     int64_t FileSize = 0;
