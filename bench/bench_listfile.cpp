@@ -166,7 +166,7 @@ TqTable* load(const std::string& path)
 void BM_SaveAndOpenListFile(benchmark::State& state)
 {
     const Files& files = Files::Get();
-    double raw = 1e9, save = 1e9, open = 1e9;
+    double raw = 1e9, save = 1e9, update = 1e9, open = 1e9;
     TqTable* warm = load(files.Raw); // first touches of the page cache and of huge pages
     warm->Release();
     for (auto _ : state)
@@ -181,6 +181,12 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
         start = BenchClock::now();
         if (!FileTql(files.List.c_str()).Create(*table)) abort();
         save = std::min(save, benchSeconds(start));
+
+        // saved again with other bookmarks: the records are copied from the file
+        table->BookmarkSet(1, true);
+        start = BenchClock::now();
+        if (!FileTql(files.List.c_str()).UpdateMetadata(*table)) abort();
+        update = std::min(update, benchSeconds(start));
         table->Release();
 
         start = BenchClock::now();
@@ -191,6 +197,7 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
     }
     state.counters["raw_load_s"] = raw;
     state.counters["save_s"] = save;
+    state.counters["update_s"] = update;
     state.counters["open_s"] = open;
     state.counters["save_ratio_goal_1.5"] = save / raw;
     state.counters["open_ratio_goal_1.5"] = open / raw;
