@@ -37,8 +37,8 @@ bool writeAll(int fd, std::vector<iovec>& parts)
         if (n <= 0)
         {
             // nothing written: never loop on it
-            Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "writeAll", "Writing the records failed: %s",
-                               n < 0 ? strerror(errno) : "nothing written");
+            Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "writeAll",
+                               "Writing the records failed: %s", n < 0 ? strerror(errno) : "nothing written");
             return false;
         }
         size_t left = static_cast<size_t>(n);

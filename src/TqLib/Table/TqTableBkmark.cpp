@@ -97,4 +97,3 @@ void TqTableBkmarks::RecalcAfterDel(int i)
     for (TqTableBkmark* bk = Last; bk && bk->Index > i; bk = bk->Prev)
         --bk->Index;
 }
-

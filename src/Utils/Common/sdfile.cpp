@@ -45,7 +45,8 @@ bool copyByHand(int in, off_t from, int out, int64_t bytes)
     char buffer[1 << 16];
     while (from < bytes)
     {
-        const ssize_t got = pread(in, buffer, static_cast<size_t>(std::min<int64_t>(sizeof buffer, bytes - from)), from);
+        const ssize_t got =
+            pread(in, buffer, static_cast<size_t>(std::min<int64_t>(sizeof buffer, bytes - from)), from);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false; // shorter than its sections say
         for (ssize_t done = 0; done < got;)
