@@ -1,11 +1,10 @@
+#include "file_size_limit.h"
 #include "inifile.h"
 
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -441,15 +440,12 @@ TEST(IniFile, FailedWriteRemovesTheTemporaryFileAndKeepsThePrevious)
     ini.SetStr("S", "k", big.c_str());
 
     // A file size limit makes the write fail part way, as a full disk would.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 1000;
-    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int result = ini.Flush(false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    int result;
+    {
+        vtltest::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Holds());
+        result = ini.Flush(false);
+    }
 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ini.Modified, 1);

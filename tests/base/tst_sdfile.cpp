@@ -1,12 +1,11 @@
 #include "sdfile.h"
+#include "file_size_limit.h"
 
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -313,16 +312,10 @@ TEST(SdFile, FailedUpdateLeavesThePreviousFile)
     {
         SdSection table[2];
         SdFileBase file(table, 2, path.c_str());
-        struct rlimit saved;
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct rlimit limited = saved;
-        limited.rlim_cur = 1000;
-        sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        vtltest::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Holds());
         // the failed copy is reported on the console
         EXPECT_NE(captureStderr([&] { EXPECT_EQ(startUpdate(file), 0); }), "");
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, oldHandler);
     }
     EXPECT_TRUE(readFile(path) == before);
     EXPECT_EQ(dir.Entries(), 1u);

@@ -6,13 +6,12 @@
 #include "TableState.h"
 #include "TqGenerator.h"
 #include "TqTestUtil.h"
+#include "file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace
@@ -272,16 +271,13 @@ TEST(ListFile, FailedUpdateLeavesThePreviousFile)
     for (int i = 0; i < t->RecordCount; i += 3)
         t->BookmarkSet(i, true);
 
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit limited = saved;
-    // room for the records and the old metadata, not for the new bookmarks
-    limited.rlim_cur = before.size() + 1000;
-    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool updated = FileTql(path.c_str()).UpdateMetadata(*t);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool updated;
+    {
+        // room for the records and the old metadata, not for the new bookmarks
+        vtltest::FileSizeLimit limit(before.size() + 1000);
+        ASSERT_TRUE(limit.Holds());
+        updated = FileTql(path.c_str()).UpdateMetadata(*t);
+    }
 
     EXPECT_FALSE(updated);
     EXPECT_TRUE(readFile(path) == before);
