@@ -57,6 +57,13 @@ public:
     TqTable* Satellite = nullptr;
     uint64_t TraceKey;
 
+    // Set when a load stopped before the end of its input (a cancel, the row
+    // limit, memory running out): the records do not stand for the whole
+    // file, so saving over it must ask for a new name. Every tab that shares
+    // the table sees the mark; a successful save under a new name clears it.
+    bool IsPartial() const { return Partial; }
+    void SetPartial(bool partial) { Partial = partial; }
+
     // Selection ranges and bookmarks (view indices while a filter is on);
     // BkmarksHiden holds the bookmarks of rows the filter hides, by original
     // index.
@@ -164,6 +171,7 @@ public:
     void SetBlockSource(TqBlockSource* source) { BlockSource = source; }
 
 private:
+    bool Partial = false;
     char TitleBuf[50];
     char PathBuf[1100];
     Halvo::StrBase TitleStr;
