@@ -1,6 +1,7 @@
 // The test program of the docking framework: widget tests need an application
 // object. Offscreen unless a platform is set, with a fixed DPI and font, so
 // that geometry does not depend on the desktop the tests run on.
+#include "ShellMessages.h"
 #include "TearOffMain.h"
 #include "test_env.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
     QApplication::setFont(QFont("DejaVu Sans", 9));
     // Constructed as the program's start-up does, writing to no channel.
     tqTear.Construct(0);
+    tqGui.Construct(0);
+    tqSysLog.Construct(0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
