@@ -58,9 +58,9 @@ std::vector<std::pair<std::string, const char*>> namesInUse()
         for (const char* name : {row.icon, row.disabledIcon})
             if (name) names.emplace_back(name, Resources::ImageExt);
     }
-    for (const char* name : {"appmain", "play", "pause", "stop", "Bookmark"})
+    for (const char* name : {"appmain", "play", "pause", "stop", "Bookmark", "Close", "MenuDown"})
         names.emplace_back(name, Resources::ImageExt);
-    for (const char* name : {"check1", "check2"})
+    for (const char* name : {"check1", "check2", "Sync2left", "Sync2leftOff"})
         names.emplace_back(name, ".png");
     return names;
 }

@@ -527,6 +527,24 @@ std::vector<IconDrawing> AllIconDrawings()
              p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
          }},
 
+        // --- the title bars of a tab's side panels ---
+        {"Close", ico, false, false, [](QPainter& p) { Cross(p, QRectF(4, 4, 8, 8), Ink, 1.8); }},
+        {"MenuDown", ico, false, false, [](QPainter& p) { Chevron(p, Dir::Down, QPointF(8, 8.5), 4, Ink); }},
+        {"Sync2left", png, false, false,
+         [](QPainter& p)
+         {
+             Arrow(p, QPointF(14.5, 5), QPointF(2, 5), Blue, 1.8);
+             Arrow(p, QPointF(1.5, 11), QPointF(14, 11), Blue, 1.8);
+         }},
+        {"Sync2leftOff", png, false, false,
+         [](QPainter& p)
+         {
+             Arrow(p, QPointF(14.5, 5), QPointF(2, 5), Grey, 1.8);
+             Arrow(p, QPointF(1.5, 11), QPointF(14, 11), Grey, 1.8);
+             p.setPen(QPen(Red, 1.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(3, 14.5), QPointF(13, 1.5));
+         }},
+
         // --- the colour-menu swatches ---
         {"check1", png, true, false, swatch},
         {"check2", png, true, false,

@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
                  disabledIcon);
     }
     cell = (cell + Columns - 1) / Columns * Columns;
-    for (const char* name : {"appmain", "pause"})
+    for (const char* name : {"appmain", "pause", "Close", "MenuDown"})
         drawCell(p, cell++, name, Resources::GetIcon(name, Resources::ImageExt));
     const std::pair<const char*, const char*> marks[] = {
         {"check1", "chk1"},         {"check2", "chk2"},          {"navigate_check", "hdr+"},
@@ -75,7 +75,8 @@ int main(int argc, char* argv[])
         {"type3_assert", "assrt"},  {"type2_error", "error"},    {"type1_warning", "warn"},
         {"type0_info", "info"},     {"type5_funcs", "f in"},     {"type6_funce", "f out"},
         {"arrow-turn-in", "t-in"},  {"arrow-turn-out", "t-out"}, {"arrow-in", "in"},
-        {"arrow-out", "out"},       {"line_selector", "row"},    {"line0_exclamation", "excl"}};
+        {"arrow-out", "out"},       {"line_selector", "row"},    {"line0_exclamation", "excl"},
+        {"Sync2left", "sync"},      {"Sync2leftOff", "nosync"}};
     for (const auto& [name, label] : marks)
         drawCell(p, cell++, label, Resources::GetIcon(name, ".png"));
 
