@@ -131,6 +131,26 @@ void bentArrow(QPainter& p, bool turn, bool in, const QColor& colour)
     }
 }
 
+// A bracket opening (in) or closing (out) a selection on the graph.
+void selectionMark(QPainter& p, bool in)
+{
+    const double edge = in ? 6 : 10;
+    const double end = in ? 9 : 7;
+    p.setPen(QPen(Ink, 1.6));
+    p.drawPolyline(QPolygonF() << QPointF(end, 1.5) << QPointF(edge, 1.5) << QPointF(edge, 14.5)
+                               << QPointF(end, 14.5));
+    Chevron(p, in ? Dir::Right : Dir::Left, QPointF(in ? 12 : 4, 8), 4, in ? Green : Red);
+}
+
+void zoom(QPainter& p, bool in)
+{
+    Magnifier(p, QPointF(6.5, 6.5), 5);
+    if (in)
+        Plus(p, QPointF(6.5, 6.5), 5, Ink, 1.4);
+    else
+        Minus(p, QPointF(6.5, 6.5), 5, Ink, 1.4);
+}
+
 } // namespace
 
 std::vector<IconDrawing> AllIconDrawings()
@@ -482,34 +502,10 @@ std::vector<IconDrawing> AllIconDrawings()
                  p.drawLine(QPointF(1.5, v), QPointF(14.5, v));
              }
          }},
-        {"MarkIn", ico, false, false,
-         [](QPainter& p)
-         {
-             p.setPen(QPen(Ink, 1.6));
-             p.drawPolyline(QPolygonF()
-                            << QPointF(9, 1.5) << QPointF(6, 1.5) << QPointF(6, 14.5) << QPointF(9, 14.5));
-             Chevron(p, Dir::Right, QPointF(12, 8), 4, Green);
-         }},
-        {"MarkOut", ico, false, false,
-         [](QPainter& p)
-         {
-             p.setPen(QPen(Ink, 1.6));
-             p.drawPolyline(QPolygonF()
-                            << QPointF(7, 1.5) << QPointF(10, 1.5) << QPointF(10, 14.5) << QPointF(7, 14.5));
-             Chevron(p, Dir::Left, QPointF(4, 8), 4, Red);
-         }},
-        {"zoom_in", ico, false, false,
-         [](QPainter& p)
-         {
-             Magnifier(p, QPointF(6.5, 6.5), 5);
-             Plus(p, QPointF(6.5, 6.5), 5, Ink, 1.4);
-         }},
-        {"zoom_out", ico, false, false,
-         [](QPainter& p)
-         {
-             Magnifier(p, QPointF(6.5, 6.5), 5);
-             Minus(p, QPointF(6.5, 6.5), 5, Ink, 1.4);
-         }},
+        {"MarkIn", ico, false, false, [](QPainter& p) { selectionMark(p, true); }},
+        {"MarkOut", ico, false, false, [](QPainter& p) { selectionMark(p, false); }},
+        {"zoom_in", ico, false, false, [](QPainter& p) { zoom(p, true); }},
+        {"zoom_out", ico, false, false, [](QPainter& p) { zoom(p, false); }},
         {"play", ico, false, false, [](QPainter& p) { Chevron(p, Dir::Right, QPointF(8.5, 8), 11, Green); }},
         {"pause", ico, false, false,
          [](QPainter& p)
