@@ -68,10 +68,11 @@ public:
         fprintf(stderr, "%s\n", text.toUtf8().constData());
         Last = text;
     }
-    void Information(const QString& text, bool) override
+    int Information(const QString& text, bool) override
     {
         if (text != Last) fprintf(stderr, "%s\n", text.toUtf8().constData());
         Last.clear();
+        return 0;
     }
 
 private:
