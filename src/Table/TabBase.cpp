@@ -37,7 +37,7 @@ TabBase::~TabBase()
     const QString line =
         QString::fromUtf8(prefix) + '"' + QString::fromUtf8(TableName()) + QStringLiteral("\" closed");
     ShellServices::PrintToSystemLog(line);
-    ShellServices::PrintToStatusBar(line);
+    ShellServices::PrintToStatusBar(line, false);
     Halvo::TQ::Print(tqGui, 0, 2, "~TabBase", "~TabBase: %s (table: %s)", objectName().toUtf8().constData(),
                      TableName());
     ComActions::DeleteActions(*this);

@@ -116,8 +116,12 @@ TEST_F(Commands, CopyWithTheDebugPanelCurrentCopiesItsSelection)
 TEST_F(Commands, DocumentGraphWithoutATableWarns)
 {
     Start();
-    Window->CreateGraph();
-    EXPECT_EQ(QStringList{"W:Current window is not a base table!"}, Shell.Boxes);
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    Window->Action(33)->setEnabled(true);
+    Window->Action(33)->trigger();
+    ASSERT_EQ(1, Shell.Shown.size());
+    EXPECT_EQ(BoxKind::Warning, Shell.Shown[0].Kind);
+    EXPECT_EQ(QString("Current window is not a base table!"), Shell.Shown[0].Text);
 }
 
 TEST_F(Commands, AboutAndNotImplementedTexts)

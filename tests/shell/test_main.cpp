@@ -1,7 +1,9 @@
 // The test program of the application shell: icons and widgets need an
 // application object. Offscreen unless a platform is set, with a fixed DPI
 // and font, so that sizes do not depend on the desktop the tests run on.
+#include "Resources.h"
 #include "ShellMessages.h"
+#include "TqTable.h"
 #include "test_env.h"
 
 #include <QApplication>
@@ -39,6 +41,9 @@ int main(int argc, char* argv[])
     QApplication::setFont(QFont("DejaVu Sans", 9));
     // Constructed as the program's start-up does, writing to no channel.
     tqGui.Construct(0);
+    tqSysLog.Construct(0);
+    TqTable::Tq.Construct(0);
+    Resources::Register();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "TabBase.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
+#include "VtlGlobals.h"
 #include "VantrelSecondary.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
 {
     ComActions::CreateActions(this, *this, ComActionList, true);
     InstallShortcutHolders();
-    LoadRowMarkers();
+    VtlGlobals::LoadPixmaps();
 
     setWhatsThis(QStringLiteral("index.html"));
     qApp->installEventFilter(this);
@@ -89,6 +90,7 @@ MainWindow::~MainWindow()
     DroppedUrls.clear();
     ComActions::DeleteActions(*this);
     ToolbarActionList.clear();
+    VtlGlobals::ReleasePixmaps();
     delete GlobalIdleTimer;
     GlobalIdleTimer = nullptr;
 }
@@ -100,17 +102,6 @@ void MainWindow::InstallShortcutHolders()
 {
     for (QAction* action : Actions)
         if (action && !action->shortcut().isEmpty()) addAction(action);
-}
-
-void MainWindow::LoadRowMarkers()
-{
-    static const char* const dragMarks[] = {"navigate_check", "navigate_cross", "navigate_close"};
-    static const char* const typeMarks[] = {"type4_verify", "type3_assert", "type2_error", "type1_warning",
-                                            "type0_info",   "type5_funcs",  "type6_funce"};
-    static const char* const callMarks[] = {"arrow-turn-in", "arrow-turn-out", "arrow-in", "arrow-out"};
-    (void)dragMarks;
-    (void)typeMarks;
-    (void)callMarks;
 }
 
 TearOffSecondary* MainWindow::CreateSecondaryWindow()
@@ -169,6 +160,11 @@ void MainWindow::CreateScriptDock()
 void MainWindow::SetCurrentFile(const QString& fileName)
 {
     Halvo::TQ::Print(tqGui, 0, 2, "SetCurrentFile", "Current file: %s", fileName.toUtf8().constData());
+}
+
+uint64_t MainWindow::GetTIDFromString(const QString& text)
+{
+    return VtlGlobals::GetTIDFromString(text);
 }
 
 int MainWindow::CallHeaderDrag(QHeaderView*, QPoint)

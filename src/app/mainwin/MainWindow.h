@@ -4,6 +4,7 @@
 // bar, the System Log and Debug panels, and the commands that act on the
 // window itself or pass on to the current document tab.
 
+#include "ColorIcons.h"
 #include "ComActionBase.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
@@ -65,6 +66,8 @@ public:
     void CreateScriptDock() override;
     void SetCurrentFile(const QString& fileName) override;
     int CallHeaderDrag(QHeaderView* header, QPoint pos) override;
+
+    static uint64_t GetTIDFromString(const QString& text);
 
 public slots:
     // Window commands.
@@ -144,7 +147,6 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     void CreatePanels();
-    void LoadRowMarkers();
     void InstallShortcutHolders();
     QMenu* AddMenu(const char* title, std::initializer_list<int> ids);
     void AddCommands(QWidget* target, std::initializer_list<int> ids);

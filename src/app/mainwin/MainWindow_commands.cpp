@@ -4,6 +4,7 @@
 
 #include "HelpViewer.h"
 #include "ShellMessages.h"
+#include "SystemLogPlainText.h"
 #include "MessagePanels.h"
 #include "PrefTable.h"
 #include "TabBase.h"

@@ -9,6 +9,7 @@
 #include "ShellMessages.h"
 #include "TqReader.h"
 #include "TqTable.h"
+#include "VtlGlobals.h"
 #include "antlr_tq.h"
 #include "conprint.h"
 #include "ptq.h"
@@ -103,7 +104,7 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     SetRegexDiagnosticHook(&reportRegexDiagnostic);
     ScriptCreateLibraryLists();
     LaterParts::RegisterScriptLibraries();
-    // RESOURCE-INIT
+    Q_INIT_RESOURCE(vantrel);
 
     auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":Res/appmain.ico")));
@@ -132,7 +133,7 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     PrefGlobal::Save();
     window->removeEventFilter(&watch);
     delete window;
-    // COPYINFO-RELEASE
+    VtlGlobals::ReleaseCopyInfo();
     if (hooks.Closed) hooks.Closed(closeClock.isValid() ? closeClock.nsecsElapsed() / 1e9 : 0.0);
     Halvo::TQ::End();
     Halvo::PTQ::End();
