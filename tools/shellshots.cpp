@@ -3,6 +3,7 @@
 // settings live in a temporary directory, the PNGs go to the directory given
 // (default: the current one):
 //   window.png        the window at first start
+//   debug.png         the same with the Debug panel in front
 //   menu-<n>.png      each top-level menu opened
 //   large-icons.png   the window with large icons
 //   error-box.png     the "Vantrel Error" box with a two-line message
@@ -10,8 +11,10 @@
 #include "MainWindow.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
+#include "Resources.h"
 #include "ShellMessages.h"
 #include "TearOffMain.h"
+#include "TearOffTabDock.h"
 #include "TqReader.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
@@ -107,7 +110,7 @@ int main(int argc, char* argv[])
     Halvo::TQ::Init(1, false, nullptr, 1, false);
     for (Halvo::TQCLASS* cls : {&tqTear, &tqGui, &tqSysLog, &TqTable::Tq, &TqReader::Tq})
         cls->Construct(Halvo::TQ::Sys.Mask);
-    Q_INIT_RESOURCE(vantrel);
+    Resources::Register();
     QApplication app(argc, argv);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir root;
@@ -116,6 +119,11 @@ int main(int argc, char* argv[])
 
     MainWindow* window = openWindow();
     save(window->grab(), "window.png");
+    window->SetTabActive(MessagePanels::DockDebug, false);
+    MessagePanels::DockDebug->TabWidget->setCurrentWidget(MessagePanels::DockDebug);
+    settle();
+    save(window->grab(), "debug.png");
+    MessagePanels::DockSystem->TabWidget->setCurrentWidget(MessagePanels::DockSystem);
     shootMenus(window);
     shootErrorBox(window);
     MainWindow::PrintToSystemLog(

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "MyProxyStyle.h"
 #include "PrefData.h"
+#include "Resources.h"
 #include "ScriptLibs.h"
 #include "ScriptTracer.h"
 #include "ShellMessages.h"
@@ -104,7 +105,7 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     SetRegexDiagnosticHook(&reportRegexDiagnostic);
     ScriptCreateLibraryLists();
     LaterParts::RegisterScriptLibraries();
-    Q_INIT_RESOURCE(vantrel);
+    Resources::Register();
 
     auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":Res/appmain.ico")));

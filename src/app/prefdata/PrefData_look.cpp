@@ -25,6 +25,11 @@ QByteArray colorKey(int n)
 // The installed font closest to what the text described.
 QFont fromDescription(const QString& description, const QFont& current)
 {
+    // The shapes the toolkit refuses (with a warning of its own) keep the
+    // current font.
+    const QStringList parts = description.split(',');
+    const int count = parts.size();
+    if ((count > 2 && count < 9) || count > 17 || parts.first().trimmed().isEmpty()) return current;
     QFont font = current;
     if (!font.fromString(description)) return current;
     // Only a named style can be looked up; without one the database would
