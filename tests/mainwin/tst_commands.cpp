@@ -1,5 +1,7 @@
 // The window commands and the forwarders to the current tab.
 #include "HelpViewer.h"
+#include "MyProxyStyle.h"
+#include "VantrelSecondary.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -218,4 +220,21 @@ TEST_F(Commands, PreferencesRunThroughTheDialogsInterface)
     Start();
     Window->Action(8)->trigger();
     EXPECT_EQ(1, Shell.PreferencesRuns);
+}
+
+TEST(ProxyStyle, CentresTheCancelButtonOnly)
+{
+    MyProxyStyle style;
+    EXPECT_EQ(1, style.styleHint(QStyle::SH_ProgressDialog_CenterCancelButton));
+    EXPECT_EQ(style.baseStyle()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay),
+              style.styleHint(QStyle::SH_Menu_SubMenuPopupDelay));
+}
+
+TEST_F(Commands, SecondaryWindowsAreChildrenOfTheMainWindow)
+{
+    Start();
+    TearOffSecondary* secondary = Window->CreateSecondaryWindow();
+    EXPECT_NE(nullptr, qobject_cast<VantrelSecondary*>(secondary));
+    EXPECT_EQ(Window, secondary->parent());
+    delete secondary;
 }
