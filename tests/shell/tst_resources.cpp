@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 TEST(Resources, IconPathJoinsPrefixNameAndExtension)
 {
@@ -41,4 +43,47 @@ TEST(ResourcesDeathTest, ActionIconPathOutsideTheTableAborts)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(Resources::GetActionIconPath(140), "");
     EXPECT_DEATH(Resources::GetActionIconPath(-1), "");
+}
+
+namespace
+{
+
+// Every image name the program reads, with its extension.
+std::vector<std::pair<std::string, const char*>> namesInUse()
+{
+    std::vector<std::pair<std::string, const char*>> names;
+    for (int id = 0; id < Resources::ComActionTableSize; ++id)
+    {
+        const ComActionData& row = Resources::ComActionTable[id];
+        for (const char* name : {row.icon, row.disabledIcon})
+            if (name) names.emplace_back(name, Resources::ImageExt);
+    }
+    for (const char* name : {"appmain", "play", "pause", "stop", "Bookmark", "Close", "MenuDown"})
+        names.emplace_back(name, Resources::ImageExt);
+    for (const char* name : {"check1", "check2", "Sync2left", "Sync2leftOff"})
+        names.emplace_back(name, ".png");
+    return names;
+}
+
+} // namespace
+
+TEST(Resources, EveryImageInUseLoadsAtSixteenAndThirtyTwoPixels)
+{
+    const auto names = namesInUse();
+    ASSERT_GT(names.size(), 80u);
+    for (const auto& [name, extension] : names)
+    {
+        const QIcon icon = Resources::GetIcon(name.c_str(), extension);
+        ASSERT_FALSE(icon.isNull()) << name << extension;
+        // Drawn at both sizes, not one image scaled: an icon file holds
+        // both, a PNG has its large drawing beside it as "@2x".
+        const QList<QSize> sizes = icon.availableSizes();
+        EXPECT_TRUE(sizes.contains(QSize(16, 16))) << name << extension;
+        if (std::string(extension) == ".png")
+            EXPECT_EQ(QImage(QString(":Res/%1@2x.png").arg(name.c_str())).size(), QSize(32, 32)) << name;
+        else
+            EXPECT_TRUE(sizes.contains(QSize(32, 32))) << name << extension;
+        std::unique_ptr<QPixmap> pixmap(Resources::GetPixmap(name.c_str(), extension));
+        EXPECT_FALSE(pixmap->isNull()) << name << extension;
+    }
 }

@@ -15,6 +15,17 @@ const char* const Resources::ImageExt = ".ico";
 const ComActionData* Resources::ComActionTable = ComActionRows;
 int Resources::ComActionTableSize = ComActionCount;
 
+// Q_INIT_RESOURCE must be expanded outside any namespace or class.
+static void RegisterVantrelResources()
+{
+    Q_INIT_RESOURCE(vantrel);
+}
+
+void Resources::Register()
+{
+    RegisterVantrelResources();
+}
+
 const char* Resources::GetIconPath(const char* name, const char* extension)
 {
     Halvo::AutoStr path;

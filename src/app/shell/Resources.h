@@ -18,6 +18,11 @@ public:
     static const ComActionData* ComActionTable;
     static int ComActionTableSize;
 
+    // Makes the embedded resources "vantrel" reachable; once, before the
+    // first image is read (the library is static, so nothing registers them
+    // on its own).
+    static void Register();
+
     // ":Res/" + name + extension in a scratch text: valid until 511 further
     // scratch texts have been taken, so convert it at once.
     static const char* GetIconPath(const char* name, const char* extension);
