@@ -44,6 +44,15 @@ QStringList dumpTrace(const QString& path)
     return QString::fromUtf8(dump.readAllStandardOutput()).split('\n');
 }
 
+// A home and a program directory of their own, under one temporary root.
+struct ProbeDirs
+{
+    QTemporaryDir Root;
+    QString App = Root.path() + "/app";
+    QString Home = Root.path() + "/home";
+    bool Made() { return Root.isValid() && QDir().mkpath(App) && QDir().mkpath(Home); }
+};
+
 // The FLAGS column of a dumped record.
 uint32_t flagsOf(const QString& line)
 {
@@ -61,12 +70,10 @@ int findFrom(const QStringList& lines, const QString& text, int from)
 
 TEST(StartStop, StartsShowsClosesAndWritesItsTrace)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QString app = root.path() + "/app";
-    const QString home = root.path() + "/home";
-    ASSERT_TRUE(QDir().mkpath(app));
-    ASSERT_TRUE(QDir().mkpath(home));
+    ProbeDirs dirs;
+    ASSERT_TRUE(dirs.Made());
+    const QString& app = dirs.App;
+    const QString& home = dirs.Home;
 
     const ProbeRun run = startAndClose(app, home);
     ASSERT_EQ(0, run.ExitCode) << run.Output.toStdString();
@@ -90,12 +97,10 @@ TEST(StartStop, StartsShowsClosesAndWritesItsTrace)
 
 TEST(StartStop, ASecondStartReadsTheSettingsItWrote)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QString app = root.path() + "/app";
-    const QString home = root.path() + "/home";
-    ASSERT_TRUE(QDir().mkpath(app));
-    ASSERT_TRUE(QDir().mkpath(home));
+    ProbeDirs dirs;
+    ASSERT_TRUE(dirs.Made());
+    const QString& app = dirs.App;
+    const QString& home = dirs.Home;
     ASSERT_EQ(0, startAndClose(app, home).ExitCode);
     QFile ini(app + "/Vantrel.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));

@@ -179,9 +179,11 @@ TEST_F(SaveFiles, AnExistingTargetStaysUntilCommit)
 TEST_F(SaveFiles, AFileThatCannotBeCreatedIsReported)
 {
     const QString target = Path("no/such/dir/out.csv");
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     EXPECT_EQ(VtlGlobals::OpenFileForSave(target, "", "", "csv", ""), nullptr);
     EXPECT_EQ(Shell.SystemLog, QStringList{"Can't create file: " + target});
     EXPECT_EQ(Shell.Boxes, QStringList{"W:Can't create file: " + target});
+    EXPECT_TRUE(Shell.Answers.isEmpty());
 }
 
 TEST(VtlGlobals, MarkerPixmapsLoadAndRelease)

@@ -78,7 +78,12 @@ int main(int argc, char* argv[])
         {"arrow-out", "out"},       {"line_selector", "row"},    {"line0_exclamation", "excl"},
         {"Sync2left", "sync"},      {"Sync2leftOff", "nosync"}};
     for (const auto& [name, label] : marks)
-        drawCell(p, cell++, label, Resources::GetIcon(name, ".png"));
+    {
+        // The large drawing of a mark lies beside it as "@2x".
+        QIcon mark = Resources::GetIcon(name, ".png");
+        mark.addFile(QString(":Res/%1@2x.png").arg(name), QSize(32, 32));
+        drawCell(p, cell++, label, mark);
+    }
 
     cell = (cell + Columns - 1) / Columns * Columns;
     for (const QColor& colour : {QColor(255, 220, 120), QColor(20, 40, 120)})

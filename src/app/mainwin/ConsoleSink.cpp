@@ -54,26 +54,17 @@ void ConsoleSink::Attach(MessagePanels* panels)
 
 void ConsoleSink::Output(const char* text)
 {
-    QMutexLocker locker(&Lock);
-    MessagePanels* target = Target;
-    if (!target) return;
-    if (QThread::currentThread() == target->thread())
-    {
-        // Only this thread deletes the target, so it outlives the call.
-        locker.unlock();
-        target->DeliverQueuedLines();
-        emit target->SignalAddStringToDebugPanel(text);
-        return;
-    }
-    locker.unlock();
     QString line = ShellServices::FromEngine(text);
-    locker.relock();
+    QMutexLocker locker(&Lock);
     if (!Target) return;
+    // On the GUI thread a switched-off panel is known at once; for other
+    // threads the delivery finds it out.
+    if (QThread::currentThread() == Target->thread() && !MessagePanels::DebugPanelTakesLines()) return;
     Queued.append(std::move(line));
     if (!DeliveryPosted)
     {
         DeliveryPosted = true;
-        QMetaObject::invokeMethod(Target, "DeliverQueuedLines", Qt::QueuedConnection);
+        Target->PostDelivery();
     }
 }
 

@@ -12,10 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+
+#include <algorithm>
 
 TearOffTabDock* MessagePanels::DockSystem = nullptr;
 SystemLogPlainText* MessagePanels::TxeditSystem = nullptr;
@@ -68,6 +71,12 @@ void copyPanel(QPlainTextEdit* view)
     view->copy();
     view->moveCursor(QTextCursor::End);
 }
+
+// Queued console lines are appended in slices for at most the budget, then
+// the window gets to paint before the next delivery.
+const int LinesPerSlice = 500;
+const qint64 DeliveryBudgetMs = 10;
+const QEvent::Type DeliveryEvent = static_cast<QEvent::Type>(QEvent::User + 140);
 
 // Commands of the panel menus, by their rows in the command table.
 const int NextRowCommand = 53;
@@ -163,17 +172,59 @@ void MessagePanels::AddStringToDebugPanel(cchar* text)
     AddDebugText(ShellServices::FromEngine(text));
 }
 
+bool MessagePanels::DebugPanelTakesLines()
+{
+    // A panel the user switched off is not placed in any window; what is
+    // traced meanwhile is not kept for it.
+    return DockDebug && TxeditDebug && !TxeditDebug->isHidden() && DockDebug->IsPlaced();
+}
+
+void MessagePanels::PostDelivery()
+{
+    // Paint requests wait at low priority; a delivery at normal priority
+    // would be handled before them for as long as lines keep coming.
+    QCoreApplication::postEvent(this, new QEvent(DeliveryEvent), Qt::LowEventPriority);
+}
+
+bool MessagePanels::event(QEvent* event)
+{
+    if (event->type() != DeliveryEvent) return QObject::event(event);
+    DeliverQueuedLines();
+    return true;
+}
+
 void MessagePanels::DeliverQueuedLines()
 {
-    const QStringList lines = ConsoleSink::Instance().TakeQueued();
-    if (!lines.isEmpty()) AddDebugText(lines.join('\n'));
+    if (BacklogNext >= Backlog.size())
+    {
+        Backlog = ConsoleSink::Instance().TakeQueued();
+        BacklogNext = 0;
+    }
+    QElapsedTimer spent;
+    spent.start();
+    while (BacklogNext < Backlog.size() && spent.elapsed() < DeliveryBudgetMs)
+    {
+        const int count = std::min(LinesPerSlice, Backlog.size() - BacklogNext);
+        AddDebugText(QStringList(Backlog.mid(BacklogNext, count)).join('\n'));
+        BacklogNext += count;
+    }
+    if (BacklogNext < Backlog.size())
+        PostDelivery();
+    else
+        Backlog.clear();
+}
+
+void MessagePanels::DeliverAllQueuedLines()
+{
+    const QStringList rest = Backlog.mid(BacklogNext) + ConsoleSink::Instance().TakeQueued();
+    Backlog.clear();
+    BacklogNext = 0;
+    if (!rest.isEmpty()) AddDebugText(rest.join('\n'));
 }
 
 void MessagePanels::AddDebugText(const QString& text)
 {
-    // A panel the user switched off is not placed in any window; what is
-    // traced meanwhile is not kept for it.
-    if (!DockDebug || !TxeditDebug || TxeditDebug->isHidden() || !DockDebug->IsPlaced()) return;
+    if (!DebugPanelTakesLines()) return;
     TxeditDebug->appendPlainText(text);
     QScrollBar* bar = TxeditDebug->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -259,6 +310,7 @@ void MessagePanels::CopySystemLog()
 
 void MessagePanels::CopyDebug()
 {
+    DeliverAllQueuedLines();
     copyPanel(TxeditDebug);
 }
 
@@ -269,5 +321,9 @@ void MessagePanels::ClearSystemLog()
 
 void MessagePanels::ClearDebug()
 {
+    // Lines traced before the command go with it.
+    ConsoleSink::Instance().TakeQueued();
+    Backlog.clear();
+    BacklogNext = 0;
     if (TxeditDebug) TxeditDebug->clear();
 }

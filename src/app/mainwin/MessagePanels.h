@@ -70,6 +70,12 @@ public:
     // to the box already open.
     void ShowCritical(const QString& text);
 
+    // Whether the Debug panel exists and is switched on (GUI thread).
+    static bool DebugPanelTakesLines();
+    // Asks for a delivery of the queued console lines from the event loop,
+    // behind the paints already asked for (any thread).
+    void PostDelivery();
+
 signals:
     void SignalAddStringToDebugPanel(cchar* text);
     void SignalInformation(cchar* text);
@@ -83,8 +89,13 @@ public slots:
     void CopyDebug();
     void ClearSystemLog();
     void ClearDebug();
-    // Delivers the lines that other threads traced since the last delivery.
+    // Appends queued console lines to the Debug panel: a slice of them, and
+    // asks for another delivery for the rest, so the window still repaints
+    // while a thread floods the trace.
     void DeliverQueuedLines();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void MakeSystemLog();
@@ -94,6 +105,11 @@ private:
 
     TearOffMain* Window;
     QPointer<QAction> OpenTraceCommand;
+    void DeliverAllQueuedLines();
+
     bool CriticalOpen = false;
     QString CriticalText;
+    // Lines taken from the console queue, delivered from Backlog[BacklogNext] on.
+    QStringList Backlog;
+    int BacklogNext = 0;
 };

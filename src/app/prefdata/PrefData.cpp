@@ -52,7 +52,8 @@ bool PrefGlobal::PanelSystemLog;
 bool PrefGlobal::PanelDebug;
 bool PrefGlobal::ShowOnStartup;
 int PrefGlobal::ForceUpgradeFromGui;
-int PrefGlobal::DebugLevel;
+// The built-in default holds from the start, before the settings are read.
+int PrefGlobal::DebugLevel = 1;
 bool PrefGlobal::RDebugMode;
 
 ToolbarShown PrefGlobal::GlobalToolbars[GlobalToolbarsCount];

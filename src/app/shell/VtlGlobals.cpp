@@ -2,7 +2,7 @@
 
 #include "PrefData.h"
 #include "Resources.h"
-#include "ShellMessages.h"
+#include "ShellServices.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
@@ -127,7 +127,9 @@ QSaveFile* VtlGlobals::OpenFileForSave(const QString& name, const QString& capti
     // Binary: the PDF export writes through the same device.
     if (!file->open(QIODevice::WriteOnly))
     {
-        ShellMessages::Report("Can't create file: " + fileName);
+        const QString message = "Can't create file: " + fileName;
+        ShellServices::PrintToSystemLog(message);
+        ShellServices::Information(message, true);
         delete file;
         return nullptr;
     }
