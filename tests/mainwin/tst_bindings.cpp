@@ -20,13 +20,33 @@ QString dumpList(const char* owner, const ComActionBinding* list)
                     .arg(QString::fromUtf8(Resources::ComActionTable[row->Id].text));
     return text;
 }
+QString slotOf(const ComActionBinding* list, int id)
+{
+    for (const ComActionBinding* row = list; row->Id != -1; ++row)
+        if (row->Id == id) return QString::fromUtf8(row->Slot + 1);
+    return QStringLiteral("-");
+}
+
+// Per command id, as the table's last two columns give them: the main
+// window's slot, the tab's slot, the pane's slot.
+QString dumpPerCommand()
+{
+    QString text = QStringLiteral("Per command: main window | tab | pane\n");
+    for (int id = 0; id < Resources::ComActionTableSize; ++id)
+        text += QStringLiteral("%1 %2 | %3 | %4\n")
+                    .arg(id, 3)
+                    .arg(slotOf(MainWindow::ComActionList, id))
+                    .arg(slotOf(TabBase::ComActionList, id))
+                    .arg(slotOf(PaneDocksBindings::ComActionList, id));
+    return text;
+}
 } // namespace
 
 TEST(Bindings, MatchTheGoldenLists)
 {
     const QString dump = dumpList("MainWindow", MainWindow::ComActionList) +
                          dumpList("TabBase", TabBase::ComActionList) +
-                         dumpList("PaneDocks", PaneDocksBindings::ComActionList);
+                         dumpList("PaneDocks", PaneDocksBindings::ComActionList) + dumpPerCommand();
     QFile golden(VANTREL_TEST_DATA "/binding_lists.txt");
     if (qEnvironmentVariableIsSet("VANTREL_WRITE_GOLDEN"))
     {
