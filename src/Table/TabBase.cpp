@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 
 namespace
 {
@@ -17,6 +18,12 @@ constexpr int ScriptOnOffCommand = 25;
 constexpr int RunScriptCommand = 106;
 constexpr int HighlightMatchesCommand = 75;
 constexpr int PinPhraseCommand = 83;
+constexpr int DockHorizontallyCommand = 26;
+constexpr int DockVerticallyCommand = 27;
+constexpr int DockDetachCommand = 28;
+constexpr int DockAttachCommand = 29;
+constexpr int CompareTabsCommand = 35;
+constexpr int ShowPresentationErrorsCommand = 42;
 } // namespace
 
 TabBase::TabBase(TqTable* table, PrefTable* prefs, QWidget* parent) : TearOffTabDock(parent)
@@ -75,7 +82,28 @@ void TabBase::notImplemented()
     UserDialogs::Current().About(nullptr, QString(), QStringLiteral("NOT IMPLEMENTED!"));
 }
 
-void TabBase::TabContextMenu(QPoint) {}
+// The dock moves, the presentation errors, and "Compare Selected Tabs" when
+// the marked tabs and the current dock make two documents to compare.
+void TabBase::TabContextMenu(QPoint pos)
+{
+    QMenu menu;
+    for (int id : {DockHorizontallyCommand, DockVerticallyCommand, DockDetachCommand, DockAttachCommand})
+        menu.addAction(Actions[id]);
+    menu.addSeparator();
+    menu.addAction(Actions[ShowPresentationErrorsCommand]);
+    TearOffMain* main = TearOffMain::Me;
+    if (main)
+    {
+        const int marked = main->SelectedTabList.size();
+        const bool documentCurrent = ShellWindow::Current().GetCurrentDockAsTabBase() != nullptr;
+        if ((marked == 1 && documentCurrent) || (marked == 2 && !documentCurrent))
+        {
+            menu.addSeparator();
+            menu.addAction(Actions[CompareTabsCommand]);
+        }
+    }
+    UserDialogs::Current().ExecMenu(&menu, mapToGlobal(pos));
+}
 
 bool TabBase::IsDocumentChanged()
 {

@@ -238,3 +238,37 @@ TEST_F(Commands, SecondaryWindowsAreChildrenOfTheMainWindow)
     EXPECT_EQ(Window, secondary->parent());
     delete secondary;
 }
+
+// "Compare Selected Tabs" joins a tab's menu when one tab is marked and a
+// document is current, or two are marked and a panel is current.
+TEST_F(Commands, TabMenuOffersCompareForTwoDocuments)
+{
+    Start();
+    FakeTab* first = AddTab("first");
+    FakeTab* second = AddTab("second");
+    const struct
+    {
+        int Marked;
+        TearOffTabDock* Current;
+        bool Offered;
+    } cases[] = {
+        {0, second, false},
+        {1, second, true},
+        {1, MessagePanels::DockSystem, false},
+        {2, MessagePanels::DockSystem, true},
+        {2, second, false},
+    };
+    for (const auto& c : cases)
+    {
+        // Activating a tab drops the marks, so they are set afterwards.
+        Window->SetTabActive(c.Current, false);
+        Window->SelectedTabList.clear();
+        for (int i = 0; i < c.Marked; ++i)
+            Window->SelectedTabList.append(SelectedTabStruct{i == 0 ? first : second, QRect(), nullptr});
+        Shell.Menus.clear();
+        second->TabContextMenu(QPoint(1, 1));
+        ASSERT_EQ(1, Shell.Menus.size());
+        EXPECT_EQ(c.Offered, Shell.Menus[0].contains("Compare Selected Tabs")) << c.Marked;
+    }
+    Window->SelectedTabList.clear();
+}

@@ -133,10 +133,22 @@ TEST(TabBaseDeathTest, NullTableIsAnAssertion)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The assertion record goes to the console channel, so that its text shows.
-    const auto construct = [] {
+    const auto construct = []
+    {
         Halvo::PTQ::Init(nullptr);
         tqGui.Construct(1);
         TabBase tab(nullptr, nullptr, nullptr);
     };
     EXPECT_DEATH(construct(), "Table");
+}
+
+TEST(TabBase, TabMenuOffersTheDockMovesAndPresentationErrors)
+{
+    ScriptedShell shell;
+    TabBase tab(newTable("menu"), nullptr, nullptr);
+    tab.TabContextMenu(QPoint(3, 3));
+    ASSERT_EQ(1, shell.Menus.size());
+    EXPECT_EQ(
+        "Dock Horizontally|Dock Vertically|Detach from Panel|Attach to Main Panel|-|Show Presentation Errors",
+        shell.Menus[0].join('|').toStdString());
 }
