@@ -162,6 +162,25 @@ TEST(Console, ErrorsWhileTheBoxIsOpenJoinItInsteadOfStacking)
     EXPECT_EQ(scene.Shell.Shown.size(), 2);
 }
 
+TEST(Console, ABurstOfErrorsListsTenAndCountsTheRest)
+{
+    PanelsScene scene;
+    ScriptedAnswer answer(QMessageBox::Ok, BoxKind::Critical);
+    answer.WhileOpen = []
+    {
+        for (int i = 2; i <= 25; ++i)
+            conpOutCritical(
+                QByteArray("TQ>> h >> ERROR [a.cpp:1] error " + QByteArray::number(i)).constData());
+    };
+    scene.Shell.Answers = {answer};
+    conpOutCritical("TQ>> h >> ERROR [a.cpp:1] error 1");
+    ASSERT_EQ(scene.Shell.Shown.size(), 1);
+    const QString last = scene.Shell.CriticalUpdates.last();
+    EXPECT_TRUE(last.contains("error 10\n")) << last.toStdString();
+    EXPECT_FALSE(last.contains("error 11")) << last.toStdString();
+    EXPECT_TRUE(last.endsWith("\n\n(15 more, see the Debug panel)")) << last.toStdString();
+}
+
 TEST(Console, AnErrorOfAnotherThreadIsShownOnTheGuiThread)
 {
     PanelsScene scene;

@@ -78,6 +78,9 @@ const int LinesPerSlice = 500;
 const qint64 DeliveryBudgetMs = 10;
 const QEvent::Type DeliveryEvent = static_cast<QEvent::Type>(QEvent::User + 140);
 
+// The errors one "Vantrel Error" box lists.
+const int MaxErrorsInBox = 10;
+
 // Commands of the panel menus, by their rows in the command table.
 const int NextRowCommand = 53;
 const int CopyCommand = 65;
@@ -234,11 +237,16 @@ void MessagePanels::ShowCritical(const QString& text)
 {
     if (CriticalOpen)
     {
-        CriticalText += "\n\n" + text;
-        UserDialogs::Current().SetCriticalText(CriticalText);
+        // A box that grew with every error of a burst would outgrow the
+        // screen: past a few, it only counts them.
+        if (++CriticalCount <= MaxErrorsInBox) CriticalText += "\n\n" + text;
+        const int more = CriticalCount - MaxErrorsInBox;
+        UserDialogs::Current().SetCriticalText(
+            more > 0 ? CriticalText + QString("\n\n(%1 more, see the Debug panel)").arg(more) : CriticalText);
         return;
     }
     CriticalOpen = true;
+    CriticalCount = 1;
     CriticalText = text;
     UserDialogs::Current().Critical(TearOffMain::Me, "Vantrel Error", CriticalText);
     CriticalOpen = false;

@@ -109,6 +109,7 @@ private:
 
     bool CriticalOpen = false;
     QString CriticalText;
+    int CriticalCount = 0;
     // Lines taken from the console queue, delivered from Backlog[BacklogNext] on.
     QStringList Backlog;
     int BacklogNext = 0;
