@@ -45,6 +45,8 @@ public:
     virtual void MakeNextStopPos(int kind);
     virtual void MakePrevStopPos(int kind);
     virtual void RecalculatePressedButtons();
+    // True for the table tab, which overrides it; a graph tab is none.
+    virtual bool IsTableTab() const { return false; }
     // The line edit that takes a row number, when the tab has one.
     virtual QWidget* GoToLineEdit();
 

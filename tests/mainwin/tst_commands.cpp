@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using Commands = WindowFixture;
@@ -271,4 +272,35 @@ TEST_F(Commands, TabMenuOffersCompareForTwoDocuments)
         EXPECT_EQ(c.Offered, Shell.Menus[0].contains("Compare Selected Tabs")) << c.Marked;
     }
     Window->SelectedTabList.clear();
+}
+
+// A tab that says it is a table tab, as the table tab's own class will.
+class FakeTableTab : public FakeTab
+{
+public:
+    explicit FakeTableTab(const char* title) : FakeTab(title) {}
+    bool IsTableTab() const override { return true; }
+    void Save() override { Calls << "Save"; }
+    void SaveAs() override { Calls << "SaveAs"; }
+    void CreateGraph() override { Calls << "CreateGraph"; }
+    void CreateFuncsDoc() override { Calls << "CreateFuncsDoc"; }
+};
+
+TEST_F(Commands, TableCommandsReachOnlyATableTab)
+{
+    Start();
+    FakeTab* plain = AddTab("plain");
+    Window->Save();
+    Window->SaveAs();
+    Window->CreateFuncsDoc();
+    EXPECT_TRUE(plain->Calls.filter("Save").isEmpty());
+    auto* table = new FakeTableTab("table");
+    Window->AddTearOffDock(Qt::TopDockWidgetArea, table, 0);
+    Window->SetTabActive(table, false);
+    Window->Save();
+    Window->SaveAs();
+    Window->CreateFuncsDoc();
+    Window->CreateGraph();
+    EXPECT_EQ((QStringList{"Save", "SaveAs", "CreateFuncsDoc", "CreateGraph"}),
+              table->Calls.filter(QRegularExpression("^(Save|Create)")));
 }

@@ -151,6 +151,8 @@ private:
     QMenu* AddMenu(const char* title, std::initializer_list<int> ids);
     void AddCommands(QWidget* target, std::initializer_list<int> ids);
     bool IsSystemPanel(const TearOffTabDock* dock) const;
+    // The current tab when it is a table tab.
+    TabBase* CurrentTableTab();
     static void RaisePanel(TearOffTabDock* panel);
     void SetToolbarsFromFlags();
     void PlaceSavedDock(const struct TearOffDockSaving& saving, TearOffTabDock* dock, int kind,

@@ -58,30 +58,34 @@ FORWARD_TO_TAB(DockAttach, DockAttach())
 
 #undef FORWARD_TO_TAB
 
-// Save, Save As and Function Chains act on table tabs only; the table tab
-// comes with its own part of the program, so until then they do nothing.
+// Save, Save As, Function Chains and Document Graph act on table tabs only.
+TabBase* MainWindow::CurrentTableTab()
+{
+    TabBase* tab = GetCurrentDockAsTabBase();
+    return tab && tab->IsTableTab() ? tab : nullptr;
+}
+
 void MainWindow::Save()
 {
-    StubCalled("Save");
+    if (TabBase* table = CurrentTableTab()) table->Save();
 }
 
 void MainWindow::SaveAs()
 {
-    StubCalled("SaveAs");
+    if (TabBase* table = CurrentTableTab()) table->SaveAs();
 }
 
 void MainWindow::CreateFuncsDoc()
 {
-    StubCalled("CreateFuncsDoc");
+    if (TabBase* table = CurrentTableTab()) table->CreateFuncsDoc();
 }
 
 void MainWindow::CreateGraph()
 {
-    if (!GetCurrentDockAsTabTable())
-    {
+    if (TabBase* table = CurrentTableTab())
+        table->CreateGraph();
+    else
         Information("Current window is not a base table!", true);
-        return;
-    }
 }
 
 void MainWindow::RowsCopy()
