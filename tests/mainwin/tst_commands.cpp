@@ -304,3 +304,25 @@ TEST_F(Commands, TableCommandsReachOnlyATableTab)
     EXPECT_EQ((QStringList{"Save", "SaveAs", "CreateFuncsDoc", "CreateGraph"}),
               table->Calls.filter(QRegularExpression("^(Save|Create)")));
 }
+
+// Keys typed into a panel: F10 travels up to the window, Ctrl+C copies the
+// panel's selection.
+TEST_F(Commands, KeysTypedIntoThePanels)
+{
+    Start();
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    QPlainTextEdit* debug = MessagePanels::TxeditDebug;
+    Window->SetTabActive(MessagePanels::DockDebug, false);
+    debug->setFocus();
+    QTest::keyClick(debug, Qt::Key_F10);
+    EXPECT_TRUE(Window->MainMenuBar()->isHidden());
+    QTest::keyClick(debug, Qt::Key_F10);
+    EXPECT_FALSE(Window->MainMenuBar()->isHidden());
+
+    debug->setPlainText("typed into the debug panel");
+    debug->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(debug, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QString("typed into the debug panel"), QApplication::clipboard()->text());
+}

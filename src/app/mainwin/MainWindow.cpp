@@ -26,7 +26,6 @@ TearOffTabDock* MainWindow::DockScript = nullptr;
 namespace
 {
 constexpr int IdleTimerPeriodMs = 600;
-constexpr int CheckForUpdatesCommand = 9;
 } // namespace
 
 const char* MainWindow::BuildInformation()
