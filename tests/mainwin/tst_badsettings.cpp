@@ -1,6 +1,7 @@
 // Settings that start the window in an odd state: each still gives a
 // working window, with the menu bar shown, and F10 and the window's context
 // menu bring everything back.
+#include "VantrelSecondary.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -99,4 +100,19 @@ TEST_F(BadSettings, DockNumberMinusOneStillPlacesBothPanels)
     ASSERT_TRUE(MessagePanels::DockSystem->IsPlaced());
     ASSERT_TRUE(MessagePanels::DockDebug->IsPlaced());
     EXPECT_EQ(MessagePanels::DockSystem->TabWidget, MessagePanels::DockDebug->TabWidget);
+}
+
+// A panel saved in window 1 reopens in a secondary window of its own, with
+// the saved size; the other stays in the main window.
+TEST_F(BadSettings, APanelSavedInASecondaryWindowReopensThere)
+{
+    Start(panelSection(0, "SystemDock", 0, 0, "X=0\nY=0\nH=500\nW=700") +
+          panelSection(1, "DockDebug", 1, 0, "X=50\nY=60\nH=300\nW=400"));
+    int secondary = 0;
+    QMainWindow* window = MessagePanels::DockDebug->GetTearOffWindow(&secondary);
+    ASSERT_TRUE(secondary);
+    EXPECT_NE(nullptr, qobject_cast<VantrelSecondary*>(window));
+    EXPECT_EQ(QSize(400, 300), window->size());
+    MessagePanels::DockSystem->GetTearOffWindow(&secondary);
+    EXPECT_FALSE(secondary);
 }

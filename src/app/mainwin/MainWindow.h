@@ -14,6 +14,8 @@
 #include <QUrl>
 
 class MessagePanels;
+struct LayoutWalk;
+struct TearOffDockSaving;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -155,8 +157,7 @@ private:
     TabBase* CurrentTableTab();
     static void RaisePanel(TearOffTabDock* panel);
     void SetToolbarsFromFlags();
-    void PlaceSavedDock(const struct TearOffDockSaving& saving, TearOffTabDock* dock, int kind,
-                        struct LayoutWalk& walk);
+    void PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind, LayoutWalk& walk);
     void ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving);
     void StubCalled(const char* slot);
     bool HandleWhatsThis(QObject* watched);
