@@ -8,6 +8,7 @@
 //   least 50,000 lines a second reach the panel, none lost, and the panel
 //   repaints at least every 100 ms meanwhile.
 #include "MessagePanels.h"
+#include "Resources.h"
 #include "ShellServices.h"
 #include "SystemLogPlainText.h"
 #include "TearOffMain.h"
@@ -230,6 +231,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QFontDatabase().families();
+    Resources::Register();
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(1, false, nullptr, 0, false);
     tqTear.Construct(0);
