@@ -34,8 +34,12 @@ namespace
 
 const int Entries = 50000;
 const int Chunk = 1000;
-const int Runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                                                : 5;
+// Five runs, or BENCH_RUNS while trying something out.
+int runs()
+{
+    const int wanted = qEnvironmentVariableIntValue("BENCH_RUNS");
+    return wanted > 0 ? wanted : 5;
+}
 
 class BenchWindow : public TearOffMain
 {
@@ -115,7 +119,7 @@ void SystemLogEntries(benchmark::State& state)
     std::vector<double> ours, bare, growth, bareGrowth;
     for (auto _ : state)
     {
-        for (int run = 0; run < Runs; ++run)
+        for (int run = 0; run < runs(); ++run)
         {
             Timing log;
             {
