@@ -33,7 +33,8 @@ const char USAGE[] = "usage: tqdump [--outline | --functions | --count] [--type 
                      "standard error. --type reads FILE as a raw (tq) or data (tqd) file\n"
                      "whatever its extension.\n"
                      "Exit status: 0 when the file loaded (bad records are counted), 1 when it\n"
-                     "could not be opened or read at all, 2 for a wrong command line.\n";
+                     "could not be opened or read at all, or memory ran out before its end (the\n"
+                     "records that fitted are printed), 2 for a wrong command line.\n";
 
 enum class Mode
 {
@@ -113,7 +114,9 @@ int main(int argc, char** argv)
     TqReader::Tq.Construct(1);
 
     TqReader* listReader = formatFile || type ? nullptr : TqDumpListReader(path);
-    std::unique_ptr<TqReader> reader(listReader ? listReader : formatFile ? nullptr : createReader(path, type));
+    std::unique_ptr<TqReader> reader(listReader   ? listReader
+                                     : formatFile ? nullptr
+                                                  : createReader(path, type));
     if (!reader && !type)
     {
         std::string error;
@@ -149,6 +152,8 @@ int main(int argc, char** argv)
         table->Release();
         return 1;
     }
+    // the records that fitted are printed all the same
+    if (stats.OutOfMemory) fprintf(stderr, "%s\n", TqNotEnoughMemoryText(*table));
     if (!TqDumpListAfterLoad(*table, *reader))
     {
         table->Release();
@@ -182,5 +187,5 @@ int main(int argc, char** argv)
     TqDumpListLines(*table, *reader, stdout);
     TqDumpCount(records, stats.Errors, stdout);
     table->Release();
-    return fflush(stdout) == 0 ? 0 : 1;
+    return fflush(stdout) == 0 && !stats.OutOfMemory ? 0 : 1;
 }
