@@ -8,6 +8,7 @@
 //   least 50,000 lines a second reach the panel, none lost, and the panel
 //   repaints at least every 100 ms meanwhile.
 #include "MessagePanels.h"
+#include "Resources.h"
 #include "ShellServices.h"
 #include "SystemLogPlainText.h"
 #include "TearOffMain.h"
@@ -33,8 +34,12 @@ namespace
 
 const int Entries = 50000;
 const int Chunk = 1000;
-const int Runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                                                : 5;
+// Five runs, or BENCH_RUNS while trying something out.
+int runs()
+{
+    const int wanted = qEnvironmentVariableIntValue("BENCH_RUNS");
+    return wanted > 0 ? wanted : 5;
+}
 
 class BenchWindow : public TearOffMain
 {
@@ -114,7 +119,7 @@ void SystemLogEntries(benchmark::State& state)
     std::vector<double> ours, bare, growth, bareGrowth;
     for (auto _ : state)
     {
-        for (int run = 0; run < Runs; ++run)
+        for (int run = 0; run < runs(); ++run)
         {
             Timing log;
             {
@@ -230,6 +235,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QFontDatabase().families();
+    Resources::Register();
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(1, false, nullptr, 0, false);
     tqTear.Construct(0);

@@ -40,7 +40,7 @@ void ConsoleSink::Attach(MessagePanels* panels)
         Attached = false;
     }
     {
-        QMutexLocker locker(&Lock);
+        std::unique_lock<std::mutex> locker(Lock);
         Target = panels;
         Queued.clear();
         DeliveryPosted = false;
@@ -55,7 +55,7 @@ void ConsoleSink::Attach(MessagePanels* panels)
 void ConsoleSink::Output(const char* text)
 {
     QString line = ShellServices::FromEngine(text);
-    QMutexLocker locker(&Lock);
+    std::unique_lock<std::mutex> locker(Lock);
     if (!Target) return;
     // On the GUI thread a switched-off panel is known at once; for other
     // threads the delivery finds it out.
@@ -76,7 +76,7 @@ void ConsoleSink::OutCritical(const char* text)
         return;
     }
     const QString boxText = criticalBoxText(text);
-    QMutexLocker locker(&Lock);
+    std::unique_lock<std::mutex> locker(Lock);
     MessagePanels* target = Target;
     if (!target) return;
     if (QThread::currentThread() == target->thread())
@@ -91,7 +91,7 @@ void ConsoleSink::OutCritical(const char* text)
 
 QStringList ConsoleSink::TakeQueued()
 {
-    QMutexLocker locker(&Lock);
+    std::unique_lock<std::mutex> locker(Lock);
     DeliveryPosted = false;
     QStringList lines;
     lines.swap(Queued);

@@ -12,8 +12,9 @@
 
 #include "conprint.h"
 
-#include <QMutex>
 #include <QStringList>
+
+#include <mutex>
 
 class MessagePanels;
 
@@ -35,7 +36,7 @@ public:
 private:
     ConsoleSink() = default;
 
-    QMutex Lock;
+    std::mutex Lock;
     MessagePanels* Target = nullptr;
     QStringList Queued;
     bool DeliveryPosted = false;

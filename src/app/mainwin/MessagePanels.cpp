@@ -88,7 +88,8 @@ const int EraseCommand = 70;
 } // namespace
 
 MessagePanels::MessagePanels(TearOffMain* window, QAction* openTraceCommand)
-    : QObject(window), Window(window), OpenTraceCommand(openTraceCommand)
+    : QObject(window), Window(window), OpenTraceCommand(openTraceCommand),
+      EntryIcon(commandIcon(NextRowCommand))
 {
     StatusBar = window->statusBar();
     MakeSystemLog();
@@ -149,7 +150,7 @@ void MessagePanels::PrintToSystemLog(const QString& text)
 {
     ShellMessages::PrintToSystemLog(text);
     if (DockSystem && TxeditSystem)
-        TxeditSystem->insertDataToText(SystemLogPlainText::TimeTextNow(), commandIcon(NextRowCommand), text);
+        TxeditSystem->insertDataToText(SystemLogPlainText::TimeTextNow(), EntryIcon, text);
 }
 
 void MessagePanels::PrintToSystemLogNoTimestamp(const QString& text)

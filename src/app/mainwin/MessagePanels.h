@@ -22,6 +22,7 @@
 
 #include "ShellMessages.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -101,11 +102,13 @@ private:
     void MakeSystemLog();
     void MakeDebug();
     void AddDebugText(const QString& text);
+    void DeliverAllQueuedLines();
     void Popup(QMenu* menu, QWidget* from, const QPoint& pos);
 
     TearOffMain* Window;
     QPointer<QAction> OpenTraceCommand;
-    void DeliverAllQueuedLines();
+    // The icon beside every timed entry, loaded once.
+    QIcon EntryIcon;
 
     bool CriticalOpen = false;
     QString CriticalText;
