@@ -1,11 +1,13 @@
 #pragma once
 // The fixture of the loader tests: the user's messages, the progress
-// interface and the trace warnings recorded, the settings at their built-in
+// interface and the trace warnings recorded (with the settings store's
+// recorders), the settings at their built-in
 // defaults, and small generated files in a directory of the test's own.
 
 #include "DocLoader.h"
 #include "DocLoaderProgress.h"
 #include "PrefData.h"
+#include "PrefFixture.h"
 #include "ShellMessages.h"
 #include "conprint.h"
 #include "temp_dir.h"
@@ -19,16 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class RecordingMessages : public ShellMessages
-{
-public:
-    QStringList SystemLog;
-    QStringList Boxes; // "W:" or "I:" and the text
-
-    void PrintToSystemLog(const QString& text) override { SystemLog << text; }
-    void Information(const QString& text, bool warning) override { Boxes << (warning ? "W:" : "I:") + text; }
-};
 
 class RecordingProgress : public DocLoaderProgress
 {
@@ -50,20 +42,6 @@ public:
     }
     bool WasCanceled() override { return Canceled; }
     void Close() override { Calls << "close"; }
-};
-
-class WarningSink : public Halvo::ConpSink
-{
-public:
-    QStringList Lines;
-    void Output(const char* text) override { Lines << QString::fromUtf8(text); }
-    void OutCritical(const char* text) override { Lines << QString::fromUtf8(text); }
-    bool Holds(const QString& part) const
-    {
-        for (const QString& line : Lines)
-            if (line.contains(part)) return true;
-        return false;
-    }
 };
 
 class LoaderTest : public ::testing::Test
