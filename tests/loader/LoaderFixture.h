@@ -8,6 +8,7 @@
 #include "DocLoaderProgress.h"
 #include "PrefData.h"
 #include "PrefFixture.h"
+#include "ScriptedShell.h"
 #include "ShellMessages.h"
 #include "conprint.h"
 #include "temp_dir.h"
@@ -48,7 +49,7 @@ class LoaderTest : public ::testing::Test
 {
 protected:
     vtltest::TempDir Dir;
-    RecordingMessages Messages;
+    ScriptedShell Messages; // installed while it lives
     RecordingProgress Progress;
     WarningSink Warnings;
 
@@ -56,7 +57,6 @@ protected:
     {
         ASSERT_FALSE(Dir.Path.empty());
         PrefGlobal::Reset();
-        ShellMessages::Install(&Messages);
         DocLoaderProgress::Install(&Progress);
         Halvo::conpSetSink(&Warnings);
     }
@@ -65,7 +65,6 @@ protected:
     {
         Halvo::conpSetSink(nullptr);
         DocLoaderProgress::Install(nullptr);
-        ShellMessages::Install(nullptr);
         PrefGlobal::Reset();
     }
 

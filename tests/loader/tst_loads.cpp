@@ -57,6 +57,7 @@ TEST_F(LoaderTest, EveryNativeType)
         EXPECT_EQ(Messages.SystemLog,
                   QStringList({"Loading file: " + QString::fromStdString(File(std::string(c.Name) + ext)),
                                opened(c.Name, c.Rows)}));
+        EXPECT_EQ(Messages.StatusBar.last(), opened(c.Name, c.Rows));
         EXPECT_TRUE(Messages.Boxes.isEmpty());
     }
 }

@@ -28,6 +28,9 @@ public:
     // view yet.
     bool LooksAtTable() const override { return false; }
 
+    // Memory ran out: the records read so far stay, and the user is told.
+    void NotEnoughMemory(const char* message) override { ShellMessages::Report(QString::fromUtf8(message)); }
+
     // The bytes of the parts read before the next loop.
     void Begin(int64_t offset) { Offset = offset; }
 
@@ -71,6 +74,13 @@ QByteArray companionOf(const QByteArray& path)
     companion[n - 3] = 'u';
     companion[n - 2] = 'd';
     return companion;
+}
+
+// A System Log line that the status bar shows too.
+void tell(const QString& text)
+{
+    ShellMessages::Current().PrintToSystemLog(text);
+    ShellMessages::Current().PrintToStatusBar(text, false);
 }
 
 void reportImportMessages(const ImportReaderMessages& messages)
@@ -198,7 +208,7 @@ void DocLoader::ReportLoaded()
     }
     else
         text = "Document " + title + " opened: " + rows + " rows";
-    ShellMessages::Current().PrintToSystemLog(text);
+    tell(text);
 }
 
 // While the read loops run: the monitor is the loader's, and the dialog is
@@ -247,7 +257,7 @@ TqTable* DocLoader::Load(int maxRows)
     LoadStats = TqLoadStats();
     const QString shownPath = FileInfo.absoluteFilePath();
     const QByteArray path = QFile::encodeName(shownPath);
-    ShellMessages::Current().PrintToSystemLog("Loading file: " + shownPath);
+    tell("Loading file: " + shownPath);
     Ui().ProcessEvents();
 
     if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
