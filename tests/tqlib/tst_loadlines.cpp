@@ -22,18 +22,6 @@
 
 namespace
 {
-template <typename Print> std::string printed(Print print)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    print(out);
-    fclose(out);
-    std::string s(text, size);
-    free(text);
-    return s;
-}
-
 // The records without their first column: STIME is the moment a line was
 // parsed, which no two loads share.
 std::string withoutStime(const std::string& records)

@@ -31,18 +31,6 @@ struct Loaded
     int Threads = 0, Processes = 0;
 };
 
-template <typename Print> std::string printed(Print print)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    print(out);
-    fclose(out);
-    std::string s(text, size);
-    free(text);
-    return s;
-}
-
 // Cancels the load once half the input is read.
 struct HalfWay : TqLoadMonitor
 {
