@@ -19,7 +19,10 @@ struct TqLineWorkers::Batch
     bool Last = false; // the input ends after these lines
     int Failed = -1;   // the line whose parsing threw, -1 for none
     std::exception_ptr Error;
-    std::atomic<bool> Done{false};
+    // Lines parsed so far: the loading thread hands each over as soon as it
+    // is ready, so a slow line (a template that spends its whole step
+    // budget) holds up no more than itself, and a cancel comes through.
+    std::atomic<int> Ready{0};
 };
 
 TqLineWorkers::TqLineWorkers(TqLineReader& lines, int workers, TqBlockSupply* spare)
@@ -66,7 +69,7 @@ void TqLineWorkers::Fill(Batch& b)
     b.Last = false;
     b.Failed = -1;
     b.Error = nullptr;
-    b.Done.store(false, std::memory_order_relaxed);
+    b.Ready.store(0, std::memory_order_relaxed);
     if (InputEnded) return;
     size_t used = 0;
     TqLineReader::Line line;
@@ -94,7 +97,10 @@ void TqLineWorkers::Fill(Batch& b)
 
 void TqLineWorkers::Parse(Batch& b)
 {
-    for (int i = 0; i < b.Count; ++i)
+    // once the last line is published the loading thread may refill b: its
+    // count is read once, before
+    const int count = b.Count;
+    for (int i = 0; i < count; ++i)
     {
         if (Stopping.load(std::memory_order_relaxed)) return;
         try
@@ -105,12 +111,27 @@ void TqLineWorkers::Parse(Batch& b)
         catch (...)
         {
             // handed on when the line's turn comes, as the reader would
-            // have thrown it
+            // have thrown it; the loading thread parses the rest itself
             b.Error = std::current_exception();
             b.Failed = i;
+            Publish(b, count);
             return;
         }
+        Publish(b, i + 1);
     }
+}
+
+void TqLineWorkers::Publish(Batch& b, int ready)
+{
+    // Sequentially consistent with ConsumerWaits: either the loading thread
+    // sees the lines, or this thread sees it waiting and wakes it. The store
+    // is the last touch of b.
+    b.Ready.store(ready);
+    if (!ConsumerWaits.load()) return;
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+    }
+    LineReady.notify_one();
 }
 
 void TqLineWorkers::Work()
@@ -131,23 +152,16 @@ void TqLineWorkers::Work()
             b = Ring[Taken++ % Ring.size()].get();
         }
         Parse(*b);
-        b->Done.store(true, std::memory_order_release);
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> hold(Lock);
-            wake = ConsumerWaits;
-        }
-        if (wake) BatchDone.notify_one();
     }
 }
 
-void TqLineWorkers::WaitDone(Batch& b)
+void TqLineWorkers::WaitReady(Batch& b, int lines)
 {
-    if (b.Done.load(std::memory_order_acquire)) return;
+    if (b.Ready.load(std::memory_order_acquire) >= lines) return;
     std::unique_lock<std::mutex> hold(Lock);
-    ConsumerWaits = true;
-    BatchDone.wait(hold, [&b] { return b.Done.load(std::memory_order_acquire); });
-    ConsumerWaits = false;
+    ConsumerWaits.store(true);
+    LineReady.wait(hold, [&b, lines] { return b.Ready.load() >= lines; });
+    ConsumerWaits.store(false);
 }
 
 int TqLineWorkers::ReadRecord()
@@ -161,7 +175,7 @@ int TqLineWorkers::ReadRecord()
     for (;;)
     {
         Batch& b = *Ring[Consumed % Ring.size()];
-        WaitDone(b);
+        if (Pos < b.Count) WaitReady(b, Pos + 1);
         if (Pos < b.Count)
         {
             const int i = Pos++;

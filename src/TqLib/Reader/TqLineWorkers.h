@@ -45,10 +45,12 @@ private:
 
     // Cuts the next lines into b and queues it; nothing once the input ended.
     void Fill(Batch& b);
-    // Waits until the workers are done with b.
-    void WaitDone(Batch& b);
+    // Waits until the first lines of b are parsed.
+    void WaitReady(Batch& b, int lines);
     void Work();
     void Parse(Batch& b);
+    // Tells the loading thread that the first ready lines of b are parsed.
+    void Publish(Batch& b, int ready);
     void Stop();
 
     TqLineReader& Lines;
@@ -60,10 +62,10 @@ private:
     int Pos = 0;         // the next line of the batch being handed over
 
     std::mutex Lock;
-    std::condition_variable WorkWaiting, BatchDone;
+    std::condition_variable WorkWaiting, LineReady;
     size_t Queued = 0; // batches queued so far (under Lock)
     size_t Taken = 0;  // batches workers took so far (under Lock)
-    bool ConsumerWaits = false;
+    std::atomic<bool> ConsumerWaits{false};
     std::atomic<bool> Stopping{false};
     std::vector<std::thread> Threads;
 };
