@@ -9,7 +9,10 @@
 # - a SysLog file (the predefined format): lines a second, and two
 #   processors (`taskset -c 0,1`) beside one (everything on the loading
 #   thread);
-# - a CSV file: lines a second.
+# - a CSV file: lines a second;
+# - a SysLog and a CSV file of twice as many lines beside bench/load_floor
+#   (reading the file and first-touching the record memory of its lines),
+#   when that is built.
 #
 # lnav's syslog format wants classic lines ("host program[pid]: text"), which
 # the predefined "SysLog" format (it wants "host facility.severity program:
@@ -20,8 +23,8 @@
 # usage: bench/lnav_compare.sh [BUILD_DIR] [LINES]
 #   BUILD_DIR  a release build holding tools/tqgen and tools/tqdump
 #              (default: build-bench)
-#   LINES      lines of the log files (default 1000000; the CSV file has twice
-#              as many)
+#   LINES      lines of the log files (default 1000000; the CSV file and the
+#              files timed beside the floor have twice as many)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -140,3 +143,19 @@ printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at 
   "$(peak "$work/csv")" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
 printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f\n" "$(median "$work/csvone")" \
   "$(median "$work/csv.ratio")"
+
+floor="$build/bench/load_floor"
+if [ -x "$floor" ]; then
+  own2="$work/syslog2.log"
+  "$tqgen" --syslog --lines "$csv_lines" "$own2"
+  cat "$own2" >/dev/null
+  printf "\nbeside the floor (bench/load_floor: the file read, the record memory first-touched)\n"
+  pair logfloor floor -- "$tqdump" --count "$own2" -- "$floor" "$own2"
+  printf "SysLog %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f\n" "$csv_lines" \
+    "$(median "$work/logfloor")" "$(median "$work/floor")" "$(median "$work/logfloor.ratio")"
+  pair csvfloor floor -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv" -- "$floor" "$csv"
+  printf "CSV    %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f\n" "$csv_lines" \
+    "$(median "$work/csvfloor")" "$(median "$work/floor")" "$(median "$work/csvfloor.ratio")"
+else
+  printf "\n%s is not built: no ratios to the floor\n" "$floor"
+fi
