@@ -127,6 +127,8 @@ const char* TqScriptSource::Build()
         return "Unable to create the lexer due to malloc() failure";
     }
     Lexer->pLexer->rec->displayRecognitionError = displayRecognitionErrorTq;
+    // The parser never sees blanks and comments; they are not even made.
+    Lexer->dropHidden = ANTLR3_TRUE;
     Tokens = antlr3CommonTokenStreamSourceNew(TOKEN_STREAM_HINT, TOKENSOURCE(Lexer));
     if (!Tokens)
     {
@@ -185,6 +187,7 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     std::vector<TqScriptToken> tokens;
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return tokens;
+    source.Lexer->dropHidden = ANTLR3_FALSE;
     pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
     for (;;)
     {
@@ -194,6 +197,17 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     }
     if (lexerErrors) *lexerErrors = source.LexerErrors();
     return tokens;
+}
+
+size_t TqScriptLexForParser(const std::string& bytes)
+{
+    TqScriptSource source;
+    if (source.OpenBytes(bytes, "tokens")) return 0;
+    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
+    size_t count = 0;
+    for (pANTLR3_COMMON_TOKEN t = ts->nextToken(ts); t && t->type != ANTLR3_TOKEN_EOF; t = ts->nextToken(ts))
+        ++count;
+    return count;
 }
 
 std::string TqScriptTreeString(ANTLR3_BASE_TREE_struct* tree)
