@@ -115,6 +115,8 @@ const char* TqScriptSource::OpenBytes(std::string bytes, const char* name)
 
 const char* TqScriptSource::Build()
 {
+    // The stream counts in 32 bits.
+    if (Bytes.size() > static_cast<size_t>(TQSCRIPT_MAX_FILE_BYTES)) return "Script is too large";
     // The stream reads the bytes in place; they stay in Bytes until Close.
     Input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(Bytes.data()), ANTLR3_ENC_8BIT,
                                   static_cast<ANTLR3_UINT32>(Bytes.size()),
@@ -165,6 +167,16 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
         antlr_tq("%s : syntax tree deeper than %d levels", Name.c_str(), TQSCRIPT_MAX_TREE_DEPTH);
     }
     return Tree;
+}
+
+const char* TqScriptSource::LexerGrammarName() const
+{
+    return Lexer ? Lexer->getGrammarFileName() : "";
+}
+
+const char* TqScriptSource::ParserGrammarName() const
+{
+    return Parser ? Parser->getGrammarFileName() : "";
 }
 
 uint32_t TqScriptSource::LexerErrors() const

@@ -56,6 +56,11 @@ public:
 
     void Close();
 
+    // The grammar's file name as the lexer and the parser report it, or ""
+    // when they are not built.
+    const char* LexerGrammarName() const;
+    const char* ParserGrammarName() const;
+
     std::string Bytes;
     std::string Name;
     bool TooDeep = false;
