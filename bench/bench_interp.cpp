@@ -8,6 +8,7 @@
 // the lexer, and under 100 ms; refusing 100,000 nested "(" under 50 ms.
 
 #include "TqScriptFront.h"
+#include "antlr_tq.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,11 +94,11 @@ const std::string& bigScript()
     return script;
 }
 
-// The lexer alone, as it feeds the parser.
-double lexOnce(const std::string& text)
+// The lexer alone: with its hidden tokens, or as it feeds the parser.
+double lexOnce(const std::string& text, bool hidden = true)
 {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(TqScriptLexForParser(text));
+    benchmark::DoNotOptimize(TqScriptLexCount(text, hidden));
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -119,29 +120,36 @@ void BM_LexBigScript(benchmark::State& state)
     const std::string& text = bigScript();
     size_t tokens = 0;
     for (auto _ : state)
-        tokens = TqScriptLexForParser(text);
+        tokens = TqScriptLexCount(text, false);
     state.counters["tokens"] = static_cast<double>(tokens);
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_LexBigScript)->Unit(benchmark::kMillisecond);
 
-// Lexing and parsing with the tree, then releasing it; "lexer_ms" is the
-// lexer alone over the same text in the same run, "x_lexer" the ratio
-// (goal: at most 4, and under 100 ms).
+// Lexing and parsing with the tree, then releasing it. Beside it, measured
+// in the same run over the same text: "lexer_ms", the lexer alone with its
+// hidden tokens (blanks and comments), and "lexer_parser_ms", the lexer
+// alone as it feeds the parser, without them; "x_lexer" and
+// "x_lexer_parser" are the ratios (goal: at most 4, and under 100 ms).
 void BM_ParseBigScript(benchmark::State& state)
 {
     const std::string& text = bigScript();
-    double lexer = 1e30;
+    double lexer = 1e30, lexerForParser = 1e30;
     for (int i = 0; i < 5; ++i)
+    {
         lexer = std::min(lexer, lexOnce(text));
+        lexerForParser = std::min(lexerForParser, lexOnce(text, false));
+    }
     double best = 1e30;
     uint32_t errors = 0;
     for (auto _ : state)
         best = std::min(best, parseOnce(text, &errors));
     if (errors) state.SkipWithError("the generated script does not parse");
     state.counters["lexer_ms"] = lexer;
+    state.counters["lexer_parser_ms"] = lexerForParser;
     state.counters["parse_ms"] = best;
     state.counters["x_lexer"] = best / lexer;
+    state.counters["x_lexer_parser"] = best / lexerForParser;
 }
 BENCHMARK(BM_ParseBigScript)->Unit(benchmark::kMillisecond);
 
@@ -189,4 +197,12 @@ BENCHMARK(BM_MillionStatements)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The refused scripts' diagnostics go nowhere.
+    tqAntlr.Construct(0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -211,10 +211,11 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     return tokens;
 }
 
-size_t TqScriptLexForParser(const std::string& bytes)
+size_t TqScriptLexCount(const std::string& bytes, bool hidden)
 {
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return 0;
+    source.Lexer->dropHidden = hidden ? ANTLR3_FALSE : ANTLR3_TRUE;
     pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
     size_t count = 0;
     for (pANTLR3_COMMON_TOKEN t = ts->nextToken(ts); t && t->type != ANTLR3_TOKEN_EOF; t = ts->nextToken(ts))

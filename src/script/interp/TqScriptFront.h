@@ -85,9 +85,9 @@ struct TqScriptToken
 // number of lexer errors.
 std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* lexerErrors = nullptr);
 
-// Runs the lexer alone over bytes as it feeds the parser (blanks and
-// comments dropped) and returns the number of tokens it made.
-size_t TqScriptLexForParser(const std::string& bytes);
+// Runs the lexer alone over bytes and returns the number of tokens it made:
+// with the hidden blanks and comments, or as it feeds the parser, without.
+size_t TqScriptLexCount(const std::string& bytes, bool hidden);
 
 // The runtime's one-line parenthesised form of a tree (its toStringTree),
 // such as (PROGRAM (STMT_ASSIGN (IDENT_STMT x) = 1)), built without
