@@ -7,8 +7,11 @@
 #include "str.h"
 
 #include <cstring>
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <sched.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +20,15 @@ bool TqLoadMonitor::Progress(int64_t, int64_t)
     return true;
 }
 void TqLoadMonitor::BadRecord(const Halvo::TqExcept&) {}
+void TqLoadMonitor::NotEnoughMemory(const char*) {}
+
+const char* TqNotEnoughMemoryText(const TqTable& table)
+{
+    char* text = Halvo::autostrGet();
+    snprintf(text, Halvo::AUTOSTR_BUFSIZE, "Not enough memory: %d records of %s were loaded",
+             table.RecordCount, table.Path());
+    return text;
+}
 
 namespace
 {
@@ -38,6 +50,8 @@ enum class Outcome
     Read,
     Bad,
     End,
+    Scanning, // a long scan through damaged bytes, neither a record nor a bad one
+    NoMemory, // the reader could not get its buffer
 };
 
 // Reads the next record into r. Only the reader's signals are caught here: an
@@ -51,6 +65,17 @@ Outcome readRecord(TqReader& reader, TqdRecord& r, bool clear, TqLoadStats& stat
         if (clear) clearComputed(r);
         stats.Bytes += consumed;
         return Outcome::Read;
+    }
+    catch (const TqLibExcept& e)
+    {
+        if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) return Outcome::End;
+        if (e.ERRCODE == TQLIB_SCANNING)
+        {
+            stats.Bytes += e.Scanned;
+            return Outcome::Scanning;
+        }
+        ++stats.Errors;
+        if (monitor) monitor->BadRecord(e);
     }
     catch (const Halvo::TqExcept& e)
     {
@@ -66,7 +91,32 @@ Outcome readRecord(TqReader& reader, TqdRecord& r, bool clear, TqLoadStats& stat
         ++stats.Errors;
         if (monitor) monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
     }
+    catch (const std::bad_alloc&)
+    {
+        return Outcome::NoMemory;
+    }
     return Outcome::Bad;
+}
+
+// A fresh record, or null when its block cannot be had.
+TqdRecord* newRecord(TqTable& table)
+{
+    try
+    {
+        return table.NewRecord();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void notEnoughMemory(TqTable& table, TqLoadMonitor* monitor)
+{
+    table.SetPartial(true);
+    const char* text = TqNotEnoughMemoryText(table);
+    Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "TqLoadRecords", "%s", text);
+    if (monitor) monitor->NotEnoughMemory(text);
 }
 
 // The processors a load may count on for its threads: those this process
@@ -173,6 +223,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     int64_t last = 0; // stats.Bytes at the last progress report
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
+    bool scanning = false; // a scan reported progress: the monitor may cancel it
     const int cpus = processors(options.HelperThreads);
     ReadyBlocks blocks(table, cpus);
     KeptRecords kept(table, cpus, blocks.Get());
@@ -184,7 +235,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             stats.TooManyErrors = true;
             break;
         }
-        if (monitor && stats.Bytes - last > step)
+        if (monitor && (stats.Bytes - last > step || scanning))
         {
             last = stats.Bytes;
             kept.Settle();
@@ -194,9 +245,12 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                 break;
             }
         }
-        if (!r) r = table.NewRecord();
-        const Outcome got = readRecord(reader, *r, clear, stats, monitor);
-        if (got == Outcome::End) break;
+        if (!r) r = newRecord(table);
+        const Outcome got = r ? readRecord(reader, *r, clear, stats, monitor) : Outcome::NoMemory;
+        stats.OutOfMemory = got == Outcome::NoMemory;
+        if (got == Outcome::End || stats.OutOfMemory) break;
+        scanning = got == Outcome::Scanning;
+        if (scanning) continue;
         if (got == Outcome::Read && !(options.SkipFlagless && r->Flags == 0))
         {
             // PROT is set before the display strings are built, so that
@@ -212,6 +266,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     stats.ReadyBlocks = blocks.Given();
     if (r) table.DelRecord(table.Size - 1);
     table.Changed = false;
+    if (stats.OutOfMemory) notEnoughMemory(table, monitor);
     return stats;
 }
 
@@ -228,10 +283,26 @@ TqReader* TqCreateNativeReader(const char* path)
     return nullptr;
 }
 
-TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs)
+bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table)
 {
+    if (stats.Cancelled) return false;
+    return stats.TooManyErrors || (table.RecordCount == 0 && stats.Errors > 0);
+}
+
+bool TqIsRegularFile(const char* path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs,
+                            TqLoadMonitor* monitor, TqLoadStats* stats)
+{
+    TqLoadStats local;
+    TqLoadStats& counts = stats ? *stats : local;
+    counts = TqLoadStats();
     std::unique_ptr<FileTq> reader(new FileTq(path));
-    if (reader->Open() != 0)
+    if (!TqIsRegularFile(path) || reader->Open() != 0)
     {
         Halvo::TQ::Print(TqReader::Tq, 0, 1, __func__, "Satellite file not found");
         return nullptr;
@@ -240,10 +311,14 @@ TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTab
     TqLoadOptions options;
     options.SkipFlagless = skipFlagless;
     options.StopAtSize = false;
-    const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), options, nullptr);
-    if (stats.TooManyErrors)
+    counts = TqLoadRecords(*table, *reader, reader->GetSize(), options, monitor);
+    if (TqLoadGaveUp(counts, *table))
     {
+        counts.TooManyErrors = true;
         Halvo::TQ::Print(TqReader::Tq, 0, 1, __func__, "Too many errors while reading %s", path);
+    }
+    if (counts.TooManyErrors || counts.Cancelled)
+    {
         table->Release();
         return nullptr;
     }
