@@ -137,6 +137,8 @@ static void tqScriptCloseLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN opened)
 
 // ---- program and statements ----
 
+// A script runs whole or not at all: a token after the last statement that
+// cannot begin another is an error, not the quiet end of the program.
 program
     : stmt+ EOF -> ^(PROGRAM stmt+)
     ;
