@@ -1,0 +1,28 @@
+#pragma once
+// What the graph view needs of the tab that hosts it. The graph tab
+// implements it; tests fake it.
+
+#include <QString>
+
+struct PrefTable;
+
+class GraphHost
+{
+public:
+    // The tab's actions whose enabled state the view sets.
+    static constexpr int ActionZoomIn = 128;
+    static constexpr int ActionZoomOut = 129;
+
+    virtual ~GraphHost() = default;
+    // A status-bar text (never with a beep).
+    virtual void PrintToStatusBar(const QString& text) = 0;
+    virtual void SetActionEnabled(int action, bool enabled) = 0;
+    // The tab's preferences: ColorSelect, ColorBookmark, ShowPresErrors.
+    virtual const PrefTable& TablePrefs() const = 0;
+    virtual void JumpToHome() = 0;
+    virtual void JumpToEnd() = 0;
+    // The overview slider shows the visible range: repaint it.
+    virtual void RepaintSlider() = 0;
+    // The table's current row follows the graph cursor.
+    virtual void SetTableCurrentRow(int row) = 0;
+};
