@@ -195,7 +195,9 @@ GraphWheelStep GraphWheelWindow(const CGraphRange& r, int delta, int plotWidth, 
     const double f = std::exp(-delta * 0.1732867951399863 / 240);
     const int64_t h = truncToI64(difference(r.Xmax, r.Xmin)) / 2;
     const int64_t c = r.Xmin + h;
-    const int64_t h2 = truncToI64(h * f);
+    int64_t h2 = truncToI64(h * f);
+    // Below 11 µs a step back would round to the same window for ever.
+    if (f > 1 && h2 <= h) h2 = h + 1;
     const int64_t s = 2 * h2;
     if (f < 1 && s < GraphMinSpan(plotWidth, gridX))
     {

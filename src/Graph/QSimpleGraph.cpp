@@ -161,6 +161,12 @@ void QSimpleGraph::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+void QSimpleGraph::SetFrameRadius(int radius)
+{
+    FrameRadius = radius;
+    Rupdate();
+}
+
 void QSimpleGraph::SetGridShown(bool on)
 {
     ShowGrid = on;

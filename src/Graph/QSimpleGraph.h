@@ -93,9 +93,10 @@ public:
     int64_t PanAccumulator() const { return Accumulator; }
     // Shows a drag rectangle of the given tool from x1 to x2 (the demo).
     void ShowDragRectangle(int tool, int x1, int x2);
-    // Sets the blink phase and repaints only the cursor (the demo).
+    // Sets the blink phase and repaints only the cursor.
     void SetBlinkPhase(int phase);
-    // The thread lines of the last paint were thinned to what the pixels show.
+    void SetFrameRadius(int radius);
+    // Paints so far (a paint loop shows here).
     int PaintCount() const { return Paints; }
 
 public slots:

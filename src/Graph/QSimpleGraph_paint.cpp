@@ -152,7 +152,7 @@ void QSimpleGraph::DrawGrid(QPainter& p, const GraphScale& s)
     }
     // Deep calls ask for more rows than there are pixels: one line per pixel
     // row is all that can show.
-    int last = INT_MIN;
+    int last = INT_MIN / 2;
     for (int i = 1; i <= GridY; ++i)
     {
         const int y = s.Y(GraphGridPosition(i, s.Ymin, s.Ymax, GridY));
@@ -174,7 +174,7 @@ void QSimpleGraph::DrawTicks(QPainter& p, const GraphScale& s)
         p.drawLine(x, bottom, x, bottom - L);
         p.drawLine(x, top, x, top + L);
     }
-    int last = INT_MIN;
+    int last = INT_MIN / 2;
     for (int i = 1; i <= GridY; ++i)
     {
         const int y = s.Y(GraphGridPosition(i, s.Ymin, s.Ymax, GridY));
