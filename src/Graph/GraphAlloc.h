@@ -1,7 +1,7 @@
 #pragma once
 // Every allocation of a graph's points goes through here, so that running
-// out of memory is a result the building can act on, and tests can make a
-// chosen allocation fail.
+// out of memory is a result the building can act on, tests can make a
+// chosen allocation fail, and the benchmark can see the peak it reaches.
 
 #include <cstddef>
 #include <functional>
@@ -14,3 +14,9 @@ void SetGraphAllocFailHook(GraphAllocFailHook hook);
 // what realloc was given stays valid then.
 void* graphMalloc(size_t bytes);
 void* graphRealloc(void* block, size_t bytes);
+void graphFree(void* block);
+
+// Bytes held through these calls now, and the most held since the last reset.
+size_t GraphAllocHeld();
+size_t GraphAllocPeak();
+void GraphAllocResetPeak();

@@ -54,9 +54,9 @@ public:
 
     void Release()
     {
-        free(X);
-        free(Y);
-        free(KindRow);
+        graphFree(X);
+        graphFree(Y);
+        graphFree(KindRow);
         X = nullptr;
         Y = nullptr;
         KindRow = nullptr;

@@ -46,10 +46,10 @@ int CGraphElement::Allocate(int n)
 
 void CGraphElement::Clear()
 {
-    free(X);
-    free(Y);
-    free(Kind);
-    free(Row);
+    graphFree(X);
+    graphFree(Y);
+    graphFree(Kind);
+    graphFree(Row);
     X = Y = nullptr;
     Kind = Row = nullptr;
     Count = Capacity = 0;

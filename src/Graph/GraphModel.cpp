@@ -1,5 +1,7 @@
 #include "GraphModel.h"
 
+#include "GraphAlloc.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -16,7 +18,7 @@ CGraphElement* GraphModel::GetElement(uint64_t tid, bool create)
 void GraphModel::Clear()
 {
     Elements.DeleteAll();
-    free(Sorted);
+    graphFree(Sorted);
     Sorted = nullptr;
     SortedCount = 0;
 }
