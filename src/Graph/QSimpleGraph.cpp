@@ -4,6 +4,7 @@
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TqTable.h"
+#include "str.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -108,7 +109,8 @@ void QSimpleGraph::CalcRect(CGraphDrawData* data)
     const uint64_t ymin = r.Ymin < 0 ? 0 - static_cast<uint64_t>(r.Ymin) : static_cast<uint64_t>(r.Ymin);
     const uint64_t ymax = r.Ymax < 0 ? 0 - static_cast<uint64_t>(r.Ymax) : static_cast<uint64_t>(r.Ymax);
     const int wY = label.horizontalAdvance(QString::number(std::max(ymin, ymax)));
-    const QString xText = QString::number(r.Xmax);
+    // the last X label as it is drawn, so that it fits beside the plot
+    const QString xText = TimeLabel(r.Xmax);
     data->Scale.Plot =
         GraphCalcRect(data->OuterRect, wY, label.horizontalAdvance(xText), label.height(), title.height());
 }
@@ -121,6 +123,13 @@ void QSimpleGraph::ResCalc(CGraphDrawData* data)
     data->Scale.Ymin = r.Ymin;
     data->Scale.Ymax = r.Ymax;
     data->Scale.ResCalc();
+}
+
+QString QSimpleGraph::TimeLabel(int64_t t)
+{
+    char buffer[128];
+    const int n = Halvo::StrBase::datetime2str(t, buffer, 3);
+    return QString::fromLatin1(buffer, std::max(0, n));
 }
 
 uint64_t QSimpleGraph::binarySearch(int64_t time) const

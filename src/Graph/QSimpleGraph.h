@@ -63,6 +63,8 @@ public:
     // Drawing.
     static void CalcRect(CGraphDrawData* data);
     static void ResCalc(CGraphDrawData* data);
+    // A time as the axis and the bookmarks show it.
+    static QString TimeLabel(int64_t t);
     uint64_t binarySearch(int64_t time) const;
 
     // Navigation.

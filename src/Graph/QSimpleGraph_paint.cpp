@@ -8,7 +8,6 @@
 #include "GraphWalk.h"
 #include "PrefTable.h"
 #include "TqTable.h"
-#include "str.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -21,13 +20,6 @@ namespace
 int64_t timeOfRow(const TqTable& table, int row)
 {
     return static_cast<int64_t>(table[row].Time);
-}
-
-QString timeText(int64_t t)
-{
-    char buffer[128];
-    const int n = Halvo::StrBase::datetime2str(t, buffer, 3);
-    return QString::fromLatin1(buffer, std::max(0, n));
 }
 
 // One past the last point at or before time.
@@ -215,7 +207,7 @@ void QSimpleGraph::DrawXLabels(QPainter& p, const GraphScale& s)
     for (int i = 0; i <= GridX; ++i)
     {
         times.push_back(GraphGridPosition(i, s.Xmin, s.Xmax, GridX));
-        texts.append(timeText(times.back()));
+        texts.append(TimeLabel(times.back()));
         sum += fm.horizontalAdvance(texts.back());
     }
     const int plotWidth = s.PlotWidth();
@@ -286,7 +278,7 @@ void QSimpleGraph::PaintBookmarks(QPainter& p)
         {
             const auto near = std::upper_bound(xs.begin(), xs.end(), v.x + 9) -
                               std::lower_bound(xs.begin(), xs.end(), v.x - 9);
-            QString label = timeText(v.t);
+            QString label = TimeLabel(v.t);
             if (near > 1) label = QString::number(near) + QLatin1Char(':') + label;
             const int w = fm.horizontalAdvance(label);
             const int h = fm.height();
