@@ -171,12 +171,11 @@ int main(int argc, char** argv)
     line("full range paint", full, reference, 20);
     printf("   (%zu points walked)\n", view.DrawnPoints.size());
 
-    const double blink = best(5,
-                              [&]
-                              {
-                                  view.SetBlinkPhase(2);
-                                  view.render(&image);
-                              });
+    // the blink as the timer runs it, on the shown view
+    view.show();
+    QApplication::processEvents();
+    const double blink = best(5, [&] { view.tick(); });
+    view.hide();
     line("blink repaint", blink, reference, 0.5);
 
     const double wheel =
@@ -202,10 +201,13 @@ int main(int argc, char** argv)
     line(what, zoomed, reference, 3);
 
     view.SetRange(view.MaxXmin, view.MaxXmax, view.MaxYmin, view.MaxYmax, false, false, false);
+    const double without = best(5, paint);
     for (int row = 0; row < table->Size; row += 10)
         table->BookmarkSet(row, true);
-    const double withBookmarks = best(3, paint);
+    const double withBookmarks = best(5, paint);
+    printf("full range paint without bookmarks %.1f ms, with them %.1f ms\n", without * 1e3,
+           withBookmarks * 1e3);
     snprintf(what, sizeof what, "%d visible bookmarks (paint minus full paint)", table->Bkmarks.Length());
-    line(what, std::max(0.0, withBookmarks - full), reference, 2);
+    line(what, std::max(0.0, withBookmarks - without), reference, 2);
     return 0;
 }

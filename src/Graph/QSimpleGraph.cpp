@@ -151,14 +151,17 @@ void QSimpleGraph::tick()
         return;
     }
     BlinkCounter ^= 1;
-    SetBlinkPhase(BlinkCounter ? 2 : 1);
+    Blink = BlinkCounter ? 2 : 1;
+    // Only this repaint may reuse the picture of the last paint: any other
+    // paint may follow a change of what is shown.
+    BlinkOnly = true;
+    repaint();
+    BlinkOnly = false;
 }
 
 void QSimpleGraph::SetBlinkPhase(int phase)
 {
     Blink = phase;
-    BlinkOnly = true;
-    repaint();
 }
 
 void QSimpleGraph::resizeEvent(QResizeEvent* event)

@@ -95,7 +95,7 @@ public:
     int64_t PanAccumulator() const { return Accumulator; }
     // Shows a drag rectangle of the given tool from x1 to x2 (the demo).
     void ShowDragRectangle(int tool, int x1, int x2);
-    // Sets the blink phase and repaints only the cursor.
+    // The blink phase the next paint draws the cursor in (2 hides it).
     void SetBlinkPhase(int phase);
     void SetFrameRadius(int radius);
     // Paints so far (a paint loop shows here).
