@@ -38,13 +38,7 @@ class QuietHost : public GraphHost
 {
 public:
     PrefTable Prefs;
-    void PrintToStatusBar(const QString&) override {}
-    void SetActionEnabled(int, bool) override {}
     const PrefTable& TablePrefs() const override { return Prefs; }
-    void JumpToHome() override {}
-    void JumpToEnd() override {}
-    void RepaintSlider() override {}
-    void SetTableCurrentRow(int) override {}
 };
 
 struct TableReleaser

@@ -1,6 +1,7 @@
 #pragma once
 // What the graph view needs of the tab that hosts it. The graph tab
-// implements it; tests fake it.
+// implements it; tests fake it. A host without a status bar, actions or
+// slider needs only to give its preferences.
 
 #include <QString>
 
@@ -15,14 +16,14 @@ public:
 
     virtual ~GraphHost() = default;
     // A status-bar text (never with a beep).
-    virtual void PrintToStatusBar(const QString& text) = 0;
-    virtual void SetActionEnabled(int action, bool enabled) = 0;
+    virtual void PrintToStatusBar(const QString&) {}
+    virtual void SetActionEnabled(int, bool) {}
     // The tab's preferences: ColorSelect, ColorBookmark, ShowPresErrors.
     virtual const PrefTable& TablePrefs() const = 0;
-    virtual void JumpToHome() = 0;
-    virtual void JumpToEnd() = 0;
+    virtual void JumpToHome() {}
+    virtual void JumpToEnd() {}
     // The overview slider shows the visible range: repaint it.
-    virtual void RepaintSlider() = 0;
+    virtual void RepaintSlider() {}
     // The table's current row follows the graph cursor.
-    virtual void SetTableCurrentRow(int row) = 0;
+    virtual void SetTableCurrentRow(int) {}
 };

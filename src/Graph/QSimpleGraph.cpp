@@ -4,6 +4,7 @@
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TqTable.h"
+#include "VtlGlobals.h"
 #include "str.h"
 
 #include <QFontMetrics>
@@ -21,6 +22,7 @@ QSimpleGraph::QSimpleGraph(TqTable& table, GraphHost& host, QWidget* parent)
       Tool(PrefGlobal::GraphMouseTool)
 {
     Range = this;
+    if (VtlGlobals::ErrorIconArray[0]) ErrorIcon = *VtlGlobals::ErrorIconArray[0];
     Table.AddRef();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_MouseTracking);

@@ -51,7 +51,8 @@ public:
     // or a failure leaves an empty graph. progress may be null.
     GraphBuildResult BuildFrom(GraphBuildProgress* progress);
 
-    // The error marker drawn at presentation errors.
+    // The mark drawn at presentation errors: the shell's first error icon
+    // unless another is set.
     void SetErrorIcon(const QPixmap& icon) { ErrorIcon = icon; }
 
     bool SetRange(int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax, bool bUpdate, bool setMax,

@@ -2,8 +2,8 @@
 
 #include "LogicalExpLexer.h"
 #include "LogicalExpParser.h"
+#include "AntlrReport.h"
 #include "ParserStack.h"
-#include "antlr_tq.h"
 
 #include <cstring>
 
@@ -24,43 +24,8 @@ const char* text8(pANTLR3_STRING s)
 // The runtime's error display, printing through antlr_tq instead of stderr.
 extern "C" void displayRecognitionErrorTq(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*)
 {
-    pANTLR3_EXCEPTION ex = recognizer->state->exception;
-    if (!ex) return;
-    const char* stream = text8(ex->streamName);
-    const char* message = ex->message ? static_cast<const char*>(ex->message) : "";
-    if (recognizer->type == ANTLR3_TYPE_LEXER)
-    {
-        const ANTLR3_UINT32 c = ex->c;
-        if (c >= 32 && c < 127)
-            antlr_tq("%s(%d) : lexer error %d : %s at offset %d, near '%c'", stream,
-                     static_cast<int>(ex->line), static_cast<int>(ex->type), message,
-                     static_cast<int>(ex->charPositionInLine) + 1, static_cast<int>(c));
-        else
-            antlr_tq("%s(%d) : lexer error %d : %s at offset %d, near char(%#x)", stream,
-                     static_cast<int>(ex->line), static_cast<int>(ex->type), message,
-                     static_cast<int>(ex->charPositionInLine) + 1, static_cast<unsigned>(c));
-        return;
-    }
-    // The grammar's only predicate is its nesting limit; its source text
-    // means nothing to a reader of the trace.
-    if (ex->type == ANTLR3_FAILED_PREDICATE_EXCEPTION) message = "nesting deeper than 549 levels";
-    pANTLR3_COMMON_TOKEN token = static_cast<pANTLR3_COMMON_TOKEN>(ex->token);
-    if (!*stream && token && token->input) stream = text8(token->input->fileName);
-    if (!*stream && recognizer->type == ANTLR3_TYPE_PARSER)
-    {
-        // Tokens the recovery invents have no input; the stream has it.
-        pANTLR3_PARSER parser = static_cast<pANTLR3_PARSER>(recognizer->super);
-        pANTLR3_TOKEN_SOURCE source = parser && parser->tstream ? parser->tstream->tokenSource : nullptr;
-        if (source) stream = text8(source->fileName);
-    }
-    const char* near = "<unknown>";
-    if (token && token->type == ANTLR3_TOKEN_EOF)
-        near = "<EOF>";
-    else if (token)
-        near = text8(token->getText(token));
-    antlr_tq("%s(%d) : syntax error %d : %s at offset %d, near %s (expecting %s)", stream,
-             static_cast<int>(ex->line), static_cast<int>(ex->type), message,
-             static_cast<int>(ex->charPositionInLine), near, LogicalExpTokenName(ex->expecting));
+    // The grammar's only predicate is its nesting limit.
+    AntlrReportError(recognizer, LogicalExpTokenName, "nesting deeper than 549 levels");
 }
 
 struct ParseCall

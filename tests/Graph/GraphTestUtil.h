@@ -92,7 +92,11 @@ public:
     RecordedMessages() { ShellMessages::Install(this); }
     ~RecordedMessages() override { ShellMessages::Install(nullptr); }
     void PrintToSystemLog(const QString& text) override { Log.append(text); }
-    void Information(const QString& text, bool) override { Log.append(text); }
+    int Information(const QString& text, bool) override
+    {
+        Log.append(text);
+        return 0;
+    }
 };
 
 // A view of a table, built and shown at a size.

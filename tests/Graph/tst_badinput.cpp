@@ -55,33 +55,27 @@ void exercise(QSimpleGraph& v)
     v.grab();
 }
 
-TEST(GraphBadInput, MoreThreadsThanTheListHolds)
+// 1,025 threads (one more than the list holds); every record error code
+// with calls nested past the call stack.
+TEST(GraphBadInput, GeneratedScenarios)
 {
-    TqGenOptions o;
-    o.Records = 3000;
-    o.Scenario = "threads";
-    GraphTablePtr table = generated(o);
-    ASSERT_TRUE(table);
-    ASSERT_GT(table->Tids.Refused, 0);
-    GraphFixture f(std::move(table), 1000, 600);
-    EXPECT_EQ(f.View->Points().Elements.Count, static_cast<uint32_t>(f.Table->Tids.Length()));
-    EXPECT_LE(f.View->Points().Elements.Count, static_cast<uint32_t>(TQ_MAX_THREADS));
-    exercise(*f.View);
-}
-
-TEST(GraphBadInput, EveryErrorCodeAndDeepCalls)
-{
-    TqGenOptions o;
-    o.Records = 3000;
-    o.Scenario = "errors";
-    GraphTablePtr table = generated(o);
-    ASSERT_TRUE(table);
-    GraphFixture f(std::move(table), 1000, 600);
-    QPixmap icon(16, 16);
-    icon.fill(Qt::cyan);
-    f.View->SetErrorIcon(icon);
-    EXPECT_GT(f.View->Points().SortedCount, 0);
-    exercise(*f.View);
+    for (const char* scenario : {"threads", "errors"})
+    {
+        TqGenOptions o;
+        o.Records = 3000;
+        o.Scenario = scenario;
+        GraphTablePtr table = generated(o);
+        ASSERT_TRUE(table) << scenario;
+        EXPECT_EQ(table->Tids.Refused > 0, o.Scenario == "threads");
+        GraphFixture f(std::move(table), 1000, 600);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::cyan);
+        f.View->SetErrorIcon(icon);
+        EXPECT_GT(f.View->Points().SortedCount, 0);
+        EXPECT_EQ(f.View->Points().Elements.Count, static_cast<uint32_t>(f.Table->Tids.Length()));
+        EXPECT_LE(f.View->Points().Elements.Count, static_cast<uint32_t>(TQ_MAX_THREADS));
+        exercise(*f.View);
+    }
 }
 
 TEST(GraphBadInput, OddValues)

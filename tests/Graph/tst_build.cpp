@@ -1,5 +1,6 @@
 // Building the step lines and the point index from a table's rows.
 #include "GraphAlloc.h"
+#include "GraphProgressDialog.h"
 #include "GraphTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,28 @@ TEST(GraphBuild, ColoursFollowTheThreadList)
         EXPECT_EQ(e->DashedPen.style(), Qt::DashLine);
     }
     EXPECT_EQ(i, 3);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(GraphBuild, ProgressDialogOfTheProgram)
+{
+    QWidget tab;
+    GraphProgressDialog progress(&tab);
+    EXPECT_FALSE(progress.WasCanceled());
+    progress.Show("Creating graph t", "Abort Create");
+    ASSERT_TRUE(progress.Dialog());
+    EXPECT_EQ(progress.Dialog()->labelText(), "Creating graph t");
+    EXPECT_EQ(progress.Dialog()->windowModality(), Qt::WindowModal);
+    progress.SetValue(5);
+    EXPECT_EQ(progress.Dialog()->value(), 5);
+    progress.Dialog()->cancel();
+    EXPECT_TRUE(progress.WasCanceled());
+    progress.Close();
+    EXPECT_FALSE(progress.Dialog()->isVisible());
 }
 
 } // namespace

@@ -280,3 +280,99 @@ TEST_F(GraphPaint, DegenerateGraphsAndSizes)
 }
 
 } // namespace
+
+namespace
+{
+
+// The walk over the visible slice done plainly: every point in the window
+// taken from the index, sorted by thread and position, the point after the
+// last one added, then each element entered from the point before its first.
+std::vector<std::string> plainWalk(QSimpleGraph& v)
+{
+    const GraphModel& m = v.Points();
+    const GraphScale& s = v.Scale;
+    std::vector<GraphSortedData> slice;
+    const auto shown = [&](uint64_t tid) { return v.GetElement(tid, false)->IsShown(); };
+    for (int k = 0; k < m.SortedCount; ++k)
+        if (m.Sorted[k].time >= v.Xmin && m.Sorted[k].time <= v.Xmax) slice.push_back(m.Sorted[k]);
+    if (slice.empty() && m.SortedCount > 0)
+    {
+        int first = 0;
+        while (first < m.SortedCount && m.Sorted[first].time < v.Xmin)
+            ++first;
+        const int from = first > 0 ? first - 1 : 0, to = first < m.SortedCount ? first : m.SortedCount - 1;
+        slice.assign(m.Sorted + from, m.Sorted + to + 1);
+    }
+    slice.erase(
+        std::remove_if(slice.begin(), slice.end(), [&](const GraphSortedData& d) { return !shown(d.TID); }),
+        slice.end());
+    std::sort(slice.begin(), slice.end(), tid_sorter);
+    if (!slice.empty())
+    {
+        const GraphSortedData last = slice.back();
+        if (last.index + 1 < v.GetElement(last.TID, false)->Count)
+            slice.push_back({0, last.TID, last.index + 1, 0, nullptr});
+    }
+    std::vector<std::string> out;
+    CGraphElement* cur = nullptr;
+    int p = 0;
+    const auto rule = [&](int q)
+    {
+        out.push_back(std::to_string(s.X(cur->X[q])) + "," + std::to_string(s.Y(cur->Y[q])) + " row " +
+                      std::to_string(cur->Row[q]) + " kind " + std::to_string(cur->Kind[q]));
+        p = q;
+    };
+    for (const GraphSortedData& d : slice)
+    {
+        CGraphElement* e = v.GetElement(d.TID, false);
+        if (e == cur)
+        {
+            rule(d.index);
+            continue;
+        }
+        if (cur && p + 1 < cur->Count) rule(p + 1);
+        cur = e;
+        p = d.index > 0 ? d.index - 1 : 0;
+        if (d.index > 0) rule(d.index);
+    }
+    return out;
+}
+
+TEST_F(GraphPaint, DrawnPointsMatchAPlainWalkOfTheSlice)
+{
+    // four threads, times going back now and then, several at one time
+    std::vector<GraphRow> rows;
+    uint32_t seed = 12345;
+    int64_t t = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        seed = seed * 1103515245 + 12345;
+        const int step = static_cast<int>((seed >> 16) % 400) - 60;
+        t += step;
+        rows.push_back(
+            {1 + (seed >> 8) % 4, t, static_cast<int>((seed >> 4) % 6), (seed >> 12) % 3 == 0 ? LEAVE : 0u});
+    }
+    GraphFixture f(makeGraphTable(rows), 1200, 600);
+    QSimpleGraph& v = *f.View;
+    const int64_t lo = v.MaxXmin, span = v.MaxXmax - v.MaxXmin;
+    const std::pair<int64_t, int64_t> windows[] = {
+        {lo, lo + span},
+        {lo + span / 3, lo + span / 3 + span / 50},
+        {lo + span / 2, lo + span / 2 + 3}, // likely between two points
+        {lo - 1000, lo - 10},               // before every point
+        {lo + span + 10, lo + span + 1000}, // after every point
+        {lo + span / 5, lo + span / 5 + span / 400},
+    };
+    for (bool hideOne : {false, true})
+    {
+        v.GetElement(3, false)->SetShow(!hideOne);
+        for (const auto& w : windows)
+        {
+            v.SetRange(w.first, w.second, v.MaxYmin, v.MaxYmax, true, false, false);
+            f.Picture();
+            EXPECT_EQ(dumpDrawn(v), plainWalk(v)) << w.first << ".." << w.second << " hidden " << hideOne;
+        }
+    }
+}
+
+} // namespace

@@ -4,11 +4,11 @@
 // answers for every question, and mouse helpers that hold the left button.
 
 #include "ScreenCoverWidget.h"
+#include "ScriptedShell.h"
 #include "TearOffMain.h"
 #include "TearOffSecondary.h"
 #include "TearOffTabBar.h"
 #include "TearOffTabDock.h"
-#include "UserDialogs.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -80,33 +80,6 @@ private:
     QStringList& Log;
 };
 
-struct AskedQuestion
-{
-    QString Title;
-    QString Text;
-    QMessageBox::StandardButtons Buttons;
-};
-
-class ScriptedDialogs : public UserDialogs
-{
-public:
-    QList<QMessageBox::StandardButton> Answers;
-    QList<AskedQuestion> Asked;
-
-    QMessageBox::StandardButton Question(QWidget*, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton) override
-    {
-        Asked.append(AskedQuestion{title, text, buttons});
-        if (Answers.isEmpty())
-        {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return QMessageBox::Cancel;
-        }
-        return Answers.takeFirst();
-    }
-};
-
 // A main window with the two system panels tabbed together at the bottom
 // (tab dock list places 0 and 1), as the shell builds it.
 class DockingScene
@@ -114,7 +87,6 @@ class DockingScene
 public:
     DockingScene()
     {
-        UserDialogs::Install(&Dialogs);
         Host = std::make_unique<HostWindow>(Log);
         Host->setGeometry(10, 10, 700, 560);
         Host->show();
@@ -132,7 +104,6 @@ public:
         flushEvents();
         Host.reset();
         flushEvents();
-        UserDialogs::Install(nullptr);
     }
 
     DockingScene(const DockingScene&) = delete;
@@ -173,7 +144,7 @@ public:
     bool PlaceholderShown() const { return !Host->Placeholder->isHidden(); }
 
     QStringList Log;
-    ScriptedDialogs Dialogs;
+    ScriptedShell Dialogs;
     std::unique_ptr<HostWindow> Host;
     TestDock* System = nullptr;
     TestDock* Debug = nullptr;

@@ -27,7 +27,7 @@ TEST(Closing, PanelCloseOnlyHidesIt)
     EXPECT_TRUE(scene.Host->TabDockList.contains(system.data()));
     EXPECT_EQ(system->parentWidget(), scene.Host.get());
     EXPECT_FALSE(scene.Log.contains("close LRTabBase0"));
-    EXPECT_TRUE(scene.Dialogs.Asked.isEmpty());
+    EXPECT_TRUE(scene.Dialogs.Shown.isEmpty());
 
     system->ShowOrHide(true, false);
     EXPECT_TRUE(system->IsPlaced());
@@ -42,7 +42,7 @@ TEST(Closing, ChangedDocumentIsAskedAbout)
         bool Changed;
         bool PrefsEqual;
         bool MayClose;
-        QList<QMessageBox::StandardButton> Answers;
+        QList<ScriptedAnswer> Answers;
         QStringList Expected; // what the document was told, in order
         bool Closed;
     } cases[] = {
@@ -66,10 +66,10 @@ TEST(Closing, ChangedDocumentIsAskedAbout)
         closeTab(doc);
         EXPECT_EQ(scene.Log.filter(QRegularExpression("^(save|discard|close) ")), c.Expected) << c.Name;
         EXPECT_EQ(scene.Host->TabDockList.contains(doc), !c.Closed) << c.Name;
-        EXPECT_EQ(scene.Dialogs.Asked.size(), c.Answers.size()) << c.Name;
-        if (!scene.Dialogs.Asked.isEmpty())
+        EXPECT_EQ(scene.Dialogs.Shown.size(), c.Answers.size()) << c.Name;
+        if (!scene.Dialogs.Shown.isEmpty())
         {
-            const AskedQuestion& asked = scene.Dialogs.Asked.first();
+            const ShownBox& asked = scene.Dialogs.Shown.first();
             EXPECT_EQ(asked.Title, "Close confirmation");
             EXPECT_EQ(asked.Text, "Table \"LRTabBase2\" was changed.\nDo you want to save it?");
             EXPECT_EQ(asked.Buttons, ThreeButtons);
@@ -124,19 +124,19 @@ TEST(Closing, ToAllIsOfferedForMoreThanOneChangedDocument)
     a->Changed = true;
     scene.Dialogs.Answers = {QMessageBox::No};
     EXPECT_TRUE(scene.Host->CloseWidgets(scene.Host.get(), false, true));
-    ASSERT_EQ(scene.Dialogs.Asked.size(), 1);
-    EXPECT_EQ(scene.Dialogs.Asked[0].Buttons, ThreeButtons);
+    ASSERT_EQ(scene.Dialogs.Shown.size(), 1);
+    EXPECT_EQ(scene.Dialogs.Shown[0].Buttons, ThreeButtons);
 
     // Two changed documents, the second in another window.
     TestDock* b = scene.NewDoc();
     TestDock* c = scene.NewDocInSecondary();
     b->Changed = true;
     c->Changed = true;
-    scene.Dialogs.Asked.clear();
+    scene.Dialogs.Shown.clear();
     scene.Dialogs.Answers = {QMessageBox::No, QMessageBox::No};
     EXPECT_TRUE(scene.Host->CloseWidgets(scene.Host.get(), true, false));
-    ASSERT_EQ(scene.Dialogs.Asked.size(), 2);
-    EXPECT_EQ(scene.Dialogs.Asked[0].Buttons, FiveButtons);
+    ASSERT_EQ(scene.Dialogs.Shown.size(), 2);
+    EXPECT_EQ(scene.Dialogs.Shown[0].Buttons, FiveButtons);
 }
 
 TEST(Closing, YesToAllAndNoToAllAnswerForEveryDocument)
@@ -152,7 +152,7 @@ TEST(Closing, YesToAllAndNoToAllAnswerForEveryDocument)
         scene.Dialogs.Answers = {answer};
         scene.Log.clear();
         EXPECT_TRUE(scene.Host->CloseWidgets(scene.Host.get(), false, true));
-        EXPECT_EQ(scene.Dialogs.Asked.size(), 1);
+        EXPECT_EQ(scene.Dialogs.Shown.size(), 1);
         const QString verb = answer == QMessageBox::YesToAll ? "save " : "discard ";
         for (const char* name : {"LRTabBase2", "LRTabBase3", "LRTabBase4"})
         {

@@ -5,7 +5,7 @@
 // default afterwards.
 
 #include "PrefData.h"
-#include "ShellMessages.h"
+#include "ScriptedShell.h"
 #include "conprint.h"
 #include "ptq.h"
 
@@ -20,16 +20,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-class RecordingMessages : public ShellMessages
-{
-public:
-    QStringList SystemLog;
-    QStringList Boxes; // "W:" or "I:" and the text
-
-    void PrintToSystemLog(const QString& text) override { SystemLog << text; }
-    void Information(const QString& text, bool warning) override { Boxes << (warning ? "W:" : "I:") + text; }
-};
 
 class WarningSink : public Halvo::ConpSink
 {
@@ -117,7 +107,7 @@ protected:
     QString Home; // the user's home
     QString App;  // the program's directory
     QString Tmp;  // the system's temporary directory
-    RecordingMessages Messages;
+    ScriptedShell Messages;
     WarningSink Warnings;
 
     void SetUp() override
@@ -132,7 +122,6 @@ protected:
         qputenv("TMPDIR", QFile::encodeName(Tmp));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home + "/.config"));
         PrefGlobal::SetProgramDirectory(App);
-        ShellMessages::Install(&Messages);
         Halvo::conpSetSink(&Warnings);
         SavedCurrent = QDir::currentPath();
     }
@@ -141,7 +130,6 @@ protected:
     {
         PrefGlobal::Reset();
         PrefGlobal::SetRenameFunction(nullptr);
-        ShellMessages::Install(nullptr);
         Halvo::conpSetSink(nullptr);
         QDir::setCurrent(SavedCurrent);
         // Load may have opened the program's trace file in this directory.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -251,7 +252,8 @@ TEST(ImportFormat, BadInputLoadsWhatIsGood)
     std::vector<std::string> fields;
     for (const ImportFormatField& x : f.Fields)
         fields.push_back(x.Name + "@" + std::to_string(x.Position));
-    EXPECT_EQ(fields, (std::vector<std::string>{"TIME@0", "LEVEL@0", "TQNAME@0", "TEXT@4"}));
+    // a negative position is a hidden field: kept with its capture group
+    EXPECT_EQ(fields, (std::vector<std::string>{"TIME@0", "HOST@-3", "LEVEL@0", "TQNAME@0", "TEXT@4"}));
 }
 
 TEST(ImportFormat, AtMost25Fields)
@@ -292,9 +294,11 @@ TEST(ImportReader, ExtensionMasks)
         bool Match;
     };
     const Case cases[] = {
-        {"log", "/var/x.log", true}, {"log", "/var/x.LOG", false}, {"*log", "/var/x.LOG", true},
-        {"l*", "x.LOG", false},      {"l*", "x.lOG", true},        {"csv, txt", "a.txt", true},
-        {"csv,,txt", "a.csv", true}, {"t?t", "a.txt", true},       {"log", "/dir.log/file", false},
+        // letters fold over the whole suffix: LOG matches "log" and "*log"
+        {"log", "/var/x.log", true}, {"log", "/var/x.LOG", true}, {"*log", "/var/x.LOG", true},
+        {"l*", "x.LOG", true},       {"l*", "x.lOG", true},       {"csv, txt", "a.txt", true},
+        {"LOG", "x.log", true},      {"log", "x.logs", false},    {"*.gz", "x.log.gz", false},
+        {"csv,,txt", "a.csv", true}, {"t?t", "a.txt", true},      {"log", "/dir.log/file", false},
         {"", "a.log", false},
     };
     for (const Case& c : cases)
@@ -384,15 +388,16 @@ TEST(ImportReader, UnusableFormats)
     ImportFormatData blank = user("Blank", 2);
     blank.Fields = {{"TEXT", 0, "  "}};
     ImportFormatData brackets = user("Brackets", 2);
-    brackets.Fields = {{"TEXT", 0, "((.*)"}};
+    brackets.Fields = {{"TEXT", 0, ")x(.*"}};
     ImportFormatData csvBadName = csvFormat({"TEXT", "NOPE"}, ",");
     ImportFormatData csvNoFields = csvFormat({}, ",");
     const Case cases[] = {
-        {badName, "Import : Bad: incorrect field name NOPE"},
-        {blank, "Expression is empty"},
-        {brackets, "Import : Brackets: unbalanced brackets in the expression of TEXT"},
+        {badName, "Import : Bad - Need select field - field: NOPE"},
+        // the bracket check comes first: a blank expression has no bracket
+        {blank, "Import : Blank - No left Bracket - field RegExp:   "},
+        {brackets, "Import : Brackets - Bad bracket sequence - field RegExp: )x(.*"},
         {csvBadName, "Incorrect field name in ini-file: NOPE"},
-        {csvNoFields, "Import format \"Csv\" has no fields"},
+        {csvNoFields, "Import : Csv - Must be at least one field"},
     };
     for (const Case& c : cases)
     {
@@ -451,4 +456,152 @@ TEST(ImportReader, CsvFormatWithBlankExpressionsStillLoads)
     ASSERT_EQ(table->RecordCount, 1);
     EXPECT_EQ(table->GetRecordByOriginalIndex(0).Num1, 5u);
     EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "five");
+}
+
+TEST(ImportRules, SubTemplateNamesAndBrackets)
+{
+    std::vector<ImportFormatData> list;
+    for (const char* n : {"A", "A #2", "A #1", "A #3", "AB#1", "A  #1", "Gone #1", "Z #x"})
+        list.push_back(user(n, 1, strchr(n, '#') != nullptr));
+    std::vector<int> subs;
+    // by number; "AB#1" loses the B before the '#', "A  #1" keeps a blank
+    EXPECT_EQ(ImportFindSubs(list, 0, subs), 4);
+    EXPECT_EQ(subs, (std::vector<int>{2, 4, 1, 3}));
+    EXPECT_EQ(ImportIsHasSubOrIsSub(list, 0, subs), 0);
+    EXPECT_EQ(subs.size(), 4u);
+    EXPECT_EQ(ImportIsHasSubOrIsSub(list, 1, subs), 2);
+    EXPECT_TRUE(subs.empty());
+    EXPECT_EQ(ImportIsHasSubOrIsSub(list, 7, subs), 0); // no number reads as 0
+    EXPECT_EQ(ImportFindMainFromSub(list, 4), 0);
+    EXPECT_EQ(ImportFindMainFromSub(list, 5), 0); // trimmed
+    EXPECT_EQ(ImportFindMainFromSub(list, 6), -1);
+    EXPECT_EQ(ImportFindMainFromSub(list, 0), -1);
+    EXPECT_EQ(ImportFindSubs(list, -1, subs), 0);
+
+    struct Case
+    {
+        const char* Expression;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"(a))", ""},
+        {"((a)", ""},
+        {")a(", "Bad bracket sequence"},
+        {"abc", "No left Bracket"},
+        {"(abc", "No right Bracket"},
+        {"", "No left Bracket"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImportCheckRegText(c.Expression), c.Message) << c.Expression;
+}
+
+TEST(ImportRules, FitnessForReading)
+{
+    ImportFormatData none = user("N", 1);
+    none.Fields.clear();
+    ImportFormatData unset = user("U", 1);
+    unset.Fields = {{"TEXT", 0, "(a)"}, {"<not set>", 1, "(b)"}};
+    ImportFormatData csv = csvFormat({"TEXT"}, ",");
+    csv.Fields[0].Expression = ",";
+    struct Case
+    {
+        ImportFormatData Format;
+        const char* Message;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {none, "Must be at least one field", "Import : N - Must be at least one field"},
+        {unset, "Need select field", "Import : U - Need select field - field: <not set>"},
+        // a one-delimiter format fails on its first field: the delimiter has no bracket
+        {csv, "No left Bracket", "Import : Csv - No left Bracket - field RegExp: ,"},
+        {user("Good", 1), "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string message = "?";
+        std::string line = "?";
+        EXPECT_EQ(ImportPureCheck(c.Format, &message, &line), !*c.Message) << c.Format.Name;
+        EXPECT_EQ(message, c.Message);
+        EXPECT_EQ(line, c.Line);
+    }
+}
+
+TEST(ImportRules, VisualOrderVisitsEveryFormatOnce)
+{
+    struct Case
+    {
+        std::vector<int> Visual;
+        std::vector<int> Order;
+    };
+    const Case cases[] = {
+        {{2, 1, 3}, {1, 0, 2}},       {{1, 1, 2}, {0, 2, 1}}, // a duplicate waits for a free place
+        {{0, 0, 1}, {2, 0, 1}},  // missing numbers fill the free places in list order
+        {{9, 2, -1}, {0, 1, 2}}, // out of range
+        {{3, 3, 3, 0}, {1, 2, 0, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ImportFormatData> list;
+        for (int v : c.Visual)
+            list.push_back(user("F", v));
+        EXPECT_EQ(ImportVisualOrder(list), c.Order);
+    }
+}
+
+TEST(ImportFormat, QuotesAndHiddenFieldsSurviveSaveAndLoad)
+{
+    std::vector<ImportFormatData> list = ImportPredefinedFormats();
+    ImportFormatData f = user("say \"hi\"", 2);
+    f.Delimiter = "\"";
+    f.Fields = {{"LEVEL", -1, "(\\w+)\\s"}, {"TEXT", 0, "say \"(\\w+)\" ;x"}};
+    list.push_back(f);
+    ImportFormatData csv = csvFormat({"NUM1", "TEXT"}, "\"");
+    csv.Fields[0].Position = -1;
+    csv.Visual = 3;
+    list.push_back(csv);
+    TempDir dir;
+    const std::string path = dir.File("TqFormats.ini");
+    std::vector<ImportFormatData> once;
+    std::vector<ImportFormatData> twice;
+    ASSERT_TRUE(SaveImportFile(path.c_str(), list));
+    ASSERT_TRUE(LoadImportFile(path.c_str(), once, false, false));
+    ASSERT_TRUE(SaveImportFile(path.c_str(), once));
+    const std::string first = readFile(path);
+    ASSERT_TRUE(LoadImportFile(path.c_str(), twice, false, false));
+    ASSERT_TRUE(SaveImportFile(path.c_str(), twice));
+    EXPECT_EQ(readFile(path), first);
+    for (const std::vector<ImportFormatData>* back : {&once, &twice})
+    {
+        ASSERT_EQ(back->size(), 3u);
+        const ImportFormatData& g = (*back)[1];
+        EXPECT_EQ(g.Name, f.Name);
+        EXPECT_EQ(g.Delimiter, "\"");
+        ASSERT_EQ(g.Fields.size(), 2u);
+        EXPECT_EQ(g.Fields[0].Position, -1);
+        EXPECT_EQ(g.Fields[1].Expression, f.Fields[1].Expression);
+        EXPECT_EQ((*back)[2].Delimiter, "\"");
+        EXPECT_EQ((*back)[2].Fields[0].Position, -1);
+    }
+}
+
+TEST(ImportReader, HiddenFieldKeepsItsGroup)
+{
+    std::vector<ImportFormatData> list = ImportPredefinedFormats();
+    ImportFormatData f = user("Hidden", 2);
+    f.Fields = {{"TQNAME", -1, "(\\w+)\\s"}, {"TEXT", 0, "(.*)"}};
+    list.push_back(f);
+    TempDir dir;
+    const std::string path = dir.File("h.log");
+    writeText(path, "WARN hello world\n");
+    DocLoaderImportFormat columns;
+    std::string error;
+    std::unique_ptr<TqReader> reader(ImportCreateReader(list, 1, path.c_str(), columns, &error));
+    ASSERT_TRUE(reader) << error;
+    ASSERT_EQ(columns.Size, 2);
+    EXPECT_EQ(columns.Positions[0], -1);
+    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(*reader, nullptr),
+                                                       [](TqTable* t) { t->Release(); });
+    ASSERT_EQ(table->RecordCount, 1);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "hello world");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TQNAME), "WARN");
 }

@@ -19,15 +19,16 @@
 #include "PrefData.h"
 #include "PrefTable.h"
 #include "QSimpleGraph.h"
+#include "Resources.h"
 #include "ShellMessages.h"
 #include "TqLoad.h"
 #include "TqReader.h"
 #include "TqTable.h"
+#include "VtlGlobals.h"
 #include "ptq.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -57,12 +58,7 @@ public:
         layout->addWidget(Status);
     }
     void PrintToStatusBar(const QString& text) override { Status->setText(text); }
-    void SetActionEnabled(int, bool) override {}
     const PrefTable& TablePrefs() const override { return Prefs; }
-    void JumpToHome() override {}
-    void JumpToEnd() override {}
-    void RepaintSlider() override {}
-    void SetTableCurrentRow(int) override {}
 };
 
 class PrintedMessages : public ShellMessages
@@ -73,22 +69,6 @@ public:
         printf("System Log: %s\n", text.toUtf8().constData());
     }
 };
-
-// A red warning sign, standing in for the shell's error icon.
-QPixmap errorIcon()
-{
-    QPixmap icon(14, 14);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setBrush(QColor(220, 30, 30));
-    p.setPen(QColor(120, 0, 0));
-    p.drawEllipse(QRect(0, 0, 13, 13));
-    p.setPen(QPen(Qt::white, 2));
-    p.drawLine(7, 3, 7, 8);
-    p.drawPoint(7, 11);
-    return icon;
-}
 
 struct TableReleaser
 {
@@ -126,6 +106,8 @@ int main(int argc, char** argv)
     TqTable::Tq.Construct(0);
     TqReader::Tq.Construct(0);
     PrefGlobal::Reset();
+    Resources::Register();
+    VtlGlobals::LoadPixmaps();
     PrintedMessages messages;
     ShellMessages::Install(&messages);
 
@@ -140,7 +122,6 @@ int main(int argc, char** argv)
     int width = 1600, height = 1000;
     auto* view = new QSimpleGraph(*table, host, &host);
     static_cast<QVBoxLayout*>(host.layout())->insertWidget(0, view, 1);
-    view->SetErrorIcon(errorIcon());
 
     std::vector<std::string> args(argv + 4, argv + argc);
     const auto need = [&](size_t i, size_t n)
@@ -243,5 +224,7 @@ int main(int argc, char** argv)
            view->Points().SortedCount, static_cast<long long>(view->Xmin),
            static_cast<long long>(view->Xmax));
     ShellMessages::Install(nullptr);
+    delete view;
+    VtlGlobals::ReleasePixmaps();
     return 0;
 }

@@ -2,24 +2,27 @@
 // the viewer does and prints its records, its outline tree or its functions
 // table as tab-separated text.
 
+#include "DocLoader.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
 #include "TqDump.h"
-#include "FileTq.h"
-#include "FileTqd.h"
-#include "TqLoad.h"
 #include "ptq.h"
 #include "tqdump_expr.h"
 #include "tqdump_import.h"
 #include "tqdump_list.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
 
 namespace
 {
 
-const char USAGE[] = "usage: tqdump [--outline | --functions | --count] [--type tq|tqd] FILE\n"
+const char USAGE[] = "usage: tqdump [--outline | --functions | --count] [--type tq|tqd] [--max-rows N] FILE\n"
                      "\n"
                      "Loads a trace file (raw: .tq .tqtcp .tqudp, data: .tqd) as the viewer does\n"
                      "and prints on standard output:\n"
@@ -29,9 +32,12 @@ const char USAGE[] = "usage: tqdump [--outline | --functions | --count] [--type 
                      "  --outline    the outline tree (thread name, then trace class)\n"
                      "  --functions  the profiler's functions table, one line per call path\n"
                      "  --count      only the last line\n"
-                     "The last line is always \"# records N bad M\". Reader warnings go to\n"
-                     "standard error. --type reads FILE as a raw (tq) or data (tqd) file\n"
-                     "whatever its extension.\n"
+                     "The last line is always \"# records N bad M\"; a TCP capture (.tqtcp) whose\n"
+                     "companion (.tqudp) was attached has \"# satellite N\" (its rows) before it.\n"
+                     "The loader's messages and reader warnings go to standard error. --type reads\n"
+                     "FILE as a raw (tq) or data (tqd) file whatever its extension; --max-rows\n"
+                     "makes at most N read attempts. The user's settings are never read: the\n"
+                     "built-in defaults and the predefined import formats are used.\n"
                      "Exit status: 0 when the file loaded (bad records are counted), 1 when it\n"
                      "could not be opened or read at all, 2 for a wrong command line.\n";
 
@@ -52,15 +58,35 @@ int usage(FILE* out, int status)
     return status;
 }
 
-// The reader for path, by --type or by extension.
-TqReader* createReader(const char* path, const char* type)
+// The loader's messages on standard error, each once (a report is a System
+// Log line and a box of the same text).
+class StderrMessages : public ShellMessages
 {
-    if (!type) return TqCreateNativeReader(path);
-    std::string fake = std::string("x.") + type;
-    std::unique_ptr<TqReader> probe(TqCreateNativeReader(fake.c_str()));
-    if (!probe) return nullptr;
-    if (dynamic_cast<FileTqd*>(probe.get())) return new FileTqd(path);
-    return new FileTq(path);
+public:
+    void PrintToSystemLog(const QString& text) override
+    {
+        fprintf(stderr, "%s\n", text.toUtf8().constData());
+        Last = text;
+    }
+    int Information(const QString& text, bool) override
+    {
+        if (text != Last) fprintf(stderr, "%s\n", text.toUtf8().constData());
+        Last.clear();
+        return 0;
+    }
+
+private:
+    QString Last;
+};
+
+bool parseCount(const char* text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long n = strtol(text, &end, 10);
+    if (end == text || *end || errno == ERANGE || n < 0 || n > INT32_MAX) return false;
+    value = static_cast<int>(n);
+    return true;
 }
 
 } // namespace
@@ -74,6 +100,7 @@ int main(int argc, char** argv)
     const char* path = nullptr;
     const char* formatFile = nullptr;
     const char* formatName = nullptr;
+    int maxRows = -1;
     for (int i = 1; i < argc; ++i)
     {
         const char* a = argv[i];
@@ -93,6 +120,10 @@ int main(int argc, char** argv)
         }
         else if (!strcmp(a, "--type") && i + 1 < argc)
             type = argv[++i];
+        else if (!strcmp(a, "--max-rows") && i + 1 < argc)
+        {
+            if (!parseCount(argv[++i], maxRows)) return usage(stderr, 2);
+        }
         else if (!strcmp(a, "-h") || !strcmp(a, "--help"))
             return usage(stdout, 0);
         else if (a[0] == '-' && a[1])
@@ -111,49 +142,20 @@ int main(int argc, char** argv)
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 1, false);
     TqTable::Tq.Construct(1);
     TqReader::Tq.Construct(1);
+    tqGui.Construct(1);
+    tqSysLog.Construct(1);
+    StderrMessages messages;
+    ShellMessages::Install(&messages);
+    // the built-in defaults only: never the user's settings
+    PrefGlobal::Reset();
 
-    TqReader* listReader = formatFile || type ? nullptr : TqDumpListReader(path);
-    std::unique_ptr<TqReader> reader(listReader ? listReader : formatFile ? nullptr : createReader(path, type));
-    if (!reader && !type)
-    {
-        std::string error;
-        reader.reset(TqDumpImportReader(path, formatFile, formatName, &error));
-        if (!reader)
-        {
-            fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-    }
-    if (!reader)
-    {
-        fprintf(stderr, "Not a native trace file (tq, tqtcp, tqudp, tqd): \"%s\"\n", path);
-        return 1;
-    }
-    if (reader->Open() != 0)
-    {
-        fprintf(stderr, "Error opening file \"%s\"\n", path);
-        return 1;
-    }
-    const char* slash = strrchr(path, '/');
-    std::string title = slash ? slash + 1 : path;
-    const size_t dot = title.rfind('.');
-    if (dot != std::string::npos && dot > 0) title.resize(dot);
-    TqTable* table = new TqTable(path, title.c_str(), prefTqTable);
-    TqLoadOptions options;
-    const size_t n = strlen(path);
-    options.TcpFlag = n >= 6 && !strcmp(path + n - 6, ".tqtcp");
-    const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), options, nullptr);
-    if (stats.TooManyErrors)
-    {
-        fprintf(stderr, "Too many errors while reading %s\n", path);
-        table->Release();
-        return 1;
-    }
-    if (!TqDumpListAfterLoad(*table, *reader))
-    {
-        table->Release();
-        return 1;
-    }
+    int docType = 0;
+    if (!TqDumpDocumentType(path, type, formatFile, formatName, &docType)) return 1;
+    DocLoader loader(QFileInfo(QFile::decodeName(path)), docType);
+    TqTable* table = loader.Load(maxRows);
+    if (!table) return 1;
+    const bool list = docType == DocLoader::TYPE_LIST;
+    if (!TqDumpListAfterLoad(*table)) return 1;
 
     static char buffer[1 << 20];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
@@ -179,8 +181,8 @@ int main(int argc, char** argv)
         case Mode::Count:
             break;
     }
-    TqDumpListLines(*table, *reader, stdout);
-    TqDumpCount(records, stats.Errors, stdout);
-    table->Release();
+    if (list) TqDumpListLines(*table, stdout);
+    if (table->Satellite) fprintf(stdout, "# satellite %d\n", table->Satellite->RecordCount);
+    TqDumpCount(records, loader.Stats().Errors, stdout);
     return fflush(stdout) == 0 ? 0 : 1;
 }

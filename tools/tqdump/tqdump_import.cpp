@@ -1,8 +1,14 @@
 #include "tqdump_import.h"
 
-#include "ImportReader.h"
+#include "DocLoader.h"
+#include "DocumentType.h"
+#include "PrefData.h"
 #include "file.h"
 
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 const char TQDUMP_IMPORT_USAGE[] =
@@ -19,45 +25,49 @@ int findByName(const std::vector<ImportFormatData>& list, const char* name)
         if (list[i].Name == name) return static_cast<int>(i);
     return -1;
 }
-} // namespace
 
-TqReader* TqDumpImportReader(const char* path, const char* formatFile, const char* formatName,
-                             std::string* error)
+bool forcedType(const char* type, int* docType)
 {
-    std::vector<ImportFormatData> list;
-    int index = -1;
-    if (formatFile)
-    {
-        if (!Halvo::FILEB::Exist_(formatFile))
-        {
-            *error = std::string("Import-format file not found: \"") + formatFile + "\"";
-            return nullptr;
-        }
-        // the program's own kind of file first (with the predefined formats),
-        // else a file of user formats only
-        LoadImportFile(formatFile, list, false, false);
-        index = findByName(list, formatName);
-        if (index < 0)
-        {
-            LoadImportFile(formatFile, list, true, false);
-            index = findByName(list, formatName);
-        }
-        if (index < 0)
-        {
-            *error = std::string("No import format \"") + formatName + "\" in \"" + formatFile + "\"";
-            return nullptr;
-        }
-    }
+    if (!strcmp(type, "tq"))
+        *docType = DocLoader::TYPE_RAW;
+    else if (!strcmp(type, "tqd"))
+        *docType = DocLoader::TYPE_DATA;
     else
     {
-        list = ImportPredefinedFormats();
-        index = ImportFindFormatForFile(list, path);
-        if (index < 0)
-        {
-            *error = std::string("Import format for file '") + path + "' not found";
-            return nullptr;
-        }
+        fprintf(stderr, "Not a native trace file type (tq, tqd): \"%s\"\n", type);
+        return false;
     }
-    DocLoaderImportFormat columns;
-    return ImportCreateReader(list, index, path, columns, error);
+    return true;
+}
+
+bool namedFormat(const char* formatFile, const char* formatName, int* docType)
+{
+    if (!Halvo::FILEB::Exist_(formatFile))
+    {
+        fprintf(stderr, "Import-format file not found: \"%s\"\n", formatFile);
+        return false;
+    }
+    // the program's own kind of file first (with the predefined formats),
+    // else a file of user formats only
+    std::vector<ImportFormatData>& list = PrefGlobal::ImportModesList;
+    LoadImportFile(formatFile, list, false, false);
+    *docType = findByName(list, formatName);
+    if (*docType < 0)
+    {
+        LoadImportFile(formatFile, list, true, false);
+        *docType = findByName(list, formatName);
+    }
+    if (*docType >= 0) return true;
+    fprintf(stderr, "No import format \"%s\" in \"%s\"\n", formatName, formatFile);
+    return false;
+}
+} // namespace
+
+bool TqDumpDocumentType(const char* path, const char* type, const char* formatFile, const char* formatName,
+                        int* docType)
+{
+    if (type) return forcedType(type, docType);
+    if (formatFile) return namedFormat(formatFile, formatName, docType);
+    *docType = ChooseDocumentType(QFile::decodeName(path), ImportMaskOnly, DOC_TYPE_NONE).Type;
+    return *docType != DOC_TYPE_NONE;
 }

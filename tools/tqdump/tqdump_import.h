@@ -1,16 +1,13 @@
 #pragma once
-// tqdump over CSV files and text logs: the reader of an import format.
+// tqdump's choice of a document type: --type, --import-format, or as the
+// viewer chooses when it reopens a file without asking (need 3).
 
-#include "TqReader.h"
-
-#include <string>
-
-// The reader for a file that is not a native trace file: the format named
-// formatName of the import-format file formatFile when given, else the
-// predefined format whose extension masks match the file ("SysLog" for
-// .log). Null with the reason in error.
-TqReader* TqDumpImportReader(const char* path, const char* formatFile, const char* formatName,
-                             std::string* error);
+// The document type of path: -2 or -3 for --type tq or tqd; the format
+// formatName of the import-format file formatFile (which then replaces the
+// predefined formats); else a native type by suffix or the predefined
+// format whose masks match. false after a message on standard error.
+bool TqDumpDocumentType(const char* path, const char* type, const char* formatFile, const char* formatName,
+                        int* docType);
 
 // The usage lines of the import option.
 extern const char TQDUMP_IMPORT_USAGE[];

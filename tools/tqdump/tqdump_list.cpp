@@ -1,7 +1,6 @@
 #include "tqdump_list.h"
 
 #include "FileTql.h"
-#include "str.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,13 +71,6 @@ bool parseRows(const char* text, bool kinds, std::vector<RowRun>& out)
     return true;
 }
 
-bool hasExtension(const char* path, const char* ext)
-{
-    const char* dot = strrchr(path, '.');
-    const char* slash = strrchr(path, '/');
-    return dot && (!slash || dot > slash) && Halvo::StrBase::strcicmp(dot + 1, ext) == 0;
-}
-
 bool inView(const TqTable& table, const RowRun& run, const char* option)
 {
     if (run.Last < table.Size) return true;
@@ -137,14 +129,8 @@ int TqDumpListOption(int argc, char** argv, int& i)
     return parseRows(value, select, rows) ? 1 : -1;
 }
 
-TqReader* TqDumpListReader(const char* path)
+bool TqDumpListAfterLoad(TqTable& table)
 {
-    return hasExtension(path, "tql") ? new FileTql(path) : nullptr;
-}
-
-bool TqDumpListAfterLoad(TqTable& table, TqReader& reader)
-{
-    if (FileTql* list = dynamic_cast<FileTql*>(&reader)) list->ReadMetadata(table);
     if (!applyRows(table)) return false;
     if (!SaveList) return true;
     FileTql out(SaveList);
@@ -153,9 +139,8 @@ bool TqDumpListAfterLoad(TqTable& table, TqReader& reader)
     return false;
 }
 
-void TqDumpListLines(const TqTable& table, const TqReader& reader, FILE* out)
+void TqDumpListLines(const TqTable& table, FILE* out)
 {
-    if (!dynamic_cast<const FileTql*>(&reader)) return;
     fputs("# filter", out);
     if (!table.FilterOn) fputs(" off", out);
     for (int32_t j : table.Filtered)

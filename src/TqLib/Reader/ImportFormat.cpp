@@ -27,9 +27,11 @@ std::string sectionName(size_t index)
     return "Format" + std::to_string(index);
 }
 
-std::string withoutQuotes(std::string text)
+// A text as the writer quoted it: one pair of enclosing double quotes
+// taken off, every quote inside kept, so that a saved format reopens the same.
+std::string unquoted(const std::string& text)
 {
-    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
     return text;
 }
 
@@ -64,9 +66,9 @@ std::string expressionOf(const std::string& rest)
     if (open != std::string::npos && rest[open] == '"')
     {
         const size_t close = rest.rfind('"');
-        if (close > open) return withoutQuotes(rest.substr(open + 1, close - open - 1));
+        if (close > open) return rest.substr(open + 1, close - open - 1);
     }
-    return withoutQuotes(rest);
+    return rest;
 }
 
 // The position text: a decimal number, else false.
@@ -134,12 +136,8 @@ void readFields(const Halvo::IniSection& section, ImportFormatData& format)
             // the position of a field whose value is no number is 0
             IMPORT_WARN(__func__, "Import format \"%s\": field \"%s\" has no position number, 0 taken", name,
                         line.Key);
-        else if (position < 0)
-        {
-            IMPORT_WARN(__func__, "Import format \"%s\": field \"%s\" has a negative position, ignored", name,
-                        line.Key);
-            continue;
-        }
+        // a negative position is a field the table view does not show: it
+        // keeps its capture group
         field.Position = static_cast<int>(position);
         if (comma != std::string::npos) field.Expression = expressionOf(value.substr(comma + 1));
         format.Fields.push_back(std::move(field));
@@ -153,10 +151,10 @@ bool readUserFormat(const Halvo::IniBase& ini, const Halvo::IniSection& section,
 {
     const std::string s = section.Name;
     format = ImportFormatData();
-    format.Name = withoutQuotes(textOf(ini, s, "Name"));
+    format.Name = unquoted(textOf(ini, s, "Name"));
     format.Extension = textOf(ini, s, "Extension");
     format.Mode = ini.GetInt(s.c_str(), "Mode", 1, 0, 1);
-    format.Delimiter = withoutQuotes(textOf(ini, s, "Delimiter"));
+    format.Delimiter = unquoted(textOf(ini, s, "Delimiter"));
     if (format.Delimiter.empty()) format.Delimiter = " ";
     format.Delimiter.resize(firstCharacterBytes(format.Delimiter));
     // a format the user disabled stays disabled

@@ -13,7 +13,7 @@
 struct ImportFormatField
 {
     std::string Name; // the FIELD key ("TIME", "TQNAME", ...)
-    int Position = 0; // the column, or the field's order in the template
+    int Position = 0; // the table column; negative: filled but not shown
     std::string Expression;
 };
 

@@ -5,7 +5,9 @@
 #include "str.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -25,68 +27,36 @@ std::string trimmed(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
-// The number n of a name "<main> #n", with the main name; false otherwise.
-bool splitSubName(const std::string& name, std::string& main, int& number)
+// The text after a name's first '#' read as a decimal number; 0 when it is
+// none.
+int subNumber(const std::string& name, size_t hash)
 {
-    const size_t hash = name.rfind(" #");
-    if (hash == std::string::npos || hash + 2 >= name.size()) return false;
-    int n = 0;
-    for (size_t i = hash + 2; i < name.size(); ++i)
-    {
-        if (!isdigit(static_cast<unsigned char>(name[i])) || n > 100000) return false;
-        n = n * 10 + (name[i] - '0');
-    }
-    if (n < 1) return false;
-    main = name.substr(0, hash);
-    number = n;
+    const std::string text = trimmed(name.substr(hash + 1));
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long n = strtol(text.c_str(), &end, 10);
+    if (*end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return 0;
+    return static_cast<int>(n);
+}
+
+// The name before its first '#' without the character just before it (a
+// whole UTF-8 character); false when the name has no '#' after its start.
+bool mainPart(const std::string& name, std::string& main)
+{
+    const size_t hash = name.find('#');
+    if (hash == std::string::npos || hash == 0) return false;
+    size_t cut = hash - 1;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    main = name.substr(0, cut);
     return true;
 }
 
-// Parentheses balanced, outside character classes and escapes.
-bool bracketsBalanced(const std::string& e)
+const ImportFormatData* formatAt(const std::vector<ImportFormatData>& list, int index)
 {
-    int depth = 0;
-    bool inClass = false;
-    for (size_t i = 0; i < e.size(); ++i)
-    {
-        const char c = e[i];
-        if (c == '\\')
-        {
-            ++i;
-            continue;
-        }
-        if (inClass)
-        {
-            if (c == ']') inClass = false;
-            continue;
-        }
-        if (c == '[')
-        {
-            inClass = true;
-            // a ']' right after the opening bracket is a member
-            if (i + 1 < e.size() && e[i + 1] == ']') ++i;
-        }
-        else if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth < 0)
-            return false;
-    }
-    return depth == 0 && !inClass;
-}
-
-// The formats in the order of their Visual numbers.
-std::vector<int> visualOrder(const std::vector<ImportFormatData>& list)
-{
-    const int count = static_cast<int>(list.size());
-    std::vector<int> order(list.size());
-    for (int i = 0; i < count; ++i)
-        order[static_cast<size_t>(i)] = i;
-    for (int i = 0; i < count; ++i)
-    {
-        const int v = list[static_cast<size_t>(i)].Visual;
-        if (v >= 1 && v <= count) order[static_cast<size_t>(v - 1)] = i;
-    }
-    return order;
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return &list[static_cast<size_t>(index)];
 }
 
 // First character of the delimiter when its code is below 256, else 0.
@@ -102,31 +72,38 @@ char separatorOf(const std::string& d)
 }
 
 TqReader* createLogReader(const std::vector<ImportFormatData>& list, int index, const char* path,
-                          DocLoaderImportFormat& columns, std::string* error)
+                          DocLoaderImportFormat& columns, ImportReaderMessages& messages)
 {
     std::vector<int> subs;
     int main = index;
     if (ImportIsHasSubOrIsSub(list, index, subs) >= 1)
     {
+        // a sub-template whose main format is gone is a template of its own
         main = ImportFindMainFromSub(list, index);
-        if (main < 0) main = index;
-        ImportFindSubs(list, main, subs);
+        if (main < 0)
+            main = index;
+        else
+            ImportFindSubs(list, main, subs);
     }
     std::vector<int> templates{main};
     templates.insert(templates.end(), subs.begin(), subs.end());
 
     std::unique_ptr<Log2TqdMulti> reader(new Log2TqdMulti(path));
     bool first = true;
-    std::string reason;
     for (int t : templates)
     {
         const ImportFormatData& f = list[static_cast<size_t>(t)];
         if (!f.Enabled) continue;
-        if (!ImportPureCheck(f, &reason)) continue;
+        std::string logLine;
+        if (!ImportPureCheck(f, nullptr, &logLine))
+        {
+            messages.Log.push_back(logLine);
+            continue;
+        }
         if (reader->TemplateCount() >= Log2TqdMulti::MAX_TEMPLATES) break;
         DocLoaderImportFormat local;
         std::string expression;
-        if (!BuildRegexpString(f, local, expression, error)) return nullptr;
+        if (!BuildRegexpString(f, local, expression, &messages.Error)) return nullptr;
         if (first)
         {
             columns = local;
@@ -134,8 +111,8 @@ TqReader* createLogReader(const std::vector<ImportFormatData>& list, int index, 
         }
         else
         {
-            // the table's columns: every field of any template, later ones
-            // after the first format's
+            // the table's columns: every field of any template, a new one at
+            // the position of its index
             for (int k = 0; k < local.Size; ++k)
             {
                 if (columns.Contains(local.Fields[k]) || columns.Size >= FIELD_Nums) continue;
@@ -147,14 +124,8 @@ TqReader* createLogReader(const std::vector<ImportFormatData>& list, int index, 
         // each template fills its own fields
         reader->AddTemplate(expression.c_str(), local.Fields, local.Size, f.JavaException);
     }
-    if (first)
-    {
-        setError(error, reason.empty() ? "No usable template in import format \"" +
-                                             list[static_cast<size_t>(index)].Name + "\""
-                                       : reason);
-        return nullptr;
-    }
-    return reader.release();
+    // with no template the reasons are in the log already
+    return first ? nullptr : reader.release();
 }
 
 } // namespace
@@ -198,15 +169,14 @@ bool BuildRegexpString(const ImportFormatData& format, DocLoaderImportFormat& fi
 int ImportFindSubs(const std::vector<ImportFormatData>& list, int main, std::vector<int>& subs)
 {
     subs.clear();
-    if (main < 0 || main >= static_cast<int>(list.size())) return 0;
-    const std::string& name = list[static_cast<size_t>(main)].Name;
+    const ImportFormatData* m = formatAt(list, main);
+    if (!m || m->Name.empty()) return 0;
     std::vector<std::pair<int, int>> found; // number, index
-    for (size_t i = 0; i < list.size(); ++i)
+    for (size_t j = 0; j < list.size(); ++j)
     {
-        std::string base;
-        int number = 0;
-        if (splitSubName(list[i].Name, base, number) && base == name)
-            found.emplace_back(number, static_cast<int>(i));
+        std::string cut;
+        if (static_cast<int>(j) == main || !mainPart(list[j].Name, cut) || cut != m->Name) continue;
+        found.emplace_back(subNumber(list[j].Name, list[j].Name.find('#')), static_cast<int>(j));
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const std::pair<int, int>& a, const std::pair<int, int>& b)
@@ -218,47 +188,61 @@ int ImportFindSubs(const std::vector<ImportFormatData>& list, int main, std::vec
 
 int ImportFindMainFromSub(const std::vector<ImportFormatData>& list, int index)
 {
-    if (index < 0 || index >= static_cast<int>(list.size())) return -1;
-    std::string base;
-    int number = 0;
-    if (!splitSubName(list[static_cast<size_t>(index)].Name, base, number)) return -1;
+    const ImportFormatData* f = formatAt(list, index);
+    std::string cut;
+    if (!f || f->Name.find('#') == std::string::npos) return -1;
+    if (!mainPart(f->Name, cut)) cut.clear();
+    cut = trimmed(cut);
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].Name == base) return static_cast<int>(i);
+        if (list[i].Name == cut) return static_cast<int>(i);
     return -1;
 }
 
 int ImportIsHasSubOrIsSub(const std::vector<ImportFormatData>& list, int index, std::vector<int>& subs)
 {
     subs.clear();
-    if (index < 0 || index >= static_cast<int>(list.size())) return -1;
-    std::string base;
-    int number = 0;
-    if (splitSubName(list[static_cast<size_t>(index)].Name, base, number)) return number;
-    return ImportFindSubs(list, index, subs) > 0 ? 0 : -1;
+    const ImportFormatData* f = formatAt(list, index);
+    if (!f || f->Name.empty()) return -1;
+    const size_t hash = f->Name.find('#');
+    if (hash == std::string::npos || hash == 0) return ImportFindSubs(list, index, subs) > 0 ? 0 : -1;
+    return subNumber(f->Name, hash);
 }
 
-bool ImportPureCheck(const ImportFormatData& format, std::string* error)
+std::string ImportCheckRegText(const std::string& expression)
 {
-    const std::string prefix = "Import : " + format.Name + ": ";
+    const size_t left = expression.find('(');
+    const size_t right = expression.find(')');
+    if (left == std::string::npos) return "No left Bracket";
+    if (right == std::string::npos) return "No right Bracket";
+    if (left > right) return "Bad bracket sequence";
+    return std::string();
+}
+
+bool ImportPureCheck(const ImportFormatData& format, std::string* message, std::string* logLine)
+{
+    const std::string prefix = "Import : " + format.Name + " - ";
+    std::string why;
+    std::string line;
     if (format.Fields.empty())
     {
-        setError(error, prefix + "no fields");
-        return false;
+        why = "Must be at least one field";
+        line = prefix + why;
     }
-    for (const ImportFormatField& f : format.Fields)
+    for (size_t i = 0; i < format.Fields.size() && why.empty(); ++i)
     {
-        if (fieldFromKey(f.Name.c_str()) < 0)
+        const ImportFormatField& f = format.Fields[i];
+        why = ImportCheckRegText(f.Expression);
+        if (!why.empty())
+            line = prefix + why + " - field RegExp: " + f.Expression;
+        else if (f.Name.empty() || fieldFromKey(f.Name.c_str()) < 0)
         {
-            setError(error, prefix + "incorrect field name " + f.Name);
-            return false;
-        }
-        if (!bracketsBalanced(f.Expression))
-        {
-            setError(error, prefix + "unbalanced brackets in the expression of " + f.Name);
-            return false;
+            why = "Need select field";
+            line = prefix + why + " - field: " + f.Name;
         }
     }
-    return true;
+    if (message) *message = why;
+    if (logLine) *logLine = line;
+    return why.empty();
 }
 
 bool ImportExtensionMatches(const std::string& masks, const char* path)
@@ -274,56 +258,85 @@ bool ImportExtensionMatches(const std::string& masks, const char* path)
         if (comma == std::string::npos) comma = masks.size();
         const std::string mask = trimmed(masks.substr(from, comma - from));
         from = comma + 1;
-        if (mask.empty()) continue;
-        const size_t star = mask.find('*');
-        if (star == std::string::npos)
-        {
-            if (Halvo::StrBase::wildcmp(suffix, mask.c_str(), true)) return true;
-            continue;
-        }
-        // the part before the first star compares exactly
-        if (strlen(suffix) < star) continue;
-        bool same = true;
-        for (size_t i = 0; i < star && same; ++i)
-            same = mask[i] == '?' || mask[i] == suffix[i];
-        if (same && Halvo::StrBase::wildcmp(suffix + star, mask.c_str() + star, false)) return true;
+        if (!mask.empty() && Halvo::StrBase::wildcmp(suffix, mask.c_str(), false)) return true;
     }
     return false;
 }
 
+std::vector<int> ImportVisualOrder(const std::vector<ImportFormatData>& list)
+{
+    const size_t count = list.size();
+    std::vector<int> slots(count, -1);
+    std::vector<char> placed(count, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int v = list[i].Visual;
+        if (v < 1 || static_cast<size_t>(v) > count || slots[static_cast<size_t>(v - 1)] >= 0) continue;
+        slots[static_cast<size_t>(v - 1)] = static_cast<int>(i);
+        placed[i] = 1;
+    }
+    size_t free = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (placed[i]) continue;
+        while (slots[free] >= 0)
+            ++free;
+        slots[free] = static_cast<int>(i);
+    }
+    return slots;
+}
+
 int ImportFindFormatForFile(const std::vector<ImportFormatData>& list, const char* path)
 {
-    for (int i : visualOrder(list))
+    std::vector<int> subs;
+    for (int i : ImportVisualOrder(list))
     {
         const ImportFormatData& f = list[static_cast<size_t>(i)];
-        if (f.Enabled && !f.IsSub() && ImportExtensionMatches(f.Extension, path)) return i;
+        if (f.Enabled && ImportIsHasSubOrIsSub(list, i, subs) < 1 &&
+            ImportExtensionMatches(f.Extension, path))
+            return i;
     }
     return -1;
 }
 
 TqReader* ImportCreateReader(const std::vector<ImportFormatData>& list, int index, const char* path,
-                             DocLoaderImportFormat& columns, std::string* error)
+                             DocLoaderImportFormat& columns, ImportReaderMessages& messages)
 {
     columns = DocLoaderImportFormat();
-    if (index < 0 || index >= static_cast<int>(list.size()))
+    const ImportFormatData* f = formatAt(list, index);
+    if (!f)
     {
-        setError(error, "No such import format");
+        messages.Error = "No such import format";
         return nullptr;
     }
-    const ImportFormatData& f = list[static_cast<size_t>(index)];
-    if (f.Mode != 0) return createLogReader(list, index, path, columns, error);
-    if (f.Fields.empty())
+    if (f->Mode != 0) return createLogReader(list, index, path, columns, messages);
+    if (f->Fields.empty())
     {
-        setError(error, "Import format \"" + f.Name + "\" has no fields");
+        messages.Log.push_back("Import : " + f->Name + " - Must be at least one field");
         return nullptr;
     }
     std::string expression;
     std::string unused;
-    // a one-delimiter format needs no expressions: only the field list counts
-    if (!BuildRegexpString(f, columns, expression, &unused) && unused.rfind("Incorrect", 0) == 0)
+    // a one-delimiter format needs no expressions: only its field names count
+    if (!BuildRegexpString(*f, columns, expression, &unused) && unused.rfind("Incorrect", 0) == 0)
     {
-        setError(error, unused);
+        messages.Error = unused;
         return nullptr;
     }
-    return new FileCsv(path, columns.Size, columns.Fields, separatorOf(f.Delimiter));
+    return new FileCsv(path, columns.Size, columns.Fields, separatorOf(f->Delimiter));
+}
+
+TqReader* ImportCreateReader(const std::vector<ImportFormatData>& list, int index, const char* path,
+                             DocLoaderImportFormat& columns, std::string* error)
+{
+    ImportReaderMessages messages;
+    TqReader* reader = ImportCreateReader(list, index, path, columns, messages);
+    if (error)
+    {
+        error->clear();
+        for (const std::string& line : messages.Log)
+            *error += (error->empty() ? "" : "\n") + line;
+        if (!messages.Error.empty()) *error += (error->empty() ? "" : "\n") + messages.Error;
+    }
+    return reader;
 }

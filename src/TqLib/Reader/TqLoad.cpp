@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <sched.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
@@ -228,10 +229,26 @@ TqReader* TqCreateNativeReader(const char* path)
     return nullptr;
 }
 
-TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs)
+bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table)
 {
+    if (stats.Cancelled) return false;
+    return stats.TooManyErrors || (table.RecordCount == 0 && stats.Errors > 0);
+}
+
+bool TqIsRegularFile(const char* path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs,
+                            TqLoadMonitor* monitor, TqLoadStats* stats)
+{
+    TqLoadStats local;
+    TqLoadStats& counts = stats ? *stats : local;
+    counts = TqLoadStats();
     std::unique_ptr<FileTq> reader(new FileTq(path));
-    if (reader->Open() != 0)
+    if (!TqIsRegularFile(path) || reader->Open() != 0)
     {
         Halvo::TQ::Print(TqReader::Tq, 0, 1, __func__, "Satellite file not found");
         return nullptr;
@@ -240,10 +257,14 @@ TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTab
     TqLoadOptions options;
     options.SkipFlagless = skipFlagless;
     options.StopAtSize = false;
-    const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), options, nullptr);
-    if (stats.TooManyErrors)
+    counts = TqLoadRecords(*table, *reader, reader->GetSize(), options, monitor);
+    if (TqLoadGaveUp(counts, *table))
     {
+        counts.TooManyErrors = true;
         Halvo::TQ::Print(TqReader::Tq, 0, 1, __func__, "Too many errors while reading %s", path);
+    }
+    if (counts.TooManyErrors || counts.Cancelled)
+    {
         table->Release();
         return nullptr;
     }

@@ -66,7 +66,18 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
 // tqd; case-insensitive), not yet opened; null for other files.
 TqReader* TqCreateNativeReader(const char* path);
 
+// Whether a load found nothing readable: the first ten attempts failed, or
+// it ended with no record kept and at least one bad one, whatever a
+// resynchronising reader made of the garbage. A cancelled load is not judged.
+bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table);
+
+// Whether path names a regular file (after links). Only those are opened: a
+// FIFO or a device would block the load or never end.
+bool TqIsRegularFile(const char* path);
+
 // Reads a raw trace file into a new table without any dialog (the companion
-// file of a TCP capture); null when it cannot be opened or the first ten
-// reads fail.
-TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs);
+// file of a TCP capture); null when it is no regular file, cannot be opened,
+// gave up (TqLoadGaveUp) or was cancelled through monitor. stats (when
+// given) receive the loop's counts.
+TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs,
+                            TqLoadMonitor* monitor = nullptr, TqLoadStats* stats = nullptr);

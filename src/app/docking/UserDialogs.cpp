@@ -1,9 +1,26 @@
 #include "UserDialogs.h"
 
+#include <QFileDialog>
+#include <QPointer>
+
 namespace
 {
 UserDialogs* installed = nullptr;
+QPointer<QMessageBox> openCritical;
+
+QString askFileName(QFileDialog::AcceptMode mode, QWidget* parent, const QString& caption, const QString& dir,
+                    const QString& filter, QString* selectedFilter, const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().first();
 }
+} // namespace
 
 QMessageBox::StandardButton UserDialogs::Question(QWidget* parent, const QString& title, const QString& text,
                                                   QMessageBox::StandardButtons buttons,
@@ -12,10 +29,56 @@ QMessageBox::StandardButton UserDialogs::Question(QWidget* parent, const QString
     return QMessageBox::question(parent, title, text, buttons, defaultButton);
 }
 
+QMessageBox::StandardButton UserDialogs::Information(QWidget* parent, const QString& title,
+                                                     const QString& text,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton)
+{
+    return QMessageBox::information(parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton UserDialogs::Warning(QWidget* parent, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+}
+
+void UserDialogs::Critical(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    openCritical = &box;
+    box.exec();
+    openCritical = nullptr;
+}
+
+void UserDialogs::SetCriticalText(const QString& text)
+{
+    if (openCritical) openCritical->setText(text);
+}
+
+void UserDialogs::About(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::about(parent, title, text);
+}
+
+QString UserDialogs::GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                     const QString& filter, QString* selectedFilter)
+{
+    return askFileName(QFileDialog::AcceptOpen, parent, caption, dir, filter, selectedFilter, QString());
+}
+
+QString UserDialogs::GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                     const QString& filter, QString* selectedFilter,
+                                     const QString& defaultSuffix)
+{
+    return askFileName(QFileDialog::AcceptSave, parent, caption, dir, filter, selectedFilter, defaultSuffix);
+}
+
 UserDialogs& UserDialogs::Current()
 {
-    static UserDialogs messageBoxes;
-    return installed ? *installed : messageBoxes;
+    static UserDialogs realDialogs;
+    return installed ? *installed : realDialogs;
 }
 
 void UserDialogs::Install(UserDialogs* dialogs)

@@ -1,7 +1,7 @@
 #pragma once
-// The questions the program puts to the user. Everything that would open a
-// modal box goes through the installed instance, so that tests answer from a
-// script instead of blocking on a dialog.
+// The boxes and file dialogs the program puts before the user. Everything
+// that would open a modal dialog goes through the installed instance, so that
+// tests answer from a script instead of blocking on a dialog.
 
 #include <QMessageBox>
 #include <QString>
@@ -14,9 +14,33 @@ public:
     virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton);
+    virtual QMessageBox::StandardButton
+    Information(QWidget* parent, const QString& title, const QString& text,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    virtual QMessageBox::StandardButton
+    Warning(QWidget* parent, const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // An error box with one Ok button. While it is open, SetCriticalText
+    // replaces its text, so that errors arriving meanwhile join the open box
+    // instead of stacking boxes inside its event loop.
+    virtual void Critical(QWidget* parent, const QString& title, const QString& text);
+    virtual void SetCriticalText(const QString& text);
+    virtual void About(QWidget* parent, const QString& title, const QString& text);
 
-    // The instance in use: the installed one, else one that shows message boxes.
+    // The chosen file, or a null text when the user cancelled. `selectedFilter`
+    // (may be null) gives the filter to start on and receives the one used.
+    virtual QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter, QString* selectedFilter = nullptr);
+    // As GetOpenFileName; a name typed without a suffix gets `defaultSuffix`
+    // before the overwrite question, so the question names the file written.
+    virtual QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter, QString* selectedFilter = nullptr,
+                                    const QString& defaultSuffix = QString());
+
+    // The instance in use: the installed one, else the real dialogs.
     static UserDialogs& Current();
-    // Installs `dialogs` (not owned); null restores the message boxes.
+    // Installs `dialogs` (not owned); null restores the real dialogs.
     static void Install(UserDialogs* dialogs);
 };

@@ -13,9 +13,20 @@ void ShellMessages::PrintToSystemLog(const QString& text)
     Halvo::TQ::Traces(tqSysLog, 0, text.toUtf8().constData());
 }
 
-void ShellMessages::Information(const QString& text, bool /*warning*/)
+void ShellMessages::PrintToSystemLogNoTimestamp(const QString& text)
+{
+    Halvo::TQ::Traces(tqSysLog, 0, text.toUtf8().constData());
+}
+
+void ShellMessages::PrintToStatusBar(const QString& text, bool /*beep*/)
+{
+    Halvo::TQ::Trace(tqSysLog, 0, "status: %s", text.toUtf8().constData());
+}
+
+int ShellMessages::Information(const QString& text, bool /*warning*/)
 {
     Halvo::TQ::Print(tqGui, 0, 1, "Information", "Information: %s", text.toUtf8().constData());
+    return 0;
 }
 
 void ShellMessages::Report(const QString& text)

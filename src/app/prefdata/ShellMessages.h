@@ -1,9 +1,10 @@
 #pragma once
-// What the settings store tells the user, through the program's own small
+// What the program tells the user in passing, through its own small
 // interface: the main window installs an implementation that writes to its
-// System Log panel and shows message boxes; tests install one that records.
-// Without an installed one the texts only become trace records, so nothing
-// ever blocks on a modal box.
+// System Log panel and status bar and shows message boxes; tests install one
+// that records. Without an installed one the texts only become trace records,
+// so nothing ever blocks on a modal box. The base implementations are the
+// trace records: an implementation calls them and then shows the text.
 
 #include "tq.h"
 
@@ -19,10 +20,15 @@ class ShellMessages
 public:
     virtual ~ShellMessages() = default;
 
-    // One line of the System Log.
+    // One entry of the System Log, with its time.
     virtual void PrintToSystemLog(const QString& text);
-    // A message for the user; a warning when `warning` is set.
-    virtual void Information(const QString& text, bool warning);
+    // One entry of the System Log without time and icon.
+    virtual void PrintToSystemLogNoTimestamp(const QString& text);
+    // The status bar's text until the next one; `beep` sounds the bell.
+    virtual void PrintToStatusBar(const QString& text, bool beep);
+    // A message for the user; a warning when `warning` is set. Returns the
+    // button that closed the box (0 when none was shown).
+    virtual int Information(const QString& text, bool warning);
 
     // A problem the user must know of: a System Log line and a warning box.
     static void Report(const QString& text);

@@ -1,0 +1,245 @@
+#include "DocLoader.h"
+
+#include "DocLoaderProgress.h"
+#include "FileTq.h"
+#include "FileTqd.h"
+#include "FileTql.h"
+#include "IniValues.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "file.h"
+
+#include <algorithm>
+
+// Drives the progress interface from the read loops. The companion's bytes
+// and the main file's count together against 0..100, so the interface gets
+// at most 101 values however many loops run.
+class DocLoader::Monitor : public TqLoadMonitor
+{
+public:
+    Monitor(DocLoaderProgress& ui, int64_t total) : Ui(ui), Total(total) {}
+
+    void Show(const QString& label)
+    {
+        Ui.Show(label);
+        Visible = true;
+    }
+
+    // The bytes of the parts read before the next loop.
+    void Begin(int64_t offset) { Offset = offset; }
+
+    bool Progress(int64_t bytesRead, int64_t) override
+    {
+        if (!Visible) return true;
+        const int64_t done = std::min(Total, Offset + bytesRead);
+        const int value = Total > 0 ? static_cast<int>(done * 100 / Total) : 100;
+        if (value != Last)
+        {
+            Ui.SetValue(value);
+            Last = value;
+        }
+        Ui.ProcessEvents();
+        return !Ui.WasCanceled();
+    }
+
+private:
+    DocLoaderProgress& Ui;
+    int64_t Total;
+    int64_t Offset = 0;
+    int Last = -1;
+    bool Visible = false;
+};
+
+namespace
+{
+// Large unlimited loads show their progress at once, smaller ones never.
+constexpr int64_t SHOW_PROGRESS_STEP = 100000;
+
+QString quoted(const QString& text)
+{
+    return "\"" + text + "\"";
+}
+
+// A TCP capture "x.tqtcp" has its UDP companion "x.tqudp" beside it.
+QByteArray companionOf(const QByteArray& path)
+{
+    QByteArray companion = path;
+    const int n = companion.size();
+    companion[n - 3] = 'u';
+    companion[n - 2] = 'd';
+    return companion;
+}
+
+void reportImportMessages(const ImportReaderMessages& messages)
+{
+    for (const std::string& line : messages.Log)
+        ShellMessages::Current().PrintToSystemLog(IniValues::FromIni(QByteArray::fromStdString(line)));
+    if (!messages.Error.empty())
+        ShellMessages::Report(IniValues::FromIni(QByteArray::fromStdString(messages.Error)));
+}
+} // namespace
+
+DocLoader::DocLoader(const QFileInfo& file, int type)
+    : FileInfo(file), DocType(type), View(PrefGlobal::ParamsTabTable), TablePref(prefTqTable)
+{
+}
+
+DocLoader::~DocLoader()
+{
+    if (LoadedTable) LoadedTable->Release();
+}
+
+TqTable* DocLoader::TakeTable()
+{
+    TqTable* table = LoadedTable;
+    LoadedTable = nullptr;
+    return table;
+}
+
+DocLoaderProgress& DocLoader::Ui() const
+{
+    return Progress ? *Progress : DocLoaderProgress::Current();
+}
+
+bool DocLoader::BuildRegexpString(const ImportFormatData& format, DocLoaderImportFormat& fields,
+                                  std::string& expression)
+{
+    std::string error;
+    if (::BuildRegexpString(format, fields, expression, &error)) return true;
+    ShellMessages::Report(IniValues::FromIni(QByteArray::fromStdString(error)));
+    return false;
+}
+
+bool DocLoader::CreateReader(const QByteArray& path)
+{
+    switch (DocType)
+    {
+        case TYPE_RAW:
+            Reader.reset(new FileTq(path.constData()));
+            return true;
+        case TYPE_LIST:
+            Reader.reset(new FileTql(path.constData()));
+            return true;
+        case TYPE_DATA:
+            Reader.reset(new FileTqd(path.constData()));
+            return true;
+        default:
+            break;
+    }
+    Fields.reset(new DocLoaderImportFormat);
+    ImportReaderMessages messages;
+    Reader.reset(
+        ImportCreateReader(PrefGlobal::ImportModesList, DocType, path.constData(), *Fields, messages));
+    reportImportMessages(messages);
+    if (!Reader)
+    {
+        Fields.reset();
+        return false;
+    }
+    MoveFileds2Pref();
+    return true;
+}
+
+bool DocLoader::OpenReader(const QByteArray& path, const QString& shownPath)
+{
+    // only regular files: a FIFO or a device would block the load for ever
+    if (TqIsRegularFile(path.constData()) && Reader->Open() == 0) return true;
+    ShellMessages::Report("Error opening file " + quoted(shownPath));
+    return false;
+}
+
+TqTable* DocLoader::LoadTqFileSilent(const QByteArray& path, bool skipFlagless)
+{
+    TqLoadStats stats;
+    TqTable* table = TqLoadTqFileSilent(path.constData(), skipFlagless, TablePref, Shown, &stats);
+    LoadStats.Cancelled = stats.Cancelled;
+    if (stats.TooManyErrors)
+        ShellMessages::Current().PrintToSystemLog("Too many errors while reading " + QFile::decodeName(path));
+    return table;
+}
+
+bool DocLoader::AttachCompanion(const QByteArray& path)
+{
+    const QByteArray companion = companionOf(path);
+    if (!Halvo::FILEB::Exist_(companion.constData()))
+    {
+        Halvo::TQ::Print(tqGui, 0, 1, __func__, "Satellite file not found");
+        return true;
+    }
+    if (Shown) Shown->Begin(0);
+    TqTable* satellite = LoadTqFileSilent(companion, true);
+    if (satellite) LoadedTable->SatelliteSet(satellite);
+    return !LoadStats.Cancelled;
+}
+
+TqTable* DocLoader::GiveUp(const QString& path)
+{
+    ShellMessages::Report("Too many errors while reading " + path);
+    LoadedTable->Release();
+    LoadedTable = nullptr;
+    return nullptr;
+}
+
+void DocLoader::ReportLoaded()
+{
+    const QString title = quoted(IniValues::FromIni(QByteArray(LoadedTable->Title())));
+    const QString rows = QString::number(LoadedTable->RecordCount);
+    QString text;
+    if (DocType >= 0)
+    {
+        const ImportFormatData& f = PrefGlobal::ImportModesList[static_cast<size_t>(DocType)];
+        const QString format = IniValues::FromIni(QByteArray::fromStdString(f.Name + "." + f.Extension));
+        text = "Document " + title + " imported by format " + quoted(format) + ": " + rows + " rows";
+    }
+    else
+        text = "Document " + title + " opened: " + rows + " rows";
+    ShellMessages::Current().PrintToSystemLog(text);
+}
+
+TqTable* DocLoader::Load(int maxRows)
+{
+    LoadStats = TqLoadStats();
+    const QString shownPath = FileInfo.absoluteFilePath();
+    const QByteArray path = QFile::encodeName(shownPath);
+    ShellMessages::Current().PrintToSystemLog("Loading file: " + shownPath);
+    DocLoaderProgress& ui = Ui();
+    ui.ProcessEvents();
+
+    if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
+    if (DocType == TYPE_LIST)
+        PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
+    const int64_t size = Reader->GetSize();
+    const int64_t step = size / 100;
+    const QByteArray title = FileInfo.completeBaseName().toUtf8();
+    LoadedTable = new TqTable(path.constData(), title.constData(), TablePref);
+
+    const bool tcp = FileInfo.suffix() == "tqtcp";
+    const QByteArray companion = tcp ? companionOf(path) : QByteArray();
+    const int64_t companionSize =
+        tcp ? std::max<int64_t>(0, QFileInfo(QFile::decodeName(companion)).size()) : 0;
+    Monitor monitor(ui, size + companionSize);
+    Shown = &monitor;
+    if (maxRows < 0 && step > SHOW_PROGRESS_STEP) monitor.Show("Opening file " + IniValues::FromIni(title));
+
+    TqLoadOptions options;
+    options.MaxRows = maxRows;
+    options.TcpFlag = tcp;
+    bool read = !tcp || AttachCompanion(path);
+    if (read)
+    {
+        monitor.Begin(companionSize);
+        LoadStats = TqLoadRecords(*LoadedTable, *Reader, size, options, &monitor);
+    }
+    Shown = nullptr;
+    ui.Close();
+    if (TqLoadGaveUp(LoadStats, *LoadedTable)) return GiveUp(QFile::decodeName(path));
+
+    if (LoadStats.Cancelled)
+        Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Importing canceled by user");
+    const bool cutShort = maxRows >= 0 && LoadStats.Attempts >= maxRows && LoadStats.Bytes < size;
+    if (LoadStats.Cancelled || cutShort) LoadedTable->SetPartial(true);
+    if (DocType == TYPE_LIST) static_cast<FileTql&>(*Reader).ReadMetadata(*LoadedTable);
+    LoadedTable->Changed = false;
+    ReportLoaded();
+    return LoadedTable;
+}

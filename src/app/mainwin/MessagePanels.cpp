@@ -1,0 +1,273 @@
+#include "MessagePanels.h"
+
+#include "ConsoleSink.h"
+#include "PrefData.h"
+#include "Resources.h"
+#include "ShellServices.h"
+#include "SystemLogPlainText.h"
+#include "TearOffMain.h"
+#include "TearOffTabDock.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+
+TearOffTabDock* MessagePanels::DockSystem = nullptr;
+SystemLogPlainText* MessagePanels::TxeditSystem = nullptr;
+TearOffTabDock* MessagePanels::DockDebug = nullptr;
+QPlainTextEdit* MessagePanels::TxeditDebug = nullptr;
+QStatusBar* MessagePanels::StatusBar = nullptr;
+
+namespace
+{
+// Both panels show their text in the "System Log" font of the settings.
+const int SystemLogFont = 2;
+
+TearOffTabDock* makePanelDock(const char* title)
+{
+    auto* dock = new TearOffTabDock(TearOffMain::Me);
+    dock->setWindowTitle(title);
+    // A system panel from the start: the layout walk may tabify it, and
+    // tabifying gives no kind.
+    dock->Kind = 1;
+    return dock;
+}
+
+void fitPanelView(QPlainTextEdit* view)
+{
+    view->setFrameStyle(QFrame::NoFrame);
+    view->setReadOnly(true);
+    view->setFont(PrefGlobal::Fonts[SystemLogFont]);
+    view->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    view->setMinimumHeight(100);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Never edited: an undo history would hold the whole log a second time.
+    view->setUndoRedoEnabled(false);
+}
+
+QIcon commandIcon(int id)
+{
+    return QIcon(QString::fromUtf8(Resources::GetActionIconPath(id)));
+}
+
+// Copies the selection, or else the whole text and leaves nothing selected.
+void copyPanel(QPlainTextEdit* view)
+{
+    if (!view) return;
+    if (view->textCursor().hasSelection())
+    {
+        view->copy();
+        return;
+    }
+    view->selectAll();
+    view->copy();
+    view->moveCursor(QTextCursor::End);
+}
+
+// Commands of the panel menus, by their rows in the command table.
+const int NextRowCommand = 53;
+const int CopyCommand = 65;
+const int EraseCommand = 70;
+} // namespace
+
+MessagePanels::MessagePanels(TearOffMain* window, QAction* openTraceCommand)
+    : QObject(window), Window(window), OpenTraceCommand(openTraceCommand)
+{
+    StatusBar = window->statusBar();
+    MakeSystemLog();
+    MakeDebug();
+    connect(this, &MessagePanels::SignalAddStringToDebugPanel, this, &MessagePanels::AddStringToDebugPanel);
+    connect(this, &MessagePanels::SignalInformation, this, &MessagePanels::OnSignalInformation);
+    ShellMessages::Install(this);
+}
+
+MessagePanels::~MessagePanels()
+{
+    ConsoleSink::Instance().Attach(nullptr);
+    if (&ShellMessages::Current() == this) ShellMessages::Install(nullptr);
+    ClearMembers();
+}
+
+void MessagePanels::MakeSystemLog()
+{
+    DockSystem = makePanelDock("System Log");
+    DockSystem->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    DockSystem->setMinimumHeight(100);
+    TxeditSystem = new SystemLogPlainText(Window);
+    fitPanelView(TxeditSystem);
+    QWidget* margin = TxeditSystem->findChild<TimeIconArea*>();
+    margin->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(margin, &QWidget::customContextMenuRequested, this, &MessagePanels::SystemLogCustomMenuRequested);
+    connect(TxeditSystem, &QWidget::customContextMenuRequested, this,
+            &MessagePanels::SystemLogCustomMenuRequested);
+    DockSystem->setCentralWidget(TxeditSystem);
+}
+
+void MessagePanels::MakeDebug()
+{
+    DockDebug = makePanelDock("Debug");
+    TxeditDebug = new QPlainTextEdit(Window);
+    fitPanelView(TxeditDebug);
+    TxeditDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(TxeditDebug, &QWidget::customContextMenuRequested, this,
+            &MessagePanels::DebugWidgetCustomMenuRequested);
+    DockDebug->setCentralWidget(TxeditDebug);
+}
+
+void MessagePanels::StartConsole()
+{
+    ConsoleSink::Instance().Attach(this);
+}
+
+void MessagePanels::ClearMembers()
+{
+    DockSystem = nullptr;
+    TxeditSystem = nullptr;
+    DockDebug = nullptr;
+    TxeditDebug = nullptr;
+    StatusBar = nullptr;
+}
+
+void MessagePanels::PrintToSystemLog(const QString& text)
+{
+    ShellMessages::PrintToSystemLog(text);
+    if (DockSystem && TxeditSystem)
+        TxeditSystem->insertDataToText(SystemLogPlainText::TimeTextNow(), commandIcon(NextRowCommand), text);
+}
+
+void MessagePanels::PrintToSystemLogNoTimestamp(const QString& text)
+{
+    ShellMessages::PrintToSystemLogNoTimestamp(text);
+    if (DockSystem && TxeditSystem) TxeditSystem->insertDataToText(QString(), QIcon(), text);
+}
+
+void MessagePanels::PrintToStatusBar(const QString& text, bool beep)
+{
+    ShellMessages::PrintToStatusBar(text, beep);
+    if (StatusBar) StatusBar->showMessage(text, 0);
+    if (beep) QApplication::beep();
+}
+
+int MessagePanels::Information(const QString& text, bool warning)
+{
+    return ShellServices::Information(text, warning);
+}
+
+void MessagePanels::AddStringToDebugPanel(cchar* text)
+{
+    AddDebugText(ShellServices::FromEngine(text));
+}
+
+void MessagePanels::DeliverQueuedLines()
+{
+    const QStringList lines = ConsoleSink::Instance().TakeQueued();
+    if (!lines.isEmpty()) AddDebugText(lines.join('\n'));
+}
+
+void MessagePanels::AddDebugText(const QString& text)
+{
+    // A panel the user switched off is not placed in any window; what is
+    // traced meanwhile is not kept for it.
+    if (!DockDebug || !TxeditDebug || TxeditDebug->isHidden() || !DockDebug->IsPlaced()) return;
+    TxeditDebug->appendPlainText(text);
+    QScrollBar* bar = TxeditDebug->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void MessagePanels::ShowCritical(const QString& text)
+{
+    if (CriticalOpen)
+    {
+        CriticalText += "\n\n" + text;
+        UserDialogs::Current().SetCriticalText(CriticalText);
+        return;
+    }
+    CriticalOpen = true;
+    CriticalText = text;
+    UserDialogs::Current().Critical(TearOffMain::Me, "Vantrel Error", CriticalText);
+    CriticalOpen = false;
+    CriticalText.clear();
+}
+
+void MessagePanels::OnSignalInformation(cchar* text)
+{
+    const bool wasBlocked = Window->blockSignals(true);
+    UserDialogs::Current().Information(Window, "Information", ShellServices::FromEngine(text));
+    Window->blockSignals(wasBlocked);
+}
+
+QMenu* MessagePanels::MakeSystemLogMenu()
+{
+    auto* menu = new QMenu(Window);
+    menu->addAction(commandIcon(CopyCommand), "Copy", this, &MessagePanels::CopySystemLog);
+    menu->addAction(commandIcon(EraseCommand), "Clear contents", this, &MessagePanels::ClearSystemLog);
+    return menu;
+}
+
+QMenu* MessagePanels::MakeDebugMenu()
+{
+    auto* menu = new QMenu(Window);
+    menu->addAction(commandIcon(CopyCommand), "Copy", this, &MessagePanels::CopyDebug);
+    menu->addAction(commandIcon(EraseCommand), "Clear contents", this, &MessagePanels::ClearDebug);
+    menu->addSeparator();
+    if (OpenTraceCommand)
+    {
+        // A stand-in of the window's command: enabling it here must not
+        // change the command in the window's own menu.
+        QAction* open = menu->addAction(OpenTraceCommand->icon(), OpenTraceCommand->text());
+        open->setObjectName(OpenTraceCommand->objectName());
+        open->setEnabled(PrefGlobal::CreateLogFile && OpenTraceCommand->isEnabled());
+        QPointer<QAction> command = OpenTraceCommand;
+        connect(open, &QAction::triggered, this,
+                [command]
+                {
+                    if (command) command->trigger();
+                });
+    }
+    return menu;
+}
+
+void MessagePanels::Popup(QMenu* menu, QWidget* from, const QPoint& pos)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(from ? from->mapToGlobal(pos) : pos);
+}
+
+void MessagePanels::SystemLogCustomMenuRequested(const QPoint& pos)
+{
+    // The point is in the coordinates of the widget that asked: the view's
+    // viewport or its time margin.
+    auto* from = qobject_cast<QWidget*>(sender());
+    if (from == TxeditSystem) from = TxeditSystem->viewport();
+    Popup(MakeSystemLogMenu(), from, pos);
+}
+
+void MessagePanels::DebugWidgetCustomMenuRequested(const QPoint& pos)
+{
+    Popup(MakeDebugMenu(), TxeditDebug ? TxeditDebug->viewport() : nullptr, pos);
+}
+
+void MessagePanels::CopySystemLog()
+{
+    copyPanel(TxeditSystem);
+}
+
+void MessagePanels::CopyDebug()
+{
+    copyPanel(TxeditDebug);
+}
+
+void MessagePanels::ClearSystemLog()
+{
+    if (TxeditSystem) TxeditSystem->ClearContents();
+}
+
+void MessagePanels::ClearDebug()
+{
+    if (TxeditDebug) TxeditDebug->clear();
+}

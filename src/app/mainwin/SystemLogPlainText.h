@@ -1,0 +1,73 @@
+#pragma once
+// The System Log view: one entry per message, each with its local time and a
+// small icon in a margin at the left. An entry's time and icon belong to the
+// first text block of the entry (its number is kept in that block's user
+// state), so a multi-line entry shows its time on its first line only and
+// the entries after it stay aligned.
+
+#include <QList>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <cstdint>
+
+class TimeIconArea;
+
+class SystemLogPlainText : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit SystemLogPlainText(QWidget* mainWindow);
+
+    // The time text of an instant (epoch microseconds, UTC) in local time,
+    // "%2d:%02d:%02d": " 9:05:03".
+    static QString TimeText(int64_t utcMicros);
+    // The time text of now.
+    static QString TimeTextNow();
+
+    int timeIconAreaWidth() const { return 77; }
+    void timeIconAreaPaintEvent(QPaintEvent* event);
+
+    // Appends one entry; an empty time and a null icon leave its margin empty.
+    void insertDataToText(const QString& time, const QIcon& icon, const QString& text);
+    void ClearContents();
+
+    // Per entry, in order.
+    const QList<QString>& Times() const { return TimeList; }
+    const QList<QPixmap>& Images() const { return ImageList; }
+    // The entry whose time and icon stand beside a block; -1 for none.
+    static int EntryOfBlock(const QTextBlock& block);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void updateTimeIconAreaWidth(int);
+    void updateTimeIconArea(const QRect& rect, int dy);
+
+private:
+    QList<QString> TimeList;
+    QList<QPixmap> ImageList;
+    TimeIconArea* Margin;
+    // Whether the document holds anything but white space, kept up to date
+    // by the appends instead of scanning the document for each entry.
+    bool HasText = false;
+};
+
+class TimeIconArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TimeIconArea(SystemLogPlainText* owner) : QWidget(owner), Owner(owner) {}
+
+    QSize sizeHint() const override { return QSize(Owner->timeIconAreaWidth(), 0); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { Owner->timeIconAreaPaintEvent(event); }
+
+private:
+    SystemLogPlainText* Owner;
+};

@@ -1,0 +1,78 @@
+#include "TqScriptFile.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace
+{
+
+// Opened without waiting: opening a FIFO for reading would block until a
+// writer appears, before its type could be checked.
+int openForReading(const QByteArray& path)
+{
+    int fd;
+    do
+        fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool readAll(int fd, off_t size, std::string& bytes)
+{
+    bytes.clear();
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    char chunk[1 << 16];
+    for (;;)
+    {
+        const ssize_t n = read(fd, chunk, sizeof(chunk));
+        if (n == 0) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+TqScriptFileStatus TqScriptReadFile(const QString& path, std::string& bytes)
+{
+    bytes.clear();
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty()) return TqScriptFileStatus::Missing;
+    const int fd = openForReading(encoded);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TqScriptFileStatus::Missing
+                                                   : TqScriptFileStatus::Unreadable;
+    struct stat st;
+    TqScriptFileStatus status = TqScriptFileStatus::OK;
+    if (fstat(fd, &st) != 0)
+        status = TqScriptFileStatus::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+        status = TqScriptFileStatus::NotRegular;
+    else if (!readAll(fd, st.st_size, bytes))
+        status = TqScriptFileStatus::Unreadable;
+    close(fd);
+    if (status != TqScriptFileStatus::OK) bytes.clear();
+    return status;
+}
+
+const char* TqScriptFileStatusText(TqScriptFileStatus status)
+{
+    switch (status)
+    {
+        case TqScriptFileStatus::OK:
+            return "";
+        case TqScriptFileStatus::Missing:
+            return "Script file not found";
+        case TqScriptFileStatus::NotRegular:
+            return "Script file is not a regular file";
+        case TqScriptFileStatus::Unreadable:
+            return "Script file cannot be read";
+    }
+    return "";
+}

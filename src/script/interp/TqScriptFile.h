@@ -1,0 +1,21 @@
+#pragma once
+// Reading a script file whole, as the front end parses it: a regular file
+// only, so that a directory or a FIFO is refused instead of read or waited on.
+
+#include <QString>
+
+#include <string>
+
+enum class TqScriptFileStatus
+{
+    OK,
+    Missing,
+    NotRegular,
+    Unreadable,
+};
+
+// Reads the file at path (converted with QFile::encodeName) into bytes.
+TqScriptFileStatus TqScriptReadFile(const QString& path, std::string& bytes);
+
+// What failed, for the trace and the tools ("" for OK).
+const char* TqScriptFileStatusText(TqScriptFileStatus status);

@@ -1,0 +1,153 @@
+// Pins the script language's type numbers to those the grammar generates.
+
+#include "TqScriptTypes.h"
+
+#include "TqScriptParser.h"
+
+namespace
+{
+
+struct Pin
+{
+    uint32_t Own;
+    int Generated;
+};
+
+constexpr Pin PINS[] = {
+    {TQS_AND, AND},
+    {TQS_ARRAY_SIZE, ARRAY_SIZE},
+    {TQS_ARRAY_STMT, ARRAY_STMT},
+    {TQS_BIT_AND, BIT_AND},
+    {TQS_BIT_OR, BIT_OR},
+    {TQS_BLOCK, BLOCK},
+    {TQS_COMA_STRINGS, COMA_STRINGS},
+    {TQS_COMMENT, COMMENT},
+    {TQS_COND_EXP, COND_EXP},
+    {TQS_DOUBLE, DOUBLE},
+    {TQS_DO_CYCLE, DO_CYCLE},
+    {TQS_EQUAL, EQUAL},
+    {TQS_EQ_DIV, EQ_DIV},
+    {TQS_EQ_MINUS, EQ_MINUS},
+    {TQS_EQ_MOD, EQ_MOD},
+    {TQS_EQ_MUL, EQ_MUL},
+    {TQS_EQ_PLUS, EQ_PLUS},
+    {TQS_FOR_CYCLE, FOR_CYCLE},
+    {TQS_FUNC_DEF, FUNC_DEF},
+    {TQS_FUNC_HDR, FUNC_HDR},
+    {TQS_FUNC_VAR_DECL, FUNC_VAR_DECL},
+    {TQS_GF_DATE, GF_DATE},
+    {TQS_GF_DATETIME, GF_DATETIME},
+    {TQS_GF_DOUBLE, GF_DOUBLE},
+    {TQS_GF_INT, GF_INT},
+    {TQS_GF_IPADDR, GF_IPADDR},
+    {TQS_GF_MILLI, GF_MILLI},
+    {TQS_GF_SECOND, GF_SECOND},
+    {TQS_GF_TIME, GF_TIME},
+    {TQS_GF_TOSTRING, GF_TOSTRING},
+    {TQS_GREATER, GREATER},
+    {TQS_GREATER_OR_EQUAL, GREATER_OR_EQUAL},
+    {TQS_HEX_DIGITS, HEX_DIGITS},
+    {TQS_IDENT, IDENT},
+    {TQS_IDENT_STMT, IDENT_STMT},
+    {TQS_IF_COND, IF_COND},
+    {TQS_LESS, LESS},
+    {TQS_LESS_OR_EQUAL, LESS_OR_EQUAL},
+    {TQS_LINE_COMMENT, LINE_COMMENT},
+    {TQS_MINIS_MINUS, MINIS_MINUS},
+    {TQS_NOT, NOT},
+    {TQS_NOT_EQUAL, NOT_EQUAL},
+    {TQS_NUMBER, NUMBER},
+    {TQS_ONLY_DIV, ONLY_DIV},
+    {TQS_ONLY_DOT, ONLY_DOT},
+    {TQS_ONLY_EQUAL, ONLY_EQUAL},
+    {TQS_ONLY_MINUS, ONLY_MINUS},
+    {TQS_ONLY_MOD, ONLY_MOD},
+    {TQS_ONLY_MUL, ONLY_MUL},
+    {TQS_ONLY_PLUS, ONLY_PLUS},
+    {TQS_ONLY_POWER, ONLY_POWER},
+    {TQS_OR, OR},
+    {TQS_OTHER_HEX_DIGITS, OTHER_HEX_DIGITS},
+    {TQS_PARAM_IN, PARAM_IN},
+    {TQS_PARAM_IN_OUT, PARAM_IN_OUT},
+    {TQS_PARAM_MULTI, PARAM_MULTI},
+    {TQS_PARAM_OUT, PARAM_OUT},
+    {TQS_PLUS_PLUS, PLUS_PLUS},
+    {TQS_PROGRAM, PROGRAM},
+    {TQS_QUESTION_MARK, QUESTION_MARK},
+    {TQS_REGEXP, REGEXP},
+    {TQS_STMT_ARRAY_ASSIGN, STMT_ARRAY_ASSIGN},
+    {TQS_STMT_ASSIGN, STMT_ASSIGN},
+    {TQS_STMT_DEBUG, STMT_DEBUG},
+    {TQS_STMT_DEFINED, STMT_DEFINED},
+    {TQS_STMT_EXIT, STMT_EXIT},
+    {TQS_STMT_FIX, STMT_FIX},
+    {TQS_STMT_FREE, STMT_FREE},
+    {TQS_STMT_GOTO, STMT_GOTO},
+    {TQS_STMT_LABEL, STMT_LABEL},
+    {TQS_STMT_MINUS_MINUS_POST, STMT_MINUS_MINUS_POST},
+    {TQS_STMT_MINUS_MINUS_PREF, STMT_MINUS_MINUS_PREF},
+    {TQS_STMT_PAUSE, STMT_PAUSE},
+    {TQS_STMT_PLUS_PLUS_POST, STMT_PLUS_PLUS_POST},
+    {TQS_STMT_PLUS_PLUS_PREF, STMT_PLUS_PLUS_PREF},
+    {TQS_STMT_PRINT, STMT_PRINT},
+    {TQS_STMT_RETURN, STMT_RETURN},
+    {TQS_STMT_UNDEF, STMT_UNDEF},
+    {TQS_STMT_VAR, STMT_VAR},
+    {TQS_STRINGS, STRINGS},
+    {TQS_SUBST, SUBST},
+    {TQS_TWO_COM, TWO_COM},
+    {TQS_UNARY, UNARY},
+    {TQS_USER_CALL, USER_CALL},
+    {TQS_WHILE_CYCLE, WHILE_CYCLE},
+    {TQS_WILDCMP, WILDCMP},
+    {TQS_WS, WS},
+    {TQS_LIT_NOT, T__91},
+    {TQS_LIT_LPAREN, T__92},
+    {TQS_LIT_RPAREN, T__93},
+    {TQS_LIT_COMMA, T__94},
+    {TQS_LIT_COLON, T__95},
+    {TQS_LIT_SEMI, T__96},
+    {TQS_LIT_LBRACKET, T__97},
+    {TQS_LIT_RBRACKET, T__98},
+    {TQS_KW_ARRAY_SIZE, T__99},
+    {TQS_KW_DATE, T__100},
+    {TQS_KW_DATETIME, T__101},
+    {TQS_KW_DEBUG, T__102},
+    {TQS_KW_DEFINED, T__103},
+    {TQS_KW_DO, T__104},
+    {TQS_KW_ELSE, T__105},
+    {TQS_KW_EXIT, T__106},
+    {TQS_KW_FIX, T__107},
+    {TQS_KW_FLOAT, T__108},
+    {TQS_KW_FOR, T__109},
+    {TQS_KW_FREE, T__110},
+    {TQS_KW_FUNCTION, T__111},
+    {TQS_KW_GOTO, T__112},
+    {TQS_KW_IF, T__113},
+    {TQS_KW_INT, T__114},
+    {TQS_KW_IPADDR, T__115},
+    {TQS_KW_MILLI, T__116},
+    {TQS_KW_PAUSE, T__117},
+    {TQS_KW_PRINT, T__118},
+    {TQS_KW_RETURN, T__119},
+    {TQS_KW_SECOND, T__120},
+    {TQS_KW_TIME, T__121},
+    {TQS_KW_TOSTRING, T__122},
+    {TQS_KW_UNDEF, T__123},
+    {TQS_KW_VAR, T__124},
+    {TQS_KW_WHILE, T__125},
+    {TQS_LIT_LBRACE, T__126},
+    {TQS_LIT_RBRACE, T__127},
+};
+
+constexpr bool pinned()
+{
+    uint32_t next = 4;
+    for (const Pin& p : PINS)
+        if (p.Own != next++ || static_cast<int>(p.Own) != p.Generated) return false;
+    return next == TQS_TYPE_COUNT;
+}
+
+static_assert(pinned(), "the script grammar's token numbers moved");
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "ScriptedShell.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QString kindLetter(BoxKind kind)
+{
+    switch (kind)
+    {
+        case BoxKind::Question:
+            return "Q:";
+        case BoxKind::Information:
+            return "I:";
+        case BoxKind::Warning:
+            return "W:";
+        case BoxKind::Critical:
+            return "C:";
+        case BoxKind::About:
+            return "A:";
+        case BoxKind::OpenFile:
+            return "O:";
+        case BoxKind::SaveFile:
+            return "S:";
+        case BoxKind::Any:
+            break;
+    }
+    return "?:";
+}
+} // namespace
+
+const char* BoxKindName(BoxKind kind)
+{
+    switch (kind)
+    {
+        case BoxKind::Any:
+            return "any box";
+        case BoxKind::Question:
+            return "question";
+        case BoxKind::Information:
+            return "information box";
+        case BoxKind::Warning:
+            return "warning box";
+        case BoxKind::Critical:
+            return "critical box";
+        case BoxKind::About:
+            return "about box";
+        case BoxKind::OpenFile:
+            return "open-file dialog";
+        case BoxKind::SaveFile:
+            return "save-file dialog";
+    }
+    return "?";
+}
+
+ScriptedAnswer ScriptedAnswer::File(const QString& fileName, const QString& selectedFilter)
+{
+    ScriptedAnswer answer(QMessageBox::Ok);
+    answer.FileName = fileName;
+    answer.SelectedFilter = selectedFilter;
+    return answer;
+}
+
+ScriptedShell::ScriptedShell()
+{
+    UserDialogs::Install(this);
+    ShellMessages::Install(this);
+}
+
+ScriptedShell::~ScriptedShell()
+{
+    UserDialogs::Install(nullptr);
+    ShellMessages::Install(nullptr);
+}
+
+bool ScriptedShell::Take(const ShownBox& box, ScriptedAnswer& answer)
+{
+    Shown.append(box);
+    Boxes << kindLetter(box.Kind) + box.Text;
+    if (Answers.isEmpty())
+    {
+        ADD_FAILURE() << "unexpected " << BoxKindName(box.Kind) << " \"" << box.Title.toStdString()
+                      << "\": " << box.Text.toStdString();
+        return false;
+    }
+    answer = Answers.takeFirst();
+    if (answer.Expected != BoxKind::Any && answer.Expected != box.Kind)
+    {
+        ADD_FAILURE() << "expected a " << BoxKindName(answer.Expected) << ", got a " << BoxKindName(box.Kind)
+                      << ": " << box.Text.toStdString();
+    }
+    if (answer.WhileOpen) answer.WhileOpen();
+    return true;
+}
+
+QMessageBox::StandardButton ScriptedShell::Box(BoxKind kind, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton)
+{
+    ShownBox box;
+    box.Kind = kind;
+    box.Title = title;
+    box.Text = text;
+    box.Buttons = buttons;
+    box.DefaultButton = defaultButton;
+    ScriptedAnswer answer;
+    // An unexpected box is closed as its Escape key would close it.
+    if (!Take(box, answer))
+        return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::NoButton;
+    return answer.Button;
+}
+
+QMessageBox::StandardButton ScriptedShell::Question(QWidget*, const QString& title, const QString& text,
+                                                    QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::StandardButton defaultButton)
+{
+    return Box(BoxKind::Question, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton ScriptedShell::Information(QWidget*, const QString& title, const QString& text,
+                                                       QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::StandardButton defaultButton)
+{
+    return Box(BoxKind::Information, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton ScriptedShell::Warning(QWidget*, const QString& title, const QString& text,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton)
+{
+    return Box(BoxKind::Warning, title, text, buttons, defaultButton);
+}
+
+void ScriptedShell::Critical(QWidget*, const QString& title, const QString& text)
+{
+    ++OpenCriticals;
+    Box(BoxKind::Critical, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    --OpenCriticals;
+}
+
+void ScriptedShell::SetCriticalText(const QString& text)
+{
+    if (OpenCriticals > 0) CriticalUpdates << text;
+}
+
+void ScriptedShell::About(QWidget*, const QString& title, const QString& text)
+{
+    Box(BoxKind::About, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+QString ScriptedShell::FileDialog(const ShownBox& box, QString* selectedFilter)
+{
+    ScriptedAnswer answer;
+    if (!Take(box, answer)) return QString();
+    if (selectedFilter && !answer.SelectedFilter.isEmpty()) *selectedFilter = answer.SelectedFilter;
+    return answer.FileName;
+}
+
+QString ScriptedShell::GetOpenFileName(QWidget*, const QString& caption, const QString& dir,
+                                       const QString& filter, QString* selectedFilter)
+{
+    ShownBox box;
+    box.Kind = BoxKind::OpenFile;
+    box.Title = caption;
+    box.Text = dir;
+    box.Filter = filter;
+    return FileDialog(box, selectedFilter);
+}
+
+QString ScriptedShell::GetSaveFileName(QWidget*, const QString& caption, const QString& dir,
+                                       const QString& filter, QString* selectedFilter,
+                                       const QString& defaultSuffix)
+{
+    ShownBox box;
+    box.Kind = BoxKind::SaveFile;
+    box.Title = caption;
+    box.Text = dir;
+    box.Filter = filter;
+    box.DefaultSuffix = defaultSuffix;
+    return FileDialog(box, selectedFilter);
+}
+
+void ScriptedShell::PrintToSystemLog(const QString& text)
+{
+    ShellMessages::PrintToSystemLog(text);
+    SystemLog << text;
+    SystemLogTimed << true;
+}
+
+void ScriptedShell::PrintToSystemLogNoTimestamp(const QString& text)
+{
+    ShellMessages::PrintToSystemLogNoTimestamp(text);
+    SystemLog << text;
+    SystemLogTimed << false;
+}
+
+void ScriptedShell::PrintToStatusBar(const QString& text, bool beep)
+{
+    ShellMessages::PrintToStatusBar(text, beep);
+    StatusBar << text;
+    if (beep) ++Beeps;
+}
+
+int ScriptedShell::Information(const QString& text, bool warning)
+{
+    ShellMessages::Information(text, warning);
+    Boxes << (warning ? "W:" : "I:") + text;
+    return QMessageBox::Ok;
+}

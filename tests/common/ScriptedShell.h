@@ -1,0 +1,118 @@
+#pragma once
+// The program's replaceable user interface for tests: both halves of it
+// (UserDialogs, ShellMessages) in one scripted object. Every box and file
+// dialog takes its answer from a queue and is recorded with its texts; a box
+// that the test did not queue an answer for fails the test with its text and
+// returns at once, so no test ever blocks. System Log entries, status texts
+// and messages are recorded as well (and still traced). Construction
+// installs the object, destruction removes it.
+
+#include "ShellMessages.h"
+#include "UserDialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+enum class BoxKind
+{
+    Any, // in an answer: whatever box comes
+    Question,
+    Information,
+    Warning,
+    Critical,
+    About,
+    OpenFile,
+    SaveFile,
+};
+
+const char* BoxKindName(BoxKind kind);
+
+// What one box or dialog showed.
+struct ShownBox
+{
+    BoxKind Kind = BoxKind::Any;
+    QString Title; // the caption of a file dialog
+    QString Text;  // the start directory of a file dialog
+    QMessageBox::StandardButtons Buttons;
+    QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    QString Filter;        // file dialogs
+    QString DefaultSuffix; // save dialogs
+};
+
+// The answer to the next box: a button, or a file name for a file dialog
+// (a null name cancels it).
+struct ScriptedAnswer
+{
+    ScriptedAnswer(QMessageBox::StandardButton button = QMessageBox::Ok, BoxKind expected = BoxKind::Any)
+        : Button(button), Expected(expected)
+    {
+    }
+    static ScriptedAnswer File(const QString& fileName, const QString& selectedFilter = QString());
+
+    QMessageBox::StandardButton Button;
+    BoxKind Expected;
+    QString FileName;
+    QString SelectedFilter; // empty: the one the caller gave stays
+    // Runs while the box is "open", as events of its own event loop would.
+    std::function<void()> WhileOpen;
+};
+
+class ScriptedShell : public UserDialogs, public ShellMessages
+{
+public:
+    ScriptedShell();
+    ~ScriptedShell() override;
+    ScriptedShell(const ScriptedShell&) = delete;
+    ScriptedShell& operator=(const ScriptedShell&) = delete;
+
+    QList<ScriptedAnswer> Answers;
+    QList<ShownBox> Shown;
+    // Every box and message in order, as "<kind letter>:<text>": Q question,
+    // I information, W warning, C critical, A about, O open and S save
+    // dialog (with the caption).
+    QStringList Boxes;
+    // Texts the open critical box was given while it was open.
+    QStringList CriticalUpdates;
+
+    QStringList SystemLog;      // every entry, timed or not
+    QList<bool> SystemLogTimed; // per entry of SystemLog
+    QStringList StatusBar;
+    int Beeps = 0;
+
+    // UserDialogs
+    QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton Information(QWidget* parent, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton Warning(QWidget* parent, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    void Critical(QWidget* parent, const QString& title, const QString& text) override;
+    void SetCriticalText(const QString& text) override;
+    void About(QWidget* parent, const QString& title, const QString& text) override;
+    QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter, QString* selectedFilter) override;
+    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter, QString* selectedFilter,
+                            const QString& defaultSuffix) override;
+
+    // ShellMessages
+    void PrintToSystemLog(const QString& text) override;
+    void PrintToSystemLogNoTimestamp(const QString& text) override;
+    void PrintToStatusBar(const QString& text, bool beep) override;
+    int Information(const QString& text, bool warning) override;
+
+private:
+    // Records the box and takes its answer; false when none was queued.
+    bool Take(const ShownBox& box, ScriptedAnswer& answer);
+    QMessageBox::StandardButton Box(BoxKind kind, const QString& title, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton);
+    QString FileDialog(const ShownBox& box, QString* selectedFilter);
+
+    int OpenCriticals = 0;
+};

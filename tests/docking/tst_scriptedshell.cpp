@@ -1,0 +1,66 @@
+// The scripted user interface every window test relies on: it must never
+// block, and a box nobody expected must fail the test with its text.
+
+#include "ScriptedShell.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+TEST(ScriptedShell, AnswersFromTheQueueAndRecordsEveryBox)
+{
+    ScriptedShell shell;
+    shell.Answers = {QMessageBox::No, ScriptedAnswer::File("/tmp/a.csv", "CSV (*.csv)")};
+    UserDialogs& dialogs = UserDialogs::Current();
+    EXPECT_EQ(
+        dialogs.Question(nullptr, "Question", "Sure?", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes),
+        QMessageBox::No);
+    QString filter = "Text (*.txt)";
+    EXPECT_EQ(dialogs.GetSaveFileName(nullptr, "Save", "/tmp", "Text (*.txt);;CSV (*.csv)", &filter, "txt"),
+              "/tmp/a.csv");
+    EXPECT_EQ(filter, "CSV (*.csv)");
+    EXPECT_EQ(shell.Boxes, (QStringList{"Q:Sure?", "S:/tmp"}));
+    ASSERT_EQ(shell.Shown.size(), 2);
+    EXPECT_EQ(shell.Shown[1].DefaultSuffix, "txt");
+    EXPECT_TRUE(shell.Answers.isEmpty());
+}
+
+TEST(ScriptedShell, AnUnexpectedBoxFailsWithItsText)
+{
+    ScriptedShell shell;
+    EXPECT_NONFATAL_FAILURE(UserDialogs::Current().Warning(nullptr, "Information", "disk full"),
+                            "unexpected warning box \"Information\": disk full");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            shell.Answers = {ScriptedAnswer(QMessageBox::Ok, BoxKind::Question)};
+            UserDialogs::Current().Critical(nullptr, "Vantrel Error", "bad");
+        },
+        "expected a question, got a critical box: bad");
+}
+
+TEST(ScriptedShell, TheCriticalBoxTakesTextOnlyWhileOpen)
+{
+    ScriptedShell shell;
+    UserDialogs::Current().SetCriticalText("closed");
+    ScriptedAnswer answer;
+    answer.WhileOpen = [] { UserDialogs::Current().SetCriticalText("first\nsecond"); };
+    shell.Answers = {answer};
+    UserDialogs::Current().Critical(nullptr, "Vantrel Error", "first");
+    EXPECT_EQ(shell.CriticalUpdates, QStringList{"first\nsecond"});
+}
+
+TEST(ScriptedShell, MessagesAreRecordedInOrder)
+{
+    {
+        ScriptedShell shell;
+        ShellMessages& messages = ShellMessages::Current();
+        messages.PrintToSystemLog("timed");
+        messages.PrintToSystemLogNoTimestamp("plain");
+        messages.PrintToStatusBar("not found", true);
+        EXPECT_EQ(shell.SystemLog, (QStringList{"timed", "plain"}));
+        EXPECT_EQ(shell.SystemLogTimed, (QList<bool>{true, false}));
+        EXPECT_EQ(shell.StatusBar, QStringList{"not found"});
+        EXPECT_EQ(shell.Beeps, 1);
+    }
+    // Gone with the object: back to the trace-only and the real dialogs.
+    EXPECT_EQ(ShellMessages::Current().Information("x", false), 0);
+}

@@ -1,0 +1,54 @@
+#include "InterpTestUtil.h"
+
+#include "TqScriptFront.h"
+#include "antlr_tq.h"
+#include "trdata.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+
+std::vector<std::string>* captured = nullptr;
+
+void captureProc(Halvo::TRMSG* msg)
+{
+    if (!captured) return;
+    char text[2048];
+    if (msg->Args)
+    {
+        va_list copy;
+        va_copy(copy, *msg->Args);
+        vsnprintf(text, sizeof(text), msg->Text, copy);
+        va_end(copy);
+    }
+    else
+        snprintf(text, sizeof(text), "%s", msg->Text ? msg->Text : "");
+    captured->push_back(text);
+}
+
+} // namespace
+
+AntlrLines::AntlrLines()
+{
+    captured = &Lines;
+    tqAntlr.Proc = captureProc;
+}
+
+AntlrLines::~AntlrLines()
+{
+    tqAntlr.Proc = &Halvo::TQCLASS::_NULLPROC_;
+    captured = nullptr;
+}
+
+std::string parseScript(const std::string& text)
+{
+    AntlrLines lines;
+    TqScriptSource source;
+    if (source.OpenBytes(text, "test")) return "OPEN FAILED";
+    source.Parse();
+    if (const uint32_t errors = source.Errors())
+        return lines.Lines.empty() ? "ERRORS WITHOUT REPORT" : "ERRORS " + std::to_string(errors);
+    return TqScriptTreeString(source.Tree);
+}

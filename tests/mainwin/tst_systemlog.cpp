@@ -1,0 +1,155 @@
+// The System Log view: entries and their blocks, the time beside each entry
+// (also after multi-line and empty entries), the time text, and the margin
+// as painted.
+
+#include "MainwinFixture.h"
+#include "PrefData.h"
+
+#include <QTextBlock>
+#include <QTimeZone>
+
+namespace
+{
+struct Entry
+{
+    const char* Time;
+    const char* Text;
+};
+
+// Per block: its text and the time standing beside it ("-" for none).
+QStringList blocksWithTimes(const SystemLogPlainText& view)
+{
+    QStringList rows;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+    {
+        const int entry = SystemLogPlainText::EntryOfBlock(block);
+        const QString time = entry >= 0 && entry < view.Times().size() ? view.Times()[entry] : "-";
+        rows << time + "|" + block.text();
+    }
+    return rows;
+}
+// The view with the block geometry of its base open to the test.
+class GeometryLog : public SystemLogPlainText
+{
+public:
+    GeometryLog() : SystemLogPlainText(nullptr) {}
+    QRectF BlockBox(int number) const
+    {
+        const QTextBlock block = document()->findBlockByNumber(number);
+        return blockBoundingGeometry(block).translated(contentOffset());
+    }
+};
+} // namespace
+
+TEST(SystemLog, EachEntryKeepsItsTimeBesideItsFirstLine)
+{
+    struct Case
+    {
+        const char* Name;
+        QList<Entry> Entries;
+        QStringList Blocks;
+    } cases[] = {
+        {"first entry without a leading line break", {{"1", "a"}}, {"1|a"}},
+        {"second entry on its own line", {{"1", "a"}, {"2", "b"}}, {"1|a", "2|b"}},
+        {"untimed, then timed", {{"", "plain"}, {"2", "b"}}, {"|plain", "2|b"}},
+        {"multi-line, then timed", {{"1", "x\ny\nz"}, {"2", "b"}}, {"1|x", "-|y", "-|z", "2|b"}},
+        {"ends with a line break",
+         {{"1", "Diff execution error:\n"}, {"2", "b"}},
+         {"1|Diff execution error:", "-|", "2|b"}},
+        {"empty, then timed", {{"1", ""}, {"2", "b"}}, {"2|b"}},
+        {"white space, then timed", {{"1", "  "}, {"2", "b"}}, {"2|  b"}},
+        {"after text, empty", {{"1", "a"}, {"2", ""}, {"3", "c"}}, {"1|a", "2|", "3|c"}},
+    };
+    for (const Case& c : cases)
+    {
+        SystemLogPlainText view(nullptr);
+        for (const Entry& e : c.Entries)
+            view.insertDataToText(e.Time, QIcon(), e.Text);
+        EXPECT_EQ(blocksWithTimes(view), c.Blocks) << c.Name;
+        EXPECT_EQ(view.Times().size(), c.Entries.size()) << c.Name;
+        EXPECT_EQ(view.Images().size(), c.Entries.size()) << c.Name;
+    }
+}
+
+TEST(SystemLog, ClearContentsStartsAgainWithoutALeadingLineBreak)
+{
+    SystemLogPlainText view(nullptr);
+    view.insertDataToText("1", QIcon(), "a");
+    view.insertDataToText("2", QIcon(), "b");
+    view.ClearContents();
+    EXPECT_TRUE(view.Times().isEmpty());
+    EXPECT_TRUE(view.Images().isEmpty());
+    view.insertDataToText("3", QIcon(), "c");
+    EXPECT_EQ(blocksWithTimes(view), QStringList{"3|c"});
+}
+
+TEST(SystemLog, TextsOfAnySizeAndShape)
+{
+    const QString megabyte(1 << 20, QChar('x'));
+    SystemLogPlainText view(nullptr);
+    for (const QString& text : {QString(), megabyte, QString("a\r\nb"), QString("Grüße € 日本 🙂")})
+        view.insertDataToText("1", QIcon(), text);
+    view.insertDataToText("2", QIcon(), "end");
+    EXPECT_EQ(view.document()->blockCount(), 5);
+    EXPECT_EQ(view.document()->lastBlock().text(), "end");
+    EXPECT_EQ(view.document()->lastBlock().previous().text(), "Grüße € 日本 🙂");
+    EXPECT_EQ(view.document()->firstBlock().text().size(), megabyte.size());
+}
+
+TEST(SystemLog, TimeTextIsLocalTimeOfDay)
+{
+    const bool berlin = qgetenv("TZ") == "Europe/Berlin";
+    struct Case
+    {
+        const char* Utc; // ISO, UTC
+        const char* InUtc;
+        const char* InBerlin;
+    } cases[] = {
+        {"2026-01-15T08:05:03", " 8:05:03", " 9:05:03"},
+        {"2026-07-15T07:05:03", " 7:05:03", " 9:05:03"},
+        {"2026-01-15T22:59:59", "22:59:59", "23:59:59"},
+        {"2026-01-15T23:00:00", "23:00:00", " 0:00:00"},
+        {"2026-01-16T00:00:00", " 0:00:00", " 1:00:00"},
+        // Daylight saving starts in Berlin at 01:00 UTC.
+        {"2026-03-29T00:59:59", " 0:59:59", " 1:59:59"},
+        {"2026-03-29T01:00:00", " 1:00:00", " 3:00:00"},
+        // and ends at 01:00 UTC: 2:59:59 summer time, then 2:00:00 again.
+        {"2026-10-25T00:59:59", " 0:59:59", " 2:59:59"},
+        {"2026-10-25T01:00:00", " 1:00:00", " 2:00:00"},
+        {"2026-10-25T21:59:59", "21:59:59", "22:59:59"},
+        {"2026-12-31T23:59:59", "23:59:59", " 0:59:59"},
+    };
+    for (const Case& c : cases)
+    {
+        QDateTime utc = QDateTime::fromString(c.Utc, Qt::ISODate);
+        utc.setTimeSpec(Qt::UTC);
+        const int64_t micros = utc.toMSecsSinceEpoch() * 1000 + 250000;
+        EXPECT_EQ(SystemLogPlainText::TimeText(micros), berlin ? c.InBerlin : c.InUtc) << c.Utc;
+    }
+}
+
+TEST(SystemLog, TheMarginShowsTimesOnlyBesideTheFirstLineOfAnEntry)
+{
+    GeometryLog view;
+    view.setFont(QFont("DejaVu Sans Mono", 10));
+    view.resize(400, 300);
+    view.show();
+    view.insertDataToText("12:34:56", QIcon(), "first line\nsecond line");
+    view.insertDataToText("12:34:57", QIcon(), "next");
+    flushEvents();
+    const QImage image = view.grab().toImage();
+    const QColor fill = PrefGlobal::SystemLogPlainTextTimeAreaFillColor;
+    // Whether any pixel of the time column beside a block is not the fill.
+    auto timeShown = [&](int blockNumber)
+    {
+        const QRectF box = view.BlockBox(blockNumber);
+        const int frame = view.frameWidth();
+        for (int y = int(box.top()) + 2 + frame; y < int(box.bottom()) + frame; ++y)
+            for (int x = frame; x < frame + 60; ++x)
+                if (image.pixelColor(x, y) != fill) return true;
+        return false;
+    };
+    EXPECT_TRUE(timeShown(0));
+    EXPECT_FALSE(timeShown(1));
+    EXPECT_TRUE(timeShown(2));
+}

@@ -1,0 +1,232 @@
+// The program-wide utilities: colour darkness, menu texts, the save-file
+// operations, thread ids from labels, the marker pixmaps and the record
+// clipboard.
+#include "VtlGlobals.h"
+
+#include "PrefData.h"
+#include "ScriptedShell.h"
+#include "TqTable.h"
+
+#include <QColor>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+} // namespace
+
+TEST(VtlGlobals, IsColorDark)
+{
+    const struct
+    {
+        QColor colour;
+        bool dark;
+    } cases[] = {
+        {Qt::black, true},
+        {QColor(0, 0, 255), true},
+        {Qt::white, false},
+        {QColor(255, 255, 0), false},
+        {QColor(128, 128, 128), false},
+        {QColor(127, 127, 127), true},
+        {QColor(255, 0, 0), true},
+        {QColor(0, 255, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VtlGlobals::IsColorDark(c.colour), c.dark) << c.colour.name().toStdString();
+}
+
+TEST(VtlGlobals, CutStringToLenth)
+{
+    const QString forty(40, 'a');
+    const QString nonLatin = QString(45, QChar(0x4E2D));
+    const struct
+    {
+        QString text;
+        QString cut;
+    } cases[] = {
+        {"", ""},
+        {"short", "short"},
+        {forty, forty},
+        {forty + "b", forty + "..."},
+        {QString(1000, 'x'), QString(40, 'x') + "..."},
+        {nonLatin, nonLatin.left(40) + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VtlGlobals::CutStringToLenth(c.text), c.cut) << c.text.size();
+}
+
+TEST(VtlGlobals, GetTIDFromString)
+{
+    const struct
+    {
+        const char* label;
+        uint64_t tid;
+    } cases[] = {
+        {"worker (1234)", 1234},
+        {"  42  ", 42},
+        {"(7)", 7},
+        {"a (1) b (2)", 2},
+        {"name(12)x", 12},
+        {"no digits", 0},
+        {"", 0},
+        {"(((", 0},
+        {")", 0},
+        {"-5", 0},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"18446744073709551616", 0},
+        {"thread (99999999999999999999999)", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VtlGlobals::GetTIDFromString(c.label), c.tid) << c.label;
+}
+
+class SaveFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        SavedDir = PrefGlobal::DefaultSaveDir;
+        PrefGlobal::DefaultSaveDir = Dir.path() + "/";
+    }
+    void TearDown() override { PrefGlobal::DefaultSaveDir = SavedDir; }
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+
+    QTemporaryDir Dir;
+    QString SavedDir;
+    ScriptedShell Shell;
+};
+
+TEST_F(SaveFiles, GivenNamesGetTheSuffixOnlyWhenTheyHaveNone)
+{
+    const struct
+    {
+        QString name;
+        QString suffix;
+        QString result;
+    } cases[] = {
+        {"out", "csv", "out.csv"},
+        {"out.txt", "csv", "out.txt"},
+        {"/dir.d/out", "pdf", "/dir.d/out.pdf"},
+        {"out", "", "out"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VtlGlobals::OpenFileNameForSave(c.name, "Save", "*.csv", c.suffix, "x"), c.result);
+    EXPECT_TRUE(Shell.Shown.isEmpty());
+}
+
+TEST_F(SaveFiles, TheDialogStartsOnTheDefaultNameAndKnowsTheSuffix)
+{
+    Shell.Answers << ScriptedAnswer::File(Path("chosen"));
+    EXPECT_EQ(VtlGlobals::OpenFileNameForSave("", "Export to CSV", "CSV files (*.csv)", "csv", "table"),
+              Path("chosen.csv"));
+    ASSERT_EQ(Shell.Shown.size(), 1);
+    EXPECT_EQ(Shell.Shown[0].Kind, BoxKind::SaveFile);
+    EXPECT_EQ(Shell.Shown[0].Title, "Export to CSV");
+    EXPECT_EQ(Shell.Shown[0].Text, Path("table"));
+    EXPECT_EQ(Shell.Shown[0].Filter, "CSV files (*.csv)");
+    // So that the overwrite question names the file really written.
+    EXPECT_EQ(Shell.Shown[0].DefaultSuffix, "csv");
+
+    Shell.Answers << ScriptedAnswer::File(QString());
+    EXPECT_TRUE(VtlGlobals::OpenFileNameForSave("", "Export", "", "csv", "table").isNull());
+    Shell.Answers << ScriptedAnswer::File(QString());
+    EXPECT_EQ(VtlGlobals::OpenFileForSave("", "Export", "", "csv", "table"), nullptr);
+    EXPECT_TRUE(Shell.SystemLog.isEmpty());
+}
+
+TEST_F(SaveFiles, AnExistingTargetStaysUntilCommit)
+{
+    const QString target = Path("report.txt");
+    ASSERT_TRUE(writeFile(target, "last good copy\n"));
+
+    std::unique_ptr<QSaveFile> discarded(VtlGlobals::OpenFileForSave(target, "", "", "txt", ""));
+    ASSERT_NE(discarded, nullptr);
+    EXPECT_TRUE(discarded->openMode() & QIODevice::WriteOnly);
+    discarded->write("half a report");
+    EXPECT_EQ(readFile(target), "last good copy\n");
+    discarded.reset();
+    EXPECT_EQ(readFile(target), "last good copy\n");
+
+    std::unique_ptr<QSaveFile> saved(VtlGlobals::OpenFileForSave(target, "", "", "txt", ""));
+    ASSERT_NE(saved, nullptr);
+    saved->write("new report\n");
+    EXPECT_EQ(readFile(target), "last good copy\n");
+    ASSERT_TRUE(saved->commit());
+    EXPECT_EQ(readFile(target), "new report\n");
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"report.txt"});
+}
+
+TEST_F(SaveFiles, AFileThatCannotBeCreatedIsReported)
+{
+    const QString target = Path("no/such/dir/out.csv");
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    EXPECT_EQ(VtlGlobals::OpenFileForSave(target, "", "", "csv", ""), nullptr);
+    EXPECT_EQ(Shell.SystemLog, QStringList{"Can't create file: " + target});
+    EXPECT_EQ(Shell.Boxes, QStringList{"W:Can't create file: " + target});
+    EXPECT_TRUE(Shell.Answers.isEmpty());
+}
+
+TEST(VtlGlobals, MarkerPixmapsLoadAndRelease)
+{
+    VtlGlobals::LoadPixmaps();
+    std::vector<QPixmap*> all = {VtlGlobals::LineSelectorPixmap, VtlGlobals::ErrorIconArray[0]};
+    for (QPixmap* p : VtlGlobals::DragHeaderIconArray)
+        all.push_back(p);
+    for (QPixmap* p : VtlGlobals::TypeIconArray)
+        all.push_back(p);
+    for (QPixmap* p : VtlGlobals::FuncIconArray)
+        all.push_back(p);
+    for (QPixmap* p : all)
+    {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->size(), QSize(16, 16));
+    }
+    // The error mark keeps a transparent ground around the drawing.
+    const QImage error = VtlGlobals::ErrorIconArray[0]->toImage();
+    EXPECT_TRUE(error.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(error.pixel(0, 0)), 0);
+    EXPECT_GT(qAlpha(error.pixel(8, 5)), 0);
+
+    VtlGlobals::ReleasePixmaps();
+    EXPECT_EQ(VtlGlobals::TypeIconArray[6], nullptr);
+    EXPECT_EQ(VtlGlobals::ErrorIconArray[0], nullptr);
+    EXPECT_EQ(VtlGlobals::LineSelectorPixmap, nullptr);
+}
+
+TEST(VtlGlobals, ReleasingTheRecordClipboardDropsItsTableReference)
+{
+    auto* table = new TqTable("", "copied", PrefTqTable());
+    table->AddRef();
+    VtlGlobals::CopyInfo.Mode = 1;
+    VtlGlobals::CopyInfo.Source = table;
+    VtlGlobals::CopyInfo.Colors = new uint32_t[2]{0xFF0000, 0x00FF00};
+    VtlGlobals::CopyInfo.ColorCount = 2;
+
+    VtlGlobals::ReleaseCopyInfo();
+    EXPECT_EQ(table->RefCount, 1);
+    EXPECT_EQ(VtlGlobals::CopyInfo.Source, nullptr);
+    EXPECT_EQ(VtlGlobals::CopyInfo.Colors, nullptr);
+    EXPECT_EQ(VtlGlobals::CopyInfo.ColorCount, 0u);
+    table->Release();
+    VtlGlobals::ReleaseCopyInfo(); // empty: nothing happens
+}
