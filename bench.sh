@@ -13,6 +13,8 @@ for b in build-bench/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" "$@" || status=1
 done
+echo "== tqdump --count beside the floor of a load"
+bench/floor_compare.sh build-bench || status=1
 echo "== tqdump --count beside lnav"
 bench/lnav_compare.sh build-bench || status=1
 exit $status

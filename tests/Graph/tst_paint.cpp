@@ -2,6 +2,8 @@
 #include "GraphTestUtil.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -119,10 +121,14 @@ TEST_F(GraphPaint, BookmarksAndALabelLeftOut)
     table->BookmarkSet(3, true);
     table->BookmarkSet(8, true);
     GraphFixture f(std::move(table), 800, 400);
+    f.View->SetRange(0, 40000, 0, 3, true, false, false);
     f.Picture();
     const GraphScale& s = f.View->Scale;
-    // rows 2 and 3 stand about 70 pixels apart: too close for two labels
+    // rows 2 and 3 stand further apart than 9 pixels, closer than a label is wide
+    const int labelWidth = QFontMetrics(f.View->LabelFont).horizontalAdvance(QSimpleGraph::TimeLabel(2000));
     ASSERT_GT(s.X(3000) - s.X(2000), 9);
+    ASSERT_LT(s.X(3000) - s.X(2000), labelWidth / 2);
+    ASSERT_GT(s.X(8000) - s.X(2000), labelWidth + 2);
     const QImage image = f.Picture();
     const QColor magenta(255, 0, 255);
     const int top = s.Plot.top();
@@ -170,14 +176,23 @@ TEST_F(GraphPaint, LabelPassLowersGridXOnce)
     QSimpleGraph view(*table, host);
     view.resize(500, 300);
     view.BuildFrom(nullptr);
-    const QImage first = view.grab().toImage();
-    EXPECT_EQ(labelPixels(first, view.Scale.Plot), 0);
-    const int lowered = view.GridColumns();
-    EXPECT_LT(lowered, PrefGlobal::GraphGridX);
-    EXPECT_GE(lowered, 2);
-    const QImage second = view.grab().toImage();
-    EXPECT_GT(labelPixels(second, view.Scale.Plot), 20);
-    EXPECT_EQ(view.GridColumns(), lowered);
+    // each paint that lowers GridX leaves the X labels out; then they fit
+    int columns = view.GridColumns();
+    QImage image = view.grab().toImage();
+    int paints = 1;
+    for (; view.GridColumns() < columns && paints < 8; ++paints)
+    {
+        EXPECT_EQ(labelPixels(image, view.Scale.Plot), 0);
+        columns = view.GridColumns();
+        image = view.grab().toImage();
+    }
+    EXPECT_GT(paints, 1);
+    EXPECT_LT(paints, 8);
+    EXPECT_LT(view.GridColumns(), PrefGlobal::GraphGridX);
+    EXPECT_GE(view.GridColumns(), 2);
+    EXPECT_GT(labelPixels(image, view.Scale.Plot), 20);
+    view.grab();
+    EXPECT_EQ(view.GridColumns(), columns);
 }
 
 TEST_F(GraphPaint, NarrowViewDoesNotRepaintForEver)
@@ -269,6 +284,15 @@ TEST_F(GraphPaint, DegenerateGraphsAndSizes)
                 QApplication::sendEvent(&v, &press);
                 QApplication::sendEvent(&v, &move);
                 QApplication::sendEvent(&v, &release);
+            }
+            const QPointF mid(size.width() / 2.0, size.height() / 2.0);
+            QMouseEvent twice(QEvent::MouseButtonDblClick, mid, mid, mid, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&v, &twice);
+            for (int key : {int(Qt::Key_Home), int(Qt::Key_End), int(Qt::Key_A)})
+            {
+                QKeyEvent k(QEvent::KeyPress, key, Qt::ControlModifier);
+                QApplication::sendEvent(&v, &k);
             }
             v.DoBack();
             v.DoRRealCenterScroll(INT64_MAX);

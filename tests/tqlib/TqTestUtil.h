@@ -34,6 +34,10 @@ TqdRecord& addRecord(TqTable& t, const TestRec& r);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> encode(const TqdProt& rec, TqFileKind kind, bool swapped);
 TqdProt makeImage(const TestRec& r);
+// n raw records whose lengths each claim one byte more than their area, then
+// a good one: each of the n is a bad record, found by the scan after the one
+// before.
+std::vector<unsigned char> recordsOneByteLong(int n);
 
 // A table released (not deleted) at the end of its scope.
 struct TableDeleter

@@ -127,13 +127,7 @@ TEST(Golden, CommandLine)
     EXPECT_EQ(tqdump(dir.File("missing.tq")).Status, 1);
     EXPECT_EQ(tqdump(dir.File("file.txt")).Status, 1);
     // a file the loader gives up on
-    std::vector<unsigned char> junk(457 * 12, 0);
-    for (size_t i = 0; i + 457 <= junk.size(); i += 457)
-    {
-        junk[i + 4] = junk[i + 5] = 0xAA;
-        junk[i + 68] = 385 & 0xFF;
-        junk[i + 69] = 385 >> 8;
-    }
+    const std::vector<unsigned char> junk = recordsOneByteLong(12);
     writeBytes(dir.File("junk.tq"), junk);
     const ToolRun given = tqdump(dir.File("junk.tq"));
     EXPECT_EQ(given.Status, 1);

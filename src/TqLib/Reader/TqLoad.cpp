@@ -7,7 +7,9 @@
 #include "str.h"
 
 #include <cstring>
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <sched.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -18,6 +20,15 @@ bool TqLoadMonitor::Progress(int64_t, int64_t)
     return true;
 }
 void TqLoadMonitor::BadRecord(const Halvo::TqExcept&) {}
+void TqLoadMonitor::NotEnoughMemory(const char*) {}
+
+const char* TqNotEnoughMemoryText(const TqTable& table)
+{
+    char* text = Halvo::autostrGet();
+    snprintf(text, Halvo::AUTOSTR_BUFSIZE, "Not enough memory: %d records of %s were loaded",
+             table.RecordCount, table.Path());
+    return text;
+}
 
 namespace
 {
@@ -39,6 +50,8 @@ enum class Outcome
     Read,
     Bad,
     End,
+    Scanning, // a long scan through damaged bytes, neither a record nor a bad one
+    NoMemory, // the reader could not get its buffer
 };
 
 // Reads the next record into r. Only the reader's signals are caught here: an
@@ -52,6 +65,17 @@ Outcome readRecord(TqReader& reader, TqdRecord& r, bool clear, TqLoadStats& stat
         if (clear) clearComputed(r);
         stats.Bytes += consumed;
         return Outcome::Read;
+    }
+    catch (const TqLibExcept& e)
+    {
+        if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) return Outcome::End;
+        if (e.ERRCODE == TQLIB_SCANNING)
+        {
+            stats.Bytes += e.Scanned;
+            return Outcome::Scanning;
+        }
+        ++stats.Errors;
+        if (monitor) monitor->BadRecord(e);
     }
     catch (const Halvo::TqExcept& e)
     {
@@ -67,7 +91,32 @@ Outcome readRecord(TqReader& reader, TqdRecord& r, bool clear, TqLoadStats& stat
         ++stats.Errors;
         if (monitor) monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
     }
+    catch (const std::bad_alloc&)
+    {
+        return Outcome::NoMemory;
+    }
     return Outcome::Bad;
+}
+
+// A fresh record, or null when its block cannot be had.
+TqdRecord* newRecord(TqTable& table)
+{
+    try
+    {
+        return table.NewRecord();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void notEnoughMemory(TqTable& table, TqLoadMonitor* monitor)
+{
+    table.SetPartial(true);
+    const char* text = TqNotEnoughMemoryText(table);
+    Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "TqLoadRecords", "%s", text);
+    if (monitor) monitor->NotEnoughMemory(text);
 }
 
 // The processors a load may count on for its threads: those this process
@@ -174,6 +223,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     int64_t last = 0; // stats.Bytes at the last progress report
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
+    bool scanning = false; // a scan reported progress: the monitor may cancel it
     const int cpus = processors(options.HelperThreads);
     ReadyBlocks blocks(table, cpus);
     KeptRecords kept(table, cpus, blocks.Get());
@@ -185,7 +235,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             stats.TooManyErrors = true;
             break;
         }
-        if (monitor && stats.Bytes - last > step)
+        if (monitor && (stats.Bytes - last > step || scanning))
         {
             last = stats.Bytes;
             kept.Settle();
@@ -195,9 +245,12 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                 break;
             }
         }
-        if (!r) r = table.NewRecord();
-        const Outcome got = readRecord(reader, *r, clear, stats, monitor);
-        if (got == Outcome::End) break;
+        if (!r) r = newRecord(table);
+        const Outcome got = r ? readRecord(reader, *r, clear, stats, monitor) : Outcome::NoMemory;
+        stats.OutOfMemory = got == Outcome::NoMemory;
+        if (got == Outcome::End || stats.OutOfMemory) break;
+        scanning = got == Outcome::Scanning;
+        if (scanning) continue;
         if (got == Outcome::Read && !(options.SkipFlagless && r->Flags == 0))
         {
             // PROT is set before the display strings are built, so that
@@ -213,6 +266,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     stats.ReadyBlocks = blocks.Given();
     if (r) table.DelRecord(table.Size - 1);
     table.Changed = false;
+    if (stats.OutOfMemory) notEnoughMemory(table, monitor);
     return stats;
 }
 
