@@ -194,14 +194,17 @@ int main(int argc, char** argv)
     snprintf(what, sizeof what, "zoomed paint (%zu points walked)", view.DrawnPoints.size());
     line(what, zoomed, reference, 3);
 
+    // The bookmark pass alone: the lines hidden, the full range, with and
+    // without 100,000 bookmarks in view.
     view.SetRange(view.MaxXmin, view.MaxXmax, view.MaxYmin, view.MaxYmax, false, false, false);
-    const double without = best(5, paint);
+    for (CGraphElement* e = const_cast<CGraphElement*>(view.Points().Elements.First); e; e = e->Next)
+        e->SetShow(false);
+    const double without = best(9, paint);
     for (int row = 0; row < table->Size; row += 10)
         table->BookmarkSet(row, true);
-    const double withBookmarks = best(5, paint);
-    printf("full range paint without bookmarks %.1f ms, with them %.1f ms\n", without * 1e3,
-           withBookmarks * 1e3);
-    snprintf(what, sizeof what, "%d visible bookmarks (paint minus full paint)", table->Bkmarks.Length());
-    line(what, std::max(0.0, withBookmarks - without), reference, 2);
+    const double withBookmarks = best(9, paint);
+    printf("lines hidden: paint without bookmarks %.1f ms, with %d bookmarks %.1f ms\n", without * 1e3,
+           table->Bkmarks.Length(), withBookmarks * 1e3);
+    line("bookmark labels and lines", std::max(0.0, withBookmarks - without), reference, 2);
     return 0;
 }
