@@ -7,7 +7,6 @@
 #include "IniValues.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
-#include "file.h"
 
 #include <algorithm>
 
@@ -161,7 +160,9 @@ TqTable* DocLoader::LoadTqFileSilent(const QByteArray& path, bool skipFlagless)
 bool DocLoader::AttachCompanion(const QByteArray& path)
 {
     const QByteArray companion = companionOf(path);
-    if (!Halvo::FILEB::Exist_(companion.constData()))
+    // a look at the directory entry only: opening a FIFO to see whether it
+    // exists would block
+    if (!QFileInfo::exists(QFile::decodeName(companion)))
     {
         Halvo::TQ::Print(tqGui, 0, 1, __func__, "Satellite file not found");
         return true;
