@@ -1,5 +1,7 @@
 #include "ScriptedShell.h"
 
+#include <QDialog>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -146,6 +148,17 @@ void ScriptedShell::SetCriticalText(const QString& text)
 void ScriptedShell::About(QWidget*, const QString& title, const QString& text)
 {
     Box(BoxKind::About, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+int ScriptedShell::ExecDialog(QDialog* dialog)
+{
+    Boxes << "D:" + dialog->windowTitle();
+    if (DialogAnswers.isEmpty())
+    {
+        ADD_FAILURE() << "unexpected dialog \"" << dialog->windowTitle().toStdString() << "\"";
+        return QDialog::Rejected;
+    }
+    return DialogAnswers.takeFirst()(dialog);
 }
 
 QString ScriptedShell::FileDialog(const ShownBox& box, QString* selectedFilter)

@@ -100,6 +100,12 @@ public:
                             const QString& filter, QString* selectedFilter,
                             const QString& defaultSuffix) override;
 
+    // Dialogs run modally: the next answer acts on the open dialog and gives
+    // its result; recorded in Boxes as "D:" and the window title. A dialog
+    // without an answer fails the test and is rejected.
+    QList<std::function<int(QDialog*)>> DialogAnswers;
+    int ExecDialog(QDialog* dialog) override;
+
     // ShellMessages
     void PrintToSystemLog(const QString& text) override;
     void PrintToSystemLogNoTimestamp(const QString& text) override;

@@ -27,7 +27,11 @@ public:
     QStringList Boxes; // "W:" or "I:" and the text
 
     void PrintToSystemLog(const QString& text) override { SystemLog << text; }
-    void Information(const QString& text, bool warning) override { Boxes << (warning ? "W:" : "I:") + text; }
+    int Information(const QString& text, bool warning) override
+    {
+        Boxes << (warning ? "W:" : "I:") + text;
+        return 0;
+    }
 };
 
 class RecordingProgress : public DocLoaderProgress

@@ -1,5 +1,6 @@
 #include "UserDialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -60,6 +61,11 @@ void UserDialogs::SetCriticalText(const QString& text)
 void UserDialogs::About(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox::about(parent, title, text);
+}
+
+int UserDialogs::ExecDialog(QDialog* dialog)
+{
+    return dialog->exec();
 }
 
 QString UserDialogs::GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
