@@ -187,9 +187,12 @@ QWidget* ImportDialog::MakeLegend(QWidget* parent)
         palette.setColor(QPalette::WindowText, color);
         swatch->setPalette(palette);
         swatch->setAutoFillBackground(true);
+        // as wide as its two blanks, not a share of the row
+        swatch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(swatch);
         row->addWidget(new QLabel(word, box));
     }
+    row->addStretch(1);
     return box;
 }
 
