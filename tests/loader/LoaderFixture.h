@@ -1,11 +1,14 @@
 #pragma once
 // The fixture of the loader tests: the user's messages, the progress
-// interface and the trace warnings recorded, the settings at their built-in
+// interface and the trace warnings recorded (with the settings store's
+// recorders), the settings at their built-in
 // defaults, and small generated files in a directory of the test's own.
 
 #include "DocLoader.h"
 #include "DocLoaderProgress.h"
 #include "PrefData.h"
+#include "PrefFixture.h"
+#include "ScriptedShell.h"
 #include "ShellMessages.h"
 #include "conprint.h"
 #include "temp_dir.h"
@@ -19,20 +22,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class RecordingMessages : public ShellMessages
-{
-public:
-    QStringList SystemLog;
-    QStringList Boxes; // "W:" or "I:" and the text
-
-    void PrintToSystemLog(const QString& text) override { SystemLog << text; }
-    int Information(const QString& text, bool warning) override
-    {
-        Boxes << (warning ? "W:" : "I:") + text;
-        return 0;
-    }
-};
 
 class RecordingProgress : public DocLoaderProgress
 {
@@ -56,25 +45,11 @@ public:
     void Close() override { Calls << "close"; }
 };
 
-class WarningSink : public Halvo::ConpSink
-{
-public:
-    QStringList Lines;
-    void Output(const char* text) override { Lines << QString::fromUtf8(text); }
-    void OutCritical(const char* text) override { Lines << QString::fromUtf8(text); }
-    bool Holds(const QString& part) const
-    {
-        for (const QString& line : Lines)
-            if (line.contains(part)) return true;
-        return false;
-    }
-};
-
 class LoaderTest : public ::testing::Test
 {
 protected:
     vtltest::TempDir Dir;
-    RecordingMessages Messages;
+    ScriptedShell Messages; // installed while it lives
     RecordingProgress Progress;
     WarningSink Warnings;
 
@@ -82,7 +57,6 @@ protected:
     {
         ASSERT_FALSE(Dir.Path.empty());
         PrefGlobal::Reset();
-        ShellMessages::Install(&Messages);
         DocLoaderProgress::Install(&Progress);
         Halvo::conpSetSink(&Warnings);
     }
@@ -91,7 +65,6 @@ protected:
     {
         Halvo::conpSetSink(nullptr);
         DocLoaderProgress::Install(nullptr);
-        ShellMessages::Install(nullptr);
         PrefGlobal::Reset();
     }
 

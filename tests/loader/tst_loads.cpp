@@ -5,6 +5,7 @@
 
 #include "FileTql.h"
 #include "Fields.h"
+#include "ImportGenerator.h"
 #include "TqGenerator.h"
 
 #include <sys/stat.h>
@@ -56,6 +57,7 @@ TEST_F(LoaderTest, EveryNativeType)
         EXPECT_EQ(Messages.SystemLog,
                   QStringList({"Loading file: " + QString::fromStdString(File(std::string(c.Name) + ext)),
                                opened(c.Name, c.Rows)}));
+        EXPECT_EQ(Messages.StatusBar.last(), opened(c.Name, c.Rows));
         EXPECT_TRUE(Messages.Boxes.isEmpty());
     }
 }
@@ -324,4 +326,63 @@ TEST_F(LoaderTest, ListFileWithAGarbageSettingsSectionStillLoads)
     auto loader = Load(File("junk.tql"), DocLoader::TYPE_LIST);
     ASSERT_TRUE(loader->Table());
     EXPECT_EQ(loader->Table()->RecordCount, 20);
+}
+
+TEST_F(LoaderTest, DamagedCsvAndLogsLoadWhatIsGood)
+{
+    TqGenTextOptions o;
+    o.Lines = 300;
+    o.Seed = 3;
+    o.Damage = "bad";
+    o.IsoDates = true;
+    std::string error;
+    const std::string formats = File("TqFormats.ini");
+    ASSERT_TRUE(TqGenerateCsv(File("bad.csv").c_str(), formats.c_str(), o, &error)) << error;
+    o.Damage = "garbage";
+    ASSERT_TRUE(TqGenerateSyslog(File("garbage.log").c_str(), o, &error)) << error;
+    ASSERT_TRUE(LoadImportFile(formats.c_str(), PrefGlobal::ImportModesList, false, false));
+    int csv = -1;
+    for (size_t i = 0; i < PrefGlobal::ImportModesList.size(); ++i)
+        if (PrefGlobal::ImportModesList[i].Name == TQGEN_CSV_FORMAT) csv = static_cast<int>(i);
+    ASSERT_GE(csv, 0);
+    auto csvLoader = Load(File("bad.csv"), csv);
+    ASSERT_TRUE(csvLoader->Table());
+    EXPECT_GT(csvLoader->Table()->RecordCount, 250);
+    EXPECT_GT(csvLoader->Stats().Errors, 0);
+    auto log = Load(File("garbage.log"), 0);
+    ASSERT_TRUE(log->Table());
+    EXPECT_GT(log->Table()->RecordCount, 250);
+    EXPECT_TRUE(Messages.Boxes.isEmpty());
+}
+
+TEST_F(LoaderTest, ASavedFormatReadsLikeTheOriginal)
+{
+    ImportFormatData f =
+        logFormat("say \"it\";", {{"TQNAME", -1, "(\\w+)\\s"}, {"TEXT", 0, "say \"(\\w+)\" ;x"}});
+    writeText(File("q.log"), "WARN say \"hello\" ;x\nINFO say \"you\" ;x\n");
+    std::vector<std::string> dumps;
+    for (int round = 0; round < 3; ++round)
+    {
+        if (round == 0)
+            AddFormat(f);
+        else
+        {
+            ASSERT_TRUE(SaveImportFile(File("f.ini").c_str(), PrefGlobal::ImportModesList));
+            ASSERT_TRUE(LoadImportFile(File("f.ini").c_str(), PrefGlobal::ImportModesList, false, false));
+        }
+        ASSERT_EQ(PrefGlobal::ImportModesList.size(), 2u);
+        EXPECT_EQ(PrefGlobal::ImportModesList[1].Name, f.Name);
+        auto loader = Load(File("q.log"), 1);
+        ASSERT_TRUE(loader->Table());
+        std::string dump;
+        for (int i = 0; i < loader->Table()->RecordCount; ++i)
+        {
+            const TqdRecord& r = loader->Table()->GetRecordByOriginalIndex(i);
+            dump += std::string(r.SlotString(TQFLD_TQNAME)) + "|" + r.SlotString(TQFLD_TEXT) + "\n";
+        }
+        dumps.push_back(dump);
+    }
+    EXPECT_EQ(dumps[0], "WARN|hello\nINFO|you\n");
+    EXPECT_EQ(dumps[1], dumps[0]);
+    EXPECT_EQ(dumps[2], dumps[0]);
 }
