@@ -361,3 +361,18 @@ TEST_F(LoadFormatsTest, NegativePositionsAndQuotesSurvive)
         }
     }
 }
+
+TEST_F(LoadFormatsTest, TheFirstCutOfTheEditor)
+{
+    EXPECT_EQ(Dialog->objectName(), "ImportDialog");
+    EXPECT_EQ(Dialog->Result(), -5);
+    EXPECT_EQ(&ImportDialog::WasEdited, &PrefGlobal::ImportWasEdited);
+    QPushButton* load = nullptr;
+    for (QPushButton* b : Dialog->findChildren<QPushButton*>())
+        if (b->text() == "Load Formats") load = b;
+    ASSERT_TRUE(load);
+    List() = formatList({"A"});
+    Shell.Answers << ScriptedAnswer::File(QString());
+    load->click();
+    EXPECT_EQ(Shell.Shown.size(), 1);
+}
