@@ -22,15 +22,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 namespace
 {
 
 constexpr int64_t RECORDS = 2000000;
-constexpr int ROUNDS = 5;
+constexpr int ROUNDS = 7;
 
 // Resident memory now and at its peak since the last ResetPeak, in MB.
 double statusMb(const char* key)
@@ -62,15 +64,29 @@ struct Sample
     int Type;
 };
 
+// Processor seconds (user and system, every thread) of this process, or
+// of its waited-for children.
+double cpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 struct Figures
 {
+    std::vector<double> Runs; // seconds of each round
+    std::vector<double> Cpu;  // processor seconds of each round
     double Seconds = 1e9;
     double PeakMb = 0;     // above the resident memory before the load
     double ReleasedMb = 0; // resident memory after release, above before
 };
 
-void keep(Figures& best, double seconds, double peak, double released)
+void keep(Figures& best, double seconds, double cpu, double peak, double released)
 {
+    best.Cpu.push_back(cpu);
+    best.Runs.push_back(seconds);
     best.Seconds = std::min(best.Seconds, seconds);
     best.PeakMb = std::max(best.PeakMb, peak);
     best.ReleasedMb = std::max(best.ReleasedMb, released);
@@ -99,30 +115,34 @@ void loadDirect(const Sample& s, Figures& best)
 {
     const double before = residentMb();
     resetPeak();
+    const double cpu = cpuSeconds(RUSAGE_SELF);
     const auto start = BenchClock::now();
     std::unique_ptr<TqReader> reader(directReader(s));
     reader->Open();
     TqTable* table = new TqTable(s.Path.c_str(), "sample", prefTqTable);
     TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
     const double seconds = benchSeconds(start);
+    const double used = cpuSeconds(RUSAGE_SELF) - cpu;
     const double peak = peakMb() - before;
     table->Release();
     reader.reset();
-    keep(best, seconds, peak, residentMb() - before);
+    keep(best, seconds, used, peak, residentMb() - before);
 }
 
 void loadThroughLoader(const Sample& s, Figures& best)
 {
     const double before = residentMb();
     resetPeak();
+    const double cpu = cpuSeconds(RUSAGE_SELF);
     const auto start = BenchClock::now();
     std::unique_ptr<DocLoader> loader(new DocLoader(QFileInfo(QString::fromStdString(s.Path)), s.Type));
     TqTable* table = loader->Load(-1);
     const double seconds = benchSeconds(start);
+    const double used = cpuSeconds(RUSAGE_SELF) - cpu;
     const double peak = peakMb() - before;
     if (!table) fprintf(stderr, "bench_loader: %s did not load\n", s.Name);
     loader.reset();
-    keep(best, seconds, peak, residentMb() - before);
+    keep(best, seconds, used, peak, residentMb() - before);
 }
 
 // The progress of the companion run: the longest gap between two calls, and
@@ -170,12 +190,37 @@ int loadWithProgress(const std::string& path, TimedProgress& progress)
     return table ? table->RecordCount : -1;
 }
 
-double runTqdump(const std::string& path)
+// The median of the rounds' ratios b/a: each pair ran back to back, so a
+// machine that other work slows for a while slows both sides of a pair.
+double pairedRatio(const std::vector<double>& a, const std::vector<double>& b)
 {
-    const std::string command = std::string(TQDUMP_PATH) + " --count " + path + " >/dev/null 2>&1";
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        ratios.push_back(b[i] / a[i]);
+    if (ratios.empty()) return 0;
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+// Runs a command, its output dropped, into its wall and processor seconds.
+void runCommand(const std::string& command, Figures& figures)
+{
+    const double cpu = cpuSeconds(RUSAGE_CHILDREN);
     const auto start = BenchClock::now();
-    if (system(command.c_str()) != 0) fprintf(stderr, "bench_loader: tqdump failed on %s\n", path.c_str());
-    return benchSeconds(start);
+    if (system((command + " >/dev/null 2>&1").c_str()) != 0)
+        fprintf(stderr, "bench_loader: failed: %s\n", command.c_str());
+    figures.Runs.push_back(benchSeconds(start));
+    figures.Cpu.push_back(cpuSeconds(RUSAGE_CHILDREN) - cpu);
+}
+
+// "--direct FILE": a whole process that loads a raw file through
+// TqLoadRecords alone, as tqdump did before it took the loader.
+int directProcess(const char* path)
+{
+    Sample s{"raw", path, DocLoader::TYPE_RAW};
+    Figures ignored;
+    loadDirect(s, ignored);
+    return 0;
 }
 
 void writeSamples(BenchDir& dir, std::vector<Sample>& samples, std::string& tcp)
@@ -212,9 +257,10 @@ void writeSamples(BenchDir& dir, std::vector<Sample>& samples, std::string& tcp)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     benchQuietTrace();
+    if (argc == 3 && !strcmp(argv[1], "--direct")) return directProcess(argv[2]);
     tqGui.Construct(0);
     tqSysLog.Construct(0);
     PrefGlobal::Reset();
@@ -223,24 +269,28 @@ int main()
     std::string tcp;
     writeSamples(dir, samples, tcp);
 
-    printf("DocLoader::Load beside TqLoadRecords, %lld records (best of %d):\n",
+    printf("DocLoader::Load beside TqLoadRecords, %lld records (best of %d; ratio: median of the rounds'):\n",
            static_cast<long long>(RECORDS), ROUNDS);
-    printf("  %-7s %10s %10s %7s %12s %12s %12s\n", "file", "direct s", "loader s", "ratio", "peak +MB",
-           "loader +MB", "released MB");
+    printf("  %-7s %10s %10s %7s %9s %12s %12s %12s\n", "file", "direct s", "loader s", "ratio", "cpu ratio",
+           "peak +MB", "loader +MB", "released MB");
     for (const Sample& s : samples)
     {
         Figures direct;
         Figures loader;
         for (int r = 0; r < ROUNDS; ++r)
         {
+            // either side first in turn: the first of a pair may find the
+            // memory the other gave back
+            if (r % 2) loadThroughLoader(s, loader);
             loadDirect(s, direct);
-            loadThroughLoader(s, loader);
+            if (r % 2 == 0) loadThroughLoader(s, loader);
         }
-        printf("  %-7s %10.3f %10.3f %7.3f %12.1f %12.1f %12.1f\n", s.Name, direct.Seconds, loader.Seconds,
-               loader.Seconds / direct.Seconds, direct.PeakMb, loader.PeakMb - direct.PeakMb,
-               loader.ReleasedMb);
+        printf("  %-7s %10.3f %10.3f %7.3f %9.3f %12.1f %12.1f %12.1f\n", s.Name, direct.Seconds,
+               loader.Seconds, pairedRatio(direct.Runs, loader.Runs), pairedRatio(direct.Cpu, loader.Cpu),
+               direct.PeakMb, loader.PeakMb - direct.PeakMb, loader.ReleasedMb);
     }
-    printf("  goals: ratio <= 1.05, loader +MB <= 20, released MB <= 50\n");
+    printf("  goals: ratio <= 1.05, loader +MB <= 20, released MB <= 50 (cpu ratio: the same in processor\n"
+           "  time, which other work on the machine disturbs less)\n");
 
     TimedProgress whole;
     loadWithProgress(tcp, whole);
@@ -254,14 +304,19 @@ int main()
         "Cancel half-way through the main file: back from Load after %.3f s (goal < 0.3 s), %d rows kept\n",
         std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(), kept);
 
-    Figures direct;
-    double tool = 1e9;
+    Figures process;
+    Figures tool;
+    const std::string& raw = samples[0].Path;
     for (int r = 0; r < ROUNDS; ++r)
     {
-        loadDirect(samples[0], direct);
-        tool = std::min(tool, runTqdump(samples[0].Path));
+        runCommand(std::string(argv[0]) + " --direct " + raw, process);
+        runCommand(std::string(TQDUMP_PATH) + " --count " + raw, tool);
     }
-    printf("tqdump --count %.3f s beside TqLoadRecords %.3f s on the raw file: %+.1f %% (goal <= 5 %%)\n",
-           tool, direct.Seconds, 100.0 * (tool / direct.Seconds - 1));
+    printf("tqdump --count beside a process of TqLoadRecords alone on the raw file, median of the rounds' "
+           "ratios: wall %+.1f %%, processor %+.1f %% (goal <= 5 %%); best %.3f s beside %.3f s\n",
+           100.0 * (pairedRatio(process.Runs, tool.Runs) - 1),
+           100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
+           *std::min_element(tool.Runs.begin(), tool.Runs.end()),
+           *std::min_element(process.Runs.begin(), process.Runs.end()));
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "ScriptedShell.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,22 @@ int ScriptedShell::ExecDialog(QDialog* dialog)
         return QDialog::Rejected;
     }
     return DialogAnswers.takeFirst()(dialog);
+}
+
+QAction* ScriptedShell::ExecMenu(QMenu* menu, const QPoint&)
+{
+    QStringList names;
+    for (const QAction* action : menu->actions())
+        names.append(action->isSeparator()            ? QStringLiteral("-")
+                     : action->objectName().isEmpty() ? action->text()
+                                                      : action->objectName());
+    Menus.append(names);
+    return nullptr;
+}
+
+void ScriptedShell::RunPreferencesDialog(QWidget*)
+{
+    ++PreferencesRuns;
 }
 
 QString ScriptedShell::FileDialog(const ShownBox& box, QString* selectedFilter)

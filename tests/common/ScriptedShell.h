@@ -105,6 +105,12 @@ public:
     // without an answer fails the test and is rejected.
     QList<std::function<int(QDialog*)>> DialogAnswers;
     int ExecDialog(QDialog* dialog) override;
+    // Menus run modally: each as its actions' object names, or texts where
+    // they have none (separators as "-"); none is chosen.
+    QList<QStringList> Menus;
+    int PreferencesRuns = 0;
+    QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override;
+    void RunPreferencesDialog(QWidget* parent) override;
 
     // ShellMessages
     void PrintToSystemLog(const QString& text) override;

@@ -194,12 +194,16 @@ TEST_F(LoaderTest, GarbageIsNeverADocument)
     writeBytes(File("ee.tq"), std::vector<unsigned char>(720, 0xEE));
     writeBytes(File("noise.tq"), noise);
     writeBytes(File("noise.tqd"), noise);
+    std::vector<unsigned char> large(20 * 1000 * 1000);
+    for (unsigned char& b : large)
+        b = static_cast<unsigned char>(random());
+    writeBytes(File("large.tq"), large);
     std::string text;
     for (int i = 0; i < 200; ++i)
         text +=
             "This is a plain text file renamed to look like a trace file, line " + std::to_string(i) + "\n";
     writeText(File("text.tq"), text);
-    for (const char* name : {"ee.tq", "noise.tq", "noise.tqd", "text.tq"})
+    for (const char* name : {"ee.tq", "noise.tq", "noise.tqd", "text.tq", "large.tq"})
     {
         SCOPED_TRACE(name);
         const int type = QString(name).endsWith(".tqd") ? DocLoader::TYPE_DATA : DocLoader::TYPE_RAW;
