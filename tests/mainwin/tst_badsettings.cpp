@@ -103,7 +103,8 @@ TEST_F(BadSettings, DockNumberMinusOneStillPlacesBothPanels)
 }
 
 // A panel saved in window 1 reopens in a secondary window of its own, with
-// the saved size; the other stays in the main window.
+// the saved size; the other stays in the main window, which takes the
+// geometry saved for it.
 TEST_F(BadSettings, APanelSavedInASecondaryWindowReopensThere)
 {
     Start(panelSection(0, "SystemDock", 0, 0, "X=0\nY=0\nH=500\nW=700") +
@@ -115,4 +116,5 @@ TEST_F(BadSettings, APanelSavedInASecondaryWindowReopensThere)
     EXPECT_EQ(QSize(400, 300), window->size());
     MessagePanels::DockSystem->GetTearOffWindow(&secondary);
     EXPECT_FALSE(secondary);
+    EXPECT_EQ(QSize(700, 500), Window->size()) << "the main window takes the geometry of window 0";
 }
