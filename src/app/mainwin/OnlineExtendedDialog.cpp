@@ -61,6 +61,8 @@ OnlineExtendedDialog::OnlineExtendedDialog(QWidget* parent) : QDialog(parent)
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    // Not cut to a share of a small screen: the whole table shows.
+    resize(sizeHint());
 }
 
 QWidget* OnlineExtendedDialog::MakeSearchSide()
@@ -119,7 +121,7 @@ void OnlineExtendedDialog::MakeSessionTable()
     for (int row = 0; row < PlaceholderRows; ++row)
         for (int column = 0; column < SessionTableColumnsNames.size(); ++column)
         {
-            auto* cell = new QTableWidgetItem(QStringLiteral("Test%1").arg(row + 1));
+            auto* cell = new QTableWidgetItem(QStringLiteral("Test%1").arg(row));
             cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
             Sessions->setItem(row, column, cell);
         }
@@ -127,6 +129,8 @@ void OnlineExtendedDialog::MakeSessionTable()
     Sessions->horizontalHeader()->setStretchLastSection(true);
     Sessions->setSortingEnabled(true);
     Sessions->sortByColumn(2, Qt::AscendingOrder);
+    // Every column and row in sight when the dialog opens.
+    Sessions->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 }
 
 void OnlineExtendedDialog::onSearchModeClicked(int mode)

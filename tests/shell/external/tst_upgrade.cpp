@@ -408,3 +408,31 @@ TEST_F(UpdateCheck, AnUnwritableTemporaryDirectory)
     EXPECT_EQ("HTTP", Shell.Shown.last().Title);
     EXPECT_TRUE(Server.Requests.isEmpty());
 }
+
+// A body without a length ends when the server closes; the 4 KiB limit holds
+// as well.
+TEST_F(UpdateCheck, VersionFilesWithoutALength)
+{
+    LoopbackRoute route;
+    route.Type = LoopbackRoute::Kind::NoLength;
+    for (const QByteArray& body : {QByteArray("2.1.4002.1\n"), QByteArray(5 * 1024, '2')})
+    {
+        Shell.Boxes.clear();
+        route.Body = body;
+        Server.Set("/downloads/version", route);
+        Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+        ASSERT_TRUE(RunCheck());
+        EXPECT_EQ(QStringList{body.size() < 100 ? UpToDate : SiteFailed}, Shell.Boxes);
+    }
+}
+
+// The program's own server address: a name that never resolves here.
+TEST_F(UpdateCheck, TheBuiltInAddressUnreachableEndsWithTheConnectionError)
+{
+    ExternalPrograms::Install(nullptr);
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(QStringList{ConnectError}, Shell.Boxes);
+    EXPECT_TRUE(Window->isVisible());
+    ExternalPrograms::Install(&Programs);
+}
