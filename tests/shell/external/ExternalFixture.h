@@ -1,17 +1,15 @@
 #pragma once
 // What the tests of the help viewer and the update check share: the program's
 // outside reached through recording stand-ins (the fake viewer, the loopback
-// update server, detached starts answered by the test), the main window of
-// the main-window tests, and the update check's trace lines.
+// update server, detached starts answered by the test), and the main window
+// and trace recorder of the main-window tests.
 
 #include "ExternalPrograms.h"
 #include "LoopbackServer.h"
 #include "MainWindow.h"
+#include "MainwinFixture.h"
 #include "Upgrade.h"
 #include "WindowFixture.h"
-#include "conprint.h"
-
-#include <QMutex>
 #include <QTest>
 
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -49,55 +47,13 @@ public:
     }
 };
 
-// The trace lines of the shell's classes and of the update check.
-class TraceLines : public Halvo::ConpSink
-{
-public:
-    TraceLines() { Previous = Attach(); }
-    // Takes the console lines (again: a main window takes them for its
-    // Debug panel).
-    Halvo::ConpSink* Attach()
-    {
-        for (Halvo::TQCLASS* c : Classes())
-            c->Mask = 1;
-        return Halvo::conpSetSink(this);
-    }
-    ~TraceLines() override
-    {
-        for (Halvo::TQCLASS* c : Classes())
-            c->Mask = 0;
-        Halvo::conpSetSink(Previous);
-    }
-    TraceLines(const TraceLines&) = delete;
-    TraceLines& operator=(const TraceLines&) = delete;
-
-    void Output(const char* text) override
-    {
-        QMutexLocker locker(&Lock);
-        Lines << QString::fromUtf8(text);
-    }
-    void OutCritical(const char*) override {}
-    bool Has(const QString& part)
-    {
-        QMutexLocker locker(&Lock);
-        return !Lines.filter(part).isEmpty();
-    }
-
-    QStringList Lines;
-
-private:
-    static QList<Halvo::TQCLASS*> Classes() { return {&tqTear, &tqGui, &tqUpgrade}; }
-    Halvo::ConpSink* Previous = nullptr;
-    QMutex Lock;
-};
-
 // A main window whose update server is the loopback server.
 class UpdateFixture : public WindowFixture
 {
 protected:
     LoopbackServer Server;
     TestPrograms Programs;
-    TraceLines Trace;
+    TraceRecorder Trace;
     int Quits = 0;
 
     void SetUp() override
@@ -112,7 +68,9 @@ protected:
         Start();
         // The window's panels took the messages over; the test reads them.
         ShellMessages::Install(&Shell);
-        Trace.Attach();
+        // The window's Debug panel took the console lines over as well.
+        tqUpgrade.Mask = 1;
+        Halvo::conpSetSink(&Trace);
     }
 
     void TearDown() override
@@ -120,6 +78,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return MainWindow::TqUpgrader == nullptr; }, 20000));
         Upgrade::QuitProgram = [] { QCoreApplication::quit(); };
         PrefGlobal::ForceUpgradeFromGui = 0;
+        tqUpgrade.Mask = 0;
         flush();
         WindowFixture::TearDown();
     }

@@ -139,9 +139,9 @@ TEST_F(UpdateCheck, OutcomeOfVersionFiles)
         }
         if (!c.TraceLine.isEmpty())
         {
-            EXPECT_TRUE(Trace.Has(c.TraceLine));
+            EXPECT_FALSE(Trace.With(c.TraceLine).isEmpty());
         }
-        EXPECT_FALSE(Trace.Has("Aborted by user"));
+        EXPECT_TRUE(Trace.With("Aborted by user").isEmpty());
         EXPECT_FALSE(DownloadManager::ShowAnyProgress);
         EXPECT_TRUE(Programs.Starts.isEmpty());
         EXPECT_TRUE(QDir(PrefGlobal::TempFileDirectory).entryList(QDir::Files).isEmpty())
@@ -262,7 +262,7 @@ TEST_F(UpdateCheck, CancelDuringThePackageDownload)
     emit progress->canceled();
     ASSERT_TRUE(QTest::qWaitFor([] { return MainWindow::TqUpgrader == nullptr; }, 10000));
     flush();
-    EXPECT_TRUE(Trace.Has("Download failed: Aborted by user"));
+    EXPECT_FALSE(Trace.With("Download failed: Aborted by user").isEmpty());
     EXPECT_TRUE(Shell.Boxes.isEmpty());
     EXPECT_FALSE(QFile::exists(PrefGlobal::TempFileDirectory + "vantrel_inst.exe"));
 }
@@ -286,7 +286,7 @@ TEST_F(UpdateCheck, TheCommandAgainOnlyShowsTheRunningCheck)
     emit progress->canceled();
     ASSERT_TRUE(QTest::qWaitFor([] { return MainWindow::TqUpgrader == nullptr; }, 10000));
     EXPECT_EQ(QStringList{"/downloads/version"}, Server.Requests);
-    EXPECT_TRUE(Trace.Has("Download failed: Aborted by user"));
+    EXPECT_FALSE(Trace.With("Download failed: Aborted by user").isEmpty());
 }
 
 TEST_F(UpdateCheck, NextCheckTimes)
