@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Assistant.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -47,6 +48,8 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     VtlGlobals::LoadPixmaps();
 
     setWhatsThis(QStringLiteral("index.html"));
+    HelpAssistant = std::make_unique<Assistant>();
+    HelpViewer::SetProgramViewer(HelpAssistant.get());
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -85,6 +88,8 @@ MainWindow::~MainWindow()
     delete MessagePanelsOwned;
     MessagePanelsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    HelpViewer::SetProgramViewer(nullptr);
+    HelpAssistant.reset();
     qApp->removeEventFilter(this);
     DroppedUrls.clear();
     ComActions::DeleteActions(*this);
