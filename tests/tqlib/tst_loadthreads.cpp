@@ -177,14 +177,16 @@ TEST(LoadThreads, QueueKeepsRunsInOrder)
     constexpr int RUNS = 5000;
     TqPostThread::Queue queue;
     std::vector<int32_t> seen;
-    std::thread receiver([&] {
-        TqPostThread::Run run;
-        while (queue.Pop(run))
+    std::thread receiver(
+        [&]
         {
-            seen.push_back(run.Count);
-            if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+            TqPostThread::Run run;
+            while (queue.Pop(run))
+            {
+                seen.push_back(run.Count);
+                if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
     for (int i = 1; i <= RUNS; ++i)
     {
         TqPostThread::Run run;
@@ -208,10 +210,12 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     run.Count = 1;
     for (int i = 0; i < 16; ++i) // full: the next push waits
         ASSERT_TRUE(queue.Push(run));
-    std::thread failing([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        queue.Fail();
-    });
+    std::thread failing(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            queue.Fail();
+        });
     EXPECT_FALSE(queue.Push(run));
     failing.join();
     EXPECT_FALSE(queue.Push(run));
@@ -238,10 +242,14 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
 {
     {
         TqPostThread::Queue queue;
-        std::thread receiver([&] {
-            TqPostThread::Run run;
-            while (queue.Pop(run)) {}
-        });
+        std::thread receiver(
+            [&]
+            {
+                TqPostThread::Run run;
+                while (queue.Pop(run))
+                {
+                }
+            });
         queue.WaitDone();
         queue.Close();
         receiver.join();
@@ -250,12 +258,14 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
         std::atomic<int> done{0};
-        std::thread receiver([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            TqPostThread::Run taken;
-            while (queue.Pop(taken))
-                done += taken.Count;
-        });
+        std::thread receiver(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                TqPostThread::Run taken;
+                while (queue.Pop(taken))
+                    done += taken.Count;
+            });
         queue.WaitDone();
         EXPECT_EQ(done.load(), 3);
         queue.Close();
@@ -264,12 +274,14 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
     {
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
-        std::thread receiver([&] {
-            TqPostThread::Run taken;
-            queue.Pop(taken);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            queue.Fail();
-        });
+        std::thread receiver(
+            [&]
+            {
+                TqPostThread::Run taken;
+                queue.Pop(taken);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                queue.Fail();
+            });
         queue.WaitDone(); // would wait for ever for the two runs left
         receiver.join();
         EXPECT_FALSE(pushRuns(queue, 1));
@@ -298,7 +310,10 @@ TEST(LoadThreads, MonitorSeesAWholeTable)
         }
         // a bad record comes while the helper may still be at work: only
         // the exception counts
-        void BadRecord(const Halvo::TqExcept& e) override { Seen.push_back("bad " + std::to_string(e.ERRCODE)); }
+        void BadRecord(const Halvo::TqExcept& e) override
+        {
+            Seen.push_back("bad " + std::to_string(e.ERRCODE));
+        }
     };
     TempDir dir;
     TqGenOptions o;
@@ -324,6 +339,43 @@ TEST(LoadThreads, MonitorSeesAWholeTable)
     EXPECT_TRUE(seen[0] == seen[1]);
 }
 
+// A monitor that does not look at the table is called while the helper is
+// still at work, as often as one that does, and the load comes out the same.
+TEST(LoadThreads, BlindMonitorNeedsNoWaitForTheHelper)
+{
+    struct Blind : TqLoadMonitor
+    {
+        int Calls = 0;
+        bool Looks = false;
+        bool LooksAtTable() const override { return Looks; }
+        bool Progress(int64_t, int64_t) override { return ++Calls > 0; }
+    };
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 25000;
+    o.Threads = 9;
+    const std::string path = dir.File("blind.tq");
+    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    std::string records[2];
+    int calls[2] = {};
+    for (bool looks : {false, true})
+    {
+        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+        ASSERT_EQ(reader->Open(), 0);
+        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        Blind monitor;
+        monitor.Looks = looks;
+        TqLoadOptions options;
+        options.HelperThreads = TqHelperThreads::Always;
+        TqLoadRecords(*t, *reader, reader->GetSize(), options, &monitor);
+        records[looks] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
+        calls[looks] = monitor.Calls;
+    }
+    EXPECT_GT(calls[0], 50);
+    EXPECT_EQ(calls[0], calls[1]);
+    EXPECT_TRUE(records[0] == records[1]);
+}
+
 namespace
 {
 bool allZero(const void* mapped)
@@ -342,7 +394,8 @@ bool allZero(const void* mapped)
 TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
 {
     std::vector<void*> taken;
-    auto check = [&](void* mapped) {
+    auto check = [&](void* mapped)
+    {
         ASSERT_NE(mapped, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(mapped) % (uintptr_t(2) << 20), 0u);
         EXPECT_TRUE(allZero(mapped));
@@ -352,7 +405,8 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
         memset(mapped, 0x5a, TqTblock::MappedBytes());
         taken.push_back(mapped);
     };
-    auto steps = [](TqBlockSupply& supply) {
+    auto steps = [](TqBlockSupply& supply)
+    {
         int n = 0;
         while (supply.Advance())
             ++n;
@@ -389,10 +443,12 @@ TEST(LoadThreads, BlockSupplyStepsWhileTaken)
     TqBlockSupply supply(2);
     supply.Arm();
     std::atomic<bool> done{false};
-    std::thread stepper([&] {
-        while (!done)
-            if (!supply.Advance()) std::this_thread::yield();
-    });
+    std::thread stepper(
+        [&]
+        {
+            while (!done)
+                if (!supply.Advance()) std::this_thread::yield();
+        });
     std::vector<void*> taken;
     while (taken.size() < 12)
     {
