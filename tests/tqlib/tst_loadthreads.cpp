@@ -31,18 +31,6 @@ struct Loaded
     int Threads = 0, Processes = 0;
 };
 
-template <typename Print> std::string printed(Print print)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    print(out);
-    fclose(out);
-    std::string s(text, size);
-    free(text);
-    return s;
-}
-
 // Cancels the load once half the input is read.
 struct HalfWay : TqLoadMonitor
 {
@@ -177,16 +165,14 @@ TEST(LoadThreads, QueueKeepsRunsInOrder)
     constexpr int RUNS = 5000;
     TqPostThread::Queue queue;
     std::vector<int32_t> seen;
-    std::thread receiver(
-        [&]
+    std::thread receiver([&] {
+        TqPostThread::Run run;
+        while (queue.Pop(run))
         {
-            TqPostThread::Run run;
-            while (queue.Pop(run))
-            {
-                seen.push_back(run.Count);
-                if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
+            seen.push_back(run.Count);
+            if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     for (int i = 1; i <= RUNS; ++i)
     {
         TqPostThread::Run run;
@@ -210,12 +196,10 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     run.Count = 1;
     for (int i = 0; i < 16; ++i) // full: the next push waits
         ASSERT_TRUE(queue.Push(run));
-    std::thread failing(
-        [&]
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            queue.Fail();
-        });
+    std::thread failing([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queue.Fail();
+    });
     EXPECT_FALSE(queue.Push(run));
     failing.join();
     EXPECT_FALSE(queue.Push(run));
@@ -242,14 +226,10 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
 {
     {
         TqPostThread::Queue queue;
-        std::thread receiver(
-            [&]
-            {
-                TqPostThread::Run run;
-                while (queue.Pop(run))
-                {
-                }
-            });
+        std::thread receiver([&] {
+            TqPostThread::Run run;
+            while (queue.Pop(run)) {}
+        });
         queue.WaitDone();
         queue.Close();
         receiver.join();
@@ -258,14 +238,12 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
         std::atomic<int> done{0};
-        std::thread receiver(
-            [&]
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                TqPostThread::Run taken;
-                while (queue.Pop(taken))
-                    done += taken.Count;
-            });
+        std::thread receiver([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            TqPostThread::Run taken;
+            while (queue.Pop(taken))
+                done += taken.Count;
+        });
         queue.WaitDone();
         EXPECT_EQ(done.load(), 3);
         queue.Close();
@@ -274,14 +252,12 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
     {
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
-        std::thread receiver(
-            [&]
-            {
-                TqPostThread::Run taken;
-                queue.Pop(taken);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                queue.Fail();
-            });
+        std::thread receiver([&] {
+            TqPostThread::Run taken;
+            queue.Pop(taken);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            queue.Fail();
+        });
         queue.WaitDone(); // would wait for ever for the two runs left
         receiver.join();
         EXPECT_FALSE(pushRuns(queue, 1));
@@ -310,10 +286,7 @@ TEST(LoadThreads, MonitorSeesAWholeTable)
         }
         // a bad record comes while the helper may still be at work: only
         // the exception counts
-        void BadRecord(const Halvo::TqExcept& e) override
-        {
-            Seen.push_back("bad " + std::to_string(e.ERRCODE));
-        }
+        void BadRecord(const Halvo::TqExcept& e) override { Seen.push_back("bad " + std::to_string(e.ERRCODE)); }
     };
     TempDir dir;
     TqGenOptions o;
@@ -394,8 +367,7 @@ bool allZero(const void* mapped)
 TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
 {
     std::vector<void*> taken;
-    auto check = [&](void* mapped)
-    {
+    auto check = [&](void* mapped) {
         ASSERT_NE(mapped, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(mapped) % (uintptr_t(2) << 20), 0u);
         EXPECT_TRUE(allZero(mapped));
@@ -405,8 +377,7 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
         memset(mapped, 0x5a, TqTblock::MappedBytes());
         taken.push_back(mapped);
     };
-    auto steps = [](TqBlockSupply& supply)
-    {
+    auto steps = [](TqBlockSupply& supply) {
         int n = 0;
         while (supply.Advance())
             ++n;
@@ -436,16 +407,17 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
         TqTblock::UnmapRecords(mapped);
 }
 
-// One thread steps while another takes, as in a load: each mapping is handed
-// out once and whole or mid-way, never while a step writes to it.
+// Threads step (several at once, as a load's workers do) while another
+// takes, as in a load: each mapping is handed out once and whole or mid-way,
+// never while a step writes to it.
 TEST(LoadThreads, BlockSupplyStepsWhileTaken)
 {
     TqBlockSupply supply(2);
     supply.Arm();
     std::atomic<bool> done{false};
-    std::thread stepper(
-        [&]
-        {
+    std::vector<std::thread> steppers;
+    for (int i = 0; i < 3; ++i)
+        steppers.emplace_back([&] {
             while (!done)
                 if (!supply.Advance()) std::this_thread::yield();
         });
@@ -458,7 +430,8 @@ TEST(LoadThreads, BlockSupplyStepsWhileTaken)
         taken.push_back(mapped);
     }
     done = true;
-    stepper.join();
+    for (std::thread& stepper : steppers)
+        stepper.join();
     for (void* mapped : taken)
     {
         const char* bytes = static_cast<const char*>(mapped);

@@ -36,9 +36,10 @@ public:
     virtual void NotEnoughMemory(const char* message);
 };
 
-// Whether a load that starts on an empty table post-processes its records on
-// a helper thread while the loading thread reads on. The result is the same
-// either way.
+// Whether a load uses helper threads: one that post-processes the records
+// while the loading thread reads on (for a table that starts empty), and for
+// CSV files and text logs on three processors or more, workers that parse
+// the lines. The result is the same either way.
 enum class TqHelperThreads
 {
     Never,
