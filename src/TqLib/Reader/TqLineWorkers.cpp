@@ -17,7 +17,9 @@ struct TqLineWorkers::Batch
     TqLineReader::Parsed Results[BATCH_LINES];
     int Count = 0;
     bool Last = false; // the input ends after these lines
-    int Failed = -1;   // the line whose parsing threw, -1 for none
+    // The line whose parsing threw, -1 for none; the loading thread may look
+    // while lines before it are handed over. Error is read only at that line.
+    std::atomic<int> Failed{-1};
     std::exception_ptr Error;
     // Lines parsed so far: the loading thread hands each over as soon as it
     // is ready, so a slow line (a template that spends its whole step
@@ -67,7 +69,7 @@ void TqLineWorkers::Fill(Batch& b)
 {
     b.Count = 0;
     b.Last = false;
-    b.Failed = -1;
+    b.Failed.store(-1, std::memory_order_relaxed);
     b.Error = nullptr;
     b.Ready.store(0, std::memory_order_relaxed);
     if (InputEnded) return;
@@ -113,7 +115,7 @@ void TqLineWorkers::Parse(Batch& b)
             // handed on when the line's turn comes, as the reader would
             // have thrown it; the loading thread parses the rest itself
             b.Error = std::current_exception();
-            b.Failed = i;
+            b.Failed.store(i, std::memory_order_relaxed);
             Publish(b, count);
             return;
         }
@@ -180,9 +182,11 @@ int TqLineWorkers::ReadRecord()
         {
             const int i = Pos++;
             const TqLineReader::Line& line = b.Lines[i];
-            if (i == b.Failed) std::rethrow_exception(b.Error);
+            // the line that threw and those after it were published together
+            const int failed = b.Failed.load(std::memory_order_relaxed);
+            if (i == failed) std::rethrow_exception(b.Error);
             // the worker gave up on the lines after one that threw
-            if (b.Failed >= 0 && i > b.Failed)
+            if (failed >= 0 && i > failed)
                 return Lines.Account(line, Lines.Parse(line.Text, line.Length, *Rec));
             const TqLineReader::Parsed& parsed = b.Results[i];
             if (parsed.Code == 0) memcpy(static_cast<void*>(Rec), &b.Images[i], sizeof(TqdProt));
