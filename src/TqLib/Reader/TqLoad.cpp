@@ -268,7 +268,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         if (monitor && (stats.Bytes - last > step || scanning))
         {
             last = stats.Bytes;
-            kept.Settle();
+            if (monitor->LooksAtTable()) kept.Settle();
             if (!monitor->Progress(stats.Bytes, size))
             {
                 stats.Cancelled = true;

@@ -115,6 +115,8 @@ const char* TqScriptSource::OpenBytes(std::string bytes, const char* name)
 
 const char* TqScriptSource::Build()
 {
+    // The stream counts in 32 bits.
+    if (Bytes.size() > static_cast<size_t>(TQSCRIPT_MAX_FILE_BYTES)) return "Script is too large";
     // The stream reads the bytes in place; they stay in Bytes until Close.
     Input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(Bytes.data()), ANTLR3_ENC_8BIT,
                                   static_cast<ANTLR3_UINT32>(Bytes.size()),
@@ -127,6 +129,8 @@ const char* TqScriptSource::Build()
         return "Unable to create the lexer due to malloc() failure";
     }
     Lexer->pLexer->rec->displayRecognitionError = displayRecognitionErrorTq;
+    // The parser never sees blanks and comments; they are not even made.
+    Lexer->dropHidden = ANTLR3_TRUE;
     Tokens = antlr3CommonTokenStreamSourceNew(TOKEN_STREAM_HINT, TOKENSOURCE(Lexer));
     if (!Tokens)
     {
@@ -165,6 +169,16 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
     return Tree;
 }
 
+const char* TqScriptSource::LexerGrammarName() const
+{
+    return Lexer ? Lexer->getGrammarFileName() : "";
+}
+
+const char* TqScriptSource::ParserGrammarName() const
+{
+    return Parser ? Parser->getGrammarFileName() : "";
+}
+
 uint32_t TqScriptSource::LexerErrors() const
 {
     return Lexer ? Lexer->pLexer->rec->state->errorCount : 0;
@@ -185,6 +199,7 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     std::vector<TqScriptToken> tokens;
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return tokens;
+    source.Lexer->dropHidden = ANTLR3_FALSE;
     pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
     for (;;)
     {
@@ -196,10 +211,63 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     return tokens;
 }
 
+size_t TqScriptLexCount(const std::string& bytes, bool hidden)
+{
+    TqScriptSource source;
+    if (source.OpenBytes(bytes, "tokens")) return 0;
+    source.Lexer->dropHidden = hidden ? ANTLR3_FALSE : ANTLR3_TRUE;
+    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
+    size_t count = 0;
+    for (pANTLR3_COMMON_TOKEN t = ts->nextToken(ts); t && t->type != ANTLR3_TOKEN_EOF; t = ts->nextToken(ts))
+        ++count;
+    return count;
+}
+
 std::string TqScriptTreeString(ANTLR3_BASE_TREE_struct* tree)
 {
-    if (!tree) return std::string();
-    return text8(tree->toStringTree(tree));
+    // The runtime's toStringTree form, built here without recursion and in
+    // time linear in the tree: the runtime's copies its children's texts at
+    // every level, quadratic for a long argument list.
+    std::string out;
+    if (!tree) return out;
+    struct Frame
+    {
+        pANTLR3_BASE_TREE Node;
+        ANTLR3_UINT32 Next;
+        ANTLR3_UINT32 Count;
+    };
+    std::vector<Frame> open;
+    auto enter = [&](pANTLR3_BASE_TREE node)
+    {
+        const ANTLR3_UINT32 count = node->getChildCount(node);
+        if (count == 0)
+        {
+            out += text8(node->toString(node));
+            return;
+        }
+        if (!node->isNilNode(node)) out += "(" + text8(node->toString(node)) + " ";
+        open.push_back({node, 0, count});
+    };
+    enter(tree);
+    while (!open.empty())
+    {
+        Frame& f = open.back();
+        if (f.Next == f.Count)
+        {
+            if (!f.Node->isNilNode(f.Node)) out += ')';
+            open.pop_back();
+            continue;
+        }
+        if (f.Next > 0) out += ' ';
+        pANTLR3_BASE_TREE child = static_cast<pANTLR3_BASE_TREE>(f.Node->getChild(f.Node, f.Next++));
+        enter(child);
+    }
+    return out;
+}
+
+std::string TqScriptRuntimeTreeString(ANTLR3_BASE_TREE_struct* tree)
+{
+    return tree ? text8(tree->toStringTree(tree)) : std::string();
 }
 
 uint32_t TqScriptTreeDepth(ANTLR3_BASE_TREE_struct* tree, uint32_t limit)
