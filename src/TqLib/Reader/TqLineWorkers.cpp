@@ -1,7 +1,9 @@
 #include "TqLineWorkers.h"
 
 #include "TqBlockSupply.h"
+#include "TqdRecord.h"
 
+#include <cstdint>
 #include <cstring>
 
 struct TqLineWorkers::Batch
@@ -189,7 +191,15 @@ int TqLineWorkers::ReadRecord()
             if (failed >= 0 && i > failed)
                 return Lines.Account(line, Lines.Parse(line.Text, line.Length, *Rec));
             const TqLineReader::Parsed& parsed = b.Results[i];
-            if (parsed.Code == 0) memcpy(static_cast<void*>(Rec), &b.Images[i], sizeof(TqdProt));
+            if (parsed.Code == 0)
+            {
+                // the next slots of the block follow this one: asking for
+                // them early hides the fetch behind this copy
+                const uintptr_t ahead = reinterpret_cast<uintptr_t>(Rec) + 2 * sizeof(TqdRecord);
+                for (size_t at = 0; at < sizeof(TqdProt); at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(ahead + at), 1);
+                memcpy(static_cast<void*>(Rec), &b.Images[i], sizeof(TqdProt));
+            }
             return Lines.Account(line, parsed);
         }
         if (b.Last) Lines.End();
