@@ -10,7 +10,7 @@ struct TqLineWorkers::Batch
 {
     // Room for the lines, each with its terminator; a batch closes when the
     // longest line would no longer fit.
-    static constexpr size_t TEXT = 64 * 1024;
+    static constexpr size_t TEXT = 128 * 1024;
     static constexpr size_t LONGEST = LineInput::MAX_LINE + 1;
 
     std::unique_ptr<char[]> Text{new char[TEXT]};
