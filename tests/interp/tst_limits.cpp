@@ -206,3 +206,51 @@ TEST(ScriptLimits, BadInput)
         EXPECT_EQ(result.rfind("ERRORS ", 0) == 0, !c.Valid) << c.What;
     }
 }
+
+TEST(ScriptLimits, RandomInputIsParsedOrRefused)
+{
+    // Pieces of the language thrown together, then random bytes: every
+    // script either parses or is refused with a report, and none crashes
+    // the recovery.
+    static const char* const PIECES[] = {
+        "x",        "a[",     "]",    "(",     ")",     "{",        "}",     ";",          ",",   "=",
+        "+=",       "++",     "--",   "-",     "!",     "+",        "*",     "==",         "&&",  "||",
+        "1",        "0x1F",   "'s'",  "\"t\"", "if",    "else",     "while", "do",         "for", "var",
+        "function", "return", "goto", "l:",    "print", "tostring", "int",   "IN",         "OUT", "IN/OUT",
+        "...",      "::",     ".",    "#",     "\n",    "/*c*/",    "f(",    "array_size",
+    };
+    constexpr size_t COUNT = sizeof(PIECES) / sizeof(PIECES[0]);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    int parsed = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string script;
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        const int pieces = 1 + static_cast<int>((x >> 33) % 60);
+        for (int i = 0; i < pieces; ++i)
+        {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            script += PIECES[(x >> 33) % COUNT];
+            script += ' ';
+        }
+        const std::string result = parseScript(script);
+        const bool ok = result.rfind("(PROGRAM ", 0) == 0 || result.rfind("ERRORS ", 0) == 0;
+        EXPECT_TRUE(ok) << script << " gives " << result;
+        parsed += result.rfind("(PROGRAM ", 0) == 0;
+    }
+    EXPECT_LT(parsed, 3000);
+    // Random bytes, every value from 0 to 255.
+    for (int round = 0; round < 1000; ++round)
+    {
+        std::string script;
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        const int bytes = static_cast<int>((x >> 33) % 200);
+        for (int i = 0; i < bytes; ++i)
+        {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            script += static_cast<char>(x >> 56);
+        }
+        const std::string result = parseScript(script);
+        EXPECT_TRUE(result.rfind("(PROGRAM ", 0) == 0 || result.rfind("ERRORS ", 0) == 0) << result;
+    }
+}
