@@ -8,6 +8,8 @@
 #include "temp_dir.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,19 @@ std::string dumpOutline(const AuxTreeList& tree);
 TqTable* loadFile(const std::string& path, TqLoadStats* stats = nullptr);
 
 std::string readFile(const std::string& path);
+
+// What print wrote to the FILE* it was given.
+template <typename Print> std::string printed(Print print)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    print(out);
+    fclose(out);
+    std::string s(text, size);
+    free(text);
+    return s;
+}
 
 // What tools/tqdump printed on standard output (its standard error dropped)
 // for args, and its exit code (-1 when it did not exit normally). env is put

@@ -3,6 +3,7 @@
 #include "FileTq.h"
 #include "FileTqd.h"
 #include "TqBlockSupply.h"
+#include "TqLineWorkers.h"
 #include "TqPostThread.h"
 #include "str.h"
 
@@ -171,6 +172,30 @@ private:
     std::unique_ptr<TqBlockSupply> Supply;
 };
 
+// Parses the lines of a line reader on worker threads, beside the loading
+// thread and the post-processing thread; null (the reader reads on the
+// loading thread) for other readers, with fewer than three processors, or
+// when the system gives no thread or no memory for the batches.
+std::unique_ptr<TqLineWorkers> lineWorkers(TqReader& reader, int processors, TqBlockSupply* spare)
+{
+    constexpr int MOST = 8;
+    auto* lines = dynamic_cast<TqLineReader*>(&reader);
+    if (!lines || processors < 3) return nullptr;
+    try
+    {
+        return std::unique_ptr<TqLineWorkers>(
+            new TqLineWorkers(*lines, processors - 2 < MOST ? processors - 2 : MOST, spare));
+    }
+    catch (const std::system_error&)
+    {
+        return nullptr;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 // Post-processes the records a load keeps: on a helper thread where the
 // options and the table allow and the system gives a thread, else on the
 // loading thread.
@@ -227,6 +252,8 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     const int cpus = processors(options.HelperThreads);
     ReadyBlocks blocks(table, cpus);
     KeptRecords kept(table, cpus, blocks.Get());
+    const std::unique_ptr<TqLineWorkers> workers = lineWorkers(reader, cpus, blocks.Get());
+    TqReader& source = workers ? *workers : reader;
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;
@@ -238,7 +265,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         if (monitor && (stats.Bytes - last > step || scanning))
         {
             last = stats.Bytes;
-            kept.Settle();
+            if (monitor->LooksAtTable()) kept.Settle();
             if (!monitor->Progress(stats.Bytes, size))
             {
                 stats.Cancelled = true;
@@ -246,7 +273,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             }
         }
         if (!r) r = newRecord(table);
-        const Outcome got = r ? readRecord(reader, *r, clear, stats, monitor) : Outcome::NoMemory;
+        const Outcome got = r ? readRecord(source, *r, clear, stats, monitor) : Outcome::NoMemory;
         stats.OutOfMemory = got == Outcome::NoMemory;
         if (got == Outcome::End || stats.OutOfMemory) break;
         scanning = got == Outcome::Scanning;

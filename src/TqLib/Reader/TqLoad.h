@@ -18,10 +18,14 @@ public:
     virtual ~TqLoadMonitor() = default;
     // Called about every hundredth of the input (every 2^20 units read of an
     // input of unknown size) and after each MiB that a scan through damaged
-    // bytes covers, when every record kept so far is
-    // post-processed and no helper thread touches the table; false cancels
-    // the load.
+    // bytes covers; when LooksAtTable, after every record kept so far is
+    // post-processed and while no helper thread touches the table. false
+    // cancels the load.
     virtual bool Progress(int64_t bytesRead, int64_t size);
+    // Whether Progress looks at the table being loaded. When it does not, the
+    // loading thread does not wait for the helper to catch up before each
+    // call: a hundred such waits cost a tenth of a large load.
+    virtual bool LooksAtTable() const { return true; }
     // One bad record (any reader exception other than the end of the input).
     // A helper thread may still be post-processing earlier records: look at
     // the exception, not at the table.
@@ -32,9 +36,10 @@ public:
     virtual void NotEnoughMemory(const char* message);
 };
 
-// Whether a load that starts on an empty table post-processes its records on
-// a helper thread while the loading thread reads on. The result is the same
-// either way.
+// Whether a load uses helper threads: one that post-processes the records
+// while the loading thread reads on (for a table that starts empty), and for
+// CSV files and text logs on three processors or more, workers that parse
+// the lines. The result is the same either way.
 enum class TqHelperThreads
 {
     Never,
