@@ -30,7 +30,7 @@ void captureProc(Halvo::TRMSG* msg)
 
 } // namespace
 
-AntlrLines::AntlrLines()
+AntlrLines::AntlrLines() : Outer(captured)
 {
     captured = &Lines;
     tqAntlr.Proc = captureProc;
@@ -38,8 +38,12 @@ AntlrLines::AntlrLines()
 
 AntlrLines::~AntlrLines()
 {
-    tqAntlr.Proc = &Halvo::TQCLASS::_NULLPROC_;
-    captured = nullptr;
+    // A capture inside another hands its lines on to it.
+    captured = Outer;
+    if (Outer)
+        Outer->insert(Outer->end(), Lines.begin(), Lines.end());
+    else
+        tqAntlr.Proc = &Halvo::TQCLASS::_NULLPROC_;
 }
 
 std::string parseScript(const std::string& text)
@@ -50,5 +54,9 @@ std::string parseScript(const std::string& text)
     source.Parse();
     if (const uint32_t errors = source.Errors())
         return lines.Lines.empty() ? "ERRORS WITHOUT REPORT" : "ERRORS " + std::to_string(errors);
-    return TqScriptTreeString(source.Tree);
+    const std::string tree = TqScriptTreeString(source.Tree);
+    // The linear form is the runtime's own (which ends a text at a NUL byte).
+    const bool comparable = tree.size() < 100000 && tree.find('\0') == std::string::npos;
+    if (comparable && tree != TqScriptRuntimeTreeString(source.Tree)) return "TREE TEXTS DIFFER";
+    return tree;
 }

@@ -14,6 +14,9 @@ public:
     AntlrLines(const AntlrLines&) = delete;
     AntlrLines& operator=(const AntlrLines&) = delete;
     std::vector<std::string> Lines;
+
+private:
+    std::vector<std::string>* Outer;
 };
 
 // The tree text of a script, or "ERRORS n" with its error count (then at

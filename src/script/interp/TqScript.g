@@ -66,9 +66,9 @@ tokens
 
 // Nesting: every block, parenthesis, index bracket and call is one level.
 // The parser and everything that walks its tree recurse once per level, so
-// a level past the limit is a syntax error. A rule that opens a level closes
-// it in its finally clause, which runs on errors too, so error recovery never
-// leaves a level counted.
+// a level past the limit is a syntax error, and the rest of the script is
+// not parsed. A rule that opens a level closes it in its finally clause,
+// which runs on errors too, so error recovery never leaves a level counted.
 @parser::context
 {
     ANTLR3_UINT32 levels;
@@ -89,6 +89,20 @@ static ANTLR3_BOOLEAN tqScriptOpenLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN* ope
     *opened = ANTLR3_TRUE;
     return ANTLR3_TRUE;
 }
+
+// Past the limit the parser stops: it skips to the end of the input, so
+// that every open rule ends at once without a further report. Recovering
+// level by level would report and retry at every bracket that follows,
+// which costs time with the depth for each of them.
+static void tqScriptSkipToEnd(pTqScriptParser ctx)
+{
+    pANTLR3_INT_STREAM tokens = ctx->pParser->tstream->istream;
+    tokens->seek(tokens, tokens->size(tokens));
+}
+
+// The runtime goes on after a failed predicate; a rule that opens a level
+// leaves at once instead.
+#define TQSCRIPT_LEAVE_ON_ERROR(exitLabel) if (HASEXCEPTION()) { tqScriptSkipToEnd(ctx); goto exitLabel; }
 
 static void tqScriptCloseLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN opened)
 {
@@ -167,7 +181,7 @@ for_third
 
 block
 @init { ANTLR3_BOOLEAN opened = ANTLR3_FALSE; }
-    : '{' { tqScriptOpenLevel(ctx, &opened) }? stmt* '}' -> ^(BLOCK stmt*)
+    : '{' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(ruleblockEx); } stmt* '}' -> ^(BLOCK stmt*)
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 
@@ -260,7 +274,7 @@ assign_types
 
 func_stmt
 @init { ANTLR3_BOOLEAN opened = ANTLR3_FALSE; }
-    : { tqScriptOpenLevel(ctx, &opened) }? (gf_milli_stmt
+    : { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(rulefunc_stmtEx); } (gf_milli_stmt
     | gf_second_stmt
     | gf_time_stmt
     | gf_date_stmt
@@ -358,7 +372,7 @@ ident_and_array
 
 array_tail
 @init { ANTLR3_BOOLEAN opened = ANTLR3_FALSE; }
-    : '[' { tqScriptOpenLevel(ctx, &opened) }? simple_expression? ']' -> ^(ARRAY_STMT simple_expression?)
+    : '[' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(rulearray_tailEx); } simple_expression? ']' -> ^(ARRAY_STMT simple_expression?)
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 
@@ -398,7 +412,7 @@ atom
     | STRINGS
     | COMA_STRINGS
     | func_stmt
-    | '(' { tqScriptOpenLevel(ctx, &opened) }? expression ')' -> expression
+    | '(' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(ruleatomEx); } expression ')' -> expression
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 
@@ -427,7 +441,7 @@ simple_atom
     | NUMBER
     | STRINGS
     | COMA_STRINGS
-    | '(' { tqScriptOpenLevel(ctx, &opened) }? simple_expression ')' -> simple_expression
+    | '(' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(rulesimple_atomEx); } simple_expression ')' -> simple_expression
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 

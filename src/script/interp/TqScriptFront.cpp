@@ -198,8 +198,49 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
 
 std::string TqScriptTreeString(ANTLR3_BASE_TREE_struct* tree)
 {
-    if (!tree) return std::string();
-    return text8(tree->toStringTree(tree));
+    // The runtime's toStringTree form, built here without recursion and in
+    // time linear in the tree: the runtime's copies its children's texts at
+    // every level, quadratic for a long argument list.
+    std::string out;
+    if (!tree) return out;
+    struct Frame
+    {
+        pANTLR3_BASE_TREE Node;
+        ANTLR3_UINT32 Next;
+        ANTLR3_UINT32 Count;
+    };
+    std::vector<Frame> open;
+    auto enter = [&](pANTLR3_BASE_TREE node)
+    {
+        const ANTLR3_UINT32 count = node->getChildCount(node);
+        if (count == 0)
+        {
+            out += text8(node->toString(node));
+            return;
+        }
+        if (!node->isNilNode(node)) out += "(" + text8(node->toString(node)) + " ";
+        open.push_back({node, 0, count});
+    };
+    enter(tree);
+    while (!open.empty())
+    {
+        Frame& f = open.back();
+        if (f.Next == f.Count)
+        {
+            if (!f.Node->isNilNode(f.Node)) out += ')';
+            open.pop_back();
+            continue;
+        }
+        if (f.Next > 0) out += ' ';
+        pANTLR3_BASE_TREE child = static_cast<pANTLR3_BASE_TREE>(f.Node->getChild(f.Node, f.Next++));
+        enter(child);
+    }
+    return out;
+}
+
+std::string TqScriptRuntimeTreeString(ANTLR3_BASE_TREE_struct* tree)
+{
+    return tree ? text8(tree->toStringTree(tree)) : std::string();
 }
 
 uint32_t TqScriptTreeDepth(ANTLR3_BASE_TREE_struct* tree, uint32_t limit)

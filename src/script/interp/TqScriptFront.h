@@ -80,10 +80,13 @@ struct TqScriptToken
 // number of lexer errors.
 std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* lexerErrors = nullptr);
 
-// The runtime's one-line parenthesised form of a tree, such as
-// (PROGRAM (STMT_ASSIGN (IDENT_STMT x) = 1)). Only for a tree within the
-// depth limit, which every tree of a script without errors is.
+// The runtime's one-line parenthesised form of a tree (its toStringTree),
+// such as (PROGRAM (STMT_ASSIGN (IDENT_STMT x) = 1)), built without
+// recursion in time linear in the tree.
 std::string TqScriptTreeString(ANTLR3_BASE_TREE_struct* tree);
+// The same text as the runtime builds it, recursing once per level; only
+// for trees within the depth limit (the tests compare the two).
+std::string TqScriptRuntimeTreeString(ANTLR3_BASE_TREE_struct* tree);
 
 // The levels of a tree (a leaf is 1), counted without recursion; stops
 // counting once past limit and returns limit + 1.

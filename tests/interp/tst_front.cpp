@@ -1,0 +1,198 @@
+// The front end on real files: what it refuses to read and why, the
+// diagnostics' way to the "ANTLR" trace, and the tool tqscript.
+
+#include "InterpTestUtil.h"
+#include "TqScriptFront.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+std::string parseFile(const std::string& path, TqScriptSource& source)
+{
+    AntlrLines lines;
+    if (const char* failed = source.OpenFile(QString::fromUtf8(path.c_str())))
+        return std::string("FAILED: ") + failed;
+    source.Parse();
+    if (source.Errors()) return "ERRORS " + std::to_string(source.Errors());
+    return TqScriptTreeString(source.Tree);
+}
+
+std::string shellQuote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs the tool; its standard output in out, its standard error in err.
+int runTool(const std::string& args, std::string& out, std::string* err = nullptr)
+{
+    vtltest::TempDir errDir;
+    const std::string errFile = errDir.File("stderr");
+    const std::string command = std::string(TQSCRIPT_PATH) + " " + args + " 2>" + shellQuote(errFile);
+    out.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        out.append(buffer, n);
+    const int status = pclose(pipe);
+    if (err) *err = vtltest::readFile(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(ScriptFront, ReadsRegularFilesOnly)
+{
+    vtltest::TempDir dir;
+    // A name that is no valid UTF-8 when encoded: the path goes through
+    // QFile::encodeName both ways.
+    const std::string good = dir.File("gut \xC3\xA4.js");
+    vtltest::writeFile(good, "x = 1;\n");
+    TqScriptSource source;
+    EXPECT_EQ(parseFile(good, source), "(PROGRAM (STMT_ASSIGN (IDENT_STMT x) = 1))");
+    EXPECT_EQ(source.FileStatus, TqScriptFileStatus::OK);
+
+    EXPECT_EQ(parseFile(dir.File("missing.js"), source), "FAILED: Script file not found");
+    EXPECT_EQ(source.FileStatus, TqScriptFileStatus::Missing);
+    EXPECT_EQ(parseFile(good + "/below.js", source), "FAILED: Script file not found");
+    EXPECT_EQ(parseFile(dir.Path, source), "FAILED: Script file is not a regular file");
+    EXPECT_EQ(source.FileStatus, TqScriptFileStatus::NotRegular);
+
+    // A FIFO without a writer is refused at once, not waited on.
+    const std::string fifo = dir.File("fifo.js");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(parseFile(fifo, source), "FAILED: Script file is not a regular file");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    const std::string locked = dir.File("locked.js");
+    vtltest::writeFile(locked, "x = 1;\n");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    if (geteuid() != 0)
+    {
+        EXPECT_EQ(parseFile(locked, source), "FAILED: Script file cannot be read");
+        EXPECT_EQ(source.FileStatus, TqScriptFileStatus::Unreadable);
+    }
+
+    // Empty or comments only: refused with one error.
+    const std::string empty = dir.File("empty.js");
+    vtltest::writeFile(empty, "");
+    EXPECT_EQ(parseFile(empty, source), "ERRORS 1");
+    vtltest::writeFile(empty, "// nothing\n/* at all */");
+    EXPECT_EQ(parseFile(empty, source), "ERRORS 1");
+}
+
+TEST(ScriptFront, DiagnosticsGoToTheTraceNotToStandardError)
+{
+    vtltest::TempDir dir;
+    const std::string errFile = dir.File("stderr");
+    fflush(stderr);
+    const int saved = dup(2);
+    FILE* redirected = freopen(errFile.c_str(), "w", stderr);
+    ASSERT_NE(redirected, nullptr);
+    AntlrLines lines;
+    {
+        TqScriptSource source;
+        ASSERT_EQ(source.OpenBytes("x = 1;\n# y = ;\nz = (" + std::string(300, '(') + "1", "diag.js"),
+                  nullptr);
+        source.Parse();
+        EXPECT_GE(source.Errors(), 3u);
+        EXPECT_EQ(source.Errors(), source.LexerErrors() + source.ParserErrors());
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    EXPECT_EQ(vtltest::readFile(errFile), "");
+    ASSERT_GE(lines.Lines.size(), 3u);
+    // Each names the stream and the line.
+    EXPECT_EQ(lines.Lines[0].rfind("diag.js(2) : lexer error", 0), 0u) << lines.Lines[0];
+    EXPECT_EQ(lines.Lines[1].rfind("diag.js(2) : syntax error", 0), 0u) << lines.Lines[1];
+}
+
+TEST(ScriptFront, CloseFreesEverythingAndReopens)
+{
+    TqScriptSource source;
+    ASSERT_EQ(source.OpenBytes("x = 1;", "a"), nullptr);
+    ASSERT_NE(source.Parse(), nullptr);
+    // Opening again releases the first script (the leak checker watches).
+    ASSERT_EQ(source.OpenBytes("y = 2;", "b"), nullptr);
+    EXPECT_EQ(TqScriptTreeString(source.Parse()), "(PROGRAM (STMT_ASSIGN (IDENT_STMT y) = 2))");
+    source.Close();
+    EXPECT_EQ(source.Parse(), nullptr);
+    EXPECT_EQ(source.Errors(), 0u);
+}
+
+TEST(ScriptTool, TokensAndTree)
+{
+    vtltest::TempDir dir;
+    const std::string file = dir.File("s.js");
+    vtltest::writeFile(file, "x = 'a\tb'; // c\n");
+    std::string out, err;
+    ASSERT_EQ(runTool("--tokens " + shellQuote(file), out, &err), 0);
+    EXPECT_EQ(out, "37\tIDENT\tx\n"
+                   "90\tWS\t \t(hidden)\n"
+                   "49\tONLY_EQUAL\t=\n"
+                   "90\tWS\t \t(hidden)\n"
+                   "10\tCOMA_STRINGS\t'a\\tb'\n"
+                   "96\t';'\t;\n"
+                   "90\tWS\t \t(hidden)\n"
+                   "42\tLINE_COMMENT\t// c\\n\t(hidden)\n");
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(runTool("--tree " + shellQuote(file), out, &err), 0);
+    EXPECT_EQ(out, "(PROGRAM (STMT_ASSIGN (IDENT_STMT x) = 'a\\tb'))\n# errors 0\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST(ScriptTool, ErrorsAndExitStatus)
+{
+    vtltest::TempDir dir;
+    const std::string file = dir.File("bad.js");
+    vtltest::writeFile(file, "x = 1; ; y = 2; #\n");
+    std::string out, err;
+    EXPECT_EQ(runTool("--tree " + shellQuote(file), out, &err), 2);
+    EXPECT_EQ(out.substr(out.find('\n')), "\n# errors 2\n");
+    // The diagnostics are the tool's trace output.
+    EXPECT_NE(err.find("lexer error"), std::string::npos);
+    EXPECT_NE(err.find("syntax error"), std::string::npos);
+    EXPECT_EQ(runTool("--tokens " + shellQuote(file), out), 2);
+    EXPECT_NE(out.find("49\tONLY_EQUAL\t=\n"), std::string::npos);
+
+    // Too deep to print: no tree, the count.
+    vtltest::writeFile(
+        file, "x = 1" +
+                  []
+                  {
+                      std::string s;
+                      for (int i = 0; i < 5000; ++i)
+                          s += "+1";
+                      return s;
+                  }() +
+                  ";");
+    EXPECT_EQ(runTool("--tree " + shellQuote(file), out), 2);
+    EXPECT_EQ(out, "\n# errors 1\n");
+
+    EXPECT_EQ(runTool("--tree " + shellQuote(dir.File("missing.js")), out, &err), 1);
+    EXPECT_NE(err.find("Script file not found"), std::string::npos);
+    EXPECT_EQ(runTool("--tokens " + shellQuote(dir.Path), out, &err), 1);
+    EXPECT_NE(err.find("Script file is not a regular file"), std::string::npos);
+    EXPECT_EQ(runTool("--tree", out), 1);
+    EXPECT_EQ(runTool("--help", out), 0);
+    EXPECT_NE(out.find("usage: tqscript"), std::string::npos);
+}

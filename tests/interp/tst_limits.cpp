@@ -1,0 +1,208 @@
+// Deep nesting, deep trees and bad input: refused or parsed, promptly, with
+// no abort, overrun or stack overflow.
+
+#include "InterpTestUtil.h"
+#include "TqScriptFront.h"
+#include "TqScriptLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+
+std::string repeat(const std::string& piece, size_t n)
+{
+    std::string out;
+    out.reserve(piece.size() * n);
+    for (size_t i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+// One kind of nesting: a script with n levels of it.
+struct Nesting
+{
+    const char* Kind;
+    std::string (*Script)(size_t levels);
+};
+
+std::string parentheses(size_t n)
+{
+    return "x = " + repeat("(", n) + "1" + repeat(")", n) + ";";
+}
+
+std::string blocks(size_t n)
+{
+    return repeat("{", n) + "x = 1;" + repeat("}", n);
+}
+
+std::string calls(size_t n)
+{
+    return "x = " + repeat("f(", n) + "1" + repeat(")", n) + ";";
+}
+
+std::string conversions(size_t n)
+{
+    return "print(" + repeat("int(", n - 1) + "1" + repeat(")", n) + ";";
+}
+
+std::string brackets(size_t n)
+{
+    // One index bracket, the rest parentheses inside it.
+    return "x = a[" + repeat("(", n - 1) + "i" + repeat(")", n - 1) + "];";
+}
+
+std::string mixed(size_t n)
+{
+    // A third blocks, then calls and parentheses in turn.
+    const size_t blockLevels = n / 3;
+    std::string open, close = ";";
+    for (size_t i = blockLevels; i < n; ++i)
+    {
+        open += i % 2 ? "g(" : "(";
+        close = ")" + close;
+    }
+    return repeat("while (c) {", blockLevels) + "x = " + open + "1" + close + repeat("}", blockLevels);
+}
+
+double millisecondsOf(const std::string& script, std::string* result)
+{
+    const auto start = std::chrono::steady_clock::now();
+    *result = parseScript(script);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+TEST(ScriptLimits, NestingUpToTheLimitAndNotBeyond)
+{
+    const Nesting kinds[] = {{"parentheses", parentheses}, {"blocks", blocks},     {"calls", calls},
+                             {"conversions", conversions}, {"brackets", brackets}, {"mixed", mixed}};
+    for (const Nesting& k : kinds)
+    {
+        EXPECT_EQ(parseScript(k.Script(TQSCRIPT_MAX_NESTING)).rfind("(PROGRAM ", 0), 0u) << k.Kind;
+        EXPECT_EQ(parseScript(k.Script(TQSCRIPT_MAX_NESTING + 1)), "ERRORS 1") << k.Kind;
+    }
+    // Levels closed again do not count: siblings are not nested.
+    EXPECT_EQ(
+        parseScript(repeat("{ }", 1000) + repeat("x = (1) + f(2) + a[(3)];", 1000)).rfind("(PROGRAM ", 0),
+        0u);
+    // Nor do levels that an error left: after a refused nesting the parser
+    // counts from where it is.
+    AntlrLines lines;
+    EXPECT_EQ(parseScript(parentheses(TQSCRIPT_MAX_NESTING + 1) + parentheses(TQSCRIPT_MAX_NESTING)),
+              "ERRORS 1");
+}
+
+TEST(ScriptLimits, DeepNestingIsRefusedPromptly)
+{
+    struct Deep
+    {
+        const char* Prefix;
+        const char* Piece;
+    };
+    const Deep cases[] = {{"x = ", "("},   {"", "{"},      {"", "f("},
+                          {"x = a[", "("}, {"x = ", "-("}, {"", "if (c) {"}};
+    for (const Deep& c : cases)
+    {
+        AntlrLines lines;
+        std::string result;
+        const double ms = millisecondsOf(c.Prefix + repeat(c.Piece, 100000), &result);
+        EXPECT_EQ(result.rfind("ERRORS ", 0), 0u) << c.Piece;
+        // Generous for the sanitizer build; the release benchmark holds the
+        // figure to 50 ms.
+        EXPECT_LT(ms, 2000.0) << c.Piece;
+        bool named = false;
+        for (const std::string& l : lines.Lines)
+            named |= l.find("nesting deeper than 256 levels") != std::string::npos;
+        EXPECT_TRUE(named) << c.Piece;
+    }
+    // Balanced, but too deep.
+    std::string result;
+    EXPECT_LT(millisecondsOf(parentheses(100000), &result), 2000.0);
+    EXPECT_EQ(result, "ERRORS 1");
+    // Brackets that cannot begin a statement are refused at once.
+    EXPECT_EQ(parseScript(repeat("(", 100000)), "ERRORS 1");
+    EXPECT_EQ(parseScript(repeat("[", 100000)), "ERRORS 1");
+}
+
+TEST(ScriptLimits, TreeDepthUpToTheLimitAndNotBeyond)
+{
+    // PROGRAM, STMT_ASSIGN, one level per operator, the last leaf.
+    const size_t fits = TQSCRIPT_MAX_TREE_DEPTH - 3;
+    EXPECT_EQ(parseScript("x = 1" + repeat(" + 1", fits) + ";")
+                  .rfind("(PROGRAM (STMT_ASSIGN (IDENT_STMT x) = (+ ", 0),
+              0u);
+    AntlrLines lines;
+    EXPECT_EQ(parseScript("x = 1" + repeat(" + 1", fits + 1) + ";"), "ERRORS 1");
+    ASSERT_EQ(lines.Lines.size(), 1u);
+    EXPECT_NE(lines.Lines[0].find("syntax tree deeper than 1024 levels"), std::string::npos);
+    // Every operator level builds the chain.
+    EXPECT_EQ(parseScript("x = 1" + repeat(" * 1 || 1", fits) + ";"), "ERRORS 1");
+}
+
+TEST(ScriptLimits, LongOperatorChainsAreRefusedPromptly)
+{
+    for (const char* op : {" + 1", " || 1", " * 1", " == 1", " - -1"})
+    {
+        std::string result;
+        const double ms = millisecondsOf("x = 1" + repeat(op, 100000) + ";", &result);
+        EXPECT_EQ(result, "ERRORS 1") << op;
+        EXPECT_LT(ms, 5000.0) << op;
+    }
+    // A long flat list is no deep tree.
+    EXPECT_EQ(parseScript("print(" + repeat("1, ", 100000) + "1);").rfind("(PROGRAM (STMT_PRINT 1 1 1 ", 0),
+              0u);
+}
+
+TEST(ScriptLimits, ManyStatements)
+{
+    std::string script;
+    for (int i = 0; i < 100000; ++i)
+        script += "x" + std::to_string(i % 97) + " = x + " + std::to_string(i) + ";\n";
+    TqScriptSource source;
+    ASSERT_EQ(source.OpenBytes(script, "many"), nullptr);
+    ASSERT_NE(source.Parse(), nullptr);
+    EXPECT_EQ(source.Errors(), 0u);
+    EXPECT_EQ(TqScriptChildCount(source.Tree), 100000u);
+    EXPECT_EQ(TqScriptNodeLine(TqScriptChild(source.Tree, 99999)), 100000u);
+}
+
+TEST(ScriptLimits, BadInput)
+{
+    struct BadCase
+    {
+        const char* What;
+        std::string Script;
+        bool Valid;
+    };
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919 + 13) & 0xFF);
+    const BadCase cases[] = {
+        {"binary", binary, false},
+        {"NUL bytes", std::string("x = 1;\0\0y = 2;", 14), false},
+        {"NUL inside a string", std::string("x = \"a\0b\";", 10), true},
+        {"high bytes in strings", "x = '\x80\xFF';", true},
+        {"high bytes outside", "x = 1; \xC3\xA9", false},
+        {"lone carriage return", "x = 1;\ry = 2;", false},
+        {"unterminated string", "x = \"abc", false},
+        {"unterminated comment", "x = 1; /* abc", false},
+        {"last-line comment", "x = 1; // no line break", true},
+        {"megabyte line", "x = \"" + std::string(1 << 20, 'a') + "\"; y = 1" + repeat(" + 1", 100) + ";",
+         true},
+        {"megabyte of blanks", "x = 1;" + std::string(1 << 20, ' '), true},
+        {"empty", "", false},
+        {"comments only", "// a\n/* b */\n", false},
+    };
+    for (const BadCase& c : cases)
+    {
+        AntlrLines lines;
+        const std::string result = parseScript(c.Script);
+        EXPECT_EQ(result.rfind("(PROGRAM ", 0) == 0, c.Valid) << c.What << ": " << result.substr(0, 200);
+        EXPECT_EQ(result.rfind("ERRORS ", 0) == 0, !c.Valid) << c.What;
+    }
+}
