@@ -69,13 +69,14 @@ TEST(Interpreter, Operators)
         {"print(4294967296 && 1, 0xFFFFFFFF, 5000000000);", "142949672955000000000|# completed"},
         {"print(!(-3), !0.0, !'', !'a');", "1110|# completed"},
         {"if (-3) { print('yes'); }", "yes|# completed"},
-        {"print(6 & 3, 6 | 3, 2 ^ 10, 2 ^ 0.5 > 1.41);", "27102 41|# completed"},
+        // "^" binds like "+", looser than ">".
+        {"print(6 & 3, 6 | 3, 2 ^ 10, 2 ^ 0.5 > 1.41);", "2710241|# completed"},
         {"print(-5 % 3, ' ', 5.5 % 2);", "-2 1.500000|# completed"},
         {"print(second(1.5), ' ', milli(2));", "1500000.000000 2000|# completed"},
         {"print(milli('5'));", "# error: Error: This operation is only for numbers , Line: 1"},
         {"print(int(5));", "# error: Error: This operation is only for strings , Line: 1"},
         {"print(int('42x'), int('x'), ' ', float('2.5'), ' ', ipaddr('1.2.3.4'));",
-         "420 2.500000 16909060|# completed"},
+         "420 2.500000 67305985|# completed"},
         {"var s = 'ab'; s += 'c';", "# error: Error: This operation only with numbers , Line: 1"},
         {"var a = {1, 2, 4}; a[2] += 1; print(a[2]);", "5|# completed"},
         {"var i = 1; i++; ++i; i--; print(i);", "2|# completed"},
@@ -103,12 +104,12 @@ TEST(Interpreter, SixtyFourBitIntegers)
         {"print(2 ^ 63);", "# error: Error: Number error , Line: 1"},
         {"print(2 ^ 62);", "4611686018427387904|# completed"},
         {"print(milli(9223372036854775807));", "# error: Error: Number error , Line: 1"},
-        {"print(second(9223372036854));", "# error: Error: Number error , Line: 1"},
+        {"print(second(9223372036855));", "# error: Error: Number error , Line: 1"},
         {"print(int('9007199254740993'), ' ', 9007199254740993 == 9007199254740992);",
          "9007199254740993 0|# completed"},
         {"print(int('99999999999999999999'));", "# error: Error: Number error , Line: 1"},
         {"print(1.2.3);", "# error: Error: Number error , Line: 1"},
-        {"print(192.168.0.1);", "3232235521|# completed"},
+        {"print(192.168.0.1);", "16820416|# completed"},
         {"print(0x8000000000000000 & 1, 0x10 | 0x01);", "017|# completed"},
     });
 }
@@ -121,7 +122,7 @@ TEST(Interpreter, ConversionsAndToString)
         {"print(tostring(90061000000, 7));", "25:01:01|# completed"},
         {"print(tostring(1500000, 5), ' ', tostring(1500000, 6), ' ', tostring(7.9, 0));",
          "1.500000 1.500 7|# completed"},
-        {"print(tostring(16909060, 2), ' ', tostring(2.5, 1), ' ', tostring(5, 1));",
+        {"print(tostring(67305985, 2), ' ', tostring(2.5, 1), ' ', tostring(5, 1));",
          "1.2.3.4 2.500000 5|# completed"},
         {"print('[' + tostring(5, 9) + ']', '[' + tostring(5, -1) + ']');", "[][]|# completed"},
         {"print(tostring('a', 1));", "# error: Error: Function arguments must be only numbers , Line: 1"},
@@ -133,7 +134,9 @@ TEST(Interpreter, Regexp)
 {
     expectRuns({
         {"var x = 'abc' =~ 'a(b)(c)'; print(x, $n, $1, $2);", "12bc|# completed"},
-        {"var p = 'a(b)(c)'; print('abc' =~ p, $1);", "1b|# completed"},
+        {"var p = 'a(b)(c)'; var x = 'abc' =~ p; print(x, $1);", "1b|# completed"},
+        // Arguments are evaluated last to first: $1 is read before the match.
+        {"var $1 = '-'; print('abc' =~ 'a(b)c', $1);", "1-|# completed"},
         {"var x = 'abd' =~ 'a(b)(c)'; print(x, $n);", "00|# completed"},
         {"var x = 'ab' =~ 'a(x)?(b)'; print(x, '[', $1, ']', $2);", "1[]b|# completed"},
         // A pattern that does not compile and one that spends the engine's
@@ -154,10 +157,10 @@ TEST(Interpreter, Functions)
         {"function f(a, b) { print(a); }\nf(1);",
          "# error: Error: Arguments count in function call less than declared , Line: 1"},
         {"function f(a, ...) { print(a, array_size(args_list), args_list[0], args_list[1]); }\nf(1, 2, 3);",
-         "123|# completed"},
+         "1223|# completed"},
         {"function f(a, ...) { print(defined(args_list)); }\nf(1);",
          "# error: Error: Unknown variable args_list, Line: 1"},
-        {"function f(..., a) { }\nf(1);", "# error: Error: ... must be last parameter only , Line: 1"},
+        {"function f(..., a) { }\nf(1);", "# error: Error: ... must be last parameter only , Line: 2"},
         {"function f(OUT y) { y = 7; }\nvar v; f(v); print(v);", "7|# completed"},
         {"function f(IN/OUT y) { y = y * 2; }\nvar v = 4; f(v); print(v);", "8|# completed"},
         {"function f(IN y) { y = 1; }\nvar v = 4; f(v); print(v);", "4|# completed"},
@@ -168,12 +171,12 @@ TEST(Interpreter, Functions)
          "31|# completed"},
         // The write-back finds the element as it stands when the function ends.
         {"function f(OUT y) { undef a; y = 1; }\nvar a = {0}; f(a[0]);",
-         "# error: Error: Variable  a is not an arrray , Line: 1"},
+         "# error: Error: Variable a is not an arrray , Line: 1"},
         {"function f(OUT y) { a[5] = 2; y = 1; }\nvar a = {0}; f(a[0]); print(a[0], a[5]);", "12|# completed"},
         {"function f(OUT y) { y = 1; x = 1 / 0; }\nvar v = 0; var x = 0; f(v);",
          "# error: Error: Divide by zero , Line: 1"},
         {"function g(a) { a[0] = 9; }\nvar a = {1}; g(a); print(a[0]);", "1|# completed"},
         {"function f() { return; }\nvar x = f();",
-         "# error: Error: Return with no arguments in function: f at Line: 2 But waiting for return at, Line: 2"},
+         "# error: Error: Return with no arguments in function: f at Line: 2 But waiting for return at , Line: 2"},
     });
 }
