@@ -180,3 +180,162 @@ TEST(Interpreter, Functions)
          "# error: Error: Return with no arguments in function: f at Line: 2 But waiting for return at , Line: 2"},
     });
 }
+
+TEST(Interpreter, ControlFlow)
+{
+    expectRuns({
+        {"var i = 0; L: i++; if (i < 5) { goto L; } print(i);", "5|# completed"},
+        {"var i = 0; while (1) { i++; if (i == 3) { goto out; } } out: print(i);", "3|# completed"},
+        {"var s = 0; for (var i = 0; i < 4; i++) { s += i; } print(s);", "6|# completed"},
+        {"var i = 0; do { i++; } while (i < 3); print(i);", "3|# completed"},
+        {"var i = 5; do { i++; } while (i < 3); print(i);", "6|# completed"},
+        {"if (0) { print(1); } else { print(2); }", "2|# completed"},
+        {"while ('x') { print(1); } print(2);", "2|# completed"},
+        {"function f() { goto L; }\nL: f();", "# error: Error: Goto without label:  L, Line: 1"},
+        {"goto M; goto M;", "# error: Error: Goto without label:  M, Line: 1"},
+        {"{ L: print(1); } goto L;", "# error: Error: Goto must be in it's label parent block:  L, Line: 1"},
+        {"L: L:", "# error: Error: Found duplicate label L, Line: 1"},
+        {"function f() { } function f() { }", "# error: Error: Found duplicate func name f, Line: 1"},
+        {"return 1;", "# error: Error: <return> can be used only in function definition , Line: 1"},
+        {"g();", "# error: Error: Unknown function call  g, Line: 1"},
+        {"function f() { print(1); }\nvar x = f();",
+         "# error: Error: Return not found in function: f But waiting for return at , Line: 2"},
+        {"function f(a) { if (a) { return 1; } }\nvar x = f(0);",
+         "# error: Error: Function do not return a value , Line: 2"},
+        {"function f() { exit; }\nf(); print(1);", "# exit"},
+        {"print(1); exit; print(2);", "1|# exit"},
+        {"pause; print(1);", "1|# completed"},
+        {"function f(n) { var i = 0; while (1) { i++; if (i > n) { return i; } } }\nprint(f(3));",
+         "4|# completed"},
+        // A run-time error inside a function called from a loop ends the run
+        // with the failing line.
+        {"function f(i) {\n  return 10 / i;\n}\nfor (var i = 2; i >= 0; i--) { print(f(i)); }",
+         "5|10|# error: Error: Divide by zero , Line: 2"},
+    });
+}
+
+TEST(Interpreter, NestedDefinitions)
+{
+    // The pre-pass returns to the outer function after a nested definition:
+    // its return and its gotos stay its own.
+    expectRuns({
+        {"function outer(a) {\n  function inner(b) { return b * 2; }\n  var i = 0;\n  L: i++;\n"
+         "  if (i < 3) { goto L; }\n  return inner(a) + i;\n}\nprint(outer(5));",
+         "13|# completed"},
+        {"function outer() {\n  function inner() { return 1; }\n  print(2);\n}\nvar x = outer();",
+         "# error: Error: Return not found in function: outer But waiting for return at , Line: 5"},
+    });
+}
+
+TEST(Interpreter, Limits)
+{
+    // Recursion is bounded by the scope limit: the main program holds one
+    // scope and each call two.
+    const char* chain = "function f5() { return 5; }\nfunction f4() { return f5(); }\n"
+                        "function f3() { return f4(); }\nfunction f2() { return f3(); }\n"
+                        "function f1() { return f2(); }\n";
+    EXPECT_EQ(runText(std::string(chain) + "print(f2());"), "5|# completed");
+    EXPECT_EQ(runText(std::string(chain) + "print(f1());"), "# error: Error: Error in variable stack , Line: 1");
+    const char* recursion = "function f(n) { if (n > 0) { return f(n - 1); } return 0; }\n";
+    EXPECT_EQ(runText(std::string(recursion) + "print(f(2));"), "0|# completed");
+    EXPECT_EQ(runText(std::string(recursion) + "print(f(3));"),
+              "# error: Error: Error in variable stack , Line: 1");
+    EXPECT_EQ(runText("function g(n) { return n; }\nfunction f() { return g(1); }\nprint(f());"), "1|# completed");
+    // An eleventh scope is refused before any of its statements runs.
+    EXPECT_EQ(runText("{{{{{{{{{ print(9); { print(10); } }}}}}}}}}"),
+              "9|# error: Error: Error in variable stack , Line: 1");
+
+    // A 21st goto refuses the script; a 21st label is ignored.
+    std::string gotos = "var i = 0;\nL: i++;\n";
+    for (int i = 0; i < 21; ++i)
+        gotos += "if (i > 100) { goto L; }\n";
+    EXPECT_EQ(runText(gotos), "# error: Error: Allocation overflow , Line: 23");
+    std::string labels;
+    for (int i = 0; i < 21; ++i)
+        labels += "L" + std::to_string(i) + ": ";
+    EXPECT_EQ(runText("var k = 0; " + labels + "k++; if (k < 3) { goto L19; } print(k);"), "3|# completed");
+    EXPECT_EQ(runText(labels + "goto L20;"), "# error: Error: Goto without label:  L20, Line: 1");
+
+    // A 201st variable in one scope ends the run at its statement.
+    std::string vars;
+    for (int i = 0; i < 200; ++i)
+        vars += "var v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    EXPECT_EQ(runText(vars + "print(v199);"), "199|# completed");
+    EXPECT_EQ(runText(vars + "var extra = 1;"), "# error: Error: Allocation overflow , Line: 201");
+
+    // Array indexes are bounded; negative ones read the whole variable.
+    EXPECT_EQ(runText("var a = {1}; a[16777216] = 1;"), "# error: Error: Allocation overflow , Line: 1");
+    EXPECT_EQ(runText("var a = {1}; a[9223372036854775807] = 1;"),
+              "# error: Error: Allocation overflow , Line: 1");
+    EXPECT_EQ(runText("var a[16777216];"), "# error: Error: Allocation overflow , Line: 1");
+    EXPECT_EQ(runText("var a = {1, 2}; var b[] = a[-1]; print(array_size(b));"), "2|# completed");
+
+    // More than 20 arguments to a library function: the first 20 are passed.
+    std::string many = "var f = csv.open('/nonexistent/x', 0";
+    for (int i = 0; i < 25; ++i)
+        many += ", 1";
+    EXPECT_EQ(runText(many + ");"), "# error: File can't be created /nonexistent/x line 1");
+
+    // A print of more values than the value stack holds.
+    std::string wide = "print(1";
+    for (int i = 0; i < 210; ++i)
+        wide += ", 1";
+    EXPECT_EQ(runText(wide + ");"), "# error: Error: Function arguments error , Line: 1");
+}
+
+TEST(Interpreter, DeepExpressionFitsTheStack)
+{
+    // A chain of operators as deep as the grammar allows walks on the
+    // calling thread's own stack (run under the sanitizers).
+    std::string deep = "var x = 1";
+    for (int i = 0; i < 1000; ++i)
+        deep += " + 1";
+    EXPECT_EQ(runText(deep + "; print(x); debug(x);"), "1001|IDENT_STMT x = 1001|# completed");
+    std::string nested = "var x = ";
+    for (int i = 0; i < 250; ++i)
+        nested += "(1 + ";
+    nested += "1";
+    for (int i = 0; i < 250; ++i)
+        nested += ")";
+    EXPECT_EQ(runText(nested + "; print(x);"), "251|# completed");
+}
+
+TEST(Interpreter, LibraryArgumentsOnce)
+{
+    // A user call as a library call's first argument runs once.
+    EXPECT_EQ(runText("var n = 0;\nfunction f() { n++; return 4.0; }\nvar r = math.sqrt(f()); print(n, ' ', r);"),
+              "1 2.000000|# completed");
+    EXPECT_EQ(runText("var n = 0;\nfunction f() { n++; return 2; }\nvar r = math.pow(f(), f()); print(r, ' ', n);"),
+              "4.000000 2|# completed");
+    EXPECT_EQ(runText("print(math.sqrt('a'));"),
+              "# error: Error: Argument 0 has incorrect type STRING TYPE in function  math.sqrt, Line: 1");
+    EXPECT_EQ(runText("print(math.pow(1));"), "# error: Error: Arguments count error in function math.pow, Line: 1");
+    EXPECT_EQ(runText("var u; print(math.sqrt(u));"), "# error: Error: Variable is undefined u, Line: 1");
+}
+
+TEST(Interpreter, FixFreeUndefDefined)
+{
+    expectRuns({
+        {"var t = 'abc'; var s = fix(t); free(s); print(defined(s), t);", "0abc|# completed"},
+        {"var t = 'abc'; free(t);", "# error: Error: String is not fixed , Line: 1"},
+        {"var s = fix('x'); var c = s; free(s); print(c);", "x|# completed"},
+        {"var s = fix(5);", "# error: Error: Argument of fix() must be a string , Line: 1"},
+        {"var s = 5; free(s);", "# error: Error: Argument of free() must be a string , Line: 1"},
+        {"var s = fix('x'); free(s); free(s);", "# error: Error: Variable is undefined s, Line: 1"},
+        {"undef nothing;", "# error: Error: Unknown variable nothing, Line: 1"},
+        {"print(defined(nothing));", "# error: Error: Unknown variable nothing, Line: 1"},
+        {"var a = {1, 2}; undef a; print(defined(a));", "0|# completed"},
+    });
+    std::string fixes = "var s;\nfor (var i = 0; i < 201; i++) { s = fix('x'); free(s); }";
+    EXPECT_EQ(runText(fixes), "# error: Error: Allocation overflow , Line: 2");
+}
+
+TEST(Interpreter, PrintAndDebug)
+{
+    expectRuns({
+        {"var a = 5; debug(a, 2);", "IDENT_STMT a = 5, 2= 2|# completed"},
+        {"var a = 5; debug(a + 1);", "+  IDENT_STMT a  1 = 6|# completed"},
+        {"var a = {1, 2}; print(a, ' ', 1.5, ' ', 'x');", "Array type.Size:2 1.500000 x|# completed"},
+        {"var f = csv.open('/nonexistent-dir/x.csv', 1);", "# error: File can't be created /nonexistent-dir/x.csv line 1"},
+    });
+}

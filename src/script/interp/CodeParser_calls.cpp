@@ -25,11 +25,14 @@ void CodeParser::CallUser(ScriptNode* call, int function)
     }
     Push(VarValue::Integer(args));
     ScriptNode* definition = Functions[function].Definition;
+    const int callLine = Line;
     Frames.emplace_back();
     OpenScope();
     if (definition->Kids.size() > 1) MainCycle(definition->Kids[1]);
     CloseScope();
     Frames.pop_back();
+    // What follows the call is reported at the call's line.
+    Line = callLine;
     if (StandsAsStatement(call))
     {
         Stack.resize(std::min(Stack.size(), base));
