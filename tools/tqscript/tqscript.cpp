@@ -162,7 +162,7 @@ int runScript(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") != 0)
+    if (argc == 2 && strncmp(argv[1], "--", 2) != 0)
     {
         startTraces();
         return runScript(argv[1]);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+int64_t CountedText::Live = 0;
+
 CountedText* CountedText::Allocate(size_t len)
 {
     if (len > (SIZE_MAX >> 1)) return nullptr;
@@ -13,6 +15,7 @@ CountedText* CountedText::Allocate(size_t len)
     CountedText* text = static_cast<CountedText*>(memory);
     text->Refs = 1;
     text->Len = len;
+    ++Live;
     text->Chars[len] = 0;
     return text;
 }
@@ -26,7 +29,11 @@ CountedText* CountedText::Make(const char* text, size_t len)
 
 void CountedText::Release(CountedText* text)
 {
-    if (text && --text->Refs == 0) free(text);
+    if (text && --text->Refs == 0)
+    {
+        --Live;
+        free(text);
+    }
 }
 
 VarValue& VarValue::operator=(const VarValue& other)

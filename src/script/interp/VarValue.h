@@ -23,6 +23,8 @@ struct CountedText
     // A text of len bytes whose contents the caller fills.
     static CountedText* Allocate(size_t len);
     static void Release(CountedText* text);
+    // Texts alive now, for the tests of lifetimes.
+    static int64_t Live;
 };
 
 class VarValue;
