@@ -23,8 +23,26 @@ public:
     }
 };
 
+// "test.*": a failing call, a handler and a function that writes through
+// its argument.
+class TestLibrary : public ScriptLibRun
+{
+public:
+    int Run(VarTypeValue& result, int row, int& library, int, VarArgs* arguments) override
+    {
+        static int object;
+        if (row == 0) result.Type = 10;
+        if (row == 1) result.Ptr = arguments->Items[0].Ptr->Int ? &object : nullptr;
+        if (row == 2) result.Int = library;
+        if (row == 3) arguments->Items[0].Ptr->SetInt(arguments->Items[0].Ptr->Int + 1);
+        return 1;
+    }
+};
+
 CapturePrint capturePrint;
 LibsFuncsData printRow[1];
+TestLibrary testLibrary;
+LibsFuncsData testRows[4];
 
 } // namespace
 
@@ -40,6 +58,17 @@ void installScriptLibraries()
     printRow[0].MinArgs = 1;
     printRow[0].ArgTypes[0] = VAR_TYPE_ANY;
     libs->RegisterLibrary(&capturePrint, printRow, 1);
+    const char* names[4] = {"test.fail", "test.handle", "test.library", "test.increment"};
+    const uint32_t results[4] = {VAR_TYPE_INTEGER, VAR_TYPE_HANDLER, VAR_TYPE_INTEGER, VAR_TYPE_INTEGER};
+    const uint32_t firstArg[4] = {0, VAR_TYPE_INTEGER, VAR_TYPE_HANDLER, VAR_TYPE_INTEGER};
+    for (int i = 0; i < 4; ++i)
+    {
+        testRows[i].Name = names[i];
+        testRows[i].ResultType = results[i];
+        testRows[i].MinArgs = firstArg[i] ? 1 : 0;
+        testRows[i].ArgTypes[0] = firstArg[i];
+    }
+    libs->RegisterLibrary(&testLibrary, testRows, 4);
 }
 
 ScriptResult runScript(const std::string& text)

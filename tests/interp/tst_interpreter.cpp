@@ -339,3 +339,16 @@ TEST(Interpreter, PrintAndDebug)
         {"var f = csv.open('/nonexistent-dir/x.csv', 1);", "# error: File can't be created /nonexistent-dir/x.csv line 1"},
     });
 }
+
+TEST(Interpreter, LibraryResults)
+{
+    expectRuns({
+        {"test.fail();", "# error: Error: Return error in function  test.fail, Line: 1"},
+        // A handler result is wrapped with its library's index, and a call
+        // whose first argument is a handler searches that library only.
+        {"var h = test.handle(1); print(h, ' ', test.library(h));", "Handler type. Lib index:3 3|# completed"},
+        {"var h = test.handle(0); print(test.library(h));", "# error: Main handler error  line 1"},
+        {"var n = 4; test.increment(n); print(n);", "5|# completed"},
+        {"var a = {4}; test.increment(a[0]); print(a[0]);", "5|# completed"},
+    });
+}

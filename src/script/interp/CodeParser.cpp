@@ -42,6 +42,7 @@ CodeParser::~CodeParser()
         CloseScope();
     for (CountedText* text : Fixed)
         CountedText::Release(text);
+    ForgetDynamicRegexps();
     // The nodes refer to the parser's tree only for traces; they go first.
     Nodes.clear();
     Source.reset();

@@ -63,6 +63,10 @@ struct ScriptNode
     VarValue Literal;
     bool BadNumber = false;
     CRegexpT<char>* Regex = nullptr; // REGEXP with a literal pattern
+    // REGEXP with a computed pattern: the last pattern text and its compiled
+    // form (owned by the interpreter's pattern cache).
+    CountedText* LastPattern = nullptr;
+    CRegexpT<char>* LastRegex = nullptr;
     GotoData* Goto = nullptr;        // STMT_GOTO
     int Function = -1;               // FUNC_DEF: its user function
     // USER_CALL of a library: the row and library found without a handler.
@@ -259,6 +263,7 @@ private:
     VarValue Compare(uint32_t op, const VarValue& left, const VarValue& right, bool numberText);
     VarValue MatchRegexp(ScriptNode* node, const VarValue& left, const VarValue& right);
     VarValue NumberText(const VarValue& number) const;
+    void ForgetDynamicRegexps();
     std::string SubtreeText(const ScriptNode* node) const;
     std::string ValueText(const VarValue& value);
 

@@ -383,9 +383,23 @@ VarValue CodeParser::CalculateNumOperation(uint32_t op, const VarValue& left, co
     }
 }
 
+void CodeParser::ForgetDynamicRegexps()
+{
+    for (auto& node : Nodes)
+    {
+        CountedText::Release(node->LastPattern);
+        node->LastPattern = nullptr;
+        node->LastRegex = nullptr;
+    }
+    DynamicRegexps.clear();
+}
+
 VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const VarValue& right)
 {
     const CRegexpT<char>* regex = node->Regex;
+    if (!regex && node->LastPattern && node->LastPattern->Len == right.Len() &&
+        memcmp(node->LastPattern->Chars, right.Str(), right.Len()) == 0)
+        regex = node->LastRegex;
     if (!regex)
     {
         // Each distinct pattern is compiled once per run.
@@ -393,10 +407,14 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
         auto found = DynamicRegexps.find(pattern);
         if (found == DynamicRegexps.end())
         {
-            if (DynamicRegexps.size() >= SCRIPT_MAX_REGEXPS) DynamicRegexps.clear();
+            if (DynamicRegexps.size() >= SCRIPT_MAX_REGEXPS) ForgetDynamicRegexps();
             found = DynamicRegexps.emplace(pattern, std::make_unique<CRegexpT<char>>(pattern.c_str(), 0)).first;
         }
         regex = found->second.get();
+        CountedText::Release(node->LastPattern);
+        node->LastPattern = right.Text;
+        if (right.Text) ++right.Text->Refs;
+        node->LastRegex = found->second.get();
     }
     SetVarMain(SymMatchCount, VarValue::Integer(0), true, VAR_ASSIGN, -1);
     const MatchResult match = regex->MatchExact(left.Str(), static_cast<int>(std::min<size_t>(left.Len(), INT32_MAX)));
