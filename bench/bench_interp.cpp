@@ -91,19 +91,21 @@ int main()
     printf("%-44s %9.3f s   goal under 3 s\n", "bare loop, 1,000,000 passes", bare);
     report("label and goto",
            timeScript("var s = 0; var i = 0;\nL: s += i; i++; if (i < 1000000) { goto L; }"), bare, "<= 2 x");
-    report("small user function", timeScript("function add(a, b) { return a + b; }\n" + loopHead + "s = add(s, i); }"),
-           bare, "<= 4 x");
+    report("small user function",
+           timeScript("function add(a, b) { return a + b; }\n" + loopHead + "s = add(s, i); }"), bare,
+           "<= 4 x");
     report("math.floor", timeScript(loopHead + "s += math.floor(1.5); }"), bare, "<= 3 x");
     const double literal = timeScript(loopHead + "s += 'abc123' =~ '[a-z]+([0-9]+)'; }");
     const double variable = timeScript("var p = '[a-z]+([0-9]+)';\n" + loopHead + "s += 'abc123' =~ p; }");
     report("=~ with a literal pattern", literal, bare, "(reference of the next)");
-    printf("%-44s %9.3f s   %6.2f x literal pattern  goal <= 1.5 x\n", "=~ with the pattern in a variable", variable,
-           variable / literal);
+    printf("%-44s %9.3f s   %6.2f x literal pattern  goal <= 1.5 x\n", "=~ with the pattern in a variable",
+           variable, variable / literal);
 
     const std::string joins = "var a = '01234567890123456789012345678901234567890123456789';\n"
                               "var b = 'abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij'; var t;\n"
                               "for (var i = 0; i < N; i++) { t = a + b; }";
-    auto withCount = [&](const char* n) {
+    auto withCount = [&](const char* n)
+    {
         std::string text = joins;
         text.replace(text.find('N'), 1, n);
         return text;
@@ -113,8 +115,8 @@ int main()
     const double joinTime = timeScript(withCount("1000000"));
     const long after1m = peakKb();
     report("1,000,000 joins of two 50-byte texts", joinTime, bare, "(memory below)");
-    printf("%-44s %9ld KB after 100,000, %ld KB after 1,000,000: %.3f x  goal <= 1.2 x\n", "peak memory", after100k,
-           after1m, static_cast<double>(after1m) / static_cast<double>(after100k));
+    printf("%-44s %9ld KB after 100,000, %ld KB after 1,000,000: %.3f x  goal <= 1.2 x\n", "peak memory",
+           after100k, after1m, static_cast<double>(after1m) / static_cast<double>(after100k));
 
     char csvPath[] = "/tmp/bench_interp_XXXXXX";
     const int fd = mkstemp(csvPath);
@@ -132,7 +134,8 @@ int main()
         double cpuAtPause = 0;
         Clock::time_point wallAtPause;
         int events = 0;
-        CodeParser::EventCallback = [&] {
+        CodeParser::EventCallback = [&]
+        {
             if (++events == 1)
             {
                 parser->RequestPause();
@@ -143,10 +146,12 @@ int main()
         ScriptBase::ScriptPauseCallback = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
         static CodeParser* current = nullptr;
         current = parser.get();
-        std::thread stopper([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-            current->StopScript();
-        });
+        std::thread stopper(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+                current->StopScript();
+            });
         try
         {
             parser->Run();
@@ -157,8 +162,8 @@ int main()
         pausedCpu = cpuSeconds() - cpuAtPause;
         pausedWall = seconds(Clock::now() - wallAtPause);
         stopper.join();
-        printf("%-44s %9.2f %% of one core over %.2f s     goal under 2 %%\n", "paused run", 100.0 * pausedCpu / pausedWall,
-               pausedWall);
+        printf("%-44s %9.2f %% of one core over %.2f s     goal under 2 %%\n", "paused run",
+               100.0 * pausedCpu / pausedWall, pausedWall);
         (void)start;
     }
     // A stop reaches a busy loop through the event hook.
@@ -167,7 +172,8 @@ int main()
         ScriptBase::ScriptPauseCallback = nullptr;
         Clock::time_point requested{};
         const Clock::time_point start = Clock::now();
-        CodeParser::EventCallback = [&] {
+        CodeParser::EventCallback = [&]
+        {
             if (requested == Clock::time_point() && Clock::now() - start > std::chrono::milliseconds(200))
             {
                 requested = Clock::now();

@@ -186,4 +186,3 @@ bool MainParser::NumberLiteral(const char* text, VarTypeValue& out)
             return false;
     }
 }
-

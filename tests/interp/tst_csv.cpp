@@ -29,15 +29,17 @@ TEST(Csv, WritesLinesByteForByte)
     const std::string p = dir.File("out.csv");
     // print evaluates its arguments last to first: each write is its own
     // statement.
-    EXPECT_EQ(runText(withPath("var f = csv.open(@, 2);\n"
-                               "var n1 = csv.add_header(f, 'a', 'b'); var n2 = csv.add_line(f, 1, 2.5);\n"
-                               "var n3 = csv.add_line(f, 'x,y', -7); var n4 = csv.add_line(f, '\"q', 'line\nbreak');\n"
-                               "var n5 = csv.add_line(f, 'plain \"inner\"', '');\n"
-                               "var a = {1}; var n6 = csv.add_array(f, a); var n7 = csv.close(f);\n"
-                               "print(n1, ' ', n2, ' ', n3, ' ', n4, ' ', n5, ' ', n6, ' ', n7);",
-                               p)),
+    EXPECT_EQ(runText(withPath(
+                  "var f = csv.open(@, 2);\n"
+                  "var n1 = csv.add_header(f, 'a', 'b'); var n2 = csv.add_line(f, 1, 2.5);\n"
+                  "var n3 = csv.add_line(f, 'x,y', -7); var n4 = csv.add_line(f, '\"q', 'line\nbreak');\n"
+                  "var n5 = csv.add_line(f, 'plain \"inner\"', '');\n"
+                  "var a = {1}; var n6 = csv.add_array(f, a); var n7 = csv.close(f);\n"
+                  "print(n1, ' ', n2, ' ', n3, ' ', n4, ' ', n5, ' ', n6, ' ', n7);",
+                  p)),
               "4 11 9 19 15 0 0|# completed");
-    EXPECT_EQ(vtltest::readFile(p), "a,b\n1,2.500000\n\"x,y\",-7\n\"\"\"q\",\"line\nbreak\"\nplain \"inner\",\n");
+    EXPECT_EQ(vtltest::readFile(p),
+              "a,b\n1,2.500000\n\"x,y\",-7\n\"\"\"q\",\"line\nbreak\"\nplain \"inner\",\n");
     EXPECT_EQ(dir.Entries(), 1u);
 }
 
@@ -56,10 +58,13 @@ TEST(Csv, ErrorTexts)
         {"var f = csv.open(@, 2);\nvar a = {1};\ncsv.add_line(f, 1, a);", "# error: Argument 2 type error 3"},
         {"var f = csv.open(@, 2);\ncsv.add_line(f, 1);",
          "# error: Arguments count not equal to CSV column count line 2"},
-        {"var f = csv.open(@, 1);\ncsv.close(f);\ncsv.add_line(f, 1);", "# error: Error: CSV file error   line , Line: 3"},
-        {"var f = csv.open(@, 1);\ncsv.close(f);\ncsv.close(f);", "# error: Error: CSV file error   line , Line: 3"},
+        {"var f = csv.open(@, 1);\ncsv.close(f);\ncsv.add_line(f, 1);",
+         "# error: Error: CSV file error   line , Line: 3"},
+        {"var f = csv.open(@, 1);\ncsv.close(f);\ncsv.close(f);",
+         "# error: Error: CSV file error   line , Line: 3"},
         {"var f = csv.open(@, 0);", nullptr},
-        {"csv.close(5);", "# error: Error: Argument 0 has incorrect type INTEGER TYPE in function  csv.close, Line: 1"},
+        {"csv.close(5);",
+         "# error: Error: Argument 0 has incorrect type INTEGER TYPE in function  csv.close, Line: 1"},
     };
     for (const auto& c : cases)
     {
@@ -74,11 +79,12 @@ TEST(Csv, PreviousFileSurvives)
     const std::string p = dir.File("keep.csv");
     vtltest::writeFile(p, "old content\n");
     // A refused column count leaves the file as it was.
-    EXPECT_EQ(runText(withPath("var f = csv.open(@, 0);", p)), "# error: File can't be created " + p + " line 1");
+    EXPECT_EQ(runText(withPath("var f = csv.open(@, 0);", p)),
+              "# error: File can't be created " + p + " line 1");
     EXPECT_EQ(vtltest::readFile(p), "old content\n");
     // Until the file is closed, the target is the old file.
-    EXPECT_EQ(runText(withPath("var f = csv.open(@, 1);\ncsv.add_line(f, 'new');\nprint(csv.add_line(f, 1 / 0));",
-                               p)),
+    EXPECT_EQ(runText(withPath(
+                  "var f = csv.open(@, 1);\ncsv.add_line(f, 'new');\nprint(csv.add_line(f, 1 / 0));", p)),
               "# error: Error: Divide by zero , Line: 3");
     EXPECT_EQ(vtltest::readFile(p), "new\n");
     EXPECT_EQ(dir.Entries(), 1u);
@@ -112,10 +118,11 @@ TEST(Csv, FullDiskKeepsThePreviousFile)
     {
         vtltest::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Holds());
-        result = runText(withPath("var f = csv.open(@, 1);\n"
-                                  "for (var i = 0; i < 100000; i++) { csv.add_line(f, 'a line of some length'); }\n"
-                                  "csv.close(f);",
-                                  p));
+        result = runText(
+            withPath("var f = csv.open(@, 1);\n"
+                     "for (var i = 0; i < 100000; i++) { csv.add_line(f, 'a line of some length'); }\n"
+                     "csv.close(f);",
+                     p));
     }
     EXPECT_EQ(result, "# error: CSV write error " + p);
     EXPECT_EQ(vtltest::readFile(p), "previous\n");
@@ -139,6 +146,7 @@ TEST(Csv, UnusableTargets)
               "# error: CSV write error " + directory);
     // A path with bytes that are not UTF-8 is used as it stands.
     const std::string latin = dir.File("caf\xe9.csv");
-    EXPECT_EQ(runText(withPath("var f = csv.open(@, 1); csv.add_line(f, 2); csv.close(f);", latin)), "# completed");
+    EXPECT_EQ(runText(withPath("var f = csv.open(@, 1); csv.add_line(f, 2); csv.close(f);", latin)),
+              "# completed");
     EXPECT_EQ(vtltest::readFile(latin), "2\n");
 }

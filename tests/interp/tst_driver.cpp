@@ -44,9 +44,11 @@ TEST(Driver, RunsScripts)
         {"print(1);\nvar x = y;", "1\n# error: Error: Unknown variable y, Line: 2\n", 1},
         {"var x = ;", "", 2},
         {"function f() { return; }\nvar x = f();",
-         "# error: Error: Return with no arguments in function: f at Line: 2 But waiting for return at , Line: 2\n", 1},
-        {"var f = csv.open('@', 2); csv.add_line(f, 1, 'x'); csv.close(f); print('done');", "done\n# completed\n",
-         0},
+         "# error: Error: Return with no arguments in function: f at Line: 2 But waiting for return at , "
+         "Line: 2\n",
+         1},
+        {"var f = csv.open('@', 2); csv.add_line(f, 1, 'x'); csv.close(f); print('done');",
+         "done\n# completed\n", 0},
     };
     for (const auto& c : cases)
     {
@@ -83,6 +85,7 @@ TEST(Driver, DatesInTheTestsZone)
     local.tm_mday = 29;
     local.tm_isdst = -1;
     const int64_t expectedMidnight = static_cast<int64_t>(mktime(&local)) * 1000000;
-    EXPECT_EQ(runText("print(datetime('2026-03-29 03:30:00'), ' ', date('2026-03-29'), ' ', time('01:02:03'));"),
-              std::to_string(expectedTime) + " " + std::to_string(expectedMidnight) + " 3723000000|# completed");
+    EXPECT_EQ(
+        runText("print(datetime('2026-03-29 03:30:00'), ' ', date('2026-03-29'), ' ', time('01:02:03'));"),
+        std::to_string(expectedTime) + " " + std::to_string(expectedMidnight) + " 3723000000|# completed");
 }

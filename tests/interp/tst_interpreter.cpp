@@ -172,12 +172,13 @@ TEST(Interpreter, Functions)
         // The write-back finds the element as it stands when the function ends.
         {"function f(OUT y) { undef a; y = 1; }\nvar a = {0}; f(a[0]);",
          "# error: Error: Variable a is not an arrray , Line: 1"},
-        {"function f(OUT y) { a[5] = 2; y = 1; }\nvar a = {0}; f(a[0]); print(a[0], a[5]);", "12|# completed"},
+        {"function f(OUT y) { a[5] = 2; y = 1; }\nvar a = {0}; f(a[0]); print(a[0], a[5]);",
+         "12|# completed"},
         {"function f(OUT y) { y = 1; x = 1 / 0; }\nvar v = 0; var x = 0; f(v);",
          "# error: Error: Divide by zero , Line: 1"},
         {"function g(a) { a[0] = 9; }\nvar a = {1}; g(a); print(a[0]);", "1|# completed"},
-        {"function f() { return; }\nvar x = f();",
-         "# error: Error: Return with no arguments in function: f at Line: 2 But waiting for return at , Line: 2"},
+        {"function f() { return; }\nvar x = f();", "# error: Error: Return with no arguments in function: f "
+                                                   "at Line: 2 But waiting for return at , Line: 2"},
     });
 }
 
@@ -235,12 +236,14 @@ TEST(Interpreter, Limits)
                         "function f3() { return f4(); }\nfunction f2() { return f3(); }\n"
                         "function f1() { return f2(); }\n";
     EXPECT_EQ(runText(std::string(chain) + "print(f2());"), "5|# completed");
-    EXPECT_EQ(runText(std::string(chain) + "print(f1());"), "# error: Error: Error in variable stack , Line: 1");
+    EXPECT_EQ(runText(std::string(chain) + "print(f1());"),
+              "# error: Error: Error in variable stack , Line: 1");
     const char* recursion = "function f(n) { if (n > 0) { return f(n - 1); } return 0; }\n";
     EXPECT_EQ(runText(std::string(recursion) + "print(f(2));"), "0|# completed");
     EXPECT_EQ(runText(std::string(recursion) + "print(f(3));"),
               "# error: Error: Error in variable stack , Line: 1");
-    EXPECT_EQ(runText("function g(n) { return n; }\nfunction f() { return g(1); }\nprint(f());"), "1|# completed");
+    EXPECT_EQ(runText("function g(n) { return n; }\nfunction f() { return g(1); }\nprint(f());"),
+              "1|# completed");
     // An eleventh scope is refused before any of its statements runs.
     EXPECT_EQ(runText("{{{{{{{{{ print(9); { print(10); } }}}}}}}}}"),
               "9|# error: Error: Error in variable stack , Line: 1");
@@ -303,13 +306,16 @@ TEST(Interpreter, DeepExpressionFitsTheStack)
 TEST(Interpreter, LibraryArgumentsOnce)
 {
     // A user call as a library call's first argument runs once.
-    EXPECT_EQ(runText("var n = 0;\nfunction f() { n++; return 4.0; }\nvar r = math.sqrt(f()); print(n, ' ', r);"),
-              "1 2.000000|# completed");
-    EXPECT_EQ(runText("var n = 0;\nfunction f() { n++; return 2; }\nvar r = math.pow(f(), f()); print(r, ' ', n);"),
-              "4.000000 2|# completed");
+    EXPECT_EQ(
+        runText("var n = 0;\nfunction f() { n++; return 4.0; }\nvar r = math.sqrt(f()); print(n, ' ', r);"),
+        "1 2.000000|# completed");
+    EXPECT_EQ(
+        runText("var n = 0;\nfunction f() { n++; return 2; }\nvar r = math.pow(f(), f()); print(r, ' ', n);"),
+        "4.000000 2|# completed");
     EXPECT_EQ(runText("print(math.sqrt('a'));"),
               "# error: Error: Argument 0 has incorrect type STRING TYPE in function  math.sqrt, Line: 1");
-    EXPECT_EQ(runText("print(math.pow(1));"), "# error: Error: Arguments count error in function math.pow, Line: 1");
+    EXPECT_EQ(runText("print(math.pow(1));"),
+              "# error: Error: Arguments count error in function math.pow, Line: 1");
     EXPECT_EQ(runText("var u; print(math.sqrt(u));"), "# error: Error: Variable is undefined u, Line: 1");
 }
 
@@ -336,7 +342,8 @@ TEST(Interpreter, PrintAndDebug)
         {"var a = 5; debug(a, 2);", "IDENT_STMT a = 5, 2= 2|# completed"},
         {"var a = 5; debug(a + 1);", "+  IDENT_STMT a  1 = 6|# completed"},
         {"var a = {1, 2}; print(a, ' ', 1.5, ' ', 'x');", "Array type.Size:2 1.500000 x|# completed"},
-        {"var f = csv.open('/nonexistent-dir/x.csv', 1);", "# error: File can't be created /nonexistent-dir/x.csv line 1"},
+        {"var f = csv.open('/nonexistent-dir/x.csv', 1);",
+         "# error: File can't be created /nonexistent-dir/x.csv line 1"},
     });
 }
 
@@ -346,7 +353,8 @@ TEST(Interpreter, LibraryResults)
         {"test.fail();", "# error: Error: Return error in function  test.fail, Line: 1"},
         // A handler result is wrapped with its library's index, and a call
         // whose first argument is a handler searches that library only.
-        {"var h = test.handle(1); print(h, ' ', test.library(h));", "Handler type. Lib index:3 3|# completed"},
+        {"var h = test.handle(1); print(h, ' ', test.library(h));",
+         "Handler type. Lib index:3 3|# completed"},
         {"var h = test.handle(0); print(test.library(h));", "# error: Main handler error  line 1"},
         {"var n = 4; test.increment(n); print(n);", "5|# completed"},
         {"var a = {4}; test.increment(a[0]); print(a[0]);", "5|# completed"},

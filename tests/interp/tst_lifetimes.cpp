@@ -37,8 +37,9 @@ TEST(Lifetimes, LongJoinsAreWhole)
     EXPECT_EQ(result.Lines[0].size(), 16u << 17);
     EXPECT_EQ(result.Lines[0].substr(result.Lines[0].size() - 4), "cdef");
     // 10 MB strings pass through variables, arrays and functions whole.
-    const ScriptResult big = runScript("function id(s) { return s; }\nvar t = 'abcdefghij';\n"
-                                       "for (var i = 0; i < 20; i++) { t = t + t; }\nvar a = {t}; print(id(a[0]) ~ 'jab');");
+    const ScriptResult big =
+        runScript("function id(s) { return s; }\nvar t = 'abcdefghij';\n"
+                  "for (var i = 0; i < 20; i++) { t = t + t; }\nvar a = {t}; print(id(a[0]) ~ 'jab');");
     EXPECT_EQ(big.End, "# completed");
     EXPECT_EQ(big.Lines, std::vector<std::string>{"1"});
 }
@@ -47,11 +48,11 @@ TEST(Lifetimes, MemoryIsFlatAndFreed)
 {
     installScriptLibraries();
     const int64_t before = CountedText::Live;
-    std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(
-        "var a = '01234567890123456789012345678901234567890123456789';\n"
-        "var b = 'abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij';\n"
-        "var t; var k = {a, b}; var s = fix(a);\n"
-        "for (var i = 0; i < 100000; i++) { t = a + b; }\n"));
+    std::unique_ptr<CodeParser> parser(
+        CodeParser::CreateFromText("var a = '01234567890123456789012345678901234567890123456789';\n"
+                                   "var b = 'abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij';\n"
+                                   "var t; var k = {a, b}; var s = fix(a);\n"
+                                   "for (var i = 0; i < 100000; i++) { t = a + b; }\n"));
     ASSERT_TRUE(parser);
     const int64_t literals = CountedText::Live - before;
     parser->Run();

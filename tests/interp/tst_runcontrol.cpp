@@ -62,13 +62,15 @@ TEST_F(RunControl, PauseResumeThenStop)
     std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText("var i = 0; while (1) { i++; }"));
     ASSERT_TRUE(parser);
     int events = 0, waits = 0;
-    CodeParser::EventCallback = [&] {
+    CodeParser::EventCallback = [&]
+    {
         ++events;
         if (events == 1) parser->RequestPause();
         if (events == 3) parser->StopScript();
     };
     ScriptBase::ScriptPauseCallback = pauseCallback;
-    pauseAction = [&] {
+    pauseAction = [&]
+    {
         EXPECT_TRUE(parser->IsPaused());
         if (++waits == 5) parser->RequestPause(); // resume
     };
@@ -84,7 +86,8 @@ TEST_F(RunControl, StopWhilePaused)
     CodeParser::EventCallback = [&] { parser->RequestPause(); };
     ScriptBase::ScriptPauseCallback = pauseCallback;
     int waits = 0;
-    pauseAction = [&] {
+    pauseAction = [&]
+    {
         if (++waits == 3) parser->StopScript();
     };
     EXPECT_EQ(outcome(*parser), "stopped");
@@ -99,7 +102,8 @@ TEST_F(RunControl, BusyLoopsStopWithin100Ms)
         if (!parser) continue; // a script the grammar refuses
         Clock::time_point requested{};
         const Clock::time_point start = Clock::now();
-        CodeParser::EventCallback = [&] {
+        CodeParser::EventCallback = [&]
+        {
             // The user presses stop 120 ms into the run.
             if (requested == Clock::time_point() && Clock::now() - start > std::chrono::milliseconds(120))
             {
@@ -121,7 +125,8 @@ TEST_F(RunControl, SecondRunRefusedWhileOneIsPaused)
     CodeParser::EventCallback = [&] { parser->RequestPause(); };
     ScriptBase::ScriptPauseCallback = pauseCallback;
     std::string secondOutcome;
-    pauseAction = [&] {
+    pauseAction = [&]
+    {
         secondOutcome = outcome(*second);
         parser->StopScript();
     };
@@ -142,7 +147,8 @@ TEST_F(RunControl, PanelInterface)
     char path[] = "/tmp/vtl_runner_XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    auto writeScript = [&](const char* text) {
+    auto writeScript = [&](const char* text)
+    {
         FILE* f = fopen(path, "wb");
         fputs(text, f);
         fclose(f);
@@ -164,9 +170,11 @@ TEST_F(RunControl, PanelInterface)
     writeScript("while (1) { }");
     run = runner->Create(path, reason);
     int events = 0;
-    runner->SetEventCallback([&] {
-        if (++events == 1) run->TogglePause();
-    });
+    runner->SetEventCallback(
+        [&]
+        {
+            if (++events == 1) run->TogglePause();
+        });
     ScriptBase::ScriptPauseCallback = pauseCallback;
     pauseAction = [&] { run->Stop(); };
     EXPECT_EQ(run->Run(), ScriptRun::Outcome::Stopped);

@@ -96,7 +96,8 @@ int CodeParser::PrepareInputParser(const char* openFailure)
     if (Source->Errors() != 0 || !Source->Tree)
     {
         Halvo::TQ::Warning(tqScript, 0, __FILE__, __LINE__, "PrepareInputParser",
-                           "The parser returned %d errors, tree walking aborted", static_cast<int>(Source->Errors()));
+                           "The parser returned %d errors, tree walking aborted",
+                           static_cast<int>(Source->Errors()));
         return 1;
     }
     BuildTree(Source->Tree);
@@ -219,7 +220,9 @@ void CodeParser::EventPoll()
 void CodeParser::Run()
 {
     if (!Root) return;
-    if (Running) throw static_cast<const char*>(MainParser::BuildErrorString("A script is already running", nullptr, 0));
+    if (Running)
+        throw static_cast<const char*>(
+            MainParser::BuildErrorString("A script is already running", nullptr, 0));
     Running = this;
     StopFlag = false;
     LastEvents = std::chrono::steady_clock::now();
@@ -296,8 +299,9 @@ void CodeParser::GetVar(int sym, bool hasIndex, int64_t index)
     if (hasIndex && index >= 0 && var->Type == VAR_TYPE_RECORD)
     {
         int library = -1;
-        const int row = CodeParserBase::ActiveLibs ? CodeParserBase::ActiveLibs->FindLibFunc("tqrow.get_value", library)
-                                                   : -1;
+        const int row = CodeParserBase::ActiveLibs
+                            ? CodeParserBase::ActiveLibs->FindLibFunc("tqrow.get_value", library)
+                            : -1;
         if (row < 0) Fail("No get field data function ");
         Slot args[2];
         args[0].Value = *var;
@@ -312,7 +316,8 @@ void CodeParser::GetVar(int sym, bool hasIndex, int64_t index)
         if (static_cast<uint64_t>(index) >= var->Count())
         {
             Halvo::AutoStr message;
-            message.Print("An array index %lld exceeds size %zu of array ", static_cast<long long>(index), var->Count());
+            message.Print("An array index %lld exceeds size %zu of array ", static_cast<long long>(index),
+                          var->Count());
             Fail(message.Str, symbol.Name.c_str());
         }
         const VarValue& element = var->Element(static_cast<size_t>(index));
@@ -348,7 +353,8 @@ void CodeParser::SetElement(VarValue* var, VarValue value, int64_t index, int sy
     const bool arrayLike = value.Type == VAR_TYPE_ARRAY || value.Type == VAR_TYPE_RECORD;
     if (index < 0)
     {
-        if (var->Type == VAR_TYPE_ARRAY && !arrayLike) Fail("You can not assign value to array variable ", name);
+        if (var->Type == VAR_TYPE_ARRAY && !arrayLike)
+            Fail("You can not assign value to array variable ", name);
         if (!var->IsUndefined() && var->Type != VAR_TYPE_ARRAY && arrayLike)
             Fail("You can not assign array to non array variable ", name);
         *var = std::move(value);
@@ -398,14 +404,17 @@ VarValue CodeParser::PopValue()
     return value;
 }
 
+void CodeParser::ExpectPushed(size_t before, size_t count, const char* error, const char* name)
+{
+    if (Stack.size() == before + count) return;
+    Stack.resize(std::min(Stack.size(), before));
+    Fail(error, name);
+}
+
 VarValue CodeParser::EvalOne(ScriptNode* node, const char* error)
 {
     const size_t before = Stack.size();
     MainCycle(node);
-    if (Stack.size() != before + 1)
-    {
-        Stack.resize(std::min(Stack.size(), before));
-        Fail(error);
-    }
+    ExpectPushed(before, 1, error);
     return PopValue();
 }

@@ -67,8 +67,8 @@ struct ScriptNode
     // form (owned by the interpreter's pattern cache).
     CountedText* LastPattern = nullptr;
     CRegexpT<char>* LastRegex = nullptr;
-    GotoData* Goto = nullptr;        // STMT_GOTO
-    int Function = -1;               // FUNC_DEF: its user function
+    GotoData* Goto = nullptr; // STMT_GOTO
+    int Function = -1;        // FUNC_DEF: its user function
     // USER_CALL of a library: the row and library found without a handler.
     int LibRow = -2;
     int LibIndex = -1;
@@ -250,6 +250,9 @@ private:
     void Push(VarValue value);
     void PushSlot(Slot slot);
     VarValue PopValue();
+    // Fails with the error (and name) unless exactly count values were
+    // pushed since the stack held before.
+    void ExpectPushed(size_t before, size_t count, const char* error, const char* name = nullptr);
     VarValue EvalOne(ScriptNode* node, const char* error);
     void EvalLiteral(ScriptNode* node);
     void EvalIdent(ScriptNode* node);

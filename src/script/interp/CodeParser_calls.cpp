@@ -38,11 +38,7 @@ void CodeParser::CallUser(ScriptNode* call, int function)
         Stack.resize(std::min(Stack.size(), base));
         return;
     }
-    if (Stack.size() != base + 1)
-    {
-        Stack.resize(std::min(Stack.size(), base));
-        Fail("Function do not return a value");
-    }
+    ExpectPushed(base, 1, "Function do not return a value");
     // The value outlives the function's variables: it is no reference.
     Stack.back().Var = nullptr;
     Stack.back().Index = -1;
@@ -116,9 +112,9 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
         return call->LibRow;
     }
     const int restricted = library;
-    const int row =
-        CodeParserBase::ActiveLibs ? CodeParserBase::ActiveLibs->FindLibFunc(Symbols[call->Sym].Name.c_str(), library)
-                                   : -1;
+    const int row = CodeParserBase::ActiveLibs
+                        ? CodeParserBase::ActiveLibs->FindLibFunc(Symbols[call->Sym].Name.c_str(), library)
+                        : -1;
     if (restricted < 0)
     {
         // Without a handler the choice depends on the name only.
@@ -139,11 +135,7 @@ void CodeParser::CallLibrary(ScriptNode* call)
         // Evaluated once: it chooses the library and is kept as the first
         // argument.
         MainCycle(call->Kids[1]);
-        if (Stack.size() != base + 1)
-        {
-            Stack.resize(std::min(Stack.size(), base));
-            Fail("Arguments error in function", name);
-        }
+        ExpectPushed(base, 1, "Arguments error in function", name);
         first = std::move(Stack.back());
         Stack.pop_back();
     }
@@ -153,13 +145,9 @@ void CodeParser::CallLibrary(ScriptNode* call)
     const LibsFuncsData* f = CodeParserBase::ActiveLibs->Row(library, row);
     const bool saved = AllowUndefined;
     AllowUndefined = f && f->ArgFlag;
-    const int pushed = args > 1 ? MakeBackTreeCall(call, 2) : 0;
+    if (args > 1) MakeBackTreeCall(call, 2);
     AllowUndefined = saved;
-    if (pushed != std::max(args - 1, 0))
-    {
-        Stack.resize(std::min(Stack.size(), base));
-        Fail("Arguments error in function", name);
-    }
+    ExpectPushed(base, static_cast<size_t>(std::max(args - 1, 0)), "Arguments error in function", name);
     const int count = std::min(args, LIBFUNC_MAX_ARGS);
     Slot slots[LIBFUNC_MAX_ARGS];
     if (args > 0) slots[0] = std::move(first);

@@ -123,11 +123,7 @@ void CodeParser::EvalToString(ScriptNode* node)
     const size_t before = Stack.size();
     MainCycle(node->Kids[1]);
     MainCycle(node->Kids[0]);
-    if (Stack.size() != before + 2)
-    {
-        Stack.resize(std::min(Stack.size(), before));
-        Fail("Too few arguments for operation");
-    }
+    ExpectPushed(before, 2, "Too few arguments for operation");
     const VarValue value = PopValue();
     const VarValue format = PopValue();
     if (!value.IsNumber() || !format.IsNumber()) Fail("Function arguments must be only numbers");
@@ -236,10 +232,11 @@ VarValue CodeParser::CalculateAllOperations(ScriptNode* node, VarValue& left, Va
         case TQS_ONLY_PLUS:
             if (left.Type == VAR_TYPE_STRING)
             {
-                const VarValue tail = right.IsNumber() ? NumberText(VarValue(right.Type == VAR_TYPE_DOUBLE
-                                                                                 ? VarValue::Double(right.Dbl)
-                                                                                 : VarValue::Integer(right.Int)))
-                                                       : right;
+                const VarValue tail =
+                    right.IsNumber()
+                        ? NumberText(VarValue(right.Type == VAR_TYPE_DOUBLE ? VarValue::Double(right.Dbl)
+                                                                            : VarValue::Integer(right.Int)))
+                        : right;
                 CountedText* joined = CountedText::Allocate(left.Len() + tail.Len());
                 if (!joined) Fail("Allocation overflow");
                 memcpy(joined->Chars, left.Str(), left.Len());
@@ -408,7 +405,8 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
         if (found == DynamicRegexps.end())
         {
             if (DynamicRegexps.size() >= SCRIPT_MAX_REGEXPS) ForgetDynamicRegexps();
-            found = DynamicRegexps.emplace(pattern, std::make_unique<CRegexpT<char>>(pattern.c_str(), 0)).first;
+            found =
+                DynamicRegexps.emplace(pattern, std::make_unique<CRegexpT<char>>(pattern.c_str(), 0)).first;
         }
         regex = found->second.get();
         CountedText::Release(node->LastPattern);
@@ -417,7 +415,8 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
         node->LastRegex = found->second.get();
     }
     SetVarMain(SymMatchCount, VarValue::Integer(0), true, VAR_ASSIGN, -1);
-    const MatchResult match = regex->MatchExact(left.Str(), static_cast<int>(std::min<size_t>(left.Len(), INT32_MAX)));
+    const MatchResult match =
+        regex->MatchExact(left.Str(), static_cast<int>(std::min<size_t>(left.Len(), INT32_MAX)));
     if (!match.IsMatched()) return VarValue::Integer(0);
     for (int k = 0; k < 10; ++k)
         SetVarMain(SymGroups[k], VarValue(), true, VAR_ASSIGN, -1);
@@ -426,9 +425,10 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
     {
         const int start = match.GetGroupStart(k), end = match.GetGroupEnd(k);
         const bool took = start >= 0 && end >= start;
-        SetVarMain(SymGroups[k - 1],
-                   VarValue::String(took ? left.Str() + start : "", took ? static_cast<size_t>(end - start) : 0), true,
-                   VAR_ASSIGN, -1);
+        SetVarMain(
+            SymGroups[k - 1],
+            VarValue::String(took ? left.Str() + start : "", took ? static_cast<size_t>(end - start) : 0),
+            true, VAR_ASSIGN, -1);
     }
     SetVarMain(SymMatchCount, VarValue::Integer(groups < 0 ? 0 : groups), true, VAR_ASSIGN, -1);
     return VarValue::Integer(1);

@@ -150,7 +150,8 @@ int CodeParser::CheckUserFunctions()
         if (f.ReturnMarker == -1)
             message.Print("Return not found in function: %s", f.Name.c_str());
         else
-            message.Print("Return with no arguments in function: %s at Line: %d", f.Name.c_str(), f.ReturnMarker);
+            message.Print("Return with no arguments in function: %s at Line: %d", f.Name.c_str(),
+                          f.ReturnMarker);
         message.Printa(" But waiting for return at");
         Fail(message.Str);
     }

@@ -13,7 +13,8 @@
 bool CodeParser::StandsAsStatement(const ScriptNode* node)
 {
     const ScriptNode* parent = node->Parent;
-    return !parent || parent->Type == TQS_BLOCK || parent->Type == TQS_FOR_CYCLE || parent->Type == TQS_PROGRAM;
+    return !parent || parent->Type == TQS_BLOCK || parent->Type == TQS_FOR_CYCLE ||
+           parent->Type == TQS_PROGRAM;
 }
 
 CodeParser::Flow CodeParser::MainCycle(ScriptNode* node)
@@ -194,11 +195,7 @@ bool CodeParser::CheckCondExpr(ScriptNode* node)
 {
     const size_t before = Stack.size();
     MainCycle(node);
-    if (Stack.size() != before + 1)
-    {
-        Stack.resize(std::min(Stack.size(), before));
-        Fail("Cycle condition error");
-    }
+    ExpectPushed(before, 1, "Cycle condition error");
     const VarValue value = PopValue();
     switch (value.Type)
     {
@@ -292,13 +289,10 @@ int64_t CodeParser::EvalIndex(ScriptNode* arrayStmt, int sym)
 {
     const size_t before = Stack.size();
     MainCycle(arrayStmt->Kids[0]);
-    if (Stack.size() != before + 1)
-    {
-        Stack.resize(std::min(Stack.size(), before));
-        Fail("Array index not calculated");
-    }
+    ExpectPushed(before, 1, "Array index not calculated");
     const VarValue index = PopValue();
-    if (index.Type != VAR_TYPE_INTEGER) Fail("Array index wrong type: ", CodeParserBase::TypeName(index.Type));
+    if (index.Type != VAR_TYPE_INTEGER)
+        Fail("Array index wrong type: ", CodeParserBase::TypeName(index.Type));
     (void)sym;
     return index.Int;
 }
@@ -335,10 +329,10 @@ void CodeParser::MakeAssign(ScriptNode* node, bool underVar)
         ReadTarget(target);
         const VarValue current = PopValue();
         static const uint32_t operators[][2] = {{TQS_EQ_PLUS, TQS_ONLY_PLUS},
-                                                 {TQS_EQ_MINUS, TQS_ONLY_MINUS},
-                                                 {TQS_EQ_MUL, TQS_ONLY_MUL},
-                                                 {TQS_EQ_DIV, TQS_ONLY_DIV},
-                                                 {TQS_EQ_MOD, TQS_ONLY_MOD}};
+                                                {TQS_EQ_MINUS, TQS_ONLY_MINUS},
+                                                {TQS_EQ_MUL, TQS_ONLY_MUL},
+                                                {TQS_EQ_DIV, TQS_ONLY_DIV},
+                                                {TQS_EQ_MOD, TQS_ONLY_MOD}};
         uint32_t numberOp = TQS_ONLY_PLUS;
         for (const auto& pair : operators)
             if (pair[0] == op) numberOp = pair[1];
@@ -363,7 +357,8 @@ void CodeParser::RunIncrement(ScriptNode* node)
     GetVar(node->Sym, false, -1);
     const VarValue current = PopValue();
     const bool up = node->Type == TQS_STMT_PLUS_PLUS_POST || node->Type == TQS_STMT_PLUS_PLUS_PREF;
-    VarValue result = CalculateNumOperation(up ? TQS_ONLY_PLUS : TQS_ONLY_MINUS, current, VarValue::Integer(1));
+    VarValue result =
+        CalculateNumOperation(up ? TQS_ONLY_PLUS : TQS_ONLY_MINUS, current, VarValue::Integer(1));
     SetVarMain(node->Sym, std::move(result), false, VAR_ASSIGN, -1);
 }
 
@@ -393,11 +388,7 @@ void CodeParser::RunDefined(ScriptNode* node)
     const size_t before = Stack.size();
     if (!node->Kids.empty()) MainCycle(node->Kids[0]);
     AllowUndefined = saved;
-    if (Stack.size() != before + 1)
-    {
-        Stack.resize(std::min(Stack.size(), before));
-        Fail("Function arguments error");
-    }
+    ExpectPushed(before, 1, "Function arguments error");
     const bool defined = !PopValue().IsUndefined();
     Push(VarValue::Integer(defined ? 1 : 0));
 }
@@ -420,11 +411,7 @@ void CodeParser::RunFree(ScriptNode* node)
     if (node->Kids.empty()) Fail("Function arguments error");
     const size_t before = Stack.size();
     MainCycle(node->Kids[0]);
-    if (Stack.size() != before + 1)
-    {
-        Stack.resize(std::min(Stack.size(), before));
-        Fail("Function arguments error");
-    }
+    ExpectPushed(before, 1, "Function arguments error");
     Slot slot = std::move(Stack.back());
     Stack.pop_back();
     if (slot.Value.Type != VAR_TYPE_STRING) Fail("Argument of free() must be a string");
@@ -506,7 +493,8 @@ void CodeParser::RunPrint(ScriptNode* node, bool debug)
 void CodeParser::PrintToGui(const std::string& text)
 {
     int library = -1;
-    const int row = CodeParserBase::ActiveLibs ? CodeParserBase::ActiveLibs->FindLibFunc("gui.print", library) : -1;
+    const int row =
+        CodeParserBase::ActiveLibs ? CodeParserBase::ActiveLibs->FindLibFunc("gui.print", library) : -1;
     if (row < 0) return;
     Slot argument;
     argument.Value = VarValue::String(text.data(), text.size());

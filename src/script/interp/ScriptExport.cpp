@@ -23,7 +23,8 @@ enum CsvRow
     CSV_ADD_ARRAY = 4,
 };
 
-void setRow(LibsFuncsData& f, const char* name, uint32_t result, int minArgs, std::initializer_list<uint32_t> types)
+void setRow(LibsFuncsData& f, const char* name, uint32_t result, int minArgs,
+            std::initializer_list<uint32_t> types)
 {
     f = LibsFuncsData();
     f.Name = name;
@@ -45,9 +46,11 @@ void ScriptExport::Init(ScriptBase* list)
 {
     setRow(Functions[CSV_OPEN], "csv.open", VAR_TYPE_CSV_FILE, 2, {VAR_TYPE_STRING, VAR_TYPE_INTEGER});
     setRow(Functions[CSV_CLOSE], "csv.close", VAR_TYPE_INTEGER, 1, {VAR_TYPE_CSV_FILE});
-    setRow(Functions[CSV_ADD_HEADER], "csv.add_header", VAR_TYPE_INTEGER, 2, {VAR_TYPE_CSV_FILE, VAR_TYPE_STRING});
+    setRow(Functions[CSV_ADD_HEADER], "csv.add_header", VAR_TYPE_INTEGER, 2,
+           {VAR_TYPE_CSV_FILE, VAR_TYPE_STRING});
     setRow(Functions[CSV_ADD_LINE], "csv.add_line", VAR_TYPE_INTEGER, 2, {VAR_TYPE_CSV_FILE, VAR_TYPE_ANY});
-    setRow(Functions[CSV_ADD_ARRAY], "csv.add_array", VAR_TYPE_INTEGER, 2, {VAR_TYPE_CSV_FILE, VAR_TYPE_ARRAY});
+    setRow(Functions[CSV_ADD_ARRAY], "csv.add_array", VAR_TYPE_INTEGER, 2,
+           {VAR_TYPE_CSV_FILE, VAR_TYPE_ARRAY});
     if (!list) return;
     for (int i = 0; i < list->Count; ++i)
         if (list->Libs[i].Library == &ScriptObj) return;
