@@ -35,6 +35,12 @@ public:
         if (row == 1) result.Ptr = arguments->Items[0].Ptr->Int ? &object : nullptr;
         if (row == 2) result.Int = library;
         if (row == 3) arguments->Items[0].Ptr->SetInt(arguments->Items[0].Ptr->Int + 1);
+        if (row == 4)
+        {
+            // Where the walk's stack stands at this call.
+            volatile char here = 0;
+            result.Int = static_cast<int64_t>(reinterpret_cast<uintptr_t>(&here));
+        }
         return 1;
     }
 };
@@ -42,7 +48,7 @@ public:
 CapturePrint capturePrint;
 LibsFuncsData printRow[1];
 TestLibrary testLibrary;
-LibsFuncsData testRows[4];
+LibsFuncsData testRows[5];
 
 } // namespace
 
@@ -58,17 +64,18 @@ void installScriptLibraries()
     printRow[0].MinArgs = 1;
     printRow[0].ArgTypes[0] = VAR_TYPE_ANY;
     libs->RegisterLibrary(&capturePrint, printRow, 1);
-    const char* names[4] = {"test.fail", "test.handle", "test.library", "test.increment"};
-    const uint32_t results[4] = {VAR_TYPE_INTEGER, VAR_TYPE_HANDLER, VAR_TYPE_INTEGER, VAR_TYPE_INTEGER};
-    const uint32_t firstArg[4] = {0, VAR_TYPE_INTEGER, VAR_TYPE_HANDLER, VAR_TYPE_INTEGER};
-    for (int i = 0; i < 4; ++i)
+    const char* names[5] = {"test.fail", "test.handle", "test.library", "test.increment", "test.stack"};
+    const uint32_t results[5] = {VAR_TYPE_INTEGER, VAR_TYPE_HANDLER, VAR_TYPE_INTEGER, VAR_TYPE_INTEGER,
+                                 VAR_TYPE_INTEGER};
+    const uint32_t firstArg[5] = {0, VAR_TYPE_INTEGER, VAR_TYPE_HANDLER, VAR_TYPE_INTEGER, 0};
+    for (int i = 0; i < 5; ++i)
     {
         testRows[i].Name = names[i];
         testRows[i].ResultType = results[i];
         testRows[i].MinArgs = firstArg[i] ? 1 : 0;
         testRows[i].ArgTypes[0] = firstArg[i];
     }
-    libs->RegisterLibrary(&testLibrary, testRows, 4);
+    libs->RegisterLibrary(&testLibrary, testRows, 5);
 }
 
 ScriptResult runScript(const std::string& text)

@@ -1,6 +1,10 @@
 // Scripts run in-process: each gives its printed lines and how it ended.
 
 #include "RunScript.h"
+#include "TqScriptLimits.h"
+
+#include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +305,24 @@ TEST(Interpreter, DeepExpressionFitsTheStack)
     for (int i = 0; i < 250; ++i)
         nested += ")";
     EXPECT_EQ(runText(nested + "; print(x);"), "251|# completed");
+}
+
+TEST(Interpreter, WalkStackPerLevel)
+{
+    // The stack the walk takes for the deepest tree the grammar lets through,
+    // measured in this build (the sanitizers' frames are the largest): it
+    // must stay well inside the interface thread's 8 MB.
+    std::string deep = "var top = test.stack(); var at = test.stack()";
+    const int levels = TQSCRIPT_MAX_TREE_DEPTH - 24;
+    for (int i = 0; i < levels; ++i)
+        deep += " + 0";
+    const ScriptResult result = runScript(deep + "; print(top - at);");
+    ASSERT_EQ(result.End, "# completed");
+    const int64_t perLevel = std::stoll(result.Lines.at(0)) / levels;
+    const int64_t whole = perLevel * TQSCRIPT_MAX_TREE_DEPTH;
+    std::printf("walk stack: %lld bytes per level, %lld KB at the depth limit\n", static_cast<long long>(perLevel),
+                static_cast<long long>(whole >> 10));
+    EXPECT_LT(whole, 2 << 20);
 }
 
 TEST(Interpreter, LibraryArgumentsOnce)
