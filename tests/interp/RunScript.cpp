@@ -1,6 +1,7 @@
 #include "RunScript.h"
 
 #include "CodeParser.h"
+#include "CodeParserRunner.h"
 #include "ScriptExport.h"
 #include "ScriptLibs.h"
 
@@ -54,8 +55,7 @@ LibsFuncsData testRows[5];
 
 void installScriptLibraries()
 {
-    ScriptCreateLibraryLists();
-    ScriptExport::Init(CodeParserBase::ActiveLibs);
+    ScriptInterpreterStartUp();
     ScriptBase* libs = CodeParserBase::ActiveLibs;
     for (int i = 0; i < libs->Count; ++i)
         if (libs->Libs[i].Library == &capturePrint) return;

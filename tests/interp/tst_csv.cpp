@@ -43,6 +43,21 @@ TEST(Csv, WritesLinesByteForByte)
     EXPECT_EQ(dir.Entries(), 1u);
 }
 
+TEST(Csv, LongLinesAndQuotedHeaders)
+{
+    vtltest::TempDir dir;
+    const std::string p = dir.File("long.csv");
+    EXPECT_EQ(runText(withPath(
+                  "var t = '0123456789';\nfor (var i = 0; i < 9; i++) { t = t + t; }\n"
+                  "var f = csv.open(@, 2); csv.add_header(f, 'a,b', '\"c'); var n = csv.add_line(f, t, 1);\n"
+                  "print(n);",
+                  p)),
+              "5123|# completed");
+    const std::string text = vtltest::readFile(p);
+    EXPECT_EQ(text.substr(0, 12), "\"a,b\",\"\"\"c\"\n");
+    EXPECT_EQ(text.size(), 12u + 5120u + 3u);
+}
+
 TEST(Csv, ErrorTexts)
 {
     vtltest::TempDir dir;

@@ -148,6 +148,10 @@ TEST(Interpreter, Regexp)
         {"print('abc' =~ 'a(b');", "0|# completed"},
         {"var s = 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab'; print(s =~ '(a*)*c');", "0|# completed"},
         {"print(5 =~ '5');", "1|# completed"},
+        // An over-long pattern: 16,384 nested groups.
+        {"var p = '('; for (var i = 0; i < 14; i++) { p = p + p; }\nvar q = ')';\n"
+         "for (var i = 0; i < 14; i++) { q = q + q; }\nvar r = p + 'a' + q; print('a' =~ r);",
+         "0|# completed"},
         {"print('a' =~ 5);", "# error: Error: This operation only with strings , Line: 1"},
     });
 }
@@ -320,8 +324,8 @@ TEST(Interpreter, WalkStackPerLevel)
     ASSERT_EQ(result.End, "# completed");
     const int64_t perLevel = std::stoll(result.Lines.at(0)) / levels;
     const int64_t whole = perLevel * TQSCRIPT_MAX_TREE_DEPTH;
-    std::printf("walk stack: %lld bytes per level, %lld KB at the depth limit\n", static_cast<long long>(perLevel),
-                static_cast<long long>(whole >> 10));
+    std::printf("walk stack: %lld bytes per level, %lld KB at the depth limit\n",
+                static_cast<long long>(perLevel), static_cast<long long>(whole >> 10));
     EXPECT_LT(whole, 2 << 20);
 }
 

@@ -3,6 +3,7 @@
 
 #include "CodeParser.h"
 #include "CodeParserRunner.h"
+#include "ScriptExport.h"
 #include "RunScript.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,9 @@ TEST_F(RunControl, SecondRunRefusedWhileOneIsPaused)
 
 TEST_F(RunControl, PanelInterface)
 {
-    ScriptRunner* runner = &CodeParserRunner::Instance;
+    ScriptRunner* runner = ScriptRunner::Installed;
+    ASSERT_EQ(runner, &CodeParserRunner::Instance);
+    ASSERT_EQ(CodeParserBase::ActiveLibs->Libs[1].Library, &ScriptExport::ScriptObj);
     std::string reason;
     EXPECT_FALSE(runner->Create("/nonexistent/script.js", reason));
     EXPECT_FALSE(reason.empty());

@@ -1,6 +1,8 @@
 #include "CodeParserRunner.h"
 
 #include "CodeParser.h"
+#include "ScriptExport.h"
+#include "ScriptLibs.h"
 
 CodeParserRunner CodeParserRunner::Instance;
 
@@ -66,4 +68,11 @@ std::unique_ptr<ScriptRun> CodeParserRunner::Create(const std::string& path, std
 void CodeParserRunner::SetEventCallback(std::function<void()> callback)
 {
     CodeParser::EventCallback = std::move(callback);
+}
+
+void ScriptInterpreterStartUp()
+{
+    ScriptCreateLibraryLists();
+    ScriptExport::Init(CodeParserBase::ActiveLibs);
+    ScriptRunner::Installed = &CodeParserRunner::Instance;
 }
