@@ -129,7 +129,6 @@ int main()
     // Paused: the callback blocks on the next event, here a 20 ms wait.
     {
         std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText("while (1) { }"));
-        const Clock::time_point start = Clock::now();
         double pausedCpu = 0, pausedWall = 0;
         double cpuAtPause = 0;
         Clock::time_point wallAtPause;
@@ -164,7 +163,6 @@ int main()
         stopper.join();
         printf("%-44s %9.2f %% of one core over %.2f s     goal under 2 %%\n", "paused run",
                100.0 * pausedCpu / pausedWall, pausedWall);
-        (void)start;
     }
     // A stop reaches a busy loop through the event hook.
     {

@@ -62,6 +62,12 @@ TEST(Driver, RunsScripts)
         EXPECT_EQ(out, c.Out) << c.Script;
     }
     EXPECT_EQ(vtltest::readFile(csv), "1,x\n");
+    // A script path with bytes that are not UTF-8.
+    const std::string latin = dir.File("caf\xe9.js");
+    vtltest::writeFile(latin, "print('ok');");
+    std::string latinOut;
+    EXPECT_EQ(runDriver(latin, latinOut), 0);
+    EXPECT_EQ(latinOut, "ok\n# completed\n");
     std::string out;
     EXPECT_EQ(runDriver(dir.File("missing.js"), out), 3);
     EXPECT_EQ(runDriver(dir.Path, out), 3);

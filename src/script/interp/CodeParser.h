@@ -235,7 +235,7 @@ private:
     void GetVar(int sym, bool hasIndex, int64_t index);
     void SetVarMain(int sym, VarValue value, bool create, VAR_TYPE mode, int64_t index);
     void SetElement(VarValue* variable, VarValue value, int64_t index, int sym);
-    int64_t EvalIndex(ScriptNode* arrayStmt, int sym);
+    int64_t EvalIndex(ScriptNode* arrayStmt);
     void ReadTarget(ScriptNode* identStmt);
 
     // Calls.

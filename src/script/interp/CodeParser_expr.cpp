@@ -30,7 +30,7 @@ void CodeParser::EvalIdent(ScriptNode* node)
     }
     const ScriptNode* tail = node->Kids.size() > 1 ? node->Kids[1] : nullptr;
     if (tail && !tail->Kids.empty())
-        GetVar(node->Sym, true, EvalIndex(node->Kids[1], node->Sym));
+        GetVar(node->Sym, true, EvalIndex(node->Kids[1]));
     else
         GetVar(node->Sym, false, -1);
 }

@@ -279,13 +279,13 @@ void CodeParser::RunDeclare(ScriptNode* node)
         SetVarMain(node->Sym, VarValue(), true, VAR_DECLARE, -1);
         return;
     }
-    const int64_t n = EvalIndex(node->Kids[1], node->Sym);
+    const int64_t n = EvalIndex(node->Kids[1]);
     VarValue* var = FindVar(node->Sym, true);
     if (!var) SetVarMain(node->Sym, VarValue::EmptyArray(), true, VAR_BIND, -1);
     SetVarMain(node->Sym, VarValue::EmptyArray(), true, VAR_BIND, n);
 }
 
-int64_t CodeParser::EvalIndex(ScriptNode* arrayStmt, int sym)
+int64_t CodeParser::EvalIndex(ScriptNode* arrayStmt)
 {
     const size_t before = Stack.size();
     MainCycle(arrayStmt->Kids[0]);
@@ -313,7 +313,7 @@ void CodeParser::ReadTarget(ScriptNode* target)
 {
     const ScriptNode* tail = target->Kids.size() > 1 ? target->Kids[1] : nullptr;
     if (tail && !tail->Kids.empty())
-        GetVar(target->Sym, true, EvalIndex(target->Kids[1], target->Sym));
+        GetVar(target->Sym, true, EvalIndex(target->Kids[1]));
     else
         GetVar(target->Sym, false, -1);
 }
@@ -348,7 +348,7 @@ void CodeParser::MakeAssign(ScriptNode* node, bool underVar)
         SetVarMain(target->Sym, std::move(value), underVar, underVar ? VAR_BIND : VAR_ASSIGN, -1);
         return;
     }
-    const int64_t index = tail ? EvalIndex(target->Kids[1], target->Sym) : -1;
+    const int64_t index = tail ? EvalIndex(target->Kids[1]) : -1;
     SetVarMain(target->Sym, std::move(value), underVar, underVar ? VAR_BIND : VAR_ASSIGN, index);
 }
 
