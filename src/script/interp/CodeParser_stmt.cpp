@@ -293,7 +293,6 @@ int64_t CodeParser::EvalIndex(ScriptNode* arrayStmt)
     const VarValue index = PopValue();
     if (index.Type != VAR_TYPE_INTEGER)
         Fail("Array index wrong type: ", CodeParserBase::TypeName(index.Type));
-    (void)sym;
     return index.Int;
 }
 
