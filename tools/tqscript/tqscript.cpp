@@ -136,7 +136,7 @@ int runScript(const char* path)
     if (!parser)
     {
         std::string bytes;
-        const bool unreadable = TqScriptReadFile(QFile::decodeName(path), bytes) != TqScriptFileStatus::OK;
+        const bool unreadable = TqScriptReadFile(QByteArray(path), bytes) != TqScriptFileStatus::OK;
         fprintf(stderr, "tqscript: %s: %s\n", path, reason.c_str());
         return unreadable ? 3 : 2;
     }

@@ -8,7 +8,7 @@
 #include "regexp.h"
 #include "str.h"
 
-#include <QFile>
+#include <QByteArray>
 
 #include <cstdio>
 
@@ -52,20 +52,20 @@ CodeParser* CodeParser::CreateFileScript(const char* path, std::string* reason)
 {
     std::unique_ptr<CodeParser> parser(new CodeParser());
     parser->Source = std::make_unique<TqScriptSource>();
-    const char* failed = nullptr;
     if (!path)
-    {
         Halvo::TQ::Error(Halvo::TQ::Sys, 0, __FILE__, __LINE__, "CreateFileScript", "Input stream error!");
-        failed = "Input stream error";
-    }
-    else
-        failed = parser->Source->OpenFile(QFile::decodeName(path));
-    const bool unreadable = !path || parser->Source->FileStatus != TqScriptFileStatus::OK;
-    if (parser->PrepareInputParser(unreadable ? "Input stream error" : failed) != 0)
+    // The path's bytes are used as they stand: a name that is not UTF-8
+    // would not survive a detour through QString.
+    std::string bytes;
+    const TqScriptFileStatus status =
+        path ? TqScriptReadFile(QByteArray(path), bytes) : TqScriptFileStatus::Missing;
+    const char* failed = "Input stream error";
+    if (status == TqScriptFileStatus::OK) failed = parser->Source->OpenBytes(std::move(bytes), path);
+    if (parser->PrepareInputParser(failed) != 0)
     {
         if (reason)
-            *reason = unreadable && path ? TqScriptFileStatusText(parser->Source->FileStatus)
-                                         : "Script compilation error";
+            *reason = status != TqScriptFileStatus::OK ? TqScriptFileStatusText(status)
+                                                       : "Script compilation error";
         return nullptr;
     }
     return parser.release();
