@@ -1,8 +1,11 @@
 // Reading CSV files and text logs of 2 million lines: lines a second of the
-// readers alone (one record image reused) and of whole loads into a table.
-// Goals: CSV at least 1.5 million lines a second, text logs with the SysLog
-// templates at least 1 million; the share of a log's time spent in the
-// regular-expression engine is printed beside it.
+// readers alone (one record image reused) and of whole loads into a table,
+// with the line workers and on the loading thread alone (the reference, in
+// the same run). The share of a log's time spent in the regular-expression
+// engine is printed beside the reader. The loads run in a process that
+// loaded the file before: they reuse memory given back, which costs far less
+// to touch than fresh memory, so they are no cold load (bench/lnav_compare.sh
+// times whole processes).
 
 #include "BenchFiles.h"
 #include "FileCsv.h"
@@ -128,27 +131,29 @@ void readerOnly(benchmark::State& state, bool csv)
 }
 
 // Loads the sample into a new table; null when it cannot be opened.
-TqTable* loadSample(bool csv, int64_t& lines)
+TqTable* loadSample(bool csv, TqHelperThreads helpers, int64_t& lines)
 {
     std::unique_ptr<TqReader> reader(makeReader(csv));
     if (!reader || reader->Open() != 0) return nullptr;
     TqTable* table = new TqTable(csv ? "sample.csv" : "sample.log", "sample", prefTqTable);
-    const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    TqLoadOptions options;
+    options.HelperThreads = helpers;
+    const TqLoadStats stats = TqLoadRecords(*table, *reader, reader->GetSize(), options, nullptr);
     lines = table->RecordCount + stats.Errors;
     return table;
 }
 
-void wholeLoad(benchmark::State& state, bool csv)
+void wholeLoad(benchmark::State& state, bool csv, TqHelperThreads helpers)
 {
     Files::Get();
     int64_t lines = 0;
     // Memory the machine has never handed out costs several times more to
     // touch first than memory given back by an earlier load: one untimed
     // load gives every iteration the same start.
-    if (TqTable* warm = loadSample(csv, lines)) warm->Release();
+    if (TqTable* warm = loadSample(csv, helpers, lines)) warm->Release();
     for (auto _ : state)
     {
-        TqTable* table = loadSample(csv, lines);
+        TqTable* table = loadSample(csv, helpers, lines);
         if (!table)
         {
             state.SkipWithError("cannot open the sample");
@@ -171,20 +176,30 @@ void BM_SysLogReader(benchmark::State& state)
 {
     readerOnly(state, false);
 }
-void BM_CsvLoad(benchmark::State& state)
+void BM_CsvLoadReusingMemory(benchmark::State& state)
 {
-    wholeLoad(state, true);
+    wholeLoad(state, true, TqHelperThreads::WithSeveralProcessors);
 }
-void BM_SysLogLoad(benchmark::State& state)
+void BM_CsvLoadReusingMemoryOneThread(benchmark::State& state)
 {
-    wholeLoad(state, false);
+    wholeLoad(state, true, TqHelperThreads::Never);
+}
+void BM_SysLogLoadReusingMemory(benchmark::State& state)
+{
+    wholeLoad(state, false, TqHelperThreads::WithSeveralProcessors);
+}
+void BM_SysLogLoadReusingMemoryOneThread(benchmark::State& state)
+{
+    wholeLoad(state, false, TqHelperThreads::Never);
 }
 
 } // namespace
 
 BENCHMARK(BM_CsvReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SysLogReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CsvLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_SysLogLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CsvLoadReusingMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CsvLoadReusingMemoryOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SysLogLoadReusingMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SysLogLoadReusingMemoryOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -23,6 +23,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -206,7 +207,61 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
 BENCHMARK(BM_SelectThenBookmarkEverySecondRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearFilter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Writing bytes bytes to a new file in dir in pieces of 1 MiB, with a final
+// fsync: the floor of saving a file of that size to that disk.
+double writeFloor(const std::string& path, int64_t bytes)
+{
+    std::vector<char> piece(size_t(1) << 20, 'x');
+    const BenchClock::time_point start = BenchClock::now();
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    for (int64_t left = bytes; left > 0; left -= static_cast<int64_t>(piece.size()))
+        if (fwrite(piece.data(), 1, static_cast<size_t>(std::min<int64_t>(left, piece.size())), f) == 0)
+            abort();
+    if (fflush(f) != 0 || fsync(fileno(f)) != 0) abort();
+    fclose(f);
+    const double took = benchSeconds(start);
+    unlink(path.c_str());
+    return took;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Saving a list file to a file on disk beside writing as many bytes with a
+// final fsync, in turn, five pairs; the medians and their ratio (goal: at
+// most 1.2). The table reuses the memory of earlier loads, which does not
+// matter here: only the save is timed.
+void BM_SaveListFileToDisk(benchmark::State& state)
+{
+    const Files& files = Files::Get();
+    BenchDir disk("listsave", "/var/tmp");
+    const std::string list = disk.File("saved.tql"), floor = disk.File("floor.bin");
+    TqTable* table = load(files.Raw);
+    for (int i = 0; i < table->Size; i += 100)
+        table->BookmarkSet(i, true);
+    std::vector<double> saves, floors;
+    for (auto _ : state)
+    {
+        const BenchClock::time_point start = BenchClock::now();
+        if (!FileTql(list.c_str()).Create(*table)) abort();
+        saves.push_back(benchSeconds(start));
+        struct stat st;
+        if (stat(list.c_str(), &st) != 0) abort();
+        floors.push_back(writeFloor(floor, st.st_size));
+        state.counters["bytes"] = static_cast<double>(st.st_size);
+    }
+    table->Release();
+    state.counters["save_s"] = median(saves);
+    state.counters["floor_s"] = median(floors);
+    state.counters["ratio_goal_1.2"] = median(saves) / median(floors);
+}
+
 BENCHMARK(BM_SaveAndOpenListFile)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveListFileToDisk)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

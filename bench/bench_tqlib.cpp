@@ -150,17 +150,21 @@ void BM_Load(benchmark::State& state, bool data)
     state.SetItemsProcessed(static_cast<int64_t>(records) * state.iterations());
 }
 
-void BM_LoadRaw(benchmark::State& state)
+// The loads of one process reuse the memory that the loads before them
+// freed (and the warm-up touch's): their names say so, so that no figure is
+// read as a cold load. The cold, whole-process figures are those of
+// floor_compare.sh.
+void BM_LoadRaw_ReusingFreedMemory(benchmark::State& state)
 {
     BM_Load(state, false);
 }
-void BM_LoadData(benchmark::State& state)
+void BM_LoadData_ReusingFreedMemory(benchmark::State& state)
 {
     BM_Load(state, true);
 }
 
-BENCHMARK(BM_LoadRaw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadData)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRaw_ReusingFreedMemory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadData_ReusingFreedMemory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# Side by side with a peer: makes a syslog file of 1 million lines with the
-# sample generator, times `tqdump --count` on it and, when lnav is installed,
-# lnav indexing the same file, and prints both and their ratio.
+# Whole-process loads of text files, each figure beside a reference timed in
+# the same run: the commands of a pair run in turn, five pairs, and the
+# medians are printed (these machines are shared, and the first touch of
+# memory swings from run to run).
+#
+# - a classic syslog file: `tqdump --count` beside lnav indexing the same
+#   file (when lnav is installed; ./bench.sh installs it);
+# - a SysLog file (the predefined format): lines a second, and two
+#   processors (`taskset -c 0,1`) beside one (everything on the loading
+#   thread);
+# - a CSV file: lines a second;
+# - a SysLog and a CSV file of twice as many lines beside bench/load_floor
+#   (reading the file and first-touching the record memory of its lines),
+#   when that is built.
 #
 # lnav's syslog format wants classic lines ("host program[pid]: text"), which
 # the predefined "SysLog" format (it wants "host facility.severity program:
 # text") does not match, and no line shape fits both. So the file compared is
 # a classic one, which tqdump reads through an import format that parses the
-# same things as lnav: time, host, program, pid and the severity word. The
-# predefined format's own kind of file, of the same size, is timed as well.
+# same things as lnav: time, host, program, pid and the severity word.
 #
 # usage: bench/lnav_compare.sh [BUILD_DIR] [LINES]
 #   BUILD_DIR  a release build holding tools/tqgen and tools/tqdump
 #              (default: build-bench)
+#   LINES      lines of the log files (default 1000000; the CSV file and the
+#              files timed beside the floor have twice as many)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 lines=${2:-1000000}
+pairs=5
 tqgen="$build/tools/tqgen"
 tqdump="$build/tools/tqdump"
 for tool in "$tqgen" "$tqdump"; do
@@ -28,11 +41,13 @@ done
 
 work=$(mktemp -d /tmp/vantrel-lnav-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-log="$work/classic.log"
-"$tqgen" --syslog --classic --lines "$lines" "$log"
-size=$(stat -c %s "$log")
+classic="$work/classic.log"
+"$tqgen" --syslog --classic --lines "$lines" "$classic"
 own="$work/syslog.log"
 "$tqgen" --syslog --lines "$lines" "$own"
+csv="$work/sample.csv"
+csv_lines=$((2 * lines))
+"$tqgen" --csv "$work/GenCsv.ini" --lines "$csv_lines" "$csv"
 formats="$work/TqFormats.ini"
 cat >"$formats" <<'INI'
 [Format1]
@@ -49,39 +64,98 @@ LEVEL=4,"(?:(\w+):\s)?"
 TEXT=5,"(.*)"
 INI
 
-# Whole-process wall time (seconds) and, when /usr/bin/time exists, peak
-# memory (MB) of a command; its standard output goes to $work/out.
-measure() {
-  local start end
+# Runs a command once; its wall time (seconds) is appended to the file $1,
+# its peak memory (MB, when /usr/bin/time exists) to $1.mb, and its standard
+# output goes to $work/out.
+timed() {
+  local into=$1 start end
+  shift
   start=$(date +%s%N)
   if [ -x /usr/bin/time ]; then
     /usr/bin/time -f "%M" -o "$work/rss" "$@" >"$work/out" 2>/dev/null
-    peak="$(( $(tail -1 "$work/rss") / 1024 )) MB peak"
+    echo $(($(tail -1 "$work/rss") / 1024)) >>"$into.mb"
   else
     "$@" >"$work/out" 2>/dev/null
-    peak="peak unknown"
   fi
   end=$(date +%s%N)
-  seconds=$(awk -v ns=$(( end - start )) 'BEGIN { printf "%.3f", ns / 1e9 }')
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }' >>"$into"
 }
 
-printf "classic syslog file: %d lines, %d MB\n" "$lines" $(( size / 1000000 ))
-# both files come from the page cache for every run
-cat "$log" "$own" >/dev/null
-measure "$tqdump" --count --import-format "$formats" ClassicSyslog "$log"
-tq_seconds=$seconds
-printf "tqdump --count:  %6.2f s  %s  (%s)\n" "$tq_seconds" "$peak" "$(tail -1 "$work/out")"
+median() {
+  sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
+peak() {
+  if [ -s "$1.mb" ]; then echo "$(median "$1.mb") MB peak"; else echo "peak unknown"; fi
+}
+
+# Times the two commands in turn, $pairs times (after a command A and B names):
+#   pair NAME_A NAME_B -- COMMAND_A... -- COMMAND_B...
+# leaving the times in $work/NAME_A and $work/NAME_B and the ratios A/B in
+# $work/NAME_A.ratio.
+pair() {
+  local a=$1 b=$2
+  shift 3
+  local -a first=() second=()
+  while [ "$1" != "--" ]; do first+=("$1"); shift; done
+  shift
+  second=("$@")
+  rm -f "$work/$a" "$work/$b" "$work/$a.mb" "$work/$b.mb" "$work/$a.ratio"
+  for _ in $(seq "$pairs"); do
+    timed "$work/$a" "${first[@]}"
+    timed "$work/$b" "${second[@]}"
+    paste <(tail -1 "$work/$a") <(tail -1 "$work/$b") | awk '{ printf "%.4f\n", ($2 > 0 ? $1 / $2 : 0) }' >>"$work/$a.ratio"
+  done
+}
+
+# every file comes from the page cache for every run
+cat "$classic" "$own" "$csv" >/dev/null
+printf "median of %d pairs, each pair run in turn\n" "$pairs"
+
+printf "\nclassic syslog file: %d lines, %d MB\n" "$lines" $(($(stat -c %s "$classic") / 1000000))
 if command -v lnav >/dev/null 2>&1; then
-  measure env HOME="$work" lnav -n -c ';SELECT count(*) FROM syslog_log' "$log"
-  lnav_seconds=$seconds
-  printf "lnav -n:         %6.2f s  %s  (%s rows)\n" "$lnav_seconds" "$peak" \
-    "$(grep -Eo '[0-9]+' "$work/out" | tail -1)"
-  awk -v a="$tq_seconds" -v b="$lnav_seconds" \
-    'BEGIN { printf "ratio tqdump/lnav: %.2f (goal: at most 1)\n", (b > 0 ? a / b : 0) }'
+  mkdir -p "$work/home"
+  pair tqdump lnav -- "$tqdump" --count --import-format "$formats" ClassicSyslog "$classic" \
+    -- env HOME="$work/home" lnav -n -c ';SELECT count(*) FROM syslog_log' "$classic"
+  printf "tqdump --count:  %6.2f s  %s\n" "$(median "$work/tqdump")" "$(peak "$work/tqdump")"
+  printf "lnav -n:         %6.2f s  %s\n" "$(median "$work/lnav")" "$(peak "$work/lnav")"
+  printf "ratio tqdump/lnav: %.2f (goal: at most 0.35)\n" "$(median "$work/tqdump.ratio")"
 else
-  echo "lnav is not installed: no comparison (Debian package lnav)"
+  echo "lnav is not installed: no comparison (Debian package lnav; ./bench.sh installs it)"
 fi
-measure "$tqdump" --count "$own"
-printf "tqdump --count, predefined SysLog file of %d MB: %.2f s  %s  (%s)\n" \
-  $(( $(stat -c %s "$own") / 1000000 )) "$seconds" "$peak" "$(tail -1 "$work/out")"
+
+printf "\nSysLog file: %d lines, %d MB\n" "$lines" $(($(stat -c %s "$own") / 1000000))
+pair all one -- "$tqdump" --count "$own" -- taskset -c 0 "$tqdump" --count "$own"
+all=$(median "$work/all")
+printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 2)\n" "$all" \
+  "$(peak "$work/all")" "$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
+printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f\n" "$(median "$work/one")" \
+  "$(median "$work/all.ratio")"
+pair two one -- taskset -c 0,1 "$tqdump" --count "$own" -- taskset -c 0 "$tqdump" --count "$own"
+printf "two processors (taskset -c 0,1):  %6.2f s  ratio two/one %.2f (goal: at most 1)\n" \
+  "$(median "$work/two")" "$(median "$work/two.ratio")"
+
+printf "\nCSV file: %d lines, %d MB\n" "$csv_lines" $(($(stat -c %s "$csv") / 1000000))
+pair csv csvone -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv" \
+  -- taskset -c 0 "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv"
+csv_all=$(median "$work/csv")
+printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 4)\n" "$csv_all" \
+  "$(peak "$work/csv")" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
+printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f\n" "$(median "$work/csvone")" \
+  "$(median "$work/csv.ratio")"
+
+floor="$build/bench/load_floor"
+if [ -x "$floor" ]; then
+  own2="$work/syslog2.log"
+  "$tqgen" --syslog --lines "$csv_lines" "$own2"
+  cat "$own2" >/dev/null
+  printf "\nbeside the floor (bench/load_floor: the file read, the record memory first-touched)\n"
+  pair logfloor floor -- "$tqdump" --count "$own2" -- "$floor" "$own2"
+  printf "SysLog %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f\n" "$csv_lines" \
+    "$(median "$work/logfloor")" "$(median "$work/floor")" "$(median "$work/logfloor.ratio")"
+  pair csvfloor floor -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv" -- "$floor" "$csv"
+  printf "CSV    %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f\n" "$csv_lines" \
+    "$(median "$work/csvfloor")" "$(median "$work/floor")" "$(median "$work/csvfloor.ratio")"
+else
+  printf "\n%s is not built: no ratios to the floor\n" "$floor"
+fi

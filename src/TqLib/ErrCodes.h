@@ -25,9 +25,14 @@ extern const char* const enumTable_TqRecError[TqRecErrors::ErrorType_Nums];
 enum TqLibErrCode : uint32_t
 {
     TQLIB_ERR_END_OF_STREAM = 1,
+    // No record and no bad record: a reader has scanned a long run of
+    // damaged bytes for the next header and will go on at the next call.
+    TQLIB_SCANNING = 2,
     TQLIB_ERR_SOCKET_READ = 4,
     TQLIB_ERR_FILE_IO = 7,
     TQLIB_ERR_TOO_SHORT = 12,
     TQLIB_ERR_TOO_LONG = 13,
     TQLIB_ERR_BAD_MAGIC = 14,
+    // A record whose header or length does not fit the bytes around it.
+    TQLIB_ERR_DAMAGED = 15,
 };

@@ -20,7 +20,7 @@ CContext& ThreadContext()
 void ReportBudgetSpent()
 {
     const RegexDiagnosticHook hook = g_diagnosticHook.load(std::memory_order_relaxed);
-    if (hook) hook("Regular expression: step budget spent, the text is taken as not matching");
+    if (hook) hook("Regular expression: step budget spent, the match gave up");
 }
 } // namespace
 
@@ -105,7 +105,7 @@ MatchResult CRegexpT<char>::MatchExact(const char* tstring, int length, CContext
     if (context->m_bAborted)
     {
         if (context->m_nSteps < 0) ReportBudgetSpent();
-        return MatchResult();
+        return MatchResult::GaveUpResult();
     }
     if (!matched) return MatchResult();
     context->Entry(0)[CContext::kEnd] = context->m_nCurrentPos;

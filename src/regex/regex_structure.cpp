@@ -20,7 +20,7 @@ int CListElxT::MatchForward(CContext* pContext, int index) const
         }
         do
         {
-            if (--index < 0) return 0;
+            if (--index < 0 || pContext->m_bAborted) return 0;
         } while (!At(index)->MatchNext(pContext));
         ++index;
     }
@@ -117,7 +117,9 @@ bool CListElxT::GetPrefixes(std::vector<std::string>& prefixes) const
 int CAlternativeElxT::MatchFrom(CContext* pContext, int index) const
 {
     const int n = static_cast<int>(m_elxlist.size());
-    for (; index < n; ++index)
+    // once the match is aborted a later branch is no answer: the whole match
+    // gives up
+    for (; index < n && !pContext->m_bAborted; ++index)
     {
         if (m_elxlist[static_cast<size_t>(index)]->Match(pContext))
         {

@@ -20,6 +20,15 @@ public:
     MatchResultT(CContext* pContext, int nMaxNumber);
 
     int IsMatched() const { return Get(0) == 1; }
+    // The match spent its step budget before it could decide: neither a
+    // match nor a no-match, and the caller must not take it for either.
+    bool GaveUp() const { return m_bGaveUp; }
+    static MatchResultT GaveUpResult()
+    {
+        MatchResultT result;
+        result.m_bGaveUp = true;
+        return result;
+    }
     int MaxGroupNumber() const { return Get(1); }
     int GetStart() const { return Get(2); }
     int GetEnd() const { return Get(3); }
@@ -41,6 +50,7 @@ private:
     int m_inline[kInline] = {};
     std::vector<int> m_heap;
     int m_nSize = 0;
+    bool m_bGaveUp = false;
 };
 
 using MatchResult = MatchResultT<0>;
@@ -60,6 +70,6 @@ public:
 };
 
 // Receives a diagnostic text when a match gives up because its step budget is
-// spent. The default does nothing; the program routes it to its trace.
+// spent (the result then says GaveUp). The default does nothing; the program routes it to its trace.
 using RegexDiagnosticHook = void (*)(const char* text);
 void SetRegexDiagnosticHook(RegexDiagnosticHook hook);

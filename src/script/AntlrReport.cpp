@@ -54,7 +54,12 @@ void AntlrReportError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, AntlrTokenNameF
         near = "<EOF>";
     else if (token)
         near = text8(token->getText(token));
-    antlr_tq("%s(%d) : syntax error %d : %s at offset %d, near %s (expecting %s)", stream,
-             static_cast<int>(ex->line), static_cast<int>(ex->type), message,
-             static_cast<int>(ex->charPositionInLine), near, tokenName(ex->expecting));
+    // A choice that failed expects no one token; the runtime leaves 0 there.
+    if (ex->expecting == ANTLR3_TOKEN_INVALID)
+        antlr_tq("%s(%d) : syntax error %d : %s at offset %d, near %s", stream, static_cast<int>(ex->line),
+                 static_cast<int>(ex->type), message, static_cast<int>(ex->charPositionInLine), near);
+    else
+        antlr_tq("%s(%d) : syntax error %d : %s at offset %d, near %s (expecting %s)", stream,
+                 static_cast<int>(ex->line), static_cast<int>(ex->type), message,
+                 static_cast<int>(ex->charPositionInLine), near, tokenName(ex->expecting));
 }

@@ -161,6 +161,7 @@ bool ScriptLogicalExpParser::Match(const TqdMsg& record)
     }
     ClearHits();
     LastWalkError[0] = 0;
+    LastGaveUp = false;
     Record = &record;
     FieldsShown = 0;
     if (ModeValue > 0 && !Nodes.empty())
@@ -181,6 +182,15 @@ bool ScriptLogicalExpParser::Match(const TqdMsg& record)
             snprintf(LastWalkError, sizeof(LastWalkError), "%s", message);
             Stack.Clear();
             ClearHits();
+        }
+        catch (const RegexGaveUp&)
+        {
+            // no plain search either: its answer would pass for the
+            // expression's
+            LastGaveUp = true;
+            Stack.Clear();
+            ClearHits();
+            return false;
         }
     }
     return PlainSearch(record);

@@ -53,8 +53,12 @@ public:
     int Construct(const char* text, bool matchCase, bool simpleMode);
     // 0 on success or when nothing is to be parsed; 1 on failure.
     int Parse();
-    // Whether the record matches; fills the hit table for it.
+    // Whether the record matches; fills the hit table for it. False as well
+    // when a regular expression gave up on the record (GaveUp).
     bool Match(const TqdMsg& record);
+    // Whether the last Match could not decide: a regular expression spent
+    // its step budget. The record is then neither a match nor a miss.
+    bool GaveUp() const { return LastGaveUp; }
     // The display formats of the owner's numeric fields (the program's
     // defaults until set); the array must outlive the object.
     void SetFormats(const FIELDFORMAT* formats);
@@ -157,6 +161,10 @@ private:
     VarTypeValue PopValue() { return *Stack.Pop().Ptr; }
 
     // --- combining values (ScriptLogicalExpParser_combine.cpp) ---
+    // Thrown through the walk when a regular expression gives up.
+    struct RegexGaveUp
+    {
+    };
     struct HitNote
     {
         const char* Source = nullptr;
@@ -203,4 +211,5 @@ private:
     char FieldBuf[FIELD_Nums][FIELDTEXT_MAX] = {};
     char Error[160] = {};
     char LastWalkError[MaxText + 1] = {};
+    bool LastGaveUp = false;
 };

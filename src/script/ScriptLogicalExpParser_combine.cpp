@@ -219,7 +219,13 @@ VarTypeValue ScriptLogicalExpParser::Combine(const Node& n, VarTypeValue& a, Var
     else if (op == LE_WILDCMP)
         matched = Halvo::StrBase::wildcmp(s, t, MatchCaseFlag);
     else if (n.Entry && n.Entry->Regex)
-        matched = n.Entry->Regex->MatchExact(s, static_cast<int>(strlen(s))).IsMatched() != 0;
+    {
+        const MatchResult result = n.Entry->Regex->MatchExact(s, static_cast<int>(strlen(s)));
+        // neither a match nor a no-match: the whole operation must stop, so
+        // this is no walk error that the plain search would then decide
+        if (result.GaveUp()) throw RegexGaveUp();
+        matched = result.IsMatched() != 0;
+    }
     if (matched && op != LE_SUBST) note.Source = s;
     return intValue(matched ? 1 : 0);
 }

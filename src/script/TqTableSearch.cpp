@@ -76,16 +76,24 @@ bool TqTableSearch::CheckSearchExpr() const
     return false;
 }
 
-bool TqTableSearch::Matches(const TqTable& table, int row) const
+int TqTableSearch::Test(const TqdMsg& record, int row) const
 {
-    return SearchExpr->Match(table[row]);
+    if (SearchExpr->Match(record)) return 1;
+    if (!SearchExpr->GaveUp()) return 0;
+    // rows shown to the user count from 1
+    snprintf(Error, sizeof(Error), "Regular expression is too complex (row %d)", row + 1);
+    Halvo::TQ::Warning(TqTable::Tq, 0, TQ_FILE_NAME, __LINE__, "Search", "%s", Error);
+    return GAVE_UP;
 }
 
 int TqTableSearch::SearchForward(const TqTable& table, int current) const
 {
     if (!CheckSearchExpr()) return -2;
     for (int row = current < 0 ? 0 : current + 1; row < table.Size; ++row)
-        if (Matches(table, row)) return row;
+    {
+        const int found = Test(table[row], row);
+        if (found != 0) return found == GAVE_UP ? GAVE_UP : row;
+    }
     return -1;
 }
 
@@ -93,17 +101,24 @@ int TqTableSearch::SearchBackward(const TqTable& table, int current) const
 {
     if (!CheckSearchExpr()) return -2;
     for (int row = (current > table.Size ? table.Size : current) - 1; row >= 0; --row)
-        if (Matches(table, row)) return row;
+    {
+        const int found = Test(table[row], row);
+        if (found != 0) return found == GAVE_UP ? GAVE_UP : row;
+    }
     return -1;
 }
 
-template <class Visit> void TqTableSearch::ForEachMatch(const TqTable& table, Visit visit) const
+template <class Visit> bool TqTableSearch::ForEachMatch(const TqTable& table, Visit visit) const
 {
     if (table.FilterOn || table.BlockCount() == 0)
     {
         for (int row = 0; row < table.Size; ++row)
-            if (Matches(table, row)) visit(row);
-        return;
+        {
+            const int found = Test(table[row], row);
+            if (found == GAVE_UP) return false;
+            if (found) visit(row);
+        }
+        return true;
     }
     // Without a filter the rows are the records in block order. Matching is
     // bound by memory, so the records a few places ahead are fetched early.
@@ -119,26 +134,37 @@ template <class Visit> void TqTableSearch::ForEachMatch(const TqTable& table, Vi
                 for (size_t at = 0; at < sizeof(TqdRecord); at += 128)
                     __builtin_prefetch(next + at);
             }
-            if (SearchExpr->Match(records[k])) visit(b->First + k);
+            const int found = Test(records[k], b->First + k);
+            if (found == GAVE_UP) return false;
+            if (found) visit(b->First + k);
         }
     }
+    return true;
 }
 
 int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) const
 {
     rows.clear();
     if (!CheckSearchExpr()) return -2;
-    ForEachMatch(table, [&rows](int32_t row) { rows.push_back(row); });
+    if (!ForEachMatch(table, [&rows](int32_t row) { rows.push_back(row); }))
+    {
+        rows.clear();
+        return GAVE_UP;
+    }
     return static_cast<int>(rows.size());
 }
 
 int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
 {
-    if (!CheckSearchExpr()) return -2;
+    // Every row is decided before the first is marked: a search that gives
+    // up half way must leave the table as it was.
+    std::vector<int32_t> rows;
+    const int found = SearchAll(table, rows);
+    if (found < 0) return found;
     // Rows come in ascending order, so each joins the range of the one
-    // before it: one step per row, and no list of the matches is kept.
-    ForEachMatch(table,
-                 [&table, kind](int32_t row) { table.RecordSelectOrReselectHelper(row, table[row], kind); });
+    // before it: one step per row.
+    for (int32_t row : rows)
+        table.RecordSelectOrReselectHelper(row, table[row], kind);
     Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchSelectionOn",
                      "SearchSelectionOn(%X): NumSelected = %d", kind, table.NumSelected);
     return table.NumSelected;
@@ -146,14 +172,16 @@ int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
 
 int TqTableSearch::SearchBookmarksOn(TqTable& table) const
 {
-    if (!CheckSearchExpr()) return -2;
+    // decided in full before the first bookmark, as selecting is
+    std::vector<int32_t> rows;
+    const int found = SearchAll(table, rows);
+    if (found < 0) return found;
     // Ascending rows: each new bookmark goes after the last, one step each.
-    ForEachMatch(table,
-                 [&table](int32_t row)
-                 {
-                     TqdRecord& rec = table[row];
-                     if (!rec.Bkmark) table.BookmarkSetHelper(rec, row);
-                 });
+    for (int32_t row : rows)
+    {
+        TqdRecord& rec = table[row];
+        if (!rec.Bkmark) table.BookmarkSetHelper(rec, row);
+    }
     const int shown = table.Bkmarks.Length();
     Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchBookmarksOn", "SearchBookmarksOn: returns %d",
                      shown);
@@ -174,10 +202,13 @@ int TqTableSearch::SearchFilterOn(TqTable& table) const
     else
     {
         // without a filter the view rows are the original indices
-        SearchAll(table, rows);
-        result = table.FilterOnRows(rows);
-        Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchFilterOn", "SearchFilterOn: return %d",
-                         result);
+        result = SearchAll(table, rows);
+        if (result != GAVE_UP)
+        {
+            result = table.FilterOnRows(rows);
+            Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchFilterOn", "SearchFilterOn: return %d",
+                             result);
+        }
     }
     Halvo::TQ::Funce(TqTable::Tq, table.TraceKey, 3, "SearchFilterOn");
     return result;

@@ -29,6 +29,11 @@ public:
     static constexpr int32_t STATE_SIMPLE = 0;
     static constexpr int32_t STATE_EXPRESSION = 1;
 
+    // What every search operation returns when a regular expression of the
+    // expression gave up on a row: the operation stopped and applied
+    // nothing; LastError names the row.
+    static constexpr int GAVE_UP = -6;
+
     TqTableSearch() = default;
     TqTableSearch(const TqTableSearch&) = delete;
     TqTableSearch& operator=(const TqTableSearch&) = delete;
@@ -41,35 +46,41 @@ public:
     // Whether an expression is set; warns when not.
     bool CheckSearchExpr() const;
     // The first matching view row after current (before it, nearest first):
-    // its index, -1 when none, -2 without an expression.
+    // its index, -1 when none, -2 without an expression, GAVE_UP.
     int SearchForward(const TqTable& table, int current) const;
     int SearchBackward(const TqTable& table, int current) const;
-    // The view rows that match, in order; -2 without an expression, else
-    // their count. One pass over the rows.
+    // The view rows that match, in order; -2 without an expression, GAVE_UP
+    // (rows then empty), else their count. One pass over the rows.
     int SearchAll(const TqTable& table, std::vector<int32_t>& rows) const;
 
     // Selects every matching row with kind (reselecting rows of another
-    // kind): NumSelected after it, or -2.
+    // kind): NumSelected after it, -2, or GAVE_UP with nothing selected.
     int SearchSelectionOn(TqTable& table, unsigned kind) const;
     // Bookmarks every matching row that has none: the number of visible
-    // bookmarks after it, or -2.
+    // bookmarks after it, -2, or GAVE_UP with nothing bookmarked.
     int SearchBookmarksOn(TqTable& table) const;
     // Narrows the view to the matching rows: their number (a filter of 0
     // rows is on as well, its current row -1); -2 without an expression, -5
-    // when a filter is on, -3 when rows are selected.
+    // when a filter is on, -3 when rows are selected, GAVE_UP with no filter.
     int SearchFilterOn(TqTable& table) const;
 
     ScriptLogicalExpParser* SearchExpr = nullptr; // shared by reference count
     int32_t SearchState = STATE_NONE;
-    // The reason of the last refusal, for the caller's message.
+    // The reason of the last refusal or of the last operation that gave up,
+    // for the caller's message.
     const char* LastError() const { return Error; }
 
 private:
     void ReleaseExpr();
-    bool Matches(const TqTable& table, int row) const;
-    // Calls visit(row) for each matching view row in order. The expression
-    // must be set; visit may mark rows but not add or remove any.
-    template <class Visit> void ForEachMatch(const TqTable& table, Visit visit) const;
+    // 1 when view row row matches, 0 when not, GAVE_UP (reported) when the
+    // expression could not decide.
+    int Test(const TqdMsg& record, int row) const;
+    // Calls visit(row) for each matching view row in order; false when the
+    // expression gave up on a row, the visits made before it stand. The
+    // expression must be set; visit may mark rows but not add or remove any.
+    template <class Visit> bool ForEachMatch(const TqTable& table, Visit visit) const;
 
-    char Error[200] = {};
+    // written by the const searches as well: the message of a search that
+    // gave up
+    mutable char Error[200] = {};
 };

@@ -195,3 +195,32 @@ TEST(FileReplacement, ReplacesTheFileBehindASymbolicLink)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readFile(real), "new");
 }
+
+TEST(FileReplacement, TakenTemporaryNamesAreLeftAlone)
+{
+    TempDir dir;
+    const std::string target = dir.File("a.ini");
+    writeFile(target, "old");
+    // learn the next temporary name, then take the hundred after it
+    std::string taken;
+    {
+        Halvo::FileReplacement probe;
+        ASSERT_NE(probe.Create(target.c_str()), nullptr);
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path))
+            if (e.path().string() != target) taken = e.path().string();
+    }
+    ASSERT_FALSE(taken.empty());
+    const size_t cut = taken.rfind('_') + 1;
+    const unsigned next = static_cast<unsigned>(std::stoul(taken.substr(cut))) + 1;
+    for (unsigned n = next; n < next + 100; ++n)
+        writeFile(taken.substr(0, cut) + std::to_string(n), "theirs");
+
+    Halvo::FileReplacement replacement;
+    EXPECT_EQ(replacement.Create(target.c_str()), nullptr);
+    EXPECT_FALSE(replacement.Commit(true));
+    replacement.Discard();
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(dir.Entries(), 101u);
+    for (unsigned n = next; n < next + 100; ++n)
+        EXPECT_EQ(readFile(taken.substr(0, cut) + std::to_string(n)), "theirs");
+}

@@ -1,5 +1,8 @@
 #include "ScriptedShell.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -146,6 +149,22 @@ void ScriptedShell::SetCriticalText(const QString& text)
 void ScriptedShell::About(QWidget*, const QString& title, const QString& text)
 {
     Box(BoxKind::About, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+QAction* ScriptedShell::ExecMenu(QMenu* menu, const QPoint&)
+{
+    QStringList names;
+    for (const QAction* action : menu->actions())
+        names.append(action->isSeparator()            ? QStringLiteral("-")
+                     : action->objectName().isEmpty() ? action->text()
+                                                      : action->objectName());
+    Menus.append(names);
+    return nullptr;
+}
+
+void ScriptedShell::RunPreferencesDialog(QWidget*)
+{
+    ++PreferencesRuns;
 }
 
 QString ScriptedShell::FileDialog(const ShownBox& box, QString* selectedFilter)

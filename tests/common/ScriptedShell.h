@@ -100,6 +100,13 @@ public:
                             const QString& filter, QString* selectedFilter,
                             const QString& defaultSuffix) override;
 
+    // Menus run modally: each as its actions' object names, or texts where
+    // they have none (separators as "-"); none is chosen.
+    QList<QStringList> Menus;
+    int PreferencesRuns = 0;
+    QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override;
+    void RunPreferencesDialog(QWidget* parent) override;
+
     // ShellMessages
     void PrintToSystemLog(const QString& text) override;
     void PrintToSystemLogNoTimestamp(const QString& text) override;

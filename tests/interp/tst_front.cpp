@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,13 @@ TEST(ScriptFront, ReadsRegularFilesOnly)
         EXPECT_EQ(source.FileStatus, TqScriptFileStatus::Unreadable);
     }
 
+    // Larger than any script that could be parsed (a sparse file).
+    const std::string huge = dir.File("huge.js");
+    vtltest::writeFile(huge, "x = 1;");
+    ASSERT_EQ(truncate(huge.c_str(), TQSCRIPT_MAX_FILE_BYTES + 1), 0);
+    EXPECT_EQ(parseFile(huge, source), "FAILED: Script file is too large");
+    EXPECT_EQ(source.FileStatus, TqScriptFileStatus::TooLarge);
+
     // Empty or comments only: refused with one error.
     const std::string empty = dir.File("empty.js");
     vtltest::writeFile(empty, "");
@@ -137,6 +145,47 @@ TEST(ScriptFront, CloseFreesEverythingAndReopens)
     source.Close();
     EXPECT_EQ(source.Parse(), nullptr);
     EXPECT_EQ(source.Errors(), 0u);
+}
+
+TEST(ScriptFront, GrammarName)
+{
+    TqScriptSource source;
+    ASSERT_EQ(source.OpenBytes("x = 1;", "name"), nullptr);
+    EXPECT_STREQ(source.LexerGrammarName(), "TqScript.g");
+    EXPECT_STREQ(source.ParserGrammarName(), "TqScript.g");
+}
+
+TEST(ScriptFront, DeepScriptsOnASmallCallerStack)
+{
+    // A caller whose stack cannot hold the deepest scripts: the parse moves
+    // to a stack of its own instead of overflowing the caller's.
+    std::string calls = "x = ", blocks;
+    for (int i = 0; i < 256; ++i)
+        calls += "f(1, ";
+    calls += "1" + std::string(256, ')') + ";";
+    for (int i = 0; i < 128; ++i)
+        blocks += "while (c) {";
+    blocks += "x = " + std::string(128, '(') + "1" + std::string(128, ')') + ";" + std::string(128, '}');
+    std::string callTree, blockTree;
+    auto run = [&]
+    {
+        callTree = parseScript(calls);
+        blockTree = parseScript(blocks);
+    };
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256u << 10), 0);
+    pthread_t thread;
+    auto call = [](void* arg) -> void*
+    {
+        (*static_cast<decltype(run)*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, call, &run), 0);
+    pthread_attr_destroy(&attr);
+    pthread_join(thread, nullptr);
+    EXPECT_EQ(callTree.rfind("(PROGRAM (STMT_ASSIGN (IDENT_STMT x) = (USER_CALL f 1 (USER_CALL f 1 ", 0), 0u);
+    EXPECT_EQ(blockTree.rfind("(PROGRAM (WHILE_CYCLE (IDENT_STMT c) (BLOCK (WHILE_CYCLE ", 0), 0u);
 }
 
 TEST(ScriptTool, TokensAndTree)

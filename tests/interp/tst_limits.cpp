@@ -112,9 +112,10 @@ TEST(ScriptLimits, DeepNestingIsRefusedPromptly)
         std::string result;
         const double ms = millisecondsOf(c.Prefix + repeat(c.Piece, 100000), &result);
         EXPECT_EQ(result.rfind("ERRORS ", 0), 0u) << c.Piece;
-        // Generous for the sanitizer build; the release benchmark holds the
-        // figure to 50 ms.
-        EXPECT_LT(ms, 2000.0) << c.Piece;
+        // Only a hang or a quadratic refusal fails here: the sanitizer build
+        // shares a loaded machine, and the release benchmark holds the figure
+        // to 50 ms.
+        EXPECT_LT(ms, 10000.0) << c.Piece;
         bool named = false;
         for (const std::string& l : lines.Lines)
             named |= l.find("nesting deeper than 256 levels") != std::string::npos;
@@ -122,7 +123,7 @@ TEST(ScriptLimits, DeepNestingIsRefusedPromptly)
     }
     // Balanced, but too deep.
     std::string result;
-    EXPECT_LT(millisecondsOf(parentheses(100000), &result), 2000.0);
+    EXPECT_LT(millisecondsOf(parentheses(100000), &result), 10000.0);
     EXPECT_EQ(result, "ERRORS 1");
     // Brackets that cannot begin a statement are refused at once.
     EXPECT_EQ(parseScript(repeat("(", 100000)), "ERRORS 1");

@@ -98,6 +98,7 @@ TEST(Panels, CopyTakesTheSelectionOrElseEverythingAndLeavesNoSelection)
     EXPECT_EQ(clipboard->text(), "lph");
 
     // The trace mirrors of the entries above reached the Debug panel too.
+    flushEvents();
     EXPECT_TRUE(scene.Debug()->toPlainText().contains("SYSLOG     >> beta"));
     scene.Panels->ClearDebug();
     scene.Panels->AddStringToDebugPanel("debug line");

@@ -31,7 +31,7 @@ TEST_F(PrefTest, GlobalSettingsRoundTrip)
 {
     PrefGlobal::Load();
     const QDateTime next(QDate(2031, 2, 3), QTime(4, 5, 6));
-    PrefGlobal::NextUpgradeCheckDateTime = next;
+    PrefGlobal::NextUpgradeCheckDateTime() = next;
     PrefGlobal::AutoUpgrade = false;
     PrefGlobal::PanesStartDock = 2;
     PrefGlobal::MainMenuShown = false;
@@ -53,7 +53,7 @@ TEST_F(PrefTest, GlobalSettingsRoundTrip)
     prefTqTable.Fields.format[FIELD_TIME] = FIELDFORMAT_SECONDS;
     restart();
 
-    EXPECT_EQ(PrefGlobal::NextUpgradeCheckDateTime, next);
+    EXPECT_EQ(PrefGlobal::NextUpgradeCheckDateTime(), next);
     EXPECT_FALSE(PrefGlobal::AutoUpgrade);
     EXPECT_EQ(PrefGlobal::PanesStartDock, 2);
     EXPECT_EQ(PrefGlobal::PanesStartDockSaved, 2);
@@ -243,9 +243,9 @@ TEST_F(PrefTest, SavedLayoutWritesAndTrims)
     }
     // tables never saved (blank names) are left out without a gap
     PrefGlobal::SaveDocks(three);
-    EXPECT_TRUE(PrefGlobal::Ini.FindSection("SaveDocks.Dock2"));
-    EXPECT_FALSE(PrefGlobal::Ini.FindSection("SaveDocks.Dock3"));
-    EXPECT_STREQ(PrefGlobal::Ini.GetStr("SaveDocks.Dock2", "Name"), "/b.tq");
+    EXPECT_TRUE(PrefGlobal::Ini().FindSection("SaveDocks.Dock2"));
+    EXPECT_FALSE(PrefGlobal::Ini().FindSection("SaveDocks.Dock3"));
+    EXPECT_STREQ(PrefGlobal::Ini().GetStr("SaveDocks.Dock2", "Name"), "/b.tq");
     PrefGlobal::SaveDocks(three.mid(0, 3));
     restart();
     EXPECT_EQ(dockOrder(), (QStringList{"SystemDock:0,0,0", "DockDebug:0,0,1", "/a.tq:0,0,2"}));
@@ -277,7 +277,7 @@ TEST_F(PrefTest, DamagedSettingsFileLoadsWhatIsGood)
     EXPECT_EQ(PrefGlobal::DebugLevel, 2);
     EXPECT_EQ(PrefGlobal::PanesStartDock, 0);
     EXPECT_FALSE(PrefGlobal::AutoUpgrade);
-    EXPECT_GE(PrefGlobal::NextUpgradeCheckDateTime, before);
+    EXPECT_GE(PrefGlobal::NextUpgradeCheckDateTime(), before);
     EXPECT_EQ(PrefGlobal::ParamsTabTable.GridMode, 3);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Colorize);
     EXPECT_EQ(PrefGlobal::ParamsTabTable.Fields.Count, 1);

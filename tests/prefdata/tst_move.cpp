@@ -82,8 +82,8 @@ protected:
         // Nothing half-copied is left behind.
         EXPECT_TRUE(QDir(HomeDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         // Still bound to the old place.
-        EXPECT_STREQ(PrefGlobal::Ini.GetPath(), QFile::encodeName(App + "/Vantrel.ini").constData());
-        EXPECT_STREQ(PrefGlobal::Ini.GetStr("Global", "LargeIcons"), "1");
+        EXPECT_STREQ(PrefGlobal::Ini().GetPath(), QFile::encodeName(App + "/Vantrel.ini").constData());
+        EXPECT_STREQ(PrefGlobal::Ini().GetStr("Global", "LargeIcons"), "1");
     }
 
     void ExpectMovedHome()
@@ -94,8 +94,8 @@ protected:
         EXPECT_EQ(readFile(HomeDir() + "TqFormats.ini"), AppFormats);
         EXPECT_FALSE(QFile::exists(App + "/Vantrel.ini"));
         EXPECT_FALSE(QFile::exists(App + "/TqFormats.ini"));
-        EXPECT_STREQ(PrefGlobal::Ini.GetPath(), QFile::encodeName(HomeDir() + "Vantrel.ini").constData());
-        EXPECT_STREQ(PrefGlobal::IniImport.GetStr("Format1", "Extension"), "txt");
+        EXPECT_STREQ(PrefGlobal::Ini().GetPath(), QFile::encodeName(HomeDir() + "Vantrel.ini").constData());
+        EXPECT_STREQ(PrefGlobal::IniImport().GetStr("Format1", "Extension"), "txt");
         EXPECT_EQ(Messages.SystemLog, QStringList{"Ini-files moved to directory: " + HomeDir()});
         EXPECT_TRUE(Messages.Boxes.isEmpty());
     }
@@ -175,7 +175,7 @@ TEST_F(MoveTest, TheTargetOrTheSameLocationChangesNothingOrIsRefused)
 
 TEST_F(MoveTest, AnUnwrittenChangeMovesWithTheFile)
 {
-    PrefGlobal::Ini.SetStr("Global", "Fresh", "yes");
+    PrefGlobal::Ini().SetStr("Global", "Fresh", "yes");
     EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 0);
     EXPECT_TRUE(readFile(HomeDir() + "Vantrel.ini").contains("Fresh=yes"));
 }

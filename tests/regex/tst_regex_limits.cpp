@@ -77,15 +77,40 @@ TEST(RegexLimits, PathologicalPatternsEndWithoutMatchOnASmallStack)
             for (const Pathological& c : cases)
             {
                 const int before = g_diagnostics;
-                EXPECT_FALSE(Matches(c.pattern, c.text)) << c.pattern;
-                if (c.budgetSpent)
-                {
-                    EXPECT_EQ(g_diagnostics, before + 1) << c.pattern;
-                }
+                CRegexpT<char> regexp(c.pattern);
+                const MatchResult result = regexp.MatchExact(c.text.data(), static_cast<int>(c.text.size()));
+                EXPECT_FALSE(result.IsMatched()) << c.pattern;
+                EXPECT_EQ(result.GaveUp(), c.budgetSpent) << c.pattern;
+                EXPECT_EQ(g_diagnostics, before + (c.budgetSpent ? 1 : 0)) << c.pattern;
             }
         });
     SetRegexDiagnosticHook(nullptr);
     EXPECT_NE(g_lastDiagnostic.find("budget"), std::string::npos);
+}
+
+// A spent budget is a third outcome, not a no-match: the branch after the one
+// that spent it is never taken for the answer, though it alone would match,
+// and a context used again afterwards answers normally.
+TEST(RegexLimits, SpentBudgetGivesUpInsteadOfTryingTheNextBranch)
+{
+    const std::string text(200, 'a');
+    CRegexpT<char> alone("a+");
+    ASSERT_TRUE(alone.MatchExact(text.data(), static_cast<int>(text.size())).IsMatched());
+    for (const char* pattern : {".*.*.*.*.*=|a+", "(.*.*.*.*.*=|a+)", "(?:.*.*.*.*.*=|a+)x?"})
+    {
+        CRegexpT<char> hostile(pattern);
+        CContext context;
+        const MatchResult result = hostile.MatchExact(text.data(), static_cast<int>(text.size()), &context);
+        EXPECT_TRUE(result.GaveUp()) << pattern;
+        EXPECT_FALSE(result.IsMatched()) << pattern;
+        EXPECT_EQ(result.GetSize(), 0) << pattern;
+        const MatchResult shortText = hostile.MatchExact("aaa", 3, &context);
+        EXPECT_TRUE(shortText.IsMatched()) << pattern;
+        EXPECT_FALSE(shortText.GaveUp()) << pattern;
+    }
+    CRegexpT<char> plain("b");
+    EXPECT_FALSE(plain.MatchExact("a", 1).GaveUp());
+    EXPECT_FALSE(plain.MatchExact("a", 1).IsMatched());
 }
 
 std::string Nested(int depth, const std::string& inner)

@@ -159,6 +159,60 @@ TEST_F(TableSearch, DriverFindMatchesTheTable)
     EXPECT_EQ(run(tool + " --find 'LEVEL > 1' " + shellQuote(Dir.Path + "/missing.tq"), out), 1);
 }
 
+// A regular expression that spends its step budget on one row stops every
+// operation there: nothing of it is applied, and the message names the row
+// (counted from 1). Rows before it match, so a partial result would show.
+TEST_F(TableSearch, RegexThatGivesUpStopsTheOperation)
+{
+    int hostile = -1;
+    for (int i = Expected.front() + 1; i < Table->Size && hostile < 0; ++i)
+    {
+        if ((*Table)[i].Int64(FIELD_LEVEL) > 1) continue;
+        int same = 0;
+        for (int j = 0; j < Table->Size; ++j)
+            same += (*Table)[j].Int64(FIELD_SEQ) == (*Table)[i].Int64(FIELD_SEQ);
+        if (same == 1) hostile = i;
+    }
+    ASSERT_GT(hostile, 0);
+    const std::string expr = "LEVEL > 1 || (SEQ == " + std::to_string((*Table)[hostile].Int64(FIELD_SEQ)) +
+                             " && TEXT =~ '(.?){60}.{60}')";
+    const std::string message = "Regular expression is too complex (row " + std::to_string(hostile + 1) + ")";
+    TqTableSearch s;
+    int mode = TqTableSearch::SEARCH_EXPRESSION;
+    ASSERT_EQ(s.SearchSetExpression(*Table, expr.c_str(), true, mode), 1);
+
+    std::vector<int32_t> rows = {1, 2};
+    EXPECT_EQ(s.SearchAll(*Table, rows), TqTableSearch::GAVE_UP);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(s.LastError(), message);
+    EXPECT_EQ(s.SearchForward(*Table, -1), Expected.front());
+    EXPECT_EQ(s.SearchForward(*Table, hostile - 1), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(s.SearchBackward(*Table, hostile + 1), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(s.SearchSelectionOn(*Table, 1), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(Table->NumSelected, 0);
+    EXPECT_EQ(s.SearchBookmarksOn(*Table), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(Table->Bkmarks.Length(), 0);
+    const int size = Table->Size;
+    EXPECT_EQ(s.SearchFilterOn(*Table), TqTableSearch::GAVE_UP);
+    EXPECT_FALSE(Table->FilterOn);
+    EXPECT_EQ(Table->Size, size);
+    EXPECT_EQ(s.LastError(), message);
+
+    // The driver prints no rows, the message on standard error, and ends with 2.
+    std::string out;
+    EXPECT_EQ(run(std::string(TQDUMP_PATH) + " --find " + shellQuote(expr) + " " + shellQuote(File), out), 2);
+    EXPECT_EQ(out, "");
+    FILE* p = popen((std::string(TQDUMP_PATH) + " --find " + shellQuote(expr) + " " + shellQuote(File) +
+                     " 2>&1 >/dev/null")
+                        .c_str(),
+                    "r");
+    ASSERT_TRUE(p);
+    char buffer[4096] = {};
+    const size_t n = fread(buffer, 1, sizeof(buffer) - 1, p);
+    pclose(p);
+    EXPECT_NE(std::string(buffer, n).find(message + "\n"), std::string::npos);
+}
+
 TEST(TqdumpExpr, TokensAndTree)
 {
     const std::string tool = TQDUMP_PATH;

@@ -49,6 +49,20 @@ TqdProt makeImage(const TestRec& r)
     return image;
 }
 
+std::vector<unsigned char> recordsOneByteLong(int n)
+{
+    const std::vector<unsigned char> good =
+        encode(makeImage({0, 1, 1, 1, nullptr, nullptr, nullptr, nullptr, "x"}), TqFileKind::Raw, false);
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < n; ++i)
+    {
+        bytes.insert(bytes.end(), good.begin(), good.end());
+        ++bytes[bytes.size() - good.size() + 68];
+    }
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    return bytes;
+}
+
 TqdRecord& addRecord(TqTable& t, const TestRec& r)
 {
     TqdRecord* rec = t.NewRecord();

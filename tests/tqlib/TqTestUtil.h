@@ -8,6 +8,8 @@
 #include "temp_dir.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ TqdRecord& addRecord(TqTable& t, const TestRec& r);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> encode(const TqdProt& rec, TqFileKind kind, bool swapped);
 TqdProt makeImage(const TestRec& r);
+// n raw records whose lengths each claim one byte more than their area, then
+// a good one: each of the n is a bad record, found by the scan after the one
+// before.
+std::vector<unsigned char> recordsOneByteLong(int n);
 
 // A table released (not deleted) at the end of its scope.
 struct TableDeleter
@@ -49,6 +55,19 @@ std::string dumpOutline(const AuxTreeList& tree);
 TqTable* loadFile(const std::string& path, TqLoadStats* stats = nullptr);
 
 std::string readFile(const std::string& path);
+
+// What print wrote to the FILE* it was given.
+template <typename Print> std::string printed(Print print)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    print(out);
+    fclose(out);
+    std::string s(text, size);
+    free(text);
+    return s;
+}
 
 // What tools/tqdump printed on standard output (its standard error dropped)
 // for args, and its exit code (-1 when it did not exit normally). env is put

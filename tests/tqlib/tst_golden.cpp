@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -127,13 +129,7 @@ TEST(Golden, CommandLine)
     EXPECT_EQ(tqdump(dir.File("missing.tq")).Status, 1);
     EXPECT_EQ(tqdump(dir.File("file.txt")).Status, 1);
     // a file the loader gives up on
-    std::vector<unsigned char> junk(457 * 12, 0);
-    for (size_t i = 0; i + 457 <= junk.size(); i += 457)
-    {
-        junk[i + 4] = junk[i + 5] = 0xAA;
-        junk[i + 68] = 385 & 0xFF;
-        junk[i + 69] = 385 >> 8;
-    }
+    const std::vector<unsigned char> junk = recordsOneByteLong(12);
     writeBytes(dir.File("junk.tq"), junk);
     const ToolRun given = tqdump(dir.File("junk.tq"));
     EXPECT_EQ(given.Status, 1);
@@ -144,4 +140,45 @@ TEST(Golden, CommandLine)
     o.Kind = TqFileKind::Data;
     const std::string data = generate(dir, "plain.bin", o);
     EXPECT_EQ(tqdump("--count --type tqd " + data).Out, "# records 5 bad 0\n");
+}
+
+TEST(Golden, TcpCaptureCarriesItsCompanion)
+{
+    TempDir dir;
+    TqGenOptions o = mixed();
+    o.Records = 40;
+    const std::string tcp = generate(dir, "cap.tqtcp", o);
+    o.Records = 15;
+    o.Seed = 43;
+    generate(dir, "cap.tqudp", o);
+    const ToolRun run = tqdump(tcp);
+    EXPECT_EQ(run.Status, 0);
+    expectGolden("tcp.records", run.Out);
+    const ToolRun count = tqdump("--count " + tcp);
+    EXPECT_EQ(count.Out.substr(0, 12), "# satellite ");
+    EXPECT_EQ(count.Out.substr(count.Out.find('\n') + 1), "# records 40 bad 0\n");
+    // without the exact suffix there is no companion
+    const std::string upper = dir.File("cap2.TQTCP");
+    generate(dir, "cap2.TQTCP", o);
+    generate(dir, "cap2.TQUDP", o);
+    EXPECT_EQ(tqdump("--count " + upper).Out, "# records 15 bad 0\n");
+}
+
+TEST(Golden, RowLimitGarbageAndFifos)
+{
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 50;
+    const std::string path = generate(dir, "fifty.tq", o);
+    EXPECT_EQ(tqdump("--count --max-rows 10 " + path).Out, "# records 10 bad 0\n");
+    EXPECT_EQ(tqdump("--max-rows x " + path).Status, 2);
+    // garbage is never a document
+    writeBytes(dir.File("ee.tq"), std::vector<unsigned char>(720, 0xEE));
+    const ToolRun garbage = tqdump("--count " + dir.File("ee.tq"));
+    EXPECT_EQ(garbage.Status, 1);
+    EXPECT_EQ(garbage.Out, "");
+    // a FIFO is refused at once, never waited on
+    const std::string fifo = dir.File("pipe.tq");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(tqdump("--count " + fifo).Status, 1);
 }

@@ -31,18 +31,6 @@ struct Loaded
     int Threads = 0, Processes = 0;
 };
 
-template <typename Print> std::string printed(Print print)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&text, &size);
-    print(out);
-    fclose(out);
-    std::string s(text, size);
-    free(text);
-    return s;
-}
-
 // Cancels the load once half the input is read.
 struct HalfWay : TqLoadMonitor
 {
@@ -382,17 +370,20 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
         TqTblock::UnmapRecords(mapped);
 }
 
-// One thread steps while another takes, as in a load: each mapping is handed
-// out once and whole or mid-way, never while a step writes to it.
+// Threads step (several at once, as a load's workers do) while another
+// takes, as in a load: each mapping is handed out once and whole or mid-way,
+// never while a step writes to it.
 TEST(LoadThreads, BlockSupplyStepsWhileTaken)
 {
     TqBlockSupply supply(2);
     supply.Arm();
     std::atomic<bool> done{false};
-    std::thread stepper([&] {
-        while (!done)
-            if (!supply.Advance()) std::this_thread::yield();
-    });
+    std::vector<std::thread> steppers;
+    for (int i = 0; i < 3; ++i)
+        steppers.emplace_back([&] {
+            while (!done)
+                if (!supply.Advance()) std::this_thread::yield();
+        });
     std::vector<void*> taken;
     while (taken.size() < 12)
     {
@@ -402,7 +393,8 @@ TEST(LoadThreads, BlockSupplyStepsWhileTaken)
         taken.push_back(mapped);
     }
     done = true;
-    stepper.join();
+    for (std::thread& stepper : steppers)
+        stepper.join();
     for (void* mapped : taken)
     {
         const char* bytes = static_cast<const char*>(mapped);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -292,4 +293,58 @@ TEST(Log, ReadErrorIsOneBadRecordThenTheEnd)
     EXPECT_EQ(codes[0], static_cast<uint32_t>(TQLIB_ERR_FILE_IO));
     EXPECT_EQ(codes[1], static_cast<uint32_t>(TQLIB_ERR_END_OF_STREAM));
     EXPECT_EQ(reader.NumBad, 1);
+}
+
+// A template whose regular expression gives up on a line (spends its step
+// budget) makes that line a bad line with its own code and a message naming
+// it, never a record with empty fields; the lines around it load, and no later
+// template is tried on it.
+TEST(Log, TemplateThatGivesUpMakesABadLine)
+{
+    TempDir dir;
+    const std::string path = dir.File("hostile.log");
+    const std::string text = "first=1\n" + std::string(1000, 'a') + "\nlast=2\n";
+    writeText(path, text);
+    Log2TqdMulti reader(path.c_str());
+    const FIELD textField[] = {FIELD_TEXT};
+    const FIELD nameField[] = {FIELD_TQNAME};
+    reader.AddTemplate("(.*.*.*.*.*.*.*.*.*.*=|.*)", textField, 1, false);
+    reader.AddTemplate("(.*)", nameField, 1, false);
+    ASSERT_EQ(reader.Open(), 0);
+    struct Monitor : TqLoadMonitor
+    {
+        std::vector<std::pair<uint32_t, std::string>> Bad;
+        void BadRecord(const Halvo::TqExcept& e) override { Bad.emplace_back(e.ERRCODE, e.What()); }
+    } monitor;
+    TablePtr table(new TqTable(path.c_str(), "t", prefTqTable));
+    const TqLoadStats stats = TqLoadRecords(*table, reader, reader.GetSize(), TqLoadOptions(), &monitor);
+    EXPECT_EQ(stats.Errors, 1);
+    EXPECT_EQ(stats.Bytes, static_cast<int64_t>(text.size()) - 1001);
+    ASSERT_EQ(table->RecordCount, 2);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "first=1");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(1).SlotString(TQFLD_TEXT), "last=2");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(1).SlotString(TQFLD_TQNAME), "");
+    ASSERT_EQ(monitor.Bad.size(), 1u);
+    EXPECT_EQ(monitor.Bad[0].first, IMPORT_ERR_TOO_COMPLEX);
+    EXPECT_EQ(monitor.Bad[0].second,
+              "Line #2: Regular expression is too complex (template 1); the line is skipped");
+    EXPECT_EQ(reader.NumBad, 1);
+    EXPECT_EQ(reader.NumRead, 2);
+
+    // tqdump counts it and warns of it on standard error.
+    const std::string formats = dir.File("TqFormats.ini");
+    writeText(formats, "[Format1]\nName=\"Hostile\"\nExtension=log\nEnabled=1\nVisual=2\nMode=1\n"
+                       "TEXT=0,\"(.*.*.*.*.*.*.*.*.*.*=|.*)\"\n");
+    const std::string command =
+        std::string(TQDUMP_PATH) + " --count --import-format " + formats + " Hostile " + path + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        out.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_NE(out.find("Line #2: Regular expression is too complex"), std::string::npos) << out;
+    EXPECT_NE(out.find("# records 2 bad 1"), std::string::npos) << out;
 }

@@ -125,8 +125,8 @@ TEST(Readers, DamagedFilesLoadWhatIsGood)
         {"garbage", 1, range(0, 8)},
         {"longarea", 1, range(0, 8, 3)},
         {"hugelen", 1, range(0, 8, 3)},
-        {"truncated-header", 0, range(0, 7)},
-        {"truncated-area", 0, range(0, 7)},
+        {"truncated-header", 1, range(0, 7)},
+        {"truncated-area", 1, range(0, 7)},
         {"zeros", 1, range(0, 8)},
     };
     for (TqFileKind kind : {TqFileKind::Raw, TqFileKind::Data})
@@ -203,16 +203,7 @@ TEST(Readers, MissingNulIsRepairedAndOffsetsChecked)
 TEST(Readers, GarbageNeverCrashesAndFirstTenFailuresGiveUp)
 {
     TempDir dir;
-    std::vector<unsigned char> bytes;
-    for (int i = 0; i < 11; ++i)
-    {
-        // records in step whose areas are one byte too long
-        std::vector<unsigned char> r(72 + 385, 0x11);
-        r[4] = r[5] = 0xAA;
-        r[68] = 385 & 0xFF;
-        r[69] = 385 >> 8;
-        bytes.insert(bytes.end(), r.begin(), r.end());
-    }
+    const std::vector<unsigned char> bytes = recordsOneByteLong(11);
     const std::string path = dir.File("g.tq");
     writeBytes(path, bytes);
     TqLoadStats stats;

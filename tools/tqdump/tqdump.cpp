@@ -39,7 +39,8 @@ const char USAGE[] = "usage: tqdump [--outline | --functions | --count] [--type 
                      "makes at most N read attempts. The user's settings are never read: the\n"
                      "built-in defaults and the predefined import formats are used.\n"
                      "Exit status: 0 when the file loaded (bad records are counted), 1 when it\n"
-                     "could not be opened or read at all, 2 for a wrong command line.\n";
+                     "could not be opened or read at all, or memory ran out before its end (the\n"
+                     "records that fitted are printed), 2 for a wrong command line.\n";
 
 enum class Mode
 {
@@ -156,6 +157,9 @@ int main(int argc, char** argv)
     if (!table) return 1;
     const bool list = docType == DocLoader::TYPE_LIST;
     if (!TqDumpListAfterLoad(*table)) return 1;
+    // the records that fitted are printed all the same
+    const bool outOfMemory = loader.Stats().OutOfMemory;
+    if (outOfMemory) fprintf(stderr, "%s\n", TqNotEnoughMemoryText(*table));
 
     static char buffer[1 << 20];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
@@ -184,5 +188,5 @@ int main(int argc, char** argv)
     if (list) TqDumpListLines(*table, stdout);
     if (table->Satellite) fprintf(stdout, "# satellite %d\n", table->Satellite->RecordCount);
     TqDumpCount(records, loader.Stats().Errors, stdout);
-    return fflush(stdout) == 0 ? 0 : 1;
+    return fflush(stdout) == 0 && !outOfMemory ? 0 : 1;
 }

@@ -25,7 +25,8 @@ const char TQDUMP_EXPR_USAGE[] = "       tqdump --tokens EXPR\n"
                                  "  --find    the view indices of the records of FILE that match, one a\n"
                                  "            line, then \"# matches N\"; --mode as the find box (auto by\n"
                                  "            default), --case to match case\n"
-                                 "An expression error prints its text on standard error; exit status 2.\n";
+                                 "An expression error, or a regular expression that gives up on a record,\n"
+                                 "prints its text on standard error; exit status 2.\n";
 
 namespace
 {
@@ -171,7 +172,12 @@ int findRecords(const ExprCommand& c)
         return 2;
     }
     std::vector<int32_t> rows;
-    if (search.SearchExpr) search.SearchAll(*table, rows);
+    if (search.SearchExpr && search.SearchAll(*table, rows) == TqTableSearch::GAVE_UP)
+    {
+        fprintf(stderr, "%s\n", search.LastError());
+        table->Release();
+        return 2;
+    }
     for (int32_t row : rows)
         printf("%d\n", row);
     printf("# matches %zu\n", rows.size());

@@ -1,5 +1,6 @@
 #include "TqGenerator.h"
 #include "GenRng.h"
+#include "TqDamage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,11 @@
 #include <vector>
 
 const char* const TqGenScenarios[] = {"mixed", "errors", "threads", nullptr};
-const char* const TqGenDamages[] = {"garbage", "badsync",  "truncated-header", "truncated-area", "badoffsets",
-                                    "nonul",   "longarea", "hugelen",          nullptr};
+const char* const TqGenDamages[] = {"garbage",     "badsync",     "truncated-header", "truncated-area",
+                                    "badoffsets",  "nonul",       "longarea",         "hugelen",
+                                    "area-lost",   "header-lost", "length-grown",     "length-over-limit",
+                                    "length-next", nullptr};
+const char* const TqGenDamagePositions[] = {"first", "middle", "last", nullptr};
 
 namespace
 {
@@ -82,7 +86,7 @@ public:
 private:
     const TqGenOptions& Options;
     FILE* File = nullptr;
-    std::vector<std::vector<unsigned char>> Records;
+    TqEncodedRecords Records;
 
     int HeaderStart() const { return Options.Kind == TqFileKind::Raw ? 0 : TqdProt::LEN_PREFIX; }
     void SetU16(std::vector<unsigned char>& r, int at, uint16_t v) const
@@ -96,60 +100,8 @@ bool Output::Close(std::string* error)
 {
     if (!Options.Damage.empty())
     {
-        if (Records.size() < 6)
-        {
-            *error = "damaged variants need at least 6 records";
-            return false;
-        }
-        const int h = HeaderStart();
-        const size_t k = Records.size() / 2;
-        const std::string& d = Options.Damage;
-        std::vector<unsigned char> tail;
         size_t cut = 0;
-        if (d == "garbage")
-        {
-            GenRng rng(Options.Seed ^ 0x5A5A);
-            std::vector<unsigned char> junk(157);
-            for (unsigned char& b : junk)
-                b = static_cast<unsigned char>(rng.Next() & 0x7F); // never a sync byte
-            Records.insert(Records.begin() + static_cast<std::ptrdiff_t>(k), junk);
-        }
-        else if (d == "badsync")
-        {
-            Records[k][h + 4] = 0x55;
-            Records[k][h + 5] = 0x66;
-        }
-        else if (d == "truncated-header")
-            cut = Records.back().size() - static_cast<size_t>(h + 30);
-        else if (d == "truncated-area")
-            cut = 3;
-        else if (d == "badoffsets")
-        {
-            // one offset far past the used area, one at its very end
-            SetU16(Records[k], h + 48 + 2 * TQFLD_TEXT, 300);
-            const uint16_t used = static_cast<uint16_t>(Records[k].size() - static_cast<size_t>(h + 72));
-            SetU16(Records[k], h + 48 + 2 * TQFLD_FUNC, used);
-        }
-        else if (d == "nonul")
-        {
-            std::vector<unsigned char>& r = Records[k];
-            for (size_t i = static_cast<size_t>(h + 72 + 1); i < r.size(); ++i)
-                if (r[i] == 0) r[i] = 'X';
-        }
-        else if (d == "longarea")
-        {
-            std::vector<unsigned char>& r = Records[k];
-            const size_t area = r.size() - static_cast<size_t>(h + 72);
-            r.resize(r.size() + (385 - area), 'Z');
-            SetU16(r, h + 68, 385);
-        }
-        else if (d == "hugelen")
-            SetU16(Records[k], h + 68, 65535);
-        else
-        {
-            *error = "unknown damage: " + d;
-            return false;
-        }
+        if (!TqApplyDamage(Records, Options, &cut, error)) return false;
         for (size_t i = 0; i < Records.size(); ++i)
         {
             std::vector<unsigned char>& r = Records[i];

@@ -22,9 +22,16 @@ struct TqGenOptions
     // to 5 and calls nested deeper than the call stack), "threads" (1,025
     // threads)
     std::string Scenario = "mixed";
-    // "" or one of: garbage, badsync, truncated-header, truncated-area,
-    // badoffsets, nonul, longarea, hugelen
+    // "" or one of TqGenDamages: garbage inserted, a bad sync word, the file
+    // cut inside the last header or area, offsets past the area, no NUL in
+    // the area, an area of 385 bytes, a length of 65535, five area bytes
+    // lost, eight header bytes lost, a length grown by 7, a length over the
+    // limit that lands on a later header, a length grown by exactly the next
+    // record
     std::string Damage;
+    // The record damaged: "first", "middle" or "last" (the truncations always
+    // hit the end of the file).
+    std::string DamageAt = "middle";
 };
 
 // Writes the file; false with a message in error when it cannot.
@@ -33,3 +40,4 @@ bool TqGenerate(const char* path, const TqGenOptions& options, std::string* erro
 // The names accepted for Scenario and Damage, for usage texts.
 extern const char* const TqGenScenarios[];
 extern const char* const TqGenDamages[];
+extern const char* const TqGenDamagePositions[];

@@ -29,7 +29,10 @@ void usage(FILE* out)
           out);
     for (int i = 0; TqGenDamages[i]; ++i)
         fprintf(out, " %s", TqGenDamages[i]);
-    fputs("\n", out);
+    fputs("\n  --damage-at P   the record damaged:", out);
+    for (int i = 0; TqGenDamagePositions[i]; ++i)
+        fprintf(out, " %s", TqGenDamagePositions[i]);
+    fputs(" (default middle)\n", out);
     fputs(TQGEN_TEXT_USAGE, out);
 }
 
@@ -68,6 +71,8 @@ int main(int argc, char** argv)
             o.Scenario = argv[++i];
         else if (a == "--damage" && hasValue)
             o.Damage = argv[++i];
+        else if (a == "--damage-at" && hasValue)
+            o.DamageAt = argv[++i];
         else if ((a == "--records" || a == "--processes" || a == "--threads" || a == "--depth" ||
                   a == "--seed") &&
                  hasValue && number(argv[i + 1], v))

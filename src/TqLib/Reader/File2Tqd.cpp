@@ -3,15 +3,21 @@
 #include "str.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <new>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 constexpr size_t STREAM_BUFFER = size_t(1) << 20;
 constexpr size_t CHUNK = size_t(1) << 20;
+// A scan through damaged bytes hands control back once it has covered this
+// much, which it does a chunk at a time: at least every MiB.
+constexpr int64_t SCAN_STEP = int64_t(1) << 19;
+constexpr int MAX_RECORD = TqdProt::LEN_PREFIX + TqdProt::LEN_HEADER + TqdProt::LEN_STRFIELDS;
 } // namespace
 
 File2Tqd::~File2Tqd()
@@ -31,7 +37,7 @@ int File2Tqd::Open()
         File.Close();
         return 6;
     }
-    // Records are read a few bytes at a time; a large buffer keeps that to
+    // Lines are read a few bytes at a time; a large buffer keeps that to
     // memory copies.
     Buffer = static_cast<char*>(malloc(STREAM_BUFFER));
     if (Buffer) setvbuf(File.Handle, Buffer, _IOFBF, STREAM_BUFFER);
@@ -43,56 +49,6 @@ int64_t File2Tqd::GetSize()
     return static_cast<int64_t>(Halvo::FILEB::GetSize64_(File.Str));
 }
 
-bool File2Tqd::Refill()
-{
-    if (!Chunk) Chunk = static_cast<char*>(malloc(CHUNK));
-    if (!Chunk) throw std::bad_alloc();
-    ChunkStart += static_cast<int64_t>(ChunkLen);
-    ChunkPos = ChunkLen = 0;
-    ChunkLen = fread_unlocked(Chunk, 1, CHUNK, File.Handle);
-    if (ChunkLen == 0 && ferror_unlocked(File.Handle))
-    {
-        // a stream that failed once is not read again: the next read ends it
-        Failed = true;
-        throw TqLibExcept(TQLIB_ERR_FILE_IO, NumRead);
-    }
-    return ChunkLen > 0;
-}
-
-int File2Tqd::ReadBytesAcross(void* dest, int n)
-{
-    if (!File.Handle || n <= 0 || Failed) return 0;
-    char* out = static_cast<char*>(dest);
-    const size_t want = static_cast<size_t>(n);
-    size_t done = 0;
-    while (done < want)
-    {
-        if (ChunkPos == ChunkLen && !Refill()) break;
-        const size_t take = std::min(want - done, ChunkLen - ChunkPos);
-        memcpy(out + done, Chunk + ChunkPos, take);
-        ChunkPos += take;
-        done += take;
-    }
-    return static_cast<int>(done);
-}
-
-void File2Tqd::Reposition(int64_t offset)
-{
-    fseeko(File.Handle, offset, SEEK_SET);
-    ChunkStart = offset;
-    ChunkPos = ChunkLen = 0;
-}
-
-void File2Tqd::SkipBytes(int n)
-{
-    if (!File.Handle) return;
-    const int64_t target = Tell() + n;
-    if (target >= ChunkStart && target <= ChunkStart + static_cast<int64_t>(ChunkLen))
-        ChunkPos = static_cast<size_t>(target - ChunkStart);
-    else
-        Reposition(target);
-}
-
 char* File2Tqd::ReadLine(int* length)
 {
     char* line = Halvo::autostrGet();
@@ -101,67 +57,170 @@ char* File2Tqd::ReadLine(int* length)
     return line;
 }
 
-namespace
+size_t File2Tqd::Ensure(size_t want)
 {
-// Whether bytes hold a sync word in either byte order and an area length of
-// at most 384 in that order.
-bool plausibleHeader(const unsigned char* s, const unsigned char* l)
-{
-    int length;
-    if (s[0] == 0xAA && s[1] == 0xAA)
-        length = l[0] | l[1] << 8;
-    else if (s[0] == 0xAB && s[1] == 0xAB)
-        length = l[1] | l[0] << 8;
-    else
-        return false;
-    return length <= TqdProt::LEN_STRFIELDS;
-}
-} // namespace
-
-void File2Tqd::SkipOrResync(int n, int headerBytes, int syncOffset, int lengthOffset)
-{
-    if (!File.Handle) return;
-    const int64_t here = Tell();
-    const int64_t size = static_cast<int64_t>(Halvo::FILEB::GetSize64_(File.Str));
-    const int64_t next = here + n;
-    // an area running past the end of the file is no area at all
-    bool follows = next == size;
-    if (next < size)
+    size_t avail = ChunkLen - ChunkPos;
+    if (avail >= want || !File.Handle || Failed) return avail;
+    if (!Chunk) Chunk = static_cast<unsigned char*>(malloc(CHUNK));
+    if (!Chunk) throw std::bad_alloc();
+    // the bytes not yet consumed move to the front; the binary records are
+    // read straight from the file descriptor (the stream stays unused)
+    memmove(Chunk, Chunk + ChunkPos, avail);
+    ChunkStart += static_cast<int64_t>(ChunkPos);
+    ChunkPos = 0;
+    ChunkLen = avail;
+    const int fd = fileno(File.Handle);
+    while (ChunkLen < want)
     {
-        unsigned char probe[128];
-        const int need = lengthOffset + 2;
-        if (fseeko(File.Handle, next, SEEK_SET) == 0 &&
-            static_cast<int>(fread_unlocked(probe, 1, static_cast<size_t>(need), File.Handle)) == need)
-            follows = (probe[syncOffset] == 0xAA && probe[syncOffset + 1] == 0xAA) ||
-                      (probe[syncOffset] == 0xAB && probe[syncOffset + 1] == 0xAB);
+        const ssize_t got = read(fd, Chunk + ChunkLen, CHUNK - ChunkLen);
+        if (got > 0)
+            ChunkLen += static_cast<size_t>(got);
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+        {
+            // a file that failed once is not read again: the next read ends it
+            Failed = true;
+            ChunkLen = 0;
+            throw TqLibExcept(TQLIB_ERR_FILE_IO, NumRead);
+        }
     }
-    if (follows)
-        Reposition(next);
-    else
-        SeekNextHeader(here - headerBytes + 1, syncOffset, lengthOffset);
+    return ChunkLen;
 }
 
-void File2Tqd::SeekNextHeader(int64_t from, int syncOffset, int lengthOffset)
+void File2Tqd::Reposition(int64_t offset)
 {
-    if (!File.Handle) return;
-    constexpr int SCAN = 64 * 1024;
-    static thread_local unsigned char chunk[SCAN];
-    const int need = lengthOffset + 2;
-    int64_t base = from;
+    lseek(fileno(File.Handle), offset, SEEK_SET);
+    ChunkStart = offset;
+    ChunkPos = ChunkLen = 0;
+}
+
+int File2Tqd::ReadBytes(void* dest, int n)
+{
+    if (n <= 0) return 0;
+    const size_t got = std::min(Ensure(static_cast<size_t>(n)), static_cast<size_t>(n));
+    memcpy(dest, Here(), got);
+    ChunkPos += got;
+    return static_cast<int>(got);
+}
+
+void File2Tqd::SkipBytes(int n)
+{
+    if (!File.Handle || n <= 0) return;
+    if (static_cast<size_t>(n) <= ChunkLen - ChunkPos)
+        ChunkPos += static_cast<size_t>(n);
+    else
+        Reposition(Tell() + n);
+}
+
+void File2Tqd::Reject(const TqLibExcept& bad, int to, bool scan)
+{
+    ++NumBad;
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
+    ChunkPos += static_cast<size_t>(to);
+    Resyncing = scan;
+    throw bad;
+}
+
+void File2Tqd::CutOff(const char* what)
+{
+    char why[80];
+    snprintf(why, sizeof why, "%s cut off by the end of the file", what);
+    ChunkPos = ChunkLen;
+    Resyncing = false;
+    ++NumBad;
+    const TqLibExcept bad = TqLibExcept::Damaged(NumRead, why);
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
+    throw bad;
+}
+
+void File2Tqd::Scan(const TqRecordLayout& layout)
+{
+    const size_t window = static_cast<size_t>(layout.HeaderBytes + TqdProt::LEN_STRFIELDS);
+    int64_t scanned = 0;
     for (;;)
     {
-        if (fseeko(File.Handle, base, SEEK_SET) != 0) break;
-        const int got = static_cast<int>(fread_unlocked(chunk, 1, SCAN, File.Handle));
-        for (int i = 0; i + need <= got; ++i)
+        const size_t avail = Ensure(window + 1);
+        // a start is looked at only once all of its record is readable, or
+        // at the end of the file
+        const bool atEnd = avail <= window;
+        const int to = atEnd ? static_cast<int>(avail) : static_cast<int>(avail - window);
+        const int q = tqFindRecord(layout, Here(), 0, to, avail);
+        if (q >= 0)
         {
-            if (plausibleHeader(chunk + i + syncOffset, chunk + i + lengthOffset))
-            {
-                Reposition(base + i);
-                return;
-            }
+            ChunkPos += static_cast<size_t>(q);
+            Resyncing = false;
+            return;
         }
-        if (got < SCAN) break;
-        base += got - need + 1;
+        ChunkPos += static_cast<size_t>(to);
+        scanned += to;
+        if (atEnd)
+        {
+            Resyncing = false;
+            EndOfStream();
+        }
+        if (scanned >= SCAN_STEP) throw TqLibExcept::Scanning(NumRead, scanned);
     }
-    Reposition(static_cast<int64_t>(Halvo::FILEB::GetSize64_(File.Str)));
+}
+
+int File2Tqd::ReadBinaryRecord(const TqRecordLayout& layout)
+{
+    if (Resyncing) Scan(layout);
+    const int h = layout.HeaderBytes;
+    // the record and the header after it
+    size_t avail = Ensure(static_cast<size_t>(2 * h + TqdProt::LEN_STRFIELDS));
+    if (avail == 0) EndOfStream();
+    if (avail < static_cast<size_t>(h)) CutOff("header");
+    bool swapped = false;
+    int n = 0;
+    switch (tqCheckHeader(layout, Here(), &swapped, &n))
+    {
+        case TqHeaderCheck::Good:
+            break;
+        case TqHeaderCheck::BadSync:
+            Reject(TqLibExcept(TQLIB_ERR_BAD_MAGIC, NumRead), 1, true);
+        case TqHeaderCheck::BadField:
+            Reject(TqLibExcept::Damaged(NumRead, "Reserved header fields are not 0"), 1, true);
+        case TqHeaderCheck::TooLong:
+            // the claimed length skips nothing: the scan checks every byte
+            Reject(TqLibExcept(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS), 1, true);
+    }
+    const int size = h + n;
+    if (avail < static_cast<size_t>(size)) CutOff("string area");
+
+    // A header that begins after the last string wins over the length: a
+    // grown length never swallows the next record.
+    const int end = tqLastStringEnd(layout, Here(), swapped, n);
+    if (end < n)
+    {
+        avail = Ensure(static_cast<size_t>(2 * MAX_RECORD));
+        const int q = tqFindRecord(layout, Here(), h + end, size, avail);
+        if (q >= 0)
+            Reject(TqLibExcept::Damaged(NumRead, "A record header begins inside the string area"), q, false);
+    }
+    if (!tqHeaderFollows(layout, Here() + size, avail - static_cast<size_t>(size)))
+    {
+        // The length is wrong when another record begins inside this one or
+        // its own area is not laid out as the format says; otherwise the
+        // damage lies in what follows, and this record stands.
+        avail = Ensure(static_cast<size_t>(2 * MAX_RECORD));
+        const int q = tqFindRecord(layout, Here(), 1, size, avail);
+        if (q >= 0 || !tqIsWholeRecord(layout, Here(), avail))
+            Reject(TqLibExcept::Damaged(NumRead, "No record header follows the string area"), q >= 0 ? q : 1,
+                   q < 0);
+    }
+
+    memcpy(reinterpret_cast<unsigned char*>(Rec) + layout.ImageStart, Here(), static_cast<size_t>(size));
+    ChunkPos += static_cast<size_t>(size);
+    if (swapped)
+    {
+        Rec->SwapHeader();
+        if (layout.ImageStart == 0) Rec->STime = __builtin_bswap64(Rec->STime);
+    }
+    if (n >= 1 && Rec->Strings[n - 1] != 0)
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord",
+                           "Last byte in received TqProt msg != 0");
+    Rec->SanitizeStrings();
+    ++NumRead;
+    return size;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A reader over one file: opens it for reading, knows its size, reads lines,
-// and finds the next plausible record header after a bad one.
+// and reads the records of the two binary record files, resynchronising
+// after damage without losing an intact record.
 
+#include "RecordLayout.h"
 #include "TqReader.h"
 #include "file.h"
 
@@ -22,47 +24,47 @@ public:
 protected:
     Halvo::FILEB File;
 
-    // Reads n bytes to dest; returns the bytes read. A read error throws code
-    // 7 once; the stream then ends. Bytes inside the current chunk (nearly
-    // every header and string area) are one bounds check and one copy; the
-    // rest takes the chunk-edge path.
-    int ReadBytes(void* dest, int n)
-    {
-        if (n > 0 && static_cast<size_t>(n) <= ChunkLen - ChunkPos)
-        {
-            memcpy(dest, Chunk + ChunkPos, static_cast<size_t>(n));
-            ChunkPos += static_cast<size_t>(n);
-            return n;
-        }
-        return ReadBytesAcross(dest, n);
-    }
+    // Reads n bytes to dest; returns the bytes read (fewer at the end of the
+    // file).
+    int ReadBytes(void* dest, int n);
     void SkipBytes(int n);
-    // The offset of the next byte ReadBytes gives.
+    // The offset of the next byte to be read.
     int64_t Tell() const { return ChunkStart + static_cast<int64_t>(ChunkPos); }
-    // Positions the file at the first offset after from where a record of
-    // this layout plausibly starts: the sync word (either byte order) at
-    // syncOffset and an area length of at most 384 at lengthOffset. At the
-    // end of the file when there is none.
-    void SeekNextHeader(int64_t from, int syncOffset, int lengthOffset);
-    // Skips n bytes when a sync word or the end of the file follows them (the
-    // input is in step); otherwise seeks the next plausible header after the
-    // bad one.
-    void SkipOrResync(int n, int headerBytes, int syncOffset, int lengthOffset);
+
+    // Reads the next record of this layout into the image and returns its
+    // bytes. A record is taken only when a record header (or the end of the
+    // file) follows it and no header begins in the bytes after its last
+    // string; a record whose own area is whole and holds no header is also
+    // taken when the damage lies in what follows. Anything else is one bad
+    // record, and the next call scans on from inside it for the first whole
+    // record. Throws the end of the stream, a bad record, or TQLIB_SCANNING
+    // after each MiB of a scan that found nothing (so a load can report
+    // progress and be cancelled).
+    int ReadBinaryRecord(const TqRecordLayout& layout);
 
 private:
     char* Buffer = nullptr;
     bool Failed = false;
-    // Records are read from a chunk of the file of our own: a record is then
-    // two memory copies, without a call into the stream per field.
-    char* Chunk = nullptr;
+    // Records are read from a chunk of the file of our own: a record is
+    // checked in place and copied once. The chunk keeps the bytes not yet
+    // consumed when it is refilled, so a record and the header after it are
+    // always readable together.
+    unsigned char* Chunk = nullptr;
     size_t ChunkPos = 0;
     size_t ChunkLen = 0;
     int64_t ChunkStart = 0; // file offset of Chunk[0]
+    bool Resyncing = false; // the next read scans for a whole record first
 
-    bool Refill();
-    // ReadBytes across the end of the chunk (or at the end of the stream).
-    int ReadBytesAcross(void* dest, int n);
-    // Moves the file to offset, dropping the chunk (after direct use of the
-    // stream).
+    // Makes want bytes from ChunkPos readable; returns the bytes readable
+    // (fewer only at the end of the file).
+    size_t Ensure(size_t want);
+    const unsigned char* Here() const { return Chunk + ChunkPos; }
     void Reposition(int64_t offset);
+    // Positions the input at the first whole record, scanning at most a MiB.
+    void Scan(const TqRecordLayout& layout);
+    // Counts a bad record, positions the input at offset from its start (at
+    // a whole record, or to scan on from there) and throws bad.
+    [[noreturn]] void Reject(const TqLibExcept& bad, int to, bool scan);
+    // The header or area of the last record cut off by the end of the file.
+    [[noreturn]] void CutOff(const char* what);
 };

@@ -7,7 +7,7 @@
 #include <cstring>
 
 FileCsv::FileCsv(const char* path, int nfields, const FIELD* order, char separator)
-    : File2Tqd(path), Separator(separator)
+    : TqLineReader(path), Separator(separator)
 {
     Halvo::TQ::Prints(Tq, 0, 1, "FileCsv::FileCsv", "FileCsv::FileCsv");
     if (nfields > FIELD_Nums)
@@ -23,23 +23,27 @@ FileCsv::FileCsv(const char* path, int nfields, const FIELD* order, char separat
     }
 }
 
-int FileCsv::Open()
+namespace
 {
-    const int result = File2Tqd::Open();
-    if (result == 0) Input.Attach(File.Handle);
-    return result;
-}
+// The facts of a bad line in Parsed::Detail.
+enum
+{
+    BAD_COLUMN,
+    BAD_OFFSET,
+    BAD_NUMBERS
+};
+} // namespace
 
-void FileCsv::BadLine(int column, int offset, int numbers)
+TqLibExcept FileCsv::BadLine(int line, const Parsed& parsed)
 {
-    BadNumbers = numbers;
-    BadOffset = offset;
-    ++NumBad;
+    const int column = parsed.Detail[BAD_COLUMN];
+    BadNumbers = parsed.Detail[BAD_NUMBERS];
+    BadOffset = parsed.Detail[BAD_OFFSET];
     char* text = Halvo::autostrGet();
     Halvo::StrBase s(text, Halvo::AUTOSTR_MAXLEN);
-    s.Print("Line #%d: bad value in column %d (%s) at offset %d, %d numbers read", Lines, column + 1,
-            enumTable_FIELD[Order[column]].Key, offset, numbers);
-    throw TqLibExcept::WithText(IMPORT_ERR_BAD_LINE, text);
+    s.Print("Line #%d: bad value in column %d (%s) at offset %d, %d numbers read", line, column + 1,
+            enumTable_FIELD[Order[column]].Key, BadOffset, BadNumbers);
+    return TqLibExcept::WithText(IMPORT_ERR_BAD_LINE, text);
 }
 
 namespace
@@ -62,15 +66,8 @@ uint64_t readDigits(const char*& p)
 }
 } // namespace
 
-int FileCsv::ReadRecord()
+TqLineReader::Parsed FileCsv::Parse(char* line, int length, TqdProt& r) const
 {
-    int length = 0;
-    int consumed = 0;
-    char* line = Input.Next(&length, &consumed);
-    if (!line) Input.ThrowEnd(Lines, NumRead, NumBad);
-    ++Lines;
-
-    TqdProt& r = *Rec;
     memset(&r, 0, sizeof(TqdProt));
     r.STime = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
 
@@ -105,12 +102,18 @@ int FileCsv::ReadRecord()
         if (p < end && *p == numberEnd)
             ++p;
         else if (!(p == end && c == NumFields - 1))
-            BadLine(c, static_cast<int>(p - line), numbers);
+        {
+            Parsed bad;
+            bad.Code = IMPORT_ERR_BAD_LINE;
+            bad.Detail[BAD_COLUMN] = c;
+            bad.Detail[BAD_OFFSET] = static_cast<int>(p - line);
+            bad.Detail[BAD_NUMBERS] = numbers;
+            return bad;
+        }
         pos = line + (p - line);
         ++numbers;
         r.SetIntValue(f, value);
     }
     r.SetTextValues(strings, lengths);
-    ++NumRead;
-    return consumed;
+    return Parsed();
 }

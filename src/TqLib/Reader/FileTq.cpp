@@ -11,13 +11,3 @@ int FileTq::Read(int n, int offset)
     if (n <= 0 || at + n > static_cast<int>(sizeof(TqdProt))) return 0;
     return ReadBytes(reinterpret_cast<char*>(Rec) + at, n);
 }
-
-void FileTq::Resync(int headerBytes)
-{
-    if (File.Handle) SeekNextHeader(Tell() - headerBytes + 1, 4, 68);
-}
-
-void FileTq::SkipBadArea(int n, int headerBytes)
-{
-    SkipOrResync(n, headerBytes, 4, 68);
-}

@@ -13,9 +13,5 @@ public:
     int Read(int n, int offset) override;
     // The file holds no computed fields: the loader clears them.
     bool CarriesComputedFields() const override { return false; }
-    int ReadRecord() override;
-
-protected:
-    void Resync(int headerBytes) override;
-    void SkipBadArea(int n, int headerBytes) override;
+    int ReadRecord() override { return ReadBinaryRecord(TqRecordLayout::Data); }
 };

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-Log2TqdMulti::Log2TqdMulti(const char* path) : File2Tqd(path)
+Log2TqdMulti::Log2TqdMulti(const char* path) : TqLineReader(path)
 {
     Halvo::TQ::Prints(Tq, 0, 1, "Log2TqdMulti::Log2TqdMulti", "Log2TqdMulti::Log2TqdMulti");
 }
@@ -17,13 +17,6 @@ Log2TqdMulti::~Log2TqdMulti()
 {
     for (Template& t : Templates)
         delete t.Pattern;
-}
-
-int Log2TqdMulti::Open()
-{
-    const int result = File2Tqd::Open();
-    if (result == 0) Input.Attach(File.Handle);
-    return result;
 }
 
 bool Log2TqdMulti::AddTemplate(const char* pattern, const FIELD* fields, int n, bool error)
@@ -122,7 +115,7 @@ uint64_t numericValue(FIELD f, const char* from, int length)
 }
 } // namespace
 
-void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match)
+void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match, TqdProt& r)
 {
     const char* strings[TQFLD_Nums] = {};
     uint16_t lengths[TQFLD_Nums] = {};
@@ -141,50 +134,75 @@ void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& 
             lengths[slot] = static_cast<uint16_t>(end - start);
         }
         else
-            Rec->SetIntValue(f, numericValue(f, line + start, end - start));
+            r.SetIntValue(f, numericValue(f, line + start, end - start));
     }
-    Rec->SetTextValues(strings, lengths);
+    r.SetTextValues(strings, lengths);
 }
 
-int Log2TqdMulti::ReadRecord()
+namespace
 {
-    int length = 0;
-    int consumed = 0;
-    const char* line = Input.Next(&length, &consumed);
-    if (!line) Input.ThrowEnd(Lines, NumRead, NumBad);
-    ++Lines;
+// The facts of a line in Parsed::Detail.
+enum
+{
+    LINE_UNMATCHED, // 1 when no template matched
+    LINE_TEMPLATE   // the template that gave up, from 0
+};
+} // namespace
 
-    TqdProt& r = *Rec;
+TqLineReader::Parsed Log2TqdMulti::Parse(char* line, int length, TqdProt& r) const
+{
     memset(&r, 0, sizeof(TqdProt));
     r.Level = 2;
     r.STime = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
 
     std::chrono::steady_clock::time_point started;
     if (Profile) started = std::chrono::steady_clock::now();
+    Parsed parsed;
     const Template* used = nullptr;
     MatchResult match;
     for (int i = 0; i < NumTemplates && !used; ++i)
     {
         match = Templates[i].Pattern->MatchExact(line, length);
         if (match.IsMatched()) used = &Templates[i];
+        if (match.GaveUp())
+        {
+            parsed.Code = IMPORT_ERR_TOO_COMPLEX;
+            parsed.Detail[LINE_TEMPLATE] = i;
+            break;
+        }
     }
     if (Profile)
-        MatchNanos +=
+        MatchNanos.fetch_add(
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
-                .count();
+                .count(),
+            std::memory_order_relaxed);
 
     if (used)
     {
-        Fill(*used, line, match);
+        Fill(*used, line, match, r);
         if (used->Error) r.Level = -1;
     }
-    else
+    else if (parsed.Code == 0)
     {
-        ++Unmatched;
+        parsed.Detail[LINE_UNMATCHED] = 1;
         // an image with no strings still needs its empty string area
         const char* none[TQFLD_Nums] = {};
         r.SetTextValues(none, nullptr);
     }
-    ++NumRead;
-    return consumed;
+    return parsed;
+}
+
+void Log2TqdMulti::Accepted(const Parsed& parsed)
+{
+    Unmatched += parsed.Detail[LINE_UNMATCHED];
+}
+
+TqLibExcept Log2TqdMulti::BadLine(int line, const Parsed& parsed)
+{
+    char* text = Halvo::autostrGet();
+    Halvo::StrBase s(text, Halvo::AUTOSTR_MAXLEN);
+    s.Print("Line #%d: Regular expression is too complex (template %d); the line is skipped", line,
+            parsed.Detail[LINE_TEMPLATE] + 1);
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Log2TqdMulti", "%s", text);
+    return TqLibExcept::WithText(IMPORT_ERR_TOO_COMPLEX, text);
 }

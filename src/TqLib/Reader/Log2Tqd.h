@@ -3,15 +3,20 @@
 // matched whole against up to 8 templates, and the capture groups of the
 // first template that matches fill that template's fields.
 
-#include "File2Tqd.h"
-#include "LineInput.h"
+#include "TqLineReader.h"
 
+#include <atomic>
 #include <cstdint>
 
 template <class CHART> class CRegexpT;
 template <int x> class MatchResultT;
 
-class Log2TqdMulti : public File2Tqd
+// ERRCODE of the reader exception for a line on which a template's regular
+// expression gave up (spent its step budget): the line is neither matched
+// nor unmatched, so it makes no record. Its message names the line.
+constexpr uint32_t IMPORT_ERR_TOO_COMPLEX = 21;
+
+class Log2TqdMulti : public TqLineReader
 {
 public:
     static constexpr int MAX_TEMPLATES = 8;
@@ -19,20 +24,16 @@ public:
     explicit Log2TqdMulti(const char* path);
     ~Log2TqdMulti() override;
 
-    int Open() override;
     // Compiles the pattern and stores it with its own field list (group k
     // fills fields[k - 1]; at most 25) and the error flag. A ninth and later
     // call adds nothing and returns false.
     bool AddTemplate(const char* pattern, const FIELD* fields, int n, bool error);
     int TemplateCount() const { return NumTemplates; }
-    // The reader clears the whole image itself, so the loader must not clear
-    // NUM1, NUM2, NEST, ETIME and COUNT: a column or group may have filled them.
-    bool CarriesComputedFields() const override { return true; }
 
-    // The bytes of the line read; an unmatched line is a record with only
-    // STIME and LEVEL 2. Throws TqLibExcept: the end of the file (code 1), a
-    // read error (code 7, once; then the end).
-    int ReadRecord() override;
+    // An unmatched line is a record with only STIME and LEVEL 2; a line on
+    // which a template gives up is a bad line (IMPORT_ERR_TOO_COMPLEX), and
+    // later templates are not tried.
+    Parsed Parse(char* line, int length, TqdProt& image) const override;
 
     // The level of a syslog severity word (case-sensitive; the length is
     // not needed).
@@ -42,7 +43,12 @@ public:
     // when Profile is set (nanoseconds), for the benchmarks.
     int64_t Unmatched = 0;
     bool Profile = false;
-    int64_t MatchNanos = 0;
+    mutable std::atomic<int64_t> MatchNanos{0};
+
+protected:
+    void Accepted(const Parsed& parsed) override;
+    // Warns of the line as well.
+    TqLibExcept BadLine(int line, const Parsed& parsed) override;
 
 private:
     struct Template
@@ -53,10 +59,8 @@ private:
         FIELD Fields[FIELD_Nums] = {};
     };
 
-    void Fill(const Template& t, const char* line, const MatchResultT<0>& match);
+    static void Fill(const Template& t, const char* line, const MatchResultT<0>& match, TqdProt& r);
 
     int NumTemplates = 0;
     Template Templates[MAX_TEMPLATES];
-    int Lines = 0;
-    LineInput Input;
 };

@@ -26,7 +26,7 @@ void* TqBlockSupply::Take()
         // the stepping thread would otherwise take the lock back for its
         // next step before this one wakes, and so on to the end of the block
         Wanted = true;
-        Changed.wait(hold, [this] { return Count > 0 || !Stepping; });
+        Changed.wait(hold, [this] { return Count > 0 || Stepping == 0; });
         Wanted = false;
         if (Count > 0)
         {
@@ -65,30 +65,42 @@ bool TqBlockSupply::Advance()
 {
     char* block = nullptr;
     size_t from = 0;
+    bool mapping = false;
     {
         std::lock_guard<std::mutex> hold(Lock);
-        if (!HasWork() || Stepping) return false;
-        Stepping = true;
-        block = Making;
-        from = Made;
+        if (!HasWork()) return false;
+        if (Making)
+        {
+            // several threads may fault in the huge pages of one block
+            if (Claimed >= TqTblock::MappedBytes()) return false;
+            block = Making;
+            from = Claimed;
+            Claimed = std::min(from + STEP, TqTblock::MappedBytes());
+        }
+        else
+        {
+            if (Mapping) return false;
+            Mapping = mapping = true;
+        }
+        ++Stepping;
     }
-    const bool mapping = !block;
     if (mapping)
         block = static_cast<char*>(TqTblock::MapRecords());
     else
         FaultIn(block + from, std::min(STEP, TqTblock::MappedBytes() - from));
     {
         std::lock_guard<std::mutex> hold(Lock);
-        Stepping = false;
+        --Stepping;
         if (mapping)
         {
+            Mapping = false;
             Failed = !block;
             Making = block;
-            Made = 0;
+            Claimed = Made = 0;
         }
         else if (Making == block)
         {
-            Made = std::min(from + STEP, TqTblock::MappedBytes());
+            Made += std::min(STEP, TqTblock::MappedBytes() - from);
             if (Made == TqTblock::MappedBytes())
             {
                 Ready[Count++] = Making;

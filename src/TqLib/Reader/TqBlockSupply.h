@@ -4,10 +4,13 @@
 // loading thread should find its next blocks ready.
 //
 // The work goes in steps (a mapping, then one huge page faulted in at a
-// time), done by a thread when it has nothing else to do (Advance): the
+// time), done by threads when they have nothing else to do (Advance): the
 // post-processing thread of a load, which would otherwise wait for records
-// much of the time. A block being faulted in can be taken between steps: its
-// taker's first writes fault in the rest.
+// much of the time, and the workers that parse the lines of a text file.
+// Several may fault in huge pages of one block at once: one thread alone does
+// not keep up with a load whose parsing is spread over the processors. A
+// block being faulted in can be taken between steps: its taker's first
+// writes fault in the rest.
 //
 // The supply makes the mappings itself: a mapping made by the loading thread
 // and populated by another waits on the memory-map lock the other holds,
@@ -36,10 +39,11 @@ public:
     void Arm();
 
     // Does one step; false when there is none to do (not armed, the blocks
-    // are ready, the system refused a mapping, or another step is under way).
+    // are ready, the system refused a mapping, or other steps already cover
+    // what is left). Several threads may step at once.
     bool Advance();
 
-    // A ready mapping, else the one being faulted in (waiting for the step
+    // A ready mapping, else the one being faulted in (waiting for the steps
     // under way; no new step starts meanwhile); null when there is none: the
     // table then maps its own.
     void* Take() override;
@@ -62,10 +66,12 @@ private:
     void* Ready[MAX_AHEAD] = {};
     int Count = 0; // ready mappings, oldest first
     const int Ahead;
-    char* Making = nullptr; // mapped, faulted in up to Made
+    char* Making = nullptr; // mapped; steps took up to Claimed, Made is done
+    size_t Claimed = 0;
     size_t Made = 0;
-    bool Stepping = false; // a step works on Making outside the lock
-    bool Wanted = false;   // a taker waits for the step under way
+    int Stepping = 0;     // steps under way outside the lock
+    bool Mapping = false; // one of them maps the next block
+    bool Wanted = false;  // a taker waits for the step under way
     int Handed = 0;
     bool Armed = false, Failed = false;
 };

@@ -44,3 +44,20 @@ TqLibExcept TqLibExcept::WithText(uint32_t code, const char* text)
 {
     return TqLibExcept(code, text);
 }
+
+TqLibExcept TqLibExcept::Damaged(int record, const char* why)
+{
+    char* text = Halvo::autostrGet();
+    snprintf(text, Halvo::AUTOSTR_BUFSIZE, "Record #%d: %s", record, why);
+    return TqLibExcept(TQLIB_ERR_DAMAGED, text);
+}
+
+TqLibExcept TqLibExcept::Scanning(int record, int64_t bytes)
+{
+    char* text = Halvo::autostrGet();
+    snprintf(text, Halvo::AUTOSTR_BUFSIZE, "Record #%d: no record header in the next %lld bytes", record,
+             static_cast<long long>(bytes));
+    TqLibExcept signal(TQLIB_SCANNING, text);
+    signal.Scanned = bytes;
+    return signal;
+}

@@ -3,11 +3,14 @@
 #include "FileTq.h"
 #include "FileTqd.h"
 #include "TqBlockSupply.h"
+#include "TqLineWorkers.h"
 #include "TqPostThread.h"
 #include "str.h"
 
 #include <cstring>
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <sched.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -18,6 +21,15 @@ bool TqLoadMonitor::Progress(int64_t, int64_t)
     return true;
 }
 void TqLoadMonitor::BadRecord(const Halvo::TqExcept&) {}
+void TqLoadMonitor::NotEnoughMemory(const char*) {}
+
+const char* TqNotEnoughMemoryText(const TqTable& table)
+{
+    char* text = Halvo::autostrGet();
+    snprintf(text, Halvo::AUTOSTR_BUFSIZE, "Not enough memory: %d records of %s were loaded",
+             table.RecordCount, table.Path());
+    return text;
+}
 
 namespace
 {
@@ -39,6 +51,8 @@ enum class Outcome
     Read,
     Bad,
     End,
+    Scanning, // a long scan through damaged bytes, neither a record nor a bad one
+    NoMemory, // the reader could not get its buffer
 };
 
 // Reads the next record into r. Only the reader's signals are caught here: an
@@ -52,6 +66,17 @@ Outcome readRecord(TqReader& reader, TqdRecord& r, bool clear, TqLoadStats& stat
         if (clear) clearComputed(r);
         stats.Bytes += consumed;
         return Outcome::Read;
+    }
+    catch (const TqLibExcept& e)
+    {
+        if (e.ERRCODE == TQLIB_ERR_END_OF_STREAM) return Outcome::End;
+        if (e.ERRCODE == TQLIB_SCANNING)
+        {
+            stats.Bytes += e.Scanned;
+            return Outcome::Scanning;
+        }
+        ++stats.Errors;
+        if (monitor) monitor->BadRecord(e);
     }
     catch (const Halvo::TqExcept& e)
     {
@@ -67,7 +92,32 @@ Outcome readRecord(TqReader& reader, TqdRecord& r, bool clear, TqLoadStats& stat
         ++stats.Errors;
         if (monitor) monitor->BadRecord(TqLibExcept(static_cast<uint32_t>(code)));
     }
+    catch (const std::bad_alloc&)
+    {
+        return Outcome::NoMemory;
+    }
     return Outcome::Bad;
+}
+
+// A fresh record, or null when its block cannot be had.
+TqdRecord* newRecord(TqTable& table)
+{
+    try
+    {
+        return table.NewRecord();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void notEnoughMemory(TqTable& table, TqLoadMonitor* monitor)
+{
+    table.SetPartial(true);
+    const char* text = TqNotEnoughMemoryText(table);
+    Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "TqLoadRecords", "%s", text);
+    if (monitor) monitor->NotEnoughMemory(text);
 }
 
 // The processors a load may count on for its threads: those this process
@@ -122,6 +172,30 @@ private:
     std::unique_ptr<TqBlockSupply> Supply;
 };
 
+// Parses the lines of a line reader on worker threads, beside the loading
+// thread and the post-processing thread; null (the reader reads on the
+// loading thread) for other readers, with fewer than three processors, or
+// when the system gives no thread or no memory for the batches.
+std::unique_ptr<TqLineWorkers> lineWorkers(TqReader& reader, int processors, TqBlockSupply* spare)
+{
+    constexpr int MOST = 8;
+    auto* lines = dynamic_cast<TqLineReader*>(&reader);
+    if (!lines || processors < 3) return nullptr;
+    try
+    {
+        return std::unique_ptr<TqLineWorkers>(
+            new TqLineWorkers(*lines, processors - 2 < MOST ? processors - 2 : MOST, spare));
+    }
+    catch (const std::system_error&)
+    {
+        return nullptr;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 // Post-processes the records a load keeps: on a helper thread where the
 // options and the table allow and the system gives a thread, else on the
 // loading thread.
@@ -174,9 +248,12 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     int64_t last = 0; // stats.Bytes at the last progress report
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
+    bool scanning = false; // a scan reported progress: the monitor may cancel it
     const int cpus = processors(options.HelperThreads);
     ReadyBlocks blocks(table, cpus);
     KeptRecords kept(table, cpus, blocks.Get());
+    const std::unique_ptr<TqLineWorkers> workers = lineWorkers(reader, cpus, blocks.Get());
+    TqReader& source = workers ? *workers : reader;
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;
@@ -185,19 +262,22 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             stats.TooManyErrors = true;
             break;
         }
-        if (monitor && stats.Bytes - last > step)
+        if (monitor && (stats.Bytes - last > step || scanning))
         {
             last = stats.Bytes;
-            kept.Settle();
+            if (monitor->LooksAtTable()) kept.Settle();
             if (!monitor->Progress(stats.Bytes, size))
             {
                 stats.Cancelled = true;
                 break;
             }
         }
-        if (!r) r = table.NewRecord();
-        const Outcome got = readRecord(reader, *r, clear, stats, monitor);
-        if (got == Outcome::End) break;
+        if (!r) r = newRecord(table);
+        const Outcome got = r ? readRecord(source, *r, clear, stats, monitor) : Outcome::NoMemory;
+        stats.OutOfMemory = got == Outcome::NoMemory;
+        if (got == Outcome::End || stats.OutOfMemory) break;
+        scanning = got == Outcome::Scanning;
+        if (scanning) continue;
         if (got == Outcome::Read && !(options.SkipFlagless && r->Flags == 0))
         {
             // PROT is set before the display strings are built, so that
@@ -213,6 +293,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     stats.ReadyBlocks = blocks.Given();
     if (r) table.DelRecord(table.Size - 1);
     table.Changed = false;
+    if (stats.OutOfMemory) notEnoughMemory(table, monitor);
     return stats;
 }
 

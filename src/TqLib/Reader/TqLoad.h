@@ -17,19 +17,29 @@ class TqLoadMonitor
 public:
     virtual ~TqLoadMonitor() = default;
     // Called about every hundredth of the input (every 2^20 units read of an
-    // input of unknown size), when every record kept so far is
-    // post-processed and no helper thread touches the table; false cancels
-    // the load.
+    // input of unknown size) and after each MiB that a scan through damaged
+    // bytes covers; when LooksAtTable, after every record kept so far is
+    // post-processed and while no helper thread touches the table. false
+    // cancels the load.
     virtual bool Progress(int64_t bytesRead, int64_t size);
+    // Whether Progress looks at the table being loaded. When it does not, the
+    // loading thread does not wait for the helper to catch up before each
+    // call: a hundred such waits cost a tenth of a large load.
+    virtual bool LooksAtTable() const { return true; }
     // One bad record (any reader exception other than the end of the input).
     // A helper thread may still be post-processing earlier records: look at
     // the exception, not at the table.
     virtual void BadRecord(const Halvo::TqExcept& e);
+    // The load ended early because memory ran out: message is "Not enough
+    // memory: %d records of %s were loaded", for the user. Called once, after
+    // the last record, when the table is complete and marked partial.
+    virtual void NotEnoughMemory(const char* message);
 };
 
-// Whether a load that starts on an empty table post-processes its records on
-// a helper thread while the loading thread reads on. The result is the same
-// either way.
+// Whether a load uses helper threads: one that post-processes the records
+// while the loading thread reads on (for a table that starts empty), and for
+// CSV files and text logs on three processors or more, workers that parse
+// the lines. The result is the same either way.
 enum class TqHelperThreads
 {
     Never,
@@ -53,14 +63,21 @@ struct TqLoadStats
     int64_t Bytes = 0;
     bool Cancelled = false;
     bool TooManyErrors = false; // the first ten attempts all failed
+    bool OutOfMemory = false;   // a record block could not be had: the records so far stay
     int32_t ReadyBlocks = 0;    // record blocks the helper had (partly) faulted in
 };
 
-// Loads the records of an opened reader into table. An exception other than
-// the reader's (out of memory) leaves the table partly processed: it is then
-// only fit to be released.
+// Loads the records of an opened reader into table. A record block (or the
+// reader's buffer) that cannot be had ends the load like a cancel: the
+// records read so far stay, the table is marked partial and the monitor is
+// told (TqNotEnoughMemoryText). Any other exception of post-processing leaves
+// the table partly processed: it is then only fit to be released.
 TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
                           TqLoadMonitor* monitor);
+
+// "Not enough memory: %d records of %s were loaded" for table (its record
+// count and path), in a scratch buffer.
+const char* TqNotEnoughMemoryText(const TqTable& table);
 
 // The reader of a native record file by its extension (tq, tqtcp, tqudp,
 // tqd; case-insensitive), not yet opened; null for other files.

@@ -11,11 +11,6 @@ int64_t TqReader::GetSize()
 {
     return 0;
 }
-void TqReader::Resync(int) {}
-void TqReader::SkipBadArea(int n, int)
-{
-    Skip(n);
-}
 
 void TqReader::EndOfStream()
 {
@@ -40,11 +35,7 @@ bool TqReader::CheckSync(bool& swapped)
 
 int TqReader::ReadRecord()
 {
-    return ReadImage(TqdProt::LEN_HEADER, false);
-}
-
-int TqReader::ReadImage(int headerBytes, bool withPrefix)
-{
+    const int headerBytes = TqdProt::LEN_HEADER;
     const int got = Read(headerBytes, 0);
     if (got == 0) EndOfStream();
     if (got < headerBytes) Truncated("header");
@@ -54,19 +45,14 @@ int TqReader::ReadImage(int headerBytes, bool withPrefix)
         ++NumBad;
         TqLibExcept bad(TQLIB_ERR_BAD_MAGIC, NumRead);
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
-        Resync(headerBytes);
         throw bad;
     }
-    if (swapped)
-    {
-        Rec->SwapHeader();
-        if (withPrefix) Rec->STime = __builtin_bswap64(Rec->STime);
-    }
+    if (swapped) Rec->SwapHeader();
     const int n = Rec->TextLen;
     if (n > TqdProt::LEN_STRFIELDS)
     {
         ++NumBad;
-        SkipBadArea(n, headerBytes);
+        Skip(n);
         TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
         throw bad;

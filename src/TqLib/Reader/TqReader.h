@@ -27,6 +27,8 @@ public:
     virtual void Skip(int n);
     // Reads n bytes into the image; returns the bytes read.
     virtual int Read(int n, int offset);
+    // The raw record reader over Read and Skip, without resynchronisation
+    // (the readers of files resynchronise on their own).
     virtual int ReadRecord();
     virtual int64_t GetSize();
     // Whether the records read carry the computed fields (NEST, ETIME, COUNT,
@@ -38,16 +40,6 @@ protected:
     [[noreturn]] void EndOfStream();
     // Throws the end of the stream for a record cut off by the end of the file.
     [[noreturn]] void Truncated(const char* what);
-    // After a bad sync word: positions the input at the next plausible header
-    // (the header started headerBytes before the current position).
-    virtual void Resync(int headerBytes);
-    // After an area length over 384: skips the n bytes of that area when a
-    // record (or the end of the input) follows them, else the length itself
-    // is taken for garbage and the input resynchronised like a bad sync word.
-    virtual void SkipBadArea(int n, int headerBytes);
-    // Reads one record: headerBytes of header (with the receiver prefix when
-    // withPrefix) from offset 0 of Read, then the string area after it.
-    int ReadImage(int headerBytes, bool withPrefix);
     // Byte order check of the header in the image; false for a bad sync word.
     bool CheckSync(bool& swapped);
 };

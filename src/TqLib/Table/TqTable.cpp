@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 Halvo::TQCLASS TqTable::Tq("TABLE");
 
@@ -39,6 +40,7 @@ TqTable::~TqTable()
     for (TqTblock* b : Blocks)
         TqTblock::Destroy(b);
     Blocks.clear();
+    DropReserve();
     if (Satellite) Satellite->Release();
     Halvo::TQ::CtrlTrace(Tq, TraceKey, 0x8000, "DEL INSTANCE: %s, KEY=%lX", "TqTable",
                          static_cast<unsigned long>(TraceKey));
@@ -103,9 +105,44 @@ TqdRecord& TqTable::GetRecordByOriginalIndex(int j) const
     return b->Records[offset];
 }
 
+void TqTable::ReserveRecords(int n)
+{
+    // a run of inserts at one row fills the blocks it splits before it
+    // splits another (see InsertRecord): one block per SIZE - 1 rows, and
+    // one for the first split
+    const size_t blocks = static_cast<size_t>(n / (TqTblock::SIZE - 1) + 1);
+    Blocks.reserve(Blocks.size() + Reserve.size() + blocks);
+    Reserve.reserve(Reserve.size() + blocks);
+    for (size_t k = 0; k < blocks; ++k)
+    {
+        void* mapped = TqTblock::MapRecords();
+        if (!mapped)
+        {
+            DropReserve();
+            throw std::bad_alloc();
+        }
+        Reserve.push_back(mapped);
+    }
+}
+
+void TqTable::DropReserve()
+{
+    for (void* mapped : Reserve)
+        TqTblock::UnmapRecords(mapped);
+    Reserve.clear();
+}
+
 TqTblock* TqTable::InsertBlockAfter(size_t at, int32_t first)
 {
-    TqTblock* b = TqTblock::Create(this, first, BlockSource ? BlockSource->Take() : nullptr);
+    void* mapped = nullptr;
+    if (!Reserve.empty())
+    {
+        mapped = Reserve.back();
+        Reserve.pop_back();
+    }
+    else if (BlockSource)
+        mapped = BlockSource->Take();
+    TqTblock* b = TqTblock::Create(this, first, mapped);
     const size_t pos = Blocks.empty() ? 0 : at + 1;
     try
     {
@@ -130,10 +167,10 @@ void TqTable::ShiftFirsts(size_t from, int delta)
 TqdRecord* TqTable::AppendRecord()
 {
     TQ_ASSERT(Halvo::TQ::Sys, !FilterOn);
-    Changed = true;
     TqTblock* last = Blocks.back();
     if (last->Count == TqTblock::SIZE)
         last = InsertBlockAfter(Blocks.size() - 1, last->First + TqTblock::SIZE);
+    Changed = true;
     TqdRecord* r = &last->Records[last->Count];
     if (last->Count < last->Touched) memset(static_cast<void*>(r), 0, sizeof(TqdRecord));
     ++last->Count;
@@ -150,17 +187,35 @@ TqdRecord* TqTable::InsertRecord(int i)
     TQ_ASSERT(Halvo::TQ::Sys, IsEditable());
     if (i == RecordCount) return NewRecord(); // inserting at the end appends
     if (i < 0 || i > RecordCount) RecordCrash(i);
+    int offset = 0;
+    TqTblock* b = FindTblock(i, &offset);
+    const size_t at = static_cast<size_t>(std::find(Blocks.begin(), Blocks.end(), b) - Blocks.begin());
+    // A row at the start of a block goes to the end of the block before when
+    // that has room: a run of inserts at one row then fills the part a split
+    // left behind before it splits again, instead of splitting every few
+    // rows.
+    TqTblock* before = at > 0 ? Blocks[at - 1] : nullptr;
+    const bool intoBefore = offset == 0 && before && before->Count < TqTblock::SIZE;
+    // the new block first: when it cannot be had, nothing has changed
+    TqTblock* split =
+        b->Count == TqTblock::SIZE && !intoBefore ? InsertBlockAfter(at, b->First + offset + 1) : nullptr;
     Changed = true;
     ++Reshapes;
     MoveSelectionsForInsert(i);
     for (TqTableBkmark* bk = Bkmarks.Last; bk && bk->Index >= i; bk = bk->Prev)
         ++bk->Index;
-    int offset = 0;
-    TqTblock* b = FindTblock(i, &offset);
-    const size_t at = static_cast<size_t>(std::find(Blocks.begin(), Blocks.end(), b) - Blocks.begin());
-    TqdRecord* slot = &b->Records[offset];
-    if (b->Count < TqTblock::SIZE)
+    TqdRecord* slot;
+    if (intoBefore)
     {
+        slot = &before->Records[before->Count];
+        ++before->Count;
+        before->Touched = std::max(before->Touched, before->Count);
+        ShiftFirsts(at, 1);
+        b = before;
+    }
+    else if (!split)
+    {
+        slot = &b->Records[offset];
         memmove(static_cast<void*>(slot + 1), slot,
                 sizeof(TqdRecord) * static_cast<size_t>(b->Count - offset));
         ++b->Count;
@@ -169,12 +224,12 @@ TqdRecord* TqTable::InsertRecord(int i)
     }
     else
     {
-        TqTblock* nb = InsertBlockAfter(at, b->First + offset + 1);
+        slot = &b->Records[offset];
         const int moved = TqTblock::SIZE - offset;
-        memcpy(static_cast<void*>(nb->Records), slot, sizeof(TqdRecord) * static_cast<size_t>(moved));
-        nb->Count = nb->Touched = moved;
+        memcpy(static_cast<void*>(split->Records), slot, sizeof(TqdRecord) * static_cast<size_t>(moved));
+        split->Count = split->Touched = moved;
         for (int k = 0; k < moved; ++k)
-            nb->Records[k].Block = nb;
+            split->Records[k].Block = split;
         b->Count = offset + 1;
         ShiftFirsts(at + 2, 1);
     }
@@ -254,6 +309,23 @@ void TqTable::EndEmptyFilter()
     FreeFilter();
 }
 
+namespace
+{
+// The blocks of a copy, taken before its first record and given back after
+// its last.
+class ReserveFor
+{
+public:
+    ReserveFor(TqTable& table, int records) : Table(table) { Table.ReserveRecords(records); }
+    ~ReserveFor() { Table.DropReserve(); }
+    ReserveFor(const ReserveFor&) = delete;
+    ReserveFor& operator=(const ReserveFor&) = delete;
+
+private:
+    TqTable& Table;
+};
+} // namespace
+
 void TqTable::CopyInto(TqTable& dest, const TqdRecord& src, int& pos) const
 {
     TqdRecord* target = pos < 0 ? dest.NewRecord() : dest.InsertRecord(pos++);
@@ -266,6 +338,7 @@ int TqTable::CopyAllRecords(TqTable& dest, int pos) const
     Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "CopyAllRecords: to table '%s', pos = %d", dest.Title(), pos);
     TQ_ASSERT(Halvo::TQ::Sys, dest.IsEditable());
     TQ_ASSERT(Halvo::TQ::Sys, &dest != this);
+    const ReserveFor reserve(dest, Size);
     for (int i = 0; i < Size; ++i)
         CopyInto(dest, (*this)[i], pos);
     return Size;
@@ -277,6 +350,7 @@ int TqTable::CopySelectedRecords(TqTable& dest, unsigned* kinds, int nkinds, int
                      pos);
     TQ_ASSERT(Halvo::TQ::Sys, dest.IsEditable());
     TQ_ASSERT(Halvo::TQ::Sys, &dest != this);
+    const ReserveFor reserve(dest, NumSelected > 0 ? NumSelected : 1);
     if (NumSelected > 0)
     {
         int copied = 0;

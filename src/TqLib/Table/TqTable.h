@@ -103,11 +103,22 @@ public:
         r->ResetLinks(last);
         return r;
     }
+    // What the user is told when an insert, a paste or a copy cannot get its
+    // memory.
+    static constexpr const char* NOT_ENOUGH_MEMORY = "Not enough memory";
+    // Adding records throws std::bad_alloc when a block cannot be had; the
+    // table is then as it was. A copy gets every block it may need before
+    // the first record, so a failed one copies nothing.
     TqdRecord* InsertRecord(int i);
     void DelRecord(int i);
     void DelRecords();
     int CopyAllRecords(TqTable& dest, int pos) const;
     int CopySelectedRecords(TqTable& dest, unsigned* kinds, int nkinds, int pos) const;
+    // Maps ahead the blocks that n more records need, appended or inserted
+    // anywhere; throws std::bad_alloc (nothing kept) when they cannot be had.
+    // Blocks not used stay until DropReserve.
+    void ReserveRecords(int n);
+    void DropReserve();
     void ReformatTableData();
     void NormalizeTimeOn(int i);
     void NormalizeTimeOff();
@@ -179,6 +190,7 @@ private:
     std::vector<TqTblock*> Blocks; // in index order; Next links the same list
     mutable size_t CurBlock = 0;
     TqBlockSource* BlockSource = nullptr;
+    std::vector<void*> Reserve; // record mappings of ReserveRecords not yet used
     char VersionText[TqdProt::LEN_STRFIELDS] = {};
     bool HasVersion = false;
 

@@ -54,12 +54,7 @@ void TqTblock::UnmapRecords(void* mapped)
 TqTblock* TqTblock::Create(TqTable* owner, int32_t first, void* mapped)
 {
     void* memory = mapped ? mapped : MapRecords();
-    if (!memory)
-    {
-        Halvo::TQ::Assert(Halvo::TQ::Sys, 0, Halvo::TRDATA_ASR_ASSERT, TQ_FILE_NAME, __LINE__, __func__,
-                          "Array");
-        abort();
-    }
+    if (!memory) throw std::bad_alloc();
     TqTblock* block = new (std::nothrow) TqTblock;
     if (!block)
     {

@@ -26,8 +26,8 @@ public:
     int32_t Touched = 0;           // slots written at least once (the rest are still zero)
 
     // A new empty block on records from MapRecords (faulted in ahead by
-    // another thread), or on a mapping of its own when mapped is null; a
-    // failed mapping is fatal.
+    // another thread), or on a mapping of its own when mapped is null.
+    // Throws std::bad_alloc when the memory cannot be had.
     static TqTblock* Create(TqTable* owner, int32_t first, void* mapped = nullptr);
     static void Destroy(TqTblock* block);
 

@@ -165,26 +165,31 @@ FILE* FileReplacement::Create(const char* path)
     TargetPath = replaceTarget(path);
     struct stat status;
     const bool exists = stat(TargetPath.c_str(), &status) == 0;
+    // Only a name this process created is ever written or removed: a name
+    // in use (another save, another program's file) is left alone.
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        Temporary = TargetPath + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-        const int fd = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string name =
+            TargetPath + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {
             if (errno == EEXIST) continue;
             break;
         }
+        Temporary = name;
         if (exists) fchmod(fd, status.st_mode & 07777);
         Output = fdopen(fd, "wb");
         if (!Output)
         {
             close(fd);
+            Discard();
             break;
         }
         return Output;
     }
-    if (!Temporary.empty()) unlink(Temporary.c_str());
-    Temporary.clear();
+    TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot create a temporary file beside '%s'",
+                TargetPath.c_str());
     return nullptr;
 }
 

@@ -1,6 +1,9 @@
 #include "UserDialogs.h"
 
+#include "TearOffMain.h"
+
 #include <QFileDialog>
+#include <QMenu>
 #include <QPointer>
 
 namespace
@@ -73,6 +76,21 @@ QString UserDialogs::GetSaveFileName(QWidget* parent, const QString& caption, co
                                      const QString& defaultSuffix)
 {
     return askFileName(QFileDialog::AcceptSave, parent, caption, dir, filter, selectedFilter, defaultSuffix);
+}
+
+QAction* UserDialogs::ExecMenu(QMenu* menu, const QPoint& globalPos)
+{
+    return menu->exec(globalPos);
+}
+
+// No find dialog exists before the dialogs of the program are built.
+void UserDialogs::FindDialogChangeTab(QWidget*) {}
+
+// The preferences dialog comes with the dialogs of the program; until then
+// the request is only traced.
+void UserDialogs::RunPreferencesDialog(QWidget*)
+{
+    Halvo::TQ::Prints(tqTear, 0, 1, "RunPreferencesDialog", "Preferences dialog requested");
 }
 
 UserDialogs& UserDialogs::Current()

@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QString>
 
+class QAction;
+class QMenu;
+
 class UserDialogs
 {
 public:
@@ -40,6 +43,13 @@ public:
                                     const QString& defaultSuffix = QString());
 
     // The instance in use: the installed one, else the real dialogs.
+    // A context menu run modally at `globalPos`; the action chosen, or null.
+    virtual QAction* ExecMenu(QMenu* menu, const QPoint& globalPos);
+    // The find dialog, when one is open, learns that the current tab changed.
+    virtual void FindDialogChangeTab(QWidget* tab);
+    // The preferences dialog, run modally over `parent`.
+    virtual void RunPreferencesDialog(QWidget* parent);
+
     static UserDialogs& Current();
     // Installs `dialogs` (not owned); null restores the real dialogs.
     static void Install(UserDialogs* dialogs);

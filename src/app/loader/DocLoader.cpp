@@ -7,7 +7,6 @@
 #include "IniValues.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
-#include "file.h"
 
 #include <algorithm>
 
@@ -24,6 +23,13 @@ public:
         Ui.Show(label);
         Visible = true;
     }
+
+    // The dialog shows a number, never the table, and the table is in no
+    // view yet.
+    bool LooksAtTable() const override { return false; }
+
+    // Memory ran out: the records read so far stay, and the user is told.
+    void NotEnoughMemory(const char* message) override { ShellMessages::Report(QString::fromUtf8(message)); }
 
     // The bytes of the parts read before the next loop.
     void Begin(int64_t offset) { Offset = offset; }
@@ -68,6 +74,13 @@ QByteArray companionOf(const QByteArray& path)
     companion[n - 3] = 'u';
     companion[n - 2] = 'd';
     return companion;
+}
+
+// A System Log line that the status bar shows too.
+void tell(const QString& text)
+{
+    ShellMessages::Current().PrintToSystemLog(text);
+    ShellMessages::Current().PrintToStatusBar(text, false);
 }
 
 void reportImportMessages(const ImportReaderMessages& messages)
@@ -161,7 +174,9 @@ TqTable* DocLoader::LoadTqFileSilent(const QByteArray& path, bool skipFlagless)
 bool DocLoader::AttachCompanion(const QByteArray& path)
 {
     const QByteArray companion = companionOf(path);
-    if (!Halvo::FILEB::Exist_(companion.constData()))
+    // a look at the directory entry only: opening a FIFO to see whether it
+    // exists would block
+    if (!QFileInfo::exists(QFile::decodeName(companion)))
     {
         Halvo::TQ::Print(tqGui, 0, 1, __func__, "Satellite file not found");
         return true;
@@ -193,52 +208,73 @@ void DocLoader::ReportLoaded()
     }
     else
         text = "Document " + title + " opened: " + rows + " rows";
-    ShellMessages::Current().PrintToSystemLog(text);
+    tell(text);
+}
+
+// While the read loops run: the monitor is the loader's, and the dialog is
+// closed however the loops end.
+class DocLoader::ShownProgress
+{
+public:
+    ShownProgress(DocLoader& loader, Monitor& monitor) : Loader(loader) { Loader.Shown = &monitor; }
+    ~ShownProgress()
+    {
+        Loader.Shown = nullptr;
+        Loader.Ui().Close();
+    }
+    ShownProgress(const ShownProgress&) = delete;
+    ShownProgress& operator=(const ShownProgress&) = delete;
+
+private:
+    DocLoader& Loader;
+};
+
+void DocLoader::ReadRecords(const QByteArray& path, int maxRows)
+{
+    const int64_t size = Reader->GetSize();
+    const bool tcp = FileInfo.suffix() == "tqtcp";
+    const int64_t companionSize =
+        tcp ? std::max<int64_t>(0, QFileInfo(QFile::decodeName(companionOf(path))).size()) : 0;
+    Monitor monitor(Ui(), size + companionSize);
+    ShownProgress shown(*this, monitor);
+    if (maxRows < 0 && size / 100 > SHOW_PROGRESS_STEP)
+        monitor.Show("Opening file " + IniValues::FromIni(QByteArray(LoadedTable->Title())));
+    if (tcp && !AttachCompanion(path)) return;
+    monitor.Begin(companionSize);
+    TqLoadOptions options;
+    options.MaxRows = maxRows;
+    options.TcpFlag = tcp;
+    LoadStats = TqLoadRecords(*LoadedTable, *Reader, size, options, &monitor);
+    // a load cut short by its row limit is no whole document either
+    const bool cutShort = maxRows >= 0 && LoadStats.Attempts >= maxRows && LoadStats.Bytes < size;
+    if (cutShort) LoadedTable->SetPartial(true);
 }
 
 TqTable* DocLoader::Load(int maxRows)
 {
+    if (LoadedTable) LoadedTable->Release();
+    LoadedTable = nullptr;
     LoadStats = TqLoadStats();
     const QString shownPath = FileInfo.absoluteFilePath();
     const QByteArray path = QFile::encodeName(shownPath);
-    ShellMessages::Current().PrintToSystemLog("Loading file: " + shownPath);
-    DocLoaderProgress& ui = Ui();
-    ui.ProcessEvents();
+    tell("Loading file: " + shownPath);
+    Ui().ProcessEvents();
 
     if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
     if (DocType == TYPE_LIST)
         PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
-    const int64_t size = Reader->GetSize();
-    const int64_t step = size / 100;
     const QByteArray title = FileInfo.completeBaseName().toUtf8();
     LoadedTable = new TqTable(path.constData(), title.constData(), TablePref);
-
-    const bool tcp = FileInfo.suffix() == "tqtcp";
-    const QByteArray companion = tcp ? companionOf(path) : QByteArray();
-    const int64_t companionSize =
-        tcp ? std::max<int64_t>(0, QFileInfo(QFile::decodeName(companion)).size()) : 0;
-    Monitor monitor(ui, size + companionSize);
-    Shown = &monitor;
-    if (maxRows < 0 && step > SHOW_PROGRESS_STEP) monitor.Show("Opening file " + IniValues::FromIni(title));
-
-    TqLoadOptions options;
-    options.MaxRows = maxRows;
-    options.TcpFlag = tcp;
-    bool read = !tcp || AttachCompanion(path);
-    if (read)
-    {
-        monitor.Begin(companionSize);
-        LoadStats = TqLoadRecords(*LoadedTable, *Reader, size, options, &monitor);
-    }
-    Shown = nullptr;
-    ui.Close();
+    ReadRecords(path, maxRows);
     if (TqLoadGaveUp(LoadStats, *LoadedTable)) return GiveUp(QFile::decodeName(path));
 
     if (LoadStats.Cancelled)
+    {
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Importing canceled by user");
-    const bool cutShort = maxRows >= 0 && LoadStats.Attempts >= maxRows && LoadStats.Bytes < size;
-    if (LoadStats.Cancelled || cutShort) LoadedTable->SetPartial(true);
+        LoadedTable->SetPartial(true);
+    }
     if (DocType == TYPE_LIST) static_cast<FileTql&>(*Reader).ReadMetadata(*LoadedTable);
+    // adding records and restoring marks set it
     LoadedTable->Changed = false;
     ReportLoaded();
     return LoadedTable;

@@ -80,6 +80,7 @@ public:
 
 private:
     class Monitor;
+    class ShownProgress;
 
     QFileInfo FileInfo;
     int DocType;
@@ -95,6 +96,7 @@ private:
     DocLoaderProgress& Ui() const;
     bool CreateReader(const QByteArray& path);
     bool OpenReader(const QByteArray& path, const QString& shownPath);
+    void ReadRecords(const QByteArray& path, int maxRows);
     bool AttachCompanion(const QByteArray& path);
     TqTable* GiveUp(const QString& path);
     void ReportLoaded();

@@ -40,7 +40,7 @@ void ConsoleSink::Attach(MessagePanels* panels)
         Attached = false;
     }
     {
-        QMutexLocker locker(&Lock);
+        std::unique_lock<std::mutex> locker(Lock);
         Target = panels;
         Queued.clear();
         DeliveryPosted = false;
@@ -54,26 +54,17 @@ void ConsoleSink::Attach(MessagePanels* panels)
 
 void ConsoleSink::Output(const char* text)
 {
-    QMutexLocker locker(&Lock);
-    MessagePanels* target = Target;
-    if (!target) return;
-    if (QThread::currentThread() == target->thread())
-    {
-        // Only this thread deletes the target, so it outlives the call.
-        locker.unlock();
-        target->DeliverQueuedLines();
-        emit target->SignalAddStringToDebugPanel(text);
-        return;
-    }
-    locker.unlock();
     QString line = ShellServices::FromEngine(text);
-    locker.relock();
+    std::unique_lock<std::mutex> locker(Lock);
     if (!Target) return;
+    // On the GUI thread a switched-off panel is known at once; for other
+    // threads the delivery finds it out.
+    if (QThread::currentThread() == Target->thread() && !MessagePanels::DebugPanelTakesLines()) return;
     Queued.append(std::move(line));
     if (!DeliveryPosted)
     {
         DeliveryPosted = true;
-        QMetaObject::invokeMethod(Target, "DeliverQueuedLines", Qt::QueuedConnection);
+        Target->PostDelivery();
     }
 }
 
@@ -85,7 +76,7 @@ void ConsoleSink::OutCritical(const char* text)
         return;
     }
     const QString boxText = criticalBoxText(text);
-    QMutexLocker locker(&Lock);
+    std::unique_lock<std::mutex> locker(Lock);
     MessagePanels* target = Target;
     if (!target) return;
     if (QThread::currentThread() == target->thread())
@@ -100,7 +91,7 @@ void ConsoleSink::OutCritical(const char* text)
 
 QStringList ConsoleSink::TakeQueued()
 {
-    QMutexLocker locker(&Lock);
+    std::unique_lock<std::mutex> locker(Lock);
     DeliveryPosted = false;
     QStringList lines;
     lines.swap(Queued);

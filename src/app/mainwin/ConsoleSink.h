@@ -1,10 +1,10 @@
 #pragma once
 // Where the trace client's console lines go while the main window exists:
 // display lines to the Debug panel, error lines to a box. Lines come from
-// any thread. On the GUI thread they are handed over at once; other threads
-// leave a copy (the trace client reuses its line storage as soon as the call
-// returns) in a queue that the GUI thread empties in one delivery per batch,
-// so a burst of lines costs one queued call, not one per line.
+// any thread. Each leaves a copy (the trace client reuses its line storage as
+// soon as the call returns) in one queue that the GUI thread empties in
+// batches: a burst of lines costs one delivery and one append to the panel,
+// not one per line, and lines of one thread keep their order.
 //
 // The one instance is never destroyed: a thread may still be inside Output
 // when the window removes it, and finds no target then instead of freed
@@ -12,8 +12,9 @@
 
 #include "conprint.h"
 
-#include <QMutex>
 #include <QStringList>
+
+#include <mutex>
 
 class MessagePanels;
 
@@ -35,7 +36,7 @@ public:
 private:
     ConsoleSink() = default;
 
-    QMutex Lock;
+    std::mutex Lock;
     MessagePanels* Target = nullptr;
     QStringList Queued;
     bool DeliveryPosted = false;

@@ -12,10 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+
+#include <algorithm>
 
 TearOffTabDock* MessagePanels::DockSystem = nullptr;
 SystemLogPlainText* MessagePanels::TxeditSystem = nullptr;
@@ -69,6 +72,15 @@ void copyPanel(QPlainTextEdit* view)
     view->moveCursor(QTextCursor::End);
 }
 
+// Queued console lines are appended in slices for at most the budget, then
+// the window gets to paint before the next delivery.
+const int LinesPerSlice = 500;
+const qint64 DeliveryBudgetMs = 10;
+const QEvent::Type DeliveryEvent = static_cast<QEvent::Type>(QEvent::User + 140);
+
+// The errors one "Vantrel Error" box lists.
+const int MaxErrorsInBox = 10;
+
 // Commands of the panel menus, by their rows in the command table.
 const int NextRowCommand = 53;
 const int CopyCommand = 65;
@@ -76,7 +88,8 @@ const int EraseCommand = 70;
 } // namespace
 
 MessagePanels::MessagePanels(TearOffMain* window, QAction* openTraceCommand)
-    : QObject(window), Window(window), OpenTraceCommand(openTraceCommand)
+    : QObject(window), Window(window), OpenTraceCommand(openTraceCommand),
+      EntryIcon(commandIcon(NextRowCommand))
 {
     StatusBar = window->statusBar();
     MakeSystemLog();
@@ -137,7 +150,7 @@ void MessagePanels::PrintToSystemLog(const QString& text)
 {
     ShellMessages::PrintToSystemLog(text);
     if (DockSystem && TxeditSystem)
-        TxeditSystem->insertDataToText(SystemLogPlainText::TimeTextNow(), commandIcon(NextRowCommand), text);
+        TxeditSystem->insertDataToText(SystemLogPlainText::TimeTextNow(), EntryIcon, text);
 }
 
 void MessagePanels::PrintToSystemLogNoTimestamp(const QString& text)
@@ -163,17 +176,59 @@ void MessagePanels::AddStringToDebugPanel(cchar* text)
     AddDebugText(ShellServices::FromEngine(text));
 }
 
+bool MessagePanels::DebugPanelTakesLines()
+{
+    // A panel the user switched off is not placed in any window; what is
+    // traced meanwhile is not kept for it.
+    return DockDebug && TxeditDebug && !TxeditDebug->isHidden() && DockDebug->IsPlaced();
+}
+
+void MessagePanels::PostDelivery()
+{
+    // Paint requests wait at low priority; a delivery at normal priority
+    // would be handled before them for as long as lines keep coming.
+    QCoreApplication::postEvent(this, new QEvent(DeliveryEvent), Qt::LowEventPriority);
+}
+
+bool MessagePanels::event(QEvent* event)
+{
+    if (event->type() != DeliveryEvent) return QObject::event(event);
+    DeliverQueuedLines();
+    return true;
+}
+
 void MessagePanels::DeliverQueuedLines()
 {
-    const QStringList lines = ConsoleSink::Instance().TakeQueued();
-    if (!lines.isEmpty()) AddDebugText(lines.join('\n'));
+    if (BacklogNext >= Backlog.size())
+    {
+        Backlog = ConsoleSink::Instance().TakeQueued();
+        BacklogNext = 0;
+    }
+    QElapsedTimer spent;
+    spent.start();
+    while (BacklogNext < Backlog.size() && spent.elapsed() < DeliveryBudgetMs)
+    {
+        const int count = std::min(LinesPerSlice, Backlog.size() - BacklogNext);
+        AddDebugText(QStringList(Backlog.mid(BacklogNext, count)).join('\n'));
+        BacklogNext += count;
+    }
+    if (BacklogNext < Backlog.size())
+        PostDelivery();
+    else
+        Backlog.clear();
+}
+
+void MessagePanels::DeliverAllQueuedLines()
+{
+    const QStringList rest = Backlog.mid(BacklogNext) + ConsoleSink::Instance().TakeQueued();
+    Backlog.clear();
+    BacklogNext = 0;
+    if (!rest.isEmpty()) AddDebugText(rest.join('\n'));
 }
 
 void MessagePanels::AddDebugText(const QString& text)
 {
-    // A panel the user switched off is not placed in any window; what is
-    // traced meanwhile is not kept for it.
-    if (!DockDebug || !TxeditDebug || TxeditDebug->isHidden() || !DockDebug->IsPlaced()) return;
+    if (!DebugPanelTakesLines()) return;
     TxeditDebug->appendPlainText(text);
     QScrollBar* bar = TxeditDebug->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -183,11 +238,16 @@ void MessagePanels::ShowCritical(const QString& text)
 {
     if (CriticalOpen)
     {
-        CriticalText += "\n\n" + text;
-        UserDialogs::Current().SetCriticalText(CriticalText);
+        // A box that grew with every error of a burst would outgrow the
+        // screen: past a few, it only counts them.
+        if (++CriticalCount <= MaxErrorsInBox) CriticalText += "\n\n" + text;
+        const int more = CriticalCount - MaxErrorsInBox;
+        UserDialogs::Current().SetCriticalText(
+            more > 0 ? CriticalText + QString("\n\n(%1 more, see the Debug panel)").arg(more) : CriticalText);
         return;
     }
     CriticalOpen = true;
+    CriticalCount = 1;
     CriticalText = text;
     UserDialogs::Current().Critical(TearOffMain::Me, "Vantrel Error", CriticalText);
     CriticalOpen = false;
@@ -259,6 +319,7 @@ void MessagePanels::CopySystemLog()
 
 void MessagePanels::CopyDebug()
 {
+    DeliverAllQueuedLines();
     copyPanel(TxeditDebug);
 }
 
@@ -269,5 +330,9 @@ void MessagePanels::ClearSystemLog()
 
 void MessagePanels::ClearDebug()
 {
+    // Lines traced before the command go with it.
+    ConsoleSink::Instance().TakeQueued();
+    Backlog.clear();
+    BacklogNext = 0;
     if (TxeditDebug) TxeditDebug->clear();
 }

@@ -22,6 +22,7 @@
 
 #include "ShellMessages.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,6 +71,12 @@ public:
     // to the box already open.
     void ShowCritical(const QString& text);
 
+    // Whether the Debug panel exists and is switched on (GUI thread).
+    static bool DebugPanelTakesLines();
+    // Asks for a delivery of the queued console lines from the event loop,
+    // behind the paints already asked for (any thread).
+    void PostDelivery();
+
 signals:
     void SignalAddStringToDebugPanel(cchar* text);
     void SignalInformation(cchar* text);
@@ -83,17 +90,30 @@ public slots:
     void CopyDebug();
     void ClearSystemLog();
     void ClearDebug();
-    // Delivers the lines that other threads traced since the last delivery.
+    // Appends queued console lines to the Debug panel: a slice of them, and
+    // asks for another delivery for the rest, so the window still repaints
+    // while a thread floods the trace.
     void DeliverQueuedLines();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void MakeSystemLog();
     void MakeDebug();
     void AddDebugText(const QString& text);
+    void DeliverAllQueuedLines();
     void Popup(QMenu* menu, QWidget* from, const QPoint& pos);
 
     TearOffMain* Window;
     QPointer<QAction> OpenTraceCommand;
+    // The icon beside every timed entry, loaded once.
+    QIcon EntryIcon;
+
     bool CriticalOpen = false;
     QString CriticalText;
+    int CriticalCount = 0;
+    // Lines taken from the console queue, delivered from Backlog[BacklogNext] on.
+    QStringList Backlog;
+    int BacklogNext = 0;
 };

@@ -54,7 +54,10 @@ int SystemLogPlainText::EntryOfBlock(const QTextBlock& block)
 
 void SystemLogPlainText::updateTimeIconAreaWidth(int)
 {
-    setViewportMargins(timeIconAreaWidth(), 0, 0, 0);
+    // Setting the margins lays the scroll area out again: only on a change,
+    // not for every entry.
+    const QMargins margins(timeIconAreaWidth(), 0, 0, 0);
+    if (viewportMargins() != margins) setViewportMargins(margins);
 }
 
 void SystemLogPlainText::updateTimeIconArea(const QRect& rect, int dy)
@@ -75,8 +78,8 @@ void SystemLogPlainText::resizeEvent(QResizeEvent* event)
 
 void SystemLogPlainText::insertDataToText(const QString& time, const QIcon& icon, const QString& text)
 {
-    moveCursor(QTextCursor::End);
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
     if (document()->isEmpty()) HasText = false;
     if (HasText) cursor.insertBlock();
     // The entry starts in the block the cursor stands in now: a fresh one, or
@@ -84,7 +87,8 @@ void SystemLogPlainText::insertDataToText(const QString& time, const QIcon& icon
     cursor.block().setUserState(TimeList.size());
     cursor.insertText(text);
     if (!HasText) HasText = !text.trimmed().isEmpty();
-    setTextCursor(cursor);
+    // The view's own cursor to the end, which shows the newest entry.
+    moveCursor(QTextCursor::End);
     TimeList.append(time);
     const QSize size = icon.actualSize(QSize(IconSize, IconSize));
     ImageList.append(icon.pixmap(size, QIcon::Normal, QIcon::Off));

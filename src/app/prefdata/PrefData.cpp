@@ -13,8 +13,18 @@
 // into static data, where the named colours and lighter() would run code
 // before main.
 
-Halvo::IniFile PrefGlobal::Ini;
-Halvo::IniFile PrefGlobal::IniImport;
+Halvo::IniFile& PrefGlobal::Ini()
+{
+    static Halvo::IniFile ini;
+    return ini;
+}
+
+Halvo::IniFile& PrefGlobal::IniImport()
+{
+    static Halvo::IniFile ini;
+    return ini;
+}
+
 QByteArray PrefGlobal::IniFilePath;
 int PrefGlobal::IniFileLocation;
 QString PrefGlobal::ProgrammStartPath;
@@ -24,7 +34,12 @@ QString PrefGlobal::DefaultSaveDir;
 QString PrefGlobal::CompareProgramm;
 QString PrefGlobal::LastOpenExtension;
 
-QDateTime PrefGlobal::NextUpgradeCheckDateTime;
+QDateTime& PrefGlobal::NextUpgradeCheckDateTime()
+{
+    static QDateTime next;
+    return next;
+}
+
 bool PrefGlobal::AutoUpgrade;
 bool PrefGlobal::CreateLogFile;
 int PrefGlobal::PanesStartDock;
@@ -37,7 +52,8 @@ bool PrefGlobal::PanelSystemLog;
 bool PrefGlobal::PanelDebug;
 bool PrefGlobal::ShowOnStartup;
 int PrefGlobal::ForceUpgradeFromGui;
-int PrefGlobal::DebugLevel;
+// The built-in default holds from the start, before the settings are read.
+int PrefGlobal::DebugLevel = 1;
 bool PrefGlobal::RDebugMode;
 
 ToolbarShown PrefGlobal::GlobalToolbars[GlobalToolbarsCount];
@@ -45,7 +61,11 @@ ToolbarShown PrefGlobal::BaseToolbars[BaseToolbarsCount];
 
 const char* const PrefGlobal::FontGroupNames[FontGroups] = {"Table View", "Side Panels", "System Log",
                                                             "Find Dialog", "Line numbers"};
-QFont PrefGlobal::Fonts[FontGroups];
+QFont& PrefGlobal::FontTable::operator[](int group) const
+{
+    static QFont fonts[FontGroups];
+    return fonts[group];
+}
 
 const QRgb PrefGlobal::AuxTreeDefColors[DefaultColorsCount] = {
     0xFFFFFF66, 0xFFFF66FF, 0xFF00CCFF, 0xFF339999, 0xFF66FFFF, 0xFFCCFF33, 0xFF999966,
@@ -133,7 +153,7 @@ void PrefGlobal::ResetValues()
     CompareProgramm.clear();
     LastOpenExtension.clear();
 
-    NextUpgradeCheckDateTime = QDateTime::currentDateTime();
+    NextUpgradeCheckDateTime() = QDateTime::currentDateTime();
     AutoUpgrade = true;
     CreateLogFile = true;
     PanesStartDock = 0;
@@ -213,12 +233,12 @@ void PrefGlobal::Load()
     PanesStartDockSaved = PanesStartDock;
     StartTraceFile();
     LoadToolbars();
-    LoadImportFile(IniImport, ImportModesList, false, true);
+    LoadImportFile(IniImport(), ImportModesList, false, true);
     LoadScripts();
     LoadSearchHistory();
     LoadConnections();
     LoadSaveDirs();
-    LoadTableOnly(true, Ini, ParamsTabTable, prefTqTable);
+    LoadTableOnly(true, Ini(), ParamsTabTable, prefTqTable);
     LoadFonts();
     LoadColors();
     LoadSavedDocks();
@@ -233,11 +253,11 @@ void PrefGlobal::Save()
     SaveScripts();
     SaveSearchHistory();
     SaveConnections();
-    SaveTableOnly(true, Ini, ParamsTabTable, prefTqTable, nullptr);
+    SaveTableOnly(true, Ini(), ParamsTabTable, prefTqTable, nullptr);
     SaveFonts();
     SaveColors();
     SaveWorkingDirs();
-    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini);
+    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::Reset()

@@ -45,8 +45,10 @@ public:
     PrefGlobal() = delete;
 
     // --- files and paths ---
-    static Halvo::IniFile Ini;
-    static Halvo::IniFile IniImport;
+    // The two settings files, made on first use: nothing of class type is
+    // constructed before the program's start-up reaches it.
+    static Halvo::IniFile& Ini();
+    static Halvo::IniFile& IniImport();
     // The settings directory ending in "/" (file-name encoding); empty while
     // no usable directory was found, and then nothing is written anywhere.
     static QByteArray IniFilePath;
@@ -62,7 +64,7 @@ public:
     static QString LastOpenExtension;
 
     // --- global settings ---
-    static QDateTime NextUpgradeCheckDateTime;
+    static QDateTime& NextUpgradeCheckDateTime();
     static bool AutoUpgrade;
     static bool CreateLogFile;
     static int PanesStartDock;
@@ -85,7 +87,12 @@ public:
 
     static constexpr int FontGroups = 5;
     static const char* const FontGroupNames[FontGroups];
-    static QFont Fonts[FontGroups];
+    // Indexed like an array (Fonts[group]); the fonts are made on first use.
+    struct FontTable
+    {
+        QFont& operator[](int group) const;
+    };
+    static constexpr FontTable Fonts{};
 
     static constexpr int DefaultColorsCount = 21;
     static const QRgb AuxTreeDefColors[DefaultColorsCount];

@@ -11,7 +11,7 @@ void PrefGlobal::LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatDat
 
 void PrefGlobal::SaveImportFile()
 {
-    ImportStoreFormats(IniImport, ImportModesList);
-    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(IniImport);
+    ImportStoreFormats(IniImport(), ImportModesList);
+    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(IniImport());
     ImportWasEdited = false;
 }

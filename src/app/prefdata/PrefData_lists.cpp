@@ -111,9 +111,9 @@ void PrefGlobal::LoadScripts()
     for (int n = 0;; ++n)
     {
         const QByteArray section = numbered("Script", n);
-        if (!Ini.FindSection(section.constData())) break;
+        if (!Ini().FindSection(section.constData())) break;
         if (n == 0) Scripts.clear();
-        Scripts.append(readScript(Ini, section.constData()));
+        Scripts.append(readScript(Ini(), section.constData()));
     }
 }
 
@@ -122,14 +122,14 @@ void PrefGlobal::SaveScripts()
     int n = 0;
     for (const ScriptData& script : Scripts)
     {
-        RewriteSection(Ini, numbered("Script", n++).constData(),
+        RewriteSection(Ini(), numbered("Script", n++).constData(),
                        {{"Path", PathToIni(script.Path)},
                         {"Counter", QByteArray::number(script.Counter)},
                         {"DateTime", ToIni(script.DateTime.toString(Qt::ISODate))},
                         {"ExecTime", QByteArray::number(static_cast<qlonglong>(script.ExecTime))},
                         {"Status", QByteArray::number(script.Status)}});
     }
-    DeleteNumberedSections(Ini, "Script", n);
+    DeleteNumberedSections(Ini(), "Script", n);
 }
 
 // --- quick-search history ---
@@ -137,7 +137,7 @@ void PrefGlobal::SaveScripts()
 void PrefGlobal::LoadSearchHistory()
 {
     SearchHistory = {SearchHistStruct()};
-    const Halvo::IniSection* section = Ini.FindSection(QuickSearch);
+    const Halvo::IniSection* section = Ini().FindSection(QuickSearch);
     if (!section) return;
     int examined = 0;
     for (const Halvo::DListEnt* e = section->Lines.First; e && examined < HistoryLinesRead;
@@ -164,25 +164,25 @@ void PrefGlobal::SaveSearchHistory()
         if (!written.contains(line.Key)) lines.append(line);
         written.insert(line.Key);
     }
-    RewriteSection(Ini, QuickSearch, lines);
+    RewriteSection(Ini(), QuickSearch, lines);
 }
 
 // --- connections ---
 
 void PrefGlobal::LoadConnections()
 {
-    loadConnectionList(Ini, ConnectionIp, "IP", ConnectIpList);
-    loadConnectionList(Ini, ConnectionQuery, "QUERY", ConnectQueryList);
-    ReadText(Ini, Connections, "FirstPort", FirstPort);
-    ReadText(Ini, Connections, "SecondPort", SecondPort);
+    loadConnectionList(Ini(), ConnectionIp, "IP", ConnectIpList);
+    loadConnectionList(Ini(), ConnectionQuery, "QUERY", ConnectQueryList);
+    ReadText(Ini(), Connections, "FirstPort", FirstPort);
+    ReadText(Ini(), Connections, "SecondPort", SecondPort);
 }
 
 void PrefGlobal::SaveConnections()
 {
-    saveConnectionList(Ini, ConnectionIp, "IP", ConnectIpList);
-    saveConnectionList(Ini, ConnectionQuery, "QUERY", ConnectQueryList);
-    WriteText(Ini, Connections, "FirstPort", FirstPort);
-    WriteText(Ini, Connections, "SecondPort", SecondPort);
+    saveConnectionList(Ini(), ConnectionIp, "IP", ConnectIpList);
+    saveConnectionList(Ini(), ConnectionQuery, "QUERY", ConnectQueryList);
+    WriteText(Ini(), Connections, "FirstPort", FirstPort);
+    WriteText(Ini(), Connections, "SecondPort", SecondPort);
 }
 
 // --- layout ---
@@ -190,7 +190,7 @@ void PrefGlobal::SaveConnections()
 void PrefGlobal::SaveDocks(const QList<TearOffDockSaving>& savings)
 {
     if (!OpenInSavedWindows) return;
-    WriteDockSavings(Ini, savings);
+    WriteDockSavings(Ini(), savings);
 }
 
 void PrefGlobal::LoadSavedDocks()
@@ -199,7 +199,7 @@ void PrefGlobal::LoadSavedDocks()
         SavedDocksList.removeLast();
     if (!OpenInSavedWindows) return;
     QList<TearOffDockSaving> documents;
-    for (const TearOffDockSaving& saving : ReadDockSavings(Ini))
+    for (const TearOffDockSaving& saving : ReadDockSavings(Ini()))
     {
         if (saving.Name == SystemDockName)
             SavedDocksList[0] = saving;

@@ -240,12 +240,12 @@ int PrefGlobal::SetWorkingDir(int where)
         // Nothing on disk yet: the settings held in memory go to the new place.
         IniFilePath = targetPath;
         IniFileLocation = where;
-        Ini.Construct(IniFilePath.constData(), IniName, IniExtension, true);
-        IniImport.Construct(IniFilePath.constData(), ImportName, IniExtension, true);
-        Ini.Modified = 1;
-        CheckIniFlushAndMsg(Ini);
-        if (IniImport.FirstSection()) IniImport.Modified = 1;
-        CheckIniFlushAndMsg(IniImport);
+        Ini().Construct(IniFilePath.constData(), IniName, IniExtension, true);
+        IniImport().Construct(IniFilePath.constData(), ImportName, IniExtension, true);
+        Ini().Modified = 1;
+        CheckIniFlushAndMsg(Ini());
+        if (IniImport().FirstSection()) IniImport().Modified = 1;
+        CheckIniFlushAndMsg(IniImport());
         ShellMessages::Current().PrintToSystemLog("Ini-files moved to directory: " +
                                                   QFile::decodeName(IniFilePath));
         return IniFileLocation;
@@ -253,7 +253,7 @@ int PrefGlobal::SetWorkingDir(int where)
 
     // What is moved must be what the program holds: an unwritten change
     // would be lost when the files are read again from the new place.
-    if (!CheckIniFlushAndMsg(Ini) || !CheckIniFlushAndMsg(IniImport)) return IniFileLocation;
+    if (!CheckIniFlushAndMsg(Ini()) || !CheckIniFlushAndMsg(IniImport())) return IniFileLocation;
     ReleaseFiles();
     QList<Transfer> files;
     for (const char* name : {IniName, ImportName})
@@ -303,19 +303,19 @@ void PrefGlobal::BindFiles()
     // Without a settings directory the models stay unbound: nothing is read,
     // and nothing is written into whatever the current directory is.
     if (IniFilePath.isEmpty()) return;
-    Ini.Construct(IniFilePath.constData(), IniName, IniExtension, false);
-    IniImport.Construct(IniFilePath.constData(), ImportName, IniExtension, false);
+    Ini().Construct(IniFilePath.constData(), IniName, IniExtension, false);
+    IniImport().Construct(IniFilePath.constData(), ImportName, IniExtension, false);
 }
 
 void PrefGlobal::ReleaseFiles()
 {
-    Ini.Destruct();
-    IniImport.Destruct();
+    Ini().Destruct();
+    IniImport().Destruct();
     // An unbound model (no settings directory) is not freed by Destruct.
-    Ini.IniParser::Destruct();
-    IniImport.IniParser::Destruct();
-    Ini.Modified = 0;
-    IniImport.Modified = 0;
+    Ini().IniParser::Destruct();
+    IniImport().IniParser::Destruct();
+    Ini().Modified = 0;
+    IniImport().Modified = 0;
 }
 
 // --- the trace file and the temporary directory ---

@@ -25,6 +25,11 @@ QByteArray colorKey(int n)
 // The installed font closest to what the text described.
 QFont fromDescription(const QString& description, const QFont& current)
 {
+    // The shapes the toolkit refuses (with a warning of its own) keep the
+    // current font.
+    const QStringList parts = description.split(',');
+    const int count = parts.size();
+    if ((count > 2 && count < 9) || count > 17 || parts.first().trimmed().isEmpty()) return current;
     QFont font = current;
     if (!font.fromString(description)) return current;
     // Only a named style can be looked up; without one the database would
@@ -43,7 +48,7 @@ void PrefGlobal::LoadFonts()
     for (int i = 0; i < FontGroups; ++i)
     {
         QString description = Fonts[i].toString();
-        ReadText(Ini, FontsSection, FontGroupNames[i], description);
+        ReadText(Ini(), FontsSection, FontGroupNames[i], description);
         Fonts[i] = fromDescription(description, Fonts[i]);
     }
 }
@@ -51,7 +56,7 @@ void PrefGlobal::LoadFonts()
 void PrefGlobal::SaveFonts()
 {
     for (int i = 0; i < FontGroups; ++i)
-        WriteText(Ini, FontsSection, FontGroupNames[i], Fonts[i].toString());
+        WriteText(Ini(), FontsSection, FontGroupNames[i], Fonts[i].toString());
 }
 
 // --- colour scheme ---
@@ -63,7 +68,7 @@ void PrefGlobal::LoadColors()
     for (; count < ColorsReadMax; ++count)
     {
         uint32_t rgb = 0;
-        if (!ReadColor(Ini, ColorScheme, colorKey(count).constData(), rgb) || rgb == 0) break;
+        if (!ReadColor(Ini(), ColorScheme, colorKey(count).constData(), rgb) || rgb == 0) break;
         ColorsList.append(QColor::fromRgb(rgb));
     }
     if (count < ColorsReadMax) CheckColorListPolicy(count);
@@ -75,9 +80,9 @@ void PrefGlobal::SaveColors()
     // Keys cannot be removed one by one: a scheme that became shorter is
     // written into a fresh section. No more colours than a load takes back.
     const int count = ColorsList.size() < ColorsReadMax ? ColorsList.size() : ColorsReadMax;
-    if (Ini.FindLine(ColorScheme, colorKey(count).constData())) Ini.DeleteSection(ColorScheme);
+    if (Ini().FindLine(ColorScheme, colorKey(count).constData())) Ini().DeleteSection(ColorScheme);
     for (int n = 0; n < count; ++n)
-        WriteColor(Ini, ColorScheme, colorKey(n).constData(), ColorsList[n].rgba());
+        WriteColor(Ini(), ColorScheme, colorKey(n).constData(), ColorsList[n].rgba());
 }
 
 void PrefGlobal::CheckColorListPolicy(int count)

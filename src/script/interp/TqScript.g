@@ -116,8 +116,29 @@ static void tqScriptCloseLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN opened)
     ctx->levels = 0;
 }
 
+// Blanks and comments go to the hidden channel, where the parser never
+// sees them. A lexer that feeds the parser drops them instead (dropHidden):
+// they would be made, kept and stepped over for nothing, and they are
+// almost half of a script's tokens.
+@lexer::context
+{
+    ANTLR3_BOOLEAN dropHidden;
+}
+
+@lexer::apifuncs
+{
+    ctx->dropHidden = ANTLR3_FALSE;
+}
+
+@lexer::members
+{
+#define TQSCRIPT_HIDE() if (ctx->dropHidden) { SKIP(); } else { LEXSTATE->channel = HIDDEN; }
+}
+
 // ---- program and statements ----
 
+// A script runs whole or not at all: a token after the last statement that
+// cannot begin another is an error, not the quiet end of the program.
 program
     : stmt+ EOF -> ^(PROGRAM stmt+)
     ;
@@ -512,15 +533,15 @@ COMA_STRINGS
     ;
 
 COMMENT
-    : '/*' (options { greedy = false; } : .)* '*/' { $channel = HIDDEN; }
+    : '/*' (options { greedy = false; } : .)* '*/' { TQSCRIPT_HIDE(); }
     ;
 
 // The line break belongs to the comment; the last line of a file may end
 // without one.
 LINE_COMMENT
-    : '//' (~('\n' | '\r'))* ('\r'? '\n')? { $channel = HIDDEN; }
+    : '//' (~('\n' | '\r'))* ('\r'? '\n')? { TQSCRIPT_HIDE(); }
     ;
 
 WS
-    : (' ' | '\t' | '\n' | '\r\n')+ { $channel = HIDDEN; }
+    : (' ' | '\t' | '\n' | '\r\n')+ { TQSCRIPT_HIDE(); }
     ;

@@ -31,6 +31,8 @@ bool readAll(int fd, off_t size, std::string& bytes)
     {
         const ssize_t n = read(fd, chunk, sizeof(chunk));
         if (n == 0) return true;
+        // A file that grows while it is read stops at the limit.
+        if (bytes.size() > static_cast<size_t>(TQSCRIPT_MAX_FILE_BYTES)) return false;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         bytes.append(chunk, static_cast<size_t>(n));
@@ -58,6 +60,8 @@ TqScriptFileStatus TqScriptReadFile(const QByteArray& encoded, std::string& byte
         status = TqScriptFileStatus::Unreadable;
     else if (!S_ISREG(st.st_mode))
         status = TqScriptFileStatus::NotRegular;
+    else if (st.st_size > TQSCRIPT_MAX_FILE_BYTES)
+        status = TqScriptFileStatus::TooLarge;
     else if (!readAll(fd, st.st_size, bytes))
         status = TqScriptFileStatus::Unreadable;
     close(fd);
@@ -77,6 +81,8 @@ const char* TqScriptFileStatusText(TqScriptFileStatus status)
             return "Script file is not a regular file";
         case TqScriptFileStatus::Unreadable:
             return "Script file cannot be read";
+        case TqScriptFileStatus::TooLarge:
+            return "Script file is too large";
     }
     return "";
 }

@@ -12,7 +12,12 @@ enum class TqScriptFileStatus
     Missing,
     NotRegular,
     Unreadable,
+    TooLarge,
 };
+
+// The largest script file read: the recognisers take some hundred bytes for
+// every token, so a larger script could not be parsed in memory anyway.
+constexpr long long TQSCRIPT_MAX_FILE_BYTES = 64ll << 20;
 
 // Reads the file at path (converted with QFile::encodeName) into bytes.
 TqScriptFileStatus TqScriptReadFile(const QString& path, std::string& bytes);

@@ -115,6 +115,8 @@ const char* TqScriptSource::OpenBytes(std::string bytes, const char* name)
 
 const char* TqScriptSource::Build()
 {
+    // The stream counts in 32 bits.
+    if (Bytes.size() > static_cast<size_t>(TQSCRIPT_MAX_FILE_BYTES)) return "Script is too large";
     // The stream reads the bytes in place; they stay in Bytes until Close.
     Input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(Bytes.data()), ANTLR3_ENC_8BIT,
                                   static_cast<ANTLR3_UINT32>(Bytes.size()),
@@ -127,6 +129,8 @@ const char* TqScriptSource::Build()
         return "Unable to create the lexer due to malloc() failure";
     }
     Lexer->pLexer->rec->displayRecognitionError = displayScriptRecognitionError;
+    // The parser never sees blanks and comments; they are not even made.
+    Lexer->dropHidden = ANTLR3_TRUE;
     Tokens = antlr3CommonTokenStreamSourceNew(TOKEN_STREAM_HINT, TOKENSOURCE(Lexer));
     if (!Tokens)
     {
@@ -165,6 +169,16 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
     return Tree;
 }
 
+const char* TqScriptSource::LexerGrammarName() const
+{
+    return Lexer ? Lexer->getGrammarFileName() : "";
+}
+
+const char* TqScriptSource::ParserGrammarName() const
+{
+    return Parser ? Parser->getGrammarFileName() : "";
+}
+
 uint32_t TqScriptSource::LexerErrors() const
 {
     return Lexer ? Lexer->pLexer->rec->state->errorCount : 0;
@@ -185,6 +199,7 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     std::vector<TqScriptToken> tokens;
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return tokens;
+    source.Lexer->dropHidden = ANTLR3_FALSE;
     pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
     for (;;)
     {
@@ -194,6 +209,18 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     }
     if (lexerErrors) *lexerErrors = source.LexerErrors();
     return tokens;
+}
+
+size_t TqScriptLexCount(const std::string& bytes, bool hidden)
+{
+    TqScriptSource source;
+    if (source.OpenBytes(bytes, "tokens")) return 0;
+    source.Lexer->dropHidden = hidden ? ANTLR3_FALSE : ANTLR3_TRUE;
+    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
+    size_t count = 0;
+    for (pANTLR3_COMMON_TOKEN t = ts->nextToken(ts); t && t->type != ANTLR3_TOKEN_EOF; t = ts->nextToken(ts))
+        ++count;
+    return count;
 }
 
 std::string TqScriptTreeString(ANTLR3_BASE_TREE_struct* tree)

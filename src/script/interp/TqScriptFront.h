@@ -56,6 +56,11 @@ public:
 
     void Close();
 
+    // The grammar's file name as the lexer and the parser report it, or ""
+    // when they are not built.
+    const char* LexerGrammarName() const;
+    const char* ParserGrammarName() const;
+
     std::string Bytes;
     std::string Name;
     bool TooDeep = false;
@@ -79,6 +84,10 @@ struct TqScriptToken
 // Every token the lexer makes of bytes, hidden ones included, and the
 // number of lexer errors.
 std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* lexerErrors = nullptr);
+
+// Runs the lexer alone over bytes and returns the number of tokens it made:
+// with the hidden blanks and comments, or as it feeds the parser, without.
+size_t TqScriptLexCount(const std::string& bytes, bool hidden);
 
 // The runtime's one-line parenthesised form of a tree (its toStringTree),
 // such as (PROGRAM (STMT_ASSIGN (IDENT_STMT x) = 1)), built without

@@ -2,13 +2,23 @@
 
 #include <climits>
 #include <ctime>
+#include <mutex>
 #include <sys/time.h>
 
 namespace Halvo
 {
 
+namespace
+{
+// The C library guards its zone state with a lock of its own, which the
+// thread sanitizer cannot see; calls from the threads of a load go through
+// this one as well. They are rare: each thread caches what it learns.
+std::mutex zoneLock;
+} // namespace
+
 void TIMER_OS::Init()
 {
+    std::lock_guard<std::mutex> hold(zoneLock);
     tzset();
 }
 
@@ -37,6 +47,7 @@ bool TIMER_OS::LocalOffsetAt(int64_t utcSeconds, int64_t* offsetSeconds)
 {
     const time_t t = static_cast<time_t>(utcSeconds);
     tm local{};
+    std::lock_guard<std::mutex> hold(zoneLock);
     if (!localtime_r(&t, &local)) return false;
     *offsetSeconds = local.tm_gmtoff;
     return true;
@@ -51,7 +62,11 @@ bool TIMER_OS::LocalMidnight(int64_t year, int month, int day, int64_t* seconds)
     local.tm_mon = month - 1;
     local.tm_mday = day;
     local.tm_isdst = -1;
-    const time_t t = mktime(&local);
+    time_t t;
+    {
+        std::lock_guard<std::mutex> hold(zoneLock);
+        t = mktime(&local);
+    }
     // -1 is also the failure value; no zone has a local midnight at
     // 1969-12-31 23:59:59 UTC, so it is taken as failure.
     if (t == static_cast<time_t>(-1)) return false;

@@ -1,0 +1,164 @@
+#include "TabBase.h"
+
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
+#include "ShellWindow.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+namespace
+{
+constexpr int ScriptOnOffCommand = 25;
+constexpr int RunScriptCommand = 106;
+constexpr int HighlightMatchesCommand = 75;
+constexpr int PinPhraseCommand = 83;
+constexpr int DockHorizontallyCommand = 26;
+constexpr int DockVerticallyCommand = 27;
+constexpr int DockDetachCommand = 28;
+constexpr int DockAttachCommand = 29;
+constexpr int CompareTabsCommand = 35;
+constexpr int ShowPresentationErrorsCommand = 42;
+} // namespace
+
+TabBase::TabBase(TqTable* table, PrefTable* prefs, QWidget* parent) : TearOffTabDock(parent)
+{
+    PrevConstruct();
+    if (prefs) CopyPrefs(*prefs);
+    Table = table;
+    TQ_ASSERT(tqGui, Table);
+}
+
+TabBase::~TabBase()
+{
+    if (TearOffMain::Me && TearOffMain::Me->TabDockList.size() == 2)
+        ShellWindow::Current().CreateScriptDock();
+    const char* prefix = GraphRoleValue == 1 ? "Graph "
+                         : FunctionsDocument ? "Functions document "
+                                             : "Document ";
+    const QString line =
+        QString::fromUtf8(prefix) + '"' + QString::fromUtf8(TableName()) + QStringLiteral("\" closed");
+    ShellServices::PrintToSystemLog(line);
+    ShellServices::PrintToStatusBar(line, false);
+    Halvo::TQ::Print(tqGui, 0, 2, "~TabBase", "~TabBase: %s (table: %s)", objectName().toUtf8().constData(),
+                     TableName());
+    ComActions::DeleteActions(*this);
+    if (Table) Table->Release();
+}
+
+void TabBase::PrevConstruct()
+{
+    ComActions::CreateActions(this, *this, ComActionList, false);
+    CopyPrefs(PrefGlobal::ParamsTabTable);
+    const int side = PrefGlobal::LargeIcons ? 32 : 16;
+    setIconSize(QSize(side, side));
+}
+
+const char* TabBase::TableName() const
+{
+    return Table ? Table->Title() : "";
+}
+
+void TabBase::CopyPrefs(const PrefTable& prefs)
+{
+    Prefs = prefs;
+    if (QAction* highlight = Actions[HighlightMatchesCommand])
+        highlight->setData(Prefs.Jumps[JUMP_HIGHLIGHT]);
+    if (QAction* pin = Actions[PinPhraseCommand]) pin->setData(Prefs.Outline[JUMP_HIGHLIGHT]);
+}
+
+void TabBase::ClearChandges()
+{
+    if (Table) Table->Changed = false;
+}
+
+void TabBase::notImplemented()
+{
+    UserDialogs::Current().About(nullptr, QString(), QStringLiteral("NOT IMPLEMENTED!"));
+}
+
+// The dock moves, the presentation errors, and "Compare Selected Tabs" when
+// the marked tabs and the current dock make two documents to compare.
+void TabBase::TabContextMenu(QPoint pos)
+{
+    QMenu menu;
+    for (int id : {DockHorizontallyCommand, DockVerticallyCommand, DockDetachCommand, DockAttachCommand})
+        menu.addAction(Actions[id]);
+    menu.addSeparator();
+    menu.addAction(Actions[ShowPresentationErrorsCommand]);
+    TearOffMain* main = TearOffMain::Me;
+    if (main)
+    {
+        const int marked = main->SelectedTabList.size();
+        const bool documentCurrent = ShellWindow::Current().GetCurrentDockAsTabBase() != nullptr;
+        if ((marked == 1 && documentCurrent) || (marked == 2 && !documentCurrent))
+        {
+            menu.addSeparator();
+            menu.addAction(Actions[CompareTabsCommand]);
+        }
+    }
+    UserDialogs::Current().ExecMenu(&menu, mapToGlobal(pos));
+}
+
+bool TabBase::IsDocumentChanged()
+{
+    if (GraphRoleValue == 1) return false;
+    return Table && Table->Changed;
+}
+
+void TabBase::CallBeforeClose()
+{
+    TearOffTabDock* script = ShellWindow::Current().ScriptDock();
+    if (ScriptPaneState != 0 && script && TearOffMain::Me) script->setParent(TearOffMain::Me);
+}
+
+void TabBase::SaveData()
+{
+    Save();
+}
+
+void TabBase::NotSaveData()
+{
+    ClearChandges();
+}
+
+void TabBase::SetTabDockFocus() {}
+
+void TabBase::ChangeActive(bool active)
+{
+    Halvo::TQ::Print(tqGui, 0, 2, "ChangeActive", "Tab %s %s (table: %s)",
+                     active ? "activated" : "deactivated", objectName().toUtf8().constData(), TableName());
+    if (active)
+    {
+        ShellWindow& shell = ShellWindow::Current();
+        if (QAction* scriptOnOff = shell.MainAction(ScriptOnOffCommand))
+            scriptOnOff->setChecked(ScriptPaneState != 0);
+        if (QAction* run = shell.MainAction(RunScriptCommand)) run->setEnabled(ScriptPaneState != 0);
+    }
+    RecalculatePressedButtons();
+}
+
+QString TabBase::DocumentPath() const
+{
+    return Table ? QFile::decodeName(Table->Path()) : QString();
+}
+
+int TabBase::GraphRole() const
+{
+    return GraphRoleValue;
+}
+
+void TabBase::JumpToEnd() {}
+
+void TabBase::MakeNextStopPos(int) {}
+void TabBase::MakePrevStopPos(int) {}
+void TabBase::RecalculatePressedButtons() {}
+QWidget* TabBase::GoToLineEdit()
+{
+    return nullptr;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The base of every document tab (table and graph): a tab dock that owns its
+// command actions, shares one record table and keeps its own copy of the view
+// preferences. Every document command is a virtual slot with an empty or
+// minimal body here; the table and graph tabs override what they support, so
+// a command on a tab kind that does not support it does nothing.
+
+#include "ComActionBase.h"
+#include "PrefTable.h"
+#include "TearOffTabDock.h"
+
+class TqTable;
+
+class TabBase : public TearOffTabDock, public VantrelComActions
+{
+    Q_OBJECT
+    Q_INTERFACES(VantrelComActions)
+
+public:
+    // A tab over a table that the loader filled: the loader's reference
+    // passes to the tab. The table must not be null.
+    TabBase(TqTable* table, PrefTable* prefs, QWidget* parent);
+    ~TabBase() override;
+
+    static const ComActionBinding ComActionList[];
+
+    TqTable* Table = nullptr;
+    bool FunctionsDocument = false;
+    int GraphRoleValue = 0; // 0 table, 1 graph tab, 2 table whose graph is open
+    PrefTable Prefs;
+    int Rows = 0;
+    int Filtered = 0;
+    int Selected = 0;
+    int ScriptPaneState = 0; // 0 not placed here, 1 placed and shown, 2 placed but covered
+    int QuickSearchMode = 3;
+    bool QuickSearchFlag = true;
+    // Set by "Jump to end": the view follows the end of a growing table
+    // until a click into it clears the flag.
+    bool AtEnd = true;
+
+    void CopyPrefs(const PrefTable& prefs);
+    void ClearChandges();
+
+    // Operations of the main window's forwarding slots.
+    virtual void MakeNextStopPos(int kind);
+    virtual void MakePrevStopPos(int kind);
+    virtual void RecalculatePressedButtons();
+    // True for the table tab, which overrides it; a graph tab is none.
+    virtual bool IsTableTab() const { return false; }
+    // The line edit that takes a row number, when the tab has one.
+    virtual QWidget* GoToLineEdit();
+
+    // The docking base's hooks.
+    void TabContextMenu(QPoint pos) override;
+    bool IsDocumentChanged() override;
+    void CallBeforeClose() override;
+    void SaveData() override;
+    void NotSaveData() override;
+    void SetTabDockFocus() override;
+    void ChangeActive(bool active) override;
+    QString DocumentPath() const override;
+    int GraphRole() const override;
+
+public slots:
+    virtual void SetCurrentPosition(int row);
+    virtual void RecalculateBase();
+    virtual void RecalculateWidth();
+    virtual void UpdateGraph();
+    virtual void RepaintGraph();
+    virtual void CloseGraph();
+    virtual void RecalculateGraphInformer();
+    virtual void RowsCopy();
+    virtual void RowsCopyAll();
+    virtual void JumpToPrevStopPos();
+    virtual void JumpToNextStopPos();
+    virtual void CreateGraph();
+    virtual void PrefColorize();
+    virtual void SavePdfFile();
+    virtual void SaveCSVFile();
+    virtual void SaveTXTFile();
+    virtual void SelectAll();
+    virtual void ClearSelection();
+    virtual void ClearHighlight();
+    virtual void SetBackColor();
+    virtual void GridOnOff();
+    virtual void StartGraphSelect();
+    virtual void EndGraphSelect();
+    virtual void GraphZoomIn();
+    virtual void GraphZoomOut();
+    virtual void FilterSelected();
+    virtual void JumpBack();
+    virtual void PrefTime0Here();
+    virtual void SelectByFuncContext();
+    virtual void CustomFind();
+    virtual void LoadCurrentToFind();
+    virtual void CopyOneCell();
+    virtual void SelectTIDsInTree();
+    virtual void SetRMaxRange();
+    virtual void GotoCurrentPos();
+    virtual void AddBookmarkAtCurrent();
+    virtual void RowsPasteToBottom();
+    virtual void PrintErrorsToLog();
+    virtual void PrintLineInfoToLog();
+    virtual void CompareTabs();
+    virtual void CopyRangesToTxt();
+    virtual void CopyRangesToRtf();
+    virtual void CompareTwoRanges();
+    virtual void JumpsTriggered();
+    virtual void OutlineTriggered();
+    virtual void CreateFuncsDoc();
+    virtual void UpdateBase();
+    virtual void UpdateTimeColumnWidth();
+    virtual void JumpToHome();
+    virtual void JumpToEnd();
+    virtual void RowsCopyByColors();
+
+    // The other slots of the binding list.
+    virtual void notImplemented();
+    virtual void Save();
+    virtual void SaveAs();
+    virtual void Close();
+    virtual void SidePanelsOnOff();
+    virtual void DockHorizontally();
+    virtual void DockVertically();
+    virtual void DockDetach();
+    virtual void DockAttach();
+    virtual void OpenFindDialog(const QString& expression = QString());
+    virtual void PrefMatchCase();
+    virtual void PrefInsertFunc();
+    virtual void PrefIndentText();
+    virtual void PrefRelativeTime();
+    virtual void PrefChooseColor4Selection();
+    virtual void PrefChooseColor4Highlight();
+    virtual void PrefChooseColor4Bookmark();
+    virtual void PrefShowPresenErrors();
+    virtual void PrefChooseAuxTreeLevels();
+    virtual void Go1StepBack();
+    virtual void Go1StepForward();
+    virtual void FindNext();
+    virtual void FindBack();
+    virtual void RowsPaste();
+    virtual void RowsDelete();
+    virtual void SelectByCond();
+    virtual void HighlightByCond();
+    virtual void FilterByCond();
+    virtual void ClearFilter();
+    virtual void BookmarkCurrentOnOff();
+    virtual void BookmarkByCond();
+    virtual void ClearBookmarks();
+    virtual void PinPhrase();
+    virtual void ClearPinned();
+    virtual void FindInHistory();
+    virtual void change_color_info_select();
+    virtual void change_new_color_info_select();
+    virtual void delete_outline();
+    virtual void CopyAuxTreeToClipboard();
+    virtual void CollapseExpandPanes();
+    virtual void CollapseAllPanes();
+    virtual void ExpandAllPanes();
+    virtual void DeleteInQuickSearch();
+    virtual void OutlineCopyAll();
+    virtual void SetFilterByOutline();
+    virtual void CopyInfo();
+    virtual void CopyAllInfo();
+    virtual void CopyInHistory();
+    virtual void CopyAllInHistory();
+    virtual void ReplayInHistory();
+    virtual void CollapseExpandHistory();
+    virtual void CollapseAllHistory();
+    virtual void ExpandAllHistory();
+
+private:
+    void PrevConstruct();
+    const char* TableName() const;
+};

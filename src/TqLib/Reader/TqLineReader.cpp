@@ -1,0 +1,39 @@
+#include "TqLineReader.h"
+
+int TqLineReader::Open()
+{
+    const int result = File2Tqd::Open();
+    if (result == 0) Input.Attach(File.Handle);
+    return result;
+}
+
+bool TqLineReader::NextLine(Line& line)
+{
+    line.Text = Input.Next(&line.Length, &line.Consumed);
+    return line.Text != nullptr;
+}
+
+int TqLineReader::Account(const Line& line, const Parsed& parsed)
+{
+    ++Lines;
+    if (parsed.Code != 0)
+    {
+        ++NumBad;
+        throw BadLine(Lines, parsed);
+    }
+    Accepted(parsed);
+    ++NumRead;
+    return line.Consumed;
+}
+
+void TqLineReader::End()
+{
+    Input.ThrowEnd(Lines, NumRead, NumBad);
+}
+
+int TqLineReader::ReadRecord()
+{
+    Line line;
+    if (!NextLine(line)) End();
+    return Account(line, Parse(line.Text, line.Length, *Rec));
+}

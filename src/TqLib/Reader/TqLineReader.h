@@ -1,0 +1,73 @@
+#pragma once
+// The base of the readers whose records are lines (CSV files, text logs).
+// Lines are independent of each other until they are counted, so reading a
+// record is three steps: the next line is cut from the input, parsed into a
+// record image (on any thread: parsing reads nothing of the reader but its
+// settings), and accounted for in file order (counts, bad lines). ReadRecord
+// runs the three on the calling thread; TqLineWorkers parses on threads of
+// its own with the same first and last step.
+
+#include "File2Tqd.h"
+#include "LineInput.h"
+
+#include <cstdint>
+
+class TqLineReader : public File2Tqd
+{
+public:
+    // One line cut from the input: writable and NUL-terminated, without its
+    // line end, and the bytes it consumed.
+    struct Line
+    {
+        char* Text = nullptr;
+        int Length = 0;
+        int Consumed = 0;
+    };
+
+    // What parsing one line found.
+    struct Parsed
+    {
+        uint32_t Code = 0; // 0: a record; else the error code of a bad line
+        // The reader's own facts about the line, for its message of a bad
+        // line and its counts.
+        int32_t Detail[3] = {};
+    };
+
+    explicit TqLineReader(const char* path) : File2Tqd(path) {}
+
+    int Open() override;
+    // The next line cut, parsed into Rec and accounted for. Throws
+    // TqLibExcept: the end of the input (code 1), a bad line (the reader's
+    // code, counted in NumBad), a read error (code 7, once; then the end).
+    int ReadRecord() final;
+    // The reader clears the whole image itself, so the loader must not clear
+    // NUM1, NUM2, NEST, ETIME and COUNT: a column or group may have filled them.
+    bool CarriesComputedFields() const override { return true; }
+
+    // The next line, in place until the next call; false at the end of the
+    // input and after a read error.
+    bool NextLine(Line& line);
+    // Fills image from the line (text may be changed in place). Safe to call
+    // from several threads at once for different images.
+    virtual Parsed Parse(char* text, int length, TqdProt& image) const = 0;
+    // In file order, once for each line cut: counts it and returns the bytes
+    // it consumed; throws the reader exception for a bad line.
+    int Account(const Line& line, const Parsed& parsed);
+    // After NextLine gave no line: throws the read error once as a bad
+    // record, then the end.
+    [[noreturn]] void End();
+
+    // Lines accounted for so far.
+    int LineCount() const { return Lines; }
+
+protected:
+    // Counts a good line the reader's own way (on the accounting thread).
+    virtual void Accepted(const Parsed&) {}
+    // The exception of bad line number line (from 1), after any warning of
+    // its own.
+    virtual TqLibExcept BadLine(int line, const Parsed& parsed) = 0;
+
+private:
+    int Lines = 0;
+    LineInput Input;
+};

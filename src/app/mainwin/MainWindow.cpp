@@ -1,0 +1,206 @@
+#include "MainWindow.h"
+
+#include "MessagePanels.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "TearOffDockSaving.h"
+#include "Resources.h"
+#include "TabBase.h"
+#include "TearOffTabDock.h"
+#include "UserDialogs.h"
+#include "VtlGlobals.h"
+#include "VantrelSecondary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+
+Halvo::TQCLASS tqUpgrade("UPGRADE");
+
+QList<QAction*> MainWindow::ToolbarActionList;
+TearOffTabDock* MainWindow::DockScript = nullptr;
+
+namespace
+{
+constexpr int IdleTimerPeriodMs = 600;
+} // namespace
+
+const char* MainWindow::BuildInformation()
+{
+    return "built " __DATE__ " " __TIME__ " with GCC " __VERSION__;
+}
+
+void MainWindow::Init()
+{
+    Resources::ComActionTable = ComActionRows;
+    Resources::ComActionTableSize = ComActionCount;
+    PrefGlobal::Load();
+}
+
+MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
+{
+    ComActions::CreateActions(this, *this, ComActionList, true);
+    InstallShortcutHolders();
+    VtlGlobals::LoadPixmaps();
+
+    setWhatsThis(QStringLiteral("index.html"));
+    qApp->installEventFilter(this);
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    const int side = PrefGlobal::LargeIcons ? 32 : 16;
+    setIconSize(QSize(side, side));
+
+    GlobalIdleTimer = new QTimer;
+    GlobalIdleTimer->start(IdleTimerPeriodMs);
+
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    MessagePanelsOwned = new MessagePanels(this, Actions[16]);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &MainWindow::CustomMainMenuRequested);
+    CreateScriptDock();
+    OpenSavedWindows(true);
+    MessagePanels::DockSystem->ShowOrHide(PrefGlobal::PanelSystemLog, true);
+    MessagePanels::DockDebug->ShowOrHide(PrefGlobal::PanelDebug, true);
+    if (property("MAX").toBool())
+        showMaximized();
+    else
+        show();
+    MessagePanelsOwned->StartConsole();
+    setMenuBar(MenuBarOwned);
+    // Shown at start whatever the setting says, so that a window never
+    // starts without its menus.
+    MenuBarOwned->setVisible(true);
+    ShellWindow::Install(this);
+}
+
+MainWindow::~MainWindow()
+{
+    // First, so that no trace line or message reaches the panels while the
+    // window goes.
+    delete MessagePanelsOwned;
+    MessagePanelsOwned = nullptr;
+    ShellWindow::Install(nullptr);
+    qApp->removeEventFilter(this);
+    DroppedUrls.clear();
+    ComActions::DeleteActions(*this);
+    ToolbarActionList.clear();
+    VtlGlobals::ReleasePixmaps();
+    delete GlobalIdleTimer;
+    GlobalIdleTimer = nullptr;
+}
+
+// The toolkit fires an action's shortcut only through a visible widget that
+// holds it. The menus may be hidden with the menu bar, so the window itself
+// holds every action that has a shortcut.
+void MainWindow::InstallShortcutHolders()
+{
+    for (QAction* action : Actions)
+        if (action && !action->shortcut().isEmpty()) addAction(action);
+}
+
+TearOffSecondary* MainWindow::CreateSecondaryWindow()
+{
+    return new VantrelSecondary(this);
+}
+
+void MainWindow::CloseMain()
+{
+    PrefGlobal::SaveDocks(CollectDockSavings(*this, MessagePanels::DockSystem, MessagePanels::DockDebug));
+}
+
+void MainWindow::AfterCloseAll()
+{
+    MessagePanels::ClearMembers();
+}
+
+bool MainWindow::IsSystemPanel(const TearOffTabDock* dock) const
+{
+    return dock && (dock == MessagePanels::DockSystem || dock == MessagePanels::DockDebug);
+}
+
+TabBase* MainWindow::GetCurrentDockAsTabBase()
+{
+    if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
+    return qobject_cast<TabBase*>(CurrentDock);
+}
+
+// The table and graph tabs come with their own parts of the program; until
+// then no dock is one.
+TabTable* MainWindow::GetCurrentDockAsTabTable()
+{
+    return nullptr;
+}
+
+TabGraph* MainWindow::GetCurrentDockAsTabGraph()
+{
+    return nullptr;
+}
+
+QAction* MainWindow::MainAction(int id)
+{
+    return Action(id);
+}
+
+TearOffTabDock* MainWindow::ScriptDock()
+{
+    return DockScript;
+}
+
+void MainWindow::CreateScriptDock()
+{
+    StubCalled("CreateScriptDock");
+}
+
+void MainWindow::SetCurrentFile(const QString& fileName)
+{
+    Halvo::TQ::Print(tqGui, 0, 2, "SetCurrentFile", "Current file: %s", fileName.toUtf8().constData());
+}
+
+uint64_t MainWindow::GetTIDFromString(const QString& text)
+{
+    return VtlGlobals::GetTIDFromString(text);
+}
+
+int MainWindow::CallHeaderDrag(QHeaderView*, QPoint)
+{
+    StubCalled("CallHeaderDrag");
+    return 0;
+}
+
+// Scope 0 is always available; a panel as current dock disables the rest;
+// otherwise the main window's own scope-1 commands are enabled and the tab
+// decides the table and graph commands it binds.
+void MainWindow::ChangeActive()
+{
+    const bool panelCurrent = IsSystemPanel(CurrentDock);
+    for (const ComActionBinding* row = ComActionList; row->Id != -1; ++row)
+    {
+        const uint32_t scope = Resources::ComActionTable[row->Id].scope;
+        Actions[row->Id]->setEnabled(scope == ComScopeAlways || (!panelCurrent && scope == ComScopeDocument));
+    }
+    TabBase* tab = panelCurrent ? nullptr : GetCurrentDockAsTabBase();
+    if (tab)
+    {
+        const uint32_t tabScope = tab->GraphRole() == 1 ? ComScopeGraph : ComScopeTable;
+        for (const ComActionBinding* row = TabBase::ComActionList; row->Id != -1; ++row)
+        {
+            const uint32_t scope = Resources::ComActionTable[row->Id].scope;
+            if (scope == ComScopeAlways) continue;
+            const bool enabled = scope == ComScopeDocument || scope == tabScope;
+            if (QAction* own = tab->Action(row->Id)) own->setEnabled(enabled);
+            if (QAction* mine = Actions[row->Id]) mine->setEnabled(enabled);
+        }
+        tab->RecalculatePressedButtons();
+    }
+    if (panelCurrent || tab) UserDialogs::Current().FindDialogChangeTab(nullptr);
+}
+
+void MainWindow::StubCalled(const char* slot)
+{
+    Halvo::TQ::Print(tqGui, 0, 1, slot, "%s: not available in this version", slot);
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The program's one main window: the command actions with their
+// application-wide shortcuts, the menu bar, seven main toolbars, the status
+// bar, the System Log and Debug panels, and the commands that act on the
+// window itself or pass on to the current document tab.
+
+#include "ColorIcons.h"
+#include "ComActionBase.h"
+#include "ShellServices.h"
+#include "ShellWindow.h"
+#include "TearOffMain.h"
+
+#include <QList>
+#include <QUrl>
+
+class MessagePanels;
+struct LayoutWalk;
+struct TearOffDockSaving;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+extern Halvo::TQCLASS tqUpgrade;
+
+class MainWindow : public TearOffMain, public ShellServices, public VantrelComActions, public ShellWindow
+{
+    Q_OBJECT
+    Q_INTERFACES(VantrelComActions)
+
+public:
+    explicit MainWindow(QApplication* app);
+    ~MainWindow() override;
+
+    // Publishes the command table and loads the settings; once, before the
+    // window is built.
+    static void Init();
+
+    static const ComActionBinding ComActionList[];
+    // One checkable action per tab toolbar kind: the "&Panel's Toolbar" menu.
+    static QList<QAction*> ToolbarActionList;
+    static TearOffTabDock* DockScript;
+
+    static constexpr const char* VersionText = "2.1.4002 alpha";
+    static const char* BuildInformation();
+
+    void ShowAllWindows();
+    // Places the system panels (and, with false, the saved documents) as
+    // the saved layout says.
+    void OpenSavedWindows(bool systemPanelsOnly);
+
+    MessagePanels* Panels() const { return MessagePanelsOwned; }
+    QMenuBar* MainMenuBar() const { return MenuBarOwned; }
+    QToolBar* MainToolbar(int index) const { return Toolbars[index]; }
+    QMenu* RecentFilesMenu() const { return RecentFiles; }
+
+    // The docking base's hooks.
+    TearOffSecondary* CreateSecondaryWindow() override;
+    void CloseMain() override;
+    void AfterCloseAll() override;
+    void ChangeActive() override;
+
+    // The shell interface of the layers below.
+    TabBase* GetCurrentDockAsTabBase() override;
+    TabTable* GetCurrentDockAsTabTable() override;
+    TabGraph* GetCurrentDockAsTabGraph() override;
+    QAction* MainAction(int id) override;
+    TearOffTabDock* ScriptDock() override;
+    void CreateScriptDock() override;
+    void SetCurrentFile(const QString& fileName) override;
+    int CallHeaderDrag(QHeaderView* header, QPoint pos) override;
+
+    static uint64_t GetTIDFromString(const QString& text);
+
+public slots:
+    // Window commands.
+    void CustomMainMenuRequested(const QPoint& pos);
+    void MainMenuShowHide();
+    void MainToolbarShowHide();
+    void LocalToolBarToggled(bool on);
+    void SysPanelsOnOff();
+    void OnShowOrHide(bool shown);
+    void DockHorizontally();
+    void DockVertically();
+    void DockDetach();
+    void DockAttach();
+    void CloseAll();
+    void About();
+    void Help();
+    void notImplemented();
+    void NewDbConnect();
+    void PreferencesDialog();
+    void CreateGraph();
+    void onTabMenuButton();
+
+    // Forwarded to the current document tab.
+    void Save();
+    void SaveAs();
+    void Close();
+    void OpenFindDialog();
+    void FindNext();
+    void FindBack();
+    void RowsCopy();
+    void RowsPaste();
+    void RowsDelete();
+    void BookmarkOnOff();
+    void SavePDFFile();
+    void SaveCSVFile();
+    void SaveTXTFile();
+    void JumpToPrevPoint();
+    void JumpToNextPoint();
+    void ToPrevStopPos();
+    void ToNextStopPos();
+    void NextSelectionOnly();
+    void NextBookmarkOnly();
+    void NextHighlightOnly();
+    void NextErrorsOnly();
+    void PrevSelectionOnly();
+    void PrevBookmarkOnly();
+    void PrevHighlightOnly();
+    void PrevErrorsOnly();
+    void JumpToHome();
+    void JumpToEnd();
+    void SelectAll();
+    void CreateFuncsDoc();
+
+    // Filled by the documents, update and Scripts-panel parts of the shell;
+    // until then they only trace the call.
+    void NewBlankDocument();
+    void LoadFile();
+    void ImportFile();
+    void ImportPrefDialog();
+    void CreateDocFromMyDbg();
+    void RunUpgrade();
+    void ScriptPannelOnOff();
+    void ScriptRun();
+    void ScriptStop();
+    void ScriptAdd();
+    void ScriptDel();
+    void ScriptCopy();
+    void ScriptClearCounter();
+    void ScriptExpand();
+    void ScriptCollapse();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void CreatePanels();
+    void InstallShortcutHolders();
+    QMenu* AddMenu(const char* title, std::initializer_list<int> ids);
+    void AddCommands(QWidget* target, std::initializer_list<int> ids);
+    bool IsSystemPanel(const TearOffTabDock* dock) const;
+    // The current tab when it is a table tab.
+    TabBase* CurrentTableTab();
+    static void RaisePanel(TearOffTabDock* panel);
+    void SetToolbarsFromFlags();
+    void PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind, LayoutWalk& walk);
+    void ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving);
+    void StubCalled(const char* slot);
+    bool HandleWhatsThis(QObject* watched);
+    void HandleMainKeyRelease(QKeyEvent* event);
+
+    QMenuBar* MenuBarOwned = nullptr;
+    QMenu* RecentFiles = nullptr;
+    QMenu* ToolbarMenu = nullptr;
+    QToolBar* Toolbars[7] = {};
+    QList<QUrl> DroppedUrls;
+    MessagePanels* MessagePanelsOwned = nullptr;
+};

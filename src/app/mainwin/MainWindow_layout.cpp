@@ -1,0 +1,132 @@
+// Reopening the saved window layout and the first showing of every window.
+#include "MainWindow.h"
+
+#include "DockSaving.h"
+#include "MessagePanels.h"
+#include "PrefData.h"
+#include "TearOffSecondary.h"
+#include "TearOffTabDock.h"
+#include "UserDialogs.h"
+
+#include <QDockWidget>
+#include <QVariant>
+
+struct LayoutWalk
+{
+    int Window = -1;
+    int PlacedInWindow = 0;
+    int PreviousDock = -1;
+    TearOffTabDock* LastPlaced = nullptr;
+};
+
+namespace
+{
+Qt::DockWidgetArea SavedArea(const TearOffDockSaving& saving)
+{
+    return static_cast<Qt::DockWidgetArea>(saving.Dock_area);
+}
+
+// The saved document reopens in the documents part of the shell; until then
+// only the system panels are placed.
+TearOffTabDock* OpenSavedDocument(const TearOffDockSaving&)
+{
+    return nullptr;
+}
+} // namespace
+
+void MainWindow::ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving)
+{
+    if (saving.W >= 1 && saving.H >= 1) window->setGeometry(saving.X, saving.Y, saving.W, saving.H);
+    if (saving.MIN)
+        window->setProperty("MIN", true);
+    else if (saving.MAX)
+        window->setProperty("MAX", true);
+}
+
+// A dock joins the last placed one as a tab only when that one lies in the
+// same window: the saved dock number may be -1, which must not tabify the
+// first dock of a window beside nothing.
+void MainWindow::PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind,
+                                LayoutWalk& walk)
+{
+    const Qt::DockWidgetArea area = SavedArea(saving);
+    if (walk.PlacedInWindow > 0 && saving.Dock_number == walk.PreviousDock && walk.LastPlaced &&
+        walk.LastPlaced->IsPlaced())
+    {
+        TabifyTearOffDock(walk.LastPlaced, dock);
+    }
+    else if (walk.Window == 0)
+    {
+        AddTearOffDock(area, dock, kind);
+    }
+    else if (walk.PlacedInWindow == 0)
+    {
+        AddTearOffDock(area, dock, kind);
+        AddSecondaryTearOffDock(area, dock, kind);
+        int isSecondary = 0;
+        QMainWindow* window = dock->GetTearOffWindow(&isSecondary);
+        if (window && isSecondary) ApplySavedGeometry(window, saving);
+    }
+    else
+    {
+        int isSecondary = 0;
+        QMainWindow* window = walk.LastPlaced ? walk.LastPlaced->GetTearOffWindow(&isSecondary) : nullptr;
+        if (auto* secondary = isSecondary ? qobject_cast<TearOffSecondary*>(window) : nullptr)
+            secondary->AddTearOffDock(area, dock, kind);
+        else
+            AddTearOffDock(area, dock, kind);
+    }
+}
+
+void MainWindow::OpenSavedWindows(bool systemPanelsOnly)
+{
+    LayoutWalk walk;
+    for (const TearOffDockSaving& saving : PrefGlobal::SavedDocksList)
+    {
+        TearOffTabDock* dock = nullptr;
+        int kind = 0;
+        if (systemPanelsOnly && saving.Name == SystemDockName)
+        {
+            dock = MessagePanels::DockSystem;
+            kind = 1;
+        }
+        else if (systemPanelsOnly && saving.Name == DebugDockName)
+        {
+            dock = MessagePanels::DockDebug;
+            kind = 1;
+        }
+        else if (!systemPanelsOnly && PrefGlobal::ShowOnStartup)
+        {
+            dock = OpenSavedDocument(saving);
+        }
+        if (!dock) continue;
+
+        if (saving.Window_number != walk.Window)
+        {
+            walk.Window = saving.Window_number;
+            if (walk.Window == 0) ApplySavedGeometry(this, saving);
+            walk.PlacedInWindow = 0;
+            walk.PreviousDock = -1;
+        }
+        PlaceSavedDock(saving, dock, kind, walk);
+        walk.PreviousDock = saving.Dock_number;
+        ++walk.PlacedInWindow;
+        walk.LastPlaced = dock;
+    }
+    // A panel the layout does not name (a first start, a hand-edited file)
+    // still gets its place in the main window.
+    for (TearOffTabDock* panel : {MessagePanels::DockSystem, MessagePanels::DockDebug})
+        if (systemPanelsOnly && panel && !panel->IsPlaced() && !panel->TabWidget)
+            AddTearOffDock(Qt::BottomDockWidgetArea, panel, 1);
+}
+
+void MainWindow::ShowAllWindows()
+{
+    TearOffTabDock* system = MessagePanels::DockSystem;
+    TearOffTabDock* debug = MessagePanels::DockDebug;
+    RaisePanel(debug);
+    RaisePanel(system);
+    connect(system, &TearOffTabDock::CallShowOrHide, this, &MainWindow::OnShowOrHide);
+    connect(debug, &TearOffTabDock::CallShowOrHide, this, &MainWindow::OnShowOrHide);
+    if (TabDockList.size() >= 3) SetTabActive(TabDockList.last(), false);
+}

@@ -1,0 +1,5 @@
+#include "VantrelSecondary.h"
+
+VantrelSecondary::VantrelSecondary(QMainWindow* mainWindow) : TearOffSecondary(mainWindow) {}
+
+VantrelSecondary::~VantrelSecondary() = default;

@@ -1,0 +1,54 @@
+#include "ShellWindow.h"
+
+namespace
+{
+ShellWindow* Installed = nullptr;
+} // namespace
+
+QTimer* ShellWindow::GlobalIdleTimer = nullptr;
+bool ShellWindow::ImmediateRefresh = true;
+
+TabBase* ShellWindow::GetCurrentDockAsTabBase()
+{
+    return nullptr;
+}
+
+TabTable* ShellWindow::GetCurrentDockAsTabTable()
+{
+    return nullptr;
+}
+
+TabGraph* ShellWindow::GetCurrentDockAsTabGraph()
+{
+    return nullptr;
+}
+
+QAction* ShellWindow::MainAction(int)
+{
+    return nullptr;
+}
+
+TearOffTabDock* ShellWindow::ScriptDock()
+{
+    return nullptr;
+}
+
+void ShellWindow::CreateScriptDock() {}
+
+void ShellWindow::SetCurrentFile(const QString&) {}
+
+int ShellWindow::CallHeaderDrag(QHeaderView*, QPoint)
+{
+    return 0;
+}
+
+ShellWindow& ShellWindow::Current()
+{
+    static ShellWindow nullWindow;
+    return Installed ? *Installed : nullWindow;
+}
+
+void ShellWindow::Install(ShellWindow* window)
+{
+    Installed = window;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What only the main window knows, reached by the layers below it (the table
+// tab, the dialogs) without linking it: the current document tab, the main
+// window's own actions, the script dock, the recent-file list and the column
+// header drag. The main window installs itself; without it a null stand-in
+// answers (no current tab, no actions), which is what the table tab's tests
+// build on, or they install a fake.
+//
+// Later parts of the shell add to this class; there is no second one.
+
+#include <QPoint>
+#include <QString>
+
+class QAction;
+class QHeaderView;
+class QTimer;
+class TabBase;
+class TabGraph;
+class TabTable;
+class TearOffTabDock;
+
+class ShellWindow
+{
+public:
+    virtual ~ShellWindow() = default;
+
+    // The current dock as a document tab: null when there is none or when
+    // it is the System Log or the Debug panel.
+    virtual TabBase* GetCurrentDockAsTabBase();
+    virtual TabTable* GetCurrentDockAsTabTable();
+    virtual TabGraph* GetCurrentDockAsTabGraph();
+
+    // The main window's action for command `id`, or null.
+    virtual QAction* MainAction(int id);
+
+    // The Scripts panel's dock, and its re-creation when the last document
+    // tab closes.
+    virtual TearOffTabDock* ScriptDock();
+    virtual void CreateScriptDock();
+
+    // Records `fileName` as the most recent file.
+    virtual void SetCurrentFile(const QString& fileName);
+
+    // Starts a column drag from a press on `header` at `pos`; 1 when a drag
+    // ran, 0 when the press belongs to the header (resize).
+    virtual int CallHeaderDrag(QHeaderView* header, QPoint pos);
+
+    // The instance in use: the installed one, else the null stand-in.
+    static ShellWindow& Current();
+    // Installs `window` (not owned); null restores the stand-in.
+    static void Install(ShellWindow* window);
+
+    // Fires every 600 ms while the main window lives; the tabs hang their
+    // idle refresh on it. Null before the window exists.
+    static QTimer* GlobalIdleTimer;
+    // Whether views repaint at once after a change or wait for the idle timer.
+    static bool ImmediateRefresh;
+};

@@ -1,0 +1,130 @@
+// The three binding lists as a golden text, the resolved tips, and every
+// binding connecting when the window and a tab are built.
+#include "ComActionBase.h"
+#include "PaneDocksBindings.h"
+#include "Resources.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QFile>
+
+namespace
+{
+QString dumpList(const char* owner, const ComActionBinding* list)
+{
+    QString text = QStringLiteral("%1 (%2 rows)\n").arg(owner).arg(ComActions::BindingCount(list));
+    for (const ComActionBinding* row = list; row->Id != -1; ++row)
+        text += QStringLiteral("%1 %2 %3\n")
+                    .arg(row->Id, 3)
+                    .arg(QString::fromUtf8(row->Slot + 1))
+                    .arg(QString::fromUtf8(Resources::ComActionTable[row->Id].text));
+    return text;
+}
+QString slotOf(const ComActionBinding* list, int id)
+{
+    for (const ComActionBinding* row = list; row->Id != -1; ++row)
+        if (row->Id == id) return QString::fromUtf8(row->Slot + 1);
+    return QStringLiteral("-");
+}
+
+// Per command id, as the table's last two columns give them: the main
+// window's slot, the tab's slot, the pane's slot.
+QString dumpPerCommand()
+{
+    QString text = QStringLiteral("Per command: main window | tab | pane\n");
+    for (int id = 0; id < Resources::ComActionTableSize; ++id)
+        text += QStringLiteral("%1 %2 | %3 | %4\n")
+                    .arg(id, 3)
+                    .arg(slotOf(MainWindow::ComActionList, id))
+                    .arg(slotOf(TabBase::ComActionList, id))
+                    .arg(slotOf(PaneDocksBindings::ComActionList, id));
+    return text;
+}
+} // namespace
+
+TEST(Bindings, MatchTheGoldenLists)
+{
+    const QString dump = dumpList("MainWindow", MainWindow::ComActionList) +
+                         dumpList("TabBase", TabBase::ComActionList) +
+                         dumpList("PaneDocks", PaneDocksBindings::ComActionList) + dumpPerCommand();
+    QFile golden(VANTREL_TEST_DATA "/binding_lists.txt");
+    if (qEnvironmentVariableIsSet("VANTREL_WRITE_GOLDEN"))
+    {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(dump.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), dump.toStdString());
+    EXPECT_EQ(64, ComActions::BindingCount(MainWindow::ComActionList));
+    EXPECT_EQ(92, ComActions::BindingCount(TabBase::ComActionList));
+    EXPECT_EQ(6, ComActions::BindingCount(PaneDocksBindings::ComActionList));
+}
+
+// The tips as this platform resolves its standard keys: offscreen has no
+// binding for Preferences, Save As, Quit and Deselect, so their tips carry
+// no shortcut and no lone tab.
+TEST(Bindings, TipsResolveThePlatformKeys)
+{
+    const struct
+    {
+        int Id;
+        const char* Tip;
+    } cases[] = {
+        {8, "User Preferences and Settings"}, {18, "Save current document as a new file"},
+        {15, "Quit the application"},         {74, "Clear all selection"},
+        {31, "Full Screen Mode On/Off\tF11"}, {23, "Close current Document Window\tCtrl+F4"},
+        {12, "System Panels On/Off"},         {65, "Copy all selected rows to the clipboard\tCtrl+C"},
+        {80, "Set/Clear Bookmark\tCtrl+F2"},  {10, "Show Main Menu                    F10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(c.Tip), ComActions::TipText(c.Id).toStdString()) << "command " << c.Id;
+}
+
+using BindingsWindow = WindowFixture;
+
+// Building the window and a tab connects every row of both lists (a row that
+// does not connect is a toolkit warning, which fails the test) and gives
+// each action its descriptor's look.
+TEST_F(BindingsWindow, EveryActionIsMadeAndConnected)
+{
+    Start();
+    FakeTab* tab = AddTab("connected");
+    for (const ComActionBinding* row = MainWindow::ComActionList; row->Id != -1; ++row)
+    {
+        QAction* action = Window->Action(row->Id);
+        ASSERT_NE(nullptr, action) << row->Id;
+        EXPECT_EQ(QString::fromUtf8(Resources::ComActionTable[row->Id].text), action->objectName());
+        EXPECT_EQ(Resources::ComActionTable[row->Id].checkable, action->isCheckable());
+    }
+    for (const ComActionBinding* row = TabBase::ComActionList; row->Id != -1; ++row)
+    {
+        QAction* action = tab->Action(row->Id);
+        ASSERT_NE(nullptr, action) << row->Id;
+        EXPECT_TRUE(action->shortcut().isEmpty()) << "a tab's action never carries its shortcut: " << row->Id;
+    }
+    EXPECT_EQ(QKeySequence(QKeySequence::Copy), Window->Action(65)->shortcut());
+    EXPECT_EQ(Qt::ApplicationShortcut, Window->Action(65)->shortcutContext());
+    EXPECT_EQ(nullptr, Window->Action(24)) << "the main window does not bind Side Panels";
+    EXPECT_EQ(nullptr, tab->Action(0)) << "a tab does not bind New Blank Document";
+    // A connection that exists can be undone: every row was connected.
+    for (const ComActionBinding* row = MainWindow::ComActionList; row->Id != -1; ++row)
+        EXPECT_TRUE(QObject::disconnect(Window->Action(row->Id), SIGNAL(triggered()), Window, row->Slot))
+            << row->Id;
+    for (const ComActionBinding* row = TabBase::ComActionList; row->Id != -1; ++row)
+        EXPECT_TRUE(QObject::disconnect(tab->Action(row->Id), SIGNAL(triggered()), tab, row->Slot))
+            << row->Id;
+}
+
+TEST_F(BindingsWindow, NotImplementedCommandsAreHidden)
+{
+    Start();
+    for (int id : {1, 2, 5, 20, 30, 31, 37})
+        EXPECT_FALSE(Window->Action(id)->isVisible()) << id;
+    for (int id : {0, 3, 12, 65})
+        EXPECT_TRUE(Window->Action(id)->isVisible()) << id;
+    FakeTab* tab = AddTab("hidden");
+    EXPECT_FALSE(tab->Action(20)->isVisible());
+    EXPECT_FALSE(tab->Action(30)->isVisible());
+    EXPECT_TRUE(tab->Action(37)->isVisible()) << "the tab binds Match Case to a slot of its own";
+}

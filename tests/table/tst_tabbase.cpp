@@ -1,0 +1,154 @@
+// The first cut of the tab base: its actions, its share of the table, and
+// what it asks of the shell through the installed interface.
+#include "PrefData.h"
+#include "ScriptedShell.h"
+#include "ShellWindow.h"
+#include "TabBase.h"
+#include "TqTable.h"
+#include "ptq.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TqTable* newTable(const char* title)
+{
+    return new TqTable("/data/run.tq", title, prefTqTable);
+}
+
+// The main window as the tab sees it: actions for Script On/Off and Run script.
+class FakeShell : public ShellWindow
+{
+public:
+    FakeShell()
+    {
+        ScriptOnOff.setCheckable(true);
+        ShellWindow::Install(this);
+    }
+    ~FakeShell() override { ShellWindow::Install(nullptr); }
+    QAction* MainAction(int id) override { return id == 25 ? &ScriptOnOff : id == 106 ? &Run : nullptr; }
+    QAction ScriptOnOff{nullptr};
+    QAction Run{nullptr};
+};
+} // namespace
+
+TEST(TabBase, TakesTheLoadersReferenceAndReleasesItOnce)
+{
+    ScriptedShell shell;
+    TqTable* table = newTable("shared");
+    table->AddRef(); // the test's own reference, to look at the count
+    {
+        TabBase tab(table, nullptr, nullptr);
+        EXPECT_EQ(2, table->RefCount);
+        EXPECT_EQ(QString("/data/run.tq"), tab.DocumentPath());
+        EXPECT_EQ(0, tab.GraphRole());
+    }
+    EXPECT_EQ(1, table->RefCount);
+    EXPECT_EQ(QStringList{"Document \"shared\" closed"}, shell.SystemLog);
+    EXPECT_EQ(QStringList{"Document \"shared\" closed"}, shell.StatusBar);
+    table->Release();
+}
+
+TEST(TabBase, ClosingLinesNameTheKindOfTab)
+{
+    ScriptedShell shell;
+    {
+        TabBase graph(newTable("g"), nullptr, nullptr);
+        graph.GraphRoleValue = 1;
+        TabBase functions(newTable("f"), nullptr, nullptr);
+        functions.FunctionsDocument = true;
+    }
+    EXPECT_EQ((QStringList{"Functions document \"f\" closed", "Graph \"g\" closed"}), shell.SystemLog);
+}
+
+TEST(TabBase, ActionsCarryTipsButNoShortcuts)
+{
+    ScriptedShell shell;
+    TabBase tab(newTable("actions"), nullptr, nullptr);
+    QAction* copy = tab.Action(65);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(copy->shortcut().isEmpty());
+    EXPECT_EQ(QString("Copy all selected rows to the clipboard\tCtrl+C"), copy->toolTip());
+    EXPECT_EQ(QString("Copy"), copy->objectName());
+    EXPECT_FALSE(tab.Action(20)->isVisible());
+    EXPECT_FALSE(tab.Action(30)->isVisible());
+    EXPECT_EQ(nullptr, tab.Action(0));
+    EXPECT_EQ(PrefGlobal::LargeIcons ? 32 : 16, tab.iconSize().width());
+}
+
+TEST(TabBase, CopiesThePreferencesItIsGiven)
+{
+    ScriptedShell shell;
+    PrefTable prefs;
+    prefs.GridMode = 1;
+    prefs.Jumps[JUMP_HIGHLIGHT] = false;
+    prefs.Outline[JUMP_HIGHLIGHT] = true;
+    TabBase tab(newTable("prefs"), &prefs, nullptr);
+    EXPECT_EQ(1, tab.Prefs.GridMode);
+    EXPECT_EQ(false, tab.Action(75)->data().toBool());
+    EXPECT_EQ(true, tab.Action(83)->data().toBool());
+}
+
+TEST(TabBase, NotImplementedShowsItsBox)
+{
+    ScriptedShell shell;
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::About);
+    TabBase tab(newTable("ni"), nullptr, nullptr);
+    tab.Action(20)->trigger();
+    EXPECT_EQ(QStringList{"A:NOT IMPLEMENTED!"}, shell.Boxes);
+}
+
+TEST(TabBase, ActivationTellsTheShellAboutTheScriptPane)
+{
+    ScriptedShell shell;
+    FakeShell window;
+    TabBase tab(newTable("script"), nullptr, nullptr);
+    tab.ChangeActive(true);
+    EXPECT_FALSE(window.ScriptOnOff.isChecked());
+    EXPECT_FALSE(window.Run.isEnabled());
+    tab.ScriptPaneState = 1;
+    tab.ChangeActive(true);
+    EXPECT_TRUE(window.ScriptOnOff.isChecked());
+    EXPECT_TRUE(window.Run.isEnabled());
+}
+
+TEST(TabBase, ChangedFlagFollowsTheTable)
+{
+    ScriptedShell shell;
+    TabBase tab(newTable("changed"), nullptr, nullptr);
+    EXPECT_FALSE(tab.IsDocumentChanged());
+    tab.Table->Changed = true;
+    EXPECT_TRUE(tab.IsDocumentChanged());
+    tab.NotSaveData();
+    EXPECT_FALSE(tab.IsDocumentChanged());
+    tab.Table->Changed = true;
+    tab.GraphRoleValue = 1;
+    EXPECT_FALSE(tab.IsDocumentChanged()) << "a graph tab never asks";
+}
+
+TEST(TabBaseDeathTest, NullTableIsAnAssertion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The assertion record goes to the console channel, so that its text shows.
+    const auto construct = []
+    {
+        Halvo::PTQ::Init(nullptr);
+        tqGui.Construct(1);
+        TabBase tab(nullptr, nullptr, nullptr);
+    };
+    EXPECT_DEATH(construct(), "Table");
+}
+
+TEST(TabBase, TabMenuOffersTheDockMovesAndPresentationErrors)
+{
+    ScriptedShell shell;
+    TabBase tab(newTable("menu"), nullptr, nullptr);
+    tab.TabContextMenu(QPoint(3, 3));
+    ASSERT_EQ(1, shell.Menus.size());
+    EXPECT_EQ(
+        "Dock Horizontally|Dock Vertically|Detach from Panel|Attach to Main Panel|-|Show Presentation Errors",
+        shell.Menus[0].join('|').toStdString());
+}

@@ -1,0 +1,248 @@
+// Parsing the lines of CSV files and text logs on worker threads must give
+// the very table, bad lines and messages of a load on one thread: good and
+// damaged files, a template that gives up, a read error, a row limit and a
+// cancelled load. (Under ThreadSanitizer with the other load thread tests.)
+
+#include "FileCsv.h"
+#include "ImportGenerator.h"
+#include "ImportReader.h"
+#include "ImportTestUtil.h"
+#include "Log2Tqd.h"
+#include "TqDump.h"
+#include "TqLineWorkers.h"
+#include "TqTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The records without their first column: STIME is the moment a line was
+// parsed, which no two loads share.
+std::string withoutStime(const std::string& records)
+{
+    std::string out;
+    for (size_t at = 0; at < records.size();)
+    {
+        size_t end = records.find('\n', at);
+        if (end == std::string::npos) end = records.size();
+        const size_t tab = records.find('\t', at);
+        out.append(records, tab < end ? tab : at, end - (tab < end ? tab : at));
+        out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
+// Everything a load leaves behind and everything it reported, as text.
+struct Seen : TqLoadMonitor
+{
+    bool CancelHalfWay = false;
+    TqTable* Table = nullptr;
+    std::string Reports;
+    bool Progress(int64_t bytesRead, int64_t size) override
+    {
+        Reports += "at " + std::to_string(bytesRead) + " rows " + std::to_string(Table->RecordCount) + "\n";
+        return !CancelHalfWay || bytesRead < size / 2;
+    }
+    void BadRecord(const Halvo::TqExcept& e) override
+    {
+        Reports += "bad " + std::to_string(e.ERRCODE) + " " + e.What() + "\n";
+    }
+};
+
+struct Loaded
+{
+    TqLoadStats Stats;
+    std::string Records, Outline, Reports, Counts;
+};
+
+using MakeReader = std::function<TqReader*()>;
+
+Loaded load(const MakeReader& make, bool workers, int maxRows, bool cancel)
+{
+    Loaded l;
+    std::unique_ptr<TqReader> reader(make());
+    EXPECT_TRUE(reader && reader->Open() == 0);
+    if (!reader) return l;
+    TablePtr t(new TqTable("lines", nullptr, prefTqTable));
+    TqLoadOptions options;
+    options.HelperThreads = workers ? TqHelperThreads::Always : TqHelperThreads::Never;
+    options.MaxRows = maxRows;
+    Seen seen;
+    seen.CancelHalfWay = cancel;
+    seen.Table = t.get();
+    l.Stats = TqLoadRecords(*t, *reader, reader->GetSize(), options, &seen);
+    l.Records = withoutStime(printed([&](FILE* out) { TqDumpRecords(*t, out); }));
+    l.Outline = printed([&](FILE* out) { TqDumpOutline(*t, out); });
+    l.Reports = seen.Reports;
+    const auto& lines = dynamic_cast<TqLineReader&>(*reader);
+    l.Counts = std::to_string(lines.NumRead) + " " + std::to_string(lines.NumBad) + " " +
+               std::to_string(lines.LineCount());
+    if (auto* log = dynamic_cast<Log2TqdMulti*>(reader.get()))
+        l.Counts += " " + std::to_string(log->Unmatched);
+    return l;
+}
+
+// The load on one thread.
+Loaded expectSameBothWays(const MakeReader& make, int maxRows = -1, bool cancel = false)
+{
+    const Loaded one = load(make, false, maxRows, cancel);
+    const Loaded many = load(make, true, maxRows, cancel);
+    EXPECT_GT(one.Stats.Attempts, 0);
+    EXPECT_EQ(many.Stats.Attempts, one.Stats.Attempts);
+    EXPECT_EQ(many.Stats.Errors, one.Stats.Errors);
+    EXPECT_EQ(many.Stats.Bytes, one.Stats.Bytes);
+    EXPECT_EQ(many.Stats.Cancelled, cancel);
+    EXPECT_EQ(one.Stats.Cancelled, cancel);
+    EXPECT_EQ(many.Stats.TooManyErrors, one.Stats.TooManyErrors);
+    EXPECT_TRUE(many.Records == one.Records) << "records differ";
+    EXPECT_TRUE(many.Outline == one.Outline) << "outline trees differ";
+    EXPECT_EQ(many.Reports, one.Reports);
+    EXPECT_EQ(many.Counts, one.Counts);
+    return one;
+}
+
+struct Files
+{
+    TempDir Dir;
+    std::vector<ImportFormatData> Formats;
+    int CsvFormat = -1;
+
+    std::string Csv(const char* name, const char* damage, int64_t lines)
+    {
+        TqGenTextOptions o;
+        o.Lines = lines;
+        o.Damage = damage;
+        o.Seed = 3;
+        const std::string path = Dir.File(name), formats = Dir.File("TqFormats.ini");
+        std::string error;
+        EXPECT_TRUE(TqGenerateCsv(path.c_str(), formats.c_str(), o, &error)) << error;
+        Formats.clear();
+        LoadImportFile(formats.c_str(), Formats, false, false);
+        for (size_t i = 0; i < Formats.size(); ++i)
+            if (Formats[i].Name == TQGEN_CSV_FORMAT) CsvFormat = static_cast<int>(i);
+        return path;
+    }
+
+    std::string Log(const char* name, const char* damage, int64_t lines)
+    {
+        TqGenTextOptions o;
+        o.Lines = lines;
+        o.Damage = damage;
+        o.IsoDates = true;
+        o.Seed = 5;
+        const std::string path = Dir.File(name);
+        std::string error;
+        EXPECT_TRUE(TqGenerateSyslog(path.c_str(), o, &error)) << error;
+        return path;
+    }
+
+    MakeReader CsvReader(const std::string& path)
+    {
+        return [this, path]() -> TqReader*
+        {
+            DocLoaderImportFormat columns;
+            std::string error;
+            return ImportCreateReader(Formats, CsvFormat, path.c_str(), columns, &error);
+        };
+    }
+
+    static MakeReader SysLogReader(const std::string& path)
+    {
+        return [path]() -> TqReader*
+        {
+            DocLoaderImportFormat columns;
+            std::string error;
+            return ImportCreateReader(ImportPredefinedFormats(), 0, path.c_str(), columns, &error);
+        };
+    }
+};
+} // namespace
+
+// Files of many batches, so that batches are refilled and handed over in
+// turn; bad CSV lines and log garbage (a 1 MB line, binary bytes, unmatched
+// lines) among them; a row limit and a cancel in the middle of a batch.
+TEST(LoadThreads, LinesParsedByWorkersGiveTheTableOfOneThread)
+{
+    Files f;
+    {
+        SCOPED_TRACE("csv");
+        expectSameBothWays(f.CsvReader(f.Csv("good.csv", "", 30000)));
+    }
+    {
+        SCOPED_TRACE("bad csv");
+        const MakeReader bad = f.CsvReader(f.Csv("bad.csv", "bad", 30000));
+        EXPECT_GT(expectSameBothWays(bad).Stats.Errors, 1000);
+        expectSameBothWays(bad, 12345);
+        expectSameBothWays(bad, -1, true);
+    }
+    {
+        SCOPED_TRACE("log");
+        expectSameBothWays(Files::SysLogReader(f.Log("good.log", "", 30000)));
+    }
+    {
+        SCOPED_TRACE("garbage log");
+        const MakeReader garbage = Files::SysLogReader(f.Log("garbage.log", "garbage", 30000));
+        const Loaded loaded = expectSameBothWays(garbage);
+        EXPECT_NE(loaded.Counts.substr(loaded.Counts.rfind(' ')), " 0"); // unmatched lines
+        expectSameBothWays(garbage, 777);
+        expectSameBothWays(garbage, -1, true);
+    }
+}
+
+// A template that gives up on a line in the middle of a batch, and bad lines
+// only at the start (the load then ends with too many errors), come out alike;
+// a read error is one bad record, then the end.
+TEST(LoadThreads, BadLinesOfWorkersComeInTurn)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 700; ++i)
+        text += (i == 300 ? std::string(1000, 'a') : "key=" + std::to_string(i)) + "\n";
+    const std::string hostile = dir.File("hostile.log");
+    writeText(hostile, text);
+    const MakeReader templates = [hostile]() -> TqReader*
+    {
+        auto* reader = new Log2TqdMulti(hostile.c_str());
+        const FIELD fields[] = {FIELD_TEXT};
+        reader->AddTemplate("(.*.*.*.*.*.*.*.*.*.*=|.*)", fields, 1, false);
+        return reader;
+    };
+    {
+        SCOPED_TRACE("template gives up");
+        EXPECT_EQ(expectSameBothWays(templates).Stats.Errors, 1);
+    }
+    const std::string bad = dir.File("bad.csv");
+    {
+        SCOPED_TRACE("too many errors");
+        const MakeReader csv = [bad]() -> TqReader*
+        {
+            const FIELD columns[] = {FIELD_TEXT, FIELD_NUM1};
+            return new FileCsv(bad.c_str(), 2, columns, ',');
+        };
+        std::string lines;
+        for (int i = 0; i < 12; ++i)
+            lines += "x,x\n";
+        writeText(bad, lines + "abc,1\n");
+        const Loaded one = load(csv, false, -1, false);
+        EXPECT_TRUE(one.Stats.TooManyErrors);
+        expectSameBothWays(csv);
+    }
+    {
+        SCOPED_TRACE("read error");
+        const Loaded failed = expectSameBothWays(
+            []() -> TqReader*
+            {
+                const FIELD columns[] = {FIELD_TEXT};
+                return new FileCsv("/proc/self/mem", 1, columns, ',');
+            });
+        EXPECT_EQ(failed.Stats.Errors, 1);
+        EXPECT_NE(failed.Reports.find("bad 7 "), std::string::npos);
+    }
+}
