@@ -131,6 +131,7 @@ TEST(Interpreter, ConversionsAndToString)
         {"print('[' + tostring(5, 9) + ']', '[' + tostring(5, -1) + ']');", "[][]|# completed"},
         {"print(tostring('a', 1));", "# error: Error: Function arguments must be only numbers , Line: 1"},
         {"print(tostring(-1500000, 5));", "-1.500000|# completed"},
+        {"print('[' + tostring(5, 1000000.0 ^ 400) + ']', tostring(2.9, 7.9));", "[]0:00:00|# completed"},
     });
 }
 
