@@ -78,7 +78,7 @@ public:
     QString AskOpenImportFile(bool importFormatsOnly);
     // A loader that has loaded path, or null (the failure was reported).
     DocLoader* ImportFile(const QString& path, int maxRows, ImportNeed need);
-    // The import-format editor on path; its choice is ImportChosenFormat.
+    // The import-format editor on path; its choice is ChosenImportFormat.
     void ImportPrefDialog(const QString& path);
     TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
                                         ImportNeed need);
@@ -100,7 +100,7 @@ public:
     // When set, the next SetCurrentFile only checks that the file exists.
     static bool DoNotAddFileToRecent;
     // The import-format editor's last choice: a format index, or -5.
-    int ImportChosenFormat = DOC_TYPE_NONE;
+    int ChosenImportFormat = DOC_TYPE_NONE;
     static constexpr const char* RecentFileListKey = "recentFileList";
     static constexpr int MaxRecentFiles = 20;
 

@@ -59,7 +59,7 @@ void MainWindow::ImportPrefDialog()
 void MainWindow::ImportPrefDialog(const QString& path)
 {
     const QString title = path.isEmpty() ? QStringLiteral("Import Formats ") : QStringLiteral("Import File");
-    ImportChosenFormat = UserDialogs::Current().RunImportFormatDialog(this, title, path);
+    ChosenImportFormat = UserDialogs::Current().RunImportFormatDialog(this, title, path);
 }
 
 DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed need)
@@ -71,7 +71,7 @@ DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed n
     if (choice.AskUser)
     {
         if (need != ImportChosenFormat) ImportPrefDialog(path);
-        type = ImportChosenFormat;
+        type = ChosenImportFormat;
         if (type == DOC_TYPE_NONE)
         {
             Halvo::TQ::Print(tqTear, 0, 1, __func__, "Unknown import type for file %s , import stopped",
