@@ -1,12 +1,14 @@
 #include "MainWindow.h"
 
 #include "Assistant.h"
+#include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TearOffDockSaving.h"
 #include "Resources.h"
 #include "TabBase.h"
+#include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
@@ -60,6 +62,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     GlobalIdleTimer->start(IdleTimerPeriodMs);
 
     CreateMenus();
+    UpdateRecentFileActions();
     CreateToolBars();
     CreateStatusBar();
     MessagePanelsOwned = new MessagePanels(this, Actions[16]);
@@ -74,6 +77,8 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     else
         show();
     MessagePanelsOwned->StartConsole();
+    Progress = new LoadProgressDialog(this);
+    DocLoaderProgress::Install(Progress);
     setMenuBar(MenuBarOwned);
     // Shown at start whatever the setting says, so that a window never
     // starts without its menus.
@@ -90,6 +95,9 @@ MainWindow::~MainWindow()
     ShellWindow::Install(nullptr);
     HelpViewer::SetProgramViewer(nullptr);
     HelpAssistant.reset();
+    DocLoaderProgress::Install(nullptr);
+    delete Progress;
+    Progress = nullptr;
     qApp->removeEventFilter(this);
     DroppedUrls.clear();
     ComActions::DeleteActions(*this);
@@ -134,13 +142,14 @@ TabBase* MainWindow::GetCurrentDockAsTabBase()
     return qobject_cast<TabBase*>(CurrentDock);
 }
 
-// The table and graph tabs come with their own parts of the program; until
-// then no dock is one.
 TabTable* MainWindow::GetCurrentDockAsTabTable()
 {
-    return nullptr;
+    if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
+    return qobject_cast<TabTable*>(CurrentDock);
 }
 
+// The graph tab comes with its own part of the program; until then no dock
+// is one.
 TabGraph* MainWindow::GetCurrentDockAsTabGraph()
 {
     return nullptr;
@@ -161,20 +170,9 @@ void MainWindow::CreateScriptDock()
     StubCalled("CreateScriptDock");
 }
 
-void MainWindow::SetCurrentFile(const QString& fileName)
-{
-    Halvo::TQ::Print(tqGui, 0, 2, "SetCurrentFile", "Current file: %s", fileName.toUtf8().constData());
-}
-
 uint64_t MainWindow::GetTIDFromString(const QString& text)
 {
     return VtlGlobals::GetTIDFromString(text);
-}
-
-int MainWindow::CallHeaderDrag(QHeaderView*, QPoint)
-{
-    StubCalled("CallHeaderDrag");
-    return 0;
 }
 
 // Scope 0 is always available; a panel as current dock disables the rest;
