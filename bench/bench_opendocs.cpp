@@ -9,6 +9,7 @@
 // "Abort" at 50 % (goal: the load ends within 0.3 s, leaving the rows read).
 
 #include "BenchFiles.h"
+#include "BenchSamples.h"
 #include "DocLoader.h"
 #include "DocLoaderProgress.h"
 #include "ImportGenerator.h"
@@ -39,28 +40,6 @@ namespace
 constexpr int64_t RECORDS = 2000000;
 const int ROUNDS = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS")
                                                                   : 3;
-
-double statusMb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0) return std::stod(line.substr(n + 1)) / 1024.0;
-    return 0;
-}
-double residentMb()
-{
-    return statusMb("VmRSS");
-}
-double peakMb()
-{
-    return statusMb("VmHWM");
-}
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // Every box answered at once: the benchmark must never wait for a user.
 class Answering : public UserDialogs
@@ -220,25 +199,15 @@ std::vector<Sample> writeSamples(BenchDir& dir, std::string& tcp)
     o.Kind = TqFileKind::Data;
     samples.push_back({"data", dir.File("sample.tqd"), DocLoader::TYPE_DATA});
     TqGenerate(samples.back().Path.c_str(), o, &error);
+    samples.push_back({"csv", dir.File("sample.csv"), -1});
+    samples.back().Type = benchWriteCsv(dir, samples.back().Path, RECORDS);
+    // the window finds the format by its mask
+    if (samples.back().Type >= 0) PrefGlobal::ImportModesList[samples.back().Type].Extension = "csv";
     TqGenTextOptions t;
     t.Lines = RECORDS;
-    const std::string formats = dir.File("TqFormats.ini");
-    samples.push_back({"csv", dir.File("sample.csv"), -1});
-    TqGenerateCsv(samples.back().Path.c_str(), formats.c_str(), t, &error);
-    LoadImportFile(formats.c_str(), PrefGlobal::ImportModesList, false, false);
-    for (size_t i = 0; i < PrefGlobal::ImportModesList.size(); ++i)
-        if (PrefGlobal::ImportModesList[i].Name == TQGEN_CSV_FORMAT)
-        {
-            samples.back().Type = static_cast<int>(i);
-            PrefGlobal::ImportModesList[i].Extension = "csv";
-        }
     samples.push_back({"syslog", dir.File("sample.log"), 0});
     TqGenerateSyslog(samples.back().Path.c_str(), t, &error);
-    o = benchSample(RECORDS);
-    tcp = dir.File("capture.tqtcp");
-    TqGenerate(tcp.c_str(), o, &error);
-    o.Seed = 2;
-    TqGenerate(dir.File("capture.tqudp").c_str(), o, &error);
+    tcp = benchWriteCapture(dir, RECORDS);
     return samples;
 }
 } // namespace

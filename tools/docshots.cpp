@@ -13,6 +13,7 @@
 #include "MessagePanels.h"
 #include "MyProxyStyle.h"
 #include "PrefData.h"
+#include "ShotsSetup.h"
 #include "Resources.h"
 #include "TabTable.h"
 #include "TearOffTabDock.h"
@@ -137,12 +138,7 @@ void shootProgress(MainWindow* window, const QString& big)
 
 int main(int argc, char* argv[])
 {
-    conpInit(0);
-    Halvo::PTQ::Init(nullptr);
-    Halvo::TQ::Init(1, false, nullptr, 1, false);
-    for (Halvo::TQCLASS* cls : {&tqTear, &tqGui, &tqSysLog, &TqTable::Tq, &TqReader::Tq})
-        cls->Construct(Halvo::TQ::Sys.Mask);
-    Resources::Register();
+    shotsStartTracing();
     QApplication app(argc, argv);
     QApplication::setStyle(new MyProxyStyle);
     QCoreApplication::setOrganizationName("Tessory");
