@@ -1,6 +1,7 @@
 #include "ScriptedShell.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,17 @@ void ScriptedShell::SetCriticalText(const QString& text)
 void ScriptedShell::About(QWidget*, const QString& title, const QString& text)
 {
     Box(BoxKind::About, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+int ScriptedShell::ExecDialog(QDialog* dialog)
+{
+    Boxes << "D:" + dialog->windowTitle();
+    if (DialogAnswers.isEmpty())
+    {
+        ADD_FAILURE() << "unexpected dialog \"" << dialog->windowTitle().toStdString() << "\"";
+        return QDialog::Rejected;
+    }
+    return DialogAnswers.takeFirst()(dialog);
 }
 
 QAction* ScriptedShell::ExecMenu(QMenu* menu, const QPoint&)

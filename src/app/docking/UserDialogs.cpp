@@ -2,6 +2,7 @@
 
 #include "TearOffMain.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
@@ -63,6 +64,11 @@ void UserDialogs::SetCriticalText(const QString& text)
 void UserDialogs::About(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox::about(parent, title, text);
+}
+
+int UserDialogs::ExecDialog(QDialog* dialog)
+{
+    return dialog->exec();
 }
 
 QString UserDialogs::GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAction;
+class QDialog;
 class QMenu;
 
 class UserDialogs
@@ -31,6 +32,8 @@ public:
     virtual void Critical(QWidget* parent, const QString& title, const QString& text);
     virtual void SetCriticalText(const QString& text);
     virtual void About(QWidget* parent, const QString& title, const QString& text);
+    // Runs a dialog of the program's own modally; its result.
+    virtual int ExecDialog(QDialog* dialog);
 
     // The chosen file, or a null text when the user cancelled. `selectedFilter`
     // (may be null) gives the filter to start on and receives the one used.

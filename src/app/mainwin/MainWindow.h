@@ -15,9 +15,13 @@
 #include <QList>
 #include <QUrl>
 
+#include <memory>
+
+class Assistant;
 class DocLoader;
 class LoadProgressDialog;
 class MessagePanels;
+class Upgrade;
 struct LayoutWalk;
 struct TearOffDockSaving;
 class QMenu;
@@ -43,6 +47,8 @@ public:
     // One checkable action per tab toolbar kind: the "&Panel's Toolbar" menu.
     static QList<QAction*> ToolbarActionList;
     static TearOffTabDock* DockScript;
+    // The running update check, or null.
+    static Upgrade* TqUpgrader;
 
     static constexpr const char* VersionText = "2.1.4002 alpha";
     static const char* BuildInformation();
@@ -212,6 +218,7 @@ private:
     QToolBar* Toolbars[7] = {};
     QList<QUrl> DroppedUrls;
     MessagePanels* MessagePanelsOwned = nullptr;
+    std::unique_ptr<Assistant> HelpAssistant;
     LoadProgressDialog* Progress = nullptr;
     HeaderDrag HeaderDragState;
 };

@@ -113,6 +113,8 @@ const QColor PrefGlobal::GraphLabelBrush(244, 177, 41);
 const QColor PrefGlobal::GraphAxisBrush(192, 192, 192);
 const QColor PrefGlobal::GraphMeasColor(255, 0, 0);
 const QColor PrefGlobal::GraphSliderBackgroundColor(218, 218, 218); // dark grey lightened to 170 %
+const QPen PrefGlobal::GraphElementPen(QColor(0, 0, 0, 192), 1.0, Qt::SolidLine);
+const QPen PrefGlobal::GraphRngPen(QColor(Qt::white), 1.0, Qt::DashLine);
 const char* const PrefGlobal::TqErrNames[4] = {"VERIFY", "ASSERT", "ERROR", "WARNING"};
 const int PrefGlobal::FunctionFieldsSequence[FIELD_Nums] = {FIELD_TIME,  FIELD_ETIME, FIELD_PNAME,
                                                             FIELD_TNAME, FIELD_TEXT,  FIELD_COUNT};

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPen>
 #include <QString>
 #include <QStringList>
 
@@ -140,6 +141,9 @@ public:
     static const QColor GraphAxisBrush;
     static const QColor GraphMeasColor;
     static const QColor GraphSliderBackgroundColor;
+    // The pen every new graph line starts with, and the pen of the zoom rectangle.
+    static const QPen GraphElementPen;
+    static const QPen GraphRngPen;
     static constexpr int64_t GraphForwardDelta = 10000;
     static constexpr int64_t GraphBackDelta = 100;
     static constexpr int GraphMouseTool = 2;

@@ -1,0 +1,209 @@
+#pragma once
+// The plotting widget of a graph tab: one step line per thread over time,
+// with zoom, pan, the back stack of views and the blinking cursor.
+// QSimpleGraph.cpp holds the range, the building and the blink;
+// QSimpleGraph_paint.cpp the drawing; QSimpleGraph_nav.cpp wheel, mouse and
+// keys; QSimpleGraph_cursor.cpp the cursor and what the mouse asks of it.
+
+#include "GraphBuild.h"
+#include "GraphDrawData.h"
+#include "GraphModel.h"
+#include "GraphRange.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPen>
+#include <QPixmap>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class GraphHost;
+class QPainter;
+class TqTable;
+class TqdRecord;
+
+class QSimpleGraph : public QWidget, public CGraphDrawData, public CGraphRange
+{
+    Q_OBJECT
+
+public:
+    using SortedDataStruct = GraphSortedData;
+
+    // A point of the visible slice whose record has a presentation error.
+    struct ErrorData
+    {
+        TqdRecord* record;
+        int row;
+    };
+
+    static constexpr int NotSet = -999; // a selection mark without a time
+
+    // host must outlive the view.
+    QSimpleGraph(TqTable& table, GraphHost& host, QWidget* parent = nullptr);
+    ~QSimpleGraph() override;
+
+    // Builds the lines from the table and shows their full range; a cancel
+    // or a failure leaves an empty graph. progress may be null.
+    GraphBuildResult BuildFrom(GraphBuildProgress* progress);
+
+    // The mark drawn at presentation errors: the shell's first error icon
+    // unless another is set.
+    void SetErrorIcon(const QPixmap& icon) { ErrorIcon = icon; }
+
+    bool SetRange(int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax, bool bUpdate, bool setMax,
+                  bool isAddBackInfo) override;
+
+    CGraphElement* GetElement(uint64_t tid, bool create) { return Model.GetElement(tid, create); }
+    const GraphModel& Points() const { return Model; }
+
+    // Drawing.
+    static void CalcRect(CGraphDrawData* data);
+    static void ResCalc(CGraphDrawData* data);
+    // A time as the axis and the bookmarks show it.
+    static QString TimeLabel(int64_t t);
+    uint64_t binarySearch(int64_t time) const;
+
+    // Navigation.
+    void DoZoom(QPoint* rect);
+    bool DoScroll(QPoint* rect);
+    void DoRDeltaScroll(int64_t dx, int64_t dy);
+    void DoRRealCenterScroll(int64_t time, int64_t = 0);
+    void AddBackInfo();
+    bool CursorPosition(QPoint& p, bool = false);
+    void LimitPoint(QPoint& p) const;
+    int SetMouseTool(int tool);
+    int MouseTool() const { return Tool; }
+
+    // Cursor and what the mouse asks of it.
+    void SetHereCurrentPos(int x, bool isAddBackInfo);
+    void SetHereCurrentValue(int64_t time, bool isAddBackInfo, bool bUpdate);
+    void FindInfoOnLine(QPoint p);
+    void CallContextMenu(QPoint p);
+    int64_t CursorTime() const { return CurTime; }
+    int CursorRow() const { return CurRow; }
+
+    // State the tests and the demo read or set.
+    int GridColumns() const { return GridX; }
+    int GridRows() const { return GridY; }
+    bool GridShown() const { return ShowGrid; }
+    void SetGridShown(bool on);
+    int BlinkPhase() const { return Blink; }
+    int64_t PanAccumulator() const { return Accumulator; }
+    // Shows a drag rectangle of the given tool from x1 to x2 (the demo).
+    void ShowDragRectangle(int tool, int x1, int x2);
+    // The blink phase the next paint draws the cursor in (2 hides it).
+    void SetBlinkPhase(int phase);
+    void SetFrameRadius(int radius);
+    // Paints so far (a paint loop shows here).
+    int PaintCount() const { return Paints; }
+
+public slots:
+    void SetRMaxRange(bool bUpdate = true, bool isAddBackInfo = true);
+    void GraphZoomIn();
+    void GraphZoomOut();
+    void GoToCursorPos();
+    void DoBack();
+    void Rupdate();
+    void tick();
+    void showAtCurrentPos(QPoint pos, bool ShowInfoOnLine);
+    void AddStrangeSelection(int WkStartRow, int WkEndRow);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    TqTable& Table;
+    GraphHost& Host;
+    GraphModel Model;
+    // elements in TID order, and whether each one's times never go back
+    std::vector<CGraphElement*> ByTid;
+    std::vector<bool> Monotonic;
+    std::unordered_map<uint64_t, int> SlotOf; // TID to position in ByTid
+    // points of records with a presentation error, in time order
+    std::vector<GraphSortedData> ErrorPoints;
+
+    QBrush BackBrush;
+    QPen GridPen;
+    QPen LabelPen;
+    QPen AxisPen;
+    QPen RngPen;
+    QPixmap ErrorIcon;
+    int FrameRadius;
+    int GridX;
+    int GridY;
+    bool ShowGrid;
+    int Tool;
+
+    // cursor
+    int64_t CurTime = 0;
+    int CurRow = 0;
+    int PrevRow = 0;
+    int64_t PrevRowTime = 0;
+    int64_t CurX = -1;
+    int64_t SelectionKey = 0;
+    int64_t StartMarkTime = NotSet;
+    int StartMarkRow = 0;
+    int64_t EndMarkTime = NotSet;
+    int EndMarkRow = 0;
+
+    // the window the last slice was cut for
+    int64_t SliceXmin = -1;
+    int64_t SliceXmax = -1;
+
+    // navigation
+    int64_t XPos = 0;
+    int64_t XPosMax = 0;
+    int64_t YPos = 0;
+    int64_t YPosMax = 0;
+    int64_t Accumulator = 0;
+    QPoint DragStart;
+    QPoint DragEnd;
+    int DragState = 0;
+    bool Dragging = false;
+    int64_t MouseTime = 0;
+    int64_t MouseValue = 0;
+    bool MouseInside = false;
+    int MinDragDivisor = 100;
+
+    // blink and the plot kept between blinks
+    QTimer BlinkTimer;
+    int BlinkCounter = 0;
+    int Blink = 0;
+    bool BlinkOnly = false;
+    QImage Cache;
+    int Paints = 0;
+
+    void AfterBuild(const GraphBuildResult& result);
+    void PaintPlot(QPainter& p);
+    GraphScale FrameScale() const;
+    void PaintSelections(QPainter& p);
+    void DrawAxis(QPainter& p, const GraphScale& s);
+    void DrawGrid(QPainter& p, const GraphScale& s);
+    void DrawTicks(QPainter& p, const GraphScale& s);
+    void DrawAxisLabel(QPainter& p, const GraphScale& s);
+    void DrawXLabels(QPainter& p, const GraphScale& s);
+    void PaintBookmarks(QPainter& p);
+    void PaintLines(QPainter& p);
+    void WalkFallback(QPainter& p, int first);
+    void PaintErrorIcons(QPainter& p);
+    void PaintCursor(QPainter& p);
+    void PaintDragRectangle(QPainter& p);
+    void StartDrag(QPoint p);
+    void ReleaseDrag();
+    void WheelStep(int delta);
+    void ZoomByRectangle(int x1, int x2);
+    QPoint RoundedPos(const QPointF& p) const;
+};

@@ -1,0 +1,127 @@
+// Graphs of generated files and of odd tables build, paint and navigate
+// without an abort, an overrun or a hang.
+#include "GraphTestUtil.h"
+#include "TqGenerator.h"
+#include "TqLoad.h"
+#include "TqReader.h"
+#include "temp_dir.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+GraphTablePtr generated(const TqGenOptions& options)
+{
+    vtltest::TempDir dir;
+    const std::string path = dir.File("sample.tq");
+    std::string error;
+    if (!TqGenerate(path.c_str(), options, &error)) return nullptr;
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    GraphTablePtr table(new TqTable(path.c_str(), "sample", prefTqTable));
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    table->NormalizeTimeOn(0);
+    return table;
+}
+
+void exercise(QSimpleGraph& v)
+{
+    for (int delta : {120, 120, 120, -120})
+    {
+        QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&v, &e);
+        v.grab();
+    }
+    const QRect plot = v.Scale.Plot;
+    const QPointF a(plot.left() + plot.width() / 4, plot.center().y()), b(plot.left() + plot.width() / 2, 50);
+    QMouseEvent press(QEvent::MouseButtonPress, a, a, a, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, b, b, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, b, b, b, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&v, &press);
+    QApplication::sendEvent(&v, &move);
+    QApplication::sendEvent(&v, &release);
+    v.grab();
+    v.DoBack();
+    v.SetRMaxRange(true, true);
+    v.grab();
+}
+
+// 1,025 threads (one more than the list holds); every record error code
+// with calls nested past the call stack.
+TEST(GraphBadInput, GeneratedScenarios)
+{
+    for (const char* scenario : {"threads", "errors"})
+    {
+        TqGenOptions o;
+        o.Records = 3000;
+        o.Scenario = scenario;
+        GraphTablePtr table = generated(o);
+        ASSERT_TRUE(table) << scenario;
+        EXPECT_EQ(table->Tids.Refused > 0, o.Scenario == "threads");
+        GraphFixture f(std::move(table), 1000, 600);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::cyan);
+        f.View->SetErrorIcon(icon);
+        EXPECT_GT(f.View->Points().SortedCount, 0);
+        EXPECT_EQ(f.View->Points().Elements.Count, static_cast<uint32_t>(f.Table->Tids.Length()));
+        EXPECT_LE(f.View->Points().Elements.Count, static_cast<uint32_t>(TQ_MAX_THREADS));
+        exercise(*f.View);
+    }
+}
+
+TEST(GraphBadInput, OddValues)
+{
+    std::vector<GraphRow> sameTime;
+    for (int i = 0; i < 5000; ++i)
+        sameTime.push_back({static_cast<uint64_t>(1 + i % 7), 1000, i % 50, i % 3 == 0 ? LEAVE : 0u, 9u});
+    sameTime.push_back({1, 2000, 0});
+    const std::vector<std::vector<GraphRow>> tables = {
+        sameTime,
+        {{1, -3000000, 0}, {1, -5, 1}, {2, 0, 2}, {2, 4000000000LL, 0}},
+        {{1, (int64_t(1) << 51) - 100, 65535},
+         {1, (int64_t(1) << 51), 65535, LEAVE},
+         {2, (int64_t(1) << 51) + 7, 3}},
+        {{1, 10, 0, 0, 200}, {1, 11, 1, 0, 7}, {1, 12, 2, LEAVE, 1000000}},
+    };
+    for (const auto& rows : tables)
+    {
+        GraphFixture f(makeGraphTable(rows), 900, 500);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::cyan);
+        f.View->SetErrorIcon(icon);
+        exercise(*f.View);
+        // one microsecond many pixels wide
+        f.View->SetRange(f.View->MaxXmin + 1, f.View->MaxXmin + 3, 0, f.View->MaxYmax, true, false, true);
+        f.View->grab();
+        QPoint rect[2] = {QPoint(200, 100), QPoint(190, 100)};
+        for (int i = 0; i < 50; ++i)
+            f.View->DoScroll(rect);
+        f.View->grab();
+    }
+}
+
+TEST(GraphBadInput, DeepestCallsPaintQuickly)
+{
+    GraphFixture f(makeGraphTable({{1, 0, 65535}, {1, 1000, 0}}), 1600, 1000);
+    EXPECT_EQ(f.View->GridRows(), 65538);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 5; ++i)
+    {
+        f.View->Rupdate();
+        f.View->grab();
+    }
+    // tens of thousands of grid rows, but only a line per pixel row drawn
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+} // namespace
