@@ -221,3 +221,5 @@ QWidget* TabBase::GoToLineEdit()
 {
     return nullptr;
 }
+
+void TabBase::OnChangedPosition() {}

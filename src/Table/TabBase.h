@@ -52,6 +52,8 @@ public:
     virtual void MakeNextStopPos(int kind);
     virtual void MakePrevStopPos(int kind);
     virtual void RecalculatePressedButtons();
+    // The panes, the go-to box and the graph cursor follow the current row.
+    virtual void OnChangedPosition();
     // True for the table tab, which overrides it; a graph tab is none.
     virtual bool IsTableTab() const { return false; }
     // The line edit that takes a row number, when the tab has one.

@@ -9,7 +9,14 @@
 #include "TabTableView.h"
 #include "TqTable.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +175,190 @@ TEST(TqTable, SetTitleCutsOnACharacterBoundary)
     EXPECT_EQ(48u, strlen(table.Title()));
     table.SetTitle(nullptr);
     EXPECT_STREQ("", table.Title());
+}
+
+namespace
+{
+// A tab with a go-to box of its own, as the toolbar gives the real one.
+class TabWithGoTo : public TabTable
+{
+public:
+    using TabTable::TabTable;
+    QWidget* GoToLineEdit() override { return &GoTo; }
+    QLineEdit GoTo;
+};
+
+std::unique_ptr<TabWithGoTo> goToTabOver(TqTable* table)
+{
+    auto tab = std::make_unique<TabWithGoTo>(table, &PrefGlobal::ParamsTabTable, nullptr);
+    tab->PostConstruct();
+    return tab;
+}
+
+int fontAverage(const QWidget* w)
+{
+    return QFontMetrics(w->font()).averageCharWidth();
+}
+} // namespace
+
+TEST(TabTable, JumpBackListKeepsTenDistinctRowsMostRecentLast)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(20), {FIELD_TEXT}));
+    tab->JumpBackList.clear();
+    for (int row = 1; row <= 11; ++row)
+        tab->SetCurrentPosition(row);
+    EXPECT_EQ(QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), tab->JumpBackList);
+    tab->SetCurrentPosition(5);
+    EXPECT_EQ(QList<int>({2, 3, 4, 6, 7, 8, 9, 10, 11, 5}), tab->JumpBackList);
+    EXPECT_EQ(5, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(5, tab->View->currentIndex().row());
+    for (int bad : {-1, 20, 1000000})
+    {
+        tab->SetCurrentPosition(bad);
+        EXPECT_EQ(5, tab->Table->Prefs.CurPossition) << bad;
+        EXPECT_EQ(5, tab->JumpBackList.last()) << bad;
+        EXPECT_EQ(10, tab->JumpBackList.size()) << bad;
+    }
+    // the toolkit's current row moves the tab's, once
+    tab->View->setCurrentIndex(tab->Model->index(7, 0));
+    EXPECT_EQ(7, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(7, tab->JumpBackList.last());
+}
+
+TEST(TabTable, ASavedCurrentRowPastTheEndIsIgnored)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(4);
+    table->Prefs.CurPossition = 2;
+    std::unique_ptr<TabTable> at2(tabOver(table, {FIELD_TEXT}));
+    EXPECT_EQ(2, at2->View->currentIndex().row());
+    TqTable* other = tableOf(4);
+    other->Prefs.CurPossition = 9;
+    std::unique_ptr<TabTable> past(tabOver(other, {FIELD_TEXT}));
+    EXPECT_FALSE(past->View->currentIndex().isValid());
+}
+
+TEST(TabTable, RowNumbersAndGoToBoxFitTheRowCount)
+{
+    ScriptedShell shell;
+    const struct
+    {
+        int Rows, HeaderChars, GoToChars;
+    } cases[] = {{0, 5, 4}, {99, 5, 4}, {1000, 5, 5}, {123456, 6, 7}};
+    for (const auto& c : cases)
+    {
+        auto tab = goToTabOver(tableOf(c.Rows, "x"));
+        QHeaderView* rows = tab->View->verticalHeader();
+        EXPECT_EQ(QFontMetrics(rows->font()).averageCharWidth() * c.HeaderChars + 60, rows->width())
+            << c.Rows;
+        EXPECT_EQ(QFontMetrics(PrefGlobal::Fonts[0]).maxWidth() * c.GoToChars, tab->GoTo.width()) << c.Rows;
+        int pos = 0;
+        QString over = QString::number(c.Rows + 1);
+        EXPECT_NE(QValidator::Acceptable, tab->GoTo.validator()->validate(over, pos)) << c.Rows;
+    }
+}
+
+TEST(TabTable, DefaultWidthsAndTheStretchedTextColumn)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TIME, FIELD_SEQ, FIELD_TEXT}));
+    const int avg = fontAverage(tab->View);
+    tab->Table->Prefs.NormalizeTime = false;
+    tab->UpdateTimeColumnWidth();
+    EXPECT_EQ(std::max(40, 30 * avg), tab->View->columnWidth(0)) << "absolute time";
+    tab->Table->Prefs.NormalizeTime = true;
+    tab->UpdateTimeColumnWidth();
+    EXPECT_EQ(std::max(40, 18 * avg), tab->View->columnWidth(0)) << "relative time";
+
+    tab->RecalculateColumnsWidth();
+    const int others = std::max(40, 18 * avg) + std::max(40, 10 * avg);
+    EXPECT_EQ(others + std::max(40, 90 * avg), tab->ColumnsWidth);
+    EXPECT_EQ(0, tab->DragScrollColumn);
+    tab->View->MakeTextColumnsResize(2000);
+    EXPECT_EQ(2000 - others, tab->View->columnWidth(2));
+    EXPECT_EQ(2000, tab->ColumnsWidth);
+    // narrower than the defaults: the defaults stay and the view scrolls
+    tab->RecalculateColumnsWidth();
+    tab->View->MakeTextColumnsResize(others);
+    EXPECT_EQ(std::max(40, 90 * avg), tab->View->columnWidth(2));
+
+    std::unique_ptr<TabTable> noText(tabOver(tableOf(3), {FIELD_SEQ, FIELD_LEVEL}));
+    EXPECT_EQ(0, noText->ColumnsWidth);
+    noText->View->MakeTextColumnsResize(2000);
+    EXPECT_EQ(std::max(40, 10 * avg), noText->View->columnWidth(0));
+    QFont tiny = noText->View->font();
+    tiny.setPixelSize(6);
+    noText->View->setFont(tiny);
+    noText->RecalculateColumnsWidth();
+    ASSERT_LT(3 * fontAverage(noText->View), 40);
+    EXPECT_EQ(40, noText->View->columnWidth(1)) << "LEVEL's 3 characters";
+}
+
+TEST(TabTable, AHandSetWidthSurvivesOneResize)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
+    const int seq = tab->View->columnWidth(0);
+    auto resizeTo = [&](int width)
+    {
+        QResizeEvent event(QSize(width, 400), tab->View->viewport()->size());
+        QCoreApplication::sendEvent(tab->View->viewport(), &event);
+    };
+    tab->View->setColumnWidth(0, seq + 33);
+    EXPECT_TRUE(tab->View->SectionResized);
+    resizeTo(1500);
+    EXPECT_FALSE(tab->View->SectionResized);
+    EXPECT_EQ(seq + 33, tab->View->columnWidth(0)) << "first resize keeps it";
+    resizeTo(1600);
+    EXPECT_EQ(seq, tab->View->columnWidth(0)) << "second resize restores the default";
+    EXPECT_EQ(1600, tab->ColumnsWidth) << "the columns fill the viewport";
+}
+
+TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(3);
+    std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_SEQ, FIELD_TEXT}));
+    QPointer<TabTableModel> old = tab->Model;
+    QPointer<QItemSelectionModel> oldSelection = tab->View->selectionModel();
+    for (int i = 0; i < 2; ++i)
+        table->NewRecord()->ProcessLine4Client(false);
+    tab->Prefs.Fields.Count = 1;
+    tab->RecalculateBase();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(oldSelection.isNull());
+    EXPECT_EQ(5, tab->Model->rowCount());
+    EXPECT_EQ(1, tab->View->horizontalHeader()->count());
+    EXPECT_EQ(tab->Model, tab->View->model());
+    tab->View->setCurrentIndex(tab->Model->index(4, 0));
+    EXPECT_EQ(4, table->Prefs.CurPossition);
+}
+
+TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(3);
+    std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_TEXT}));
+    table->AddRef();
+    TabBase graph(table, nullptr, nullptr);
+    graph.GraphRoleValue = 1;
+    tab->GraphTab = &graph;
+    QAction* mine = tab->Action(42);
+    QAction* theirs = graph.Action(42);
+    ASSERT_TRUE(mine && theirs && mine->isCheckable());
+    for (bool show : {false, true})
+    {
+        mine->setChecked(show);
+        graph.Prefs.ShowPresErrors = !show;
+        theirs->setChecked(!show);
+        tab->GraphRoleValue = 0;
+        tab->UpdateBase();
+        EXPECT_EQ(!show, graph.Prefs.ShowPresErrors) << "no graph open";
+        tab->GraphRoleValue = 2;
+        tab->UpdateBase();
+        EXPECT_EQ(show, graph.Prefs.ShowPresErrors);
+        EXPECT_EQ(show, theirs->isChecked());
+    }
+    tab->GraphTab = nullptr;
 }
