@@ -1,6 +1,7 @@
 #include "DragHeaderView.h"
 
 #include "PrefData.h"
+#include "ShellMessages.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -10,6 +11,8 @@
 #include "trdata.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace
@@ -29,6 +32,100 @@ DragHeaderView::DragHeaderView(Qt::Orientation orientation, TabTableView* view)
 {
     setMouseTracking(true);
     setAcceptDrops(true);
+}
+
+// The pointer may still be over the row numbers when they go.
+DragHeaderView::~DragHeaderView()
+{
+    RestoreCursor();
+}
+
+void DragHeaderView::RestoreCursor()
+{
+    if (CursorSet) QApplication::restoreOverrideCursor();
+    CursorSet = false;
+}
+
+void DragHeaderView::PostRowGesture(QEvent::Type type, const QMouseEvent* event)
+{
+    const QPoint at(0, qRound(event->localPos().y()));
+    QApplication::postEvent(
+        View->viewport(), new QMouseEvent(type, at, View->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                          event->modifiers()));
+}
+
+// A drag past the view's edges keeps naming the nearest row.
+void DragHeaderView::ScrollToRowAt(int y, int column)
+{
+    const int rows = View->model() ? View->model()->rowCount() : 0;
+    const int columns = View->model() ? View->model()->columnCount() : 0;
+    if (rows <= 0 || columns <= 0) return;
+    int row = logicalIndexAt(y);
+    if (row < 0) row = y < 0 ? visualIndexAt(0) - 1 : rows - 1;
+    row = qBound(0, row, rows - 1);
+    View->scrollTo(View->model()->index(row, qBound(0, column, columns - 1)));
+}
+
+void DragHeaderView::mousePressEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Vertical && event->button() == Qt::LeftButton)
+    {
+        PostRowGesture(QEvent::MouseButtonPress, event);
+        View->Refresh();
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void DragHeaderView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Vertical && (event->buttons() & Qt::LeftButton))
+    {
+        const int y = qRound(event->localPos().y());
+        Halvo::TQ::Print(tqGui, 0, 1, "mouseMoveEvent", "Mouse in vertical = %d", logicalIndexAt(y));
+        ScrollToRowAt(y, View->Tab->DragScrollColumn);
+        PostRowGesture(QEvent::MouseMove, event);
+        View->Refresh();
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
+void DragHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Vertical && event->button() == Qt::LeftButton)
+    {
+        ScrollToRowAt(qRound(event->localPos().y()), 2);
+        PostRowGesture(QEvent::MouseButtonRelease, event);
+        View->Refresh();
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+void DragHeaderView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Horizontal && event->button() == Qt::LeftButton)
+    {
+        const int column = logicalIndexAt(event->pos());
+        if (column >= 0) View->resizeColumnToContents(column);
+        View->Refresh();
+    }
+    QHeaderView::mouseDoubleClickEvent(event);
+}
+
+void DragHeaderView::enterEvent(QEvent* event)
+{
+    if (orientation() == Qt::Vertical && !CursorSet)
+    {
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+        CursorSet = true;
+    }
+    QHeaderView::enterEvent(event);
+}
+
+void DragHeaderView::leaveEvent(QEvent* event)
+{
+    RestoreCursor();
+    QHeaderView::leaveEvent(event);
 }
 
 int DragHeaderView::TypeIconIndex(uint32_t flags, int level)

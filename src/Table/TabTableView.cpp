@@ -1,6 +1,8 @@
 #include "TabTableView.h"
 
 #include "Fields.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TabTable.h"
 #include "TabTableDelegate.h"
@@ -28,9 +30,37 @@ void TabTableView::Refresh(bool)
     verticalScrollBar()->update();
 }
 
-void TabTableView::OnColumnMoved(QPoint) {}
+// A drop onto the dragged column itself or onto the next one leaves the
+// order as it is: the column would land where it stands.
+void TabTableView::OnColumnMoved(QPoint pos)
+{
+    const int target = horizontalHeader()->logicalIndexAt(pos.x());
+    const int count = Tab->Model->columnCount();
+    if (target >= 0 && target < count && DraggedColumn >= 0 && DraggedColumn < count &&
+        target != DraggedColumn && target != DraggedColumn + 1)
+    {
+        Halvo::TQ::Print(tqGui, 0, 1, "OnColumnMoved", "Column moved to %d", target);
+        Tab->Model->SwapColumns(DraggedColumn, target);
+        Tab->RecalculateColumnsWidth();
+        MakeTextColumnsResize(-1);
+    }
+    viewport()->update();
+}
 
-void TabTableView::OnColumnDropped() {}
+void TabTableView::OnColumnDropped()
+{
+    const int count = Tab->Model->columnCount();
+    if (count <= 1)
+    {
+        ShellServices::Information(QStringLiteral("Last column can`t be removed"), false);
+        return;
+    }
+    if (DraggedColumn < 0 || DraggedColumn >= count) return;
+    Tab->Model->RemoveColumn(DraggedColumn);
+    Tab->RecalculateColumnsWidth();
+    MakeTextColumnsResize(-1);
+    viewport()->update();
+}
 
 void TabTableView::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
 {

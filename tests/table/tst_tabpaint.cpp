@@ -161,3 +161,14 @@ TEST(TabPaint, ARowPastTheEndPaintsEmptyAndAsksNothing)
     shown.Tab->RecalculateBase();
     EXPECT_EQ(0, shown.Tab->Model->rowCount());
 }
+
+TEST(TabPaint, RowNumbersCarryTheGroupColour)
+{
+    ScriptedShell shell;
+    TqTable* table = plainTable(6);
+    Shown shown = showTab(table, true, 3);
+    QHeaderView* rows = shown.Tab->View->verticalHeader();
+    const QImage image = rows->viewport()->grab().toImage();
+    const int y = rows->sectionViewportPosition(4) + 9;
+    EXPECT_EQ(shown.Tab->GroupColor((*table)[4]), image.pixelColor(3, y));
+}

@@ -10,6 +10,8 @@
 #include "TqTable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -361,4 +363,84 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
         EXPECT_EQ(show, theirs->isChecked());
     }
     tab->GraphTab = nullptr;
+}
+
+TEST(TabTable, ColumnMoveSwapsTwoFieldsAndDropRemovesOne)
+{
+    ScriptedShell shell;
+    const struct
+    {
+        int Dragged, Target;
+        std::vector<int> Expected;
+    } moves[] = {
+        {0, 1, {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}},
+        {0, 0, {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}},
+        {0, 2, {FIELD_TID, FIELD_PID, FIELD_SEQ, FIELD_TEXT}},
+        {3, 1, {FIELD_SEQ, FIELD_TEXT, FIELD_TID, FIELD_PID}},
+        {1, -1, {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}},
+    };
+    for (const auto& m : moves)
+    {
+        std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}));
+        tab->resize(1200, 300);
+        QHeaderView* header = tab->View->horizontalHeader();
+        tab->View->DraggedColumn = m.Dragged;
+        const int x = m.Target < 0 ? -5 : header->sectionViewportPosition(m.Target) + 5;
+        tab->View->OnColumnMoved(QPoint(x, 5));
+        std::vector<int> shown;
+        for (int v = 0; v < header->count(); ++v)
+        {
+            EXPECT_EQ(v, header->logicalIndex(v)) << "visual order is the column list";
+            shown.push_back(tab->Model->FieldOfColumn(v));
+        }
+        EXPECT_EQ(m.Expected, shown) << m.Dragged << " onto " << m.Target;
+        EXPECT_EQ(tab->Model->FieldTitle(m.Expected[0]), tab->Model->headerData(0, Qt::Horizontal));
+    }
+
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
+    tab->View->DraggedColumn = 0;
+    tab->View->OnColumnDropped();
+    EXPECT_EQ(1, tab->Model->columnCount());
+    EXPECT_EQ(FIELD_TEXT, tab->Prefs.Fields.Field[0]);
+    EXPECT_EQ(-1, tab->Prefs.Fields.Field[1]);
+    EXPECT_EQ(1, tab->View->horizontalHeader()->count());
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
+    tab->View->OnColumnDropped();
+    EXPECT_EQ(1, tab->Model->columnCount());
+    ASSERT_EQ(1, shell.Boxes.size());
+    EXPECT_TRUE(shell.Boxes[0].endsWith("Last column can`t be removed")) << shell.Boxes[0].toStdString();
+}
+
+TEST(TabTable, RowNumbersPointWithAHandUntilLeftOrGone)
+{
+    ScriptedShell shell;
+    ASSERT_EQ(nullptr, QApplication::overrideCursor());
+    {
+        std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+        QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+        QCoreApplication::sendEvent(tab->View->verticalHeader(), &enter);
+        ASSERT_NE(nullptr, QApplication::overrideCursor());
+        EXPECT_EQ(Qt::PointingHandCursor, QApplication::overrideCursor()->shape());
+        QCoreApplication::sendEvent(tab->View->verticalHeader(), &leave);
+        EXPECT_EQ(nullptr, QApplication::overrideCursor());
+        QCoreApplication::sendEvent(tab->View->verticalHeader(), &enter);
+    }
+    EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the header went under the pointer";
+}
+
+TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(10), {FIELD_SEQ, FIELD_TEXT}));
+    tab->resize(800, 400);
+    tab->show();
+    QCoreApplication::processEvents();
+    QHeaderView* rows = tab->View->verticalHeader();
+    const QPoint at(10, rows->sectionViewportPosition(6) + 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows->viewport(), &press);
+    QCoreApplication::sendEvent(rows->viewport(), &release);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(6, tab->Table->Prefs.CurPossition);
 }
