@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +49,19 @@ inline void resetPeak()
 inline double benchSeconds(BenchClock::time_point from)
 {
     return std::chrono::duration<double>(BenchClock::now() - from).count();
+}
+
+// The best of a few runs: the machine is shared.
+inline double benchBest(int runs, const std::function<void()>& work)
+{
+    double fastest = 1e9;
+    for (int i = 0; i < runs; ++i)
+    {
+        const BenchClock::time_point start = BenchClock::now();
+        work();
+        fastest = std::min(fastest, benchSeconds(start));
+    }
+    return fastest;
 }
 
 inline void benchQuietTrace()

@@ -53,18 +53,6 @@ TablePtr load(const std::string& path)
     return table;
 }
 
-double best(int runs, const std::function<void()>& work)
-{
-    double fastest = 1e9;
-    for (int i = 0; i < runs; ++i)
-    {
-        const BenchClock::time_point start = BenchClock::now();
-        work();
-        fastest = std::min(fastest, benchSeconds(start));
-    }
-    return fastest;
-}
-
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-40s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
@@ -111,26 +99,26 @@ Figures measure(TqTable* table)
     for (int row = middle + 1; row < middle + 40; row += 7)
         table->BookmarkSet(row, true);
     std::unique_ptr<TabTable> tab;
-    f.Build = best(3,
-                   [&]
-                   {
-                       table->AddRef();
-                       tab = std::make_unique<TabTable>(table, &prefs, nullptr);
-                       tab->PostConstruct();
-                       tab->resize(1600, 1000);
-                       tab->show();
-                       tab->View->viewport()->grab();
-                   });
+    f.Build = benchBest(3,
+                        [&]
+                        {
+                            table->AddRef();
+                            tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+                            tab->PostConstruct();
+                            tab->resize(1600, 1000);
+                            tab->show();
+                            tab->View->viewport()->grab();
+                        });
     QApplication::processEvents();
-    f.Repaint = best(5, [&] { tab->View->viewport()->grab(); });
-    f.Arrow = best(5,
-                   [&]
-                   {
-                       QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-                       QApplication::sendEvent(tab->View, &down);
-                       tab->View->viewport()->grab();
-                   });
-    f.Recalculate = best(3, [&] { tab->RecalculateBase(); });
+    f.Repaint = benchBest(5, [&] { tab->View->viewport()->grab(); });
+    f.Arrow = benchBest(5,
+                        [&]
+                        {
+                            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                            QApplication::sendEvent(tab->View, &down);
+                            tab->View->viewport()->grab();
+                        });
+    f.Recalculate = benchBest(3, [&] { tab->RecalculateBase(); });
 
     PlainModel plain(table);
     QTableView reference;
@@ -144,7 +132,7 @@ Figures measure(TqTable* table)
     reference.show();
     reference.scrollTo(plain.index(middle, 0));
     QApplication::processEvents();
-    f.Reference = best(5, [&] { reference.viewport()->grab(); });
+    f.Reference = benchBest(5, [&] { reference.viewport()->grab(); });
     return f;
 }
 
@@ -170,8 +158,8 @@ void scrollBarMarks(TqTable* table)
     plain.setRange(bar->minimum(), bar->maximum());
     plain.setPageStep(bar->pageStep());
     plain.resize(bar->size());
-    const double without = best(5, [&] { plain.grab(); });
-    const double with = best(5, [&] { bar->grab(); });
+    const double without = benchBest(5, [&] { plain.grab(); });
+    const double with = benchBest(5, [&] { bar->grab(); });
     printf(
         "scroll bar, %d ranges and %d bookmarks: %.2f ms, without marks %.3f ms (goal: first paint < 100 ms; "
         "an unchanged repaint 1.2 x needs the mark cache)  %s\n",
