@@ -293,3 +293,39 @@ void TabTable::PrefColorize()
     Prefs.Colorize = !Prefs.Colorize;
     if (View) View->Refresh();
 }
+
+// A row outside the view (a stale menu cell, a row set that changed) logs
+// nothing: the table is never asked for it.
+void TabTable::CurrentRowInfoToLog(int row)
+{
+    if (row < 0 || row >= RowsInView()) return;
+    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
+    const TqdRecord& record = (*Table)[row];
+    for (int field = 0; field < FIELD_Nums; ++field)
+        ShellServices::PrintToSystemLogNoTimestamp(
+            QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
+            ShellServices::FromEngine(record.DisplayString(field)));
+}
+
+// The graph tab comes with its own subsystem; until a maker of graph tabs
+// is there, the command ends after its checks.
+void TabTable::CreateGraph()
+{
+    const int rows = RowsInView();
+    if (rows == 0) return;
+    if (!Table->Prefs.NormalizeTime)
+    {
+        ShellServices::Information(QStringLiteral("Only tables with relative time may be shown on Graph"),
+                                   false);
+        return;
+    }
+    int row = 0;
+    while (row < rows && (*Table)[row].Time == 0)
+        ++row;
+    if (row == rows)
+    {
+        ShellServices::Information(QStringLiteral("All TIME values equals zero"), false);
+        return;
+    }
+    Halvo::TQ::Print(tqGui, 0, 1, "CreateGraph", "no graph tab maker: the graph is not opened");
+}

@@ -63,6 +63,9 @@ public:
     QColor GroupColor(const TqdRecord& record);
     // The bookmark marker of the row numbers, in the tab's bookmark colour.
     const QPixmap& BookmarkMarker();
+    // The record at a row, field by field, to the System Log.
+    void CurrentRowInfoToLog(int row);
+
     // Lets the next group without a node be traced again.
     void ResetGroupWarning() { GroupWarned = false; }
 
@@ -71,6 +74,7 @@ public:
 
 public slots:
     void PrefColorize() override;
+    void CreateGraph() override;
     void idleProcess();
     void customHorizontalMenu(QPoint pos);
     void customVerticalMenu(QPoint pos);

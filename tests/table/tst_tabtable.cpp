@@ -444,3 +444,71 @@ TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
     QCoreApplication::processEvents();
     EXPECT_EQ(6, tab->Table->Prefs.CurPossition);
 }
+
+TEST(TabTable, CreateGraphChecksRowsRelativeTimeAndTimes)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> empty(tabOver(tableOf(0), {FIELD_TEXT}));
+    empty->CreateGraph();
+    EXPECT_TRUE(shell.Boxes.isEmpty());
+
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    for (int i = 0; i < 3; ++i)
+        (*tab->Table)[i].Time = 0;
+    tab->Table->Prefs.NormalizeTime = false;
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information)
+                  << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
+    tab->CreateGraph();
+    tab->Table->Prefs.NormalizeTime = true;
+    tab->CreateGraph();
+    (*tab->Table)[2].Time = 5;
+    tab->CreateGraph();
+    ASSERT_EQ(2, shell.Boxes.size());
+    EXPECT_TRUE(shell.Boxes[0].endsWith("Only tables with relative time may be shown on Graph"));
+    EXPECT_TRUE(shell.Boxes[1].endsWith("All TIME values equals zero"));
+}
+
+TEST(TabTable, RowInfoGoesToTheSystemLogFieldByField)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    tab->CurrentRowInfoToLog(3);
+    tab->CurrentRowInfoToLog(-1);
+    EXPECT_TRUE(shell.SystemLog.isEmpty()) << "rows outside the view";
+    tab->CurrentRowInfoToLog(1);
+    ASSERT_EQ(1 + FIELD_Nums, shell.SystemLog.size());
+    EXPECT_TRUE(shell.SystemLog[0].endsWith("Table: run, Row #2:")) << shell.SystemLog[0].toStdString();
+    EXPECT_EQ(QString("Text").rightJustified(17) + ": row 1", shell.SystemLog[1 + FIELD_TEXT]);
+    EXPECT_FALSE(shell.SystemLogTimed[1]);
+}
+
+TEST(TabTable, ColorizeNeedsAnOutlineField)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    QAction* command = tab->Action(36);
+    ASSERT_TRUE(command);
+    tab->PrefColorize();
+    EXPECT_TRUE(tab->Prefs.Colorize);
+    tab->PrefColorize();
+    EXPECT_FALSE(tab->Prefs.Colorize);
+    tab->Table->Prefs.AuxTree.TreeLevel1Field = -1;
+    command->setCheckable(true);
+    command->setChecked(true);
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
+    tab->PrefColorize();
+    EXPECT_FALSE(tab->Prefs.Colorize);
+    EXPECT_FALSE(command->isChecked());
+    ASSERT_EQ(1, shell.Boxes.size());
+    EXPECT_TRUE(shell.Boxes[0].endsWith("Colorize do not work without Info trees"));
+}
+
+TEST(TabTable, AGroupWithoutANodePaintsWhite)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(2), {FIELD_TEXT}));
+    EXPECT_GE(tab->GetColorizeColorNum((*tab->Table)[0]), 0);
+    tab->Table->AuxTree.Reset(FIELD_TEXT, -1); // a tree that knows no group
+    EXPECT_EQ(-1, tab->GetColorizeColorNum((*tab->Table)[0]));
+    EXPECT_EQ(QColor(Qt::white), tab->GroupColor((*tab->Table)[1]));
+}
