@@ -24,6 +24,9 @@ public:
     // "New<n>", n one above the largest number after "New" in the titles of
     // the main window's tab docks.
     TabBase(const char* name, QWidget* parent);
+    // A second tab over another tab's table (the graph tab): its view
+    // preferences copied, the table shared by one more reference.
+    TabBase(TabBase* other, QWidget* parent);
     ~TabBase() override;
 
     // The name a new blank document gets beside tab docks with these titles.

@@ -512,3 +512,24 @@ TEST(TabTable, AGroupWithoutANodePaintsWhite)
     EXPECT_EQ(-1, tab->GetColorizeColorNum((*tab->Table)[0]));
     EXPECT_EQ(QColor(Qt::white), tab->GroupColor((*tab->Table)[1]));
 }
+
+TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(4);
+    table->AddRef(); // the test's own look at the count
+    auto tab = std::unique_ptr<TabTable>(tabOver(table, {FIELD_TEXT}));
+    tab->Prefs.GridMode = 1;
+    auto graph = std::make_unique<TabBase>(tab.get(), nullptr);
+    EXPECT_EQ(table, graph->Table);
+    EXPECT_EQ(1, graph->Prefs.GridMode);
+    EXPECT_EQ(3, table->RefCount);
+    tab->GraphTab = graph.get();
+    tab->GraphRoleValue = 2;
+    tab.reset(); // the table tab closes first
+    EXPECT_EQ(2, table->RefCount);
+    EXPECT_EQ(4, graph->Table->RecordCount);
+    graph.reset();
+    EXPECT_EQ(1, table->RefCount);
+    table->Release();
+}
