@@ -102,6 +102,11 @@ protected:
         return titles;
     }
 
-    // Lets a drop's 10 ms timer fire.
-    static void WaitForDrop() { QTest::qWait(60); }
+    // Lets a drop's 10 ms timer fire, however busy the machine is.
+    void WaitForDrop()
+    {
+        for (int i = 0; i < 500 && Window->FilesDropPending(); ++i)
+            QTest::qWait(10);
+        QTest::qWait(10);
+    }
 };
