@@ -5,7 +5,6 @@
 
 #include "DocLoader.h"
 #include "FileTql.h"
-#include "MainwinFixture.h"
 #include "TabTable.h"
 #include "ImportGenerator.h"
 #include "TqGenerator.h"
@@ -102,11 +101,13 @@ protected:
         return titles;
     }
 
-    // Lets a drop's 10 ms timer fire, however busy the machine is.
+    // Lets a drop's 10 ms timer fire and the drop be opened; on a loaded
+    // machine the timer can be late by far more than its interval.
     void WaitForDrop()
     {
-        for (int i = 0; i < 500 && Window->FilesDropPending(); ++i)
+        QTest::qWait(20);
+        for (int waited = 0; Window->HasPendingDrop() && waited < 10000; waited += 10)
             QTest::qWait(10);
-        QTest::qWait(10);
+        EXPECT_FALSE(Window->HasPendingDrop()) << "the drop was never opened";
     }
 };
