@@ -179,6 +179,12 @@ void ScriptedShell::RunPreferencesDialog(QWidget*)
     ++PreferencesRuns;
 }
 
+int ScriptedShell::RunImportFormatDialog(QWidget*, const QString& title, const QString& path)
+{
+    ImportFormatRuns.append(title + '|' + path);
+    return ImportFormatAnswers.isEmpty() ? -5 : ImportFormatAnswers.takeFirst();
+}
+
 QString ScriptedShell::FileDialog(const ShownBox& box, QString* selectedFilter)
 {
     ScriptedAnswer answer;

@@ -111,6 +111,11 @@ public:
     int PreferencesRuns = 0;
     QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override;
     void RunPreferencesDialog(QWidget* parent) override;
+    // The import-format editor: each run is recorded as "title|path" and
+    // answered from ImportFormatAnswers (-5, none chosen, when it is empty).
+    QList<int> ImportFormatAnswers;
+    QStringList ImportFormatRuns;
+    int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path) override;
 
     // ShellMessages
     void PrintToSystemLog(const QString& text) override;

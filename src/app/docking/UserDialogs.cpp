@@ -99,6 +99,13 @@ void UserDialogs::RunPreferencesDialog(QWidget*)
     Halvo::TQ::Prints(tqTear, 0, 1, "RunPreferencesDialog", "Preferences dialog requested");
 }
 
+int UserDialogs::RunImportFormatDialog(QWidget*, const QString& title, const QString&)
+{
+    Halvo::TQ::Print(tqTear, 0, 1, "RunImportFormatDialog", "Import-format dialog requested: %s",
+                     title.toUtf8().constData());
+    return -5;
+}
+
 UserDialogs& UserDialogs::Current()
 {
     static UserDialogs realDialogs;

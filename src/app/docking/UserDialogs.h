@@ -52,6 +52,10 @@ public:
     virtual void FindDialogChangeTab(QWidget* tab);
     // The preferences dialog, run modally over `parent`.
     virtual void RunPreferencesDialog(QWidget* parent);
+    // The import-format editor, titled `title`, with `path` in its test-file
+    // field, run modally over `parent`; the index of the format the user
+    // chose, or -5 for none. Until the editor exists, none is chosen.
+    virtual int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path);
 
     static UserDialogs& Current();
     // Installs `dialogs` (not owned); null restores the real dialogs.

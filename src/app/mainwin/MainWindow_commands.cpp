@@ -189,11 +189,6 @@ void MainWindow::PreferencesDialog()
         StubCalled(#slot);                                                                                   \
     }
 
-TRACE_ONLY(NewBlankDocument)
-TRACE_ONLY(LoadFile)
-TRACE_ONLY(ImportFile)
-TRACE_ONLY(ImportPrefDialog)
-TRACE_ONLY(CreateDocFromMyDbg)
 TRACE_ONLY(RunUpgrade)
 TRACE_ONLY(ScriptPannelOnOff)
 TRACE_ONLY(ScriptRun)
