@@ -267,6 +267,7 @@ void ImportDialog::onDelimitersClicked(int buttonIndex)
     if (!f) return;
     if (f->Mode != buttonIndex) WasEdited = true;
     f->Mode = buttonIndex;
+    if (QAbstractButton* button = ModeButtons->button(buttonIndex)) button->setChecked(true);
     DelimiterEdit->setEnabled(buttonIndex == 0);
     TreeRecalculateRegularString();
     TreeInvertButtons(true, LoadedIndex);

@@ -81,6 +81,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     // starts without its menus.
     MenuBarOwned->setVisible(true);
     ShellWindow::Install(this);
+    InstallImportEditor();
 }
 
 MainWindow::~MainWindow()
@@ -90,6 +91,7 @@ MainWindow::~MainWindow()
     delete MessagePanelsOwned;
     MessagePanelsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    RemoveImportEditor();
     DocLoaderProgress::Install(nullptr);
     delete Progress;
     Progress = nullptr;
