@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 bool& ImportDialog::WasEdited = PrefGlobal::ImportWasEdited;
 QList<ExternImportData> ImportDialog::ExternFoundedArray;
 int ImportDialog::ActiveExternImportCount = 0;
@@ -144,7 +146,6 @@ void ImportDialog::SetUpTree()
 QGroupBox* ImportDialog::MakeModeGroup()
 {
     auto* group = new QGroupBox("Expression mode", this);
-    group->setFixedWidth(130);
     auto* grid = new QGridLayout(group);
     auto* one = new QRadioButton("One delimiter", group);
     auto* regexp = new QRadioButton("Regular expression", group);
@@ -162,6 +163,8 @@ QGroupBox* ImportDialog::MakeModeGroup()
     grid->addWidget(regexp, 1, 0, 1, 2);
     connect(ModeButtons, &QButtonGroup::idClicked, this, &ImportDialog::onDelimitersClicked);
     connect(DelimiterEdit, &QLineEdit::editingFinished, this, &ImportDialog::DlmtEditingFinished);
+    // 130 pixels, unless the font needs more to show the radio buttons' texts
+    group->setFixedWidth(std::max(130, group->sizeHint().width()));
     return group;
 }
 
