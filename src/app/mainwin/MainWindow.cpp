@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Assistant.h"
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
@@ -49,6 +50,8 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     VtlGlobals::LoadPixmaps();
 
     setWhatsThis(QStringLiteral("index.html"));
+    HelpAssistant = std::make_unique<Assistant>();
+    HelpViewer::SetProgramViewer(HelpAssistant.get());
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -92,6 +95,8 @@ MainWindow::~MainWindow()
     MessagePanelsOwned = nullptr;
     ShellWindow::Install(nullptr);
     RemoveImportEditor();
+    HelpViewer::SetProgramViewer(nullptr);
+    HelpAssistant.reset();
     DocLoaderProgress::Install(nullptr);
     delete Progress;
     Progress = nullptr;

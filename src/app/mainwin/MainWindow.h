@@ -19,11 +19,12 @@
 
 #include <memory>
 
+class Assistant;
 class DocLoader;
 class ImportDialog;
-
 class LoadProgressDialog;
 class MessagePanels;
+class Upgrade;
 struct LayoutWalk;
 struct TearOffDockSaving;
 class QMenu;
@@ -49,6 +50,8 @@ public:
     // One checkable action per tab toolbar kind: the "&Panel's Toolbar" menu.
     static QList<QAction*> ToolbarActionList;
     static TearOffTabDock* DockScript;
+    // The running update check, or null.
+    static Upgrade* TqUpgrader;
 
     static constexpr const char* VersionText = "2.1.4002 alpha";
     static const char* BuildInformation();
@@ -99,6 +102,8 @@ public:
     // A drop of files on this or a secondary window: opened once the drop
     // is over, by a 10 ms timer that is a child of timerParent.
     void TakeDroppedUrls(const QList<QUrl>& urls, QObject* timerParent);
+    // A drop taken but not opened yet (its timer has not fired).
+    bool HasPendingDrop() const { return !DroppedUrls.isEmpty(); }
     // The column drag of a tab in this window.
     int CallHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
     HeaderDrag& ColumnDrag() { return HeaderDragState; }
@@ -234,6 +239,7 @@ private:
     QToolBar* Toolbars[7] = {};
     QList<QUrl> DroppedUrls;
     MessagePanels* MessagePanelsOwned = nullptr;
+    std::unique_ptr<Assistant> HelpAssistant;
     LoadProgressDialog* Progress = nullptr;
     HeaderDrag HeaderDragState;
 };
