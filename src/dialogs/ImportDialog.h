@@ -167,6 +167,7 @@ private:
     void ReleaseGrabs();
     void Reload();
     void RemoveCreatedFormat();
+    void MoveCurrent(bool up);
 
     // Field rows.
     void SetUpFieldTable();

@@ -58,18 +58,15 @@ void ImportDialog::TreeAddSubData(bool makeCopy)
 
 void ImportDialog::TreeImportUp()
 {
-    TreeFixImport(Tree->currentItem());
-    const int index = CurrentIndex();
-    if (index < 0) return;
-    const int column = Tree->currentColumn();
-    {
-        const QSignalBlocker blocker(Tree);
-        TreeRedrawImportData(MoveImportData(index, true), column);
-    }
-    Tree->setFocus();
+    MoveCurrent(true);
 }
 
 void ImportDialog::TreeImportDown()
+{
+    MoveCurrent(false);
+}
+
+void ImportDialog::MoveCurrent(bool up)
 {
     TreeFixImport(Tree->currentItem());
     const int index = CurrentIndex();
@@ -77,7 +74,7 @@ void ImportDialog::TreeImportDown()
     const int column = Tree->currentColumn();
     {
         const QSignalBlocker blocker(Tree);
-        TreeRedrawImportData(MoveImportData(index, false), column);
+        TreeRedrawImportData(MoveImportData(index, up), column);
     }
     Tree->setFocus();
 }
