@@ -84,6 +84,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     // starts without its menus.
     MenuBarOwned->setVisible(true);
     ShellWindow::Install(this);
+    InstallImportEditor();
 }
 
 MainWindow::~MainWindow()
@@ -93,6 +94,7 @@ MainWindow::~MainWindow()
     delete MessagePanelsOwned;
     MessagePanelsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
     HelpAssistant.reset();
     DocLoaderProgress::Install(nullptr);
