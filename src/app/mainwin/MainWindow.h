@@ -14,6 +14,10 @@
 #include <QUrl>
 
 class MessagePanels;
+class QDockWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ScriptPanel;
 struct LayoutWalk;
 struct TearOffDockSaving;
 class QMenu;
@@ -38,7 +42,13 @@ public:
     static const ComActionBinding ComActionList[];
     // One checkable action per tab toolbar kind: the "&Panel's Toolbar" menu.
     static QList<QAction*> ToolbarActionList;
-    static TearOffTabDock* DockScript;
+    // The Scripts panel: its one dock and tree, the entry the run commands
+    // act on, the row of the open context menu and the last current row.
+    static QDockWidget* DockScript;
+    static QTreeWidget* WdgScript;
+    static int LastRunnedScriptInd;
+    static QTreeWidgetItem* ScriptCustomMenuItem;
+    static QTreeWidgetItem* ScriptLastSelectedItem;
 
     static constexpr const char* VersionText = "2.1.4002 alpha";
     static const char* BuildInformation();
@@ -64,8 +74,10 @@ public:
     TabTable* GetCurrentDockAsTabTable() override;
     TabGraph* GetCurrentDockAsTabGraph() override;
     QAction* MainAction(int id) override;
-    TearOffTabDock* ScriptDock() override;
-    void CreateScriptDock() override;
+    QDockWidget* ScriptDock() override;
+    void ReturnScriptDock() override;
+    bool ScriptRunInProgress() override;
+    ScriptPanel* Scripts() const { return ScriptsOwned; }
     void SetCurrentFile(const QString& fileName) override;
     int CallHeaderDrag(QHeaderView* header, QPoint pos) override;
 
@@ -123,14 +135,16 @@ public slots:
     void SelectAll();
     void CreateFuncsDoc();
 
-    // Filled by the documents, update and Scripts-panel parts of the shell;
-    // until then they only trace the call.
+    // Filled by the documents and update parts of the shell; until then they
+    // only trace the call.
     void NewBlankDocument();
     void LoadFile();
     void ImportFile();
     void ImportPrefDialog();
     void CreateDocFromMyDbg();
     void RunUpgrade();
+
+    // The Scripts panel's commands.
     void ScriptPannelOnOff();
     void ScriptRun();
     void ScriptStop();
@@ -149,6 +163,7 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     void CreatePanels();
+    void CreateScriptDock();
     void InstallShortcutHolders();
     QMenu* AddMenu(const char* title, std::initializer_list<int> ids);
     void AddCommands(QWidget* target, std::initializer_list<int> ids);
@@ -169,4 +184,5 @@ private:
     QToolBar* Toolbars[7] = {};
     QList<QUrl> DroppedUrls;
     MessagePanels* MessagePanelsOwned = nullptr;
+    ScriptPanel* ScriptsOwned = nullptr;
 };

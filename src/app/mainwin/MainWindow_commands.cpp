@@ -195,15 +195,6 @@ TRACE_ONLY(ImportFile)
 TRACE_ONLY(ImportPrefDialog)
 TRACE_ONLY(CreateDocFromMyDbg)
 TRACE_ONLY(RunUpgrade)
-TRACE_ONLY(ScriptPannelOnOff)
-TRACE_ONLY(ScriptRun)
-TRACE_ONLY(ScriptStop)
-TRACE_ONLY(ScriptAdd)
-TRACE_ONLY(ScriptDel)
-TRACE_ONLY(ScriptCopy)
-TRACE_ONLY(ScriptClearCounter)
-TRACE_ONLY(ScriptExpand)
-TRACE_ONLY(ScriptCollapse)
 
 #undef TRACE_ONLY
 

@@ -1,5 +1,7 @@
 #include "ShellWindow.h"
 
+#include <QTreeWidgetItem>
+
 namespace
 {
 ShellWindow* Installed = nullptr;
@@ -28,18 +30,30 @@ QAction* ShellWindow::MainAction(int)
     return nullptr;
 }
 
-TearOffTabDock* ShellWindow::ScriptDock()
+QDockWidget* ShellWindow::ScriptDock()
 {
     return nullptr;
 }
 
-void ShellWindow::CreateScriptDock() {}
+void ShellWindow::ReturnScriptDock() {}
+
+bool ShellWindow::ScriptRunInProgress()
+{
+    return false;
+}
 
 void ShellWindow::SetCurrentFile(const QString&) {}
 
 int ShellWindow::CallHeaderDrag(QHeaderView*, QPoint)
 {
     return 0;
+}
+
+QTreeWidgetItem* ShellWindow::FindTopLevelItemInTree(QTreeWidget*, QTreeWidgetItem* item)
+{
+    while (item && item->parent())
+        item = item->parent();
+    return item;
 }
 
 ShellWindow& ShellWindow::Current()
