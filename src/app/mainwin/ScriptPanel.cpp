@@ -85,7 +85,7 @@ QWidget* makeTitleBar(QDockWidget* dock, MainWindow* owner)
     layout->addStretch();
     auto* menu = new QPushButton(bar);
     menu->setFlat(true);
-    menu->setIcon(Resources::GetIcon("menu", Resources::ImageExt));
+    menu->setIcon(Resources::GetIcon("MenuDown", Resources::ImageExt));
     menu->setFixedSize(20, 18);
     QObject::connect(menu, &QPushButton::clicked, owner, &MainWindow::onTabMenuButton);
     layout->addWidget(menu);
@@ -101,7 +101,7 @@ ScriptPanel::ScriptPanel(MainWindow* owner) : QObject(owner), Owner(owner)
     dock->setStyleSheet(QStringLiteral("QDockWidget {background: #fafafa;} QDockWidget::title { background: "
                                        "#fafafa; padding-left: 5px; padding-top: 2px;}"));
     dock->hide();
-    MainWindow::DockScript = dock;
+    MainWindow::DockScript = Dock = dock;
 
     auto* tree = new QTreeWidget(dock);
     tree->setFont(PrefGlobal::Fonts[1]);
@@ -149,6 +149,7 @@ ScriptPanel::ScriptPanel(MainWindow* owner) : QObject(owner), Owner(owner)
 
 ScriptPanel::~ScriptPanel()
 {
+    delete Dock;
     MainWindow::DockScript = nullptr;
     MainWindow::WdgScript = nullptr;
     MainWindow::ScriptCustomMenuItem = nullptr;

@@ -5,14 +5,15 @@
 // per entry and in the same order, what it built for it. A run holds its
 // entry by identity, so deleting other entries meanwhile cannot misdirect it.
 
+#include <QDockWidget>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 class MainWindow;
-class QDockWidget;
 class QPoint;
 class QPushButton;
 class QTreeWidget;
@@ -110,6 +111,7 @@ private:
     void ItemDoubleClicked(QTreeWidgetItem* item, int column);
 
     MainWindow* Owner;
+    QPointer<QDockWidget> Dock;
     std::vector<std::unique_ptr<ScriptEntry>> Entries;
     ScriptEntry* Running = nullptr;
 };
