@@ -11,6 +11,7 @@
 #include "PrefData.h"
 #include "Resources.h"
 #include "ScriptPanel.h"
+#include "ShellMessages.h"
 #include "ptq.h"
 #include "tq.h"
 
