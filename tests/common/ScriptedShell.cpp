@@ -1,6 +1,7 @@
 #include "ScriptedShell.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,17 @@ void ScriptedShell::About(QWidget*, const QString& title, const QString& text)
     Box(BoxKind::About, title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
+int ScriptedShell::ExecDialog(QDialog* dialog)
+{
+    Boxes << "D:" + dialog->windowTitle();
+    if (DialogAnswers.isEmpty())
+    {
+        ADD_FAILURE() << "unexpected dialog \"" << dialog->windowTitle().toStdString() << "\"";
+        return QDialog::Rejected;
+    }
+    return DialogAnswers.takeFirst()(dialog);
+}
+
 QAction* ScriptedShell::ExecMenu(QMenu* menu, const QPoint&)
 {
     QStringList names;
@@ -165,6 +177,12 @@ QAction* ScriptedShell::ExecMenu(QMenu* menu, const QPoint&)
 void ScriptedShell::RunPreferencesDialog(QWidget*)
 {
     ++PreferencesRuns;
+}
+
+int ScriptedShell::RunImportFormatDialog(QWidget*, const QString& title, const QString& path)
+{
+    ImportFormatRuns.append(title + '|' + path);
+    return ImportFormatAnswers.isEmpty() ? -5 : ImportFormatAnswers.takeFirst();
 }
 
 QString ScriptedShell::FileDialog(const ShownBox& box, QString* selectedFilter)

@@ -100,6 +100,11 @@ public:
                             const QString& filter, QString* selectedFilter,
                             const QString& defaultSuffix) override;
 
+    // Dialogs run modally: the next answer acts on the open dialog and gives
+    // its result; recorded in Boxes as "D:" and the window title. A dialog
+    // without an answer fails the test and is rejected.
+    QList<std::function<int(QDialog*)>> DialogAnswers;
+    int ExecDialog(QDialog* dialog) override;
     // Menus run modally: each as its actions' object names, or texts where
     // they have none (separators as "-"); none is chosen.
     QList<QStringList> Menus;
@@ -109,6 +114,11 @@ public:
     void OpenWithDesktop(const QString& path) override;
     QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override;
     void RunPreferencesDialog(QWidget* parent) override;
+    // The import-format editor: each run is recorded as "title|path" and
+    // answered from ImportFormatAnswers (-5, none chosen, when it is empty).
+    QList<int> ImportFormatAnswers;
+    QStringList ImportFormatRuns;
+    int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path) override;
 
     // ShellMessages
     void PrintToSystemLog(const QString& text) override;

@@ -44,6 +44,13 @@ TEST(Lifetimes, LongJoinsAreWhole)
     EXPECT_EQ(big.Lines, std::vector<std::string>{"1"});
 }
 
+TEST(Lifetimes, TextsHaveALimit)
+{
+    // 10 bytes doubled 25 times pass the 256 MB a text may hold.
+    EXPECT_EQ(runText("var t = 'abcdefghij';\nfor (var i = 0; i < 25; i++) {\n t = t + t;\n}"),
+              "# error: Error: Allocation overflow , Line: 3");
+}
+
 TEST(Lifetimes, MemoryIsFlatAndFreed)
 {
     installScriptLibraries();

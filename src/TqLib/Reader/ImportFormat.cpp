@@ -263,6 +263,21 @@ private:
 
 } // namespace
 
+int ImportSubTemplateNumber(const std::string& name)
+{
+    const size_t hash = name.find('#');
+    if (hash == std::string::npos || hash == 0) return 0;
+    const size_t from = name.find_first_not_of(" \t", hash + 1);
+    if (from == std::string::npos) return 0;
+    const size_t to = name.find_last_not_of(" \t");
+    const std::string text = name.substr(from, to - from + 1);
+    char* end = nullptr;
+    errno = 0;
+    const long n = strtol(text.c_str(), &end, 10);
+    if (*end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return 0;
+    return static_cast<int>(n);
+}
+
 std::string NonImportFiles::CreateExtString() const
 {
     std::string text;

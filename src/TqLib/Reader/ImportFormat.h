@@ -17,6 +17,10 @@ struct ImportFormatField
     std::string Expression;
 };
 
+// The number after the first '#' of a name whose '#' is not its first
+// character (trimmed, decimal); 0 when there is no such number.
+int ImportSubTemplateNumber(const std::string& name);
+
 struct ImportFormatData
 {
     static constexpr int MAX_FIELDS = 25;
@@ -29,8 +33,19 @@ struct ImportFormatData
     bool Enabled = true;
     int Visual = 0; // place among the main formats, from 1; 0 for a sub-template
     std::vector<ImportFormatField> Fields;
+    // The editor's assembled expression line; in memory only, never in the file.
+    std::string AssembledExpression;
 
-    bool IsSub() const { return Name.find('#') != std::string::npos; }
+    // A sub-template: a '#' after the name's first character followed by a
+    // number of at least 1. "A #0", "A #x" and "#A" are main formats.
+    bool IsSub() const { return ImportSubTemplateNumber(Name) > 0; }
+
+    // Whether another file's format is the same as this one: names, masks
+    // and delimiter as bytes, error flag, mode, and fields found by name and
+    // position (and expression, unless this format splits at a delimiter).
+    // The order number, Enabled and the assembled expression do not count.
+    bool operator==(const ImportFormatData& other) const;
+    bool operator!=(const ImportFormatData& other) const { return !(*this == other); }
 };
 
 // A file type read natively, for the open-file dialogs.

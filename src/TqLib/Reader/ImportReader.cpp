@@ -29,15 +29,9 @@ std::string trimmed(const std::string& s)
 
 // The text after a name's first '#' read as a decimal number; 0 when it is
 // none.
-int subNumber(const std::string& name, size_t hash)
+int subNumber(const std::string& name, size_t /*hash*/)
 {
-    const std::string text = trimmed(name.substr(hash + 1));
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long n = strtol(text.c_str(), &end, 10);
-    if (*end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return 0;
-    return static_cast<int>(n);
+    return ImportSubTemplateNumber(name);
 }
 
 // The name before its first '#' without the character just before it (a
@@ -184,6 +178,11 @@ int ImportFindSubs(const std::vector<ImportFormatData>& list, int main, std::vec
     for (const auto& p : found)
         subs.push_back(p.second);
     return static_cast<int>(subs.size());
+}
+
+bool ImportSubTemplateMain(const std::string& name, std::string& main)
+{
+    return mainPart(name, main);
 }
 
 int ImportFindMainFromSub(const std::vector<ImportFormatData>& list, int index)

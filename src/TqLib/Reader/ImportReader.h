@@ -42,6 +42,9 @@ bool BuildRegexpString(const ImportFormatData& format, DocLoaderImportFormat& fi
 // name), 0 for a main format with sub-templates (subs then holds them), n for
 // the number after the '#' of a sub-template (0 when it is no number).
 int ImportIsHasSubOrIsSub(const std::vector<ImportFormatData>& list, int index, std::vector<int>& subs);
+// The name a sub-template's main format has by the name rule, as FindSubs
+// compares it (untrimmed); false when the name has no '#' after its start.
+bool ImportSubTemplateMain(const std::string& name, std::string& main);
 // The main format of a sub-template, or -1.
 int ImportFindMainFromSub(const std::vector<ImportFormatData>& list, int index);
 // The sub-templates of a main format by number (equal numbers in list

@@ -3,6 +3,7 @@
 #include "TearOffMain.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
@@ -72,6 +73,11 @@ void UserDialogs::About(QWidget* parent, const QString& title, const QString& te
     QMessageBox::about(parent, title, text);
 }
 
+int UserDialogs::ExecDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
 QString UserDialogs::GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                      const QString& filter, QString* selectedFilter)
 {
@@ -98,6 +104,13 @@ void UserDialogs::FindDialogChangeTab(QWidget*) {}
 void UserDialogs::RunPreferencesDialog(QWidget*)
 {
     Halvo::TQ::Prints(tqTear, 0, 1, "RunPreferencesDialog", "Preferences dialog requested");
+}
+
+int UserDialogs::RunImportFormatDialog(QWidget*, const QString& title, const QString&)
+{
+    Halvo::TQ::Print(tqTear, 0, 1, "RunImportFormatDialog", "Import-format dialog requested: %s",
+                     title.toUtf8().constData());
+    return -5;
 }
 
 UserDialogs& UserDialogs::Current()

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAction;
+class QDialog;
 class QMenu;
 
 class UserDialogs
@@ -31,6 +32,8 @@ public:
     virtual void Critical(QWidget* parent, const QString& title, const QString& text);
     virtual void SetCriticalText(const QString& text);
     virtual void About(QWidget* parent, const QString& title, const QString& text);
+    // Runs a dialog of the program's own modally; its result.
+    virtual int ExecDialog(QDialog* dialog);
 
     // The chosen file, or a null text when the user cancelled. `selectedFilter`
     // (may be null) gives the filter to start on and receives the one used.
@@ -51,6 +54,10 @@ public:
     virtual void FindDialogChangeTab(QWidget* tab);
     // The preferences dialog, run modally over `parent`.
     virtual void RunPreferencesDialog(QWidget* parent);
+    // The import-format editor, titled `title`, with `path` in its test-file
+    // field, run modally over `parent`; the index of the format the user
+    // chose, or -5 for none. Until the editor exists, none is chosen.
+    virtual int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path);
 
     // The instance in use: the installed one, else the real dialogs.
     static UserDialogs& Current();

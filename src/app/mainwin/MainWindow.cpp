@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "Assistant.h"
+#include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -8,6 +10,7 @@
 #include "ScriptBase.h"
 #include "ScriptPanel.h"
 #include "TabBase.h"
+#include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
@@ -54,6 +57,8 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     VtlGlobals::LoadPixmaps();
 
     setWhatsThis(QStringLiteral("index.html"));
+    HelpAssistant = std::make_unique<Assistant>();
+    HelpViewer::SetProgramViewer(HelpAssistant.get());
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -64,6 +69,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     GlobalIdleTimer->start(IdleTimerPeriodMs);
 
     CreateMenus();
+    UpdateRecentFileActions();
     CreateToolBars();
     CreateStatusBar();
     MessagePanelsOwned = new MessagePanels(this, Actions[16]);
@@ -78,6 +84,8 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     else
         show();
     MessagePanelsOwned->StartConsole();
+    Progress = new LoadProgressDialog(this);
+    DocLoaderProgress::Install(Progress);
     setMenuBar(MenuBarOwned);
     // Shown at start whatever the setting says, so that a window never
     // starts without its menus.
@@ -94,6 +102,11 @@ MainWindow::~MainWindow()
     delete ScriptsOwned;
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    HelpViewer::SetProgramViewer(nullptr);
+    HelpAssistant.reset();
+    DocLoaderProgress::Install(nullptr);
+    delete Progress;
+    Progress = nullptr;
     qApp->removeEventFilter(this);
     DroppedUrls.clear();
     ComActions::DeleteActions(*this);
@@ -139,13 +152,14 @@ TabBase* MainWindow::GetCurrentDockAsTabBase()
     return qobject_cast<TabBase*>(CurrentDock);
 }
 
-// The table and graph tabs come with their own parts of the program; until
-// then no dock is one.
 TabTable* MainWindow::GetCurrentDockAsTabTable()
 {
-    return nullptr;
+    if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
+    return qobject_cast<TabTable*>(CurrentDock);
 }
 
+// The graph tab comes with its own part of the program; until then no dock
+// is one.
 TabGraph* MainWindow::GetCurrentDockAsTabGraph()
 {
     return nullptr;
@@ -176,20 +190,9 @@ bool MainWindow::ScriptRunInProgress()
     return ScriptsOwned && ScriptsOwned->RunInProgress();
 }
 
-void MainWindow::SetCurrentFile(const QString& fileName)
-{
-    Halvo::TQ::Print(tqGui, 0, 2, "SetCurrentFile", "Current file: %s", fileName.toUtf8().constData());
-}
-
 uint64_t MainWindow::GetTIDFromString(const QString& text)
 {
     return VtlGlobals::GetTIDFromString(text);
-}
-
-int MainWindow::CallHeaderDrag(QHeaderView*, QPoint)
-{
-    StubCalled("CallHeaderDrag");
-    return 0;
 }
 
 // Scope 0 is always available; a panel as current dock disables the rest;

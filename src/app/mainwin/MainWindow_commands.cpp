@@ -8,6 +8,7 @@
 #include "MessagePanels.h"
 #include "PrefTable.h"
 #include "TabBase.h"
+#include "Upgrade.h"
 #include "UserDialogs.h"
 
 #include <QAction>
@@ -168,6 +169,11 @@ void MainWindow::Help()
     HelpViewer::Current().ShowDocumentation(QStringLiteral("index.html"));
 }
 
+void MainWindow::RunUpgrade()
+{
+    Upgrade::RunFromCommand();
+}
+
 void MainWindow::notImplemented()
 {
     UserDialogs::Current().About(nullptr, QString(), QStringLiteral("NOT IMPLEMENTED!"));
@@ -189,12 +195,6 @@ void MainWindow::PreferencesDialog()
         StubCalled(#slot);                                                                                   \
     }
 
-TRACE_ONLY(NewBlankDocument)
-TRACE_ONLY(LoadFile)
-TRACE_ONLY(ImportFile)
-TRACE_ONLY(ImportPrefDialog)
-TRACE_ONLY(CreateDocFromMyDbg)
-TRACE_ONLY(RunUpgrade)
 
 #undef TRACE_ONLY
 

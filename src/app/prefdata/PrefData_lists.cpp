@@ -97,9 +97,9 @@ void saveConnectionList(Halvo::IniParser& ini, const char* section, const char* 
                         const QStringList& list)
 {
     ini.DeleteSection(section);
-    int n = 0;
-    for (const QString& text : list)
-        WriteText(ini, section, numbered(prefix, n++).constData(), text);
+    // What is read back: the newest entries, at most as many as are read.
+    for (int n = 0; n < list.size() && n < ConnectionsRead; ++n)
+        WriteText(ini, section, numbered(prefix, n).constData(), list.at(n));
 }
 
 } // namespace

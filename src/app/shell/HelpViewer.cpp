@@ -5,6 +5,7 @@
 namespace
 {
 HelpViewer* Installed = nullptr;
+HelpViewer* ProgramViewer = nullptr;
 } // namespace
 
 void HelpViewer::ShowDocumentation(const QString& page)
@@ -20,7 +21,13 @@ void HelpViewer::SendCommand(const QString& command)
 HelpViewer& HelpViewer::Current()
 {
     static HelpViewer standIn;
-    return Installed ? *Installed : standIn;
+    if (Installed) return *Installed;
+    return ProgramViewer ? *ProgramViewer : standIn;
+}
+
+void HelpViewer::SetProgramViewer(HelpViewer* viewer)
+{
+    ProgramViewer = viewer;
 }
 
 void HelpViewer::Install(HelpViewer* viewer)

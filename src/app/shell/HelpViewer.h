@@ -14,8 +14,11 @@ public:
     virtual void ShowDocumentation(const QString& page);
     virtual void SendCommand(const QString& command);
 
-    // The instance in use: the installed one, else the tracing stand-in.
+    // The instance in use: the installed one, else the program's own viewer,
+    // else the tracing stand-in.
     static HelpViewer& Current();
-    // Installs `viewer` (not owned); null restores the stand-in.
+    // Installs `viewer` (not owned); null restores the program's own viewer.
     static void Install(HelpViewer* viewer);
+    // The program's own viewer (not owned; the main window's); null: none.
+    static void SetProgramViewer(HelpViewer* viewer);
 };

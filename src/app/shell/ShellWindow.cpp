@@ -1,5 +1,6 @@
 #include "ShellWindow.h"
 
+#include <QFileInfo>
 #include <QTreeWidgetItem>
 
 namespace
@@ -42,9 +43,12 @@ bool ShellWindow::ScriptRunInProgress()
     return false;
 }
 
-void ShellWindow::SetCurrentFile(const QString&) {}
+bool ShellWindow::SetCurrentFile(const QString& fileName)
+{
+    return QFileInfo::exists(fileName);
+}
 
-int ShellWindow::CallHeaderDrag(QHeaderView*, QPoint)
+int ShellWindow::StartHeaderDrag(QPoint, QHeaderView*, TabTableView*)
 {
     return 0;
 }

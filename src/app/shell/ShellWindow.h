@@ -20,6 +20,7 @@ class QTreeWidgetItem;
 class TabBase;
 class TabGraph;
 class TabTable;
+class TabTableView;
 class TearOffTabDock;
 
 class ShellWindow
@@ -45,12 +46,15 @@ public:
     // and "Stop script" is enabled.
     virtual bool ScriptRunInProgress();
 
-    // Records `fileName` as the most recent file.
-    virtual void SetCurrentFile(const QString& fileName);
+    // Records `fileName` as the most recent file; false when it does not
+    // exist.
+    virtual bool SetCurrentFile(const QString& fileName);
 
-    // Starts a column drag from a press on `header` at `pos`; 1 when a drag
-    // ran, 0 when the press belongs to the header (resize).
-    virtual int CallHeaderDrag(QHeaderView* header, QPoint pos);
+    // Starts a column drag from a press on `header` of `view` at `pos`
+    // (header coordinates), run by the top-level window that holds the
+    // view; 1 when a drag ran, 0 when the press belongs to the header
+    // (a resize, or past the last column).
+    virtual int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
 
     // The top-level row above `item` (the item itself when it is one), or
     // null for a null item.

@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <new>
 
 CodeParser* CodeParser::Running = nullptr;
 std::function<void()> CodeParser::EventCallback;
@@ -235,6 +236,13 @@ void CodeParser::Run()
             Line = PendingGoto ? PendingGoto->Line : Line;
             Fail("Goto label found error");
         }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Memory that cannot be had ends the run like any script error.
+        Running = nullptr;
+        ScriptExport::ScriptObj.EndRun(false);
+        Fail("Allocation overflow");
     }
     catch (...)
     {

@@ -127,7 +127,8 @@ void CodeParser::EvalToString(ScriptNode* node)
     const VarValue value = PopValue();
     const VarValue format = PopValue();
     if (!value.IsNumber() || !format.IsNumber()) Fail("Function arguments must be only numbers");
-    const int64_t code = format.Type == VAR_TYPE_DOUBLE ? static_cast<int64_t>(format.Dbl) : format.Int;
+    int64_t code = format.Int;
+    if (format.Type == VAR_TYPE_DOUBLE && !MainParser::DoubleToInt64(format.Dbl, code)) code = -1;
     VarTypeValue raw;
     raw.Type = value.Type;
     raw.Int = value.Int;

@@ -9,7 +9,7 @@ int64_t CountedText::Live = 0;
 
 CountedText* CountedText::Allocate(size_t len)
 {
-    if (len > (SIZE_MAX >> 1)) return nullptr;
+    if (len > SCRIPT_MAX_TEXT_LENGTH) return nullptr;
     void* memory = malloc(offsetof(CountedText, Chars) + len + 1);
     if (!memory) return nullptr;
     CountedText* text = static_cast<CountedText*>(memory);
@@ -126,7 +126,7 @@ VarValue VarValue::Adopt(CountedText* text, int64_t numberFlag)
 VarValue VarValue::String(const char* text, size_t len, int64_t numberFlag)
 {
     CountedText* made = CountedText::Make(text, len);
-    if (!made) throw static_cast<const char*>("Allocation overflow");
+    if (!made) throw std::bad_alloc();
     return Adopt(made, numberFlag);
 }
 
@@ -188,7 +188,7 @@ void VarValue::Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const
             if (array->Count)
             {
                 array->Elements = static_cast<VarTypeValue*>(calloc(Count(), sizeof(VarTypeValue)));
-                if (!array->Elements) throw static_cast<const char*>("Allocation overflow");
+                if (!array->Elements) throw std::bad_alloc();
                 for (size_t i = 0; i < Count(); ++i)
                     Element(i).Lend(array->Elements[i], lent);
             }

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+// The longest text a script value may hold: far beyond any line or field,
+// and small enough that a script doubling a text runs out of this limit,
+// not of the machine's memory.
+constexpr size_t SCRIPT_MAX_TEXT_LENGTH = size_t(256) << 20;
+
 // A text with its reference count; the bytes follow the header, ended by 0.
 struct CountedText
 {
@@ -18,7 +23,8 @@ struct CountedText
     size_t Len;
     char Chars[1];
 
-    // Null when the memory cannot be had.
+    // Null when the memory cannot be had or len is above
+    // SCRIPT_MAX_TEXT_LENGTH.
     static CountedText* Make(const char* text, size_t len);
     // A text of len bytes whose contents the caller fills.
     static CountedText* Allocate(size_t len);
@@ -60,8 +66,8 @@ public:
 
     static VarValue Integer(int64_t v);
     static VarValue Double(double v);
-    // A string of a copy of the bytes; throws the error text "Allocation
-    // overflow" when the memory cannot be had.
+    // A string of a copy of the bytes; throws std::bad_alloc when the memory
+    // cannot be had.
     static VarValue String(const char* text, size_t len, int64_t numberFlag = 0);
     static VarValue String(const char* text);
     // A string that takes over one reference of text.

@@ -1,4 +1,4 @@
-// Speed of the script interpreter, each figure beside the bare loop measured
+// Speed of the script interpreter running scripts, each figure beside the bare loop measured
 // in the same run, and its goal.
 //
 // Scripts: the bare loop "s += i" of 1,000,000 passes; the same loop by label
@@ -12,6 +12,7 @@
 #include "ScriptExport.h"
 #include "ScriptLibs.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -164,20 +165,22 @@ int main()
         printf("%-44s %9.2f %% of one core over %.2f s     goal under 2 %%\n", "paused run",
                100.0 * pausedCpu / pausedWall, pausedWall);
     }
-    // A stop reaches a busy loop through the event hook.
+    // A stop reaches a busy loop through the event hook: the user's click
+    // (from another thread, at a moment the loop does not know) waits as a
+    // pending event until the run processes its events.
     {
         std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText("L: goto L;"));
         ScriptBase::ScriptPauseCallback = nullptr;
-        Clock::time_point requested{};
-        const Clock::time_point start = Clock::now();
-        CodeParser::EventCallback = [&]
-        {
-            if (requested == Clock::time_point() && Clock::now() - start > std::chrono::milliseconds(200))
-            {
-                requested = Clock::now();
-                parser->StopScript();
-            }
+        std::atomic<bool> clicked{false};
+        Clock::time_point clickTime{};
+        CodeParser::EventCallback = [&] {
+            if (clicked) parser->StopScript();
         };
+        std::thread user([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(237));
+            clickTime = Clock::now();
+            clicked = true;
+        });
         try
         {
             parser->Run();
@@ -185,8 +188,10 @@ int main()
         catch (const CodeParser::ExitCode&)
         {
         }
-        printf("%-44s %9.3f ms after the request (events every %.0f ms)   goal under 100 ms\n",
-               "stop of a busy loop", 1000.0 * seconds(Clock::now() - requested), 50.0);
+        const Clock::time_point end = Clock::now();
+        user.join();
+        printf("%-44s %9.1f ms from the click to the end of the run   goal under 100 ms\n", "stop of a busy loop",
+               1000.0 * seconds(end - clickTime));
         CodeParser::EventCallback = nullptr;
     }
     return 0;
