@@ -4,6 +4,8 @@
 // that holds the panel, quitting).
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
+#include "CodeParserRunner.h"
+#include "LaterParts.h"
 #include "TearOffTabBar.h"
 
 using ScriptRuns = ScriptFixture;
@@ -309,4 +311,32 @@ TEST_F(ScriptRuns, QuittingDuringAPausedRunStopsItFirst)
     Entry(0).RunButton->pressed(); // returns: the run is not left in its pause wait
     EXPECT_EQ("Script \"Tool 0\" stopped by user", ScriptLog().last());
     EXPECT_EQ(2, Data(0).Status);
+}
+
+// The interpreter the program installs at start-up, behind the panel: a
+// script that ends with exit completes, one that does not parse is a
+// compilation error, and a busy loop paused and stopped from the panel ends
+// as stopped by the user.
+TEST_F(ScriptRuns, WithTheProgramsInterpreter)
+{
+    const QString ends = Write("ends.js", "// Ends\nfunction f() { exit; }\nf();\n");
+    const QString broken = Write("broken.js", "// Broken\nvar x = ;\n");
+    const QString busy = Write("busy.js", "// Busy\nvar i = 0; while (1) { i++; }\n");
+    Start(ScriptsIni({ends, broken, busy}));
+    LaterParts::RegisterScriptLibraries();
+    ScriptRunner::Installed = &CodeParserRunner::Instance;
+    Entry(0).RunButton->pressed();
+    EXPECT_EQ(0, Data(0).Status);
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    Entry(1).RunButton->pressed();
+    EXPECT_EQ("Script \"Broken\" finished with error: \"Script compilation error\"", ScriptLog().last());
+    QTimer::singleShot(100, qApp,
+                       [this]
+                       {
+                           Window->ScriptRun();
+                           later([this] { Window->ScriptStop(); });
+                       });
+    Entry(2).RunButton->pressed();
+    EXPECT_EQ("Script \"Busy\" stopped by user", ScriptLog().last());
+    EXPECT_EQ(2, Data(2).Status);
 }
