@@ -106,8 +106,19 @@ void UserDialogs::RunPreferencesDialog(QWidget*)
     Halvo::TQ::Prints(tqTear, 0, 1, "RunPreferencesDialog", "Preferences dialog requested");
 }
 
-int UserDialogs::RunImportFormatDialog(QWidget*, const QString& title, const QString&)
+namespace
 {
+UserDialogs::ImportFormatRunner importFormatRunner = nullptr;
+} // namespace
+
+void UserDialogs::SetImportFormatRunner(ImportFormatRunner runner)
+{
+    importFormatRunner = runner;
+}
+
+int UserDialogs::RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path)
+{
+    if (importFormatRunner) return importFormatRunner(parent, title, path);
     Halvo::TQ::Print(tqTear, 0, 1, "RunImportFormatDialog", "Import-format dialog requested: %s",
                      title.toUtf8().constData());
     return -5;

@@ -91,6 +91,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     // starts without its menus.
     MenuBarOwned->setVisible(true);
     ShellWindow::Install(this);
+    InstallImportEditor();
 }
 
 MainWindow::~MainWindow()
@@ -102,6 +103,7 @@ MainWindow::~MainWindow()
     delete ScriptsOwned;
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
     HelpAssistant.reset();
     DocLoaderProgress::Install(nullptr);
