@@ -7,15 +7,13 @@
 //   scripts-paused.png  the same panel during a paused run
 #include "MainWindow.h"
 #include "PrefData.h"
-#include "Resources.h"
 #include "ScriptBase.h"
 #include "ScriptPanel.h"
 #include "ScriptRunner.h"
 #include "ShellMessages.h"
+#include "ShotsSetup.h"
 #include "TabBase.h"
-#include "TqReader.h"
 #include "TqTable.h"
-#include "conprint.h"
 #include "ptq.h"
 #include "tq.h"
 
@@ -99,12 +97,7 @@ QString writeScript(const QString& dir, const char* name, const QByteArray& head
 
 int main(int argc, char* argv[])
 {
-    conpInit(0);
-    Halvo::PTQ::Init(nullptr);
-    Halvo::TQ::Init(1, false, nullptr, 1, false);
-    for (Halvo::TQCLASS* cls : {&tqTear, &tqGui, &tqSysLog, &TqTable::Tq, &TqReader::Tq})
-        cls->Construct(Halvo::TQ::Sys.Mask);
-    Resources::Register();
+    shotsStartTracing();
     QApplication app(argc, argv);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir root;
