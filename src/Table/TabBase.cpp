@@ -9,6 +9,7 @@
 #include "UserDialogs.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFile>
 #include <QMenu>
 
@@ -18,6 +19,7 @@ namespace
 {
 constexpr int ScriptOnOffCommand = 25;
 constexpr int RunScriptCommand = 106;
+constexpr int StopScriptCommand = 113;
 constexpr int HighlightMatchesCommand = 75;
 constexpr int PinPhraseCommand = 83;
 constexpr int DockHorizontallyCommand = 26;
@@ -105,8 +107,10 @@ void TabBase::PostConstruct(bool uniqueTitle)
 
 TabBase::~TabBase()
 {
-    if (TearOffMain::Me && TearOffMain::Me->TabDockList.size() == 2)
-        ShellWindow::Current().CreateScriptDock();
+    // CallBeforeClose normally gave the dock back already; a tab deleted
+    // without closing must not take the one dock with it.
+    QDockWidget* script = ShellWindow::Current().ScriptDock();
+    if (script && isAncestorOf(script)) ShellWindow::Current().ReturnScriptDock();
     const char* prefix = GraphRoleValue == 1 ? "Graph "
                          : FunctionsDocument ? "Functions document "
                                              : "Document ";
@@ -182,8 +186,8 @@ bool TabBase::IsDocumentChanged()
 
 void TabBase::CallBeforeClose()
 {
-    TearOffTabDock* script = ShellWindow::Current().ScriptDock();
-    if (ScriptPaneState != 0 && script && TearOffMain::Me) script->setParent(TearOffMain::Me);
+    QDockWidget* script = ShellWindow::Current().ScriptDock();
+    if (script && (ScriptPaneState != 0 || isAncestorOf(script))) ShellWindow::Current().ReturnScriptDock();
 }
 
 void TabBase::SaveData()
@@ -207,7 +211,10 @@ void TabBase::ChangeActive(bool active)
         ShellWindow& shell = ShellWindow::Current();
         if (QAction* scriptOnOff = shell.MainAction(ScriptOnOffCommand))
             scriptOnOff->setChecked(ScriptPaneState != 0);
-        if (QAction* run = shell.MainAction(RunScriptCommand)) run->setEnabled(ScriptPaneState != 0);
+        const bool running = shell.ScriptRunInProgress();
+        if (QAction* run = shell.MainAction(RunScriptCommand))
+            run->setEnabled(ScriptPaneState != 0 || running);
+        if (QAction* stop = shell.MainAction(StopScriptCommand)) stop->setEnabled(running);
     }
     RecalculatePressedButtons();
 }

@@ -244,3 +244,8 @@ int ScriptedShell::Information(const QString& text, bool warning)
     Boxes << (warning ? "W:" : "I:") + text;
     return QMessageBox::Ok;
 }
+
+void ScriptedShell::OpenWithDesktop(const QString& path)
+{
+    DesktopOpens << path;
+}

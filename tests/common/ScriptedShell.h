@@ -109,6 +109,9 @@ public:
     // they have none (separators as "-"); none is chosen.
     QList<QStringList> Menus;
     int PreferencesRuns = 0;
+    // Paths handed to the desktop's default application, in order.
+    QStringList DesktopOpens;
+    void OpenWithDesktop(const QString& path) override;
     QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override;
     void RunPreferencesDialog(QWidget* parent) override;
     // The import-format editor: each run is recorded as "title|path" and

@@ -7,6 +7,8 @@
 #include "TqTable.h"
 #include "ptq.h"
 
+#include <QDockWidget>
+#include <memory>
 #include <QAction>
 #include <QToolBar>
 
@@ -29,9 +31,23 @@ public:
         ShellWindow::Install(this);
     }
     ~FakeShell() override { ShellWindow::Install(nullptr); }
-    QAction* MainAction(int id) override { return id == 25 ? &ScriptOnOff : id == 106 ? &Run : nullptr; }
+    QAction* MainAction(int id) override
+    {
+        return id == 25 ? &ScriptOnOff : id == 106 ? &Run : id == 113 ? &Stop : nullptr;
+    }
+    QDockWidget* ScriptDock() override { return Dock; }
+    void ReturnScriptDock() override
+    {
+        ++Returns;
+        Dock->setParent(nullptr);
+    }
+    bool ScriptRunInProgress() override { return Running; }
     QAction ScriptOnOff{nullptr};
     QAction Run{nullptr};
+    QAction Stop{nullptr};
+    QDockWidget* Dock = nullptr;
+    int Returns = 0;
+    bool Running = false;
 };
 } // namespace
 
@@ -113,6 +129,39 @@ TEST(TabBase, ActivationTellsTheShellAboutTheScriptPane)
     tab.ChangeActive(true);
     EXPECT_TRUE(window.ScriptOnOff.isChecked());
     EXPECT_TRUE(window.Run.isEnabled());
+    EXPECT_FALSE(window.Stop.isEnabled());
+}
+
+TEST(TabBase, ARunInProgressKeepsTheScriptCommandsEnabled)
+{
+    ScriptedShell shell;
+    FakeShell window;
+    window.Running = true;
+    TabBase tab(newTable("running"), nullptr, nullptr);
+    tab.ChangeActive(true);
+    EXPECT_FALSE(window.ScriptOnOff.isChecked());
+    EXPECT_TRUE(window.Run.isEnabled());
+    EXPECT_TRUE(window.Stop.isEnabled());
+}
+
+TEST(TabBase, ClosingGivesTheScriptDockBackAndCreatesNone)
+{
+    ScriptedShell shell;
+    FakeShell window;
+    std::unique_ptr<QDockWidget> dock(new QDockWidget);
+    window.Dock = dock.get();
+    {
+        TabBase tab(newTable("holder"), nullptr, nullptr);
+        tab.CallBeforeClose();
+        EXPECT_EQ(0, window.Returns) << "the dock is not in this tab";
+        tab.addDockWidget(Qt::RightDockWidgetArea, dock.get());
+        tab.ScriptPaneState = 1;
+        tab.CallBeforeClose();
+        EXPECT_EQ(1, window.Returns);
+        EXPECT_EQ(nullptr, dock->parent());
+        tab.addDockWidget(Qt::RightDockWidgetArea, dock.get());
+    }
+    EXPECT_EQ(2, window.Returns) << "deleted with the dock still inside";
 }
 
 TEST(TabBase, ChangedFlagFollowsTheTable)

@@ -2,10 +2,12 @@
 
 #include "TearOffMain.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QUrl>
 
 namespace
 {
@@ -59,6 +61,11 @@ void UserDialogs::Critical(QWidget* parent, const QString& title, const QString&
 void UserDialogs::SetCriticalText(const QString& text)
 {
     if (openCritical) openCritical->setText(text);
+}
+
+void UserDialogs::OpenWithDesktop(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void UserDialogs::About(QWidget* parent, const QString& title, const QString& text)

@@ -45,7 +45,9 @@ public:
                                     const QString& filter, QString* selectedFilter = nullptr,
                                     const QString& defaultSuffix = QString());
 
-    // The instance in use: the installed one, else the real dialogs.
+    // Opens `path` with the desktop's default application.
+    virtual void OpenWithDesktop(const QString& path);
+
     // A context menu run modally at `globalPos`; the action chosen, or null.
     virtual QAction* ExecMenu(QMenu* menu, const QPoint& globalPos);
     // The find dialog, when one is open, learns that the current tab changed.
@@ -62,6 +64,7 @@ public:
     // to run it (null: none).
     static void SetImportFormatRunner(ImportFormatRunner runner);
 
+    // The instance in use: the installed one, else the real dialogs.
     static UserDialogs& Current();
     // Installs `dialogs` (not owned); null restores the real dialogs.
     static void Install(UserDialogs* dialogs);

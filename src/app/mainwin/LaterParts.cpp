@@ -1,7 +1,13 @@
 #include "LaterParts.h"
 
+#include "CodeParserRunner.h"
+
 namespace LaterParts
 {
-// The script libraries other than math come with the script interpreter.
-void RegisterScriptLibraries() {}
+// The CSV library and the interpreter behind the Scripts panel; the table,
+// view and dialog libraries come with their own parts.
+void RegisterScriptLibraries()
+{
+    ScriptInterpreterStartUp();
+}
 } // namespace LaterParts

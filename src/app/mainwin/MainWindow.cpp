@@ -7,6 +7,8 @@
 #include "ShellMessages.h"
 #include "TearOffDockSaving.h"
 #include "Resources.h"
+#include "ScriptBase.h"
+#include "ScriptPanel.h"
 #include "TabBase.h"
 #include "TabTable.h"
 #include "TearOffTabDock.h"
@@ -24,7 +26,11 @@
 Halvo::TQCLASS tqUpgrade("UPGRADE");
 
 QList<QAction*> MainWindow::ToolbarActionList;
-TearOffTabDock* MainWindow::DockScript = nullptr;
+QDockWidget* MainWindow::DockScript = nullptr;
+QTreeWidget* MainWindow::WdgScript = nullptr;
+int MainWindow::LastRunnedScriptInd = -1;
+QTreeWidgetItem* MainWindow::ScriptCustomMenuItem = nullptr;
+QTreeWidgetItem* MainWindow::ScriptLastSelectedItem = nullptr;
 
 namespace
 {
@@ -40,6 +46,7 @@ void MainWindow::Init()
 {
     Resources::ComActionTable = ComActionRows;
     Resources::ComActionTableSize = ComActionCount;
+    ScriptBase::ScriptPauseCallback = &ScriptPauseProcess;
     PrefGlobal::Load();
 }
 
@@ -93,6 +100,8 @@ MainWindow::~MainWindow()
     // window goes.
     delete MessagePanelsOwned;
     MessagePanelsOwned = nullptr;
+    delete ScriptsOwned;
+    ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
     RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
@@ -125,6 +134,7 @@ TearOffSecondary* MainWindow::CreateSecondaryWindow()
 
 void MainWindow::CloseMain()
 {
+    if (ScriptsOwned) ScriptsOwned->StopForQuit();
     PrefGlobal::SaveDocks(CollectDockSavings(*this, MessagePanels::DockSystem, MessagePanels::DockDebug));
 }
 
@@ -162,14 +172,24 @@ QAction* MainWindow::MainAction(int id)
     return Action(id);
 }
 
-TearOffTabDock* MainWindow::ScriptDock()
+QDockWidget* MainWindow::ScriptDock()
 {
     return DockScript;
 }
 
 void MainWindow::CreateScriptDock()
 {
-    StubCalled("CreateScriptDock");
+    if (!ScriptsOwned) ScriptsOwned = new ScriptPanel(this);
+}
+
+void MainWindow::ReturnScriptDock()
+{
+    if (ScriptsOwned) ScriptsOwned->ReturnDock();
+}
+
+bool MainWindow::ScriptRunInProgress()
+{
+    return ScriptsOwned && ScriptsOwned->RunInProgress();
 }
 
 uint64_t MainWindow::GetTIDFromString(const QString& text)
@@ -203,6 +223,9 @@ void MainWindow::ChangeActive()
         tab->RecalculatePressedButtons();
     }
     if (panelCurrent || tab) UserDialogs::Current().FindDialogChangeTab(nullptr);
+    // "Run script" and "Stop script" follow the panel and the run, whatever
+    // the current dock.
+    if (ScriptsOwned) ScriptsOwned->ApplyCommandRule();
 }
 
 void MainWindow::StubCalled(const char* slot)

@@ -24,6 +24,10 @@ class DocLoader;
 class ImportDialog;
 class LoadProgressDialog;
 class MessagePanels;
+class QDockWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ScriptPanel;
 class Upgrade;
 struct LayoutWalk;
 struct TearOffDockSaving;
@@ -49,7 +53,13 @@ public:
     static const ComActionBinding ComActionList[];
     // One checkable action per tab toolbar kind: the "&Panel's Toolbar" menu.
     static QList<QAction*> ToolbarActionList;
-    static TearOffTabDock* DockScript;
+    // The Scripts panel: its one dock and tree, the entry the run commands
+    // act on, the row of the open context menu and the last current row.
+    static QDockWidget* DockScript;
+    static QTreeWidget* WdgScript;
+    static int LastRunnedScriptInd;
+    static QTreeWidgetItem* ScriptCustomMenuItem;
+    static QTreeWidgetItem* ScriptLastSelectedItem;
     // The running update check, or null.
     static Upgrade* TqUpgrader;
 
@@ -77,8 +87,10 @@ public:
     TabTable* GetCurrentDockAsTabTable() override;
     TabGraph* GetCurrentDockAsTabGraph() override;
     QAction* MainAction(int id) override;
-    TearOffTabDock* ScriptDock() override;
-    void CreateScriptDock() override;
+    QDockWidget* ScriptDock() override;
+    void ReturnScriptDock() override;
+    bool ScriptRunInProgress() override;
+    ScriptPanel* Scripts() const { return ScriptsOwned; }
     bool SetCurrentFile(const QString& fileName) override;
     int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view) override;
 
@@ -185,8 +197,8 @@ public slots:
     void SelectAll();
     void CreateFuncsDoc();
 
-    // Filled by the documents, update and Scripts-panel parts of the shell;
-    // until then they only trace the call.
+    // Filled by the documents and update parts of the shell; until then they
+    // only trace the call.
     void NewBlankDocument();
     void LoadFile(bool import = false);
     void ImportFile();
@@ -195,6 +207,8 @@ public slots:
     void OpenRecentFile();
     void CallFilesDrag();
     void RunUpgrade();
+
+    // The Scripts panel's commands.
     void ScriptPannelOnOff();
     void ScriptRun();
     void ScriptStop();
@@ -216,6 +230,7 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     void CreatePanels();
+    void CreateScriptDock();
     void InstallShortcutHolders();
     QMenu* AddMenu(const char* title, std::initializer_list<int> ids);
     void AddCommands(QWidget* target, std::initializer_list<int> ids);
@@ -242,4 +257,5 @@ private:
     std::unique_ptr<Assistant> HelpAssistant;
     LoadProgressDialog* Progress = nullptr;
     HeaderDrag HeaderDragState;
+    ScriptPanel* ScriptsOwned = nullptr;
 };

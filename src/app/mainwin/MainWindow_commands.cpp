@@ -195,15 +195,6 @@ void MainWindow::PreferencesDialog()
         StubCalled(#slot);                                                                                   \
     }
 
-TRACE_ONLY(ScriptPannelOnOff)
-TRACE_ONLY(ScriptRun)
-TRACE_ONLY(ScriptStop)
-TRACE_ONLY(ScriptAdd)
-TRACE_ONLY(ScriptDel)
-TRACE_ONLY(ScriptCopy)
-TRACE_ONLY(ScriptClearCounter)
-TRACE_ONLY(ScriptExpand)
-TRACE_ONLY(ScriptCollapse)
 
 #undef TRACE_ONLY
 

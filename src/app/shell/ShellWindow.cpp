@@ -1,6 +1,7 @@
 #include "ShellWindow.h"
 
 #include <QFileInfo>
+#include <QTreeWidgetItem>
 
 namespace
 {
@@ -30,12 +31,17 @@ QAction* ShellWindow::MainAction(int)
     return nullptr;
 }
 
-TearOffTabDock* ShellWindow::ScriptDock()
+QDockWidget* ShellWindow::ScriptDock()
 {
     return nullptr;
 }
 
-void ShellWindow::CreateScriptDock() {}
+void ShellWindow::ReturnScriptDock() {}
+
+bool ShellWindow::ScriptRunInProgress()
+{
+    return false;
+}
 
 bool ShellWindow::SetCurrentFile(const QString& fileName)
 {
@@ -45,6 +51,13 @@ bool ShellWindow::SetCurrentFile(const QString& fileName)
 int ShellWindow::StartHeaderDrag(QPoint, QHeaderView*, TabTableView*)
 {
     return 0;
+}
+
+QTreeWidgetItem* ShellWindow::FindTopLevelItemInTree(QTreeWidget*, QTreeWidgetItem* item)
+{
+    while (item && item->parent())
+        item = item->parent();
+    return item;
 }
 
 ShellWindow& ShellWindow::Current()

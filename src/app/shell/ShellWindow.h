@@ -12,8 +12,11 @@
 #include <QString>
 
 class QAction;
+class QDockWidget;
 class QHeaderView;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TabBase;
 class TabGraph;
 class TabTable;
@@ -34,10 +37,14 @@ public:
     // The main window's action for command `id`, or null.
     virtual QAction* MainAction(int id);
 
-    // The Scripts panel's dock, and its re-creation when the last document
-    // tab closes.
-    virtual TearOffTabDock* ScriptDock();
-    virtual void CreateScriptDock();
+    // The Scripts panel's one dock, made once by the main window.
+    virtual QDockWidget* ScriptDock();
+    // Gives the dock back to the main window, hidden, when the tab that holds
+    // it closes: the dock lives as long as the main window.
+    virtual void ReturnScriptDock();
+    // True while a script runs or is paused: "Run script" then stays enabled
+    // and "Stop script" is enabled.
+    virtual bool ScriptRunInProgress();
 
     // Records `fileName` as the most recent file; false when it does not
     // exist.
@@ -48,6 +55,10 @@ public:
     // view; 1 when a drag ran, 0 when the press belongs to the header
     // (a resize, or past the last column).
     virtual int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
+
+    // The top-level row above `item` (the item itself when it is one), or
+    // null for a null item.
+    static QTreeWidgetItem* FindTopLevelItemInTree(QTreeWidget* tree, QTreeWidgetItem* item);
 
     // The instance in use: the installed one, else the null stand-in.
     static ShellWindow& Current();
