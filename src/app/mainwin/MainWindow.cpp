@@ -3,6 +3,7 @@
 #include "Assistant.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
+#include "ProgramDialogs.h"
 #include "ShellMessages.h"
 #include "TearOffDockSaving.h"
 #include "Resources.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     setWhatsThis(QStringLiteral("index.html"));
     HelpAssistant = std::make_unique<Assistant>();
     HelpViewer::SetProgramViewer(HelpAssistant.get());
+    UserDialogs::SetProgramDialogs(&ProgramDialogs::Instance());
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -89,6 +91,7 @@ MainWindow::~MainWindow()
     MessagePanelsOwned = nullptr;
     ShellWindow::Install(nullptr);
     HelpViewer::SetProgramViewer(nullptr);
+    UserDialogs::SetProgramDialogs(nullptr);
     HelpAssistant.reset();
     qApp->removeEventFilter(this);
     DroppedUrls.clear();

@@ -74,6 +74,10 @@ public:
     void CreateScriptDock() override;
     void SetCurrentFile(const QString& fileName) override;
     int CallHeaderDrag(QHeaderView* header, QPoint pos) override;
+    // What the preferences dialog's Apply reaches (MainWindow_prefs.cpp).
+    TearOffTabDock* PanelDock(bool debug) override;
+    QWidget* PanelTextBox(bool debug) override;
+    void SetMainIconSize(QSize size) override;
 
     static uint64_t GetTIDFromString(const QString& text);
 

@@ -42,6 +42,25 @@ int ShellWindow::CallHeaderDrag(QHeaderView*, QPoint)
     return 0;
 }
 
+TearOffTabDock* ShellWindow::PanelDock(bool)
+{
+    return nullptr;
+}
+
+QWidget* ShellWindow::PanelTextBox(bool)
+{
+    return nullptr;
+}
+
+void ShellWindow::SetMainIconSize(QSize) {}
+
+QWidget* ShellWindow::FindExpressionBox()
+{
+    return nullptr;
+}
+
+void ShellWindow::DestroyImportEditor() {}
+
 ShellWindow& ShellWindow::Current()
 {
     static ShellWindow nullWindow;

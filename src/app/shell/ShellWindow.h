@@ -9,11 +9,13 @@
 // Later parts of the shell add to this class; there is no second one.
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 class QAction;
 class QHeaderView;
 class QTimer;
+class QWidget;
 class TabBase;
 class TabGraph;
 class TabTable;
@@ -44,6 +46,18 @@ public:
     // Starts a column drag from a press on `header` at `pos`; 1 when a drag
     // ran, 0 when the press belongs to the header (resize).
     virtual int CallHeaderDrag(QHeaderView* header, QPoint pos);
+
+    // The System Log (debug false) or Debug panel, and its text box; null
+    // while there is none.
+    virtual TearOffTabDock* PanelDock(bool debug);
+    virtual QWidget* PanelTextBox(bool debug);
+    // The main window's icon size for its toolbars.
+    virtual void SetMainIconSize(QSize size);
+    // The find dialog's expression box, or null while there is no find dialog.
+    virtual QWidget* FindExpressionBox();
+    // Destroys the one import-format editor, so that its next use builds a
+    // fresh one from the settings.
+    virtual void DestroyImportEditor();
 
     // The instance in use: the installed one, else the null stand-in.
     static ShellWindow& Current();
