@@ -13,12 +13,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 QPushButton* fixedButton(const char* text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    button->setFixedWidth(80);
+    // Never narrower than its text: a wide font would cut "Set as default".
+    button->setFixedWidth(std::max(80, button->sizeHint().width()));
     return button;
 }
 
@@ -52,7 +55,7 @@ AuxTreeDialog::AuxTreeDialog(QWidget* parent, PrefTqTableAuxTree* pair, TqTable*
         QFont font = label->font();
         font.setPointSize(10);
         label->setFont(font);
-        label->setFixedWidth(50);
+        label->setFixedWidth(std::max(50, label->sizeHint().width()));
         Combos[i] = fieldCombo(levels[i]);
         grid->addWidget(Boxes[i], i, 0);
         grid->addWidget(label, i, 1);

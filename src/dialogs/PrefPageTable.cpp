@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 QGroupBox* group(const char* title, QLayout* layout)
@@ -159,7 +161,8 @@ PrefPageColumns::PrefPageColumns(QWidget* parent) : QWidget(parent)
         "list, the viewed columns in an open\ntable may be shown/hidden or their order changed by\nmouse "
         "context menu or drag-and-drop.");
     help->setFont(pointFont(help->font(), 10));
-    help->setMaximumHeight(123);
+    // 123 pixels, unless the font in use needs more for the whole text.
+    help->setMaximumHeight(std::max(123, help->sizeHint().height()));
     TimeRollback = new_QCheckBox("Detect Time rollbacks ", PrefGlobal::ParamsTabTable.TimeRollback);
     ExportRowNumbColumn = new_QCheckBox("Add row numbers when exporting (e.g. to Text / PDF / Excel) ",
                                         PrefGlobal::ParamsTabTable.ExportRowNumbColumn);

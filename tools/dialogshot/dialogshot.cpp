@@ -6,7 +6,11 @@
 // window over a fixture with Equal, Overlap and New rows, a format with two
 // sub-templates, a grey row for a predefined name, after one click on
 // "All/None".
+// pref_*.png: the six pages of the preferences dialog (the colour page with
+// a selected row); fields_*.png and auxtree_*.png: the columns and
+// outline-levels dialogs over the defaults and over a table.
 #include "ImportDialog.h"
+#include "prefshots.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "UserDialogs.h"
@@ -123,7 +127,8 @@ int main(int argc, char* argv[])
         editor.LoadOtherFormats();
     }
     UserDialogs::Install(nullptr);
+    const bool preferences = SavePreferencePictures(out);
     PrefGlobal::Reset();
     printf("%s %s\n", dialogs.Saved ? "saved" : "NOT saved", qPrintable(dialogs.Picture));
-    return dialogs.Saved ? 0 : 1;
+    return dialogs.Saved && preferences ? 0 : 1;
 }
