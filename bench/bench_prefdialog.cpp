@@ -43,8 +43,8 @@ class FixedColour : public UserDialogs
 {
 public:
     QColor GetColor(const QColor&, QWidget*, const QString&) override { return QColor(10, 20, 30); }
-    QMessageBox::StandardButton Warning(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton) override
+    QMessageBox::StandardButton Warning(QWidget*, const QString&, const QString&,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         return QMessageBox::Ok;
     }
@@ -84,10 +84,12 @@ double applyWithTabs(TqTable* table)
         tabs.push_back(std::make_unique<TabBase>(table, nullptr, &main));
     }
     PrefDialog dialog;
-    return best(5, [&] {
-        dialog.ApplyButton->setEnabled(true);
-        dialog.Apply();
-    });
+    return best(5,
+                [&]
+                {
+                    dialog.ApplyButton->setEnabled(true);
+                    dialog.Apply();
+                });
 }
 
 void verdict(const char* what, double seconds, double limit)
@@ -132,9 +134,11 @@ int main(int argc, char** argv)
         smallApply = std::min(smallApply, applyWithTabs(small));
         bigApply = std::min(bigApply, applyWithTabs(big));
     }
-    printf("Apply, 10 tabs over %d records (reference)           %8.2f ms\n", int(small->Size), smallApply * 1e3);
-    printf("Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal 1.2 x)  %s\n",
-           int(big->Size), bigApply * 1e3, bigApply / smallApply, bigApply <= 1.2 * smallApply ? "ok" : "OVER");
+    printf("Apply, 10 tabs over %d records (reference)           %8.2f ms\n", int(small->Size),
+           smallApply * 1e3);
+    printf(
+        "Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal 1.2 x)  %s\n",
+        int(big->Size), bigApply * 1e3, bigApply / smallApply, bigApply <= 1.2 * smallApply ? "ok" : "OVER");
     verdict("Apply with the settings file written, 2 M records", bigApply, 0.3);
     big->Release();
     small->Release();
@@ -147,7 +151,8 @@ int main(int argc, char** argv)
     verdict("colour page built with 1,023 colours", built, 0.1);
     QTableWidget* scheme = page->Scheme;
     double slowest = 0;
-    auto timed = [&](void (PrefPageColors::*command)(), int row) {
+    auto timed = [&](void (PrefPageColors::*command)(), int row)
+    {
         scheme->setCurrentCell(row, 1);
         const BenchClock::time_point start = BenchClock::now();
         (page.get()->*command)();

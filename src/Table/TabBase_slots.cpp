@@ -78,8 +78,9 @@ void TabBase::PrefChooseAuxTreeLevels()
 {
     PrefTqTableAuxTree& levels = Table->Prefs.AuxTree;
     if (UserDialogs::Current().RunAuxTreeDialog(this, &levels, Table) != 1) return;
-    Halvo::TQ::Print(tqGui, 0, 1, "PrefChooseAuxTreeLevels", "Document \"%s\": Auxiliary tree fields chosen (%d,%d)",
-                     Table->Title(), levels.TreeLevel1Field, levels.TreeLevel2Field);
+    Halvo::TQ::Print(tqGui, 0, 1, "PrefChooseAuxTreeLevels",
+                     "Document \"%s\": Auxiliary tree fields chosen (%d,%d)", Table->Title(),
+                     levels.TreeLevel1Field, levels.TreeLevel2Field);
     Table->AuxTreeRebuild();
 }
 void TabBase::Go1StepBack() {}

@@ -222,7 +222,8 @@ void FieldsDialog::OnItemChanged(QTableWidgetItem* item)
         int place = 0;
         while (place < Columns.Count && Columns.Field[place] <= field)
             ++place;
-        std::copy_backward(Columns.Field + place, Columns.Field + Columns.Count, Columns.Field + Columns.Count + 1);
+        std::copy_backward(Columns.Field + place, Columns.Field + Columns.Count,
+                           Columns.Field + Columns.Count + 1);
         Columns.Field[place] = field;
         ++Columns.Count;
     }
@@ -292,7 +293,8 @@ void FieldsDialog::PressedSetDefault()
 void FieldsDialog::PressedOk()
 {
     int result = 0;
-    if (!std::equal(Columns.Field, Columns.Field + FIELD_Nums, Original.Field) || Columns.Count != Original.Count)
+    if (!std::equal(Columns.Field, Columns.Field + FIELD_Nums, Original.Field) ||
+        Columns.Count != Original.Count)
     {
         *CallerColumns = Columns;
         result = 1;

@@ -15,7 +15,8 @@
 
 namespace
 {
-const char* const PageNames[] = {"General", "Table Panel", "Table Columns", "Connection", "Colorizing", "Fonts"};
+const char* const PageNames[] = {"General",    "Table Panel", "Table Columns",
+                                 "Connection", "Colorizing",  "Fonts"};
 } // namespace
 
 PrefDialog::PrefDialog(QWidget* parent) : QDialog(parent)
@@ -35,7 +36,8 @@ PrefDialog::PrefDialog(QWidget* parent) : QDialog(parent)
     Connect = new PrefPageConnect;
     Colors = new PrefPageColors;
     FontsPage = new PrefPageFonts;
-    for (QWidget* page : std::initializer_list<QWidget*>{General, TablePage, ColumnsPage, Connect, Colors, FontsPage})
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{General, TablePage, ColumnsPage, Connect, Colors, FontsPage})
         PagesStack->addWidget(page);
     connect(PagesStack, &QStackedWidget::currentChanged, this, &PrefDialog::PageChanged);
     PagesStack->setContentsMargins(0, 0, 0, 0);

@@ -132,7 +132,8 @@ void PrefDialog::ApplyFonts()
     ShellWindow& shell = ShellWindow::Current();
     for (bool debug : {false, true})
         if (QWidget* text = shell.PanelTextBox(debug)) text->setFont(PrefGlobal::Fonts[FontSystemLog]);
-    if (QWidget* expression = shell.FindExpressionBox()) expression->setFont(PrefGlobal::Fonts[FontFindDialog]);
+    if (QWidget* expression = shell.FindExpressionBox())
+        expression->setFont(PrefGlobal::Fonts[FontFindDialog]);
 }
 
 void PrefDialog::ApplyDebugLevel()

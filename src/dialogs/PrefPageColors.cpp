@@ -55,7 +55,8 @@ PrefPageColors::PrefPageColors(QWidget* parent) : QWidget(parent)
     Scheme->horizontalHeader()->setSortIndicatorShown(true);
     Scheme->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     connect(Scheme, &QTableWidget::itemDoubleClicked, this, &PrefPageColors::onItemClicked);
-    connect(Scheme->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &PrefPageColors::sortByColumn);
+    connect(Scheme->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &PrefPageColors::sortByColumn);
     auto* deleteKey = new QShortcut(QKeySequence::Delete, Scheme);
     deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(deleteKey, &QShortcut::activated, this, &PrefPageColors::Delete);
@@ -64,10 +65,11 @@ PrefPageColors::PrefPageColors(QWidget* parent) : QWidget(parent)
 
     auto* grid = new QGridLayout;
     grid->addWidget(Scheme, 0, 0, 20, 1);
-    const int icons[6] = {ActionJumpUp, ActionNavigateUp, ActionNavigateDown, ActionJumpDown, -1, ActionErase};
-    void (PrefPageColors::*const handlers[6])() = {&PrefPageColors::moveTop, &PrefPageColors::moveUp,
-                                                &PrefPageColors::moveDown, &PrefPageColors::moveBottom,
-                                                &PrefPageColors::Insert, &PrefPageColors::Delete};
+    const int icons[6] = {ActionJumpUp, ActionNavigateUp, ActionNavigateDown, ActionJumpDown,
+                          -1,           ActionErase};
+    void (PrefPageColors::*const handlers[6])() = {&PrefPageColors::moveTop,  &PrefPageColors::moveUp,
+                                                   &PrefPageColors::moveDown, &PrefPageColors::moveBottom,
+                                                   &PrefPageColors::Insert,   &PrefPageColors::Delete};
     for (int i = 0; i < 6; ++i)
     {
         Buttons[i] = new QPushButton;
@@ -79,8 +81,9 @@ PrefPageColors::PrefPageColors(QWidget* parent) : QWidget(parent)
     auto* scheme = new QGroupBox("Color Scheme");
     scheme->setLayout(grid);
 
-    auto* note = new QLabel("Colors scheme is used for colorization different\nThreads/Levels/TQNames rows on "
-                            "table views.");
+    auto* note =
+        new QLabel("Colors scheme is used for colorization different\nThreads/Levels/TQNames rows on "
+                   "table views.");
     QFont font = note->font();
     font.setPointSize(10);
     note->setFont(font);
@@ -157,7 +160,8 @@ QList<QColor> PrefPageColors::Colors() const
 bool PrefPageColors::ErrorCall()
 {
     const QHeaderView* header = Scheme->horizontalHeader();
-    if (header->sortIndicatorSection() == 0 && header->sortIndicatorOrder() == Qt::AscendingOrder) return true;
+    if (header->sortIndicatorSection() == 0 && header->sortIndicatorOrder() == Qt::AscendingOrder)
+        return true;
     ShellServices::Information("Please sort by order number first", true);
     return false;
 }
@@ -223,7 +227,8 @@ void PrefPageColors::Delete()
 {
     if (Scheme->rowCount() <= MinColors)
     {
-        ShellServices::Information(QString("Cannot delete: the minimum amount of colors is %1").arg(MinColors), true);
+        ShellServices::Information(
+            QString("Cannot delete: the minimum amount of colors is %1").arg(MinColors), true);
         return;
     }
     const int r = Scheme->currentRow();

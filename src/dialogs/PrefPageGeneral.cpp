@@ -72,7 +72,8 @@ PrefPageGeneral::PrefPageGeneral(QWidget* parent) : QWidget(parent)
 
     DebugLevel = new QComboBox;
     DebugLevel->setFixedWidth(100);
-    DebugLevel->addItems({"-1 Disabled", " 0 Minimum prints", " 1 Level", " 2 Level", " 3 Level", " 4 Level"});
+    DebugLevel->addItems(
+        {"-1 Disabled", " 0 Minimum prints", " 1 Level", " 2 Level", " 3 Level", " 4 Level"});
     DebugLevel->setCurrentIndex(qBound(0, PrefGlobal::DebugLevel + 1, DebugLevel->count() - 1));
     CreateLogFile = new_QCheckBox("Create Log file", PrefGlobal::CreateLogFile);
     auto* level = new QVBoxLayout;
@@ -83,7 +84,8 @@ PrefPageGeneral::PrefPageGeneral(QWidget* parent) : QWidget(parent)
     top->addWidget(group("Debug Level", level));
 
     auto* icons = new QHBoxLayout;
-    IconRadios << radio("Small icons", !PrefGlobal::LargeIcons) << radio("Large icons", PrefGlobal::LargeIcons);
+    IconRadios << radio("Small icons", !PrefGlobal::LargeIcons)
+               << radio("Large icons", PrefGlobal::LargeIcons);
     icons->addWidget(IconRadios[0]);
     icons->addWidget(picture(16));
     icons->addWidget(IconRadios[1]);
@@ -113,7 +115,8 @@ PrefPageGeneral::PrefPageGeneral(QWidget* parent) : QWidget(parent)
     auto* save = new QHBoxLayout;
     save->addWidget(SaveDirectory);
 
-    ShowOnStartup = new_QCheckBox("On startup: auto-open documents from last session", PrefGlobal::ShowOnStartup);
+    ShowOnStartup =
+        new_QCheckBox("On startup: auto-open documents from last session", PrefGlobal::ShowOnStartup);
     AutoUpgrade = new_QCheckBox("Automatically check updates", PrefGlobal::AutoUpgrade);
     auto* misc = new QVBoxLayout;
     misc->addWidget(ShowOnStartup);
@@ -149,7 +152,8 @@ void PrefPageGeneral::SelectDefaultDir()
 
 PrefPageConnect::PrefPageConnect(QWidget* parent) : QWidget(parent)
 {
-    IpAddress = new QLineEdit(PrefGlobal::ConnectIpList.isEmpty() ? QString() : PrefGlobal::ConnectIpList.first());
+    IpAddress =
+        new QLineEdit(PrefGlobal::ConnectIpList.isEmpty() ? QString() : PrefGlobal::ConnectIpList.first());
     FirstPort = new QLineEdit(PrefGlobal::FirstPort);
     SecondPort = new QLineEdit(PrefGlobal::SecondPort);
     auto* grid = new QGridLayout;

@@ -53,9 +53,10 @@ QPushButton* wideButton(const char* text)
 
 PrefPageTable::PrefPageTable(QWidget* parent) : QWidget(parent)
 {
-    setWhatsThis("The configuration on this page becomes effective\nfor any new table view.\nRegardless of this "
-                 "setting, the viewed panels\nand color settings may be customized separately\non each open "
-                 "table view.");
+    setWhatsThis(
+        "The configuration on this page becomes effective\nfor any new table view.\nRegardless of this "
+        "setting, the viewed panels\nand color settings may be customized separately\non each open "
+        "table view.");
     const PrefTable& prefs = PrefGlobal::ParamsTabTable;
     auto* toolbars = new QGridLayout;
     for (int i = 0; i < PrefGlobal::BaseToolbarsCount; ++i)
@@ -156,7 +157,8 @@ PrefPageColumns::PrefPageColumns(QWidget* parent) : QWidget(parent)
     levels->addWidget(editLevelsButton);
 
     auto* help = new QLabel(
-        "\nSelected columns with their order will become effective\nfor any new table view.\nUnchecked columns "
+        "\nSelected columns with their order will become effective\nfor any new table view.\nUnchecked "
+        "columns "
         "will be hidden in a table view,\nbut still may be used in search expressions.\nRegardless of this "
         "list, the viewed columns in an open\ntable may be shown/hidden or their order changed by\nmouse "
         "context menu or drag-and-drop.");

@@ -185,7 +185,8 @@ void ScriptedShell::RunPreferencesDialog(QWidget*)
     ++PreferencesRuns;
 }
 
-int ScriptedShell::RunFieldsDialog(QWidget*, PrefTableFields* columns, PrefTqTableFields* formats, TqTable* table)
+int ScriptedShell::RunFieldsDialog(QWidget*, PrefTableFields* columns, PrefTqTableFields* formats,
+                                   TqTable* table)
 {
     Boxes << "F:" + QString::fromUtf8(table ? table->Title() : "");
     if (FieldsAnswers.isEmpty())

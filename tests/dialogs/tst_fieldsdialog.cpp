@@ -73,32 +73,47 @@ struct MoveCase
 TEST_F(FieldsDialogTest, ChecksAndMovesGiveTheOrder)
 {
     const std::vector<MoveCase> cases = {
-        {"check inserts before the first greater id", {3, 18, 9}, [](FieldsDialog& d) { toggle(d, 11); },
+        {"check inserts before the first greater id",
+         {3, 18, 9},
+         [](FieldsDialog& d) { toggle(d, 11); },
          {3, 11, 18, 9}},
         {"check 10 among 6 12 5", {6, 12, 5}, [](FieldsDialog& d) { toggle(d, 10); }, {6, 10, 12, 5}},
         {"check appends when none is greater", {3, 9}, [](FieldsDialog& d) { toggle(d, 20); }, {3, 9, 20}},
         {"uncheck then recheck moves to the rule's place",
          {18, 3, 9},
-         [](FieldsDialog& d) {
+         [](FieldsDialog& d)
+         {
              toggle(d, 18);
              toggle(d, 18);
          },
          {3, 9, 18}},
         {"top of the last", {1, 2, 3}, [](FieldsDialog& d) { select(d, 3), d.PressedTop(); }, {3, 1, 2}},
-        {"top of the first does nothing", {1, 2, 3}, [](FieldsDialog& d) { select(d, 1), d.PressedTop(); },
+        {"top of the first does nothing",
+         {1, 2, 3},
+         [](FieldsDialog& d) { select(d, 1), d.PressedTop(); },
          {1, 2, 3}},
-        {"up of the first does nothing", {1, 2, 3}, [](FieldsDialog& d) { select(d, 1), d.PressedUp(); },
+        {"up of the first does nothing",
+         {1, 2, 3},
+         [](FieldsDialog& d) { select(d, 1), d.PressedUp(); },
          {1, 2, 3}},
         {"up of the last", {1, 2, 3}, [](FieldsDialog& d) { select(d, 3), d.PressedUp(); }, {1, 3, 2}},
         {"down of the first", {1, 2, 3}, [](FieldsDialog& d) { select(d, 1), d.PressedDown(); }, {2, 1, 3}},
-        {"down of the last does nothing", {1, 2, 3}, [](FieldsDialog& d) { select(d, 3), d.PressedDown(); },
+        {"down of the last does nothing",
+         {1, 2, 3},
+         [](FieldsDialog& d) { select(d, 3), d.PressedDown(); },
          {1, 2, 3}},
-        {"bottom of the first", {1, 2, 3}, [](FieldsDialog& d) { select(d, 1), d.PressedBottom(); }, {2, 3, 1}},
-        {"bottom of the last does nothing", {1, 2, 3},
-         [](FieldsDialog& d) { select(d, 3), d.PressedBottom(); }, {1, 2, 3}},
+        {"bottom of the first",
+         {1, 2, 3},
+         [](FieldsDialog& d) { select(d, 1), d.PressedBottom(); },
+         {2, 3, 1}},
+        {"bottom of the last does nothing",
+         {1, 2, 3},
+         [](FieldsDialog& d) { select(d, 3), d.PressedBottom(); },
+         {1, 2, 3}},
         {"the selection follows two moves",
          {1, 2, 3, 4},
-         [](FieldsDialog& d) {
+         [](FieldsDialog& d)
+         {
              select(d, 4);
              d.PressedUp();
              d.PressedUp();
@@ -294,7 +309,11 @@ TEST_F(SettingsTest, LevelsEnableAndRememberAsClicked)
         {"both", {11, 13}, {}, {true, true, true, true}, {11, 13}},
         {"first only", {11, -1}, {}, {true, true, false, false}, {11, -1}},
         {"unchecking the first clears the second", {11, 13}, {0}, {false, false, false, false}, {-1, -1}},
-        {"checking the first again restores the second", {11, 13}, {0, 0}, {true, true, true, true}, {11, 13}},
+        {"checking the first again restores the second",
+         {11, 13},
+         {0, 0},
+         {true, true, true, true},
+         {11, 13}},
         {"a second unchecked stays unchecked", {11, 13}, {1, 0, 0}, {true, true, false, false}, {11, -1}},
         {"levels from a file", {30, -7}, {}, {true, true, false, false}, {0, -1}},
     };

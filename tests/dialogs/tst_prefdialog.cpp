@@ -32,7 +32,8 @@ QString iniValue(const QString& path, const char* section, const char* key)
 {
     const QFileInfo file(path);
     Halvo::IniFile ini;
-    ini.Construct(QFile::encodeName(file.path() + "/").constData(), QFile::encodeName(file.completeBaseName()).constData(),
+    ini.Construct(QFile::encodeName(file.path() + "/").constData(),
+                  QFile::encodeName(file.completeBaseName()).constData(),
                   QFile::encodeName(file.suffix()).constData(), false);
     const char* value = ini.GetStr(section, key);
     const QString text = value ? QString::fromUtf8(value) : QString("<missing>");
@@ -75,7 +76,8 @@ TEST_F(PrefDialogTest, FrameAndPagesInOrder)
     PrefDialog dialog;
     EXPECT_EQ(QString("Preferences"), dialog.windowTitle());
     ASSERT_EQ(6, dialog.PagesList->count());
-    const QStringList names = {"General", "Table Panel", "Table Columns", "Connection", "Colorizing", "Fonts"};
+    const QStringList names = {"General",    "Table Panel", "Table Columns",
+                               "Connection", "Colorizing",  "Fonts"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(names[i], dialog.PagesList->item(i)->text());
     EXPECT_EQ(160, dialog.PagesList->maximumWidth());
@@ -392,7 +394,8 @@ TEST_F(PrefDialogTest, RandomEditsKeepOrderNumbersAPermutation)
         const int rows = page->Scheme->rowCount();
         page->Scheme->setCurrentCell(int(random() % rows), int(random() % 2));
         if (random() % 7 == 0)
-            page->Scheme->sortByColumn(int(random() % 2), random() % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+            page->Scheme->sortByColumn(int(random() % 2),
+                                       random() % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
         switch (random() % 6)
         {
             case 0:
@@ -485,12 +488,14 @@ TEST_F(PrefDialogTest, ColumnRowsAndLevelLabels)
 TEST_F(PrefDialogTest, EditButtonsRunTheDialogsAndRedraw)
 {
     PrefDialog dialog;
-    Shell.FieldsAnswers << [](PrefTableFields* columns, PrefTqTableFields*) {
+    Shell.FieldsAnswers << [](PrefTableFields* columns, PrefTqTableFields*)
+    {
         columns->Count = 1;
         columns->Field[0] = FIELD_PID;
         return 1;
     };
-    Shell.AuxTreeAnswers << [](PrefTqTableAuxTree* pair) {
+    Shell.AuxTreeAnswers << [](PrefTqTableAuxTree* pair)
+    {
         *pair = {FIELD_FILE, FIELD_LINE};
         return 1;
     };

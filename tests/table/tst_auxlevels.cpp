@@ -13,10 +13,14 @@ TEST(TabBaseLevels, RebuildsTheTreeOnlyWhenTheDialogChangedThePair)
     TabBase tab(new TqTable("/data/run.tq", "levels", prefTqTable), nullptr, nullptr);
     tab.Table->Prefs.AuxTree = {FIELD_TNAME, -1};
     tab.Table->AuxTreeRebuild();
-    shell.AuxTreeAnswers << [](PrefTqTableAuxTree* pair) {
+    shell.AuxTreeAnswers <<
+        [](PrefTqTableAuxTree* pair)
+    {
         EXPECT_EQ(FIELD_TNAME, pair->TreeLevel1Field);
         return 0;
-    } << [](PrefTqTableAuxTree* pair) {
+    }
+                         << [](PrefTqTableAuxTree* pair)
+    {
         *pair = {FIELD_PID, FIELD_TID};
         return 1;
     };

@@ -35,7 +35,7 @@ bool SavePreferencePictures(const QDir& out)
     {
         PrefDialog dialog;
         dialog.resize(760, 720);
-        const char* const names[6] = {"pref_general.png", "pref_table.png", "pref_columns.png",
+        const char* const names[6] = {"pref_general.png",    "pref_table.png",  "pref_columns.png",
                                       "pref_connection.png", "pref_colors.png", "pref_fonts.png"};
         for (int page = 0; page < 6; ++page)
         {
