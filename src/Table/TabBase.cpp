@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int ScriptOnOffCommand = 25;
@@ -32,6 +34,63 @@ TabBase::TabBase(TqTable* table, PrefTable* prefs, QWidget* parent) : TearOffTab
     if (prefs) CopyPrefs(*prefs);
     Table = table;
     TQ_ASSERT(tqGui, Table);
+    PostConstruct(true);
+}
+
+TabBase::TabBase(const char* name, QWidget* parent) : TearOffTabDock(parent)
+{
+    PrevConstruct();
+    QByteArray title(name ? name : "");
+    if (!name)
+    {
+        QStringList titles;
+        if (TearOffMain::Me)
+            for (const TearOffTabDock* dock : TearOffMain::Me->TabDockList)
+                if (dock != this) titles.append(dock->windowTitle());
+        title = NewDocumentName(titles).toUtf8();
+    }
+    Table = new TqTable(nullptr, title.constData(), prefTqTable);
+    PostConstruct(true);
+}
+
+QString TabBase::NewDocumentName(const QStringList& titles)
+{
+    int largest = 0;
+    for (const QString& title : titles)
+    {
+        if (!title.startsWith(QLatin1String("New"))) continue;
+        // the leading digits after "New"; none counts as 0
+        int number = 0;
+        for (int i = 3; i < title.size() && title[i].isDigit() && number < 100000000; ++i)
+            number = number * 10 + title[i].digitValue();
+        largest = std::max(largest, number);
+    }
+    return QStringLiteral("New") + QString::number(largest + 1);
+}
+
+// A document without a file is never "the same file" as another: blank
+// documents all have no path, and counting them would number them.
+void TabBase::PostConstruct(bool uniqueTitle)
+{
+    const QByteArray path(Table ? Table->Path() : "");
+    if (uniqueTitle && !path.isEmpty() && TearOffMain::Me)
+    {
+        const QList<TearOffTabDock*>& docks = TearOffMain::Me->TabDockList;
+        int same = 0;
+        for (const TearOffTabDock* dock : docks)
+        {
+            const auto* other = qobject_cast<const TabBase*>(dock);
+            if (!other || other == this || other->GraphRoleValue == 1 || !other->Table) continue;
+            if (path == other->Table->Path()) ++same;
+        }
+        if (same != 0)
+        {
+            const QByteArray title = QByteArray(Table->Title()) + '(' + QByteArray::number(same) + ')';
+            Table->SetTitle(title.constData());
+        }
+    }
+    setWindowTitle(QString::fromUtf8(TableName()));
+    Rows = Filtered = Selected = 0;
 }
 
 TabBase::~TabBase()

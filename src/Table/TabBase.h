@@ -20,7 +20,14 @@ public:
     // A tab over a table that the loader filled: the loader's reference
     // passes to the tab. The table must not be null.
     TabBase(TqTable* table, PrefTable* prefs, QWidget* parent);
+    // A new, empty, editable document without a file. A null name gives
+    // "New<n>", n one above the largest number after "New" in the titles of
+    // the main window's tab docks.
+    TabBase(const char* name, QWidget* parent);
     ~TabBase() override;
+
+    // The name a new blank document gets beside tab docks with these titles.
+    static QString NewDocumentName(const QStringList& titles);
 
     static const ComActionBinding ComActionList[];
 
@@ -168,6 +175,11 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
+
+protected:
+    // The title: with uniqueTitle, "(n)" after the name when n other
+    // document tabs show the same file.
+    void PostConstruct(bool uniqueTitle);
 
 private:
     void PrevConstruct();

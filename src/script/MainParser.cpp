@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
 
 char* MainParser::BuildErrorString(const char* message, const char* name, int line)
@@ -139,4 +140,49 @@ char* MainParser::ToString(const VarTypeValue* value, int format)
             break;
     }
     return text.Str;
+}
+
+// A number literal as typed: hexadecimal, decimal (a leading 0 reads octal),
+// with one dot a double, with three dots an IPv4 address. Literals keep all
+// 64 bits; false for two or four and more dots and for values beyond 64 bits.
+bool MainParser::NumberLiteral(const char* text, VarTypeValue& out)
+{
+    int dots = 0;
+    for (const char* p = text; *p; ++p)
+        dots += *p == '.';
+    char* end = nullptr;
+    errno = 0;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    {
+        const unsigned long long v = strtoull(text, &end, 16);
+        if (errno == ERANGE) return false;
+        out.SetInt(static_cast<int64_t>(v));
+        return true;
+    }
+    switch (dots)
+    {
+        case 0:
+        {
+            const long long v = strtoll(text, &end, 0);
+            if (errno != ERANGE)
+            {
+                out.SetInt(v);
+                return true;
+            }
+            // Keys above 2^63 are written as unsigned numbers.
+            errno = 0;
+            const unsigned long long u = strtoull(text, &end, 0);
+            if (errno == ERANGE) return false;
+            out.SetInt(static_cast<int64_t>(u));
+            return true;
+        }
+        case 1:
+            out.SetDouble(strtod(text, &end));
+            return true;
+        case 3:
+            out.SetInt(static_cast<int64_t>(Halvo::StrBase::str2ip(text)));
+            return true;
+        default:
+            return false;
+    }
 }

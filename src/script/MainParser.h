@@ -40,4 +40,9 @@ public:
     // The double truncated toward zero when it lies within the signed 64-bit
     // range (NaN does not); false otherwise.
     static bool DoubleToInt64(double d, int64_t& out);
+    // A number literal as both languages write it: hexadecimal, decimal (a
+    // leading 0 reads octal), with one dot a double, with three dots an IPv4
+    // address (zero-extended). Integers keep all 64 bits; false for two or
+    // four and more dots and for values beyond 64 bits.
+    static bool NumberLiteral(const char* text, VarTypeValue& out);
 };

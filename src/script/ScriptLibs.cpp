@@ -1,13 +1,13 @@
 #include "ScriptLibs.h"
 
-#include "CodeParser.h"
+#include "CodeParserBase.h"
 #include "ScriptLogicalExpParser.h"
 #include "ScriptMath.h"
 
 void ScriptCreateLibraryLists()
 {
-    if (CodeParser::ActiveLibs && ScriptLogicalExpParser::ActiveLibs) return;
-    CodeParser::ActiveLibs = new ScriptBase();
+    if (CodeParserBase::ActiveLibs && ScriptLogicalExpParser::ActiveLibs) return;
+    CodeParserBase::ActiveLibs = new ScriptBase();
     ScriptLogicalExpParser::ActiveLibs = new ScriptBase();
-    ScriptMath::Init(CodeParser::ActiveLibs, ScriptLogicalExpParser::ActiveLibs);
+    ScriptMath::Init(CodeParserBase::ActiveLibs, ScriptLogicalExpParser::ActiveLibs);
 }

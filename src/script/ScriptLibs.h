@@ -6,6 +6,6 @@
 
 // Creates both lists once (later calls do nothing) and registers the math
 // library first, so that it is library 0 of both. The interpreter registers
-// its further libraries on CodeParser::ActiveLibs afterwards. The lists live
+// its further libraries on CodeParserBase::ActiveLibs afterwards. The lists live
 // until the program ends.
 void ScriptCreateLibraryLists();

@@ -3,7 +3,7 @@
 
 #include "ScriptLogicalExpParser.h"
 
-#include "CodeParser.h"
+#include "CodeParserBase.h"
 #include "LogicalExpTokens.h"
 #include "MainParser.h"
 #include "ScriptTracer.h"

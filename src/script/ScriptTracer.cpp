@@ -1,6 +1,6 @@
 #include "ScriptTracer.h"
 
-#include "CodeParser.h"
+#include "CodeParserBase.h"
 #include "MainParser.h"
 #include "str.h"
 
@@ -26,7 +26,8 @@ void ScriptTracer::ThrowError(const char* message, const char* name, int line)
 
 void ScriptTracer::CheckArguments(int row, int library, int line, VarArgs* arguments)
 {
-    const LibsFuncsData* f = CodeParser::ActiveLibs ? CodeParser::ActiveLibs->Row(library, row) : nullptr;
+    const LibsFuncsData* f =
+        CodeParserBase::ActiveLibs ? CodeParserBase::ActiveLibs->Row(library, row) : nullptr;
     if (!f)
         throw static_cast<const char*>(MainParser::BuildErrorString("Unknown function call", nullptr, line));
     const int count = arguments ? arguments->Count : 0;
@@ -40,7 +41,7 @@ void ScriptTracer::CheckArguments(int row, int library, int line, VarArgs* argum
         const uint32_t actual = arguments->Items[i].Ptr->Type;
         if (actual == declared || (declared == VAR_TYPE_DOUBLE && actual == VAR_TYPE_INTEGER)) continue;
         Halvo::AutoStr message;
-        message.Print("Argument %d has incorrect type %s in function ", i, CodeParser::TypeName(actual));
+        message.Print("Argument %d has incorrect type %s in function ", i, CodeParserBase::TypeName(actual));
         throw static_cast<const char*>(MainParser::BuildErrorString(message.Str, f->Name, line));
     }
 }
@@ -49,8 +50,8 @@ void ScriptTracer::ThrowArgType(int index, const VarTypeValue* value, int line)
 {
     Halvo::AutoStr message;
     message.Print("Argument #%d has incorrect type", index);
-    throw static_cast<const char*>(
-        MainParser::BuildErrorString(message.Str, value ? CodeParser::TypeName(value->Type) : nullptr, line));
+    throw static_cast<const char*>(MainParser::BuildErrorString(
+        message.Str, value ? CodeParserBase::TypeName(value->Type) : nullptr, line));
 }
 
 int64_t ScriptTracer::ArgInt(int index, VarArgs* arguments, int line)

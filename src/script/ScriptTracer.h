@@ -19,7 +19,7 @@ public:
     // message, then name (when given), then the line (unless it is -999).
     [[noreturn]] static void ThrowWarning(const char* message, const char* name, int line);
     [[noreturn]] static void ThrowError(const char* message, const char* name, int line);
-    // Checks a call's arguments against its row in CodeParser::ActiveLibs.
+    // Checks a call's arguments against its row in CodeParserBase::ActiveLibs.
     static void CheckArguments(int row, int library, int line, VarArgs* arguments);
     static int64_t ArgInt(int index, VarArgs* arguments, int line);
     static double ArgDouble(int index, VarArgs* arguments, int line);

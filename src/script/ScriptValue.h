@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 enum VAR_TYPE : uint32_t
 {
@@ -86,6 +87,12 @@ struct VarTypeValue
     // The number as a double, whatever the numeric type.
     double AsDouble() const { return Type == VAR_TYPE_DOUBLE ? Dbl : static_cast<double>(Int); }
 };
+
+// The search-expression evaluator copies values by the million: a value stays
+// a small plain copy that borrows its text. The interpreter keeps its own
+// owning values and lends this form to the libraries for one call.
+static_assert(sizeof(VarTypeValue) == 32, "a script value is 32 bytes");
+static_assert(std::is_trivially_copyable<VarTypeValue>::value, "a script value is copied as plain bytes");
 
 // A value slot: a reference to a value elsewhere, or a temporary held inline.
 // Copying a temporary copies the value and aims the copy at its own inline

@@ -244,6 +244,12 @@ QString ScriptedShell::GetExistingDirectory(QWidget*, const QString& caption, co
     return FileDialog(box, nullptr);
 }
 
+int ScriptedShell::RunImportFormatDialog(QWidget*, const QString& title, const QString& path)
+{
+    ImportFormatRuns.append(title + '|' + path);
+    return ImportFormatAnswers.isEmpty() ? -5 : ImportFormatAnswers.takeFirst();
+}
+
 QString ScriptedShell::FileDialog(const ShownBox& box, QString* selectedFilter)
 {
     ScriptedAnswer answer;

@@ -140,6 +140,11 @@ public:
     // The directory dialog: answered like a file dialog (ScriptedAnswer::File).
     QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                                  QFileDialog::Options options) override;
+    // The import-format editor: each run is recorded as "title|path" and
+    // answered from ImportFormatAnswers (-5, none chosen, when it is empty).
+    QList<int> ImportFormatAnswers;
+    QStringList ImportFormatRuns;
+    int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path) override;
 
     // ShellMessages
     void PrintToSystemLog(const QString& text) override;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -75,6 +76,22 @@ double millisecondsOf(const std::string& script, std::string* result)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Whether refusing script took time in proportion to lexing it: a few
+// times the lexer alone over the same text, measured in the same run (so a
+// loaded machine slows both), where the runtime's own recovery from deep
+// nesting took minutes. The release benchmark holds the absolute figures.
+bool refusedPromptly(const std::string& script, std::string* result)
+{
+    const double ms = millisecondsOf(script, result);
+    const auto start = std::chrono::steady_clock::now();
+    TqScriptLexCount(script, true);
+    const double lexer =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const bool prompt = ms < 20 * lexer + 500;
+    if (!prompt) printf("refusing took %.0f ms, the lexer %.0f ms\n", ms, lexer);
+    return prompt;
+}
+
 } // namespace
 
 TEST(ScriptLimits, NestingUpToTheLimitAndNotBeyond)
@@ -110,12 +127,8 @@ TEST(ScriptLimits, DeepNestingIsRefusedPromptly)
     {
         AntlrLines lines;
         std::string result;
-        const double ms = millisecondsOf(c.Prefix + repeat(c.Piece, 100000), &result);
+        EXPECT_TRUE(refusedPromptly(c.Prefix + repeat(c.Piece, 100000), &result)) << c.Piece;
         EXPECT_EQ(result.rfind("ERRORS ", 0), 0u) << c.Piece;
-        // Only a hang or a quadratic refusal fails here: the sanitizer build
-        // shares a loaded machine, and the release benchmark holds the figure
-        // to 50 ms.
-        EXPECT_LT(ms, 10000.0) << c.Piece;
         bool named = false;
         for (const std::string& l : lines.Lines)
             named |= l.find("nesting deeper than 256 levels") != std::string::npos;
@@ -123,7 +136,7 @@ TEST(ScriptLimits, DeepNestingIsRefusedPromptly)
     }
     // Balanced, but too deep.
     std::string result;
-    EXPECT_LT(millisecondsOf(parentheses(100000), &result), 10000.0);
+    EXPECT_TRUE(refusedPromptly(parentheses(100000), &result));
     EXPECT_EQ(result, "ERRORS 1");
     // Brackets that cannot begin a statement are refused at once.
     EXPECT_EQ(parseScript(repeat("(", 100000)), "ERRORS 1");
@@ -150,9 +163,8 @@ TEST(ScriptLimits, LongOperatorChainsAreRefusedPromptly)
     for (const char* op : {" + 1", " || 1", " * 1", " == 1", " - -1"})
     {
         std::string result;
-        const double ms = millisecondsOf("x = 1" + repeat(op, 100000) + ";", &result);
+        EXPECT_TRUE(refusedPromptly("x = 1" + repeat(op, 100000) + ";", &result)) << op;
         EXPECT_EQ(result, "ERRORS 1") << op;
-        EXPECT_LT(ms, 5000.0) << op;
     }
     // A long flat list is no deep tree.
     EXPECT_EQ(parseScript("print(" + repeat("1, ", 100000) + "1);").rfind("(PROGRAM (STMT_PRINT 1 1 1 ", 0),
@@ -205,5 +217,53 @@ TEST(ScriptLimits, BadInput)
         const std::string result = parseScript(c.Script);
         EXPECT_EQ(result.rfind("(PROGRAM ", 0) == 0, c.Valid) << c.What << ": " << result.substr(0, 200);
         EXPECT_EQ(result.rfind("ERRORS ", 0) == 0, !c.Valid) << c.What;
+    }
+}
+
+TEST(ScriptLimits, RandomInputIsParsedOrRefused)
+{
+    // Pieces of the language thrown together, then random bytes: every
+    // script either parses or is refused with a report, and none crashes
+    // the recovery.
+    static const char* const PIECES[] = {
+        "x",        "a[",     "]",    "(",     ")",     "{",        "}",     ";",          ",",   "=",
+        "+=",       "++",     "--",   "-",     "!",     "+",        "*",     "==",         "&&",  "||",
+        "1",        "0x1F",   "'s'",  "\"t\"", "if",    "else",     "while", "do",         "for", "var",
+        "function", "return", "goto", "l:",    "print", "tostring", "int",   "IN",         "OUT", "IN/OUT",
+        "...",      "::",     ".",    "#",     "\n",    "/*c*/",    "f(",    "array_size",
+    };
+    constexpr size_t COUNT = sizeof(PIECES) / sizeof(PIECES[0]);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    int parsed = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string script;
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        const int pieces = 1 + static_cast<int>((x >> 33) % 60);
+        for (int i = 0; i < pieces; ++i)
+        {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            script += PIECES[(x >> 33) % COUNT];
+            script += ' ';
+        }
+        const std::string result = parseScript(script);
+        const bool ok = result.rfind("(PROGRAM ", 0) == 0 || result.rfind("ERRORS ", 0) == 0;
+        EXPECT_TRUE(ok) << script << " gives " << result;
+        parsed += result.rfind("(PROGRAM ", 0) == 0;
+    }
+    EXPECT_LT(parsed, 3000);
+    // Random bytes, every value from 0 to 255.
+    for (int round = 0; round < 1000; ++round)
+    {
+        std::string script;
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        const int bytes = static_cast<int>((x >> 33) % 200);
+        for (int i = 0; i < bytes; ++i)
+        {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            script += static_cast<char>(x >> 56);
+        }
+        const std::string result = parseScript(script);
+        EXPECT_TRUE(result.rfind("(PROGRAM ", 0) == 0 || result.rfind("ERRORS ", 0) == 0) << result;
     }
 }

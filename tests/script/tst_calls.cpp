@@ -1,7 +1,7 @@
 // Calls by name from search expressions, through a library registered in
 // both lists at the same index (the interpreter's list checks the rows).
 
-#include "CodeParser.h"
+#include "CodeParserBase.h"
 #include "ScriptLibs.h"
 #include "ScriptTestUtil.h"
 
@@ -34,8 +34,8 @@ void registerTestLib()
     testRows[0].ArgTypes[0] = VAR_TYPE_DOUBLE;
     testRows[1].Name = "bad";
     testRows[1].ResultType = 10;
-    ASSERT_EQ(CodeParser::ActiveLibs->Count, 1);
-    CodeParser::ActiveLibs->RegisterLibrary(&testLib, testRows, 2);
+    ASSERT_EQ(CodeParserBase::ActiveLibs->Count, 1);
+    CodeParserBase::ActiveLibs->RegisterLibrary(&testLib, testRows, 2);
     ScriptLogicalExpParser::ActiveLibs->RegisterLibrary(&testLib, testRows, 2);
 }
 

@@ -1,7 +1,7 @@
 // The value model, the library lists, the math library and the text helpers,
 // called directly.
 
-#include "CodeParser.h"
+#include "CodeParserBase.h"
 #include "MainParser.h"
 #include "ScriptBase.h"
 #include "ScriptLibs.h"
@@ -55,7 +55,7 @@ VarTypeValue str(const char* s)
 std::string call(const char* name, VarArgs a, VarTypeValue& result)
 {
     ScriptCreateLibraryLists();
-    ScriptBase* libs = CodeParser::ActiveLibs;
+    ScriptBase* libs = CodeParserBase::ActiveLibs;
     int library = -1;
     const int row = libs->FindLibFunc(name, library);
     if (row < 0) return "not found";
@@ -88,11 +88,11 @@ public:
 TEST(ScriptLibraries, MathIsLibraryZeroOfBothLists)
 {
     ScriptCreateLibraryLists();
-    ScriptBase* first = CodeParser::ActiveLibs;
+    ScriptBase* first = CodeParserBase::ActiveLibs;
     ScriptCreateLibraryLists(); // a second call keeps the lists
-    ASSERT_EQ(CodeParser::ActiveLibs, first);
+    ASSERT_EQ(CodeParserBase::ActiveLibs, first);
     ASSERT_NE(ScriptLogicalExpParser::ActiveLibs, nullptr);
-    for (ScriptBase* list : {CodeParser::ActiveLibs, ScriptLogicalExpParser::ActiveLibs})
+    for (ScriptBase* list : {CodeParserBase::ActiveLibs, ScriptLogicalExpParser::ActiveLibs})
     {
         ASSERT_GE(list->Count, 1);
         EXPECT_EQ(list->Libs[0].Library, &ScriptMath::ScriptObj);

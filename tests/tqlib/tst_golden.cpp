@@ -182,3 +182,21 @@ TEST(Golden, RowLimitGarbageAndFifos)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(tqdump("--count " + fifo).Status, 1);
 }
+
+TEST(Golden, TqdumpNeverTouchesTheUsersSettings)
+{
+    TempDir home;
+    TempDir dir;
+    const std::string settings = home.File("Vantrel");
+    ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
+    // the user's formats would take .log files away from SysLog
+    vtltest::writeFile(settings + "/TqFormats.ini", "[Format0]\nEnabled=0\nVisual=1\n");
+    vtltest::writeFile(settings + "/Vantrel.ini", "[Global]\nDebugLevel=9\n");
+    const std::string before = readFile(settings + "/TqFormats.ini") + readFile(settings + "/Vantrel.ini");
+    const std::string log = dir.File("a.log");
+    vtltest::writeFile(log, "Jan  5 09:26:46 host kern.info app: one\n");
+    const std::string env = "HOME=" + home.Path + " XDG_CONFIG_HOME=" + home.Path;
+    EXPECT_EQ(runTqdump("--count " + log, env).Out, "# records 1 bad 0\n");
+    EXPECT_EQ(readFile(settings + "/TqFormats.ini") + readFile(settings + "/Vantrel.ini"), before);
+    EXPECT_EQ(home.Entries(), 1u);
+}

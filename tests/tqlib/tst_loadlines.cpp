@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -245,4 +246,45 @@ TEST(LoadThreads, BadLinesOfWorkersComeInTurn)
         EXPECT_EQ(failed.Stats.Errors, 1);
         EXPECT_NE(failed.Reports.find("bad 7 "), std::string::npos);
     }
+}
+
+namespace
+{
+// A line reader whose parsing throws on lines that begin with "throw": the
+// plain code a line reader may signal a bad line with.
+class Throwing : public TqLineReader
+{
+public:
+    using TqLineReader::TqLineReader;
+    Parsed Parse(char* text, int length, TqdProt& image) const override
+    {
+        if (strncmp(text, "throw", 5) == 0) throw 33;
+        memset(&image, 0, sizeof(TqdProt));
+        const char* strings[TQFLD_Nums] = {};
+        uint16_t lengths[TQFLD_Nums] = {};
+        strings[fieldsParams[FIELD_TEXT].Slot] = text;
+        lengths[fieldsParams[FIELD_TEXT].Slot] = static_cast<uint16_t>(length);
+        image.SetTextValues(strings, lengths);
+        return Parsed();
+    }
+
+protected:
+    TqLibExcept BadLine(int, const Parsed&) override { return TqLibExcept(IMPORT_ERR_BAD_LINE); }
+};
+} // namespace
+
+// A parse that throws on a worker is handed on at its line's turn, and the
+// lines after it in its batch are parsed on the loading thread: the same bad
+// records and rows as on one thread.
+TEST(LoadThreads, ParsingThatThrowsComesInTurn)
+{
+    TempDir dir;
+    const std::string path = dir.File("throwing.txt");
+    std::string text;
+    for (int i = 0; i < 1500; ++i)
+        text += (i == 100 || i == 101 || i == 700 ? "throw " : "line ") + std::to_string(i) + "\n";
+    writeText(path, text);
+    const Loaded one = expectSameBothWays([path]() -> TqReader* { return new Throwing(path.c_str()); });
+    EXPECT_EQ(one.Stats.Errors, 3);
+    EXPECT_NE(one.Records.find("line 102"), std::string::npos);
 }

@@ -312,6 +312,43 @@ TEST(LoadThreads, MonitorSeesAWholeTable)
     EXPECT_TRUE(seen[0] == seen[1]);
 }
 
+// A monitor that does not look at the table is called while the helper is
+// still at work, as often as one that does, and the load comes out the same.
+TEST(LoadThreads, BlindMonitorNeedsNoWaitForTheHelper)
+{
+    struct Blind : TqLoadMonitor
+    {
+        int Calls = 0;
+        bool Looks = false;
+        bool LooksAtTable() const override { return Looks; }
+        bool Progress(int64_t, int64_t) override { return ++Calls > 0; }
+    };
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 25000;
+    o.Threads = 9;
+    const std::string path = dir.File("blind.tq");
+    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    std::string records[2];
+    int calls[2] = {};
+    for (bool looks : {false, true})
+    {
+        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+        ASSERT_EQ(reader->Open(), 0);
+        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        Blind monitor;
+        monitor.Looks = looks;
+        TqLoadOptions options;
+        options.HelperThreads = TqHelperThreads::Always;
+        TqLoadRecords(*t, *reader, reader->GetSize(), options, &monitor);
+        records[looks] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
+        calls[looks] = monitor.Calls;
+    }
+    EXPECT_GT(calls[0], 50);
+    EXPECT_EQ(calls[0], calls[1]);
+    EXPECT_TRUE(records[0] == records[1]);
+}
+
 namespace
 {
 bool allZero(const void* mapped)

@@ -1,6 +1,9 @@
 // tqscript: shows how the viewer reads a script file: its tokens, or its
 // syntax tree and error count.
 
+#include "CodeParser.h"
+#include "ScriptExport.h"
+#include "ScriptLibs.h"
 #include "TqScriptFront.h"
 #include "antlr_tq.h"
 #include "ptq.h"
@@ -11,15 +14,23 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
 {
 
-const char USAGE[] = "usage: tqscript --tokens FILE\n"
+const char USAGE[] = "usage: tqscript FILE\n"
+                     "       tqscript --tokens FILE\n"
                      "       tqscript --tree FILE\n"
                      "\n"
-                     "Reads a script file as the viewer does and prints on standard output:\n"
+                     "With FILE alone, runs the script as the viewer does: what it prints goes\n"
+                     "to standard output, one line per print, and the last line is \"# completed\",\n"
+                     "\"# exit\" or \"# error: \" and the error text. Exit status 0 for completed\n"
+                     "and exit, 1 for an error, 2 when the script is refused, 3 when the file\n"
+                     "cannot be read.\n"
+                     "\n"
+                     "Otherwise reads a script file as the viewer does and prints on standard output:\n"
                      "  --tokens  its tokens, one a line: type number, type name, text (tab,\n"
                      "            line feed, carriage return, backslash and other control bytes\n"
                      "            escaped); hidden tokens (blanks, comments) marked \"(hidden)\"\n"
@@ -94,10 +105,68 @@ int printTree(const QString& path)
     return source.Errors() ? 2 : 0;
 }
 
+// "gui.print" of the command line: one line on standard output.
+class PrintLine : public ScriptLibRun
+{
+public:
+    int Run(VarTypeValue& result, int, int&, int, VarArgs* arguments) override
+    {
+        const VarTypeValue* text = arguments && arguments->Count > 0 ? arguments->Items[0].Ptr : nullptr;
+        fputs(text && text->Str ? text->Str : "", stdout);
+        putchar('\n');
+        result.Int = 0;
+        return 1;
+    }
+};
+
+int runScript(const char* path)
+{
+    ScriptCreateLibraryLists();
+    ScriptExport::Init(CodeParserBase::ActiveLibs);
+    static PrintLine printLine;
+    static LibsFuncsData printRow[1];
+    printRow[0].Name = "gui.print";
+    printRow[0].ResultType = VAR_TYPE_INTEGER;
+    printRow[0].MinArgs = 1;
+    printRow[0].ArgTypes[0] = VAR_TYPE_ANY;
+    CodeParserBase::ActiveLibs->RegisterLibrary(&printLine, printRow, 1);
+
+    std::string reason;
+    std::unique_ptr<CodeParser> parser(CodeParser::CreateFileScript(path, &reason));
+    if (!parser)
+    {
+        std::string bytes;
+        const bool unreadable = TqScriptReadFile(QByteArray(path), bytes) != TqScriptFileStatus::OK;
+        fprintf(stderr, "tqscript: %s: %s\n", path, reason.c_str());
+        return unreadable ? 3 : 2;
+    }
+    try
+    {
+        parser->Run();
+        puts("# completed");
+        return 0;
+    }
+    catch (const CodeParser::ExitCode& code)
+    {
+        puts(code.Code == 0 ? "# exit" : "# stopped");
+        return code.Code == 0 ? 0 : 1;
+    }
+    catch (const char* text)
+    {
+        printf("# error: %s\n", text ? text : "");
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && strncmp(argv[1], "--", 2) != 0)
+    {
+        startTraces();
+        return runScript(argv[1]);
+    }
     if (argc != 3 || (strcmp(argv[1], "--tokens") && strcmp(argv[1], "--tree")))
     {
         fputs(USAGE, argc == 2 && !strcmp(argv[1], "--help") ? stdout : stderr);

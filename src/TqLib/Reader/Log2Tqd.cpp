@@ -194,7 +194,9 @@ TqLineReader::Parsed Log2TqdMulti::Parse(char* line, int length, TqdProt& r) con
 
 void Log2TqdMulti::Accepted(const Parsed& parsed)
 {
-    Unmatched += parsed.Detail[LINE_UNMATCHED];
+    // written only when there is something to count: the workers read the
+    // templates beside it for every line
+    if (parsed.Detail[LINE_UNMATCHED]) ++Unmatched;
 }
 
 TqLibExcept Log2TqdMulti::BadLine(int line, const Parsed& parsed)

@@ -1,14 +1,16 @@
 #include "TqLineWorkers.h"
 
 #include "TqBlockSupply.h"
+#include "TqdRecord.h"
 
+#include <cstdint>
 #include <cstring>
 
 struct TqLineWorkers::Batch
 {
     // Room for the lines, each with its terminator; a batch closes when the
     // longest line would no longer fit.
-    static constexpr size_t TEXT = 64 * 1024;
+    static constexpr size_t TEXT = 128 * 1024;
     static constexpr size_t LONGEST = LineInput::MAX_LINE + 1;
 
     std::unique_ptr<char[]> Text{new char[TEXT]};
@@ -17,7 +19,9 @@ struct TqLineWorkers::Batch
     TqLineReader::Parsed Results[BATCH_LINES];
     int Count = 0;
     bool Last = false; // the input ends after these lines
-    int Failed = -1;   // the line whose parsing threw, -1 for none
+    // The line whose parsing threw, -1 for none; the loading thread may look
+    // while lines before it are handed over. Error is read only at that line.
+    std::atomic<int> Failed{-1};
     std::exception_ptr Error;
     // Lines parsed so far: the loading thread hands each over as soon as it
     // is ready, so a slow line (a template that spends its whole step
@@ -67,7 +71,7 @@ void TqLineWorkers::Fill(Batch& b)
 {
     b.Count = 0;
     b.Last = false;
-    b.Failed = -1;
+    b.Failed.store(-1, std::memory_order_relaxed);
     b.Error = nullptr;
     b.Ready.store(0, std::memory_order_relaxed);
     if (InputEnded) return;
@@ -113,7 +117,7 @@ void TqLineWorkers::Parse(Batch& b)
             // handed on when the line's turn comes, as the reader would
             // have thrown it; the loading thread parses the rest itself
             b.Error = std::current_exception();
-            b.Failed = i;
+            b.Failed.store(i, std::memory_order_relaxed);
             Publish(b, count);
             return;
         }
@@ -180,12 +184,22 @@ int TqLineWorkers::ReadRecord()
         {
             const int i = Pos++;
             const TqLineReader::Line& line = b.Lines[i];
-            if (i == b.Failed) std::rethrow_exception(b.Error);
+            // the line that threw and those after it were published together
+            const int failed = b.Failed.load(std::memory_order_relaxed);
+            if (i == failed) std::rethrow_exception(b.Error);
             // the worker gave up on the lines after one that threw
-            if (b.Failed >= 0 && i > b.Failed)
+            if (failed >= 0 && i > failed)
                 return Lines.Account(line, Lines.Parse(line.Text, line.Length, *Rec));
             const TqLineReader::Parsed& parsed = b.Results[i];
-            if (parsed.Code == 0) memcpy(static_cast<void*>(Rec), &b.Images[i], sizeof(TqdProt));
+            if (parsed.Code == 0)
+            {
+                // the next slots of the block follow this one: asking for
+                // them early hides the fetch behind this copy
+                const uintptr_t ahead = reinterpret_cast<uintptr_t>(Rec) + 2 * sizeof(TqdRecord);
+                for (size_t at = 0; at < sizeof(TqdProt); at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(ahead + at), 1);
+                memcpy(static_cast<void*>(Rec), &b.Images[i], sizeof(TqdProt));
+            }
             return Lines.Account(line, parsed);
         }
         if (b.Last) Lines.End();

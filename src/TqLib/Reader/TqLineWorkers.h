@@ -36,9 +36,10 @@ public:
     int64_t GetSize() override { return Lines.GetSize(); }
     bool CarriesComputedFields() const override { return Lines.CarriesComputedFields(); }
 
-    // Lines of a batch: parsing one takes long enough to make the hand-over
-    // rare, and its images stay in the cache until they are handed over.
-    static constexpr int BATCH_LINES = 256;
+    // Lines of a batch: each batch wakes a worker, a system call that costs
+    // the loading thread more than cutting a hundred lines; the images of a
+    // batch still fit in the cache until they are handed over.
+    static constexpr int BATCH_LINES = 512;
 
 private:
     struct Batch;

@@ -251,9 +251,12 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     bool scanning = false; // a scan reported progress: the monitor may cancel it
     const int cpus = processors(options.HelperThreads);
     ReadyBlocks blocks(table, cpus);
-    KeptRecords kept(table, cpus, blocks.Get());
     const std::unique_ptr<TqLineWorkers> workers = lineWorkers(reader, cpus, blocks.Get());
     TqReader& source = workers ? *workers : reader;
+    // With line workers to fault in the blocks, the post-processing thread
+    // does not: a step of first touch can take milliseconds, and the loading
+    // thread would wait for it with the queue of records full.
+    KeptRecords kept(table, cpus, workers ? nullptr : blocks.Get());
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;

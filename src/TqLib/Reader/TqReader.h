@@ -15,7 +15,10 @@ public:
     static Halvo::TQCLASS Tq; // "READER"
 
     TqdProt* Rec = nullptr;
-    int32_t NumRead = 0;
+    // On a cache line of their own: a line reader counts every line on the
+    // loading thread while its workers read the table of virtual functions
+    // at the start of the object for every line they parse.
+    alignas(64) int32_t NumRead = 0;
     int32_t NumBad = 0;
 
     TqReader() = default;

@@ -10,6 +10,22 @@
 
 Halvo::TQCLASS TqTable::Tq("TABLE");
 
+void TqTable::SetTitle(const char* title)
+{
+    const size_t capacity = sizeof(TitleBuf) - 1;
+    size_t length = title ? strnlen(title, capacity + 1) : 0;
+    if (length > capacity)
+    {
+        length = capacity;
+        // a continuation byte at the cut means the cut splits a character
+        while (length > 0 && (static_cast<unsigned char>(title[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    if (length) memcpy(TitleBuf, title, length);
+    TitleBuf[length] = 0;
+    TitleStr.SetLen(static_cast<uint32_t>(length));
+}
+
 TqTable::TqTable(const char* path, const char* title, const PrefTqTable& prefs)
     : Prefs(prefs), TraceKey(reinterpret_cast<uintptr_t>(this)), TitleStr(TitleBuf, sizeof(TitleBuf) - 1),
       PathStr(PathBuf, sizeof(PathBuf) - 1)

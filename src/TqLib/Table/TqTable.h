@@ -37,6 +37,9 @@ public:
 
     PrefTqTable Prefs;
     const char* Title() const { return TitleStr.Str; }
+    // Replaces the title, cut to its 49 bytes on a character boundary so
+    // that a UTF-8 title never ends in half a character.
+    void SetTitle(const char* title);
     const char* Path() const { return PathStr.Str; }
     // The counts a load changes with every record sit on a cache line of
     // their own: the thread that post-processes meanwhile reads the members

@@ -130,6 +130,13 @@ QString UserDialogs::GetExistingDirectory(QWidget* parent, const QString& captio
     return QFileDialog::getExistingDirectory(parent, caption, dir, options);
 }
 
+int UserDialogs::RunImportFormatDialog(QWidget*, const QString& title, const QString&)
+{
+    Halvo::TQ::Print(tqTear, 0, 1, "RunImportFormatDialog", "Import-format dialog requested: %s",
+                     title.toUtf8().constData());
+    return -5;
+}
+
 UserDialogs& UserDialogs::Current()
 {
     static UserDialogs realDialogs;

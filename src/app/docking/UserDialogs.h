@@ -76,6 +76,10 @@ public:
     // An existing directory, or a null text when the user cancelled.
     virtual QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                                          QFileDialog::Options options);
+    // The import-format editor, titled `title`, with `path` in its test-file
+    // field, run modally over `parent`; the index of the format the user
+    // chose, or -5 for none. Until the editor exists, none is chosen.
+    virtual int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path);
 
     static UserDialogs& Current();
     // Installs `dialogs` (not owned); null restores the real dialogs.

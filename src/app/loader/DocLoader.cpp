@@ -244,7 +244,18 @@ void DocLoader::ReadRecords(const QByteArray& path, int maxRows)
     TqLoadOptions options;
     options.MaxRows = maxRows;
     options.TcpFlag = tcp;
-    LoadStats = TqLoadRecords(*LoadedTable, *Reader, size, options, &monitor);
+    try
+    {
+        LoadStats = TqLoadRecords(*LoadedTable, *Reader, size, options, &monitor);
+    }
+    catch (const Halvo::TqExcept& e)
+    {
+        // an error of post-processing leaves the table fit only to be
+        // released: the load gives up
+        Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", e.What());
+        LoadStats.TooManyErrors = true;
+        return;
+    }
     // a load cut short by its row limit is no whole document either
     const bool cutShort = maxRows >= 0 && LoadStats.Attempts >= maxRows && LoadStats.Bytes < size;
     if (cutShort) LoadedTable->SetPartial(true);

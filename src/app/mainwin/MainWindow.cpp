@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Assistant.h"
+#include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "ProgramDialogs.h"
@@ -8,6 +9,7 @@
 #include "TearOffDockSaving.h"
 #include "Resources.h"
 #include "TabBase.h"
+#include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
@@ -62,6 +64,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     GlobalIdleTimer->start(IdleTimerPeriodMs);
 
     CreateMenus();
+    UpdateRecentFileActions();
     CreateToolBars();
     CreateStatusBar();
     MessagePanelsOwned = new MessagePanels(this, Actions[16]);
@@ -76,6 +79,8 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     else
         show();
     MessagePanelsOwned->StartConsole();
+    Progress = new LoadProgressDialog(this);
+    DocLoaderProgress::Install(Progress);
     setMenuBar(MenuBarOwned);
     // Shown at start whatever the setting says, so that a window never
     // starts without its menus.
@@ -93,6 +98,9 @@ MainWindow::~MainWindow()
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);
     HelpAssistant.reset();
+    DocLoaderProgress::Install(nullptr);
+    delete Progress;
+    Progress = nullptr;
     qApp->removeEventFilter(this);
     DroppedUrls.clear();
     ComActions::DeleteActions(*this);
@@ -137,13 +145,14 @@ TabBase* MainWindow::GetCurrentDockAsTabBase()
     return qobject_cast<TabBase*>(CurrentDock);
 }
 
-// The table and graph tabs come with their own parts of the program; until
-// then no dock is one.
 TabTable* MainWindow::GetCurrentDockAsTabTable()
 {
-    return nullptr;
+    if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
+    return qobject_cast<TabTable*>(CurrentDock);
 }
 
+// The graph tab comes with its own part of the program; until then no dock
+// is one.
 TabGraph* MainWindow::GetCurrentDockAsTabGraph()
 {
     return nullptr;
@@ -164,20 +173,9 @@ void MainWindow::CreateScriptDock()
     StubCalled("CreateScriptDock");
 }
 
-void MainWindow::SetCurrentFile(const QString& fileName)
-{
-    Halvo::TQ::Print(tqGui, 0, 2, "SetCurrentFile", "Current file: %s", fileName.toUtf8().constData());
-}
-
 uint64_t MainWindow::GetTIDFromString(const QString& text)
 {
     return VtlGlobals::GetTIDFromString(text);
-}
-
-int MainWindow::CallHeaderDrag(QHeaderView*, QPoint)
-{
-    StubCalled("CallHeaderDrag");
-    return 0;
 }
 
 // Scope 0 is always available; a panel as current dock disables the rest;

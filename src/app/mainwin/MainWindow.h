@@ -6,6 +6,8 @@
 
 #include "ColorIcons.h"
 #include "ComActionBase.h"
+#include "DocumentType.h"
+#include "HeaderDrag.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TearOffMain.h"
@@ -16,6 +18,8 @@
 #include <memory>
 
 class Assistant;
+class DocLoader;
+class LoadProgressDialog;
 class MessagePanels;
 class Upgrade;
 struct LayoutWalk;
@@ -72,12 +76,43 @@ public:
     QAction* MainAction(int id) override;
     TearOffTabDock* ScriptDock() override;
     void CreateScriptDock() override;
-    void SetCurrentFile(const QString& fileName) override;
-    int CallHeaderDrag(QHeaderView* header, QPoint pos) override;
+    bool SetCurrentFile(const QString& fileName) override;
+    int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view) override;
     // What the preferences dialog's Apply reaches (MainWindow_prefs.cpp).
     TearOffTabDock* PanelDock(bool debug) override;
     QWidget* PanelTextBox(bool debug) override;
     void SetMainIconSize(QSize size) override;
+
+    // Opening documents. Every path the program keeps is absolute: opening
+    // changes the current directory.
+    QString AskOpenImportFile(bool importFormatsOnly);
+    // A loader that has loaded path, or null (the failure was reported).
+    DocLoader* ImportFile(const QString& path, int maxRows, ImportNeed need);
+    // The import-format editor on path; its choice is ChosenImportFormat.
+    void ImportPrefDialog(const QString& path);
+    TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
+                                        ImportNeed need);
+    void SetNewDockPosition(TearOffTabDock* dock);
+    void UpdateRecentFileActions();
+    // Opens files (directories walked), each with need 1, placing each tab;
+    // askCount asks before more than 5; the settings are saved once.
+    void OpenFiles(const QStringList& paths, bool askCount);
+    // The files named on the command line; a name that is no directory and
+    // no readable file gets one System Log line.
+    void OpenCommandLine(const QStringList& arguments);
+    // A drop of files on this or a secondary window: opened once the drop
+    // is over, by a 10 ms timer that is a child of timerParent.
+    void TakeDroppedUrls(const QList<QUrl>& urls, QObject* timerParent);
+    // The column drag of a tab in this window.
+    int CallHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
+    HeaderDrag& ColumnDrag() { return HeaderDragState; }
+
+    // When set, the next SetCurrentFile only checks that the file exists.
+    static bool DoNotAddFileToRecent;
+    // The import-format editor's last choice: a format index, or -5.
+    int ChosenImportFormat = DOC_TYPE_NONE;
+    static constexpr const char* RecentFileListKey = "recentFileList";
+    static constexpr int MaxRecentFiles = 20;
 
     static uint64_t GetTIDFromString(const QString& text);
 
@@ -136,10 +171,12 @@ public slots:
     // Filled by the documents, update and Scripts-panel parts of the shell;
     // until then they only trace the call.
     void NewBlankDocument();
-    void LoadFile();
+    void LoadFile(bool import = false);
     void ImportFile();
     void ImportPrefDialog();
     void CreateDocFromMyDbg();
+    void OpenRecentFile();
+    void CallFilesDrag();
     void RunUpgrade();
     void ScriptPannelOnOff();
     void ScriptRun();
@@ -153,6 +190,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -169,6 +209,9 @@ private:
     void SetToolbarsFromFlags();
     void PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind, LayoutWalk& walk);
     void ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving);
+    TearOffTabDock* OpenSavedDocument(const TearOffDockSaving& saving);
+    void ShowReopenedWindows();
+    bool LiesInMainWindow(TearOffTabDock* dock);
     void StubCalled(const char* slot);
     bool HandleWhatsThis(QObject* watched);
     void HandleMainKeyRelease(QKeyEvent* event);
@@ -180,4 +223,6 @@ private:
     QList<QUrl> DroppedUrls;
     MessagePanels* MessagePanelsOwned = nullptr;
     std::unique_ptr<Assistant> HelpAssistant;
+    LoadProgressDialog* Progress = nullptr;
+    HeaderDrag HeaderDragState;
 };

@@ -195,11 +195,6 @@ void MainWindow::PreferencesDialog()
         StubCalled(#slot);                                                                                   \
     }
 
-TRACE_ONLY(NewBlankDocument)
-TRACE_ONLY(LoadFile)
-TRACE_ONLY(ImportFile)
-TRACE_ONLY(ImportPrefDialog)
-TRACE_ONLY(CreateDocFromMyDbg)
 TRACE_ONLY(ScriptPannelOnOff)
 TRACE_ONLY(ScriptRun)
 TRACE_ONLY(ScriptStop)

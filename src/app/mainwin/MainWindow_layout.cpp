@@ -5,10 +5,12 @@
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "TearOffSecondary.h"
+#include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
 
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QVariant>
 
 struct LayoutWalk
@@ -25,14 +27,15 @@ Qt::DockWidgetArea SavedArea(const TearOffDockSaving& saving)
 {
     return static_cast<Qt::DockWidgetArea>(saving.Dock_area);
 }
-
-// The saved document reopens in the documents part of the shell; until then
-// only the system panels are placed.
-TearOffTabDock* OpenSavedDocument(const TearOffDockSaving&)
-{
-    return nullptr;
-}
 } // namespace
+
+// A saved document whose file is gone, or that no longer loads, is skipped.
+TearOffTabDock* MainWindow::OpenSavedDocument(const TearOffDockSaving& saving)
+{
+    const QString path = QFile::decodeName(saving.Name);
+    if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
+    return CreateNewTabTableFromFile(path, MainInnerWindow, -1, ImportMaskOnly);
+}
 
 void MainWindow::ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving)
 {
@@ -120,8 +123,34 @@ void MainWindow::OpenSavedWindows(bool systemPanelsOnly)
             AddTearOffDock(Qt::BottomDockWidgetArea, panel, 1);
 }
 
+// Each window holding a reopened dock is shown as it was saved: not at all
+// when hidden, maximised, minimised or normally.
+void MainWindow::ShowReopenedWindows()
+{
+    for (TearOffDockWidget* widget : DockList)
+    {
+        QWidget* window = widget ? widget->window() : nullptr;
+        if (!window || window->isVisible()) continue;
+        if (window->property("HIDE").toBool()) continue;
+        if (window->property("MAX").toBool())
+            window->showMaximized();
+        else if (window->property("MIN").toBool())
+            window->showMinimized();
+        else
+            window->show();
+    }
+}
+
 void MainWindow::ShowAllWindows()
 {
+    if (PrefGlobal::SavedDocksList.size() >= 3 && PrefGlobal::ShowOnStartup &&
+        (PrefGlobal::RDebugMode ||
+         Question(QStringLiteral("Open documents from the last session?"), QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::Yes) == QMessageBox::Yes))
+    {
+        OpenSavedWindows(false);
+        ShowReopenedWindows();
+    }
     TearOffTabDock* system = MessagePanels::DockSystem;
     TearOffTabDock* debug = MessagePanels::DockDebug;
     RaisePanel(debug);

@@ -129,6 +129,10 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     Halvo::TQ::Trace(tqGui, 0, "Qt version: %s", QT_VERSION_STR);
     window->setWindowTitle(QStringLiteral("Vantrel"));
     window->ShowAllWindows();
+    // What the toolkit left of the command line names files: opened once the
+    // window is up, as a drop would be.
+    const QStringList files = QCoreApplication::arguments().mid(1);
+    QTimer::singleShot(0, window, [window, files] { window->OpenCommandLine(files); });
     QApplication::exec();
 
     PrefGlobal::Save();

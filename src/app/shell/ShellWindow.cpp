@@ -1,5 +1,7 @@
 #include "ShellWindow.h"
 
+#include <QFileInfo>
+
 namespace
 {
 ShellWindow* Installed = nullptr;
@@ -35,9 +37,12 @@ TearOffTabDock* ShellWindow::ScriptDock()
 
 void ShellWindow::CreateScriptDock() {}
 
-void ShellWindow::SetCurrentFile(const QString&) {}
+bool ShellWindow::SetCurrentFile(const QString& fileName)
+{
+    return QFileInfo::exists(fileName);
+}
 
-int ShellWindow::CallHeaderDrag(QHeaderView*, QPoint)
+int ShellWindow::StartHeaderDrag(QPoint, QHeaderView*, TabTableView*)
 {
     return 0;
 }

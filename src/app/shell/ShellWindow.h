@@ -19,6 +19,7 @@ class QWidget;
 class TabBase;
 class TabGraph;
 class TabTable;
+class TabTableView;
 class TearOffTabDock;
 
 class ShellWindow
@@ -40,12 +41,15 @@ public:
     virtual TearOffTabDock* ScriptDock();
     virtual void CreateScriptDock();
 
-    // Records `fileName` as the most recent file.
-    virtual void SetCurrentFile(const QString& fileName);
+    // Records `fileName` as the most recent file; false when it does not
+    // exist.
+    virtual bool SetCurrentFile(const QString& fileName);
 
-    // Starts a column drag from a press on `header` at `pos`; 1 when a drag
-    // ran, 0 when the press belongs to the header (resize).
-    virtual int CallHeaderDrag(QHeaderView* header, QPoint pos);
+    // Starts a column drag from a press on `header` of `view` at `pos`
+    // (header coordinates), run by the top-level window that holds the
+    // view; 1 when a drag ran, 0 when the press belongs to the header
+    // (a resize, or past the last column).
+    virtual int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
 
     // The System Log (debug false) or Debug panel, and its text box; null
     // while there is none.

@@ -43,8 +43,12 @@ bool readAll(int fd, off_t size, std::string& bytes)
 
 TqScriptFileStatus TqScriptReadFile(const QString& path, std::string& bytes)
 {
+    return TqScriptReadFile(QFile::encodeName(path), bytes);
+}
+
+TqScriptFileStatus TqScriptReadFile(const QByteArray& encoded, std::string& bytes)
+{
     bytes.clear();
-    const QByteArray encoded = QFile::encodeName(path);
     if (encoded.isEmpty()) return TqScriptFileStatus::Missing;
     const int fd = openForReading(encoded);
     if (fd < 0)

@@ -21,6 +21,9 @@ constexpr long long TQSCRIPT_MAX_FILE_BYTES = 64ll << 20;
 
 // Reads the file at path (converted with QFile::encodeName) into bytes.
 TqScriptFileStatus TqScriptReadFile(const QString& path, std::string& bytes);
+// The same for a path given as the file system's bytes, which need not be
+// valid UTF-8.
+TqScriptFileStatus TqScriptReadFile(const QByteArray& path, std::string& bytes);
 
 // What failed, for the trace and the tools ("" for OK).
 const char* TqScriptFileStatusText(TqScriptFileStatus status);

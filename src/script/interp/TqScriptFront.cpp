@@ -29,7 +29,7 @@ std::string text8(pANTLR3_STRING s)
 }
 
 // The runtime's error display, printing through antlr_tq instead of stderr.
-extern "C" void displayRecognitionErrorTq(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*)
+extern "C" void displayScriptRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*)
 {
     // The grammar's only predicate is its nesting limit.
     AntlrReportError(recognizer, TqScriptTokenName, "nesting deeper than 256 levels");
@@ -128,7 +128,7 @@ const char* TqScriptSource::Build()
         Close();
         return "Unable to create the lexer due to malloc() failure";
     }
-    Lexer->pLexer->rec->displayRecognitionError = displayRecognitionErrorTq;
+    Lexer->pLexer->rec->displayRecognitionError = displayScriptRecognitionError;
     // The parser never sees blanks and comments; they are not even made.
     Lexer->dropHidden = ANTLR3_TRUE;
     Tokens = antlr3CommonTokenStreamSourceNew(TOKEN_STREAM_HINT, TOKENSOURCE(Lexer));
@@ -143,7 +143,7 @@ const char* TqScriptSource::Build()
         Close();
         return "Out of memory trying to allocate parser";
     }
-    Parser->pParser->rec->displayRecognitionError = displayRecognitionErrorTq;
+    Parser->pParser->rec->displayRecognitionError = displayScriptRecognitionError;
     return nullptr;
 }
 

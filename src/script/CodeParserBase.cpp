@@ -1,8 +1,8 @@
-#include "CodeParser.h"
+#include "CodeParserBase.h"
 
-ScriptBase* CodeParser::ActiveLibs = nullptr;
+ScriptBase* CodeParserBase::ActiveLibs = nullptr;
 
-const char* const CodeParser::VALUE_TYPE_STRING[10] = {
+const char* const CodeParserBase::VALUE_TYPE_STRING[10] = {
     "",
     "STRING TYPE",
     "INTEGER TYPE",
@@ -15,7 +15,7 @@ const char* const CodeParser::VALUE_TYPE_STRING[10] = {
     "",
 };
 
-const char* CodeParser::TypeName(uint32_t type)
+const char* CodeParserBase::TypeName(uint32_t type)
 {
     return type < 10 ? VALUE_TYPE_STRING[type] : "";
 }

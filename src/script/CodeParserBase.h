@@ -4,7 +4,7 @@
 
 #include "ScriptBase.h"
 
-class CodeParser
+class CodeParserBase
 {
 public:
     // The interpreter's library list; library 0 is the math library. Created

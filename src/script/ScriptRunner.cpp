@@ -1,0 +1,3 @@
+#include "ScriptRunner.h"
+
+ScriptRunner* ScriptRunner::Installed = nullptr;

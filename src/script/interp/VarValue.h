@@ -1,0 +1,105 @@
+#pragma once
+// The interpreter's own values: a value owns what it refers to. Texts are
+// shared and counted, arrays are shared and copied when one holder changes
+// them, so an assignment gives an independent value at the price of a count.
+// Library calls see the borrowed 32-byte VarTypeValue of the expression core.
+
+#include "ScriptValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The longest text a script value may hold: far beyond any line or field,
+// and small enough that a script doubling a text runs out of this limit,
+// not of the machine's memory.
+constexpr size_t SCRIPT_MAX_TEXT_LENGTH = size_t(256) << 20;
+
+// A text with its reference count; the bytes follow the header, ended by 0.
+struct CountedText
+{
+    int64_t Refs;
+    size_t Len;
+    char Chars[1];
+
+    // Null when the memory cannot be had or len is above
+    // SCRIPT_MAX_TEXT_LENGTH.
+    static CountedText* Make(const char* text, size_t len);
+    // A text of len bytes whose contents the caller fills.
+    static CountedText* Allocate(size_t len);
+    static void Release(CountedText* text);
+    // Texts alive now, for the tests of lifetimes.
+    static int64_t Live;
+};
+
+class VarValue;
+
+// The elements of an array value, shared by the values that copied it.
+struct ArrayStore
+{
+    int64_t Refs = 1;
+    std::vector<VarValue> Items;
+};
+
+class VarValue
+{
+public:
+    uint32_t Type = VAR_TYPE_UNDEFINED;
+    union
+    {
+        int64_t Int = 0;
+        double Dbl;
+    };
+    // A string's text, or the text a number carries; may be null.
+    CountedText* Text = nullptr;
+    ArrayStore* Arr = nullptr;
+    // A handler's library and object; the object of a record or CSV file.
+    VarHandle Handle;
+
+    VarValue() = default;
+    VarValue(const VarValue& other) { CopyFrom(other); }
+    VarValue(VarValue&& other) noexcept { MoveFrom(other); }
+    VarValue& operator=(const VarValue& other);
+    VarValue& operator=(VarValue&& other) noexcept;
+    ~VarValue() { Release(); }
+
+    static VarValue Integer(int64_t v);
+    static VarValue Double(double v);
+    // A string of a copy of the bytes; throws std::bad_alloc when the memory
+    // cannot be had.
+    static VarValue String(const char* text, size_t len, int64_t numberFlag = 0);
+    static VarValue String(const char* text);
+    // A string that takes over one reference of text.
+    static VarValue Adopt(CountedText* text, int64_t numberFlag = 0);
+    static VarValue EmptyArray();
+
+    bool IsUndefined() const { return Type == VAR_TYPE_UNDEFINED; }
+    bool IsNumber() const { return Type == VAR_TYPE_INTEGER || Type == VAR_TYPE_DOUBLE; }
+    double AsDouble() const { return Type == VAR_TYPE_DOUBLE ? Dbl : static_cast<double>(Int); }
+    const char* Str() const { return Text ? Text->Chars : ""; }
+    size_t Len() const { return Text ? Text->Len : 0; }
+
+    // Releases what the value holds; it becomes undefined.
+    void Clear();
+
+    // Array access. Count is 0 for a value that is no array.
+    size_t Count() const { return Arr ? Arr->Items.size() : 0; }
+    const VarValue& Element(size_t i) const { return Arr->Items[i]; }
+    // The elements, unshared first so that a change touches this value only.
+    std::vector<VarValue>& Elements();
+
+    // The borrowed form for a library call. Arrays are lent through a copy of
+    // their elements in lent, which must outlive the call.
+    void Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const;
+    // The owning form of a library's value: texts are copied at once.
+    static VarValue FromLibrary(const VarTypeValue& value);
+
+private:
+    void CopyFrom(const VarValue& other);
+    void MoveFrom(VarValue& other);
+    void Release();
+};
+
+// Frees what Lend allocated.
+void VarValueEndLend(std::vector<VarArray*>& lent);
