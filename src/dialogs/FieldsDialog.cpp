@@ -1,6 +1,7 @@
 #include "FieldsDialog.h"
 
 #include "DialogHelperListHeader.h"
+#include "DialogParts.h"
 #include "FieldNames.h"
 #include "PrefData.h"
 #include "Resources.h"
@@ -20,10 +21,6 @@
 
 namespace
 {
-constexpr int ActionJumpUp = 138;
-constexpr int ActionNavigateUp = 137;
-constexpr int ActionNavigateDown = 135;
-constexpr int ActionJumpDown = 136;
 
 const char* const EnabledBoxStyle = "QComboBox{border:1px solid grey; color:black; background-color:white}";
 const char* const DisabledBoxStyle = "QComboBox{border:1px solid grey; color:grey; background-color:white}";
@@ -59,7 +56,8 @@ FieldsDialog::FieldsDialog(QWidget* parent, PrefTableFields* columns, PrefTqTabl
     auto* group = new QGroupBox(this);
     group->setStyleSheet("QGroupBox{border:0}");
     auto* grid = new QGridLayout(group);
-    const int actions[4] = {ActionJumpUp, ActionNavigateUp, ActionNavigateDown, ActionJumpDown};
+    const int actions[4] = {DialogParts::ActionJumpUp, DialogParts::ActionNavigateUp,
+                            DialogParts::ActionNavigateDown, DialogParts::ActionJumpDown};
     for (int i = 0; i < 4; ++i)
     {
         MoveButtons[i] = iconButton(actions[i]);

@@ -2,6 +2,8 @@
 // order numbers and colours, copied into the settings only by Apply.
 #include "PrefPages.h"
 
+#include "DialogParts.h"
+
 #include "PrefData.h"
 #include "Resources.h"
 #include "ShellServices.h"
@@ -22,11 +24,6 @@
 
 namespace
 {
-constexpr int ActionJumpUp = 138;
-constexpr int ActionNavigateUp = 137;
-constexpr int ActionNavigateDown = 135;
-constexpr int ActionJumpDown = 136;
-constexpr int ActionErase = 70;
 
 QTableWidgetItem* centredItem()
 {
@@ -65,8 +62,12 @@ PrefPageColors::PrefPageColors(QWidget* parent) : QWidget(parent)
 
     auto* grid = new QGridLayout;
     grid->addWidget(Scheme, 0, 0, 20, 1);
-    const int icons[6] = {ActionJumpUp, ActionNavigateUp, ActionNavigateDown, ActionJumpDown,
-                          -1,           ActionErase};
+    const int icons[6] = {DialogParts::ActionJumpUp,
+                          DialogParts::ActionNavigateUp,
+                          DialogParts::ActionNavigateDown,
+                          DialogParts::ActionJumpDown,
+                          -1,
+                          DialogParts::ActionErase};
     void (PrefPageColors::*const handlers[6])() = {&PrefPageColors::moveTop,  &PrefPageColors::moveUp,
                                                    &PrefPageColors::moveDown, &PrefPageColors::moveBottom,
                                                    &PrefPageColors::Insert,   &PrefPageColors::Delete};

@@ -1,6 +1,8 @@
 // The preferences pages "General" and "Connection".
 #include "PrefPages.h"
 
+#include "DialogParts.h"
+
 #include "PrefData.h"
 #include "Resources.h"
 #include "UserDialogs.h"
@@ -20,14 +22,6 @@
 
 namespace
 {
-constexpr int ActionPreferences = 8;
-
-QGroupBox* group(const char* title, QLayout* layout)
-{
-    auto* box = new QGroupBox(title);
-    box->setLayout(layout);
-    return box;
-}
 
 QRadioButton* radio(const char* text, bool checked)
 {
@@ -39,7 +33,7 @@ QRadioButton* radio(const char* text, bool checked)
 QLabel* picture(int side)
 {
     auto* label = new QLabel;
-    const QIcon icon(QString::fromUtf8(Resources::GetActionIconPath(ActionPreferences)));
+    const QIcon icon(QString::fromUtf8(Resources::GetActionIconPath(DialogParts::ActionPreferences)));
     label->setPixmap(icon.pixmap(side, side));
     return label;
 }
@@ -80,8 +74,8 @@ PrefPageGeneral::PrefPageGeneral(QWidget* parent) : QWidget(parent)
     level->addWidget(DebugLevel);
     level->addWidget(CreateLogFile);
     auto* top = new QHBoxLayout;
-    top->addWidget(group("System Panel", panels));
-    top->addWidget(group("Debug Level", level));
+    top->addWidget(DialogParts::Group("System Panel", panels));
+    top->addWidget(DialogParts::Group("Debug Level", level));
 
     auto* icons = new QHBoxLayout;
     IconRadios << radio("Small icons", !PrefGlobal::LargeIcons)
@@ -97,7 +91,7 @@ PrefPageGeneral::PrefPageGeneral(QWidget* parent) : QWidget(parent)
     auto* location = new QHBoxLayout;
     location->addWidget(HomeDirectory);
     location->addWidget(ProgramDirectory);
-    IniLocation = group("Ini-file location", location);
+    IniLocation = DialogParts::Group("Ini-file location", location);
     IniLocation->setEnabled(!PrefGlobal::IniFilePath.isEmpty());
 
     auto* grid = new QGridLayout;
@@ -124,12 +118,12 @@ PrefPageGeneral::PrefPageGeneral(QWidget* parent) : QWidget(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(group("Icons size", icons));
+    layout->addWidget(DialogParts::Group("Icons size", icons));
     layout->addWidget(IniLocation);
-    layout->addWidget(group("Grid", grid));
-    layout->addWidget(group("Diff application", diff));
-    layout->addWidget(group("Default save directory", save));
-    layout->addWidget(group("Misc", misc));
+    layout->addWidget(DialogParts::Group("Grid", grid));
+    layout->addWidget(DialogParts::Group("Diff application", diff));
+    layout->addWidget(DialogParts::Group("Default save directory", save));
+    layout->addWidget(DialogParts::Group("Misc", misc));
     layout->addSpacing(12);
     layout->addStretch();
 }
@@ -164,7 +158,7 @@ PrefPageConnect::PrefPageConnect(QWidget* parent) : QWidget(parent)
     grid->addWidget(new QLabel("Second port"), 2, 0);
     grid->addWidget(SecondPort, 2, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group("Connection settings", grid));
+    layout->addWidget(DialogParts::Group("Connection settings", grid));
     layout->addSpacing(12);
     layout->addStretch();
 }

@@ -1,6 +1,8 @@
 // The preferences pages "Table Panel" and "Table Columns".
 #include "PrefPages.h"
 
+#include "DialogParts.h"
+
 #include "ColorIcons.h"
 #include "DialogHelperListHeader.h"
 #include "FieldNames.h"
@@ -22,13 +24,6 @@
 
 namespace
 {
-QGroupBox* group(const char* title, QLayout* layout)
-{
-    auto* box = new QGroupBox(title);
-    box->setLayout(layout);
-    return box;
-}
-
 uint32_t* defaultColor(int button)
 {
     PrefTable& prefs = PrefGlobal::ParamsTabTable;
@@ -105,10 +100,10 @@ PrefPageTable::PrefPageTable(QWidget* parent) : QWidget(parent)
     misc->addWidget(SyncToCurRow);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group("Default Toolbars", toolbars));
-    layout->addWidget(group("Default Side Panels", panels));
-    layout->addWidget(group("Default Colors", colours));
-    layout->addWidget(group("Misc defaults", misc));
+    layout->addWidget(DialogParts::Group("Default Toolbars", toolbars));
+    layout->addWidget(DialogParts::Group("Default Side Panels", panels));
+    layout->addWidget(DialogParts::Group("Default Colors", colours));
+    layout->addWidget(DialogParts::Group("Misc defaults", misc));
     layout->addStretch();
 }
 
@@ -174,9 +169,9 @@ PrefPageColumns::PrefPageColumns(QWidget* parent) : QWidget(parent)
     bottom->addWidget(ExportRowNumbColumn);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group("Default Columns List", list));
-    layout->addWidget(group("Auxiliary Tree pane", levels));
-    layout->addWidget(group("", bottom));
+    layout->addWidget(DialogParts::Group("Default Columns List", list));
+    layout->addWidget(DialogParts::Group("Auxiliary Tree pane", levels));
+    layout->addWidget(DialogParts::Group("", bottom));
     setFocusProxy(Columns);
     Columns->setFocus();
 }
