@@ -76,6 +76,8 @@ PrefPageColors::PrefPageColors(QWidget* parent) : QWidget(parent)
         Buttons[i] = new QPushButton;
         Buttons[i]->setIcon(icons[i] < 0 ? Resources::GetIcon("Add", Resources::ImageExt)
                                          : QIcon(QString::fromUtf8(Resources::GetActionIconPath(icons[i]))));
+        // Until the "Add" picture is among the resources the button says "+".
+        if (Buttons[i]->icon().isNull()) Buttons[i]->setText("+");
         connect(Buttons[i], &QPushButton::clicked, this, handlers[i]);
         grid->addWidget(Buttons[i], 8 + i, 1);
     }

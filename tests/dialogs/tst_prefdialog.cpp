@@ -1,9 +1,12 @@
 // The preferences dialog: each page's start from the settings, Apply through
 // the settings file and into open windows, what enables Apply, and the
 // colour, font and column pages.
+#include "AuxTreeDialog.h"
 #include "DialogsFixture.h"
+#include "FieldsDialog.h"
 #include "PrefDialog.h"
 #include "PrefPages.h"
+#include "ProgramDialogs.h"
 #include "inifile.h"
 
 #include <QCheckBox>
@@ -505,4 +508,36 @@ TEST_F(PrefDialogTest, EditButtonsRunTheDialogsAndRedraw)
     EXPECT_EQ(1, dialog.ColumnsPage->Columns->rowCount());
     EXPECT_EQ(QString("PID (PID)").left(3), dialog.ColumnsPage->Columns->item(0, 0)->text().left(3));
     EXPECT_TRUE(dialog.ColumnsPage->LevelLabels[1]->text().endsWith(enumTable_FIELD[FIELD_LINE].Text));
+}
+
+// ---- the program's dialogs behind the replaceable interface ----
+
+TEST_F(PrefDialogTest, ProgramDialogsRunTheRealDialogs)
+{
+    ProgramDialogs& dialogs = ProgramDialogs::Instance();
+    Shell.DialogAnswers << [](QDialog* d) { return qobject_cast<PrefDialog*>(d) ? 7 : -1; }
+                        << [](QDialog* d) {
+                               auto* fields = qobject_cast<FieldsDialog*>(d);
+                               if (!fields) return -1;
+                               fields->PressedBottom();
+                               fields->PressedOk();
+                               return fields->result();
+                           }
+                        << [](QDialog* d) {
+                               auto* levels = qobject_cast<AuxTreeDialog*>(d);
+                               if (!levels) return -1;
+                               levels->LevelBox(0)->click();
+                               levels->PressedOk();
+                               return levels->result();
+                           };
+    dialogs.RunPreferencesDialog(nullptr);
+    PrefTableFields columns = PrefGlobal::ParamsTabTable.Fields;
+    PrefTqTableFields formats = prefTqTable.Fields;
+    EXPECT_EQ(1, dialogs.RunFieldsDialog(nullptr, &columns, &formats, nullptr));
+    EXPECT_EQ(FIELD_TIME, columns.Field[columns.Count - 1]);
+    PrefTqTableAuxTree levels{FIELD_TNAME, FIELD_TQNAME};
+    EXPECT_EQ(1, dialogs.RunAuxTreeDialog(nullptr, &levels, nullptr));
+    EXPECT_EQ(-1, levels.TreeLevel1Field);
+    EXPECT_EQ(-1, levels.TreeLevel2Field);
+    EXPECT_EQ((QStringList{"D:Preferences", "D:Select columns", "D:Select Auxiliary Tree fields"}), Shell.Boxes);
 }
