@@ -303,6 +303,14 @@ TEST(Interpreter, DeepExpressionFitsTheStack)
     for (int i = 0; i < 1000; ++i)
         deep += " + 1";
     EXPECT_EQ(runText(deep + "; print(x); debug(x);"), "1001|IDENT_STMT x = 1001|# completed");
+    // debug writes the text of the whole deep expression.
+    std::string chain = "1";
+    for (int i = 0; i < 1000; ++i)
+        chain += " + 1";
+    const ScriptResult shown = runScript("debug(" + chain + ");");
+    ASSERT_EQ(shown.End, "# completed");
+    ASSERT_EQ(shown.Lines.size(), 1u);
+    EXPECT_EQ(shown.Lines[0].substr(shown.Lines[0].size() - 8), "1 = 1001");
     std::string nested = "var x = ";
     for (int i = 0; i < 250; ++i)
         nested += "(1 + ";

@@ -101,6 +101,13 @@ protected:
         return titles;
     }
 
-    // Lets a drop's 10 ms timer fire.
-    static void WaitForDrop() { QTest::qWait(60); }
+    // Lets a drop's 10 ms timer fire and the drop be opened; on a loaded
+    // machine the timer can be late by far more than its interval.
+    void WaitForDrop()
+    {
+        QTest::qWait(20);
+        for (int waited = 0; Window->HasPendingDrop() && waited < 10000; waited += 10)
+            QTest::qWait(10);
+        EXPECT_FALSE(Window->HasPendingDrop()) << "the drop was never opened";
+    }
 };

@@ -103,6 +103,8 @@ public:
     // A drop of files on this or a secondary window: opened once the drop
     // is over, by a 10 ms timer that is a child of timerParent.
     void TakeDroppedUrls(const QList<QUrl>& urls, QObject* timerParent);
+    // A drop taken but not opened yet (its timer has not fired).
+    bool HasPendingDrop() const { return !DroppedUrls.isEmpty(); }
     // The column drag of a tab in this window.
     int CallHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
     HeaderDrag& ColumnDrag() { return HeaderDragState; }
