@@ -17,6 +17,9 @@
 #include "UserDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -84,9 +87,12 @@ double applyWithTabs(TqTable* table)
         tabs.push_back(std::make_unique<TabBase>(table, nullptr, &main));
     }
     PrefDialog dialog;
-    return best(5,
+    // A new port each time, so that every Apply writes the settings file.
+    int port = 3000;
+    return best(20,
                 [&]
                 {
+                    dialog.Connect->FirstPort->setText(QString::number(++port));
                     dialog.ApplyButton->setEnabled(true);
                     dialog.Apply();
                 });
@@ -107,7 +113,9 @@ int main(int argc, char** argv)
     tqGui.Construct(0);
     tqSysLog.Construct(0);
     tqTear.Construct(0);
-    QTemporaryDir settings;
+    // The settings file in memory too: a disk's write-back, shared with the
+    // machine's other work, would swamp the time of Apply itself.
+    QTemporaryDir settings(QString(benchMemoryDir()) + "/bench-settings-XXXXXX");
     PrefGlobal::SetProgramDirectory(settings.path());
     PrefGlobal::Load();
     FixedColour dialogs;
@@ -129,7 +137,7 @@ int main(int argc, char** argv)
     // Alternated, the best of each: the file write's time varies with the
     // machine's other work.
     double smallApply = 1e9, bigApply = 1e9;
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 5; ++round)
     {
         smallApply = std::min(smallApply, applyWithTabs(small));
         bigApply = std::min(bigApply, applyWithTabs(big));
@@ -139,6 +147,9 @@ int main(int argc, char** argv)
     printf(
         "Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal 1.2 x)  %s\n",
         int(big->Size), bigApply * 1e3, bigApply / smallApply, bigApply <= 1.2 * smallApply ? "ok" : "OVER");
+    QFile written(QDir(settings.path()).filePath("Vantrel.ini"));
+    const bool wrote = written.open(QIODevice::ReadOnly) && written.readAll().contains("FirstPort=30");
+    printf("the settings file holds the last port written: %s\n", wrote ? "yes" : "NO");
     verdict("Apply with the settings file written, 2 M records", bigApply, 0.3);
     big->Release();
     small->Release();
