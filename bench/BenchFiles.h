@@ -8,9 +8,11 @@
 #include "TqTable.h"
 #include "tq.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,19 @@ using BenchClock = std::chrono::steady_clock;
 inline double benchSeconds(BenchClock::time_point from)
 {
     return std::chrono::duration<double>(BenchClock::now() - from).count();
+}
+
+// The best time of a few runs: the machine is shared.
+inline double benchBest(int runs, const std::function<void()>& work)
+{
+    double fastest = 1e9;
+    for (int i = 0; i < runs; ++i)
+    {
+        const BenchClock::time_point start = BenchClock::now();
+        work();
+        fastest = std::min(fastest, benchSeconds(start));
+    }
+    return fastest;
 }
 
 inline void benchQuietTrace()

@@ -59,19 +59,6 @@ TablePtr load(const std::string& path, double& seconds)
     return table;
 }
 
-// The best of a few runs: the machine is shared.
-double best(int runs, const std::function<void()>& work)
-{
-    double fastest = 1e9;
-    for (int i = 0; i < runs; ++i)
-    {
-        const BenchClock::time_point start = BenchClock::now();
-        work();
-        fastest = std::min(fastest, benchSeconds(start));
-    }
-    return fastest;
-}
-
 void line(const char* what, double seconds, double reference, double goal)
 {
     printf("%-44s %8.1f ms  = %5.2f x reference (goal %.1f x)  %s\n", what, seconds * 1e3,
@@ -142,18 +129,18 @@ int main(int argc, char** argv)
     const QRect plot = view.Scale.Plot;
     const QPen pen = view.Points().Elements.First->LinePen;
     const double reference =
-        best(5,
-             [&]
-             {
-                 std::mt19937 random(7);
-                 std::uniform_int_distribution<int> xs(plot.left(), plot.right()),
-                     ys(plot.top(), plot.bottom());
-                 QPainter p(&image);
-                 p.setRenderHint(QPainter::Antialiasing, true);
-                 p.setPen(pen);
-                 for (int i = 0; i < 10000; ++i)
-                     p.drawLine(QPoint(xs(random), ys(random)), QPoint(xs(random), ys(random)));
-             });
+        benchBest(5,
+                  [&]
+                  {
+                      std::mt19937 random(7);
+                      std::uniform_int_distribution<int> xs(plot.left(), plot.right()),
+                          ys(plot.top(), plot.bottom());
+                      QPainter p(&image);
+                      p.setRenderHint(QPainter::Antialiasing, true);
+                      p.setPen(pen);
+                      for (int i = 0; i < 10000; ++i)
+                          p.drawLine(QPoint(xs(random), ys(random)), QPoint(xs(random), ys(random)));
+                  });
     printf("reference: 10,000 antialiased random segments %8.1f ms\n", reference * 1e3);
 
     const auto paint = [&]
@@ -161,35 +148,35 @@ int main(int argc, char** argv)
         view.Rupdate();
         view.render(&image);
     };
-    const double full = best(3, paint);
+    const double full = benchBest(3, paint);
     line("full range paint", full, reference, 20);
     printf("   (%zu points walked)\n", view.DrawnPoints.size());
 
     // the blink as the timer runs it, on the shown view
     view.show();
     QApplication::processEvents();
-    const double blink = best(5, [&] { view.tick(); });
+    const double blink = benchBest(5, [&] { view.tick(); });
     view.hide();
     line("blink repaint", blink, reference, 0.5);
 
-    const double wheel =
-        best(3,
-             [&]
-             {
-                 view.SetRMaxRange(false, false);
-                 view.SetRange(view.MaxXmin, view.MaxXmax, view.MaxYmin, view.MaxYmax, false, false, false);
-                 QWheelEvent step(QPointF(800, 500), QPointF(800, 500), QPoint(), QPoint(0, 120),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                 QApplication::sendEvent(&view, &step);
-                 view.render(&image);
-             });
+    const double wheel = benchBest(
+        3,
+        [&]
+        {
+            view.SetRMaxRange(false, false);
+            view.SetRange(view.MaxXmin, view.MaxXmax, view.MaxYmin, view.MaxYmax, false, false, false);
+            QWheelEvent step(QPointF(800, 500), QPointF(800, 500), QPoint(), QPoint(0, 120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&view, &step);
+            view.render(&image);
+        });
     printf("%-44s %8.1f ms  = %5.2f x full paint (goal 1.1 x)  %s\n", "wheel step at the full range",
            wheel * 1e3, wheel / full, wheel <= 1.1 * full ? "ok" : "OVER");
 
     const int64_t span = (view.MaxXmax - view.MaxXmin) / std::max(1, points / 10000);
     const int64_t middle = view.MaxXmin + (view.MaxXmax - view.MaxXmin) / 2;
     view.SetRange(middle, middle + span, view.MaxYmin, view.MaxYmax, false, false, false);
-    const double zoomed = best(5, paint);
+    const double zoomed = benchBest(5, paint);
     char what[80];
     snprintf(what, sizeof what, "zoomed paint (%zu points walked)", view.DrawnPoints.size());
     line(what, zoomed, reference, 3);
@@ -199,10 +186,10 @@ int main(int argc, char** argv)
     view.SetRange(view.MaxXmin, view.MaxXmax, view.MaxYmin, view.MaxYmax, false, false, false);
     for (CGraphElement* e = const_cast<CGraphElement*>(view.Points().Elements.First); e; e = e->Next)
         e->SetShow(false);
-    const double without = best(9, paint);
+    const double without = benchBest(9, paint);
     for (int row = 0; row < table->Size; row += 10)
         table->BookmarkSet(row, true);
-    const double withBookmarks = best(9, paint);
+    const double withBookmarks = benchBest(9, paint);
     printf("lines hidden: paint without bookmarks %.1f ms, with %d bookmarks %.1f ms\n", without * 1e3,
            table->Bkmarks.Length(), withBookmarks * 1e3);
     line("bookmark labels and lines", std::max(0.0, withBookmarks - without), reference, 2);

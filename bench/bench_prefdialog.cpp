@@ -62,18 +62,6 @@ TqTable* loadTable(const std::string& path)
     return table;
 }
 
-double best(int runs, const std::function<void()>& work)
-{
-    double fastest = 1e9;
-    for (int i = 0; i < runs; ++i)
-    {
-        const BenchClock::time_point start = BenchClock::now();
-        work();
-        fastest = std::min(fastest, benchSeconds(start));
-    }
-    return fastest;
-}
-
 // Apply (settings file included) with ten tabs over the table.
 double applyWithTabs(TqTable* table)
 {
@@ -89,13 +77,13 @@ double applyWithTabs(TqTable* table)
     PrefDialog dialog;
     // A new port each time, so that every Apply writes the settings file.
     int port = 3000;
-    return best(20,
-                [&]
-                {
-                    dialog.Connect->FirstPort->setText(QString::number(++port));
-                    dialog.ApplyButton->setEnabled(true);
-                    dialog.Apply();
-                });
+    return benchBest(20,
+                     [&]
+                     {
+                         dialog.Connect->FirstPort->setText(QString::number(++port));
+                         dialog.ApplyButton->setEnabled(true);
+                         dialog.Apply();
+                     });
 }
 
 void verdict(const char* what, double seconds, double limit)
@@ -158,7 +146,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < PrefPageColors::MaxColors - 1; ++i)
         PrefGlobal::ColorsList << QColor::fromRgb(QRgb(0xFF000000u | unsigned(i * 4099)));
     std::unique_ptr<PrefPageColors> page;
-    const double built = best(3, [&] { page = std::make_unique<PrefPageColors>(); });
+    const double built = benchBest(3, [&] { page = std::make_unique<PrefPageColors>(); });
     verdict("colour page built with 1,023 colours", built, 0.1);
     QTableWidget* scheme = page->Scheme;
     double slowest = 0;
@@ -181,7 +169,7 @@ int main(int argc, char** argv)
     timed(&PrefPageColors::Insert, 0); // the 1,024th
     verdict("slowest Insert, Delete or move at 1,024 colours", slowest, 0.01);
     QList<QColor> read;
-    const double reading = best(5, [&] { read = page->Colors(); });
+    const double reading = benchBest(5, [&] { read = page->Colors(); });
     verdict("Apply's reading of 1,024 colours", reading, 0.02);
     UserDialogs::Install(nullptr);
     PrefGlobal::Reset();
