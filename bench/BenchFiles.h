@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +21,30 @@
 #include <vector>
 
 using BenchClock = std::chrono::steady_clock;
+
+// Resident memory now (VmRSS) and at its peak since the last
+// benchResetPeak (VmHWM), in MB.
+inline double benchStatusMb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0) return std::stod(line.substr(n + 1)) / 1024.0;
+    return 0;
+}
+inline double residentMb()
+{
+    return benchStatusMb("VmRSS");
+}
+inline double peakMb()
+{
+    return benchStatusMb("VmHWM");
+}
+inline void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 inline double benchSeconds(BenchClock::time_point from)
 {

@@ -8,6 +8,7 @@
 // beside TqLoadRecords (goal: at most 5 % more).
 
 #include "BenchFiles.h"
+#include "BenchSamples.h"
 #include "DocLoader.h"
 #include "DocLoaderProgress.h"
 #include "FileTq.h"
@@ -33,29 +34,6 @@ namespace
 
 constexpr int64_t RECORDS = 2000000;
 constexpr int ROUNDS = 7;
-
-// Resident memory now and at its peak since the last ResetPeak, in MB.
-double statusMb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0) return std::stod(line.substr(n + 1)) / 1024.0;
-    return 0;
-}
-double residentMb()
-{
-    return statusMb("VmRSS");
-}
-double peakMb()
-{
-    return statusMb("VmHWM");
-}
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct Sample
 {
@@ -237,22 +215,13 @@ void writeSamples(BenchDir& dir, std::vector<Sample>& samples, std::string& tcp)
         samples.push_back({"list", dir.File("sample.tql"), DocLoader::TYPE_LIST});
         FileTql(samples.back().Path.c_str()).Create(*raw.Load(-1));
     }
+    samples.push_back({"csv", dir.File("sample.csv"), -1});
+    samples.back().Type = benchWriteCsv(dir, samples.back().Path, RECORDS);
     TqGenTextOptions t;
     t.Lines = RECORDS;
-    const std::string formats = dir.File("TqFormats.ini");
-    samples.push_back({"csv", dir.File("sample.csv"), -1});
-    TqGenerateCsv(samples.back().Path.c_str(), formats.c_str(), t, &error);
-    LoadImportFile(formats.c_str(), PrefGlobal::ImportModesList, false, false);
-    for (size_t i = 0; i < PrefGlobal::ImportModesList.size(); ++i)
-        if (PrefGlobal::ImportModesList[i].Name == TQGEN_CSV_FORMAT)
-            samples.back().Type = static_cast<int>(i);
     samples.push_back({"syslog", dir.File("sample.log"), 0});
     TqGenerateSyslog(samples.back().Path.c_str(), t, &error);
-    o = benchSample(RECORDS);
-    tcp = dir.File("capture.tqtcp");
-    TqGenerate(tcp.c_str(), o, &error);
-    o.Seed = 2;
-    TqGenerate(dir.File("capture.tqudp").c_str(), o, &error);
+    tcp = benchWriteCapture(dir, RECORDS);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
+#include "ShotsSetup.h"
 #include "Resources.h"
 #include "ShellMessages.h"
 #include "TearOffMain.h"
@@ -105,12 +106,7 @@ void shootErrorBox(MainWindow* window)
 
 int main(int argc, char* argv[])
 {
-    conpInit(0);
-    Halvo::PTQ::Init(nullptr);
-    Halvo::TQ::Init(1, false, nullptr, 1, false);
-    for (Halvo::TQCLASS* cls : {&tqTear, &tqGui, &tqSysLog, &TqTable::Tq, &TqReader::Tq})
-        cls->Construct(Halvo::TQ::Sys.Mask);
-    Resources::Register();
+    shotsStartTracing();
     QApplication app(argc, argv);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir root;

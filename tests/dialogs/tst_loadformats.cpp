@@ -278,6 +278,9 @@ TEST_F(LoadFormatsTest, AFailingFormatStopsBeforeTheFileDialog)
 {
     List() = formatList({"A"});
     List()[1].Extension.clear();
+    // the editor checks the formats its tree shows
+    Dialog->TreeRedrawImportData(-1, 1);
+    Shell.StatusBar.clear();
     Dialog->LoadOtherFormats();
     EXPECT_TRUE(Shell.Shown.isEmpty());
     EXPECT_EQ(Shell.StatusBar, QStringList({"Extension is empty"}));

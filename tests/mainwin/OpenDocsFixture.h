@@ -5,6 +5,7 @@
 
 #include "DocLoader.h"
 #include "FileTql.h"
+#include "MainwinFixture.h"
 #include "TabTable.h"
 #include "ImportGenerator.h"
 #include "TqGenerator.h"

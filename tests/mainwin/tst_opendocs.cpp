@@ -194,6 +194,13 @@ TEST_F(OpenDocs, NamesOfNewAndRepeatedDocuments)
             Window->CreateNewTabTableFromFile(raw, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk));
     EXPECT_EQ((QStringList{"run", "run(1)", "run(2)"}), Titles().mid(3));
     EXPECT_EQ("run(2)", QString::fromUtf8(Documents().last()->Table->Title()));
+
+    // "&" in a title is shown on the tab, not taken as a shortcut mark
+    TabTable* ampersand =
+        Window->CreateNewTabTableFromFile(Raw("R&D.tq"), TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    Window->SetNewDockPosition(ampersand);
+    EXPECT_EQ("R&D", ampersand->windowTitle());
+    EXPECT_EQ("R&&D", ampersand->TabWidget->tabText(ampersand->TabWidget->indexOf(ampersand)));
 }
 
 TEST_F(OpenDocs, NewTabsGoBesideTheCurrentDocumentOfTheMainWindow)

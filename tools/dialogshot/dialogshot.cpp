@@ -2,6 +2,9 @@
 // directory and fixture formats, saved as PNG files in OUTDIR. Run it under
 // a real X server (xvfb-run) to see the fonts the user sees.
 //
+// import_editor.png, import_bad_name.png (the screen, with the popup),
+// import_snippets.png (the screen, with the menu), import_one_delimiter.png,
+// import_field_order.png, import_preview.png: the editor itself.
 // import_choice.png: "Load Formats" of the import-format editor, the choice
 // window over a fixture with Equal, Overlap and New rows, a format with two
 // sub-templates, a grey row for a predefined name, after one click on
@@ -18,11 +21,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -47,6 +57,7 @@ std::vector<ImportFormatData> presentFormats()
 {
     return {format("Apache access", 1, "log", apacheFields),
             format("Apache access #1", 0, "log", plainFields),
+            format("Apache access #2", 0, "log", apacheFields),
             format("Syslog-ng", 2, "log,messages", plainFields), format("Build log", 3, "txt", plainFields)};
 }
 
@@ -94,6 +105,135 @@ public:
     }
 };
 
+// --- the editor itself ---
+
+// Runs each dialog, menu and the editor's own pictures through hooks.
+class EditorPictures : public UserDialogs
+{
+public:
+    std::function<void(QDialog*)> OnDialog;
+    std::function<void(QMenu*, const QPoint&)> OnMenu;
+
+    int ExecDialog(QDialog* dialog) override
+    {
+        dialog->show();
+        QApplication::processEvents();
+        if (OnDialog) OnDialog(dialog);
+        dialog->hide();
+        return QDialog::Rejected;
+    }
+    QAction* ExecMenu(QMenu* menu, const QPoint& pos) override
+    {
+        menu->popup(pos);
+        QApplication::processEvents();
+        if (OnMenu) OnMenu(menu, pos);
+        menu->hide();
+        return nullptr;
+    }
+    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
+};
+
+bool saveScreen(const QDir& out, const char* name)
+{
+    QApplication::processEvents();
+    const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(out.filePath(name), "PNG");
+    printf("%s %s\n", saved ? "saved" : "NOT saved", qPrintable(out.filePath(name)));
+    return saved;
+}
+
+bool saveWidget(QWidget* widget, const QDir& out, const char* name)
+{
+    QApplication::processEvents();
+    const bool saved = widget->grab().save(out.filePath(name), "PNG");
+    printf("%s %s\n", saved ? "saved" : "NOT saved", qPrintable(out.filePath(name)));
+    return saved;
+}
+
+QTreeWidgetItem* rowNamed(QTreeWidget* tree, const QString& name)
+{
+    QList<QTreeWidgetItem*> rows = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 1);
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void typeInto(QWidget* widget, const QString& text)
+{
+    for (QChar c : text)
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+bool editorPictures(const QDir& out, const QString& log)
+{
+    bool ok = true;
+    EditorPictures dialogs;
+    UserDialogs::Install(&dialogs);
+    ImportDialog editor;
+    editor.setWindowTitle("Import Formats ");
+    editor.resize(900, 640);
+    editor.show();
+    editor.activateWindow();
+    QApplication::processEvents();
+    QTreeWidget* tree = editor.FormatTree();
+    tree->setCurrentItem(rowNamed(tree, "Apache access"), 1);
+    ok &= saveWidget(&editor, out, "import_editor.png");
+
+    // a bad name: the red border, the error brush and the popup
+    tree->setCurrentItem(rowNamed(tree, "Build log"), 1);
+    tree->editItem(tree->currentItem(), 1);
+    QApplication::processEvents();
+    if (auto* name = tree->viewport()->findChild<QLineEdit*>())
+    {
+        name->setFocus();
+        name->end(false);
+        typeInto(name, "#2");
+        editor.TreeCheckImport(nullptr);
+    }
+    ok &= saveScreen(out, "import_bad_name.png");
+    if (auto* name = tree->viewport()->findChild<QLineEdit*>())
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(name, &escape);
+    }
+    QApplication::processEvents();
+
+    // the snippet menu of the first field row
+    tree->setCurrentItem(rowNamed(tree, "Apache access"), 1);
+    dialogs.OnMenu = [&](QMenu*, const QPoint&) { ok &= saveScreen(out, "import_snippets.png"); };
+    editor.FieldTable()->setCurrentCell(0, 1);
+    if (auto* edit = editor.FieldTable()->cellWidget(0, 2)->findChild<QLineEdit*>()) edit->setFocus();
+    QApplication::processEvents();
+    editor.RegMenuButtonPressed();
+
+    // one-delimiter mode
+    tree->setCurrentItem(rowNamed(tree, "Syslog-ng"), 1);
+    editor.onDelimitersClicked(0);
+    ok &= saveWidget(&editor, out, "import_one_delimiter.png");
+
+    // the field-order window with one field unchecked
+    tree->setCurrentItem(rowNamed(tree, "Apache access"), 1);
+    dialogs.OnDialog = [&](QDialog* window)
+    {
+        if (auto* table = window->findChild<QTableWidget*>()) table->item(1, 0)->setCheckState(Qt::Unchecked);
+        ok &= saveWidget(window, out, "import_field_order.png");
+    };
+    editor.ChooseFieldSequence();
+
+    // the preview of a fixture log
+    tree->setCurrentItem(rowNamed(tree, "Build log"), 1);
+    editor.TestFileEdit()->setText(log);
+    dialogs.OnDialog = [&](QDialog* window) { ok &= saveWidget(window, out, "import_preview.png"); };
+    editor.TryTestFile();
+    UserDialogs::Install(nullptr);
+    PrefGlobal::ImportWasEdited = false;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -127,8 +267,18 @@ int main(int argc, char* argv[])
         editor.LoadOtherFormats();
     }
     UserDialogs::Install(nullptr);
+    printf("%s %s\n", dialogs.Saved ? "saved" : "NOT saved", qPrintable(dialogs.Picture));
+    const QString log = settings.filePath("build.txt");
+    QFile sample(log);
+    if (!sample.open(QIODevice::WriteOnly)) return 1;
+    for (int i = 0; i < 14; ++i)
+        sample.write(QString("2026-12-12 10:%1:00 step %2 of the build done\n")
+                         .arg(i, 2, 10, QChar('0'))
+                         .arg(i)
+                         .toUtf8());
+    sample.close();
+    const bool editorSaved = editorPictures(out, log);
     const bool preferences = SavePreferencePictures(out);
     PrefGlobal::Reset();
-    printf("%s %s\n", dialogs.Saved ? "saved" : "NOT saved", qPrintable(dialogs.Picture));
-    return dialogs.Saved && preferences ? 0 : 1;
+    return dialogs.Saved && editorSaved && preferences ? 0 : 1;
 }

@@ -526,6 +526,13 @@ std::vector<IconDrawing> AllIconDrawings()
         // --- the title bars of a tab's side panels ---
         {"Close", ico, false, false, [](QPainter& p) { Cross(p, QRectF(4, 4, 8, 8), Ink, 1.8); }},
         {"MenuDown", ico, false, false, [](QPainter& p) { Chevron(p, Dir::Down, QPointF(8, 8.5), 4, Ink); }},
+        // the import-format editor's new field row
+        {"Add", ico, false, false,
+         [](QPainter& p)
+         {
+             Disc(p, QPointF(8, 8), 6.5, Green);
+             Plus(p, QPointF(8, 8), 7, Paper, 2.0);
+         }},
         {"Sync2left", png, false, false,
          [](QPainter& p)
          {

@@ -125,7 +125,8 @@ void ScreenCoverWidget::DropOntoTarget()
             {
                 for (TearOffTabDock* dock : DraggedDocks)
                 {
-                    target->TabWidget->insertTab(DropTabIndex, dock, dock->windowTitle());
+                    target->TabWidget->insertTab(DropTabIndex, dock,
+                                                 TearOffTabWidget::TabLabel(dock->windowTitle()));
                     dock->TabWidget = target->TabWidget;
                 }
             }

@@ -102,7 +102,7 @@ QSize TearOffTabDock::sizeHint() const
 
 void TearOffTabDock::SetHeaderText(QString text)
 {
-    if (TabWidget) TabWidget->setTabText(TabWidget->currentIndex(), text);
+    if (TabWidget) TabWidget->setTabText(TabWidget->currentIndex(), TearOffTabWidget::TabLabel(text));
 }
 
 void TearOffTabDock::ShowOrHide(bool show, bool markOnly)

@@ -78,6 +78,9 @@ public:
     TearOffTabBar* TabBar;
 
     void AddTearOffTab(TearOffTabDock* dock, QString text);
+    // A document's title as a tab's label: "&" is shown, not taken as the
+    // mark of a shortcut (file names hold it).
+    static QString TabLabel(QString title) { return title.replace('&', QLatin1String("&&")); }
     TearOffTabDock* DockAt(int index) const;
     TearOffTabDock* CurrentTabDock() const;
 

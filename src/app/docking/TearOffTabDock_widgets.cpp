@@ -18,7 +18,7 @@ TearOffTabWidget::TearOffTabWidget(QWidget* parent) : QTabWidget(parent)
 
 void TearOffTabWidget::AddTearOffTab(TearOffTabDock* dock, QString text)
 {
-    addTab(dock, text);
+    addTab(dock, TabLabel(text));
 }
 
 TearOffTabDock* TearOffTabWidget::DockAt(int index) const

@@ -130,8 +130,19 @@ QString UserDialogs::GetExistingDirectory(QWidget* parent, const QString& captio
     return QFileDialog::getExistingDirectory(parent, caption, dir, options);
 }
 
-int UserDialogs::RunImportFormatDialog(QWidget*, const QString& title, const QString&)
+namespace
 {
+UserDialogs::ImportFormatRunner importFormatRunner = nullptr;
+} // namespace
+
+void UserDialogs::SetImportFormatRunner(ImportFormatRunner runner)
+{
+    importFormatRunner = runner;
+}
+
+int UserDialogs::RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path)
+{
+    if (importFormatRunner) return importFormatRunner(parent, title, path);
     Halvo::TQ::Print(tqTear, 0, 1, "RunImportFormatDialog", "Import-format dialog requested: %s",
                      title.toUtf8().constData());
     return -5;

@@ -78,8 +78,13 @@ public:
                                          QFileDialog::Options options);
     // The import-format editor, titled `title`, with `path` in its test-file
     // field, run modally over `parent`; the index of the format the user
-    // chose, or -5 for none. Until the editor exists, none is chosen.
+    // chose, or -5 for none. The real dialogs run the editor that the main
+    // window registered; without one none is chosen.
     virtual int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path);
+    using ImportFormatRunner = int (*)(QWidget* parent, const QString& title, const QString& path);
+    // The editor lives in a library above this one: its owner registers how
+    // to run it (null: none).
+    static void SetImportFormatRunner(ImportFormatRunner runner);
 
     static UserDialogs& Current();
     // Installs `dialogs` (not owned); null restores the real dialogs.

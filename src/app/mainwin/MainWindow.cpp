@@ -86,6 +86,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     // starts without its menus.
     MenuBarOwned->setVisible(true);
     ShellWindow::Install(this);
+    InstallImportEditor();
 }
 
 MainWindow::~MainWindow()
@@ -95,6 +96,7 @@ MainWindow::~MainWindow()
     delete MessagePanelsOwned;
     MessagePanelsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);
     HelpAssistant.reset();

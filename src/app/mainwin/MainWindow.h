@@ -8,17 +8,20 @@
 #include "ComActionBase.h"
 #include "DocumentType.h"
 #include "HeaderDrag.h"
+#include "ImportEditorShell.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TearOffMain.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 
 #include <memory>
 
 class Assistant;
 class DocLoader;
+class ImportDialog;
 class LoadProgressDialog;
 class MessagePanels;
 class Upgrade;
@@ -82,6 +85,7 @@ public:
     TearOffTabDock* PanelDock(bool debug) override;
     QWidget* PanelTextBox(bool debug) override;
     void SetMainIconSize(QSize size) override;
+    void DestroyImportEditor() override;
 
     // Opening documents. Every path the program keeps is absolute: opening
     // changes the current directory.
@@ -113,11 +117,27 @@ public:
     static bool DoNotAddFileToRecent;
     // The import-format editor's last choice: a format index, or -5.
     int ChosenImportFormat = DOC_TYPE_NONE;
+    // Runs the window's one import-format editor (made on first use) titled
+    // title with path in its test-file edit; its result. The chooser of
+    // UserDialogs reaches it through RunImportEditorFor.
+    int RunImportEditor(const QString& title, const QString& path);
+    static int RunImportEditorFor(QWidget* parent, const QString& title, const QString& path);
+    // The editor's test load: path read with the format it chose.
+    DocLoader* ImportFileAs(const QString& path, int maxRows, ImportNeed need, int chosenFormat);
     static constexpr const char* RecentFileListKey = "recentFileList";
     static constexpr int MaxRecentFiles = 20;
 
     static uint64_t GetTIDFromString(const QString& text);
 
+private:
+    // The preferences dialog may destroy the editor; the next use makes a
+    // new one.
+    QPointer<ImportDialog> ImportEditor;
+    std::unique_ptr<ImportEditorShell> ImportShellOwned;
+    void InstallImportEditor();
+    void RemoveImportEditor();
+
+public:
 public slots:
     // Window commands.
     void CustomMainMenuRequested(const QPoint& pos);

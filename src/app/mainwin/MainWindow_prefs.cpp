@@ -1,7 +1,9 @@
 // What the preferences dialog's Apply reaches of the main window through the
-// shell interface: the two message panels and the icon size.
+// shell interface: the two message panels, the icon size and the one
+// import-format editor.
 #include "MainWindow.h"
 
+#include "ImportDialog.h"
 #include "MessagePanels.h"
 #include "SystemLogPlainText.h"
 
@@ -22,4 +24,10 @@ void MainWindow::SetMainIconSize(QSize size)
 {
     setIconSize(size);
     update();
+}
+
+// The next use builds a fresh editor from the settings just applied.
+void MainWindow::DestroyImportEditor()
+{
+    delete ImportEditor.data();
 }

@@ -200,8 +200,10 @@ public:
     // repaired are written back at once when saveRepaired is set.
     static void LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatData>& list, bool foreign,
                                bool saveRepaired);
-    // Writes ImportModesList into IniImport and flushes it.
-    static void SaveImportFile();
+    // Writes ImportModesList into IniImport and flushes it; false (after
+    // telling the user) when the file could not be written, and the edited
+    // flag then stays.
+    static bool SaveImportFile();
 
     // --- layout ---
     // Rewrites the saved layout from the docking framework's walk; nothing

@@ -9,9 +9,10 @@ void PrefGlobal::LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatDat
     ImportWasEdited = false;
 }
 
-void PrefGlobal::SaveImportFile()
+bool PrefGlobal::SaveImportFile()
 {
     ImportStoreFormats(IniImport(), ImportModesList);
-    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(IniImport());
+    if (!IniFilePath.isEmpty() && !CheckIniFlushAndMsg(IniImport())) return false;
     ImportWasEdited = false;
+    return true;
 }

@@ -1,0 +1,270 @@
+// Opening a document in the window beside the headless load of the same
+// file, in the same run, on 2-million-record raw, data, CSV and SysLog
+// files: the time from the chosen path to the first painted row (goal: at
+// most 1.1 x DocLoader::Load + 0.3 s), peak memory (goal: at most the
+// headless load's + 150 MB), memory after closing the tab (goal: within
+// 100 MB of before opening); with the progress dialog of a raw file and its
+// companion: the longest gap between two ticks of a 10 ms timer (goal:
+// under 0.25 s), the dialog up after the start (goal: within 0.3 s), and
+// "Abort" at 50 % (goal: the load ends within 0.3 s, leaving the rows read).
+
+#include "BenchFiles.h"
+#include "BenchSamples.h"
+#include "DocLoader.h"
+#include "DocLoaderProgress.h"
+#include "ImportGenerator.h"
+#include "LoadProgressDialog.h"
+#include "MainWindow.h"
+#include "MessagePanels.h"
+#include "Resources.h"
+#include "PrefData.h"
+#include "TabTable.h"
+#include "TabTableView.h"
+#include "UserDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace
+{
+constexpr int64_t RECORDS = 2000000;
+const int ROUNDS = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                                                                  : 3;
+
+// Every box answered at once: the benchmark must never wait for a user.
+class Answering : public UserDialogs
+{
+public:
+    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Yes;
+    }
+    QMessageBox::StandardButton Information(QWidget*, const QString&, const QString&,
+                                            QMessageBox::StandardButtons,
+                                            QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Ok;
+    }
+    QMessageBox::StandardButton Warning(QWidget*, const QString&, const QString& text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        fprintf(stderr, "bench_opendocs: %s\n", text.toUtf8().constData());
+        return QMessageBox::Ok;
+    }
+    void Critical(QWidget*, const QString&, const QString&) override {}
+};
+
+// Signals the first paint of a widget.
+class PaintWatch : public QObject
+{
+public:
+    bool Painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) Painted = true;
+        return false;
+    }
+};
+
+struct Sample
+{
+    const char* Name;
+    std::string Path;
+    int Type;
+};
+
+struct Figures
+{
+    double Headless = 1e9;
+    double Window = 1e9;
+    double Tab = 1e9; // the path to a tab, before it is placed and painted
+    double HeadlessPeak = 0;
+    double WindowPeak = 0;
+    double AfterClose = 0;
+};
+
+void headless(const Sample& s, Figures& f)
+{
+    DocLoaderProgress silent;
+    const double before = residentMb();
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        DocLoader loader(QFileInfo(QString::fromStdString(s.Path)), s.Type);
+        loader.SetProgress(&silent);
+        if (!loader.Load(-1)) fprintf(stderr, "bench_opendocs: %s did not load\n", s.Name);
+        f.Headless = std::min(f.Headless, clock.nsecsElapsed() / 1e9);
+        f.HeadlessPeak = std::max(f.HeadlessPeak, peakMb() - before);
+    }
+}
+
+void inWindow(MainWindow& window, const Sample& s, Figures& f)
+{
+    const double before = residentMb();
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    TabTable* tab =
+        window.CreateNewTabTableFromFile(QString::fromStdString(s.Path), TearOffMain::MainInnerWindow, -1,
+                                         s.Type == DocLoader::TYPE_RAW ? ImportMaskOrAsk : ImportMaskOnly);
+    if (!tab)
+    {
+        fprintf(stderr, "bench_opendocs: %s gave no tab\n", s.Name);
+        return;
+    }
+    f.Tab = std::min(f.Tab, clock.nsecsElapsed() / 1e9);
+    PaintWatch watch;
+    tab->View->viewport()->installEventFilter(&watch);
+    window.SetNewDockPosition(tab);
+    while (!watch.Painted && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    f.Window = std::min(f.Window, clock.nsecsElapsed() / 1e9);
+    f.WindowPeak = std::max(f.WindowPeak, peakMb() - before);
+    tab->View->viewport()->removeEventFilter(&watch);
+    delete tab;
+    for (int i = 0; i < 3; ++i)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    f.AfterClose = std::max(f.AfterClose, residentMb() - before);
+}
+
+// A 10 ms timer beside a load with its dialog: the longest gap between its
+// ticks, when the dialog came up, and the time from "Abort" to the end.
+struct DialogRun
+{
+    double LongestGap = 0;
+    double DialogUp = -1;
+    double AbortToEnd = -1;
+    int Rows = -1;
+};
+
+DialogRun runWithDialog(MainWindow& window, const std::string& path, bool abortHalfWay)
+{
+    auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
+    DialogRun run;
+    QElapsedTimer clock;
+    QElapsedTimer sinceTick;
+    QElapsedTimer sinceAbort;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&]
+                     {
+                         run.LongestGap = std::max(run.LongestGap, sinceTick.nsecsElapsed() / 1e9);
+                         sinceTick.start();
+                         QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
+                         if (!dialog) return;
+                         if (run.DialogUp < 0 && dialog->isVisible())
+                             run.DialogUp = clock.nsecsElapsed() / 1e9;
+                         if (abortHalfWay && !sinceAbort.isValid() && dialog->value() >= 50)
+                         {
+                             sinceAbort.start();
+                             dialog->findChild<QAbstractButton*>()->click();
+                         }
+                     });
+    clock.start();
+    sinceTick.start();
+    ticks.start();
+    TabTable* tab = window.CreateNewTabTableFromFile(QString::fromStdString(path),
+                                                     TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    ticks.stop();
+    if (sinceAbort.isValid()) run.AbortToEnd = sinceAbort.nsecsElapsed() / 1e9;
+    run.Rows = tab ? tab->Table->RecordCount : -1;
+    delete tab;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return run;
+}
+
+std::vector<Sample> writeSamples(BenchDir& dir, std::string& tcp)
+{
+    std::vector<Sample> samples;
+    std::string error;
+    TqGenOptions o = benchSample(RECORDS);
+    samples.push_back({"raw", dir.File("sample.tq"), DocLoader::TYPE_RAW});
+    TqGenerate(samples.back().Path.c_str(), o, &error);
+    o.Kind = TqFileKind::Data;
+    samples.push_back({"data", dir.File("sample.tqd"), DocLoader::TYPE_DATA});
+    TqGenerate(samples.back().Path.c_str(), o, &error);
+    samples.push_back({"csv", dir.File("sample.csv"), -1});
+    samples.back().Type = benchWriteCsv(dir, samples.back().Path, RECORDS);
+    // the window finds the format by its mask
+    if (samples.back().Type >= 0) PrefGlobal::ImportModesList[samples.back().Type].Extension = "csv";
+    TqGenTextOptions t;
+    t.Lines = RECORDS;
+    samples.push_back({"syslog", dir.File("sample.log"), 0});
+    TqGenerateSyslog(samples.back().Path.c_str(), t, &error);
+    tcp = benchWriteCapture(dir, RECORDS);
+    return samples;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    qputenv("HOME", QFile::encodeName(settings.path()));
+    QApplication app(argc, argv);
+    Resources::Register();
+    benchQuietTrace();
+    tqTear.Construct(0);
+    tqGui.Construct(0);
+    tqSysLog.Construct(0);
+    Answering answers;
+    UserDialogs::Install(&answers);
+    PrefGlobal::SetProgramDirectory(settings.path());
+    MainWindow::Init();
+    PrefGlobal::CreateLogFile = false;
+    auto* window = new MainWindow(&app);
+    window->resize(1400, 900);
+    window->ShowAllWindows();
+    QCoreApplication::processEvents();
+
+    BenchDir dir("opendocs", benchMemoryDir());
+    std::string tcp;
+    const std::vector<Sample> samples = writeSamples(dir, tcp);
+    printf("Opening in the window (path to first painted row) beside DocLoader::Load, %lld records, best of "
+           "%d:\n",
+           static_cast<long long>(RECORDS), ROUNDS);
+    printf("  %-7s %10s %10s %10s %10s %11s %11s %11s %12s\n", "file", "load s", "tab s", "window s",
+           "goal s", "load +MB", "window +MB", "goal +MB", "closed +MB");
+    for (const Sample& s : samples)
+    {
+        Figures f;
+        for (int r = 0; r < ROUNDS; ++r)
+        {
+            headless(s, f);
+            inWindow(*window, s, f);
+        }
+        printf("  %-7s %10.3f %10.3f %10.3f %10.3f %11.1f %11.1f %11.1f %12.1f\n", s.Name, f.Headless, f.Tab,
+               f.Window, 1.1 * f.Headless + 0.3, f.HeadlessPeak, f.WindowPeak, f.HeadlessPeak + 150,
+               f.AfterClose);
+    }
+    printf("  goals: window s <= goal s, window +MB <= goal +MB, closed +MB <= 100\n");
+
+    const DialogRun whole = runWithDialog(*window, tcp, false);
+    printf("Raw file with its companion, progress dialog: longest gap between 10 ms ticks %.3f s (goal < "
+           "0.25 s), "
+           "dialog up after %.3f s (goal <= 0.3 s), %d rows\n",
+           whole.LongestGap, whole.DialogUp, whole.Rows);
+    const DialogRun aborted = runWithDialog(*window, samples[0].Path, true);
+    printf("\"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n",
+           aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
+
+    delete window;
+    UserDialogs::Install(nullptr);
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The test load: the current format tried on a sample file, its first
+// records shown in a preview.
+#include "ImportDialog.h"
+
+#include "DocLoader.h"
+#include "DocumentType.h"
+#include "Fields.h"
+#include "ImportEditorShell.h"
+#include "IniValues.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "UserDialogs.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace
+{
+
+constexpr int TEST_ROWS = 10;
+
+QString headerText(int field)
+{
+    if (field < 0) return "None";
+    if (field >= FIELD_Nums) return "INCORRECT VALUE";
+    return QString::fromLatin1(enumTable_FIELD[field].Key);
+}
+
+} // namespace
+
+void ImportDialog::SelectImportFile()
+{
+    const QString path = ImportEditorShell::Current().AskOpenImportFile(true);
+    if (!path.isEmpty()) TestFile->setText(path);
+}
+
+void ImportDialog::TryTestFile()
+{
+    if (!TreeCheckImport(Tree->currentItem())) return;
+    const QString path = TestFile->text();
+    if (path.isEmpty())
+    {
+        ShellMessages::Current().Information("Test file is not set", true);
+        return;
+    }
+    ImportResult = CurrentIndex() >= 0 ? CurrentIndex() : -5;
+    // The loader goes with its reader, its fields and its reference to the
+    // table once the preview is closed.
+    std::unique_ptr<DocLoader> loader(
+        ImportEditorShell::Current().ImportFile(path, TEST_ROWS, ImportChosenFormat, ImportResult));
+    if (!loader || !loader->Table()) return;
+    std::unique_ptr<QDialog> preview(MakePreview(path, *loader));
+    UserDialogs::Current().ExecDialog(preview.get());
+}
+
+QDialog* ImportDialog::MakePreview(const QString& path, const DocLoader& loader)
+{
+    auto* window = new QDialog(this);
+    window->setWindowTitle(path);
+    window->setModal(true);
+    window->setFixedHeight(400);
+    window->setMinimumWidth(800);
+    auto* table = new QTableWidget(window);
+    table->setObjectName("Preview");
+    auto* box = new QHBoxLayout(window);
+    box->addWidget(table);
+
+    const PrefTableFields& columns = loader.ViewPrefs().Fields;
+    const int count = std::max(0, std::min<int>(columns.Count, FIELD_Nums));
+    const int widthKind = loader.TablePrefs().NormalizeTime ? 1 : 0;
+    const int charWidth = table->fontMetrics().averageCharWidth();
+    table->setColumnCount(count);
+    for (int c = 0; c < count; ++c)
+    {
+        const int field = columns.Field[c];
+        table->setHorizontalHeaderItem(c, new QTableWidgetItem(headerText(field)));
+        const int chars = fieldIsValid(field) ? PrefGlobal::FieldsGuiParams[field][widthKind] : 0;
+        table->setColumnWidth(c, std::max(40, charWidth * chars));
+    }
+    const TqTable& records = *loader.Table();
+    const int rows = std::min(records.Size, TEST_ROWS);
+    table->setRowCount(rows);
+    char buf[FIELDTEXT_MAX];
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < count; ++c)
+        {
+            const int field = columns.Field[c];
+            const char* text = fieldIsValid(field) ? records[r].DisplayText(field, buf) : "";
+            auto* item = new QTableWidgetItem(IniValues::FromIni(text ? text : ""));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            table->setItem(r, c, item);
+        }
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->font().pointSize() * 12 / 5);
+    if (rows > 0) table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return window;
+}

@@ -1,0 +1,193 @@
+// docshots: pictures of documents in the window, for a look at what it
+// draws. Run under a virtual screen (xvfb-run -s "-screen 0 1600x1000x24");
+// the settings and sample files live in a temporary directory, the PNGs go
+// to the directory given (default: the current one):
+//   docs-raw.png       a raw file and a SysLog log in two tabs, the raw one in front
+//   docs-syslog.png    the same with the SysLog tab in front
+//   recent-menu.png    the "Recent &Files" menu after a few opens
+//   progress.png       the screen during the load of a large file, the dialog up
+//   reopened.png       the screen after a restart that reopened a two-window layout
+#include "ImportGenerator.h"
+#include "LoadProgressDialog.h"
+#include "MainWindow.h"
+#include "MessagePanels.h"
+#include "MyProxyStyle.h"
+#include "PrefData.h"
+#include "ShotsSetup.h"
+#include "Resources.h"
+#include "TabTable.h"
+#include "TearOffTabDock.h"
+#include "TqGenerator.h"
+#include "TqReader.h"
+#include "TqTable.h"
+#include "UserDialogs.h"
+#include "conprint.h"
+#include "ptq.h"
+#include "tq.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace
+{
+QString outDir;
+QString docs;
+
+// Every question answered Yes: the restart asks whether to reopen.
+class YesDialogs : public UserDialogs
+{
+public:
+    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Yes;
+    }
+};
+
+void save(const QPixmap& picture, const QString& name)
+{
+    const QString path = outDir + "/" + name;
+    printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
+}
+
+QPixmap screen()
+{
+    return QApplication::primaryScreen()->grabWindow(0);
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        QApplication::processEvents();
+        QTest::qWait(40);
+    }
+}
+
+QString raw(const char* name, int64_t records)
+{
+    const QString path = docs + "/" + name;
+    TqGenOptions o;
+    o.Records = records;
+    o.Processes = 3;
+    o.Threads = 6;
+    std::string error;
+    TqGenerate(QFile::encodeName(path).constData(), o, &error);
+    return path;
+}
+
+QString syslog(const char* name)
+{
+    const QString path = docs + "/" + name;
+    TqGenTextOptions o;
+    o.Lines = 400;
+    o.IsoDates = true;
+    std::string error;
+    TqGenerateSyslog(QFile::encodeName(path).constData(), o, &error);
+    return path;
+}
+
+MainWindow* openWindow()
+{
+    MainWindow::Init();
+    auto* window = new MainWindow(qApp);
+    window->setWindowTitle("Vantrel");
+    window->setGeometry(20, 20, 1300, 820);
+    window->ShowAllWindows();
+    settle();
+    return window;
+}
+
+TabTable* open(MainWindow* window, const QString& path)
+{
+    TabTable* tab =
+        window->CreateNewTabTableFromFile(path, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    if (tab) window->SetNewDockPosition(tab);
+    settle();
+    return tab;
+}
+
+void shootProgress(MainWindow* window, const QString& big)
+{
+    auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
+    bool shot = false;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout,
+                     [&]
+                     {
+                         QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
+                         if (!dialog || shot || dialog->value() < 30) return;
+                         shot = true;
+                         save(screen(), "progress.png");
+                         dialog->findChild<QAbstractButton*>()->click();
+                     });
+    probe.start();
+    open(window, big);
+    probe.stop();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    shotsStartTracing();
+    QApplication app(argc, argv);
+    QApplication::setStyle(new MyProxyStyle);
+    QCoreApplication::setOrganizationName("Tessory");
+    QCoreApplication::setApplicationName("Vantrel");
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QTemporaryDir root;
+    qputenv("HOME", QFile::encodeName(root.path()));
+    PrefGlobal::SetProgramDirectory(root.path());
+    docs = root.path() + "/docs";
+    QDir().mkpath(docs);
+    YesDialogs yes;
+    UserDialogs::Install(&yes);
+
+    MainWindow* window = openWindow();
+    TabTable* first = open(window, raw("service.tq", 5000));
+    open(window, syslog("messages.log"));
+    window->SetTabActive(first, false);
+    first->TabWidget->setCurrentWidget(first);
+    settle();
+    save(window->grab(), "docs-raw.png");
+    TabTable* log = window->GetCurrentDockAsTabTable();
+    for (TearOffTabDock* dock : window->TabDockList)
+        if (auto* tab = qobject_cast<TabTable*>(dock); tab && tab != first) log = tab;
+    log->TabWidget->setCurrentWidget(log);
+    settle();
+    save(window->grab(), "docs-syslog.png");
+
+    TabTable* third = open(window, raw("R&D capture.tq", 300));
+    QMenu* recent = window->RecentFilesMenu();
+    recent->popup(window->mapToGlobal(QPoint(40, 60)));
+    settle();
+    save(recent->grab(), "recent-menu.png");
+    recent->hide();
+
+    shootProgress(window, raw("large.tq", 90000));
+
+    // a second window for the restart to rebuild
+    window->AddSecondaryTearOffDock(Qt::TopDockWidgetArea, third, 0);
+    settle();
+    window->close();
+    settle();
+    PrefGlobal::Save();
+    delete window;
+    window = openWindow();
+    settle();
+    save(screen(), "reopened.png");
+    delete window;
+    UserDialogs::Install(nullptr);
+    Halvo::TQ::End();
+    Halvo::PTQ::End();
+    return 0;
+}
