@@ -8,13 +8,13 @@
 #include "TqTable.h"
 #include "tq.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +51,7 @@ inline double benchSeconds(BenchClock::time_point from)
     return std::chrono::duration<double>(BenchClock::now() - from).count();
 }
 
-// The best time of a few runs: the machine is shared.
+// The best of a few runs: the machine is shared.
 inline double benchBest(int runs, const std::function<void()>& work)
 {
     double fastest = 1e9;

@@ -13,6 +13,7 @@
 #include "FileTql.h"
 #include "TqGenerator.h"
 #include "TqLoad.h"
+#include "textio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -249,6 +250,9 @@ void BM_SaveListFileToDisk(benchmark::State& state)
         const BenchClock::time_point start = BenchClock::now();
         if (!FileTql(list.c_str()).Create(*table)) abort();
         saves.push_back(benchSeconds(start));
+        // the previous copy's blocks are freed after the save: not while
+        // the floor is timed
+        Halvo::FileReplacement::AwaitReleases();
         struct stat st;
         if (stat(list.c_str(), &st) != 0) abort();
         floors.push_back(writeFloor(floor, st.st_size));

@@ -53,6 +53,16 @@ TabBase::TabBase(const char* name, QWidget* parent) : TearOffTabDock(parent)
     PostConstruct(true);
 }
 
+TabBase::TabBase(TabBase* other, QWidget* parent) : TearOffTabDock(parent)
+{
+    PrevConstruct();
+    TQ_ASSERT(tqGui, other && other->Table);
+    CopyPrefs(other->Prefs);
+    Table = other->Table;
+    Table->AddRef();
+    PostConstruct(false);
+}
+
 QString TabBase::NewDocumentName(const QStringList& titles)
 {
     int largest = 0;
@@ -221,3 +231,5 @@ QWidget* TabBase::GoToLineEdit()
 {
     return nullptr;
 }
+
+void TabBase::OnChangedPosition() {}

@@ -24,6 +24,9 @@ public:
     // "New<n>", n one above the largest number after "New" in the titles of
     // the main window's tab docks.
     TabBase(const char* name, QWidget* parent);
+    // A second tab over another tab's table (the graph tab): its view
+    // preferences copied, the table shared by one more reference.
+    TabBase(TabBase* other, QWidget* parent);
     ~TabBase() override;
 
     // The name a new blank document gets beside tab docks with these titles.
@@ -52,6 +55,8 @@ public:
     virtual void MakeNextStopPos(int kind);
     virtual void MakePrevStopPos(int kind);
     virtual void RecalculatePressedButtons();
+    // The panes, the go-to box and the graph cursor follow the current row.
+    virtual void OnChangedPosition();
     // True for the table tab, which overrides it; a graph tab is none.
     virtual bool IsTableTab() const { return false; }
     // The line edit that takes a row number, when the tab has one.

@@ -1,12 +1,25 @@
 #include "TabTable.h"
 
+#include "ColorIcons.h"
+#include "DragHeaderView.h"
+#include "Fields.h"
 #include "PrefData.h"
+#include "ScrollBar.h"
+#include "ShellWindow.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
+#include "TabTableDelegate.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
 #include "TqTable.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -15,6 +28,9 @@ namespace
 constexpr int RowHeight = 18;
 constexpr int TableViewFont = 0;
 constexpr int LineNumbersFont = 4;
+constexpr int MinimumColumnWidth = 40;
+constexpr int ShowPresentationErrorsCommand = 42;
+constexpr int ColorizeCommand = 36;
 
 int decimalDigits(int value)
 {
@@ -49,8 +65,11 @@ void TabTable::PostConstruct()
     View->setFont(PrefGlobal::Fonts[TableViewFont]);
     Model = new TabTableModel(this, Table);
     View->setModel(Model);
+    View->setItemDelegate(new TabTableDelegate(Table, this, View));
     setCentralWidget(View);
     SetMainSettings();
+    if (ShellWindow::GlobalIdleTimer)
+        connect(ShellWindow::GlobalIdleTimer, &QTimer::timeout, this, &TabTable::idleProcess);
 }
 
 // Every row is one line of one height: the view never asks the model for a
@@ -60,12 +79,18 @@ void TabTable::SetMainSettings()
 {
     setMouseTracking(true);
     setWhatsThis(QStringLiteral("filedialog.html"));
+    View->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    View->setShowGrid(false);
     View->setSelectionBehavior(QAbstractItemView::SelectRows);
     View->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     View->setWordWrap(false);
 
-    QHeaderView* rows = View->verticalHeader();
+    View->setVerticalScrollBar(new ScrollBar(this));
+    // Each header is set up before the view gives it the model: a header
+    // walks all its sections at every change of their size or mode, and the
+    // row numbers have a section per row.
+    auto* rows = new DragHeaderView(Qt::Vertical, View);
     rows->setObjectName(QStringLiteral("LRVerticalHeader"));
     rows->setFont(PrefGlobal::Fonts[LineNumbersFont]);
     rows->setMinimumSectionSize(1);
@@ -73,37 +98,103 @@ void TabTable::SetMainSettings()
     rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMouseTracking(true);
+    View->setHorizontalHeader(new DragHeaderView(Qt::Horizontal, View));
+    View->setVerticalHeader(rows);
 
     QHeaderView* columns = View->horizontalHeader();
     columns->setObjectName(QStringLiteral("LRHorizontalHeader"));
     columns->setHighlightSections(false);
     columns->setSectionsMovable(false);
-    columns->setStretchLastSection(true);
     columns->viewport()->installEventFilter(View);
+
+    columns->setContextMenuPolicy(Qt::CustomContextMenu);
+    rows->setContextMenuPolicy(Qt::CustomContextMenu);
+    View->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(columns, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(customHorizontalMenu(QPoint)));
+    connect(rows, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(customVerticalMenu(QPoint)));
+    connect(View, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(customMenuRequested(QPoint)));
 
     View->setStyleSheet(QStringLiteral("QTableCornerButton::section {border:1px outset "
                                        "rgba(200,200,200,220); background:rgb(250,250,250)}"));
+    RecalculateColumnsWidth();
     RecalculateWidth();
     if (RowsInView() > 0) SetCurrentPosition(std::max(Table->Prefs.CurPossition, 0));
+    connect(columns, &QHeaderView::sectionResized, View, &TabTableView::updateSectionWidth);
     connect(View->selectionModel(), &QItemSelectionModel::currentChanged, View,
             &TabTableView::onCurrentChanged);
+}
+
+// The old model and its selection model go at once: nothing else holds them,
+// and a model over a row set that changed must not answer again.
+void TabTable::RecalculateBase()
+{
+    if (!View) return;
+    TabTableModel* old = Model;
+    QItemSelectionModel* oldSelection = View->selectionModel();
+    Model = new TabTableModel(this, Table);
+    View->setModel(Model);
+    delete oldSelection;
+    delete old;
+    connect(View->selectionModel(), &QItemSelectionModel::currentChanged, View,
+            &TabTableView::onCurrentChanged);
+    View->DropRowCache();
+    // no user input: the tab must not be closed or commanded mid-refresh
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RecalculateColumnsWidth();
+    RecalculateWidth();
 }
 
 void TabTable::RecalculateWidth()
 {
     QHeaderView* rows = View ? View->verticalHeader() : nullptr;
     if (!rows) return;
-    const int digits = std::max(5, decimalDigits(RowsInView()));
-    rows->setFixedWidth(QFontMetrics(rows->font()).averageCharWidth() * digits + 60);
+    const int count = RowsInView();
+    const int digits = decimalDigits(count);
+    rows->setFixedWidth(QFontMetrics(rows->font()).averageCharWidth() * std::max(5, digits) + 60);
+
+    auto* goTo = qobject_cast<QLineEdit*>(GoToLineEdit());
+    if (!goTo) return;
+    const int chars = digits < 4 ? 4 : digits + 1;
+    goTo->setFixedWidth(QFontMetrics(PrefGlobal::Fonts[TableViewFont]).maxWidth() * chars);
+    goTo->setValidator(new QIntValidator(1, count, goTo));
+}
+
+// The graph tab shows presentation errors exactly when this tab does.
+void TabTable::UpdateBase()
+{
+    if (GraphRoleValue == 2 && GraphTab)
+    {
+        QAction* mine = Action(ShowPresentationErrorsCommand);
+        const bool show = mine ? mine->isChecked() : Prefs.ShowPresErrors;
+        GraphTab->Prefs.ShowPresErrors = show;
+        if (QAction* theirs = GraphTab->Action(ShowPresentationErrorsCommand)) theirs->setChecked(show);
+    }
+    if (View)
+    {
+        View->DropRowCache();
+        View->Refresh();
+    }
 }
 
 void TabTable::SetCurrentPosition(int row)
 {
+    // outline, history, go-to box and saved rows may name rows past the end
     if (row < 0 || !View || row >= RowsInView()) return;
-    View->setCurrentIndex(Model->index(row, 0));
+    MovingTo = row;
+    const int column = std::max(View->currentIndex().column(), 0);
+    View->setCurrentIndex(Model->index(row, std::min(column, std::max(Model->columnCount() - 1, 0))));
     View->scrollTo(Model->index(row, 0));
+    MovingTo = -1;
     Table->Prefs.CurPossition = row;
+    OnChangedPosition();
     View->Refresh();
+    RememberJump(row);
+}
+
+void TabTable::RememberJump(int row)
+{
+    if (!JumpBackList.removeOne(row) && JumpBackList.size() >= JumpBackLimit) JumpBackList.removeFirst();
+    JumpBackList.append(row);
 }
 
 void TabTable::JumpToHome()
@@ -116,7 +207,125 @@ void TabTable::JumpToEnd()
     if (RowsInView() > 0) SetCurrentPosition(RowsInView() - 1);
 }
 
+// The outline and pane refresh of the idle step come with the side panes;
+// the context menus come with the view's input.
+void TabTable::idleProcess() {}
+void TabTable::customHorizontalMenu(QPoint) {}
+void TabTable::customVerticalMenu(QPoint) {}
+void TabTable::customMenuRequested(QPoint) {}
+
 void TabTable::SetTabDockFocus()
 {
     if (View) View->setFocus(Qt::OtherFocusReason);
+}
+
+int TabTable::DefaultColumnWidth(int field, bool relativeTime, const QFontMetrics& font)
+{
+    if (field < 0 || field >= FIELD_Nums) return MinimumColumnWidth;
+    const int chars = PrefGlobal::FieldsGuiParams[field][relativeTime ? 1 : 0];
+    return std::max(MinimumColumnWidth, font.averageCharWidth() * chars);
+}
+
+void TabTable::RecalculateColumnsWidth()
+{
+    if (!View || !Model) return;
+    DragScrollColumn = 0;
+    ColumnsWidth = 0;
+    const QFontMetrics font(View->font());
+    const bool relative = Table->Prefs.NormalizeTime;
+    bool text = false;
+    for (int column = 0; column < Model->columnCount(); ++column)
+    {
+        const int field = Model->FieldOfColumn(column);
+        View->setColumnWidth(column, DefaultColumnWidth(field, relative, font));
+        ColumnsWidth += View->columnWidth(column);
+        text = text || field == FIELD_TEXT;
+    }
+    if (!text) ColumnsWidth = 0;
+    View->SectionResized = false;
+}
+
+void TabTable::UpdateTimeColumnWidth()
+{
+    if (!View || !Model) return;
+    for (int column = 0; column < Model->columnCount(); ++column)
+        if (Model->FieldOfColumn(column) == FIELD_TIME)
+            View->setColumnWidth(column, DefaultColumnWidth(FIELD_TIME, Table->Prefs.NormalizeTime,
+                                                            QFontMetrics(View->font())));
+}
+
+int TabTable::GetColorizeColorNum(const TqdRecord& record)
+{
+    const AuxTreeNode1* node = Table->AuxTree.FindRecordByField1(record);
+    if (node) return static_cast<int>(node->Number);
+    if (!GroupWarned)
+        Halvo::TQ::Print(tqGui, 0, 1, "GetColorizeColorNum",
+                         "no outline node for a record's group: painted white");
+    GroupWarned = true;
+    return -1;
+}
+
+QColor TabTable::GroupColor(const TqdRecord& record)
+{
+    const int number = GetColorizeColorNum(record);
+    return number < 0 ? QColor(Qt::white) : PrefGlobal::GetSelectColor(number);
+}
+
+const QPixmap& TabTable::BookmarkMarker()
+{
+    if (Marker.isNull() || MarkerColor != Prefs.ColorBookmark)
+    {
+        MarkerColor = Prefs.ColorBookmark;
+        ColorIcons::GetBookmarkIcon(QColor::fromRgb(MarkerColor), &Marker);
+    }
+    return Marker;
+}
+
+void TabTable::PrefColorize()
+{
+    QAction* command = Action(ColorizeCommand);
+    if (!Prefs.Colorize && Table->Prefs.AuxTree.TreeLevel1Field < 0)
+    {
+        if (command) command->setChecked(false);
+        ShellServices::Information(QStringLiteral("Colorize do not work without Info trees"), false);
+        return;
+    }
+    Prefs.Colorize = !Prefs.Colorize;
+    if (View) View->Refresh();
+}
+
+// A row outside the view (a stale menu cell, a row set that changed) logs
+// nothing: the table is never asked for it.
+void TabTable::CurrentRowInfoToLog(int row)
+{
+    if (row < 0 || row >= RowsInView()) return;
+    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
+    const TqdRecord& record = (*Table)[row];
+    for (int field = 0; field < FIELD_Nums; ++field)
+        ShellServices::PrintToSystemLogNoTimestamp(
+            QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
+            ShellServices::FromEngine(record.DisplayString(field)));
+}
+
+// The graph tab comes with its own subsystem; until a maker of graph tabs
+// is there, the command ends after its checks.
+void TabTable::CreateGraph()
+{
+    const int rows = RowsInView();
+    if (rows == 0) return;
+    if (!Table->Prefs.NormalizeTime)
+    {
+        ShellServices::Information(QStringLiteral("Only tables with relative time may be shown on Graph"),
+                                   false);
+        return;
+    }
+    int row = 0;
+    while (row < rows && (*Table)[row].Time == 0)
+        ++row;
+    if (row == rows)
+    {
+        ShellServices::Information(QStringLiteral("All TIME values equals zero"), false);
+        return;
+    }
+    Halvo::TQ::Print(tqGui, 0, 1, "CreateGraph", "no graph tab maker: the graph is not opened");
 }

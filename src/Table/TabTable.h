@@ -4,7 +4,15 @@
 
 #include "TabBase.h"
 
+#include <QColor>
+#include <QList>
+#include <QPixmap>
+#include <QPersistentModelIndex>
+
+class QFontMetrics;
+class TabTableDelegate;
 class TabTableModel;
+class TqdRecord;
 class TabTableView;
 
 class TabTable : public TabBase
@@ -23,21 +31,66 @@ public:
     int SourceKind = -4;
     TabTableView* View = nullptr;
     TabTableModel* Model = nullptr;
+    // The graph tab opened from this tab, set by the graph tab itself.
+    TabBase* GraphTab = nullptr;
+    // The column a drag over the row numbers keeps in view.
+    int DragScrollColumn = -1;
+    // The widths of the visible columns, summed when TEXT is among them.
+    int ColumnsWidth = 0;
+    // The cell where the table's context menu was last opened.
+    QModelIndex MenuCell;
+    // Rows moved to, oldest first, at most JumpBackLimit distinct rows.
+    QList<int> JumpBackList;
+    static constexpr int JumpBackLimit = 10;
+    // The row SetCurrentPosition is moving to, so that the view's echo of
+    // the move does not move it again; -1 otherwise.
+    int MovingTo = -1;
 
     // Builds the view and model; whoever creates the tab calls it once,
     // after setting SourceKind.
     void PostConstruct();
     void SetMainSettings();
+    // Every visible column back to its field's default width.
+    void RecalculateColumnsWidth();
+    // A field's width: its character count for the time mode in average
+    // characters of the font, never under 40 pixels.
+    static int DefaultColumnWidth(int field, bool relativeTime, const QFontMetrics& font);
+
+    // The colour number of the record's outline group; -1 when the group
+    // has no node (a tree built from other content), traced once per paint.
+    int GetColorizeColorNum(const TqdRecord& record);
+    // The group's colour, white for a group without a node.
+    QColor GroupColor(const TqdRecord& record);
+    // The bookmark marker of the row numbers, in the tab's bookmark colour.
+    const QPixmap& BookmarkMarker();
+    // The record at a row, field by field, to the System Log.
+    void CurrentRowInfoToLog(int row);
+
+    // Lets the next group without a node be traced again.
+    void ResetGroupWarning() { GroupWarned = false; }
 
     bool IsTableTab() const override { return true; }
     void SetTabDockFocus() override;
 
 public slots:
+    void PrefColorize() override;
+    void CreateGraph() override;
+    void idleProcess();
+    void customHorizontalMenu(QPoint pos);
+    void customVerticalMenu(QPoint pos);
+    void customMenuRequested(QPoint pos);
     void SetCurrentPosition(int row) override;
+    void RecalculateBase() override;
     void RecalculateWidth() override;
+    void UpdateBase() override;
+    void UpdateTimeColumnWidth() override;
     void JumpToHome() override;
     void JumpToEnd() override;
 
 private:
+    bool GroupWarned = false;
+    uint32_t MarkerColor = 0;
+    QPixmap Marker;
     int RowsInView() const;
+    void RememberJump(int row);
 };

@@ -6,6 +6,8 @@
 #include "TabTable.h"
 #include "TqTable.h"
 
+#include <utility>
+
 TabTableModel::TabTableModel(TabTable* tab, TqTable* table) : Tab(tab), Table(table) {}
 
 int TabTableModel::rowCount(const QModelIndex& parent) const
@@ -63,4 +65,25 @@ QVariant TabTableModel::data(const QModelIndex& index, int role) const
     const int field = FieldOfColumn(index.column());
     if (field < 0 || field >= FIELD_Nums) return QVariant();
     return ShellServices::FromEngine((*Table)[index.row()].DisplayString(field));
+}
+
+// Only titles and texts move: the view keeps its sections where they are,
+// so its visual order stays the column list's.
+void TabTableModel::SwapColumns(int a, int b)
+{
+    std::swap(Tab->Prefs.Fields.Field[a], Tab->Prefs.Fields.Field[b]);
+    const int last = columnCount() - 1;
+    emit headerDataChanged(Qt::Horizontal, 0, last);
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, last));
+}
+
+void TabTableModel::RemoveColumn(int column)
+{
+    PrefTableFields& fields = Tab->Prefs.Fields;
+    beginRemoveColumns(QModelIndex(), column, column);
+    for (int i = column; i + 1 < fields.Count; ++i)
+        fields.Field[i] = fields.Field[i + 1];
+    fields.Field[fields.Count - 1] = -1;
+    --fields.Count;
+    endRemoveColumns();
 }

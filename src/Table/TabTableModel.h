@@ -29,6 +29,10 @@ public:
     // The tool tip of a row whose record has error type `error`; empty for 0.
     static QString ErrorToolTip(int64_t error);
 
+    // Column changes the tab makes to its column list, told to the view.
+    void SwapColumns(int a, int b);
+    void RemoveColumn(int column);
+
     TabTable* Tab;
     TqTable* Table;
 };

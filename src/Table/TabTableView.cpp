@@ -1,10 +1,17 @@
 #include "TabTableView.h"
 
+#include "Fields.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TabTable.h"
+#include "TabTableDelegate.h"
+#include "TabTableModel.h"
+#include "TqTable.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 TabTableView::TabTableView(TabTable* tab) : Tab(tab), Table(tab->Table)
@@ -17,18 +24,98 @@ TabTableView::TabTableView(TabTable* tab) : Tab(tab), Table(tab->Table)
 
 void TabTableView::Refresh(bool)
 {
+    DropRowCache();
     viewport()->update();
     verticalHeader()->viewport()->update();
     verticalScrollBar()->update();
 }
 
-void TabTableView::OnColumnMoved(QPoint) {}
+// A drop onto the dragged column itself or onto the next one leaves the
+// order as it is: the column would land where it stands.
+void TabTableView::OnColumnMoved(QPoint pos)
+{
+    const int target = horizontalHeader()->logicalIndexAt(pos.x());
+    const int count = Tab->Model->columnCount();
+    if (target >= 0 && target < count && DraggedColumn >= 0 && DraggedColumn < count &&
+        target != DraggedColumn && target != DraggedColumn + 1)
+    {
+        Halvo::TQ::Print(tqGui, 0, 1, "OnColumnMoved", "Column moved to %d", target);
+        Tab->Model->SwapColumns(DraggedColumn, target);
+        Tab->RecalculateColumnsWidth();
+        MakeTextColumnsResize(-1);
+    }
+    viewport()->update();
+}
 
-void TabTableView::OnColumnDropped() {}
+void TabTableView::OnColumnDropped()
+{
+    const int count = Tab->Model->columnCount();
+    if (count <= 1)
+    {
+        ShellServices::Information(QStringLiteral("Last column can`t be removed"), false);
+        return;
+    }
+    if (DraggedColumn < 0 || DraggedColumn >= count) return;
+    Tab->Model->RemoveColumn(DraggedColumn);
+    Tab->RecalculateColumnsWidth();
+    MakeTextColumnsResize(-1);
+    viewport()->update();
+}
 
 void TabTableView::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
 {
-    if (current.isValid()) Tab->SetCurrentPosition(current.row());
+    if (current.isValid() && current.row() != Tab->MovingTo) Tab->SetCurrentPosition(current.row());
+}
+
+void TabTableView::DropRowCache()
+{
+    if (auto* delegate = qobject_cast<TabTableDelegate*>(itemDelegate())) delegate->DropCache();
+    Tab->ResetGroupWarning();
+}
+
+void TabTableView::paintEvent(QPaintEvent* event)
+{
+    DropRowCache();
+    QTableView::paintEvent(event);
+}
+
+void TabTableView::MakeTextColumnsResize(int width)
+{
+    if (width == -1) width = viewport()->width();
+    const TabTableModel* model = Tab->Model;
+    const int columns = model ? model->columnCount() : 0;
+    for (int t = 0; t < columns; ++t)
+    {
+        if (model->FieldOfColumn(t) != FIELD_TEXT) continue;
+        if (Tab->ColumnsWidth >= 1 && width > Tab->ColumnsWidth)
+        {
+            const int others = Tab->ColumnsWidth - columnWidth(t);
+            const int textDefault =
+                TabTable::DefaultColumnWidth(FIELD_TEXT, Table->Prefs.NormalizeTime, QFontMetrics(font()));
+            setColumnWidth(t, std::max(textDefault, width - others));
+            Tab->ColumnsWidth = others + columnWidth(t);
+        }
+        break;
+    }
+    SectionResized = false;
+}
+
+void TabTableView::updateSectionWidth(int, int, int)
+{
+    SectionResized = true;
+}
+
+// A scroll area gets the resize events of its viewport here: the width is
+// the one the columns can fill.
+void TabTableView::resizeEvent(QResizeEvent* event)
+{
+    if (!SectionResized)
+    {
+        Tab->RecalculateColumnsWidth();
+        MakeTextColumnsResize(event->size().width());
+    }
+    SectionResized = false;
+    QTableView::resizeEvent(event);
 }
 
 // A left press on a column header starts the shell's column drag; when a
@@ -36,8 +123,10 @@ void TabTableView::onCurrentChanged(const QModelIndex& current, const QModelInde
 // header resizes the column as usual.
 bool TabTableView::eventFilter(QObject* watched, QEvent* event)
 {
+    // the type first: a header being replaced still sends events here
+    if (event->type() != QEvent::MouseButtonPress) return QTableView::eventFilter(watched, event);
     QHeaderView* header = horizontalHeader();
-    if (watched == header->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == header->viewport())
     {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton &&

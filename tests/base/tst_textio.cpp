@@ -159,6 +159,26 @@ TEST(FileReplacement, CommitReplacesTheTargetAndKeepsItsMode)
     EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
+TEST(FileReplacement, LargeTargetIsReplacedAndItsBlocksFreedLater)
+{
+    TempDir dir;
+    const std::string target = dir.File("big.tql");
+    writeFile(target, "old");
+    ASSERT_EQ(truncate(target.c_str(), off_t(64) << 20), 0); // sparse: no blocks to write
+    struct stat old;
+    ASSERT_EQ(stat(target.c_str(), &old), 0);
+    Halvo::FileReplacement replacement;
+    fputs("new", replacement.Create(target.c_str()));
+    ASSERT_TRUE(replacement.Commit(true));
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(dir.Entries(), 1u);
+    Halvo::FileReplacement::AwaitReleases();
+    struct stat now;
+    ASSERT_EQ(stat(target.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino);
+    Halvo::FileReplacement::AwaitReleases(); // nothing pending: returns at once
+}
+
 TEST(FileReplacement, FailedOrDiscardedWriteLeavesThePreviousFile)
 {
     TempDir dir;

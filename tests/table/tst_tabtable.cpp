@@ -9,7 +9,16 @@
 #include "TabTableView.h"
 #include "TqTable.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +177,359 @@ TEST(TqTable, SetTitleCutsOnACharacterBoundary)
     EXPECT_EQ(48u, strlen(table.Title()));
     table.SetTitle(nullptr);
     EXPECT_STREQ("", table.Title());
+}
+
+namespace
+{
+// A tab with a go-to box of its own, as the toolbar gives the real one.
+class TabWithGoTo : public TabTable
+{
+public:
+    using TabTable::TabTable;
+    QWidget* GoToLineEdit() override { return &GoTo; }
+    QLineEdit GoTo;
+};
+
+std::unique_ptr<TabWithGoTo> goToTabOver(TqTable* table)
+{
+    auto tab = std::make_unique<TabWithGoTo>(table, &PrefGlobal::ParamsTabTable, nullptr);
+    tab->PostConstruct();
+    return tab;
+}
+
+int fontAverage(const QWidget* w)
+{
+    return QFontMetrics(w->font()).averageCharWidth();
+}
+} // namespace
+
+TEST(TabTable, JumpBackListKeepsTenDistinctRowsMostRecentLast)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(20), {FIELD_TEXT}));
+    tab->JumpBackList.clear();
+    for (int row = 1; row <= 11; ++row)
+        tab->SetCurrentPosition(row);
+    EXPECT_EQ(QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), tab->JumpBackList);
+    tab->SetCurrentPosition(5);
+    EXPECT_EQ(QList<int>({2, 3, 4, 6, 7, 8, 9, 10, 11, 5}), tab->JumpBackList);
+    EXPECT_EQ(5, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(5, tab->View->currentIndex().row());
+    for (int bad : {-1, 20, 1000000})
+    {
+        tab->SetCurrentPosition(bad);
+        EXPECT_EQ(5, tab->Table->Prefs.CurPossition) << bad;
+        EXPECT_EQ(5, tab->JumpBackList.last()) << bad;
+        EXPECT_EQ(10, tab->JumpBackList.size()) << bad;
+    }
+    // the toolkit's current row moves the tab's, once
+    tab->View->setCurrentIndex(tab->Model->index(7, 0));
+    EXPECT_EQ(7, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(7, tab->JumpBackList.last());
+}
+
+TEST(TabTable, ASavedCurrentRowPastTheEndIsIgnored)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(4);
+    table->Prefs.CurPossition = 2;
+    std::unique_ptr<TabTable> at2(tabOver(table, {FIELD_TEXT}));
+    EXPECT_EQ(2, at2->View->currentIndex().row());
+    TqTable* other = tableOf(4);
+    other->Prefs.CurPossition = 9;
+    std::unique_ptr<TabTable> past(tabOver(other, {FIELD_TEXT}));
+    EXPECT_FALSE(past->View->currentIndex().isValid());
+}
+
+TEST(TabTable, RowNumbersAndGoToBoxFitTheRowCount)
+{
+    ScriptedShell shell;
+    const struct
+    {
+        int Rows, HeaderChars, GoToChars;
+    } cases[] = {{0, 5, 4}, {99, 5, 4}, {1000, 5, 5}, {123456, 6, 7}};
+    for (const auto& c : cases)
+    {
+        auto tab = goToTabOver(tableOf(c.Rows, "x"));
+        QHeaderView* rows = tab->View->verticalHeader();
+        EXPECT_EQ(QFontMetrics(rows->font()).averageCharWidth() * c.HeaderChars + 60, rows->width())
+            << c.Rows;
+        EXPECT_EQ(QFontMetrics(PrefGlobal::Fonts[0]).maxWidth() * c.GoToChars, tab->GoTo.width()) << c.Rows;
+        int pos = 0;
+        QString over = QString::number(c.Rows + 1);
+        EXPECT_NE(QValidator::Acceptable, tab->GoTo.validator()->validate(over, pos)) << c.Rows;
+    }
+}
+
+TEST(TabTable, DefaultWidthsAndTheStretchedTextColumn)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TIME, FIELD_SEQ, FIELD_TEXT}));
+    const int avg = fontAverage(tab->View);
+    tab->Table->Prefs.NormalizeTime = false;
+    tab->UpdateTimeColumnWidth();
+    EXPECT_EQ(std::max(40, 30 * avg), tab->View->columnWidth(0)) << "absolute time";
+    tab->Table->Prefs.NormalizeTime = true;
+    tab->UpdateTimeColumnWidth();
+    EXPECT_EQ(std::max(40, 18 * avg), tab->View->columnWidth(0)) << "relative time";
+
+    tab->RecalculateColumnsWidth();
+    const int others = std::max(40, 18 * avg) + std::max(40, 10 * avg);
+    EXPECT_EQ(others + std::max(40, 90 * avg), tab->ColumnsWidth);
+    EXPECT_EQ(0, tab->DragScrollColumn);
+    tab->View->MakeTextColumnsResize(2000);
+    EXPECT_EQ(2000 - others, tab->View->columnWidth(2));
+    EXPECT_EQ(2000, tab->ColumnsWidth);
+    // narrower than the defaults: the defaults stay and the view scrolls
+    tab->RecalculateColumnsWidth();
+    tab->View->MakeTextColumnsResize(others);
+    EXPECT_EQ(std::max(40, 90 * avg), tab->View->columnWidth(2));
+
+    std::unique_ptr<TabTable> noText(tabOver(tableOf(3), {FIELD_SEQ, FIELD_LEVEL}));
+    EXPECT_EQ(0, noText->ColumnsWidth);
+    noText->View->MakeTextColumnsResize(2000);
+    EXPECT_EQ(std::max(40, 10 * avg), noText->View->columnWidth(0));
+    QFont tiny = noText->View->font();
+    tiny.setPixelSize(6);
+    noText->View->setFont(tiny);
+    noText->RecalculateColumnsWidth();
+    ASSERT_LT(3 * fontAverage(noText->View), 40);
+    EXPECT_EQ(40, noText->View->columnWidth(1)) << "LEVEL's 3 characters";
+}
+
+TEST(TabTable, AHandSetWidthSurvivesOneResize)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
+    const int seq = tab->View->columnWidth(0);
+    auto resizeTo = [&](int width)
+    {
+        QResizeEvent event(QSize(width, 400), tab->View->viewport()->size());
+        QCoreApplication::sendEvent(tab->View->viewport(), &event);
+    };
+    tab->View->setColumnWidth(0, seq + 33);
+    EXPECT_TRUE(tab->View->SectionResized);
+    resizeTo(1500);
+    EXPECT_FALSE(tab->View->SectionResized);
+    EXPECT_EQ(seq + 33, tab->View->columnWidth(0)) << "first resize keeps it";
+    resizeTo(1600);
+    EXPECT_EQ(seq, tab->View->columnWidth(0)) << "second resize restores the default";
+    EXPECT_EQ(1600, tab->ColumnsWidth) << "the columns fill the viewport";
+}
+
+TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(3);
+    std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_SEQ, FIELD_TEXT}));
+    QPointer<TabTableModel> old = tab->Model;
+    QPointer<QItemSelectionModel> oldSelection = tab->View->selectionModel();
+    for (int i = 0; i < 2; ++i)
+        table->NewRecord()->ProcessLine4Client(false);
+    tab->Prefs.Fields.Count = 1;
+    tab->RecalculateBase();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(oldSelection.isNull());
+    EXPECT_EQ(5, tab->Model->rowCount());
+    EXPECT_EQ(1, tab->View->horizontalHeader()->count());
+    EXPECT_EQ(tab->Model, tab->View->model());
+    tab->View->setCurrentIndex(tab->Model->index(4, 0));
+    EXPECT_EQ(4, table->Prefs.CurPossition);
+}
+
+TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(3);
+    std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_TEXT}));
+    table->AddRef();
+    TabBase graph(table, nullptr, nullptr);
+    graph.GraphRoleValue = 1;
+    tab->GraphTab = &graph;
+    QAction* mine = tab->Action(42);
+    QAction* theirs = graph.Action(42);
+    ASSERT_TRUE(mine && theirs && mine->isCheckable());
+    for (bool show : {false, true})
+    {
+        mine->setChecked(show);
+        graph.Prefs.ShowPresErrors = !show;
+        theirs->setChecked(!show);
+        tab->GraphRoleValue = 0;
+        tab->UpdateBase();
+        EXPECT_EQ(!show, graph.Prefs.ShowPresErrors) << "no graph open";
+        tab->GraphRoleValue = 2;
+        tab->UpdateBase();
+        EXPECT_EQ(show, graph.Prefs.ShowPresErrors);
+        EXPECT_EQ(show, theirs->isChecked());
+    }
+    tab->GraphTab = nullptr;
+}
+
+TEST(TabTable, ColumnMoveSwapsTwoFieldsAndDropRemovesOne)
+{
+    ScriptedShell shell;
+    const struct
+    {
+        int Dragged, Target;
+        std::vector<int> Expected;
+    } moves[] = {
+        {0, 1, {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}},
+        {0, 0, {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}},
+        {0, 2, {FIELD_TID, FIELD_PID, FIELD_SEQ, FIELD_TEXT}},
+        {3, 1, {FIELD_SEQ, FIELD_TEXT, FIELD_TID, FIELD_PID}},
+        {1, -1, {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}},
+    };
+    for (const auto& m : moves)
+    {
+        std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}));
+        tab->resize(1200, 300);
+        QHeaderView* header = tab->View->horizontalHeader();
+        tab->View->DraggedColumn = m.Dragged;
+        const int x = m.Target < 0 ? -5 : header->sectionViewportPosition(m.Target) + 5;
+        tab->View->OnColumnMoved(QPoint(x, 5));
+        std::vector<int> shown;
+        for (int v = 0; v < header->count(); ++v)
+        {
+            EXPECT_EQ(v, header->logicalIndex(v)) << "visual order is the column list";
+            shown.push_back(tab->Model->FieldOfColumn(v));
+        }
+        EXPECT_EQ(m.Expected, shown) << m.Dragged << " onto " << m.Target;
+        EXPECT_EQ(tab->Model->FieldTitle(m.Expected[0]), tab->Model->headerData(0, Qt::Horizontal));
+    }
+
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
+    tab->View->DraggedColumn = 0;
+    tab->View->OnColumnDropped();
+    EXPECT_EQ(1, tab->Model->columnCount());
+    EXPECT_EQ(FIELD_TEXT, tab->Prefs.Fields.Field[0]);
+    EXPECT_EQ(-1, tab->Prefs.Fields.Field[1]);
+    EXPECT_EQ(1, tab->View->horizontalHeader()->count());
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
+    tab->View->OnColumnDropped();
+    EXPECT_EQ(1, tab->Model->columnCount());
+    ASSERT_EQ(1, shell.Boxes.size());
+    EXPECT_TRUE(shell.Boxes[0].endsWith("Last column can`t be removed")) << shell.Boxes[0].toStdString();
+}
+
+TEST(TabTable, RowNumbersPointWithAHandUntilLeftOrGone)
+{
+    ScriptedShell shell;
+    ASSERT_EQ(nullptr, QApplication::overrideCursor());
+    {
+        std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+        QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+        QCoreApplication::sendEvent(tab->View->verticalHeader(), &enter);
+        ASSERT_NE(nullptr, QApplication::overrideCursor());
+        EXPECT_EQ(Qt::PointingHandCursor, QApplication::overrideCursor()->shape());
+        QCoreApplication::sendEvent(tab->View->verticalHeader(), &leave);
+        EXPECT_EQ(nullptr, QApplication::overrideCursor());
+        QCoreApplication::sendEvent(tab->View->verticalHeader(), &enter);
+    }
+    EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the header went under the pointer";
+}
+
+TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(10), {FIELD_SEQ, FIELD_TEXT}));
+    tab->resize(800, 400);
+    tab->show();
+    QCoreApplication::processEvents();
+    QHeaderView* rows = tab->View->verticalHeader();
+    const QPoint at(10, rows->sectionViewportPosition(6) + 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows->viewport(), &press);
+    QCoreApplication::sendEvent(rows->viewport(), &release);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(6, tab->Table->Prefs.CurPossition);
+}
+
+TEST(TabTable, CreateGraphChecksRowsRelativeTimeAndTimes)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> empty(tabOver(tableOf(0), {FIELD_TEXT}));
+    empty->CreateGraph();
+    EXPECT_TRUE(shell.Boxes.isEmpty());
+
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    for (int i = 0; i < 3; ++i)
+        (*tab->Table)[i].Time = 0;
+    tab->Table->Prefs.NormalizeTime = false;
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information)
+                  << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
+    tab->CreateGraph();
+    tab->Table->Prefs.NormalizeTime = true;
+    tab->CreateGraph();
+    (*tab->Table)[2].Time = 5;
+    tab->CreateGraph();
+    ASSERT_EQ(2, shell.Boxes.size());
+    EXPECT_TRUE(shell.Boxes[0].endsWith("Only tables with relative time may be shown on Graph"));
+    EXPECT_TRUE(shell.Boxes[1].endsWith("All TIME values equals zero"));
+}
+
+TEST(TabTable, RowInfoGoesToTheSystemLogFieldByField)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    tab->CurrentRowInfoToLog(3);
+    tab->CurrentRowInfoToLog(-1);
+    EXPECT_TRUE(shell.SystemLog.isEmpty()) << "rows outside the view";
+    tab->CurrentRowInfoToLog(1);
+    ASSERT_EQ(1 + FIELD_Nums, shell.SystemLog.size());
+    EXPECT_TRUE(shell.SystemLog[0].endsWith("Table: run, Row #2:")) << shell.SystemLog[0].toStdString();
+    EXPECT_EQ(QString("Text").rightJustified(17) + ": row 1", shell.SystemLog[1 + FIELD_TEXT]);
+    EXPECT_FALSE(shell.SystemLogTimed[1]);
+}
+
+TEST(TabTable, ColorizeNeedsAnOutlineField)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    QAction* command = tab->Action(36);
+    ASSERT_TRUE(command);
+    tab->PrefColorize();
+    EXPECT_TRUE(tab->Prefs.Colorize);
+    tab->PrefColorize();
+    EXPECT_FALSE(tab->Prefs.Colorize);
+    tab->Table->Prefs.AuxTree.TreeLevel1Field = -1;
+    command->setCheckable(true);
+    command->setChecked(true);
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
+    tab->PrefColorize();
+    EXPECT_FALSE(tab->Prefs.Colorize);
+    EXPECT_FALSE(command->isChecked());
+    ASSERT_EQ(1, shell.Boxes.size());
+    EXPECT_TRUE(shell.Boxes[0].endsWith("Colorize do not work without Info trees"));
+}
+
+TEST(TabTable, AGroupWithoutANodePaintsWhite)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(2), {FIELD_TEXT}));
+    EXPECT_GE(tab->GetColorizeColorNum((*tab->Table)[0]), 0);
+    tab->Table->AuxTree.Reset(FIELD_TEXT, -1); // a tree that knows no group
+    EXPECT_EQ(-1, tab->GetColorizeColorNum((*tab->Table)[0]));
+    EXPECT_EQ(QColor(Qt::white), tab->GroupColor((*tab->Table)[1]));
+}
+
+TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(4);
+    table->AddRef(); // the test's own look at the count
+    auto tab = std::unique_ptr<TabTable>(tabOver(table, {FIELD_TEXT}));
+    tab->Prefs.GridMode = 1;
+    auto graph = std::make_unique<TabBase>(tab.get(), nullptr);
+    EXPECT_EQ(table, graph->Table);
+    EXPECT_EQ(1, graph->Prefs.GridMode);
+    EXPECT_EQ(3, table->RefCount);
+    tab->GraphTab = graph.get();
+    tab->GraphRoleValue = 2;
+    tab.reset(); // the table tab closes first
+    EXPECT_EQ(2, table->RefCount);
+    EXPECT_EQ(4, graph->Table->RecordCount);
+    graph.reset();
+    EXPECT_EQ(1, table->RefCount);
+    table->Release();
 }

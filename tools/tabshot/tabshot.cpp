@@ -87,17 +87,24 @@ TqTable* loadRelative(const char* path)
 
 int usage()
 {
-    fprintf(stderr, "usage: tabshot graph FILE OUT.png [--size WxH] [--range-rows A B] [--grid on|off]\n"
-                    "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
-                    "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n");
+    fprintf(stderr,
+            "usage: tabshot table FILE OUT.png [--size WxH] [--colorize on|off] [--select A B RRGGBB]...\n"
+            "       [--bookmark ROW]... [--errors on|off] [--indent on|off] [--relative on|off]\n"
+            "       [--grid 0..3] [--current ROW]\n"
+            "       tabshot graph FILE OUT.png [--size WxH] [--range-rows A B] [--grid on|off]\n"
+            "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
+            "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n");
     return 2;
 }
 
 } // namespace
 
+int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
+
 int main(int argc, char** argv)
 {
-    if (argc < 4 || strcmp(argv[1], "graph") != 0) return usage();
+    const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode)) return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
@@ -118,6 +125,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* out = argv[3];
+    if (tableMode)
+    {
+        const int result = TableShot(table.get(), out, std::vector<std::string>(argv + 4, argv + argc));
+        VtlGlobals::ReleasePixmaps();
+        return result == 2 ? usage() : result;
+    }
     HostWindow host;
     int width = 1600, height = 1000;
     auto* view = new QSimpleGraph(*table, host, &host);

@@ -8,6 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +159,72 @@ std::string replaceTarget(const char* path)
     }
     return path;
 }
+
+// Below this size the blocks of a replaced file are freed at once.
+constexpr off_t RELEASE_AWAY = off_t(64) << 20;
+
+// Holds the file at path (if any) so that renaming over it only drops its
+// name: freeing the blocks of a large file (a quarter second for half a
+// gigabyte on ext4) then happens when the holder is released.
+int holdPrevious(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    struct stat status;
+    if (fd >= 0 && (fstat(fd, &status) != 0 || status.st_size < RELEASE_AWAY))
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Replaced files whose last reference a helper thread still holds. Never
+// destroyed: a helper may outlive the static objects at exit.
+struct Releases
+{
+    std::mutex Lock;
+    std::condition_variable Done;
+    int Pending = 0;
+};
+
+Releases& releases()
+{
+    static Releases* const all = new Releases;
+    return *all;
+}
+
+void released(Releases& all)
+{
+    std::lock_guard<std::mutex> hold(all.Lock);
+    if (--all.Pending == 0) all.Done.notify_all();
+}
+
+// The last reference to a replaced file goes away on a helper thread: the
+// save is complete once the new file has its name.
+void releasePrevious(int fd)
+{
+    if (fd < 0) return;
+    Releases& all = releases();
+    {
+        std::lock_guard<std::mutex> hold(all.Lock);
+        ++all.Pending;
+    }
+    try
+    {
+        std::thread(
+            [fd, &all]
+            {
+                close(fd);
+                released(all);
+            })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        close(fd);
+        released(all);
+    }
+}
 } // namespace
 
 FILE* FileReplacement::Create(const char* path)
@@ -201,14 +271,24 @@ bool FileReplacement::Commit(bool writeOk)
     const bool written = writeOk && fflush(Output) == 0 && fsync(fileno(Output)) == 0;
     const bool closed = fclose(Output) == 0;
     Output = nullptr;
+    const int previous = written && closed ? holdPrevious(TargetPath) : -1;
     if (!written || !closed || rename(Temporary.c_str(), TargetPath.c_str()) != 0)
     {
+        if (previous >= 0) close(previous);
         unlink(Temporary.c_str());
         Temporary.clear();
         return false;
     }
+    releasePrevious(previous);
     Temporary.clear();
     return true;
+}
+
+void FileReplacement::AwaitReleases()
+{
+    Releases& all = releases();
+    std::unique_lock<std::mutex> hold(all.Lock);
+    all.Done.wait(hold, [&all] { return all.Pending == 0; });
 }
 
 void FileReplacement::Discard()

@@ -114,6 +114,9 @@ public:
     bool Commit(bool writeOk);
     // Closes the stream and removes the temporary file, if there is one.
     void Discard();
+    // Waits until the blocks of every large file replaced so far are freed,
+    // which Commit leaves to a helper thread.
+    static void AwaitReleases();
 
     FILE* Stream() const { return Output; }
     const std::string& Target() const { return TargetPath; }

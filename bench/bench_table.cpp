@@ -1,0 +1,211 @@
+// The table tab over 2 million generated records and over 2 thousand, in a
+// 1600 x 1000 view with 10 columns, colorize and IndentText on, a selection
+// range and bookmarks in view; each figure beside its goal:
+// - building a tab with its first model, widths and first paint: under
+//   100 ms, within 20 % of the same at 2 thousand rows;
+// - a full repaint: at most 2 x a plain QTableView with the default delegate
+//   over a model of the same texts, measured beside it;
+// - one arrow-key step with its repaint: at most 1.3 x a full repaint;
+// - RecalculateBase: within 20 % of the same at 2 thousand rows;
+// - the scroll bar with 1 million ranges and 1 million bookmarks: its paint
+//   beside the bar without marks.
+
+#include "BenchFiles.h"
+#include "Fields.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "TabTable.h"
+#include "TabTableModel.h"
+#include "TabTableView.h"
+#include "TqLoad.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace
+{
+constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FIELD_TID,
+                           FIELD_LEVEL, FIELD_TQNAME, FIELD_FUNC, FIELD_TEXT, FIELD_NEST};
+
+struct TableReleaser
+{
+    void operator()(TqTable* t) const { t->Release(); }
+};
+using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
+
+TablePtr load(const std::string& path)
+{
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    table->NormalizeTimeOn(0);
+    return table;
+}
+
+void line(const char* what, double seconds, const char* against, double reference, double goal)
+{
+    printf("%-40s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
+           against, goal, seconds / reference <= goal ? "ok" : "OVER");
+}
+
+// The reference: the same texts through the toolkit's own model and view.
+class PlainModel : public QAbstractTableModel
+{
+public:
+    explicit PlainModel(TqTable* table) : Table(table) {}
+    int rowCount(const QModelIndex& = QModelIndex()) const override { return Table->RecordCount; }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 10; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole) return QVariant();
+        return QString::fromLatin1((*Table)[index.row()].DisplayString(Columns[index.column()]));
+    }
+    TqTable* Table;
+};
+
+PrefTable benchPrefs()
+{
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    prefs.Fields.Count = 10;
+    std::copy(std::begin(Columns), std::end(Columns), prefs.Fields.Field);
+    prefs.Colorize = true;
+    prefs.IndentText = true;
+    return prefs;
+}
+
+struct Figures
+{
+    double Build, Repaint, Reference, Arrow, Recalculate;
+};
+
+Figures measure(TqTable* table)
+{
+    Figures f{};
+    PrefTable prefs = benchPrefs();
+    const int middle = table->RecordCount / 2;
+    table->Prefs.CurPossition = middle;
+    table->SelRangeSet(middle + 2, middle + 6, true, 0x00FF8080);
+    for (int row = middle + 1; row < middle + 40; row += 7)
+        table->BookmarkSet(row, true);
+    std::unique_ptr<TabTable> tab;
+    f.Build = benchBest(3,
+                        [&]
+                        {
+                            table->AddRef();
+                            tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+                            tab->PostConstruct();
+                            tab->resize(1600, 1000);
+                            tab->show();
+                            tab->View->viewport()->grab();
+                        });
+    QApplication::processEvents();
+    f.Repaint = benchBest(5, [&] { tab->View->viewport()->grab(); });
+    f.Arrow = benchBest(5,
+                        [&]
+                        {
+                            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                            QApplication::sendEvent(tab->View, &down);
+                            tab->View->viewport()->grab();
+                        });
+    f.Recalculate = benchBest(3, [&] { tab->RecalculateBase(); });
+
+    PlainModel plain(table);
+    QTableView reference;
+    reference.setModel(&plain);
+    reference.setFont(tab->View->font());
+    reference.verticalHeader()->setDefaultSectionSize(18);
+    reference.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < 10; ++c)
+        reference.setColumnWidth(c, tab->View->columnWidth(c));
+    reference.resize(tab->View->size());
+    reference.show();
+    reference.scrollTo(plain.index(middle, 0));
+    QApplication::processEvents();
+    f.Reference = benchBest(5, [&] { reference.viewport()->grab(); });
+    return f;
+}
+
+void scrollBarMarks(TqTable* table)
+{
+    table->ClearSelections();
+    table->ClearBookmarks();
+    const int count = std::min(table->RecordCount / 2, 1000000);
+    for (int i = 0; i < count; ++i)
+    {
+        table->SelRangeSet(2 * i, 2 * i, true, i % 2 ? 0x00FF0000 : 0x0000FF00);
+        table->BookmarkSet(2 * i, true);
+    }
+    PrefTable prefs = benchPrefs();
+    table->AddRef();
+    TabTable tab(table, &prefs, nullptr);
+    tab.PostConstruct();
+    tab.resize(1600, 1000);
+    tab.show();
+    QApplication::processEvents();
+    QScrollBar* bar = tab.View->verticalScrollBar();
+    QScrollBar plain(Qt::Vertical);
+    plain.setRange(bar->minimum(), bar->maximum());
+    plain.setPageStep(bar->pageStep());
+    plain.resize(bar->size());
+    const double without = benchBest(5, [&] { plain.grab(); });
+    const double with = benchBest(5, [&] { bar->grab(); });
+    printf(
+        "scroll bar, %d ranges and %d bookmarks: %.2f ms, without marks %.3f ms (goal: first paint < 100 ms; "
+        "an unchanged repaint 1.2 x needs the mark cache)  %s\n",
+        count, count, with * 1e3, without * 1e3, with < 0.1 ? "ok" : "OVER");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchQuietTrace();
+    tqGui.Construct(0);
+    tqSysLog.Construct(0);
+    PrefGlobal::Reset();
+
+    BenchDir dir("table");
+    Figures figures[2];
+    const int64_t sizes[2] = {2000000, 2000};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string path = dir.File(i == 0 ? "big.tq" : "small.tq");
+        TqGenOptions options;
+        options.Records = sizes[i];
+        options.Threads = 16;
+        std::string error;
+        if (!TqGenerate(path.c_str(), options, &error))
+        {
+            fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        TablePtr table = load(path);
+        if (!table) return 1;
+        figures[i] = measure(table.get());
+        if (i == 0) scrollBarMarks(table.get());
+    }
+    const Figures& big = figures[0];
+    const Figures& small = figures[1];
+    printf("2,000,000 rows, 1600 x 1000, 10 columns:\n");
+    printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "building a tab with its first paint", big.Build * 1e3,
+           big.Build < 0.1 ? "ok" : "OVER");
+    line("  the same beside 2,000 rows", big.Build, "2,000 rows", small.Build, 1.2);
+    printf("reference: plain QTableView repaint %8.2f ms\n", big.Reference * 1e3);
+    line("full repaint", big.Repaint, "reference", big.Reference, 2.0);
+    line("  the same beside 2,000 rows", big.Repaint, "2,000 rows", small.Repaint, 1.2);
+    line("arrow-key step with its repaint", big.Arrow, "full repaint", big.Repaint, 1.3);
+    line("RecalculateBase", big.Recalculate, "2,000 rows", small.Recalculate, 1.2);
+    return 0;
+}

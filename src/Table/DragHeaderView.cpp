@@ -1,0 +1,191 @@
+#include "DragHeaderView.h"
+
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "TabTable.h"
+#include "TabTableModel.h"
+#include "TabTableView.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+#include "VtlGlobals.h"
+#include "trdata.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace
+{
+constexpr int BookmarkCommand = 80;
+constexpr int MarkerOffset = 41;
+constexpr int TypeIconOffset = 25;
+
+void drawIcon(QPainter* painter, int x, int y, const QPixmap* pixmap)
+{
+    if (pixmap && !pixmap->isNull()) painter->drawPixmap(x, y, *pixmap);
+}
+} // namespace
+
+DragHeaderView::DragHeaderView(Qt::Orientation orientation, TabTableView* view)
+    : QHeaderView(orientation, view), View(view)
+{
+    setMouseTracking(true);
+    setAcceptDrops(true);
+}
+
+// The pointer may still be over the row numbers when they go.
+DragHeaderView::~DragHeaderView()
+{
+    RestoreCursor();
+}
+
+void DragHeaderView::RestoreCursor()
+{
+    if (CursorSet) QApplication::restoreOverrideCursor();
+    CursorSet = false;
+}
+
+void DragHeaderView::PostRowGesture(QEvent::Type type, const QMouseEvent* event)
+{
+    const QPoint at(0, qRound(event->localPos().y()));
+    QApplication::postEvent(
+        View->viewport(), new QMouseEvent(type, at, View->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                          event->modifiers()));
+}
+
+// A drag past the view's edges keeps naming the nearest row.
+void DragHeaderView::ScrollToRowAt(int y, int column)
+{
+    const int rows = View->model() ? View->model()->rowCount() : 0;
+    const int columns = View->model() ? View->model()->columnCount() : 0;
+    if (rows <= 0 || columns <= 0) return;
+    int row = logicalIndexAt(y);
+    if (row < 0) row = y < 0 ? visualIndexAt(0) - 1 : rows - 1;
+    row = qBound(0, row, rows - 1);
+    View->scrollTo(View->model()->index(row, qBound(0, column, columns - 1)));
+}
+
+void DragHeaderView::mousePressEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Vertical && event->button() == Qt::LeftButton)
+    {
+        PostRowGesture(QEvent::MouseButtonPress, event);
+        View->Refresh();
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void DragHeaderView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Vertical && (event->buttons() & Qt::LeftButton))
+    {
+        const int y = qRound(event->localPos().y());
+        Halvo::TQ::Print(tqGui, 0, 1, "mouseMoveEvent", "Mouse in vertical = %d", logicalIndexAt(y));
+        ScrollToRowAt(y, View->Tab->DragScrollColumn);
+        PostRowGesture(QEvent::MouseMove, event);
+        View->Refresh();
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
+void DragHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Vertical && event->button() == Qt::LeftButton)
+    {
+        ScrollToRowAt(qRound(event->localPos().y()), 2);
+        PostRowGesture(QEvent::MouseButtonRelease, event);
+        View->Refresh();
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+void DragHeaderView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (orientation() == Qt::Horizontal && event->button() == Qt::LeftButton)
+    {
+        const int column = logicalIndexAt(event->pos());
+        if (column >= 0) View->resizeColumnToContents(column);
+        View->Refresh();
+    }
+    QHeaderView::mouseDoubleClickEvent(event);
+}
+
+void DragHeaderView::enterEvent(QEvent* event)
+{
+    if (orientation() == Qt::Vertical && !CursorSet)
+    {
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+        CursorSet = true;
+    }
+    QHeaderView::enterEvent(event);
+}
+
+void DragHeaderView::leaveEvent(QEvent* event)
+{
+    RestoreCursor();
+    QHeaderView::leaveEvent(event);
+}
+
+int DragHeaderView::TypeIconIndex(uint32_t flags, int level)
+{
+    if (flags & TQFLAGS_FUNCS) return 5;
+    if (flags & TQFLAGS_FUNCE) return 6;
+    if (level >= 1) return 4;
+    if (level == 0) return 3;
+    if (level >= -4) return 2;
+    if (level == -5) return 0;
+    if (level == -6) return 1;
+    return 2;
+}
+
+void DragHeaderView::paintSection(QPainter* painter, const QRect& rect, int section) const
+{
+    if (orientation() == Qt::Vertical)
+        PaintRowNumber(painter, rect, section);
+    else
+        PaintColumnTitle(painter, rect, section);
+}
+
+void DragHeaderView::PaintColumnTitle(QPainter* painter, const QRect& rect, int section) const
+{
+    painter->save();
+    painter->fillRect(rect, PrefGlobal::TabTableHeaderFillColor);
+    painter->drawText(rect, Qt::AlignCenter,
+                      View->Tab->Model->headerData(section, Qt::Horizontal).toString());
+    painter->setPen(PrefGlobal::TabTableGridLineColor);
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->restore();
+}
+
+// A row past the table's end (between a change of the row set and the new
+// model) paints as a bare number.
+void DragHeaderView::PaintRowNumber(QPainter* painter, const QRect& rect, int section) const
+{
+    TabTable* tab = View->Tab;
+    const TqdRecord* record = section < tab->Model->rowCount() ? &(*tab->Table)[section] : nullptr;
+    painter->save();
+    painter->fillRect(rect, record && tab->Prefs.Colorize ? tab->GroupColor(*record)
+                                                          : PrefGlobal::TabTableHeaderFillColor);
+    painter->setPen(PrefGlobal::TabTableGridLineColor);
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->restore();
+    painter->drawText(
+        QRect(QPoint(rect.left() + 10, rect.top() + 2), QPoint(rect.right() - MarkerOffset, rect.bottom())),
+        Qt::AlignRight, QString::number(section + 1));
+    if (!record) return;
+
+    const int w = width();
+    if (section == View->currentIndex().row() && TearOffMain::CurrentDock == tab)
+    {
+        drawIcon(painter, rect.left(), rect.top(), VtlGlobals::LineSelectorPixmap);
+        if (QAction* bookmark = tab->Action(BookmarkCommand)) bookmark->setChecked(record->Bkmark != nullptr);
+    }
+    if (record->Error != 0 && tab->Prefs.ShowPresErrors)
+        drawIcon(painter, rect.left() + w - MarkerOffset, rect.top(), VtlGlobals::ErrorIconArray[0]);
+    if (record->Bkmark) drawIcon(painter, rect.left() + w - MarkerOffset, rect.top(), &tab->BookmarkMarker());
+    drawIcon(painter, rect.left() + w - TypeIconOffset, rect.top(),
+             VtlGlobals::TypeIconArray[TypeIconIndex(record->Flags, record->Level)]);
+}
