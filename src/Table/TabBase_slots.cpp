@@ -1,5 +1,9 @@
 #include "TabBase.h"
 
+#include "ShellMessages.h"
+#include "TqTable.h"
+#include "UserDialogs.h"
+
 // The document commands a plain tab does not support: the table and graph
 // tabs override what applies to them.
 void TabBase::SetCurrentPosition(int) {}
@@ -68,7 +72,17 @@ void TabBase::PrefChooseColor4Selection() {}
 void TabBase::PrefChooseColor4Highlight() {}
 void TabBase::PrefChooseColor4Bookmark() {}
 void TabBase::PrefShowPresenErrors() {}
-void TabBase::PrefChooseAuxTreeLevels() {}
+// The outline levels of the tab's table; the tree is rebuilt only when the
+// dialog changed them.
+void TabBase::PrefChooseAuxTreeLevels()
+{
+    PrefTqTableAuxTree& levels = Table->Prefs.AuxTree;
+    if (UserDialogs::Current().RunAuxTreeDialog(this, &levels, Table) != 1) return;
+    Halvo::TQ::Print(tqGui, 0, 1, "PrefChooseAuxTreeLevels",
+                     "Document \"%s\": Auxiliary tree fields chosen (%d,%d)", Table->Title(),
+                     levels.TreeLevel1Field, levels.TreeLevel2Field);
+    Table->AuxTreeRebuild();
+}
 void TabBase::Go1StepBack() {}
 void TabBase::Go1StepForward() {}
 void TabBase::FindNext() {}

@@ -1,5 +1,7 @@
 #include "ScriptedShell.h"
 
+#include "TqTable.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
@@ -26,6 +28,8 @@ QString kindLetter(BoxKind kind)
             return "O:";
         case BoxKind::SaveFile:
             return "S:";
+        case BoxKind::Directory:
+            return "G:";
         case BoxKind::Any:
             break;
     }
@@ -53,6 +57,8 @@ const char* BoxKindName(BoxKind kind)
             return "open-file dialog";
         case BoxKind::SaveFile:
             return "save-file dialog";
+        case BoxKind::Directory:
+            return "directory dialog";
     }
     return "?";
 }
@@ -177,6 +183,65 @@ QAction* ScriptedShell::ExecMenu(QMenu* menu, const QPoint&)
 void ScriptedShell::RunPreferencesDialog(QWidget*)
 {
     ++PreferencesRuns;
+}
+
+int ScriptedShell::RunFieldsDialog(QWidget*, PrefTableFields* columns, PrefTqTableFields* formats,
+                                   TqTable* table)
+{
+    Boxes << "F:" + QString::fromUtf8(table ? table->Title() : "");
+    if (FieldsAnswers.isEmpty())
+    {
+        ADD_FAILURE() << "unexpected columns dialog";
+        return 0;
+    }
+    return FieldsAnswers.takeFirst()(columns, formats);
+}
+
+int ScriptedShell::RunAuxTreeDialog(QWidget*, PrefTqTableAuxTree* levels, TqTable* table)
+{
+    Boxes << "T:" + QString::fromUtf8(table ? table->Title() : "");
+    if (AuxTreeAnswers.isEmpty())
+    {
+        ADD_FAILURE() << "unexpected outline-levels dialog";
+        return 0;
+    }
+    return AuxTreeAnswers.takeFirst()(levels);
+}
+
+QColor ScriptedShell::GetColor(const QColor& initial, QWidget*, const QString& title)
+{
+    Boxes << "K:" + title;
+    ColorStarts << initial;
+    if (ColorAnswers.isEmpty())
+    {
+        ADD_FAILURE() << "unexpected colour dialog \"" << title.toStdString() << "\"";
+        return QColor();
+    }
+    return ColorAnswers.takeFirst();
+}
+
+QFont ScriptedShell::GetFont(bool* ok, const QFont& initial, QWidget*, const QString& title,
+                             QFontDialog::FontDialogOptions options)
+{
+    Boxes << "N:" + title;
+    FontOptions << options;
+    std::optional<QFont> answer;
+    if (FontAnswers.isEmpty())
+        ADD_FAILURE() << "unexpected font dialog \"" << title.toStdString() << "\"";
+    else
+        answer = FontAnswers.takeFirst();
+    *ok = answer.has_value();
+    return answer.value_or(initial);
+}
+
+QString ScriptedShell::GetExistingDirectory(QWidget*, const QString& caption, const QString& dir,
+                                            QFileDialog::Options)
+{
+    ShownBox box;
+    box.Kind = BoxKind::Directory;
+    box.Title = caption;
+    box.Text = dir;
+    return FileDialog(box, nullptr);
 }
 
 int ScriptedShell::RunImportFormatDialog(QWidget*, const QString& title, const QString& path)

@@ -10,10 +10,13 @@
 #include "ShellMessages.h"
 #include "UserDialogs.h"
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 enum class BoxKind
 {
@@ -25,6 +28,7 @@ enum class BoxKind
     About,
     OpenFile,
     SaveFile,
+    Directory,
 };
 
 const char* BoxKindName(BoxKind kind);
@@ -114,6 +118,31 @@ public:
     void OpenWithDesktop(const QString& path) override;
     QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override;
     void RunPreferencesDialog(QWidget* parent) override;
+    // The columns and outline-levels dialogs: the next answer gets the
+    // records the dialog would edit and gives its result; recorded in Boxes
+    // as "F:" and "T:" with the table's title. None queued fails the test
+    // and gives 0.
+    QList<std::function<int(PrefTableFields*, PrefTqTableFields*)>> FieldsAnswers;
+    QList<std::function<int(PrefTqTableAuxTree*)>> AuxTreeAnswers;
+    int RunFieldsDialog(QWidget* parent, PrefTableFields* columns, PrefTqTableFields* formats,
+                        TqTable* table) override;
+    int RunAuxTreeDialog(QWidget* parent, PrefTqTableAuxTree* levels, TqTable* table) override;
+    // The colour dialog: each request's start colour and title recorded
+    // ("K:" in Boxes), answered from ColorAnswers (an invalid colour
+    // cancels; none queued fails the test and cancels).
+    QList<QColor> ColorAnswers;
+    QList<QColor> ColorStarts;
+    QColor GetColor(const QColor& initial, QWidget* parent, const QString& title) override;
+    // The font dialog: recorded ("N:" and the title) with its options;
+    // answered from FontAnswers (a null entry is a cancel, which returns the
+    // start font; none queued fails the test and cancels).
+    QList<std::optional<QFont>> FontAnswers;
+    QList<QFontDialog::FontDialogOptions> FontOptions;
+    QFont GetFont(bool* ok, const QFont& initial, QWidget* parent, const QString& title,
+                  QFontDialog::FontDialogOptions options) override;
+    // The directory dialog: answered like a file dialog (ScriptedAnswer::File).
+    QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                                 QFileDialog::Options options) override;
     // The import-format editor: each run is recorded as "title|path" and
     // answered from ImportFormatAnswers (-5, none chosen, when it is empty).
     QList<int> ImportFormatAnswers;

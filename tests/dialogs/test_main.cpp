@@ -3,6 +3,8 @@
 // writing to no channel. HOME points at a directory of the run, so no test
 // touches the real settings.
 #include "ShellMessages.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
 #include "conprint.h"
 #include "ptq.h"
 #include "test_env.h"
@@ -22,8 +24,8 @@ int main(int argc, char* argv[])
     conpInit(0);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(1, false, nullptr, 1, false);
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
+    for (Halvo::TQCLASS* cls : {&tqGui, &tqSysLog, &tqTear, &TqTable::Tq})
+        cls->Construct(0);
     const auto app = vtltest::MakeWidgetApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -9,7 +9,11 @@
 // window over a fixture with Equal, Overlap and New rows, a format with two
 // sub-templates, a grey row for a predefined name, after one click on
 // "All/None".
+// pref_*.png: the six pages of the preferences dialog (the colour page with
+// a selected row); fields_*.png and auxtree_*.png: the columns and
+// outline-levels dialogs over the defaults and over a table.
 #include "ImportDialog.h"
+#include "prefshots.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "UserDialogs.h"
@@ -274,6 +278,7 @@ int main(int argc, char* argv[])
                          .toUtf8());
     sample.close();
     const bool editorSaved = editorPictures(out, log);
+    const bool preferences = SavePreferencePictures(out);
     PrefGlobal::Reset();
-    return dialogs.Saved && editorSaved ? 0 : 1;
+    return dialogs.Saved && editorSaved && preferences ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "TearOffMain.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 namespace
 {
 UserDialogs* installed = nullptr;
+UserDialogs* programDialogs = nullptr;
 QPointer<QMessageBox> openCritical;
 
 QString askFileName(QFileDialog::AcceptMode mode, QWidget* parent, const QString& caption, const QString& dir,
@@ -106,6 +108,35 @@ void UserDialogs::RunPreferencesDialog(QWidget*)
     Halvo::TQ::Prints(tqTear, 0, 1, "RunPreferencesDialog", "Preferences dialog requested");
 }
 
+int UserDialogs::RunFieldsDialog(QWidget*, PrefTableFields*, PrefTqTableFields*, TqTable*)
+{
+    Halvo::TQ::Prints(tqTear, 0, 1, "RunFieldsDialog", "Columns dialog requested");
+    return 0;
+}
+
+int UserDialogs::RunAuxTreeDialog(QWidget*, PrefTqTableAuxTree*, TqTable*)
+{
+    Halvo::TQ::Prints(tqTear, 0, 1, "RunAuxTreeDialog", "Outline levels dialog requested");
+    return 0;
+}
+
+QColor UserDialogs::GetColor(const QColor& initial, QWidget* parent, const QString& title)
+{
+    return QColorDialog::getColor(initial, parent, title);
+}
+
+QFont UserDialogs::GetFont(bool* ok, const QFont& initial, QWidget* parent, const QString& title,
+                           QFontDialog::FontDialogOptions options)
+{
+    return QFontDialog::getFont(ok, initial, parent, title, options);
+}
+
+QString UserDialogs::GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                                          QFileDialog::Options options)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir, options);
+}
+
 namespace
 {
 UserDialogs::ImportFormatRunner importFormatRunner = nullptr;
@@ -127,7 +158,13 @@ int UserDialogs::RunImportFormatDialog(QWidget* parent, const QString& title, co
 UserDialogs& UserDialogs::Current()
 {
     static UserDialogs realDialogs;
-    return installed ? *installed : realDialogs;
+    if (installed) return *installed;
+    return programDialogs ? *programDialogs : realDialogs;
+}
+
+void UserDialogs::SetProgramDialogs(UserDialogs* dialogs)
+{
+    programDialogs = dialogs;
 }
 
 void UserDialogs::Install(UserDialogs* dialogs)

@@ -3,12 +3,20 @@
 // that would open a modal dialog goes through the installed instance, so that
 // tests answer from a script instead of blocking on a dialog.
 
+#include <QColor>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QString>
 
 class QAction;
 class QDialog;
 class QMenu;
+class TqTable;
+struct PrefTableFields;
+struct PrefTqTableAuxTree;
+struct PrefTqTableFields;
 
 class UserDialogs
 {
@@ -54,6 +62,22 @@ public:
     virtual void FindDialogChangeTab(QWidget* tab);
     // The preferences dialog, run modally over `parent`.
     virtual void RunPreferencesDialog(QWidget* parent);
+    // The columns dialog over a tab's columns and its table's formats (or
+    // the defaults, with no table): 0 nothing changed, bit 1 the columns,
+    // bit 2 the formats were copied back. The stand-in changes nothing.
+    virtual int RunFieldsDialog(QWidget* parent, PrefTableFields* columns, PrefTqTableFields* formats,
+                                TqTable* table);
+    // The outline-levels dialog over a pair: 1 when it copied a changed pair
+    // back, else 0. The stand-in changes nothing.
+    virtual int RunAuxTreeDialog(QWidget* parent, PrefTqTableAuxTree* levels, TqTable* table);
+    // A colour, starting from `initial`; an invalid colour when cancelled.
+    virtual QColor GetColor(const QColor& initial, QWidget* parent, const QString& title);
+    // A font, starting from `initial`; `ok` tells whether the user accepted.
+    virtual QFont GetFont(bool* ok, const QFont& initial, QWidget* parent, const QString& title,
+                          QFontDialog::FontDialogOptions options);
+    // An existing directory, or a null text when the user cancelled.
+    virtual QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                                         QFileDialog::Options options);
     // The import-format editor, titled `title`, with `path` in its test-file
     // field, run modally over `parent`; the index of the format the user
     // chose, or -5 for none. The real dialogs run the editor that the main
@@ -68,4 +92,7 @@ public:
     static UserDialogs& Current();
     // Installs `dialogs` (not owned); null restores the real dialogs.
     static void Install(UserDialogs* dialogs);
+    // The program's own dialogs (not owned), which the libraries below them
+    // cannot build: used when nothing is installed. Null: the stand-ins.
+    static void SetProgramDialogs(UserDialogs* dialogs);
 };

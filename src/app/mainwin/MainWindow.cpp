@@ -4,6 +4,7 @@
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
+#include "ProgramDialogs.h"
 #include "ShellMessages.h"
 #include "TearOffDockSaving.h"
 #include "Resources.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     setWhatsThis(QStringLiteral("index.html"));
     HelpAssistant = std::make_unique<Assistant>();
     HelpViewer::SetProgramViewer(HelpAssistant.get());
+    UserDialogs::SetProgramDialogs(&ProgramDialogs::Instance());
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -105,6 +107,7 @@ MainWindow::~MainWindow()
     ShellWindow::Install(nullptr);
     RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
+    UserDialogs::SetProgramDialogs(nullptr);
     HelpAssistant.reset();
     DocLoaderProgress::Install(nullptr);
     delete Progress;

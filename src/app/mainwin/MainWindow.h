@@ -93,6 +93,11 @@ public:
     ScriptPanel* Scripts() const { return ScriptsOwned; }
     bool SetCurrentFile(const QString& fileName) override;
     int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view) override;
+    // What the preferences dialog's Apply reaches (MainWindow_prefs.cpp).
+    TearOffTabDock* PanelDock(bool debug) override;
+    QWidget* PanelTextBox(bool debug) override;
+    void SetMainIconSize(QSize size) override;
+    void DestroyImportEditor() override;
 
     // Opening documents. Every path the program keeps is absolute: opening
     // changes the current directory.

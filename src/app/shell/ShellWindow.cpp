@@ -60,6 +60,25 @@ QTreeWidgetItem* ShellWindow::FindTopLevelItemInTree(QTreeWidget*, QTreeWidgetIt
     return item;
 }
 
+TearOffTabDock* ShellWindow::PanelDock(bool)
+{
+    return nullptr;
+}
+
+QWidget* ShellWindow::PanelTextBox(bool)
+{
+    return nullptr;
+}
+
+void ShellWindow::SetMainIconSize(QSize) {}
+
+QWidget* ShellWindow::FindExpressionBox()
+{
+    return nullptr;
+}
+
+void ShellWindow::DestroyImportEditor() {}
+
 ShellWindow& ShellWindow::Current()
 {
     static ShellWindow nullWindow;

@@ -9,6 +9,7 @@
 // Later parts of the shell add to this class; there is no second one.
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 class QAction;
@@ -17,6 +18,7 @@ class QHeaderView;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 class TabBase;
 class TabGraph;
 class TabTable;
@@ -59,6 +61,18 @@ public:
     // The top-level row above `item` (the item itself when it is one), or
     // null for a null item.
     static QTreeWidgetItem* FindTopLevelItemInTree(QTreeWidget* tree, QTreeWidgetItem* item);
+
+    // The System Log (debug false) or Debug panel, and its text box; null
+    // while there is none.
+    virtual TearOffTabDock* PanelDock(bool debug);
+    virtual QWidget* PanelTextBox(bool debug);
+    // The main window's icon size for its toolbars.
+    virtual void SetMainIconSize(QSize size);
+    // The find dialog's expression box, or null while there is no find dialog.
+    virtual QWidget* FindExpressionBox();
+    // Destroys the one import-format editor, so that its next use builds a
+    // fresh one from the settings.
+    virtual void DestroyImportEditor();
 
     // The instance in use: the installed one, else the null stand-in.
     static ShellWindow& Current();
