@@ -93,18 +93,21 @@ int usage()
             "       [--grid 0..3] [--current ROW]\n"
             "       tabshot graph FILE OUT.png [--size WxH] [--range-rows A B] [--grid on|off]\n"
             "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
-            "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n");
+            "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
+            "       tabshot selfilter FILE OUTPREFIX\n");
     return 2;
 }
 
 } // namespace
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
+int SelFilterShot(TqTable* table, const std::string& prefix);
 
 int main(int argc, char** argv)
 {
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode)) return usage();
+    const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !selFilterMode)) return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
@@ -125,6 +128,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* out = argv[3];
+    if (selFilterMode)
+    {
+        const int result = SelFilterShot(table.get(), out);
+        VtlGlobals::ReleasePixmaps();
+        return result;
+    }
     if (tableMode)
     {
         const int result = TableShot(table.get(), out, std::vector<std::string>(argv + 4, argv + argc));
