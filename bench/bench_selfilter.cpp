@@ -13,6 +13,7 @@
 #include "BenchFiles.h"
 #include "HistoryTree.h"
 #include "PrefData.h"
+#include "ShellMessages.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -85,6 +86,18 @@ double timed(const std::function<void()>& work)
     return benchSeconds(start);
 }
 
+// The best of three runs of work, each after an untimed prepare.
+double best(const std::function<void()>& prepare, const std::function<void()>& work)
+{
+    double fastest = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        prepare();
+        fastest = std::min(fastest, timed(work));
+    }
+    return fastest;
+}
+
 void share(const char* what, double whole, double table)
 {
     const double tab = whole - table;
@@ -98,43 +111,56 @@ void commands(TabTable& tab)
     const unsigned colour = tab.Prefs.ColorSelect;
     const auto repaint = [&] { tab.View->viewport()->grab(); };
 
-    table.ClearSelections();
-    const double ownSelect = timed([&] { table.SelectAll(colour); });
-    table.ClearSelections();
+    const auto unselect = [&] { table.ClearSelections(); };
+    const auto selectAll = [&] { table.SelectAll(colour); };
     share("Select All",
-          timed(
-              [&]
-              {
-                  tab.SelectAll();
-                  repaint();
-              }),
-          ownSelect);
-    const double ownDeselect = timed([&] { table.ClearSelections(); });
-    table.SelectAll(colour);
+          best(unselect,
+               [&]
+               {
+                   tab.SelectAll();
+                   repaint();
+               }),
+          best(unselect, selectAll));
     share("Clear Selection",
-          timed(
-              [&]
-              {
-                  tab.ClearSelection();
-                  repaint();
-              }),
-          ownDeselect);
+          best(selectAll,
+               [&]
+               {
+                   tab.ClearSelection();
+                   repaint();
+               }),
+          best(selectAll, unselect));
 
-    // one million rows selected, then filtered
+    // one million rows selected, then filtered and the filter cleared
     const int half = 1000000;
-    table.SelRangeSet(0, half - 1, true, colour);
-    const double ownFilter = timed([&] { table.Selected2Filter(); });
-    const double ownClear = timed([&] { table.ClearFilter(); });
+    const auto selectHalf = [&]
+    {
+        if (table.FilterOn) table.ClearFilter();
+        table.ClearSelections();
+        table.SelRangeSet(0, half - 1, true, colour);
+    };
+    const double ownFilter = best(selectHalf, [&] { table.Selected2Filter(); });
+    const double ownClear = best(
+        [&]
+        {
+            selectHalf();
+            table.Selected2Filter();
+        },
+        [&] { table.ClearFilter(); });
     share("Filter Selected, 1 million rows selected",
-          timed(
-              [&]
-              {
-                  tab.FilterSelected();
-                  repaint();
-              }),
+          best(selectHalf,
+               [&]
+               {
+                   tab.FilterSelected();
+                   repaint();
+               }),
           ownFilter);
     share("Clear Filter",
-          timed(
+          best(
+              [&]
+              {
+                  selectHalf();
+                  tab.FilterSelected();
+              },
               [&]
               {
                   tab.ClearFilter();
@@ -147,29 +173,30 @@ void commands(TabTable& tab)
     int mode = TqTableSearch::SEARCH_SIMPLE;
     TqTableSearch& search = TableSearchOf(table);
     search.SearchSetExpression(table, "needle", true, mode);
-    const double ownMarks = timed([&] { search.SearchBookmarksOn(table); });
-    table.ClearBookmarks();
+    const auto unmark = [&] { table.ClearBookmarks(); };
     share("Mark matching rows (10 %)",
-          timed(
-              [&]
-              {
-                  tab.BookmarkByCond();
-                  repaint();
-              }),
-          ownMarks);
+          best(unmark,
+               [&]
+               {
+                   tab.BookmarkByCond();
+                   repaint();
+               }),
+          best(unmark, [&] { search.SearchBookmarksOn(table); }));
     table.ClearBookmarks();
-    const double ownSearch = timed([&] { search.SearchFilterOn(table); });
-    table.ClearFilter();
-    tab.Action(77)->setChecked(true);
+    const auto unfilter = [&]
+    {
+        if (table.FilterOn) table.ClearFilter();
+        tab.Action(77)->setChecked(true);
+    };
     share("Filter by simple text (10 %)",
-          timed(
-              [&]
-              {
-                  tab.FilterByCond();
-                  repaint();
-              }),
-          ownSearch);
-    printf("    (rows in view after the filter: %d)\n", table.Size);
+          best(unfilter,
+               [&]
+               {
+                   tab.FilterByCond();
+                   repaint();
+               }),
+          best(unfilter, [&] { search.SearchFilterOn(table); }));
+    printf("    (rows in view after the filter: %d of %d)\n", table.Size, table.RecordCount);
     tab.ClearFilter();
 }
 
@@ -195,6 +222,13 @@ void functionContext()
            seconds < 0.2 ? "ok" : "OVER");
 }
 
+// What the heap holds, mapped blocks (large vectors) included.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+}
+
 void history()
 {
     auto tab = shownTab(bigTable(100000));
@@ -202,7 +236,7 @@ void history()
     tree->resize(300, 900);
     tree->show();
     QApplication::processEvents();
-    const size_t before = mallinfo2().uordblks;
+    const double before = heapBytes();
     double first = 0, last = 0;
     const BenchClock::time_point start = BenchClock::now();
     for (int block = 0; block < 100; ++block)
@@ -218,8 +252,7 @@ void history()
     tree->viewport()->grab();
     const double whole = benchSeconds(start);
     // the bookmarks themselves are the table's, not the history's
-    const double perOperation =
-        (static_cast<double>(mallinfo2().uordblks) - before) / 100000.0 - sizeof(TqTableBkmark);
+    const double perOperation = (heapBytes() - before) / 100000.0 - sizeof(TqTableBkmark);
     printf("%-44s %8.1f ms (goal < 1000 ms)  %s\n", "100,000 operations recorded, tree shown", whole * 1e3,
            whole < 1 ? "ok" : "OVER");
     printf("%-44s %8.2f = last 10,000 %.1f ms / first 10,000 %.1f ms (goal <= 1.2)  %s\n", "growth",

@@ -3,9 +3,14 @@
 #include "OperationHistory.h"
 
 #include <QFontMetrics>
-#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace
 {
@@ -119,19 +124,210 @@ QSize HistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
                  height);
 }
 
-HistoryTree::HistoryTree(OperationHistory* history, QWidget* parent) : QTreeView(parent), Model(history)
+HistoryTree::HistoryTree(OperationHistory* history, QWidget* parent)
+    : QAbstractScrollArea(parent), Model(history), Delegate(new HistoryDelegate(this))
 {
     setObjectName(QStringLiteral("HistoryTree"));
-    setHeaderHidden(true);
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setItemsExpandable(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setMouseTracking(true);
-    setItemDelegate(new HistoryDelegate(this));
-    setModel(history);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setBackgroundRole(QPalette::Base);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QTreeView::clicked, this, &HistoryTree::OnClicked);
+    connect(history, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { RowsInserted(first, last); });
+    connect(history, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { RowsRemoved(first, last); });
+    connect(history, &QAbstractItemModel::modelReset, this,
+            [this]
+            {
+                Current = Hover = Pressed = -1;
+                Relayout();
+            });
+    connect(history, &QAbstractItemModel::dataChanged, viewport(), [this] { viewport()->update(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] { viewport()->update(); });
+    connect(this, &HistoryTree::clicked, this, &HistoryTree::OnClicked);
+    Height = QFontMetrics(boldOf(font())).height() + VerticalPadding;
+    Relayout();
+}
+
+int HistoryTree::RowHeight() const
+{
+    return Height;
+}
+
+void HistoryTree::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+    {
+        Height = QFontMetrics(boldOf(font())).height() + VerticalPadding;
+        Relayout();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+// The rows after an insertion or removal keep pointing at what they showed.
+void HistoryTree::RowsInserted(int first, int last)
+{
+    for (int* row : {&Current, &Hover, &Pressed})
+        if (*row >= first) *row += last - first + 1;
+    RelayoutLater();
+}
+
+void HistoryTree::RowsRemoved(int first, int last)
+{
+    for (int* row : {&Current, &Hover, &Pressed})
+        if (*row > last)
+            *row -= last - first + 1;
+        else if (*row >= first)
+            *row = -1;
+    RelayoutLater();
+}
+
+// Recording many operations in a row sets the scroll bar once, when the
+// event loop runs next.
+void HistoryTree::RelayoutLater()
+{
+    if (RelayoutPending) return;
+    RelayoutPending = true;
+    QTimer::singleShot(0, this, &HistoryTree::Relayout);
+}
+
+void HistoryTree::Relayout()
+{
+    RelayoutPending = false;
+    const int visible = std::max(1, viewport()->height() / RowHeight());
+    verticalScrollBar()->setRange(0, std::max(0, Model->rowCount() - visible));
+    verticalScrollBar()->setPageStep(visible);
+    verticalScrollBar()->setSingleStep(1);
+    viewport()->update();
+}
+
+void HistoryTree::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    Relayout();
+}
+
+int HistoryTree::RowAt(const QPoint& point) const
+{
+    if (point.y() < 0) return -1;
+    const int row = verticalScrollBar()->value() + point.y() / RowHeight();
+    return row < Model->rowCount() ? row : -1;
+}
+
+QModelIndex HistoryTree::indexAt(const QPoint& point) const
+{
+    const int row = RowAt(point);
+    return row < 0 ? QModelIndex() : Model->index(row);
+}
+
+QRect HistoryTree::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid()) return QRect();
+    const int y = (index.row() - verticalScrollBar()->value()) * RowHeight();
+    return QRect(0, y, viewport()->width(), RowHeight());
+}
+
+QModelIndex HistoryTree::currentIndex() const
+{
+    return Current < 0 || Current >= Model->rowCount() ? QModelIndex() : Model->index(Current);
+}
+
+void HistoryTree::setCurrentIndex(const QModelIndex& index)
+{
+    Current = index.isValid() ? index.row() : -1;
+    viewport()->update();
+}
+
+void HistoryTree::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const int height = RowHeight();
+    const int first = verticalScrollBar()->value();
+    const int rows = Model->rowCount();
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.font = font();
+    for (int row = first, y = 0; row < rows && y < viewport()->height(); ++row, y += height)
+    {
+        option.rect = QRect(0, y, viewport()->width(), height);
+        option.state = QStyle::State_Enabled;
+        if (row == Current) option.state |= QStyle::State_Selected;
+        if (row == Hover) option.state |= QStyle::State_MouseOver;
+        Delegate->paint(&painter, option, Model->index(row));
+    }
+}
+
+void HistoryTree::mousePressEvent(QMouseEvent* event)
+{
+    Pressed = event->button() == Qt::LeftButton ? RowAt(event->pos()) : -1;
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        setCurrentIndex(indexAt(event->pos()));
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void HistoryTree::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int row = RowAt(event->pos());
+    const bool click = event->button() == Qt::LeftButton && row >= 0 && row == Pressed;
+    Pressed = -1;
+    if (click) emit clicked(Model->index(row));
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void HistoryTree::mouseMoveEvent(QMouseEvent* event)
+{
+    const int row = RowAt(event->pos());
+    if (row != Hover)
+    {
+        Hover = row;
+        viewport()->update();
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void HistoryTree::leaveEvent(QEvent* event)
+{
+    Hover = -1;
+    viewport()->update();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+// Up and down move the current line; Space or Return shows or hides an
+// operation's lines as a click does.
+void HistoryTree::keyPressEvent(QKeyEvent* event)
+{
+    const int rows = Model->rowCount();
+    if (rows == 0) return QAbstractScrollArea::keyPressEvent(event);
+    int row = Current;
+    switch (event->key())
+    {
+        case Qt::Key_Up:
+            row = std::max(0, Current - 1);
+            break;
+        case Qt::Key_Down:
+            row = std::min(rows - 1, Current + 1);
+            break;
+        case Qt::Key_Home:
+            row = 0;
+            break;
+        case Qt::Key_End:
+            row = rows - 1;
+            break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+            if (Current >= 0) emit clicked(Model->index(Current));
+            return;
+        default:
+            return QAbstractScrollArea::keyPressEvent(event);
+    }
+    setCurrentIndex(Model->index(row));
+    const int first = verticalScrollBar()->value();
+    const int visible = std::max(1, viewport()->height() / RowHeight());
+    if (row < first)
+        verticalScrollBar()->setValue(row);
+    else if (row >= first + visible)
+        verticalScrollBar()->setValue(row - visible + 1);
 }
 
 void HistoryTree::OnClicked(const QModelIndex& index)

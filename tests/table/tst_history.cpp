@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -280,4 +281,28 @@ TEST(OperationHistory, ContextMenuByCodeAndTheSearchRecordItStores)
     tab->HistoryCustomMenuRequested(QPoint(5, 1990));
     EXPECT_TRUE(shell.Menus.isEmpty());
     EXPECT_EQ(tab->HistoryMenuOperation, -1);
+}
+
+TEST(HistoryTree, AClickTogglesAndTheCurrentLineFollowsNewOperations)
+{
+    ScriptedShell shell;
+    auto tab = tabOver(tableOf(3));
+    HistoryTree* tree = tab->HistoryTreeWidget();
+    tree->resize(300, 400);
+    tree->show();
+    record(*tab, op(OP_FILTER, 0, 0, 0, "row"));
+    QApplication::processEvents();
+    const QPoint filter = tree->visualRect(tab->History().index(0)).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, filter);
+    EXPECT_FALSE(tab->History().Expanded(0));
+    EXPECT_EQ(tree->currentIndex().row(), 0);
+    // a newer operation comes on top: the current line is still the Filter
+    record(*tab, op(OP_BOOKMARK, 1));
+    EXPECT_EQ(tree->currentIndex().row(), 2);
+    EXPECT_EQ(tree->indexAt(tree->visualRect(tab->History().index(2)).center()).row(), 2);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tab->History().index(2)).center());
+    EXPECT_TRUE(tab->History().Expanded(0));
+    EXPECT_EQ(tab->History().rowCount(), 2 + 4);
+    tree->viewport()->grab(); // paints without a fault
 }
