@@ -150,7 +150,8 @@ TEST(Interpreter, Regexp)
         {"print('abc' =~ 'a(b');", "0|# completed"},
         {"var s = 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab'; print(s =~ '(a*)*c');", "0|# completed"},
         {"var s = 'xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab';\nvar n = s =~ 'x(a)';\n"
-         "if (s =~ 'x(.*.*.*.*.*.*.*.*.*.*=|a)') { print('matched'); } else { print('no'); }\nprint('after');",
+         "if (s =~ 'x(.*.*.*.*.*.*.*.*.*.*=|a)') { print('matched'); } else { print('no'); "
+         "}\nprint('after');",
          "# error: Error: Regular expression is too complex , Line: 3"},
         {"print(5 =~ '5');", "1|# completed"},
         // An over-long pattern: 16,384 nested groups.
