@@ -12,7 +12,8 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
-class HistoryTree;
+class HistoryView;
+class TabTable;
 class TqTable;
 class TqdRecord;
 
@@ -52,6 +53,15 @@ public:
     // Set by "Jump to end": the view follows the end of a growing table
     // until a click into it clears the flag.
     bool AtEnd = true;
+
+    // The graph link: the table tab a graph tab shows (null for any other
+    // tab), cleared when that table tab goes first.
+    TabTable* SourceTab = nullptr;
+    // Closes this tab through the tab bar that holds it, asking first when
+    // it is changed; a tab in no tab bar stays open.
+    void CloseSatellites();
+    // The counters of the tab's informer; the toolbar's part fills it in.
+    virtual void RecalculateLocalInformer();
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -193,7 +203,7 @@ public:
     OperationHistory& History();
     // The History tree over it, made on first use as a child of the tab; the
     // side panes place it in their History dock.
-    HistoryTree* HistoryTreeWidget();
+    HistoryView* HistoryTreeWidget();
     // Records one operation (null texts and zeros where the code keeps
     // nothing).
     void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
@@ -245,14 +255,13 @@ private:
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
     OperationHistory* HistoryModel = nullptr;
-    HistoryTree* HistoryView = nullptr;
+    HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
     // End selfilter.
 
     // Placeholders of other table-tab issues (selfilter; see
     // TabBase_placeholders.cpp, removed when their owners land).
 public:
-    void RecalculateLocalInformer();
     bool AskEmptySearchExpression();
     void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
     void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
@@ -270,5 +279,7 @@ protected:
 
 private:
     void PrevConstruct();
+    // A graph tab going first gives its table tab back its plain role.
+    void ForgetSourceTab();
     const char* TableName() const;
 };

@@ -16,6 +16,7 @@ constexpr int FilterCommand = 77;
 constexpr int ClearFilterCommand = 79;
 } // namespace
 
+// (declared by the tab base, body until the toolbar's informer lands)
 void TabBase::RecalculateLocalInformer()
 {
     Rows = Table->RecordCount;
