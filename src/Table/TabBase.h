@@ -9,6 +9,7 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+class QComboBox;
 class TabTable;
 class TqTable;
 
@@ -57,6 +58,16 @@ public:
     void CloseSatellites();
     // The counters of the tab's informer; the toolbar's part fills it in.
     virtual void RecalculateLocalInformer();
+
+    // The document's changed state in its title: a trailing "*" while the
+    // table's records or marks differ from its file, none after a save.
+    void CheckWasEditForAsterisk();
+    // Parts of the tab that later parts build (empty until then): the nine
+    // toolbars with the find box, the side panes, the pinned phrases.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void createPaneDocks();
+    void RestorePinnedPhrases();
+    QComboBox* FindComboBox = nullptr;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -190,6 +201,8 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
+    // The find box's history entry chosen (the quick search's part).
+    virtual void SearchHistoryCurIndexChanged(int index);
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

@@ -83,6 +83,8 @@ public slots:
     void RepaintGraph() override;
     void RecalculateGraphInformer() override;
     void CloseGraph() override;
+    // "Set Time = 0 here" on the row of the context menu's cell.
+    void PrefTime0Here() override;
     void idleProcess();
     void customHorizontalMenu(QPoint pos);
     void customVerticalMenu(QPoint pos);
