@@ -143,6 +143,7 @@ void TabTable::RecalculateBase()
     View->setModel(Model);
     delete oldSelection;
     delete old;
+    KeepCurrentRow();
     connect(View->selectionModel(), &QItemSelectionModel::currentChanged, View,
             &TabTableView::onCurrentChanged);
     View->DropRowCache();
@@ -150,6 +151,16 @@ void TabTable::RecalculateBase()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     RecalculateColumnsWidth();
     RecalculateWidth();
+}
+
+// A new selection model starts without a current index, and the current
+// row's lines and overlay would go with it. The row stays current in the
+// new model, quietly: nothing moved, so nothing follows.
+void TabTable::KeepCurrentRow()
+{
+    const int row = Table->Prefs.CurPossition;
+    if (row < 0 || row >= RowsInView() || Model->columnCount() == 0) return;
+    View->selectionModel()->setCurrentIndex(Model->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TabTable::RecalculateWidth()

@@ -108,5 +108,6 @@ private:
     QPixmap Marker;
     int RowsInView() const;
     void InstallHeaders();
+    void KeepCurrentRow();
     void RememberJump(int row);
 };
