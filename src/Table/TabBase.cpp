@@ -121,6 +121,7 @@ TabBase::~TabBase()
     Halvo::TQ::Print(tqGui, 0, 2, "~TabBase", "~TabBase: %s (table: %s)", objectName().toUtf8().constData(),
                      TableName());
     ComActions::DeleteActions(*this);
+    ForgetSourceTab();
     if (Table) Table->Release();
 }
 

@@ -9,6 +9,7 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+class TabTable;
 class TqTable;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
@@ -47,6 +48,15 @@ public:
     // Set by "Jump to end": the view follows the end of a growing table
     // until a click into it clears the flag.
     bool AtEnd = true;
+
+    // The graph link: the table tab a graph tab shows (null for any other
+    // tab), cleared when that table tab goes first.
+    TabTable* SourceTab = nullptr;
+    // Closes this tab through the tab bar that holds it, asking first when
+    // it is changed; a tab in no tab bar stays open.
+    void CloseSatellites();
+    // The counters of the tab's informer; the toolbar's part fills it in.
+    virtual void RecalculateLocalInformer();
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -200,5 +210,7 @@ protected:
 
 private:
     void PrevConstruct();
+    // A graph tab going first gives its table tab back its plain role.
+    void ForgetSourceTab();
     const char* TableName() const;
 };
