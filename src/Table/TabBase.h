@@ -204,6 +204,18 @@ public slots:
     // The find box's history entry chosen (the quick search's part).
     virtual void SearchHistoryCurIndexChanged(int index);
 
+public:
+    // The idle step's state and calls (tabperf). The change counters last
+    // seen by the idle step, and the row last synchronised into the panes.
+    uint64_t SeenSelectionChanges = 0;
+    uint64_t SeenBookmarkChanges = 0;
+    int SyncedRow = -1;
+    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
+    // tab base's changed state bring theirs: the outline rebuild, which
+    // gives the rows of the last pinned phrase, and the title's asterisk.
+    virtual int RefreshOutlineTable();
+    virtual void CheckWasEditForAsterisk();
+
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other
     // document tabs show the same file.
