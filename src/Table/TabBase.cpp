@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -102,6 +103,7 @@ void TabBase::PostConstruct(bool uniqueTitle)
         }
     }
     setWindowTitle(QString::fromUtf8(TableName()));
+    AddToolBar(this, true);
     Rows = Filtered = Selected = 0;
 }
 
@@ -234,10 +236,9 @@ void TabBase::JumpToEnd() {}
 
 void TabBase::MakeNextStopPos(int) {}
 void TabBase::MakePrevStopPos(int) {}
-void TabBase::RecalculatePressedButtons() {}
 QWidget* TabBase::GoToLineEdit()
 {
-    return nullptr;
+    return GoToEdit;
 }
 
 void TabBase::OnChangedPosition() {}

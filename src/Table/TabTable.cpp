@@ -208,12 +208,8 @@ void TabTable::JumpToEnd()
     if (RowsInView() > 0) SetCurrentPosition(RowsInView() - 1);
 }
 
-// The outline and pane refresh of the idle step come with the side panes;
-// the context menus come with the view's input.
+// The outline and pane refresh of the idle step come with the side panes.
 void TabTable::idleProcess() {}
-void TabTable::customHorizontalMenu(QPoint) {}
-void TabTable::customVerticalMenu(QPoint) {}
-void TabTable::customMenuRequested(QPoint) {}
 
 void TabTable::SetTabDockFocus()
 {
