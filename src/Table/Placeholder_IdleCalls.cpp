@@ -10,8 +10,6 @@ int TabBase::RefreshOutlineTable()
     return 0;
 }
 
-void TabBase::CheckWasEditForAsterisk() {}
-
 void TabTable::SetPanesPosition()
 {
     SyncedRow = Table->Prefs.CurPossition;
