@@ -12,6 +12,16 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+#include <QList>
+#include <QPixmap>
+
+class LineEdit;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
 class HistoryView;
 class TabTable;
 class TqTable;
@@ -60,8 +70,17 @@ public:
     // Closes this tab through the tab bar that holds it, asking first when
     // it is changed; a tab in no tab bar stays open.
     void CloseSatellites();
-    // The counters of the tab's informer; the toolbar's part fills it in.
+    // Rows, Filtered and Selected from the table's counts, then the command
+    // states; walks no rows.
     virtual void RecalculateLocalInformer();
+
+    // The document's changed state in its title: a trailing "*" while the
+    // table's records or marks differ from its file, none after a save.
+    virtual void CheckWasEditForAsterisk();
+    // Parts of the tab that later parts build (empty until then): the side
+    // panes, the pinned phrases.
+    void createPaneDocks();
+    void RestorePinnedPhrases();
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -196,6 +215,95 @@ public slots:
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
 
+public:
+    // The idle step's state and calls (tabperf). The change counters last
+    // seen by the idle step, and the row last synchronised into the panes.
+    uint64_t SeenSelectionChanges = 0;
+    uint64_t SeenBookmarkChanges = 0;
+    int SyncedRow = -1;
+    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
+    // tab base's changed state bring theirs: the outline rebuild, which
+    // gives the rows of the last pinned phrase, and the title's asterisk.
+    virtual int RefreshOutlineTable();
+
+    // --- Toolbar, command states, informer and marking rows (issue 21) ---
+public:
+    // An entry of the tab's selected-ranges list: first and last row, the
+    // range's row in the outline pane (the clicked row for the cell menu),
+    // kind bits.
+    struct RangeFromTo
+    {
+        int row;
+        int last;
+        int outlineRow;
+        int kinds;
+    };
+    QList<RangeFromTo> SelectedRangesList;
+    // Selects (on) or deselects the rows from..to in either order, both
+    // bounds clamped into the rows in view; colour 0 is the tab's selection
+    // colour. Nothing on a table without rows.
+    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
+    // The same for the record at one row of the view.
+    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
+    // A search expression matching the record's non-empty visible fields,
+    // joined as the find dialog's AND/OR choice says; empty when no term
+    // could be written.
+    QString MakeFieldsStringFromeRec(TqdRecord& record);
+    // False, after telling the user, when the table has no usable search
+    // expression.
+    bool AskEmptySearchExpression();
+    // Checks the kind's jump (outline) action and sets the tab's and the
+    // defaults' flag; the outline is not rebuilt.
+    void SetJumpsCheck(int kind, bool on);
+    void SetOutlinesCheck(int kind, bool on);
+    // Builds the nine toolbars into window, enabled or not.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void SetCheckFilterAction(bool on);
+    void SetEditableBox(bool enabled);
+    void AddDataToLocalInformer(const QString& key, int value);
+    // The informer's text for the current counters.
+    QString InformerText() const;
+    // Gives a tool button a new menu and releases the one it had.
+    static void ReplaceButtonMenu(QToolButton* button, QMenu* menu);
+
+    QAction* JumpsActions[JUMP_Nums] = {};
+    QAction* OutlinesActions[JUMP_Nums] = {};
+    QList<QToolBar*> ToolBars;
+    QComboBox* FindComboBox = nullptr;
+    LineEdit* FindLineEdit = nullptr;
+    QLineEdit* GoToEdit = nullptr;
+    QLabel* InformerLabel = nullptr;
+    QToolButton* PinButton = nullptr;
+    QToolButton* HighlightButton = nullptr;
+    QToolButton* SelectButton = nullptr;
+    QToolButton* FilterButton = nullptr;
+    QToolButton* BookmarkButton = nullptr;
+    QToolButton* PrevStopButton = nullptr;
+    QToolButton* NextStopButton = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QToolButton* PasteButton = nullptr;
+    QToolButton* SidePanelsButton = nullptr;
+    // The bookmark marker in the bookmark colour, drawn with the button's icon.
+    QPixmap BookmarkPixmap;
+    // The tab's pinned phrases, in pinning order.
+    QList<PinnedStruct> PinnedPhrases;
+
+public slots:
+    void onEditableBoxChecked(int state);
+    void GoToTextEdited(const QString& text);
+    // The find box's slots; their bodies come with the quick search.
+    virtual void SearchHistoryCurIndexChanged(int index);
+    virtual void EditingFindFinished();
+    virtual void FindTextEdited(const QString& text);
+    virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
+    virtual void FindListBox_context_menu(const QPoint& pos);
+
+protected:
+    // The find box's drop-down list: a right release is taken, a Delete
+    // release also deletes the history entry.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // --- end of issue 21 ---
+
     // Selections, filter, bookmarks and the operation history (selfilter).
 public:
     // The tab's operation history, made on first use; it lives as long as
@@ -254,6 +362,8 @@ private:
     void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    // The first pinned phrase equal to phrase, or null.
+    const PinnedStruct* PinnedPhraseOf(const QString& phrase) const;
     OperationHistory* HistoryModel = nullptr;
     HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
@@ -262,14 +372,9 @@ private:
     // Placeholders of other table-tab issues (selfilter; see
     // TabBase_placeholders.cpp, removed when their owners land).
 public:
-    bool AskEmptySearchExpression();
-    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
-    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
     bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
     void PinPhrase(int on);
-    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
     void UpdatePanes();
-    void RefreshOutlineTable();
     // End placeholders.
 
 protected:

@@ -24,15 +24,15 @@ constexpr int RepeatCommand = 123;
 
 bool hasPhrase(unsigned code)
 {
-    return code == OP_SELECT_BY_EXPRESSION || code == OP_PIN || code == OP_UNPIN || code == OP_FILTER ||
-           code == OP_BOOKMARK_BY_EXPRESSION;
+    return code == OpSelectByExpression || code == OpPin || code == OpUnpin || code == OpFilter ||
+           code == OpBookmarkByExpression;
 }
 
 // Codes whose menu offers "Copy All" but no "Repeat".
 bool notRepeatable(unsigned code)
 {
-    return code == OP_SELECT || code == OP_DESELECT || code == OP_MANUAL_FILTER || code == OP_BOOKMARK ||
-           code == OP_CLEAR_BOOKMARK;
+    return code == OpSelect || code == OpDeselect || code == OpManualFilter || code == OpBookmark ||
+           code == OpClearBookmark;
 }
 
 void setChecked(QAction* action, bool on)
@@ -86,21 +86,28 @@ int TabBase::RepeatMode(const QVariant& stored) const
     return stored.toInt() == 0 ? 0 : 1;
 }
 
+const PinnedStruct* TabBase::PinnedPhraseOf(const QString& phrase) const
+{
+    for (const PinnedStruct& pinned : PinnedPhrases)
+        if (pinned.Phrase == phrase) return &pinned;
+    return nullptr;
+}
+
 bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
 {
     switch (code)
     {
-        case OP_CLEAR_SELECTIONS:
+        case OpClearSelections:
             return Table->NumSelected > 0;
-        case OP_PIN:
-            return !PhraseIsPinned(phrase, nullptr);
-        case OP_UNPIN:
-            return PhraseIsPinned(phrase, nullptr);
-        case OP_FILTER:
+        case OpPin:
+            return !PinnedPhraseOf(phrase);
+        case OpUnpin:
+            return PinnedPhraseOf(phrase) != nullptr;
+        case OpFilter:
             return !Table->FilterOn;
-        case OP_FILTER_SELECTED:
+        case OpFilterSelected:
             return !Table->FilterOn && Table->NumSelected > 0;
-        case OP_CLEAR_FILTER:
+        case OpClearFilter:
             return Table->FilterOn;
         default:
             return true;
@@ -128,18 +135,17 @@ void TabBase::HistoryCustomMenuRequested(QPoint pos)
     if (hasPhrase(code))
     {
         HistorySearch.Text = phrase;
-        if (code != OP_UNPIN)
+        if (code != OpUnpin)
         {
             HistorySearch.Mode = RepeatMode(op.From);
             HistorySearch.MatchCase = op.To != 0;
         }
         else
         {
-            SearchHistStruct pinned;
-            if (PhraseIsPinned(phrase, &pinned))
+            if (const PinnedStruct* pinned = PinnedPhraseOf(phrase))
             {
-                HistorySearch.Mode = pinned.Mode;
-                HistorySearch.MatchCase = pinned.MatchCase;
+                HistorySearch.Mode = pinned->Mode;
+                HistorySearch.MatchCase = pinned->MatchCase;
             }
         }
         menu.addAction(Action(OpenInFindDialogCommand));
@@ -185,7 +191,7 @@ void TabBase::ReplayInHistory()
     const QString phrase = phrased ? ShellServices::FromEngine(op.Text1.constData()) : QString();
     const int mode = phrased ? RepeatMode(op.From) : 1;
     const bool matchCase = phrased && op.To != 0;
-    const bool coloured = op.Code == OP_SELECT_BY_EXPRESSION || op.Code == OP_PIN || op.Code == OP_SELECT_ALL;
+    const bool coloured = op.Code == OpSelectByExpression || op.Code == OpPin || op.Code == OpSelectAll;
     ReplayOperation(op.Code, phrase, matchCase, mode,
                     coloured ? QColor::fromRgb(op.Colour & 0xFFFFFFu) : QColor());
 }
@@ -198,41 +204,41 @@ void TabBase::ReplayOperation(unsigned code, const QString& phrase, bool matchCa
     if (hasPhrase(code) && !AddStringToSearchHistory(phrase, matchCase, mode)) return;
     switch (code)
     {
-        case OP_SELECT_BY_EXPRESSION:
+        case OpSelectByExpression:
             setChecked(Action(SelectCommand), true);
             if (colour.isValid()) Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
             SelectByCond();
             break;
-        case OP_SELECT_ALL:
+        case OpSelectAll:
             if (colour.isValid()) Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
             SelectAll();
             break;
-        case OP_CLEAR_SELECTIONS:
+        case OpClearSelections:
             setChecked(Action(SelectCommand), false);
             SelectByCond();
             break;
-        case OP_PIN:
+        case OpPin:
             if (colour.isValid()) Prefs.ColorHighlight = colour.rgb() & 0xFFFFFFu;
             PinPhrase(1);
             break;
-        case OP_UNPIN:
+        case OpUnpin:
             PinPhrase(0);
             break;
-        case OP_FILTER:
+        case OpFilter:
             setChecked(Action(FilterCommand), true);
             FilterByCond();
             break;
-        case OP_FILTER_SELECTED:
+        case OpFilterSelected:
             FilterSelected();
             break;
-        case OP_CLEAR_FILTER:
+        case OpClearFilter:
             setChecked(Action(FilterCommand), false);
             FilterByCond();
             break;
-        case OP_BOOKMARK_BY_EXPRESSION:
+        case OpBookmarkByExpression:
             BookmarkByCond();
             break;
-        case OP_CLEAR_ALL_BOOKMARKS:
+        case OpClearAllBookmarks:
             ClearBookmarks();
             break;
         default:

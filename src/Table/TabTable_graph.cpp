@@ -116,4 +116,3 @@ void TabBase::CloseSatellites()
                 return;
             }
 }
-
