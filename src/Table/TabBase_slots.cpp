@@ -56,7 +56,6 @@ void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
 void TabBase::JumpToHome() {}
 void TabBase::RowsCopyByColors() {}
-void TabBase::Save() {}
 void TabBase::SaveAs() {}
 void TabBase::Close() {}
 void TabBase::SidePanelsOnOff() {}
@@ -65,8 +64,6 @@ void TabBase::DockVertically() {}
 void TabBase::DockDetach() {}
 void TabBase::DockAttach() {}
 void TabBase::PrefMatchCase() {}
-void TabBase::PrefInsertFunc() {}
-void TabBase::PrefIndentText() {}
 void TabBase::PrefRelativeTime() {}
 void TabBase::PrefChooseColor4Selection() {}
 void TabBase::PrefChooseColor4Highlight() {}

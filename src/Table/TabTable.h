@@ -9,7 +9,9 @@
 #include <QPixmap>
 #include <QPersistentModelIndex>
 
+class GraphWidgetLink;
 class QFontMetrics;
+class QMenu;
 class TabTableDelegate;
 class TabTableModel;
 class TqdRecord;
@@ -31,8 +33,10 @@ public:
     int SourceKind = -4;
     TabTableView* View = nullptr;
     TabTableModel* Model = nullptr;
-    // The graph tab opened from this tab, set by the graph tab itself.
+    // The graph tab opened from this tab and its chart widget, set when the
+    // graph tab is made and cleared when it goes.
     TabBase* GraphTab = nullptr;
+    GraphWidgetLink* GraphWidget = nullptr;
     // The column a drag over the row numbers keeps in view.
     int DragScrollColumn = -1;
     // The widths of the visible columns, summed when TEXT is among them.
@@ -75,6 +79,13 @@ public:
 public slots:
     void PrefColorize() override;
     void CreateGraph() override;
+    // The graph hooks: each does nothing unless this tab's graph is open.
+    void UpdateGraph() override;
+    void RepaintGraph() override;
+    void RecalculateGraphInformer() override;
+    void CloseGraph() override;
+    // "Set Time = 0 here" on the row of the context menu's cell.
+    void PrefTime0Here() override;
     void idleProcess();
     void customHorizontalMenu(QPoint pos);
     void customVerticalMenu(QPoint pos);
@@ -87,10 +98,52 @@ public slots:
     void JumpToHome() override;
     void JumpToEnd() override;
 
+    // Speed, idle step and columns dialog (the tabperf share).
+public slots:
+    // The columns dialog over the tab's columns and the table's formats.
+    void onEditColumns();
+
+public:
+    // The Info pane's "Creation time" in the TIME field's current format.
+    void UpdateCreationTimeInfo();
+    // The auxiliary-tree pane follows the current row (placeholder until the
+    // side panes bring it).
+    void SetPanesPosition();
+
+private:
+    void SeeCurrentMarks();
+
+    // --- Marking rows and the context menus (issue 21) ---
+public:
+    // The word of a cell's text under the pointer, x pixels from the left
+    // edge of the clicked column: TEXT is split into words (indented as it
+    // is painted), any other field gives its whole text.
+    QString FindWordUnderCursor(const QString& text, int field, int x, int nest) const;
+    // The expression that a cell menu entry (86, 87) carries; when empty,
+    // says so on the status bar.
+    QString MenuExpression(int command) const;
+    // The status text of a menu entry whose values make no expression.
+    static const char* const NoExpressionText;
+
+public slots:
+    void CustomFind() override;
+    void LoadCurrentToFind() override;
+
+private:
+    // The menu entries of a cell (step 2 of the cell menu).
+    void AddCellEntries(QMenu& menu, const QModelIndex& cell, int x);
+    // Paste and Paste to End when the record clipboard may paste here.
+    void AddPasteEntries(QMenu& menu);
+    // --- end of issue 21 ---
+
 private:
     bool GroupWarned = false;
     uint32_t MarkerColor = 0;
     QPixmap Marker;
     int RowsInView() const;
+    void InstallHeaders();
+    void KeepCurrentRow();
     void RememberJump(int row);
+    // The open graph tab must not reach this tab once it is gone.
+    void ReleaseGraphTab();
 };
