@@ -72,6 +72,9 @@ tokens
 @parser::context
 {
     ANTLR3_UINT32 levels;
+    ANTLR3_UINT32 deepestLevel;
+    ANTLR3_UINT32 statementOperators;
+    ANTLR3_UINT32 mostOperators;
 }
 
 @parser::includes
@@ -86,6 +89,8 @@ static ANTLR3_BOOLEAN tqScriptOpenLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN* ope
     if (ctx->levels >= TQSCRIPT_MAX_NESTING)
         return ANTLR3_FALSE;
     ++ctx->levels;
+    if (ctx->levels > ctx->deepestLevel)
+        ctx->deepestLevel = ctx->levels;
     *opened = ANTLR3_TRUE;
     return ANTLR3_TRUE;
 }
@@ -109,11 +114,24 @@ static void tqScriptCloseLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN opened)
     if (opened)
         --ctx->levels;
 }
+
+// The binary operators since the last statement began. No statement begins
+// inside an expression, so the most of them bounds the operators of any
+// one expression, and with that the operator levels of its tree.
+static void tqScriptCountOperator(pTqScriptParser ctx)
+{
+    ++ctx->statementOperators;
+    if (ctx->statementOperators > ctx->mostOperators)
+        ctx->mostOperators = ctx->statementOperators;
+}
 }
 
 @parser::apifuncs
 {
     ctx->levels = 0;
+    ctx->deepestLevel = 0;
+    ctx->statementOperators = 0;
+    ctx->mostOperators = 0;
 }
 
 // Blanks and comments go to the hidden channel, where the parser never
@@ -144,6 +162,7 @@ program
     ;
 
 stmt
+@init { ctx->statementOperators = 0; }
     : standart_stmt
     | func_stmt ';'!
     | user_func
@@ -408,16 +427,16 @@ empty_array_tail
 // ---- expressions ----
 
 expression
-    : comp (OR^ comp)*
+    : comp (OR^ comp { tqScriptCountOperator(ctx); })*
     ;
 
 comp
-    : mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ mult)*
+    : mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ mult { tqScriptCountOperator(ctx); })*
     ;
 
 mult
     : unaryExp ((BIT_AND | BIT_OR | EQUAL | NOT_EQUAL | GREATER | GREATER_OR_EQUAL | LESS | LESS_OR_EQUAL
-                | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ unaryExp)*
+                | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ unaryExp { tqScriptCountOperator(ctx); })*
     ;
 
 unaryExp
@@ -433,21 +452,22 @@ atom
     | STRINGS
     | COMA_STRINGS
     | func_stmt
-    | '(' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(ruleatomEx); } expression ')' -> expression
+    | '('! { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(ruleatomEx); } expression ')'!
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 
 simple_expression
-    : simple_comp (OR^ simple_comp)*
+    : simple_comp (OR^ simple_comp { tqScriptCountOperator(ctx); })*
     ;
 
 simple_comp
-    : simple_mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ simple_mult)*
+    : simple_mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ simple_mult { tqScriptCountOperator(ctx); })*
     ;
 
 simple_mult
     : simple_unaryExp ((BIT_AND | BIT_OR | EQUAL | NOT_EQUAL | GREATER | GREATER_OR_EQUAL | LESS
-                       | LESS_OR_EQUAL | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ simple_unaryExp)*
+                       | LESS_OR_EQUAL | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ simple_unaryExp
+                       { tqScriptCountOperator(ctx); })*
     ;
 
 simple_unaryExp
@@ -462,7 +482,7 @@ simple_atom
     | NUMBER
     | STRINGS
     | COMA_STRINGS
-    | '(' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(rulesimple_atomEx); } simple_expression ')' -> simple_expression
+    | '('! { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(rulesimple_atomEx); } simple_expression ')'!
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 

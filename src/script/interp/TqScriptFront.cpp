@@ -36,6 +36,66 @@ extern "C" void displayScriptRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer
 }
 static_assert(TQSCRIPT_MAX_NESTING == 256, "the nesting limit's diagnostic names it");
 
+// The parser's lookahead. Every token the parser is given lies on its
+// channel, as the lexer that feeds it makes no hidden tokens; the runtime's
+// own lookahead still steps from the current token to the k-th one by one,
+// reading each token's channel on the way, for every decision that looks
+// ahead. Here the k-th token is read straight from the buffer; the end of
+// the input gives the runtime's end-of-file token, as there.
+pANTLR3_COMMON_TOKEN lookAheadToken(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
+{
+    pANTLR3_COMMON_TOKEN_STREAM cts = static_cast<pANTLR3_COMMON_TOKEN_STREAM>(ts->super);
+    if (cts->p == -1) fillBufferExt(cts);
+    if (k < 0)
+    {
+        const ANTLR3_INT32 i = cts->p + k;
+        return i >= 0 ? static_cast<pANTLR3_COMMON_TOKEN>(cts->tokens->elements[i].element) : nullptr;
+    }
+    const ANTLR3_INT32 i = cts->p + (k > 0 ? k - 1 : 0);
+    if (i >= static_cast<ANTLR3_INT32>(ts->istream->cachedSize))
+    {
+        pANTLR3_COMMON_TOKEN eof = &ts->tokenSource->eofToken;
+        eof->setStartIndex(eof, ts->istream->index(ts->istream));
+        eof->setStopIndex(eof, ts->istream->index(ts->istream));
+        return eof;
+    }
+    return static_cast<pANTLR3_COMMON_TOKEN>(cts->tokens->elements[i].element);
+}
+
+ANTLR3_UINT32 lookAheadType(pANTLR3_INT_STREAM is, ANTLR3_INT32 k)
+{
+    const pANTLR3_COMMON_TOKEN token = lookAheadToken(static_cast<pANTLR3_TOKEN_STREAM>(is->super), k);
+    return token ? token->type : ANTLR3_TOKEN_INVALID;
+}
+
+// The tokens of the imaginary nodes of one parse, one per token type. The
+// runtime makes a token for every imaginary node, a quarter of the script's
+// nodes, though all of one type are alike: type, name as text, no line (the
+// node then gives its first child's line). Nothing changes a node's token
+// after the parse, and the runtime shares tokens between nodes itself when
+// it copies a tree, so the nodes of one type share one token.
+struct ImaginaryTokens
+{
+    pANTLR3_COMMON_TOKEN Token[TOKEN_NAME_COUNT] = {};
+    pANTLR3_UINT8 Text[TOKEN_NAME_COUNT] = {};
+};
+
+// The parse running on this thread; the adaptor's calls carry no context.
+thread_local ImaginaryTokens* parseImaginaryTokens = nullptr;
+
+void* createImaginaryNode(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 type, pANTLR3_UINT8 text)
+{
+    ImaginaryTokens* shared = parseImaginaryTokens;
+    if (!shared || type >= TOKEN_NAME_COUNT)
+        return adaptor->create(adaptor, adaptor->createToken(adaptor, type, text));
+    if (!shared->Token[type] || shared->Text[type] != text)
+    {
+        shared->Token[type] = adaptor->createToken(adaptor, type, text);
+        shared->Text[type] = text;
+    }
+    return adaptor->create(adaptor, shared->Token[type]);
+}
+
 struct ParseCall
 {
     pTqScriptParser Parser;
@@ -45,7 +105,10 @@ struct ParseCall
 void parseOnStack(void* arg)
 {
     ParseCall* call = static_cast<ParseCall*>(arg);
+    ImaginaryTokens imaginary;
+    parseImaginaryTokens = &imaginary;
     call->Tree = call->Parser->program(call->Parser).tree;
+    parseImaginaryTokens = nullptr;
 }
 
 // Stack for one parse: the runtime's own frames, plus the frames of every
@@ -56,6 +119,14 @@ void parseOnStack(void* arg)
 // bounds the depth, and the grammar stops past the nesting limit.
 constexpr size_t PARSE_STACK_BASE = 256u << 10;
 constexpr size_t PARSE_STACK_PER_LEVEL = 16u << 10;
+
+// The levels of a syntax tree that are not binary operators, on any path
+// from the root to a leaf, per nesting level passed on the way. The longest
+// run within one nesting level has seven nodes, as in
+// PROGRAM or BLOCK, FOR_CYCLE, STMT_VAR, STMT_ASSIGN, UNARY, IDENT_STMT,
+// and the leaf or the ARRAY_STMT that opens the next level; the figure
+// leaves a margin over it. Binary operators are bounded apart.
+constexpr uint32_t TREE_LEVELS_PER_NESTING = 8;
 
 size_t parseStackNeed(const std::string& bytes)
 {
@@ -144,6 +215,9 @@ const char* TqScriptSource::Build()
         return "Out of memory trying to allocate parser";
     }
     Parser->pParser->rec->displayRecognitionError = displayScriptRecognitionError;
+    Tokens->tstream->_LT = lookAheadToken;
+    Tokens->tstream->istream->_LA = lookAheadType;
+    Parser->adaptor->createTypeText = createImaginaryNode;
     return nullptr;
 }
 
@@ -161,12 +235,28 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
         return nullptr;
     }
     Tree = call.Tree;
-    if (Tree && TqScriptTreeDepth(Tree, TQSCRIPT_MAX_TREE_DEPTH) > TQSCRIPT_MAX_TREE_DEPTH)
+    if (Tree && treeTooDeep())
     {
         TooDeep = true;
         antlr_tq("%s : syntax tree deeper than %d levels", Name.c_str(), TQSCRIPT_MAX_TREE_DEPTH);
     }
     return Tree;
+}
+
+uint32_t TqScriptSource::TreeDepthBound() const
+{
+    if (!Parser) return 0;
+    return Parser->mostOperators + TREE_LEVELS_PER_NESTING * (Parser->deepestLevel + 1);
+}
+
+bool TqScriptSource::treeTooDeep() const
+{
+    // Walking a large tree costs a cache miss or two a node; the bound
+    // spares it for every script that is not close to the limit. After an
+    // error, recovery may have built nodes the bound does not know.
+    if (LexerErrors() == 0 && ParserErrors() == 0 && TreeDepthBound() <= TQSCRIPT_MAX_TREE_DEPTH)
+        return false;
+    return TqScriptTreeDepth(Tree, TQSCRIPT_MAX_TREE_DEPTH) > TQSCRIPT_MAX_TREE_DEPTH;
 }
 
 const char* TqScriptSource::LexerGrammarName() const
@@ -272,6 +362,10 @@ std::string TqScriptRuntimeTreeString(ANTLR3_BASE_TREE_struct* tree)
 
 uint32_t TqScriptTreeDepth(ANTLR3_BASE_TREE_struct* tree, uint32_t limit)
 {
+    // Every node of a fresh tree is visited, most of them no longer in the
+    // cache: the children are read from the runtime's vectors directly, as
+    // its getChildCount and getChild would, without their calls through
+    // each node and vector.
     if (!tree) return 0;
     struct Visit
     {
@@ -279,16 +373,21 @@ uint32_t TqScriptTreeDepth(ANTLR3_BASE_TREE_struct* tree, uint32_t limit)
         uint32_t Depth;
     };
     std::vector<Visit> pending{{tree, 1}};
-    uint32_t deepest = 0;
+    uint32_t deepest = 1;
     while (!pending.empty())
     {
         const Visit v = pending.back();
         pending.pop_back();
-        if (v.Depth > deepest) deepest = v.Depth;
-        if (deepest > limit) return limit + 1;
-        const ANTLR3_UINT32 n = v.Node->getChildCount(v.Node);
-        for (ANTLR3_UINT32 i = 0; i < n; ++i)
-            pending.push_back({static_cast<pANTLR3_BASE_TREE>(v.Node->getChild(v.Node, i)), v.Depth + 1});
+        const pANTLR3_VECTOR children = v.Node->children;
+        if (!children || children->count == 0) continue;
+        const uint32_t depth = v.Depth + 1;
+        if (depth > limit) return limit + 1;
+        if (depth > deepest) deepest = depth;
+        for (ANTLR3_UINT32 i = 0; i < children->count; ++i)
+        {
+            const pANTLR3_BASE_TREE child = static_cast<pANTLR3_BASE_TREE>(children->elements[i].element);
+            if (child->children && child->children->count) pending.push_back({child, depth});
+        }
     }
     return deepest;
 }

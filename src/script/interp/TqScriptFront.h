@@ -47,6 +47,11 @@ public:
     // was not parsed and counts one error.
     bool NoStack = false;
 
+    // A bound on the depth of the tree of an error-free parse, known
+    // without walking the tree: the most binary operators of one statement
+    // and a number of levels for each level of nesting reached.
+    uint32_t TreeDepthBound() const;
+
     uint32_t LexerErrors() const;
     uint32_t ParserErrors() const;
     uint32_t DepthErrors() const { return TooDeep || NoStack ? 1 : 0; }
@@ -71,6 +76,7 @@ public:
 
 private:
     const char* Build();
+    bool treeTooDeep() const;
 };
 
 struct TqScriptToken
