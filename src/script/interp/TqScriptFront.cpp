@@ -2,6 +2,7 @@
 
 #include "AntlrReport.h"
 #include "ParserStack.h"
+#include "TqScriptParseHooks.h"
 #include "TqScriptLimits.h"
 #include "antlr_tq.h"
 
@@ -20,7 +21,6 @@ extern "C" pANTLR3_UINT8 TqScriptParserTokenNames[128];
 namespace
 {
 
-constexpr ANTLR3_UINT32 TOKEN_STREAM_HINT = 1025;
 constexpr uint32_t TOKEN_NAME_COUNT = 128;
 
 std::string text8(pANTLR3_STRING s)
@@ -36,66 +36,6 @@ extern "C" void displayScriptRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer
 }
 static_assert(TQSCRIPT_MAX_NESTING == 256, "the nesting limit's diagnostic names it");
 
-// The parser's lookahead. Every token the parser is given lies on its
-// channel, as the lexer that feeds it makes no hidden tokens; the runtime's
-// own lookahead still steps from the current token to the k-th one by one,
-// reading each token's channel on the way, for every decision that looks
-// ahead. Here the k-th token is read straight from the buffer; the end of
-// the input gives the runtime's end-of-file token, as there.
-pANTLR3_COMMON_TOKEN lookAheadToken(pANTLR3_TOKEN_STREAM ts, ANTLR3_INT32 k)
-{
-    pANTLR3_COMMON_TOKEN_STREAM cts = static_cast<pANTLR3_COMMON_TOKEN_STREAM>(ts->super);
-    if (cts->p == -1) fillBufferExt(cts);
-    if (k < 0)
-    {
-        const ANTLR3_INT32 i = cts->p + k;
-        return i >= 0 ? static_cast<pANTLR3_COMMON_TOKEN>(cts->tokens->elements[i].element) : nullptr;
-    }
-    const ANTLR3_INT32 i = cts->p + (k > 0 ? k - 1 : 0);
-    if (i >= static_cast<ANTLR3_INT32>(ts->istream->cachedSize))
-    {
-        pANTLR3_COMMON_TOKEN eof = &ts->tokenSource->eofToken;
-        eof->setStartIndex(eof, ts->istream->index(ts->istream));
-        eof->setStopIndex(eof, ts->istream->index(ts->istream));
-        return eof;
-    }
-    return static_cast<pANTLR3_COMMON_TOKEN>(cts->tokens->elements[i].element);
-}
-
-ANTLR3_UINT32 lookAheadType(pANTLR3_INT_STREAM is, ANTLR3_INT32 k)
-{
-    const pANTLR3_COMMON_TOKEN token = lookAheadToken(static_cast<pANTLR3_TOKEN_STREAM>(is->super), k);
-    return token ? token->type : ANTLR3_TOKEN_INVALID;
-}
-
-// The tokens of the imaginary nodes of one parse, one per token type. The
-// runtime makes a token for every imaginary node, a quarter of the script's
-// nodes, though all of one type are alike: type, name as text, no line (the
-// node then gives its first child's line). Nothing changes a node's token
-// after the parse, and the runtime shares tokens between nodes itself when
-// it copies a tree, so the nodes of one type share one token.
-struct ImaginaryTokens
-{
-    pANTLR3_COMMON_TOKEN Token[TOKEN_NAME_COUNT] = {};
-    pANTLR3_UINT8 Text[TOKEN_NAME_COUNT] = {};
-};
-
-// The parse running on this thread; the adaptor's calls carry no context.
-thread_local ImaginaryTokens* parseImaginaryTokens = nullptr;
-
-void* createImaginaryNode(pANTLR3_BASE_TREE_ADAPTOR adaptor, ANTLR3_UINT32 type, pANTLR3_UINT8 text)
-{
-    ImaginaryTokens* shared = parseImaginaryTokens;
-    if (!shared || type >= TOKEN_NAME_COUNT)
-        return adaptor->create(adaptor, adaptor->createToken(adaptor, type, text));
-    if (!shared->Token[type] || shared->Text[type] != text)
-    {
-        shared->Token[type] = adaptor->createToken(adaptor, type, text);
-        shared->Text[type] = text;
-    }
-    return adaptor->create(adaptor, shared->Token[type]);
-}
-
 struct ParseCall
 {
     pTqScriptParser Parser;
@@ -105,10 +45,7 @@ struct ParseCall
 void parseOnStack(void* arg)
 {
     ParseCall* call = static_cast<ParseCall*>(arg);
-    ImaginaryTokens imaginary;
-    parseImaginaryTokens = &imaginary;
-    call->Tree = call->Parser->program(call->Parser).tree;
-    parseImaginaryTokens = nullptr;
+    call->Tree = TqScriptParseProgram(call->Parser);
 }
 
 // Stack for one parse: the runtime's own frames, plus the frames of every
@@ -117,8 +54,7 @@ void parseOnStack(void* arg)
 // recovery; the figure leaves a wide margin over what the sanitizer build
 // was measured to take. A level needs an opening bracket, so their number
 // bounds the depth, and the grammar stops past the nesting limit.
-constexpr size_t PARSE_STACK_BASE = 256u << 10;
-constexpr size_t PARSE_STACK_PER_LEVEL = 16u << 10;
+constexpr AntlrParseStack PARSE_STACK{256u << 10, 16u << 10, TQSCRIPT_MAX_NESTING + 1, "({["};
 
 // The levels of a syntax tree that are not binary operators, on any path
 // from the root to a leaf, per nesting level passed on the way. The longest
@@ -128,21 +64,42 @@ constexpr size_t PARSE_STACK_PER_LEVEL = 16u << 10;
 // leaves a margin over it. Binary operators are bounded apart.
 constexpr uint32_t TREE_LEVELS_PER_NESTING = 8;
 
-size_t parseStackNeed(const std::string& bytes)
+AntlrRecognizer newLexer(pANTLR3_INPUT_STREAM input, pANTLR3_TOKEN_SOURCE* source)
 {
-    size_t levels = 0;
-    for (size_t i = 0; i < bytes.size() && levels <= TQSCRIPT_MAX_NESTING; ++i)
-        levels += bytes[i] == '(' || bytes[i] == '{' || bytes[i] == '[';
-    return PARSE_STACK_BASE + levels * PARSE_STACK_PER_LEVEL;
+    const pTqScriptLexer lexer = TqScriptLexerNew(input);
+    if (!lexer) return {};
+    *source = TOKENSOURCE(lexer);
+    return {lexer,
+            [](void* context)
+            { static_cast<pTqScriptLexer>(context)->free(static_cast<pTqScriptLexer>(context)); },
+            lexer->pLexer->rec};
+}
+
+AntlrRecognizer newParser(pANTLR3_COMMON_TOKEN_STREAM tokens)
+{
+    const pTqScriptParser parser = TqScriptParserNew(tokens);
+    if (!parser) return {};
+    return {parser,
+            [](void* context)
+            { static_cast<pTqScriptParser>(context)->free(static_cast<pTqScriptParser>(context)); },
+            parser->pParser->rec};
 }
 
 } // namespace
 
 const char* TqScriptTokenName(uint32_t type)
 {
-    if (type == ANTLR3_TOKEN_EOF) return "<EOF>";
-    if (type >= TOKEN_NAME_COUNT) return "<unknown>";
-    return reinterpret_cast<const char*>(TqScriptParserTokenNames[type]);
+    return AntlrTokenName(TqScriptParserTokenNames, TOKEN_NAME_COUNT, type);
+}
+
+TqScriptLexer_Ctx_struct* TqScriptSource::Lexer() const
+{
+    return static_cast<pTqScriptLexer>(Recognizers.Lexer.Context);
+}
+
+TqScriptParser_Ctx_struct* TqScriptSource::Parser() const
+{
+    return static_cast<pTqScriptParser>(Recognizers.Parser.Context);
 }
 
 TqScriptSource::~TqScriptSource()
@@ -154,14 +111,7 @@ void TqScriptSource::Close()
 {
     // The tree's nodes belong to the parser and their tokens to the lexer;
     // both read the input stream's bytes.
-    if (Parser) Parser->free(Parser);
-    if (Tokens) Tokens->free(Tokens);
-    if (Lexer) Lexer->free(Lexer);
-    if (Input) Input->close(Input);
-    Parser = nullptr;
-    Tokens = nullptr;
-    Lexer = nullptr;
-    Input = nullptr;
+    Recognizers.Close();
     Tree = nullptr;
     TooDeep = false;
     NoStack = false;
@@ -189,35 +139,12 @@ const char* TqScriptSource::Build()
     // The stream counts in 32 bits.
     if (Bytes.size() > static_cast<size_t>(TQSCRIPT_MAX_FILE_BYTES)) return "Script is too large";
     // The stream reads the bytes in place; they stay in Bytes until Close.
-    Input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(Bytes.data()), ANTLR3_ENC_8BIT,
-                                  static_cast<ANTLR3_UINT32>(Bytes.size()),
-                                  reinterpret_cast<pANTLR3_UINT8>(Name.data()));
-    if (!Input) return "Input stream error";
-    Lexer = TqScriptLexerNew(Input);
-    if (!Lexer)
-    {
-        Close();
-        return "Unable to create the lexer due to malloc() failure";
-    }
-    Lexer->pLexer->rec->displayRecognitionError = displayScriptRecognitionError;
+    if (const char* failed = Recognizers.Open(Bytes.data(), static_cast<uint32_t>(Bytes.size()), Name.c_str(),
+                                              newLexer, newParser, displayScriptRecognitionError))
+        return failed;
     // The parser never sees blanks and comments; they are not even made.
-    Lexer->dropHidden = ANTLR3_TRUE;
-    Tokens = antlr3CommonTokenStreamSourceNew(TOKEN_STREAM_HINT, TOKENSOURCE(Lexer));
-    if (!Tokens)
-    {
-        Close();
-        return "Out of memory trying to allocate token stream";
-    }
-    Parser = TqScriptParserNew(Tokens);
-    if (!Parser)
-    {
-        Close();
-        return "Out of memory trying to allocate parser";
-    }
-    Parser->pParser->rec->displayRecognitionError = displayScriptRecognitionError;
-    Tokens->tstream->_LT = lookAheadToken;
-    Tokens->tstream->istream->_LA = lookAheadType;
-    Parser->adaptor->createTypeText = createImaginaryNode;
+    Lexer()->dropHidden = ANTLR3_TRUE;
+    TqScriptInstallParseHooks(Parser(), Recognizers.Tokens);
     return nullptr;
 }
 
@@ -226,9 +153,9 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
     Tree = nullptr;
     TooDeep = false;
     NoStack = false;
-    if (!Parser) return nullptr;
-    ParseCall call{Parser, nullptr};
-    if (!ParserStackRun(parseStackNeed(Bytes), parseOnStack, &call))
+    if (!Parser()) return nullptr;
+    ParseCall call{Parser(), nullptr};
+    if (!ParserStackRun(PARSE_STACK.Need(Bytes.data(), Bytes.size()), parseOnStack, &call))
     {
         NoStack = true;
         antlr_tq("%s : no stack for a script nested this deep", Name.c_str());
@@ -245,8 +172,9 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
 
 uint32_t TqScriptSource::TreeDepthBound() const
 {
-    if (!Parser) return 0;
-    return Parser->mostOperators + TREE_LEVELS_PER_NESTING * (Parser->deepestLevel + 1);
+    const pTqScriptParser parser = Parser();
+    if (!parser) return 0;
+    return parser->mostOperators + TREE_LEVELS_PER_NESTING * (parser->deepestLevel + 1);
 }
 
 bool TqScriptSource::treeTooDeep() const
@@ -261,22 +189,22 @@ bool TqScriptSource::treeTooDeep() const
 
 const char* TqScriptSource::LexerGrammarName() const
 {
-    return Lexer ? Lexer->getGrammarFileName() : "";
+    return Lexer() ? Lexer()->getGrammarFileName() : "";
 }
 
 const char* TqScriptSource::ParserGrammarName() const
 {
-    return Parser ? Parser->getGrammarFileName() : "";
+    return Parser() ? Parser()->getGrammarFileName() : "";
 }
 
 uint32_t TqScriptSource::LexerErrors() const
 {
-    return Lexer ? Lexer->pLexer->rec->state->errorCount : 0;
+    return Recognizers.LexerErrors();
 }
 
 uint32_t TqScriptSource::ParserErrors() const
 {
-    return Parser ? Parser->pParser->rec->state->errorCount : 0;
+    return Recognizers.ParserErrors();
 }
 
 uint32_t TqScriptSource::Errors() const
@@ -289,8 +217,8 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     std::vector<TqScriptToken> tokens;
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return tokens;
-    source.Lexer->dropHidden = ANTLR3_FALSE;
-    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
+    source.Lexer()->dropHidden = ANTLR3_FALSE;
+    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer());
     for (;;)
     {
         pANTLR3_COMMON_TOKEN t = ts->nextToken(ts);
@@ -305,8 +233,8 @@ size_t TqScriptLexCount(const std::string& bytes, bool hidden)
 {
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return 0;
-    source.Lexer->dropHidden = hidden ? ANTLR3_FALSE : ANTLR3_TRUE;
-    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
+    source.Lexer()->dropHidden = hidden ? ANTLR3_FALSE : ANTLR3_TRUE;
+    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer());
     size_t count = 0;
     for (pANTLR3_COMMON_TOKEN t = ts->nextToken(ts); t && t->type != ANTLR3_TOKEN_EOF; t = ts->nextToken(ts))
         ++count;
