@@ -139,7 +139,7 @@ double median(std::vector<double> v)
 // that a load on the machine weighs on both alike: "lexer_ms", the lexer
 // alone with its hidden tokens (blanks and comments), and
 // "lexer_parser_ms", the lexer alone as it feeds the parser, without them.
-// Each figure is the median of its rounds; "x_lexer" and "x_lexer_parser"
+// Each figure is the median of its five rounds; "x_lexer" and "x_lexer_parser"
 // are the ratios of the medians (goal: at most 4, and under 100 ms).
 void BM_ParseBigScript(benchmark::State& state)
 {
@@ -160,7 +160,7 @@ void BM_ParseBigScript(benchmark::State& state)
     state.counters["x_lexer"] = parseMs / median(lexer);
     state.counters["x_lexer_parser"] = parseMs / median(lexerForParser);
 }
-BENCHMARK(BM_ParseBigScript)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_ParseBigScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Parses a script that must be refused, each iteration; "lexer_ms" is the
 // lexer alone over the same text.

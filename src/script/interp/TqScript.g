@@ -109,6 +109,17 @@ static void tqScriptSkipToEnd(pTqScriptParser ctx)
 // leaves at once instead.
 #define TQSCRIPT_LEAVE_ON_ERROR(exitLabel) if (HASEXCEPTION()) { tqScriptSkipToEnd(ctx); goto exitLabel; }
 
+// An imaginary node over the node of a token that becomes the rule's root,
+// as a rewrite to ^(TYPE token ...) builds it.
+static pANTLR3_BASE_TREE tqScriptImaginaryRoot(pTqScriptParser ctx, pANTLR3_BASE_TREE root, ANTLR3_UINT32 type,
+                                               const char* name, pANTLR3_COMMON_TOKEN token)
+{
+    pANTLR3_BASE_TREE_ADAPTOR adaptor = ctx->adaptor;
+    pANTLR3_BASE_TREE node = (pANTLR3_BASE_TREE)adaptor->createTypeText(adaptor, type, (pANTLR3_UINT8)name);
+    adaptor->addChild(adaptor, node, adaptor->create(adaptor, token));
+    return (pANTLR3_BASE_TREE)adaptor->becomeRoot(adaptor, node, root);
+}
+
 static void tqScriptCloseLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN opened)
 {
     if (opened)
@@ -406,8 +417,10 @@ var_decl
     | array_assign_stmt
     ;
 
+// The most frequent rule, built without the runtime's rewrite streams:
+// the tree of -> ^(IDENT_STMT IDENT array_tail?).
 ident_and_array
-    : IDENT array_tail? -> ^(IDENT_STMT IDENT array_tail?)
+    : id=IDENT! { root_0 = tqScriptImaginaryRoot(ctx, root_0, IDENT_STMT, "IDENT_STMT", $id); } array_tail?
     ;
 
 array_tail
