@@ -9,6 +9,8 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+class QComboBox;
+class TabTable;
 class TqTable;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
@@ -47,6 +49,25 @@ public:
     // Set by "Jump to end": the view follows the end of a growing table
     // until a click into it clears the flag.
     bool AtEnd = true;
+
+    // The graph link: the table tab a graph tab shows (null for any other
+    // tab), cleared when that table tab goes first.
+    TabTable* SourceTab = nullptr;
+    // Closes this tab through the tab bar that holds it, asking first when
+    // it is changed; a tab in no tab bar stays open.
+    void CloseSatellites();
+    // The counters of the tab's informer; the toolbar's part fills it in.
+    virtual void RecalculateLocalInformer();
+
+    // The document's changed state in its title: a trailing "*" while the
+    // table's records or marks differ from its file, none after a save.
+    void CheckWasEditForAsterisk();
+    // Parts of the tab that later parts build (empty until then): the nine
+    // toolbars with the find box, the side panes, the pinned phrases.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void createPaneDocks();
+    void RestorePinnedPhrases();
+    QComboBox* FindComboBox = nullptr;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -180,6 +201,20 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
+    // The find box's history entry chosen (the quick search's part).
+    virtual void SearchHistoryCurIndexChanged(int index);
+
+public:
+    // The idle step's state and calls (tabperf). The change counters last
+    // seen by the idle step, and the row last synchronised into the panes.
+    uint64_t SeenSelectionChanges = 0;
+    uint64_t SeenBookmarkChanges = 0;
+    int SyncedRow = -1;
+    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
+    // tab base's changed state bring theirs: the outline rebuild, which
+    // gives the rows of the last pinned phrase, and the title's asterisk.
+    virtual int RefreshOutlineTable();
+    virtual void CheckWasEditForAsterisk();
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other
@@ -188,5 +223,7 @@ protected:
 
 private:
     void PrevConstruct();
+    // A graph tab going first gives its table tab back its plain role.
+    void ForgetSourceTab();
     const char* TableName() const;
 };
