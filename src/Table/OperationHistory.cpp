@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-const char* const OperationHistory::Names[OpCount] = {"Select",
+const char* const OperationHistory::Names[OP_COUNT] = {"Select",
                                                        "Deselect",
                                                        "Select by expression",
                                                        "Select All",
@@ -25,7 +25,7 @@ const char* const OperationHistory::Names[OpCount] = {"Select",
 
 bool HistoryRing::Merges(unsigned code) const
 {
-    return (code == OpSelect || code == OpDeselect) && Count > 0 && Slots[NewestSlot()].Code == code;
+    return (code == OP_SELECT || code == OP_DESELECT) && Count > 0 && Slots[NewestSlot()].Code == code;
 }
 
 bool HistoryRing::Record(const HistoryOperation& operation)
@@ -60,21 +60,21 @@ const std::vector<int>& OperationHistory::DetailKinds(unsigned code)
     static const std::vector<int> row{DETAIL_ROW};
     switch (code)
     {
-        case OpSelect:
+        case OP_SELECT:
             return select;
-        case OpDeselect:
+        case OP_DESELECT:
             return deselect;
-        case OpSelectByExpression:
-        case OpPin:
+        case OP_SELECT_BY_EXPRESSION:
+        case OP_PIN:
             return colouredPhrase;
-        case OpSelectAll:
+        case OP_SELECT_ALL:
             return colour;
-        case OpUnpin:
-        case OpFilter:
-        case OpBookmarkByExpression:
+        case OP_UNPIN:
+        case OP_FILTER:
+        case OP_BOOKMARK_BY_EXPRESSION:
             return phrase;
-        case OpBookmark:
-        case OpClearBookmark:
+        case OP_BOOKMARK:
+        case OP_CLEAR_BOOKMARK:
             return row;
         default:
             return none;
@@ -216,7 +216,7 @@ void OperationHistory::SetAllExpanded(bool expanded)
 QString OperationHistory::OperationText(int operation) const
 {
     const HistoryOperation& op = Operation(operation);
-    QString text = QString::fromLatin1(op.Code < OpCount ? Names[op.Code] : "");
+    QString text = QString::fromLatin1(op.Code < OP_COUNT ? Names[op.Code] : "");
     text += '\n';
     for (int kind : DetailKinds(op.Code))
         text += DetailItem(op, kind).CopyText() + '\n';
@@ -246,7 +246,7 @@ QVariant OperationHistory::data(const QModelIndex& index, int role) const
     const HistoryOperation& op = entry.Op;
     if (detail < 0)
     {
-        const QString name = QString::fromLatin1(op.Code < OpCount ? Names[op.Code] : "");
+        const QString name = QString::fromLatin1(op.Code < OP_COUNT ? Names[op.Code] : "");
         switch (role)
         {
             case Qt::DisplayRole:

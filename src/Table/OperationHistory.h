@@ -22,22 +22,22 @@
 // The operation codes; the names are OperationHistory::Names.
 enum SaveOperation : unsigned
 {
-    OpSelect = 0,
-    OpDeselect = 1,
-    OpSelectByExpression = 2,
-    OpSelectAll = 3,
-    OpClearSelections = 4,
-    OpPin = 5,
-    OpUnpin = 6,
-    OpFilter = 7,
-    OpFilterSelected = 8,
-    OpManualFilter = 9,
-    OpClearFilter = 10,
-    OpBookmark = 11,
-    OpBookmarkByExpression = 12,
-    OpClearBookmark = 13,
-    OpClearAllBookmarks = 14,
-    OpCount = 15
+    OP_SELECT = 0,
+    OP_DESELECT = 1,
+    OP_SELECT_BY_EXPRESSION = 2,
+    OP_SELECT_ALL = 3,
+    OP_CLEAR_SELECTIONS = 4,
+    OP_PIN = 5,
+    OP_UNPIN = 6,
+    OP_FILTER = 7,
+    OP_FILTER_SELECTED = 8,
+    OP_MANUAL_FILTER = 9,
+    OP_CLEAR_FILTER = 10,
+    OP_BOOKMARK = 11,
+    OP_BOOKMARK_BY_EXPRESSION = 12,
+    OP_CLEAR_BOOKMARK = 13,
+    OP_CLEAR_ALL_BOOKMARKS = 14,
+    OP_COUNT = 15
 };
 
 // The kinds of detail lines, indices into PrefGlobal::HistoryElementsNames.
@@ -103,7 +103,7 @@ class OperationHistory : public QAbstractListModel
     Q_OBJECT
 
 public:
-    static const char* const Names[OpCount];
+    static const char* const Names[OP_COUNT];
 
     enum Roles
     {

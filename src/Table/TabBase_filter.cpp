@@ -124,7 +124,7 @@ void TabBase::FilterByCond()
         if (!TableGuard(*this, "FilterByCond", [&] { count = search.SearchFilterOn(*Table); })) count = -1;
         AskPostFilter(count, total);
         const ScriptLogicalExpParser* expression = search.SearchExpr;
-        SaveOpearation(OpFilter, expression ? expression->Text() : nullptr, nullptr,
+        SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
                        expression ? expression->GetMode() : 0, expression && expression->MatchCase() ? 1 : 0,
                        0);
         AfterFilter();
@@ -133,7 +133,7 @@ void TabBase::FilterByCond()
     if (!AskPreFilter(true)) return;
     // the table insists on a filter being on
     if (Table->FilterOn) TableGuard(*this, "FilterByCond", [&] { Table->ClearFilter(); });
-    SaveOpearation(OpClearFilter, nullptr, nullptr, 0, 0, 0);
+    SaveOpearation(OP_CLEAR_FILTER, nullptr, nullptr, 0, 0, 0);
     AfterFilter();
 }
 
@@ -157,7 +157,7 @@ void TabBase::BookmarkByCond()
         return;
     }
     const ScriptLogicalExpParser* expression = search.SearchExpr;
-    SaveOpearation(OpBookmarkByExpression, expression ? expression->Text() : nullptr, nullptr,
+    SaveOpearation(OP_BOOKMARK_BY_EXPRESSION, expression ? expression->Text() : nullptr, nullptr,
                    expression ? expression->GetMode() : 0, expression && expression->MatchCase() ? 1 : 0, 0);
     ShellServices::PrintToStatusBar(QStringLiteral("%1 bookmarks is set").arg(count), false);
     RecalculatePressedButtons();

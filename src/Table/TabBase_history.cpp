@@ -24,15 +24,15 @@ constexpr int RepeatCommand = 123;
 
 bool hasPhrase(unsigned code)
 {
-    return code == OpSelectByExpression || code == OpPin || code == OpUnpin || code == OpFilter ||
-           code == OpBookmarkByExpression;
+    return code == OP_SELECT_BY_EXPRESSION || code == OP_PIN || code == OP_UNPIN || code == OP_FILTER ||
+           code == OP_BOOKMARK_BY_EXPRESSION;
 }
 
 // Codes whose menu offers "Copy All" but no "Repeat".
 bool notRepeatable(unsigned code)
 {
-    return code == OpSelect || code == OpDeselect || code == OpManualFilter || code == OpBookmark ||
-           code == OpClearBookmark;
+    return code == OP_SELECT || code == OP_DESELECT || code == OP_MANUAL_FILTER || code == OP_BOOKMARK ||
+           code == OP_CLEAR_BOOKMARK;
 }
 
 void setChecked(QAction* action, bool on)
@@ -97,17 +97,17 @@ bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
 {
     switch (code)
     {
-        case OpClearSelections:
+        case OP_CLEAR_SELECTIONS:
             return Table->NumSelected > 0;
-        case OpPin:
+        case OP_PIN:
             return !PinnedPhraseOf(phrase);
-        case OpUnpin:
+        case OP_UNPIN:
             return PinnedPhraseOf(phrase) != nullptr;
-        case OpFilter:
+        case OP_FILTER:
             return !Table->FilterOn;
-        case OpFilterSelected:
+        case OP_FILTER_SELECTED:
             return !Table->FilterOn && Table->NumSelected > 0;
-        case OpClearFilter:
+        case OP_CLEAR_FILTER:
             return Table->FilterOn;
         default:
             return true;
@@ -135,7 +135,7 @@ void TabBase::HistoryCustomMenuRequested(QPoint pos)
     if (hasPhrase(code))
     {
         HistorySearch.Text = phrase;
-        if (code != OpUnpin)
+        if (code != OP_UNPIN)
         {
             HistorySearch.Mode = RepeatMode(op.From);
             HistorySearch.MatchCase = op.To != 0;
@@ -191,7 +191,7 @@ void TabBase::ReplayInHistory()
     const QString phrase = phrased ? ShellServices::FromEngine(op.Text1.constData()) : QString();
     const int mode = phrased ? RepeatMode(op.From) : 1;
     const bool matchCase = phrased && op.To != 0;
-    const bool coloured = op.Code == OpSelectByExpression || op.Code == OpPin || op.Code == OpSelectAll;
+    const bool coloured = op.Code == OP_SELECT_BY_EXPRESSION || op.Code == OP_PIN || op.Code == OP_SELECT_ALL;
     ReplayOperation(op.Code, phrase, matchCase, mode,
                     coloured ? QColor::fromRgb(op.Colour & 0xFFFFFFu) : QColor());
 }
@@ -204,41 +204,41 @@ void TabBase::ReplayOperation(unsigned code, const QString& phrase, bool matchCa
     if (hasPhrase(code) && !AddStringToSearchHistory(phrase, matchCase, mode)) return;
     switch (code)
     {
-        case OpSelectByExpression:
+        case OP_SELECT_BY_EXPRESSION:
             setChecked(Action(SelectCommand), true);
             if (colour.isValid()) Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
             SelectByCond();
             break;
-        case OpSelectAll:
+        case OP_SELECT_ALL:
             if (colour.isValid()) Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
             SelectAll();
             break;
-        case OpClearSelections:
+        case OP_CLEAR_SELECTIONS:
             setChecked(Action(SelectCommand), false);
             SelectByCond();
             break;
-        case OpPin:
+        case OP_PIN:
             if (colour.isValid()) Prefs.ColorHighlight = colour.rgb() & 0xFFFFFFu;
             PinPhrase(1);
             break;
-        case OpUnpin:
+        case OP_UNPIN:
             PinPhrase(0);
             break;
-        case OpFilter:
+        case OP_FILTER:
             setChecked(Action(FilterCommand), true);
             FilterByCond();
             break;
-        case OpFilterSelected:
+        case OP_FILTER_SELECTED:
             FilterSelected();
             break;
-        case OpClearFilter:
+        case OP_CLEAR_FILTER:
             setChecked(Action(FilterCommand), false);
             FilterByCond();
             break;
-        case OpBookmarkByExpression:
+        case OP_BOOKMARK_BY_EXPRESSION:
             BookmarkByCond();
             break;
-        case OpClearAllBookmarks:
+        case OP_CLEAR_ALL_BOOKMARKS:
             ClearBookmarks();
             break;
         default:

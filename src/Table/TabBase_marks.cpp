@@ -59,7 +59,7 @@ void TabBase::SetTableBookmark(int row, bool on)
     if (row < 0 || row >= ViewRows()) return;
     if (((*Table)[row].Bkmark != nullptr) == on) return;
     if (!TableGuard(*this, "SetTableBookmark", [&] { Table->BookmarkSet(row, on); })) return;
-    SaveOpearation(on ? OpBookmark : OpClearBookmark, nullptr, nullptr, row, 0, 0);
+    SaveOpearation(on ? OP_BOOKMARK : OP_CLEAR_BOOKMARK, nullptr, nullptr, row, 0, 0);
     ShellServices::PrintToStatusBar(
         QStringLiteral("Bookmark %1 at row %2").arg(on ? "added" : "removed").arg(int64_t{row} + 1), false);
 }
@@ -78,7 +78,7 @@ void TabBase::ClearBookmarks()
     QAction* bookmark = Action(BookmarkCommand);
     if (bookmark && bookmark->isChecked()) bookmark->setChecked(false);
     TableGuard(*this, "ClearBookmarks", [&] { Table->ClearBookmarks(); });
-    SaveOpearation(OpClearAllBookmarks, nullptr, nullptr, 0, 0, 0);
+    SaveOpearation(OP_CLEAR_ALL_BOOKMARKS, nullptr, nullptr, 0, 0, 0);
     RecalculatePressedButtons();
     UpdateBase();
 }

@@ -14,7 +14,7 @@
 void TabTable::SelectAll()
 {
     if (!TableGuard(*this, "SelectAll", [&] { Table->SelectAll(Prefs.ColorSelect); })) return;
-    SaveOpearation(OpSelectAll, nullptr, nullptr, 0, 0, Prefs.ColorSelect);
+    SaveOpearation(OP_SELECT_ALL, nullptr, nullptr, 0, 0, Prefs.ColorSelect);
     RecalculateLocalInformer();
     UpdateBase();
 }
@@ -22,7 +22,7 @@ void TabTable::SelectAll()
 void TabTable::ClearSelection()
 {
     if (!TableGuard(*this, "ClearSelection", [&] { Table->ClearSelections(); })) return;
-    SaveOpearation(OpClearSelections, nullptr, nullptr, 0, 0, 0);
+    SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
     RecalculateLocalInformer();
     UpdateBase();
 }
@@ -41,7 +41,7 @@ void TabTable::FilterSelected()
     const int total = ViewRows();
     int count = -1;
     if (!TableGuard(*this, "FilterSelected", [&] { count = Table->Selected2Filter(); })) count = -1;
-    SaveOpearation(OpFilterSelected, nullptr, nullptr, 0, 0, 0);
+    SaveOpearation(OP_FILTER_SELECTED, nullptr, nullptr, 0, 0, 0);
     AskPostFilter(count, total);
     AfterFilter(this);
 }

@@ -62,7 +62,7 @@ TEST(HistoryRing, TheHundredAndFirstOverwritesTheOldestAndHeadWraps)
     EXPECT_EQ(ring.Count, 0);
     for (int i = 0; i < 101; ++i)
     {
-        EXPECT_FALSE(ring.Record(op(OpBookmark, i)));
+        EXPECT_FALSE(ring.Record(op(OP_BOOKMARK, i)));
         EXPECT_EQ(ring.Head, (i + 1) % 100) << i;
         EXPECT_EQ(ring.Count, std::min(i + 1, 100)) << i;
     }
@@ -75,17 +75,17 @@ TEST(HistoryRing, AfterAWrapTheMergeComparesSlot99)
 {
     HistoryRing ring;
     for (int i = 0; i < 99; ++i)
-        ring.Record(op(OpBookmark, i));
-    ring.Record(op(OpSelect, 5, 6, 0xFF0000));
+        ring.Record(op(OP_BOOKMARK, i));
+    ring.Record(op(OP_SELECT, 5, 6, 0xFF0000));
     ASSERT_EQ(ring.Head, 0);
     ASSERT_EQ(ring.Count, 100);
-    EXPECT_TRUE(ring.Record(op(OpSelect, 5, 9, 0x00FF00)));
+    EXPECT_TRUE(ring.Record(op(OP_SELECT, 5, 9, 0x00FF00)));
     EXPECT_EQ(ring.Head, 0);
     EXPECT_EQ(ring.Count, 100);
     EXPECT_EQ(ring.Slot(99).To, 9);
     EXPECT_EQ(ring.Slot(99).Colour, 0x00FF00u);
     // a Deselect is another kind: it takes the next slot
-    EXPECT_FALSE(ring.Record(op(OpDeselect, 5, 5)));
+    EXPECT_FALSE(ring.Record(op(OP_DESELECT, 5, 5)));
     EXPECT_EQ(ring.Head, 1);
 }
 
@@ -95,14 +95,14 @@ TEST(OperationHistory, SelectMergesOnlyWithASelectAndTheTreeKeepsEveryOperation)
     auto tab = tabOver(tableOf(3));
     OperationHistory& history = tab->History();
     QAbstractItemModelTester tester(&history, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    record(*tab, op(OpDeselect, 1, 1));
-    record(*tab, op(OpSelect, 2, 3, 0xFF0000));
-    record(*tab, op(OpSelect, 2, 7, 0x00FF00));
+    record(*tab, op(OP_DESELECT, 1, 1));
+    record(*tab, op(OP_SELECT, 2, 3, 0xFF0000));
+    record(*tab, op(OP_SELECT, 2, 7, 0x00FF00));
     EXPECT_EQ(history.Operations(), 2);
     EXPECT_EQ(rowsOf(history),
               (QStringList{"Select", "   Last row: 8", "   Color: #00FF00", "Deselect", "   Last row: 2"}));
     for (int i = 0; i < 250; ++i)
-        record(*tab, op(OpClearBookmark, i));
+        record(*tab, op(OP_CLEAR_BOOKMARK, i));
     EXPECT_EQ(history.Operations(), 252);
     EXPECT_EQ(history.Ring().Count, 100);
     EXPECT_EQ(history.Ring().Head, 52);
@@ -116,27 +116,27 @@ TEST(OperationHistory, DetailLinesOfEveryCode)
         HistoryOperation Op;
         const char* Text;
     } cases[] = {
-        {op(OpSelect, 4, 9, 0x00ABCDEF), "Select\n   Last row: 10\n   Color: #ABCDEF\n"},
-        {op(OpDeselect, 0, 0), "Deselect\n   Last row: 1\n"},
-        {op(OpSelectByExpression, 3, 0, 0x0000FF, "TID==5 && LEVEL>2"),
+        {op(OP_SELECT, 4, 9, 0x00ABCDEF), "Select\n   Last row: 10\n   Color: #ABCDEF\n"},
+        {op(OP_DESELECT, 0, 0), "Deselect\n   Last row: 1\n"},
+        {op(OP_SELECT_BY_EXPRESSION, 3, 0, 0x0000FF, "TID==5 && LEVEL>2"),
          "Select by expression\n   Expression: TID==5 && LEVEL>2\n   Complex mode: Yes\n   Match case: No\n"
          "   Color: #0000FF\n"},
-        {op(OpSelectAll, 0, 0, 0xFFFF00), "Select All\n   Color: #FFFF00\n"},
-        {op(OpClearSelections), "Clear Selections\n"},
-        {op(OpPin, 0, 1, 0x00B4B4, "err"),
+        {op(OP_SELECT_ALL, 0, 0, 0xFFFF00), "Select All\n   Color: #FFFF00\n"},
+        {op(OP_CLEAR_SELECTIONS), "Clear Selections\n"},
+        {op(OP_PIN, 0, 1, 0x00B4B4, "err"),
          "Pin\n   Expression: err\n   Complex mode: No\n   Match case: Yes\n   Color: #00B4B4\n"},
-        {op(OpUnpin, 1, 1, 0, "err"),
+        {op(OP_UNPIN, 1, 1, 0, "err"),
          "Unpin\n   Expression: err\n   Complex mode: Yes\n   Match case: Yes\n"},
-        {op(OpFilter, 0, 1, 0, "row 1"),
+        {op(OP_FILTER, 0, 1, 0, "row 1"),
          "Filter\n   Expression: row 1\n   Complex mode: No\n   Match case: Yes\n"},
-        {op(OpFilterSelected), "Filter Selected\n"},
-        {op(OpManualFilter), "Manual Filter\n"},
-        {op(OpClearFilter), "Clear Filter\n"},
-        {op(OpBookmark, 7), "Bookmark\n   Row: 8\n"},
-        {op(OpBookmarkByExpression, 4, 0, 0, "a"),
+        {op(OP_FILTER_SELECTED), "Filter Selected\n"},
+        {op(OP_MANUAL_FILTER), "Manual Filter\n"},
+        {op(OP_CLEAR_FILTER), "Clear Filter\n"},
+        {op(OP_BOOKMARK, 7), "Bookmark\n   Row: 8\n"},
+        {op(OP_BOOKMARK_BY_EXPRESSION, 4, 0, 0, "a"),
          "Bookmark by expression\n   Expression: a\n   Complex mode: Yes\n   Match case: No\n"},
-        {op(OpClearBookmark, 0), "Clear Bookmark\n   Row: 1\n"},
-        {op(OpClearAllBookmarks), "Clear All Bookmarks\n"},
+        {op(OP_CLEAR_BOOKMARK, 0), "Clear Bookmark\n   Row: 1\n"},
+        {op(OP_CLEAR_ALL_BOOKMARKS), "Clear All Bookmarks\n"},
     };
     for (const auto& c : cases)
     {
@@ -151,14 +151,14 @@ TEST(OperationHistory, DetailLinesOfEveryCode)
 TEST(OperationHistory, DetailLinesKeepTheZeroBasedRowAndTheColour)
 {
     OperationHistory history;
-    history.Record(op(OpSelect, 4, 9, 0xABCDEF), true);
+    history.Record(op(OP_SELECT, 4, 9, 0xABCDEF), true);
     EXPECT_EQ(history.data(history.index(1), OperationHistory::ShownValueRole).toString(), "10");
     EXPECT_EQ(history.data(history.index(1), OperationHistory::ValueRole).toInt(), 4);
     EXPECT_EQ(history.data(history.index(2), OperationHistory::ValueRole).toUInt(), 0xABCDEFu);
     EXPECT_EQ(history.data(history.index(2), OperationHistory::ColourRole).value<QColor>(),
               QColor(0xAB, 0xCD, 0xEF));
     // the value of a line without a colour is shown in bold: it has none
-    history.Record(op(OpBookmark, 3), true);
+    history.Record(op(OP_BOOKMARK, 3), true);
     EXPECT_FALSE(history.data(history.index(1), OperationHistory::ColourRole).isValid());
 }
 
@@ -166,8 +166,8 @@ TEST(OperationHistory, LongAndNonUtf8TextsAreKeptWhole)
 {
     OperationHistory history;
     const std::string long1099(1099, 'x');
-    history.Record(op(OpFilter, 0, 0, 0, long1099.c_str()), true);
-    history.Record(op(OpPin, 1, 0, 0x102030, "caf\xe9 \xff"), true);
+    history.Record(op(OP_FILTER, 0, 0, 0, long1099.c_str()), true);
+    history.Record(op(OP_PIN, 1, 0, 0x102030, "caf\xe9 \xff"), true);
     EXPECT_EQ(history.data(history.index(1), OperationHistory::ShownValueRole).toString(),
               QString::fromLatin1("caf\xe9 \xff"));
     EXPECT_EQ(history.data(history.index(6), OperationHistory::ShownValueRole).toString().size(), 1099);
@@ -181,9 +181,9 @@ TEST(OperationHistory, ExpansionIsAFlagOfTheOperation)
     auto tab = tabOver(tableOf(3));
     OperationHistory& history = tab->History();
     QAbstractItemModelTester tester(&history, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    record(*tab, op(OpFilter, 0, 0, 0, "row"));
+    record(*tab, op(OP_FILTER, 0, 0, 0, "row"));
     tab->Action(118)->setChecked(true); // new operations come collapsed
-    record(*tab, op(OpBookmark, 1));
+    record(*tab, op(OP_BOOKMARK, 1));
     EXPECT_EQ(rowsOf(history), (QStringList{"Bookmark", "Filter", "   Expression: row", "   Complex mode: No",
                                             "   Match case: No"}));
     // a click on an operation shows or hides its lines
@@ -209,10 +209,10 @@ TEST(OperationHistory, CopyAndCopyAll)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(10));
-    record(*tab, op(OpSelect, 1, 3, 0xFFFF00));
-    record(*tab, op(OpFilter, 1, 1, 0, "row 1"));
+    record(*tab, op(OP_SELECT, 1, 3, 0xFFFF00));
+    record(*tab, op(OP_FILTER, 1, 1, 0, "row 1"));
     tab->Action(118)->setChecked(true);
-    record(*tab, op(OpBookmark, 2)); // collapsed: still copied whole
+    record(*tab, op(OP_BOOKMARK, 2)); // collapsed: still copied whole
     const QString all = "Bookmark\n   Row: 3\n"
                         "Filter\n   Expression: row 1\n   Complex mode: Yes\n   Match case: Yes\n"
                         "Select\n   Last row: 4\n   Color: #FFFF00\n";
@@ -243,21 +243,21 @@ TEST(OperationHistory, ContextMenuByCodeAndTheSearchRecordItStores)
         HistoryOperation Op;
         QStringList Menu;
     } cases[] = {
-        {op(OpSelect, 0, 1, 1), plain},
-        {op(OpDeselect, 0, 1), plain},
-        {op(OpSelectByExpression, 2, 1, 1, "a"), phrased},
-        {op(OpSelectAll, 0, 0, 1), repeat},
-        {op(OpClearSelections), repeat},
-        {op(OpPin, 1, 0, 1, "a"), phrased},
-        {op(OpUnpin, 1, 0, 0, "a"), phrased},
-        {op(OpFilter, 4, 1, 0, "a"), phrased},
-        {op(OpFilterSelected), repeat},
-        {op(OpManualFilter), plain},
-        {op(OpClearFilter), repeat},
-        {op(OpBookmark, 1), plain},
-        {op(OpBookmarkByExpression, 3, 0, 0, "a"), phrased},
-        {op(OpClearBookmark, 1), plain},
-        {op(OpClearAllBookmarks), repeat},
+        {op(OP_SELECT, 0, 1, 1), plain},
+        {op(OP_DESELECT, 0, 1), plain},
+        {op(OP_SELECT_BY_EXPRESSION, 2, 1, 1, "a"), phrased},
+        {op(OP_SELECT_ALL, 0, 0, 1), repeat},
+        {op(OP_CLEAR_SELECTIONS), repeat},
+        {op(OP_PIN, 1, 0, 1, "a"), phrased},
+        {op(OP_UNPIN, 1, 0, 0, "a"), phrased},
+        {op(OP_FILTER, 4, 1, 0, "a"), phrased},
+        {op(OP_FILTER_SELECTED), repeat},
+        {op(OP_MANUAL_FILTER), plain},
+        {op(OP_CLEAR_FILTER), repeat},
+        {op(OP_BOOKMARK, 1), plain},
+        {op(OP_BOOKMARK_BY_EXPRESSION, 3, 0, 0, "a"), phrased},
+        {op(OP_CLEAR_BOOKMARK, 1), plain},
+        {op(OP_CLEAR_ALL_BOOKMARKS), repeat},
     };
     for (const auto& c : cases)
     {
@@ -267,12 +267,12 @@ TEST(OperationHistory, ContextMenuByCodeAndTheSearchRecordItStores)
     }
     // an evaluation mode of 2 or 4 reaches the find dialog as a logical
     // expression, 0 as simple text
-    record(*tab, op(OpFilter, 4, 1, 0, "TID==1 || TID==2"));
+    record(*tab, op(OP_FILTER, 4, 1, 0, "TID==1 || TID==2"));
     menuOn(*tab, shell, 0);
     EXPECT_EQ(tab->HistorySearch.Text, "TID==1 || TID==2");
     EXPECT_EQ(tab->HistorySearch.Mode, 1);
     EXPECT_TRUE(tab->HistorySearch.MatchCase);
-    record(*tab, op(OpBookmarkByExpression, 0, 0, 0, "plain"));
+    record(*tab, op(OP_BOOKMARK_BY_EXPRESSION, 0, 0, 0, "plain"));
     menuOn(*tab, shell, 0);
     EXPECT_EQ(tab->HistorySearch.Mode, 0);
     EXPECT_FALSE(tab->HistorySearch.MatchCase);
@@ -290,14 +290,14 @@ TEST(HistoryView, AClickTogglesAndTheCurrentLineFollowsNewOperations)
     HistoryView* tree = tab->HistoryTreeWidget();
     tree->resize(300, 400);
     tree->show();
-    record(*tab, op(OpFilter, 0, 0, 0, "row"));
+    record(*tab, op(OP_FILTER, 0, 0, 0, "row"));
     QApplication::processEvents();
     const QPoint filter = tree->visualRect(tab->History().index(0)).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, filter);
     EXPECT_FALSE(tab->History().Expanded(0));
     EXPECT_EQ(tree->currentIndex().row(), 0);
     // a newer operation comes on top: the current line is still the Filter
-    record(*tab, op(OpBookmark, 1));
+    record(*tab, op(OP_BOOKMARK, 1));
     EXPECT_EQ(tree->currentIndex().row(), 2);
     EXPECT_EQ(tree->indexAt(tree->visualRect(tab->History().index(2)).center()).row(), 2);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,

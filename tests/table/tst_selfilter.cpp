@@ -562,26 +562,26 @@ TEST(HistoryRepeat, EnablingForEveryCode)
         unsigned Code;
         bool FilterOn, Selected, Offered, Enabled;
     } cases[] = {
-        {OpSelect, false, false, false, false},
-        {OpDeselect, false, false, false, false},
-        {OpSelectByExpression, true, true, true, true},
-        {OpSelectAll, true, false, true, true},
-        {OpClearSelections, false, false, true, false},
-        {OpClearSelections, false, true, true, true},
-        {OpPin, false, false, true, true},    // the phrase is not pinned
-        {OpUnpin, false, false, true, false}, // nor can it be unpinned
-        {OpFilter, false, false, true, true},
-        {OpFilter, true, false, true, false},
-        {OpFilterSelected, false, true, true, true},
-        {OpFilterSelected, false, false, true, false},
-        {OpFilterSelected, true, true, true, false},
-        {OpManualFilter, false, false, false, false},
-        {OpClearFilter, true, false, true, true},
-        {OpClearFilter, false, false, true, false},
-        {OpBookmark, false, false, false, false},
-        {OpBookmarkByExpression, true, false, true, true},
-        {OpClearBookmark, false, false, false, false},
-        {OpClearAllBookmarks, false, false, true, true},
+        {OP_SELECT, false, false, false, false},
+        {OP_DESELECT, false, false, false, false},
+        {OP_SELECT_BY_EXPRESSION, true, true, true, true},
+        {OP_SELECT_ALL, true, false, true, true},
+        {OP_CLEAR_SELECTIONS, false, false, true, false},
+        {OP_CLEAR_SELECTIONS, false, true, true, true},
+        {OP_PIN, false, false, true, true},    // the phrase is not pinned
+        {OP_UNPIN, false, false, true, false}, // nor can it be unpinned
+        {OP_FILTER, false, false, true, true},
+        {OP_FILTER, true, false, true, false},
+        {OP_FILTER_SELECTED, false, true, true, true},
+        {OP_FILTER_SELECTED, false, false, true, false},
+        {OP_FILTER_SELECTED, true, true, true, false},
+        {OP_MANUAL_FILTER, false, false, false, false},
+        {OP_CLEAR_FILTER, true, false, true, true},
+        {OP_CLEAR_FILTER, false, false, true, false},
+        {OP_BOOKMARK, false, false, false, false},
+        {OP_BOOKMARK_BY_EXPRESSION, true, false, true, true},
+        {OP_CLEAR_BOOKMARK, false, false, false, false},
+        {OP_CLEAR_ALL_BOOKMARKS, false, false, true, true},
     };
     for (const auto& c : cases)
     {
