@@ -705,3 +705,17 @@ TEST(TabCommands, EveryCommandOnAnEmptyOrFilteredTableWithoutACurrentRow)
         EXPECT_FALSE(placing.Placed) << rows;
     }
 }
+
+TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(10);
+    auto tab = tabOver(table);
+    setExpression(*table, "row 1");
+    // a Filter whose expression no longer parses as one
+    tab->SaveOpearation(OP_FILTER, "((( TID", nullptr, 1, 1, 0);
+    menuOnOperation(*tab, shell, 0);
+    tab->ReplayInHistory();
+    EXPECT_FALSE(table->FilterOn); // not filtered by whatever the quick search held
+    EXPECT_EQ(tab->History().Operations(), 1);
+}
