@@ -504,6 +504,13 @@ TEST(TabCommands, ColourChoicesCancelledOrTaken)
     EXPECT_EQ(tab->Prefs.ColorBookmark, 0x28323Cu);
     EXPECT_EQ(tab->Table->Ranges.First->Kind, select); // existing ranges keep theirs
     EXPECT_FALSE(tab->Action(80)->icon().isNull());
+    // the marker the outline paints takes the new colour
+    const QImage marker = tab->BookmarkPixmap.toImage();
+    bool coloured = false;
+    for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x)
+            coloured = coloured || marker.pixelColor(x, y) == QColor(40, 50, 60);
+    EXPECT_TRUE(coloured);
 }
 
 TEST(TabFunctionsDocument, OpensATabOfTheCalls)
