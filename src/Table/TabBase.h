@@ -205,16 +205,14 @@ public slots:
     virtual void SearchHistoryCurIndexChanged(int index);
 
 public:
-    // The idle step's state and calls (tabperf). The change counters last
-    // seen by the idle step, and the row last synchronised into the panes.
+    // The idle step's state (tabperf): the change counters it last saw,
+    // and the row last synchronised into the panes, -1 when none.
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
-    int SyncedRow = -1;
-    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
-    // tab base's changed state bring theirs: the outline rebuild, which
-    // gives the rows of the last pinned phrase, and the title's asterisk.
-    virtual int RefreshOutlineTable();
-    virtual void CheckWasEditForAsterisk();
+    int LastSyncRow = -1;
+    // Placeholder (Placeholder_IdleCalls.cpp) until the side panes bring
+    // it: rebuilds the outline; the rows the last pinned phrase matched.
+    int RefreshOutlineTable();
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other
