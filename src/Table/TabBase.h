@@ -206,7 +206,8 @@ public slots:
 
 public:
     // The idle step's state (tabperf): the change counters it last saw,
-    // and the row last synchronised into the panes, -1 when none.
+    // and the row last synchronised into the panes, -1 when none (the side
+    // panes declare LastSyncRow too: one of the two goes at their merge).
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
     int LastSyncRow = -1;
