@@ -219,6 +219,14 @@ TEST(Gestures, DragStateFollowsThePress)
     EXPECT_TRUE(f.Shell.StatusBar.contains("Selected range from 4 to 5"));
 }
 
+TEST(Gestures, TypingDoesNotSearchTheRows)
+{
+    Fixture f(10);
+    f.Click(3);
+    f.Key(Qt::Key_W); // every row's text starts with "word"
+    EXPECT_EQ(3, f.Current());
+}
+
 TEST(Gestures, KeysWithoutACurrentRowTouchNothing)
 {
     Fixture f(10);
