@@ -84,6 +84,8 @@ public slots:
     void RepaintGraph() override;
     void RecalculateGraphInformer() override;
     void CloseGraph() override;
+    // "Set Time = 0 here" on the row of the context menu's cell.
+    void PrefTime0Here() override;
     void idleProcess();
     void customHorizontalMenu(QPoint pos);
     void customVerticalMenu(QPoint pos);
@@ -95,6 +97,21 @@ public slots:
     void UpdateTimeColumnWidth() override;
     void JumpToHome() override;
     void JumpToEnd() override;
+
+    // Speed, idle step and columns dialog (the tabperf share).
+public slots:
+    // The columns dialog over the tab's columns and the table's formats.
+    void onEditColumns();
+
+public:
+    // The Info pane's "Creation time" in the TIME field's current format.
+    void UpdateCreationTimeInfo();
+    // The auxiliary-tree pane follows the current row (placeholder until the
+    // side panes bring it).
+    void SetPanesPosition();
+
+private:
+    void SeeCurrentMarks();
 
     // --- Marking rows and the context menus (issue 21) ---
 public:
@@ -119,11 +136,27 @@ private:
     void AddPasteEntries(QMenu& menu);
     // --- end of issue 21 ---
 
+    // Selections, filter and the functions document (selfilter).
+public:
+    using TabBase::AfterFilter;
+    // Refreshes after a filter with the focus on the tab, then gives the
+    // focus back to back.
+    void AfterFilter(QWidget* back);
+public slots:
+    void SelectAll() override;
+    void ClearSelection() override;
+    void FilterSelected() override;
+    void SelectByFuncContext() override;
+    void CreateFuncsDoc() override;
+    // End selfilter.
+
 private:
     bool GroupWarned = false;
     uint32_t MarkerColor = 0;
     QPixmap Marker;
     int RowsInView() const;
+    void InstallHeaders();
+    void KeepCurrentRow();
     void RememberJump(int row);
     // The open graph tab must not reach this tab once it is gone.
     void ReleaseGraphTab();
