@@ -15,6 +15,8 @@
 #include <QList>
 #include <QPixmap>
 
+#include <vector>
+
 class LineEdit;
 class QComboBox;
 class QLabel;
@@ -238,7 +240,7 @@ public:
         int outlineRow;
         int kinds;
     };
-    QList<RangeFromTo> SelectedRangesList;
+    std::vector<RangeFromTo> SelectedRangesList;
     // Selects (on) or deselects the rows from..to in either order, both
     // bounds clamped into the rows in view; colour 0 is the tab's selection
     // colour. Nothing on a table without rows.
@@ -286,7 +288,7 @@ public:
     // The bookmark marker in the bookmark colour, drawn with the button's icon.
     QPixmap BookmarkPixmap;
     // The tab's pinned phrases, in pinning order.
-    QList<PinnedStruct> PinnedPhrases;
+    QList<PinnedStruct> PinnedList;
 
 public slots:
     void onEditableBoxChecked(int state);
@@ -298,7 +300,7 @@ public slots:
     virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
     virtual void FindListBox_context_menu(const QPoint& pos);
 
-protected:
+public:
     // The find box's drop-down list: a right release is taken, a Delete
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
