@@ -364,6 +364,8 @@ private:
     void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    // The first pinned phrase equal to phrase, or null.
+    const PinnedStruct* PinnedPhraseOf(const QString& phrase) const;
     OperationHistory* HistoryModel = nullptr;
     HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
@@ -374,7 +376,6 @@ private:
 public:
     bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
     void PinPhrase(int on);
-    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
     void UpdatePanes();
     // End placeholders.
 
