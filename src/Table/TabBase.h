@@ -15,6 +15,8 @@
 #include <QList>
 #include <QPixmap>
 
+#include <vector>
+
 class LineEdit;
 class QComboBox;
 class QLabel;
@@ -216,15 +218,15 @@ public slots:
     virtual void ExpandAllHistory();
 
 public:
-    // The idle step's state and calls (tabperf). The change counters last
-    // seen by the idle step, and the row last synchronised into the panes.
+    // The idle step's state (tabperf): the change counters it last saw,
+    // and the row last synchronised into the panes, -1 when none (the side
+    // panes declare LastSyncRow too: one of the two goes at their merge).
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
-    int SyncedRow = -1;
-    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
-    // tab base's changed state bring theirs: the outline rebuild, which
-    // gives the rows of the last pinned phrase, and the title's asterisk.
-    virtual int RefreshOutlineTable();
+    int LastSyncRow = -1;
+    // Placeholder (Placeholder_IdleCalls.cpp) until the side panes bring
+    // it: rebuilds the outline; the rows the last pinned phrase matched.
+    int RefreshOutlineTable();
 
     // --- Toolbar, command states, informer and marking rows (issue 21) ---
 public:
@@ -238,7 +240,7 @@ public:
         int outlineRow;
         int kinds;
     };
-    QList<RangeFromTo> SelectedRangesList;
+    std::vector<RangeFromTo> SelectedRangesList;
     // Selects (on) or deselects the rows from..to in either order, both
     // bounds clamped into the rows in view; colour 0 is the tab's selection
     // colour. Nothing on a table without rows.
@@ -286,7 +288,7 @@ public:
     // The bookmark marker in the bookmark colour, drawn with the button's icon.
     QPixmap BookmarkPixmap;
     // The tab's pinned phrases, in pinning order.
-    QList<PinnedStruct> PinnedPhrases;
+    QList<PinnedStruct> PinnedList;
 
 public slots:
     void onEditableBoxChecked(int state);
@@ -298,7 +300,7 @@ public slots:
     virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
     virtual void FindListBox_context_menu(const QPoint& pos);
 
-protected:
+public:
     // The find box's drop-down list: a right release is taken, a Delete
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -237,7 +237,7 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     tab->resize(1200, 400);
     tab->show();
     LineEdit* edit = tab->FindLineEdit;
-    tab->PinnedPhrases.append({"needle", QColor(Qt::red), 0, true});
+    tab->PinnedList.append({"needle", QColor(Qt::red), 0, true});
     QAction* pin = tab->Action(83);
 
     edit->setText("needle");
