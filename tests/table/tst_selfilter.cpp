@@ -726,3 +726,27 @@ TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
     EXPECT_FALSE(table->FilterOn); // not filtered by whatever the quick search held
     EXPECT_EQ(tab->History().Operations(), 1);
 }
+
+TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
+{
+    ScriptedShell shell;
+    auto tab = tabOver(tableOf(3));
+    PinnedStruct pinned;
+    pinned.Phrase = "err";
+    pinned.Mode = 1;
+    pinned.MatchCase = true;
+    tab->PinnedList.append(pinned);
+    tab->SaveOpearation(OP_PIN, "err", nullptr, 0, 0, 0xFF);
+    EXPECT_TRUE(menuOnOperation(*tab, shell, 0).contains("Repeat"));
+    EXPECT_FALSE(tab->Action(123)->isEnabled()); // the phrase is pinned already
+    // an Unpin takes mode and match case from the pinned phrase
+    tab->SaveOpearation(OP_UNPIN, "err", nullptr, 0, 0, 0);
+    menuOnOperation(*tab, shell, 1);
+    EXPECT_TRUE(tab->Action(123)->isEnabled());
+    EXPECT_EQ(tab->HistorySearch.Text, "err");
+    EXPECT_EQ(tab->HistorySearch.Mode, 1);
+    EXPECT_TRUE(tab->HistorySearch.MatchCase);
+    tab->PinnedList.clear();
+    menuOnOperation(*tab, shell, 0);
+    EXPECT_TRUE(tab->Action(123)->isEnabled());
+}
