@@ -6,10 +6,12 @@
 // a command on a tab kind that does not support it does nothing.
 
 #include "ComActionBase.h"
+#include "PinnedPhrases.h"
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
 class TqTable;
+class TqTableSearch;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -47,6 +49,19 @@ public:
     // Set by "Jump to end": the view follows the end of a growing table
     // until a click into it clears the flag.
     bool AtEnd = true;
+
+    // --- quick search, highlights, pinned phrases and jumps ---
+    PinnedPhrases Pinned;
+    // The pinned phrase that the find box's current item equals; -1 for
+    // none. While it is set, the conditional highlight leaves its rows to
+    // that phrase.
+    int CurrentPinned = -1;
+    // "&Highlight Matches" is checked.
+    bool HighlightMatchesOn() const;
+    // The find box's current text.
+    QString QuickSearchText() const;
+    // The table's one search object; null without a table.
+    TqTableSearch* QuickSearch() const;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();

@@ -84,3 +84,6 @@ private:
     // gave up
     mutable char Error[200] = {};
 };
+
+// The one search object of a table, made on first use and owned by it.
+TqTableSearch& TableSearchOf(TqTable& table);

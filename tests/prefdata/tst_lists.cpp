@@ -200,7 +200,7 @@ TEST_F(PrefTest, RecordingMovesToTheFrontAndOverwrites)
     PrefGlobal::RecordSearchText({0, true, "a"});
     PrefGlobal::RecordSearchText({0, true, "b"});
     PrefGlobal::RecordSearchText({1, false, "a"});
-    PrefGlobal::RecordSearchText({0, true, ""}); // ignored
+    PrefGlobal::RecordSearchText({0, true, ""});    // ignored
     ASSERT_EQ(PrefGlobal::SearchHistory.size(), 2); // the empty start entry dropped
     EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "a");
     EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, 1);

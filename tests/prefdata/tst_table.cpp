@@ -239,7 +239,8 @@ TEST_F(PrefTest, TwelvePinnedPhrasesRoundTrip)
 {
     QList<PinnedStruct> pinned;
     for (int i = 0; i < 12; ++i)
-        pinned.append({QString("phrase %1 \u00e9").arg(i), QColor::fromRgb(0x10 * i, 0, 0), i % 2, i % 3 == 0});
+        pinned.append(
+            {QString("phrase %1 \u00e9").arg(i), QColor::fromRgb(0x10 * i, 0, 0), i % 2, i % 3 == 0});
     Halvo::IniBuf ini;
     PrefGlobal::SaveTableOnly(false, ini, PrefTable(), PrefTqTable(), &pinned);
     pinned.erase(pinned.begin() + 3, pinned.end());
@@ -251,7 +252,8 @@ TEST_F(PrefTest, TwelvePinnedPhrasesRoundTrip)
 
     pinned.clear();
     for (int i = 0; i < 12; ++i)
-        pinned.append({QString("phrase %1 \u00e9").arg(i), QColor::fromRgb(0x10 * i, 0, 0), i % 2, i % 3 == 0});
+        pinned.append(
+            {QString("phrase %1 \u00e9").arg(i), QColor::fromRgb(0x10 * i, 0, 0), i % 2, i % 3 == 0});
     const Loaded back = loadTable(compactOf(false, PrefTable(), PrefTqTable(), &pinned));
     ASSERT_EQ(back.View.Pinned.size(), 12);
     for (int i = 0; i < 12; ++i)

@@ -1,0 +1,52 @@
+#include "PinnedPhrases.h"
+
+#include "ScriptLogicalExpParser.h"
+
+int PinnedPhrases::IndexOf(const QString& text) const
+{
+    for (int i = 0; i < Items.size(); ++i)
+        if (Items[i].Phrase == text) return i;
+    return -1;
+}
+
+int PinnedPhrases::Append(const QString& phrase, const QColor& color, int mode, bool matchCase)
+{
+    PinnedStruct pinned;
+    pinned.Phrase = phrase;
+    pinned.Color = color;
+    pinned.Mode = mode;
+    pinned.MatchCase = matchCase;
+    Items.append(pinned);
+    return Items.size() - 1;
+}
+
+void PinnedPhrases::SetLook(int i, const QColor& color, int mode, bool matchCase)
+{
+    if (i < 0 || i >= Items.size()) return;
+    Items[i].Color = color;
+    Items[i].Mode = mode;
+    Items[i].MatchCase = matchCase;
+}
+
+void PinnedPhrases::SetExpr(int i, ScriptLogicalExpParser* expr)
+{
+    if (i < 0 || i >= Items.size()) return;
+    if (expr) expr->AddRef();
+    if (Items[i].Expr) Items[i].Expr->Release();
+    Items[i].Expr = expr;
+}
+
+bool PinnedPhrases::RemoveAt(int i)
+{
+    if (i < 0 || i >= Items.size()) return false;
+    if (Items[i].Expr) Items[i].Expr->Release();
+    Items.removeAt(i);
+    return true;
+}
+
+void PinnedPhrases::Clear()
+{
+    for (PinnedStruct& pinned : Items)
+        if (pinned.Expr) pinned.Expr->Release();
+    Items.clear();
+}
