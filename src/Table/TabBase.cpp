@@ -231,8 +231,6 @@ int TabBase::GraphRole() const
 
 void TabBase::JumpToEnd() {}
 
-void TabBase::MakeNextStopPos(int) {}
-void TabBase::MakePrevStopPos(int) {}
 void TabBase::RecalculatePressedButtons() {}
 QWidget* TabBase::GoToLineEdit()
 {

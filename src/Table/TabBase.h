@@ -10,6 +10,8 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+#include <functional>
+
 class TqTable;
 class TqTableSearch;
 
@@ -62,6 +64,20 @@ public:
     QString QuickSearchText() const;
     // The table's one search object; null without a table.
     TqTableSearch* QuickSearch() const;
+    // Whether Shift is held (through the program's replaceable interface).
+    bool ShiftHeld() const;
+    // Runs work on the table; a table exception is logged, the view
+    // refreshed, and the result is false.
+    bool RunTableGuarded(const std::function<bool()>& work);
+    void AddOrRemoveRowSelection(int from, int to, bool select, uint32_t colour);
+    // The checkable jump-kind and outline-kind actions, in JUMPKIND order.
+    QAction* JumpKindAction(int kind) const;
+    QAction* OutlineKindAction(int kind) const;
+    // Rebuilds the outline pane; the number of highlighted rows listed.
+    int RefreshOutlineTable();
+    // Takes the six kind actions' checked states into the tab's flags and
+    // the program's defaults; the graph tab's flags follow.
+    void TakeKindFlags(bool outline);
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -202,6 +218,23 @@ protected:
     void PostConstruct(bool uniqueTitle);
 
 private:
+    // What one jump looks for.
+    struct JumpLooks
+    {
+        bool Selections = false;
+        bool Bookmarks = false;
+        bool Highlights = false;
+        bool Warnings = false;
+        bool DataErrors = false;
+        bool ViewErrors = false;
+        bool WalksRows() const { return Highlights || Warnings || DataErrors || ViewErrors; }
+    };
+    // False, after telling the user, when kind looks for nothing.
+    bool JumpKindsFor(int kind, JumpLooks& looks) const;
+    bool StopAt(int row, const JumpLooks& looks, QString& message) const;
+    bool FindStop(bool forward, const JumpLooks& looks, int& target, QString& message) const;
+    void MakeStopJump(int kind, bool forward);
+
     void PrevConstruct();
     const char* TableName() const;
 };

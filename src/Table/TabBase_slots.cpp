@@ -15,8 +15,6 @@ void TabBase::CloseGraph() {}
 void TabBase::RecalculateGraphInformer() {}
 void TabBase::RowsCopy() {}
 void TabBase::RowsCopyAll() {}
-void TabBase::JumpToPrevStopPos() {}
-void TabBase::JumpToNextStopPos() {}
 void TabBase::CreateGraph() {}
 void TabBase::PrefColorize() {}
 void TabBase::SavePdfFile() {}

@@ -86,6 +86,10 @@ public slots:
     void UpdateTimeColumnWidth() override;
     void JumpToHome() override;
     void JumpToEnd() override;
+    // --- jumps ---
+    void JumpBack() override;
+    void JumpsTriggered() override;
+    void OutlineTriggered() override;
 
 private:
     bool GroupWarned = false;
