@@ -147,7 +147,7 @@ void TabBase::CopyPrefs(const PrefTable& prefs)
 
 void TabBase::ClearChandges()
 {
-    if (Table) Table->Changed = false;
+    if (Table) Table->ClearChanged();
 }
 
 void TabBase::notImplemented()
@@ -181,7 +181,7 @@ void TabBase::TabContextMenu(QPoint pos)
 bool TabBase::IsDocumentChanged()
 {
     if (GraphRoleValue == 1) return false;
-    return Table && Table->Changed;
+    return Table && Table->IsChanged();
 }
 
 void TabBase::CallBeforeClose()

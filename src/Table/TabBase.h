@@ -10,8 +10,6 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
-#include <functional>
-
 class TqTable;
 class TqTableSearch;
 
@@ -66,9 +64,6 @@ public:
     TqTableSearch* QuickSearch() const;
     // Whether Shift is held (through the program's replaceable interface).
     bool ShiftHeld() const;
-    // Runs work on the table; a table exception is logged, the view
-    // refreshed, and the result is false.
-    bool RunTableGuarded(const std::function<bool()>& work);
     void AddOrRemoveRowSelection(int from, int to, bool select, uint32_t colour);
     // The checkable jump-kind and outline-kind actions, in JUMPKIND order.
     QAction* JumpKindAction(int kind) const;

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include "TqTableBkmark.h"
+#include "TableGuard.h"
 #include "TqTableSearch.h"
 #include "tqexcept.h"
 
@@ -150,7 +151,9 @@ void TabBase::MakeStopJump(int kind, bool forward)
     const int start = Table->Prefs.CurPossition;
     int target = -1;
     QString message;
-    const bool found = RunTableGuarded([&] { return FindStop(forward, looks, target, message); });
+    bool found = false;
+    TableGuard(*this, forward ? "MakeNextStopPos" : "MakePrevStopPos",
+               [&] { found = FindStop(forward, looks, target, message); });
     if (!found || target < 0 || target >= Table->Size)
     {
         ShellMessages::Current().PrintToStatusBar(QStringLiteral("No jump"), false);

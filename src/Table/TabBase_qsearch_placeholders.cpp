@@ -1,36 +1,14 @@
-// PLACEHOLDERS for what other table-tab work brings (the find box, the
-// keyboard modifiers of the replaceable interface, the table-exception
-// guard, row selection). Remove at merge.
+// PLACEHOLDERS for what other table-tab work brings (the find box, row
+// selection, the kind actions, the outline). Remove at merge.
 #include "TabBase.h"
 
-#include "ShellMessages.h"
 #include "TqTable.h"
-#include "tqexcept.h"
 
-#include <QGuiApplication>
+#include <algorithm>
 
 QString TabBase::QuickSearchText() const
 {
     return QString();
-}
-
-bool TabBase::ShiftHeld() const
-{
-    return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-}
-
-bool TabBase::RunTableGuarded(const std::function<bool()>& work)
-{
-    try
-    {
-        return work();
-    }
-    catch (const Halvo::TqExcept& e)
-    {
-        ShellMessages::Current().PrintToSystemLog(QString::fromUtf8(e.What()));
-        UpdateBase();
-        return false;
-    }
 }
 
 void TabBase::AddOrRemoveRowSelection(int from, int to, bool select, uint32_t colour)

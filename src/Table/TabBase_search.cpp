@@ -2,6 +2,7 @@
 
 #include "TqTable.h"
 #include "TqTableSearch.h"
+#include "UserDialogs.h"
 
 #include <QAction>
 
@@ -19,4 +20,9 @@ bool TabBase::HighlightMatchesOn() const
 TqTableSearch* TabBase::QuickSearch() const
 {
     return Table ? &TableSearchOf(*Table) : nullptr;
+}
+
+bool TabBase::ShiftHeld() const
+{
+    return UserDialogs::Current().KeyboardModifiers() & Qt::ShiftModifier;
 }

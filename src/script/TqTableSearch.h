@@ -85,5 +85,7 @@ private:
     mutable char Error[200] = {};
 };
 
-// The one search object of a table, made on first use and owned by it.
+// The one search object of a table, made on first use and deleted with the
+// table: every tab over the table, the find dialog and scripts see the same
+// expression and state.
 TqTableSearch& TableSearchOf(TqTable& table);

@@ -277,3 +277,30 @@ TEST(Jumps, NavigateBack)
     EXPECT_EQ(f.Row(), 5);
     EXPECT_TRUE(f.Tab->JumpBackList.isEmpty());
 }
+
+// Shift selects from the start to the row before the stop; backwards only
+// when a command ran the jump.
+TEST(Jumps, ShiftSelectsTheRowsPassed)
+{
+    JumpFixture f({JUMP_DATA_WARNINGS});
+    f.Table()[15].Level = 0;
+    f.Table()[4].Level = 0;
+    f.Shell.Modifiers = Qt::ShiftModifier;
+    f.Tab->SetCurrentPosition(10);
+    f.Tab->JumpToNextStopPos();
+    EXPECT_EQ(f.Row(), 15);
+    EXPECT_EQ(f.Table().NumSelected, 5); // rows 10 to 14
+    EXPECT_NE(f.Table()[10].Range, nullptr);
+    EXPECT_EQ(f.Table()[15].Range, nullptr);
+
+    f.Table().ClearSelections();
+    f.Tab->SetCurrentPosition(10);
+    f.Tab->JumpToPrevStopPos(); // a direct call
+    EXPECT_EQ(f.Row(), 4);
+    EXPECT_EQ(f.Table().NumSelected, 0);
+    f.Tab->SetCurrentPosition(10);
+    f.Tab->Action(52)->trigger(); // "Previous Stop-point"
+    EXPECT_EQ(f.Row(), 4);
+    EXPECT_EQ(f.Table().NumSelected, 6); // rows 10 down to 5
+    EXPECT_EQ(f.Table()[4].Range, nullptr);
+}
