@@ -7,11 +7,18 @@
 
 #include "ComActionBase.h"
 #include "PinnedPhrases.h"
+#include "PrefData.h"
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
 class TqTable;
 class TqTableSearch;
+class QComboBox;
+class QFont;
+class QFontMetrics;
+class QMenu;
+class QToolButton;
+class QWidgetAction;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -64,6 +71,44 @@ public:
     TqTableSearch* QuickSearch() const;
     // Whether Shift is held (through the program's replaceable interface).
     bool ShiftHeld() const;
+    // The find box and the pin button of the "Find" toolbar.
+    QComboBox* FindBox() const;
+    QToolButton* PinButton() const;
+    // The find box's cursor-moved flag: while set, the box paints no
+    // pinned-phrase colour.
+    void SetFindCursorMoved(bool moved);
+
+    // Sets the table's search expression from text (UTF-8, whole); true
+    // when it is usable. mode is updated to the mode in force.
+    bool TestingFindString(const QString& text, bool matchCase, int& mode);
+    // Records a valid text at the front of the program's search history;
+    // false (nothing recorded) for a blank or invalid text.
+    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
+    // Refills every other tab's find box from the history.
+    void SearchHistoryListCheck();
+    void CheckFindButtons(const QString& text);
+    void SearchForwardBase();
+    void SearchBackwardBase();
+    // False, after telling the user, when the table has no usable expression.
+    bool AskEmptySearchExpression();
+    // The selection after a change: panes, counters and view.
+    void AfterSelect(int selected);
+    void SaveOpearation(int code, const char* text1, const char* text2, int from, int to, unsigned colour);
+
+    // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text.
+    void PinPhrase(int how);
+    void DeleteFixedHighlight(int index, bool reopenMenu);
+    QMenu* CreateHighlightMenu();
+    bool isCurrentFixed() const;
+    void PinnedPhrasesListCheck();
+    // Pins the phrases the list file saved; once, after construction.
+    void RestorePinnedPhrases();
+
+    // PLACEHOLDER declarations of operations other table-tab work brings
+    // (TabBase_qsearch_placeholders.cpp); remove at merge.
+    void SetJumpsCheck(int kind, bool on);
+    // The search record of the history pane's entry under its menu.
+    SearchHistStruct HistorySearch;
     void AddOrRemoveRowSelection(int from, int to, bool select, uint32_t colour);
     // The checkable jump-kind and outline-kind actions, in JUMPKIND order.
     QAction* JumpKindAction(int kind) const;
@@ -206,6 +251,29 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
+
+    // Quick search and pins: the find box's signals and the pin menu.
+    void FindTextEdited(const QString& text);
+    void EditingFindFinished();
+    void SearchHistoryCurIndexChanged(int index);
+    void FindCursorPositionChanged(int oldPosition, int newPosition);
+    void FindListBox_context_menu(const QPoint& pos);
+    void onDeleteFixedHighlight();
+    void ActivateFixedHighlight();
+
+private:
+    // Quick search and pins.
+    void ReportFound(int row);
+    // Records the find box's text when the user changed it.
+    void RecordIfModified();
+    // Steps 1 to 6 of pinning the find box's text; false when nothing was
+    // pinned.
+    bool PinOne();
+    // A new pin menu on the pin button, the old one released.
+    void AfterPinsChanged();
+    QWidgetAction* PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics);
+
+public slots:
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

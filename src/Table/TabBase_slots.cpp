@@ -62,12 +62,10 @@ void TabBase::DockHorizontally() {}
 void TabBase::DockVertically() {}
 void TabBase::DockDetach() {}
 void TabBase::DockAttach() {}
-void TabBase::PrefMatchCase() {}
 void TabBase::PrefInsertFunc() {}
 void TabBase::PrefIndentText() {}
 void TabBase::PrefRelativeTime() {}
 void TabBase::PrefChooseColor4Selection() {}
-void TabBase::PrefChooseColor4Highlight() {}
 void TabBase::PrefChooseColor4Bookmark() {}
 void TabBase::PrefShowPresenErrors() {}
 // The outline levels of the tab's table; the tree is rebuilt only when the
@@ -83,20 +81,13 @@ void TabBase::PrefChooseAuxTreeLevels()
 }
 void TabBase::Go1StepBack() {}
 void TabBase::Go1StepForward() {}
-void TabBase::FindNext() {}
-void TabBase::FindBack() {}
 void TabBase::RowsPaste() {}
 void TabBase::RowsDelete() {}
-void TabBase::SelectByCond() {}
-void TabBase::HighlightByCond() {}
 void TabBase::FilterByCond() {}
 void TabBase::ClearFilter() {}
 void TabBase::BookmarkCurrentOnOff() {}
 void TabBase::BookmarkByCond() {}
 void TabBase::ClearBookmarks() {}
-void TabBase::PinPhrase() {}
-void TabBase::ClearPinned() {}
-void TabBase::FindInHistory() {}
 void TabBase::change_color_info_select() {}
 void TabBase::change_new_color_info_select() {}
 void TabBase::delete_outline() {}
@@ -104,7 +95,6 @@ void TabBase::CopyAuxTreeToClipboard() {}
 void TabBase::CollapseExpandPanes() {}
 void TabBase::CollapseAllPanes() {}
 void TabBase::ExpandAllPanes() {}
-void TabBase::DeleteInQuickSearch() {}
 void TabBase::OutlineCopyAll() {}
 void TabBase::SetFilterByOutline() {}
 void TabBase::CopyInfo() {}
@@ -115,4 +105,3 @@ void TabBase::ReplayInHistory() {}
 void TabBase::CollapseExpandHistory() {}
 void TabBase::CollapseAllHistory() {}
 void TabBase::ExpandAllHistory() {}
-void TabBase::OpenFindDialog(const QString&) {}

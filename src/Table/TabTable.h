@@ -90,6 +90,10 @@ public slots:
     void JumpBack() override;
     void JumpsTriggered() override;
     void OutlineTriggered() override;
+    // --- quick search and highlights ---
+    void ClearHighlight() override;
+    void CustomFind() override;
+    void LoadCurrentToFind() override;
 
 private:
     bool GroupWarned = false;

@@ -25,3 +25,21 @@ void TabTable::OutlineTriggered()
     TakeKindFlags(true);
     RefreshOutlineTable();
 }
+
+void TabTable::ClearHighlight()
+{
+    // unchecked without the toggle's handler: the HIGHLIGHT jump kind stays
+    if (QAction* highlight = Action(75)) highlight->setChecked(false);
+    RecalculatePressedButtons();
+    UpdateBase();
+}
+
+void TabTable::CustomFind()
+{
+    if (const QAction* find = Action(86)) OpenFindDialog(find->data().toString());
+}
+
+void TabTable::LoadCurrentToFind()
+{
+    if (const QAction* load = Action(87)) OpenFindDialog(load->data().toString());
+}
