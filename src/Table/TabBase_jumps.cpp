@@ -86,14 +86,11 @@ bool TabBase::StopAt(int r, const JumpLooks& looks, QString& message) const
     }
     if (!looks.Highlights) return false;
     const TqTableSearch* search = QuickSearch();
-    if (CurrentPinned == -1 && search && search->SearchState >= 0 && search->SearchExpr)
+    if (CurrentPinned == -1 && search && search->SearchState >= 0 && search->SearchExpr &&
+        search->SearchExpr->Match(record))
     {
-        if (search->SearchExpr->Match(record))
-        {
-            message = QStringLiteral("Jumped to highlight on condition '%1'").arg(QuickSearchText());
-            return true;
-        }
-        return false;
+        message = QStringLiteral("Jumped to highlight on condition '%1'").arg(QuickSearchText());
+        return true;
     }
     for (const PinnedStruct& pinned : Pinned)
         if (pinned.Expr && pinned.Expr->Match(record))

@@ -8,6 +8,7 @@
 #include "TqTableBkmark.h"
 
 #include <QAction>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -303,4 +304,24 @@ TEST(Jumps, ShiftSelectsTheRowsPassed)
     EXPECT_EQ(f.Row(), 4);
     EXPECT_EQ(f.Table().NumSelected, 6); // rows 10 down to 5
     EXPECT_EQ(f.Table()[4].Range, nullptr);
+}
+
+// The quick search's rows and, where it does not match, the pinned phrases.
+TEST(Jumps, HighlightOnConditionThenPins)
+{
+    JumpFixture f({JUMP_HIGHLIGHT});
+    f.SetHighlight(true);
+    auto* expr = new ScriptLogicalExpParser();
+    ASSERT_EQ(expr->Construct("row 7", true, true), 1);
+    f.Tab->Pinned.Append("row 7", Qt::red, 0, true);
+    f.Tab->Pinned.SetExpr(0, expr);
+    expr->Release();
+    f.Tab->FindBox()->setEditText("row 3");
+    f.Tab->FindTextEdited("row 3");
+    f.Tab->SetCurrentPosition(31);
+    f.Tab->JumpToNextStopPos();
+    EXPECT_EQ(f.LastStatus(), "Jumped to highlight on condition 'row 3' at row 33");
+    f.Tab->SetCurrentPosition(40);
+    f.Tab->JumpToNextStopPos();
+    EXPECT_EQ(f.LastStatus(), "Jumped to highlight on condition 'row 7' at row 71");
 }

@@ -93,18 +93,22 @@ int usage()
             "       [--grid 0..3] [--current ROW]\n"
             "       tabshot graph FILE OUT.png [--size WxH] [--range-rows A B] [--grid on|off]\n"
             "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
-            "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n");
+            "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
+            "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
+            "       [--current ROW] [--show view|menu|list]\n");
     return 2;
 }
 
 } // namespace
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
+int SearchShot(const char* out, const std::vector<std::string>& args);
 
 int main(int argc, char** argv)
 {
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode)) return usage();
+    const bool searchMode = argc >= 4 && strcmp(argv[1], "search") == 0;
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !searchMode)) return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
@@ -117,6 +121,13 @@ int main(int argc, char** argv)
     VtlGlobals::LoadPixmaps();
     PrintedMessages messages;
     ShellMessages::Install(&messages);
+    if (searchMode)
+    {
+        const int result = SearchShot(argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        ShellMessages::Install(nullptr);
+        VtlGlobals::ReleasePixmaps();
+        return result;
+    }
 
     std::unique_ptr<TqTable, TableReleaser> table(loadRelative(argv[2]));
     if (!table)
