@@ -7,10 +7,13 @@
 
 #include "ComActionBase.h"
 #include "PinnedPhrases.h"
+#include "Fields.h"
+#include "OperationHistory.h"
 #include "PrefData.h"
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+class HistoryTree;
 class TqTable;
 class TqTableSearch;
 class QComboBox;
@@ -19,6 +22,7 @@ class QFontMetrics;
 class QMenu;
 class QToolButton;
 class QWidgetAction;
+class TqdRecord;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -71,12 +75,6 @@ public:
     TqTableSearch* QuickSearch() const;
     // Whether Shift is held (through the program's replaceable interface).
     bool ShiftHeld() const;
-    // The find box and the pin button of the "Find" toolbar.
-    QComboBox* FindBox() const;
-    QToolButton* PinButton() const;
-    // The find box's cursor-moved flag: while set, the box paints no
-    // pinned-phrase colour.
-    void SetFindCursorMoved(bool moved);
 
     // Sets the table's search expression from text (UTF-8, whole); true
     // when it is usable. mode is updated to the mode in force.
@@ -89,11 +87,6 @@ public:
     void CheckFindButtons(const QString& text);
     void SearchForwardBase();
     void SearchBackwardBase();
-    // False, after telling the user, when the table has no usable expression.
-    bool AskEmptySearchExpression();
-    // The selection after a change: panes, counters and view.
-    void AfterSelect(int selected);
-    void SaveOpearation(int code, const char* text1, const char* text2, int from, int to, unsigned colour);
 
     // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text.
     void PinPhrase(int how);
@@ -104,20 +97,30 @@ public:
     // Pins the phrases the list file saved; once, after construction.
     void RestorePinnedPhrases();
 
+    // Takes the six kind actions' checked states into the tab's flags and
+    // the program's defaults; the graph tab's flags follow.
+    void TakeKindFlags(bool outline);
+    // Whether phrase is pinned; found (when not null) gets its mode and
+    // match case.
+    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
+
     // PLACEHOLDER declarations of operations other table-tab work brings
     // (TabBase_qsearch_placeholders.cpp); remove at merge.
+    // The find box and the pin button of the "Find" toolbar.
+    QComboBox* FindBox() const;
+    QToolButton* PinButton() const;
+    // The find box's cursor-moved flag: while set, the box paints no
+    // pinned-phrase colour.
+    void SetFindCursorMoved(bool moved);
+    // False, after telling the user, when the table has no usable expression.
+    bool AskEmptySearchExpression();
     void SetJumpsCheck(int kind, bool on);
-    // The search record of the history pane's entry under its menu.
-    SearchHistStruct HistorySearch;
     void AddOrRemoveRowSelection(int from, int to, bool select, uint32_t colour);
     // The checkable jump-kind and outline-kind actions, in JUMPKIND order.
     QAction* JumpKindAction(int kind) const;
     QAction* OutlineKindAction(int kind) const;
     // Rebuilds the outline pane; the number of highlighted rows listed.
     int RefreshOutlineTable();
-    // Takes the six kind actions' checked states into the tab's flags and
-    // the program's defaults; the graph tab's flags follow.
-    void TakeKindFlags(bool outline);
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -274,6 +277,76 @@ private:
     QWidgetAction* PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics);
 
 public slots:
+    // Selections, filter, bookmarks and the operation history (selfilter).
+public:
+    // The tab's operation history, made on first use; it lives as long as
+    // the tab and works whether or not its tree is shown.
+    OperationHistory& History();
+    // The History tree over it, made on first use as a child of the tab; the
+    // side panes place it in their History dock.
+    HistoryTree* HistoryTreeWidget();
+    // Records one operation (null texts and zeros where the code keeps
+    // nothing).
+    void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
+                        unsigned colour);
+    // What one detail line of the History tree shows.
+    static OperationItem MakeOperationItem(const QString& label, const QString& value, const QColor& colour);
+    // The search record of the history line under the last context menu,
+    // which "Open in find dialog" reads.
+    SearchHistStruct HistorySearch;
+    // The history line under the last context menu: the operation (0 the
+    // oldest) and its detail line (-1 the operation's own line); -1 none.
+    int HistoryMenuOperation = -1;
+    int HistoryMenuDetail = -1;
+
+    // The steps every filter takes, in this order: AskPreFilter,
+    // the table's filter, AskPostFilter, AfterFilter.
+    bool AskPreFilter(bool keepSelections);
+    // A negative count is a filter the table refused.
+    void AskPostFilter(int count, int total);
+    virtual void AfterFilter();
+    void AfterSelect(int count);
+    // Sets or clears one bookmark with its report and history entry; a row
+    // outside the view or already in the asked state changes nothing.
+    void SetTableBookmark(int row, bool on);
+    // The position of a field among the visible columns, or -1.
+    int FieldVisual(FIELD field) const;
+    // The rows in view of the tab's table.
+    int ViewRows() const;
+    // Main-window updates stay suspended from a filter's report until its
+    // refresh; ending the suspension is safe at any time.
+    void ResumeMainWindowUpdates();
+    bool MainWindowUpdatesSuspended() const { return UpdatesSuspended; }
+    // Held by every filter command: whatever it meets (a declined question,
+    // a refusal, an exception), the main window's updates run again when it
+    // ends.
+    struct FilterUpdatesGuard
+    {
+        TabBase& Tab;
+        ~FilterUpdatesGuard() { Tab.ResumeMainWindowUpdates(); }
+    };
+
+public slots:
+    void HistoryCustomMenuRequested(QPoint pos);
+
+private:
+    void SuspendMainWindowUpdates();
+    int RepeatMode(const QVariant& stored) const;
+    void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
+                         const QColor& colour);
+    bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    OperationHistory* HistoryModel = nullptr;
+    HistoryTree* HistoryView = nullptr;
+    bool UpdatesSuspended = false;
+    // End selfilter.
+
+    // Placeholders of other table-tab issues (selfilter; see
+    // TabBase_placeholders.cpp, removed when their owners land).
+public:
+    void RecalculateLocalInformer();
+    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
+    void UpdatePanes();
+    // End placeholders.
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

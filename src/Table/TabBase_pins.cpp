@@ -28,8 +28,6 @@ constexpr int HighlightMatchesCommand = 75;
 constexpr int PinPhraseCommand = 83;
 constexpr int ClearAllCommand = 84;
 constexpr int EraseCommand = 70;
-constexpr int Pin = 5;
-constexpr int Unpin = 6;
 
 // The index a pin menu's button carries in its object name; -1 when it
 // names no phrase of list.
@@ -112,7 +110,7 @@ bool TabBase::PinOne()
     // the mode the table chose for an automatic one
     Pinned.SetLook(k, colour, QuickSearchMode, phrase.MatchCase);
     if (added)
-        SaveOpearation(Pin, text.toUtf8().constData(), nullptr, QuickSearchMode, phrase.MatchCase ? 1 : 0,
+        SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, QuickSearchMode, phrase.MatchCase ? 1 : 0,
                        colour.rgb() & 0xFFFFFF);
     Pinned.SetExpr(k, QuickSearch()->SearchExpr);
     PinnedPhrasesListCheck();
@@ -125,7 +123,7 @@ void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
     if (index < 0 || index >= Pinned.size()) return;
     const PinnedStruct& phrase = Pinned[index];
     const QByteArray text = phrase.Expr ? QByteArray(phrase.Expr->Text()) : phrase.Phrase.toUtf8();
-    SaveOpearation(Unpin, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
+    SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
     Pinned.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();
@@ -262,6 +260,14 @@ void TabBase::PinnedPhrasesListCheck()
         box->setItemData(i, k >= 0 ? Pinned[k].Color : QColor(Qt::white), Qt::BackgroundRole);
         if (k >= 0 && i == box->currentIndex()) CurrentPinned = k;
     }
+}
+
+bool TabBase::PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const
+{
+    const int k = Pinned.IndexOf(phrase);
+    if (k < 0) return false;
+    if (found) *found = {Pinned[k].Mode, Pinned[k].MatchCase, Pinned[k].Phrase};
+    return true;
 }
 
 bool TabBase::isCurrentFixed() const

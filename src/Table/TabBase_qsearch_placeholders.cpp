@@ -56,25 +56,9 @@ bool TabBase::AskEmptySearchExpression()
     return false;
 }
 
-void TabBase::AfterSelect(int selected)
-{
-    ShellMessages::Current().PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(selected), false);
-    UpdateBase();
-}
-
-void TabBase::SaveOpearation(int, const char*, const char*, int, int, unsigned) {}
-
 void TabBase::SetJumpsCheck(int kind, bool on)
 {
     if (kind >= 0 && kind < JUMP_Nums) Prefs.Jumps[kind] = on;
-}
-
-void TabBase::AddOrRemoveRowSelection(int from, int to, bool select, uint32_t colour)
-{
-    if (!Table || Table->Size <= 0) return;
-    const int first = std::max(0, std::min(from, to));
-    const int last = std::min(Table->Size - 1, std::max(from, to));
-    Table->SelRangeSet(first, last, select, colour ? colour : Prefs.ColorSelect);
 }
 
 QAction* TabBase::JumpKindAction(int) const

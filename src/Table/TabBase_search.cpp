@@ -29,8 +29,6 @@ constexpr int HighlightMatchesCommand = 75;
 constexpr int BookmarkByCondCommand = 81;
 constexpr int PinPhraseCommand = 83;
 constexpr int DeleteCommand = 105;
-constexpr int SelectByExpression = 2;
-constexpr int ClearSelections = 4;
 
 // The box's items become the history's texts, in order.
 void fillFromHistory(QComboBox* box)
@@ -273,7 +271,7 @@ void TabBase::SelectByCond()
         if (selected == TqTableSearch::GAVE_UP)
             ShellMessages::Current().PrintToStatusBar(QString::fromUtf8(search->LastError()), true);
         if (selected > 0 && search->SearchExpr)
-            SaveOpearation(SelectByExpression, search->SearchExpr->Text(), nullptr,
+            SaveOpearation(OP_SELECT_BY_EXPRESSION, search->SearchExpr->Text(), nullptr,
                            search->SearchExpr->GetMode(), search->SearchExpr->MatchCase() ? 1 : 0,
                            Prefs.ColorSelect);
         selected = Table->NumSelected;
@@ -281,7 +279,7 @@ void TabBase::SelectByCond()
     else
     {
         TableGuard(*this, "SelectByCond", [&] { Table->ClearSelections(); });
-        SaveOpearation(ClearSelections, nullptr, nullptr, 0, 0, 0);
+        SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
     }
     AfterSelect(selected);
 }

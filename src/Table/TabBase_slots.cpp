@@ -65,8 +65,6 @@ void TabBase::DockAttach() {}
 void TabBase::PrefInsertFunc() {}
 void TabBase::PrefIndentText() {}
 void TabBase::PrefRelativeTime() {}
-void TabBase::PrefChooseColor4Selection() {}
-void TabBase::PrefChooseColor4Bookmark() {}
 void TabBase::PrefShowPresenErrors() {}
 // The outline levels of the tab's table; the tree is rebuilt only when the
 // dialog changed them.
@@ -79,15 +77,8 @@ void TabBase::PrefChooseAuxTreeLevels()
                      levels.TreeLevel1Field, levels.TreeLevel2Field);
     Table->AuxTreeRebuild();
 }
-void TabBase::Go1StepBack() {}
-void TabBase::Go1StepForward() {}
 void TabBase::RowsPaste() {}
 void TabBase::RowsDelete() {}
-void TabBase::FilterByCond() {}
-void TabBase::ClearFilter() {}
-void TabBase::BookmarkCurrentOnOff() {}
-void TabBase::BookmarkByCond() {}
-void TabBase::ClearBookmarks() {}
 void TabBase::change_color_info_select() {}
 void TabBase::change_new_color_info_select() {}
 void TabBase::delete_outline() {}
@@ -99,9 +90,3 @@ void TabBase::OutlineCopyAll() {}
 void TabBase::SetFilterByOutline() {}
 void TabBase::CopyInfo() {}
 void TabBase::CopyAllInfo() {}
-void TabBase::CopyInHistory() {}
-void TabBase::CopyAllInHistory() {}
-void TabBase::ReplayInHistory() {}
-void TabBase::CollapseExpandHistory() {}
-void TabBase::CollapseAllHistory() {}
-void TabBase::ExpandAllHistory() {}

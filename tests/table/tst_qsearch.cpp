@@ -385,3 +385,89 @@ TEST(Pins, HighlightTermsOfARow)
     calc.PrepareArrayFromRec((*f.Tab->Table)[5], 0);
     EXPECT_EQ(calc.Terms(), 1); // the phrase paints whether or not the highlight is on
 }
+
+namespace
+{
+int countOf(TabBase& tab, unsigned code)
+{
+    int n = 0;
+    for (int k = 0; k < tab.History().Operations(); ++k)
+        n += tab.History().Operation(k).Code == code;
+    return n;
+}
+
+int lastOf(TabBase& tab, unsigned code)
+{
+    for (int k = tab.History().Operations() - 1; k >= 0; --k)
+        if (tab.History().Operation(k).Code == code) return k;
+    return -1;
+}
+
+void repeat(TabBase& tab, unsigned code)
+{
+    tab.HistoryMenuOperation = lastOf(tab, code);
+    tab.ReplayInHistory();
+}
+} // namespace
+
+TEST(Repeat, PinAndUnpinAreRecordedOnceAndRepeat)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                     "e"));
+    f.Tab->PinPhrase(1);
+    f.Tab->PinPhrase(1);
+    EXPECT_EQ(countOf(*f.Tab, OP_PIN), 1);
+    // the recorded text is the phrase in UTF-8
+    EXPECT_EQ(f.Tab->History().Operation(lastOf(*f.Tab, OP_PIN)).Text1, QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                                                                   "e"));
+    f.Tab->PinPhrase(0);
+    EXPECT_EQ(countOf(*f.Tab, OP_UNPIN), 1);
+    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+
+    repeat(*f.Tab, OP_PIN);
+    ASSERT_EQ(f.Tab->Pinned.size(), 1);
+    EXPECT_EQ(f.Tab->Pinned[0].Phrase, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                         "e"));
+    repeat(*f.Tab, OP_UNPIN);
+    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+}
+
+TEST(Repeat, SelectionsBookmarksAndFilterByExpression)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, "row 1");
+    f.Tab->Action(71)->setChecked(true);
+    f.Tab->SelectByCond();
+    f.Tab->Action(71)->setChecked(false);
+    f.Tab->SelectByCond();
+    EXPECT_EQ(countOf(*f.Tab, OP_SELECT_BY_EXPRESSION), 1);
+    EXPECT_EQ(countOf(*f.Tab, OP_CLEAR_SELECTIONS), 1);
+    f.Type(*f.Tab, "row 2"); // another expression in the box meanwhile
+    repeat(*f.Tab, OP_SELECT_BY_EXPRESSION);
+    EXPECT_EQ(f.Tab->Table->NumSelected, 11);
+    repeat(*f.Tab, OP_CLEAR_SELECTIONS);
+    EXPECT_EQ(f.Tab->Table->NumSelected, 0);
+
+    f.Type(*f.Tab, "row 2");
+    f.Tab->BookmarkByCond();
+    f.Tab->ClearBookmarks();
+    EXPECT_EQ(f.Tab->Table->Bkmarks.Length(), 0);
+    f.Type(*f.Tab, "row 5");
+    repeat(*f.Tab, OP_BOOKMARK_BY_EXPRESSION);
+    EXPECT_EQ(f.Tab->Table->Bkmarks.Length(), 11);
+    f.Tab->ClearBookmarks();
+
+    f.Type(*f.Tab, "TEXT ~ \"row 3\" || TEXT ~ \"row 4\"");
+    f.Tab->Action(77)->setCheckable(true);
+    f.Tab->Action(77)->setChecked(true);
+    f.Tab->FilterByCond();
+    ASSERT_TRUE(f.Tab->Table->FilterOn);
+    f.Tab->Action(77)->setChecked(false);
+    f.Tab->FilterByCond();
+    ASSERT_FALSE(f.Tab->Table->FilterOn);
+    f.Type(*f.Tab, "row 9");
+    repeat(*f.Tab, OP_FILTER);
+    EXPECT_TRUE(f.Tab->Table->FilterOn);
+    EXPECT_EQ(f.Tab->Table->Size, 22); // rows 3, 4, 30 to 49
+}

@@ -95,7 +95,8 @@ int usage()
             "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
             "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
             "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
-            "       [--current ROW] [--show view|menu|list]\n");
+            "       [--current ROW] [--show view|menu|list]\n"
+            "       tabshot selfilter FILE OUTPREFIX\n");
     return 2;
 }
 
@@ -103,12 +104,15 @@ int usage()
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
 int SearchShot(const char* out, const std::vector<std::string>& args);
+int SelFilterShot(TqTable* table, const std::string& prefix);
 
 int main(int argc, char** argv)
 {
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
     const bool searchMode = argc >= 4 && strcmp(argv[1], "search") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !searchMode)) return usage();
+    const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !searchMode && !selFilterMode))
+        return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
@@ -136,6 +140,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* out = argv[3];
+    if (selFilterMode)
+    {
+        const int result = SelFilterShot(table.get(), out);
+        VtlGlobals::ReleasePixmaps();
+        return result;
+    }
     if (tableMode)
     {
         const int result = TableShot(table.get(), out, std::vector<std::string>(argv + 4, argv + argc));
