@@ -14,6 +14,7 @@
 #include "TearOffTabDock.h"
 
 class HistoryTree;
+class TabTable;
 class TqTable;
 class TqTableSearch;
 class QComboBox;
@@ -61,6 +62,25 @@ public:
     // until a click into it clears the flag.
     bool AtEnd = true;
 
+    // The graph link: the table tab a graph tab shows (null for any other
+    // tab), cleared when that table tab goes first.
+    TabTable* SourceTab = nullptr;
+    // Closes this tab through the tab bar that holds it, asking first when
+    // it is changed; a tab in no tab bar stays open.
+    void CloseSatellites();
+    // The counters of the tab's informer; the toolbar's part fills it in.
+    virtual void RecalculateLocalInformer();
+
+    // The document's changed state in its title: a trailing "*" while the
+    // table's records or marks differ from its file, none after a save.
+    virtual void CheckWasEditForAsterisk();
+    // Parts of the tab that later parts build (empty until then): the nine
+    // toolbars with the find box, the side panes, the pinned phrases.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void createPaneDocks();
+    void RestorePinnedPhrases();
+    QComboBox* FindComboBox = nullptr;
+
     // --- quick search, highlights, pinned phrases and jumps ---
     PinnedPhrases Pinned;
     // The pinned phrase that the find box's current item equals; -1 for
@@ -94,8 +114,6 @@ public:
     QMenu* CreateHighlightMenu();
     bool isCurrentFixed() const;
     void PinnedPhrasesListCheck();
-    // Pins the phrases the list file saved; once, after construction.
-    void RestorePinnedPhrases();
 
     // Takes the six kind actions' checked states into the tab's flags and
     // the program's defaults; the graph tab's flags follow.
@@ -119,8 +137,6 @@ public:
     // The checkable jump-kind and outline-kind actions, in JUMPKIND order.
     QAction* JumpKindAction(int kind) const;
     QAction* OutlineKindAction(int kind) const;
-    // Rebuilds the outline pane; the number of highlighted rows listed.
-    int RefreshOutlineTable();
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -254,11 +270,23 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
+    // The find box's history entry chosen (the quick search's part).
+    virtual void SearchHistoryCurIndexChanged(int index);
+
+public:
+    // The idle step's state and calls (tabperf). The change counters last
+    // seen by the idle step, and the row last synchronised into the panes.
+    uint64_t SeenSelectionChanges = 0;
+    uint64_t SeenBookmarkChanges = 0;
+    int SyncedRow = -1;
+    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
+    // tab base's changed state bring theirs: the outline rebuild, which
+    // gives the rows of the last pinned phrase, and the title's asterisk.
+    virtual int RefreshOutlineTable();
 
     // Quick search and pins: the find box's signals and the pin menu.
     void FindTextEdited(const QString& text);
     void EditingFindFinished();
-    void SearchHistoryCurIndexChanged(int index);
     void FindCursorPositionChanged(int oldPosition, int newPosition);
     void FindListBox_context_menu(const QPoint& pos);
     void onDeleteFixedHighlight();
@@ -343,7 +371,6 @@ private:
     // Placeholders of other table-tab issues (selfilter; see
     // TabBase_placeholders.cpp, removed when their owners land).
 public:
-    void RecalculateLocalInformer();
     void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
     void UpdatePanes();
     // End placeholders.
@@ -372,5 +399,7 @@ private:
     void MakeStopJump(int kind, bool forward);
 
     void PrevConstruct();
+    // A graph tab going first gives its table tab back its plain role.
+    void ForgetSourceTab();
     const char* TableName() const;
 };

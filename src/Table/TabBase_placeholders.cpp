@@ -1,5 +1,5 @@
 // Placeholders of operations that other table-tab issues build (the
-// informer and command states, the quick search, pinned phrases and the
+// informer and command states, the toolbars with the find box, the
 // panes). Each keeps the smallest behaviour the selections, filter and
 // history code relies on; the owners' versions replace this file.
 #include "TabBase.h"
@@ -47,3 +47,5 @@ void TabBase::AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on)
 }
 
 void TabBase::UpdatePanes() {}
+void TabBase::AddToolBar(QMainWindow*, bool) {}
+void TabBase::createPaneDocks() {}

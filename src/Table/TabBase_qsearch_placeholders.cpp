@@ -16,6 +16,7 @@
 
 QComboBox* TabBase::FindBox() const
 {
+    if (FindComboBox) return FindComboBox;
     auto* box = findChild<QComboBox*>(QStringLiteral("PlaceholderFindBox"));
     if (box) return box;
     box = new QComboBox(const_cast<TabBase*>(this));
@@ -69,9 +70,4 @@ QAction* TabBase::JumpKindAction(int) const
 QAction* TabBase::OutlineKindAction(int) const
 {
     return nullptr;
-}
-
-int TabBase::RefreshOutlineTable()
-{
-    return 0;
 }
