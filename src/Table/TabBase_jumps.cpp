@@ -78,10 +78,10 @@ bool TabBase::StopAt(int r, const JumpLooks& looks, QString& message) const
         message = QStringLiteral("Jumped to warning");
         return true;
     }
-    const int code = static_cast<int>(record.Error);
-    if ((looks.ViewErrors && code != 0) || (looks.DataErrors && level < 0))
+    // the error code lies on another cache line: read only when asked for
+    if ((looks.DataErrors && level < 0) || (looks.ViewErrors && record.Error != 0))
     {
-        message = QStringLiteral("Jumped to error '%1'").arg(errorName(code));
+        message = QStringLiteral("Jumped to error '%1'").arg(errorName(static_cast<int>(record.Error)));
         return true;
     }
     if (!looks.Highlights) return false;
