@@ -173,27 +173,23 @@ void restoring(TqTable* table)
 {
     const char* phrases[10] = {"connected", "SELECT", "saved", "status", "queue",
                                "timer",     "fired",  "rows",  "depth",  "waiting"};
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    const PrefTable plain = PrefGlobal::ParamsTabTable;
+    PrefTable pinned = plain;
     for (const char* phrase : phrases)
-        prefs.Pinned.append({phrase, 0x00FFC080u, 0, true});
+        pinned.Pinned.append({phrase, 0x00FFC080u, 0, true});
+    // the tab restores the saved pins as it is built
     std::unique_ptr<TabTable> tab;
-    const double without = benchBest(3,
-                                     [&]
-                                     {
-                                         tab.reset();
-                                         table->AddRef();
-                                         tab = std::make_unique<TabTable>(table, &prefs, nullptr);
-                                         tab->PostConstruct();
-                                     });
-    const double with = benchBest(3,
-                                  [&]
-                                  {
-                                      tab.reset();
-                                      table->AddRef();
-                                      tab = std::make_unique<TabTable>(table, &prefs, nullptr);
-                                      tab->PostConstruct();
-                                      tab->RestorePinnedPhrases();
-                                  });
+    const auto open = [&](const PrefTable& prefs)
+    {
+        PrefTable copy = prefs;
+        tab.reset();
+        table->AddRef();
+        tab = std::make_unique<TabTable>(table, &copy, nullptr);
+        tab->PostConstruct();
+    };
+    const double without = benchBest(3, [&] { open(plain); });
+    const double with = benchBest(3, [&] { open(pinned); });
+    if (tab->Pinned.size() != 10) printf("  (restored %d pins, not 10)\n", tab->Pinned.size());
     // what one outline build with the ten pins costs at least: every row
     // matched against every pinned phrase
     std::vector<std::unique_ptr<ScriptLogicalExpParser>> exprs;
