@@ -72,7 +72,7 @@ std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
 
 void type(TabBase& tab, const char* text)
 {
-    tab.FindBox()->setEditText(QString::fromLatin1(text));
+    tab.FindComboBox->setEditText(QString::fromLatin1(text));
     tab.FindTextEdited(QString::fromLatin1(text));
 }
 
@@ -189,7 +189,7 @@ void restoring(TqTable* table)
     };
     const double without = benchBest(3, [&] { open(plain); });
     const double with = benchBest(3, [&] { open(pinned); });
-    if (tab->Pinned.size() != 10) printf("  (restored %d pins, not 10)\n", tab->Pinned.size());
+    if (tab->PinnedPhrases.size() != 10) printf("  (restored %d pins, not 10)\n", tab->PinnedPhrases.size());
     // what one outline build with the ten pins costs at least: every row
     // matched against every pinned phrase
     std::vector<std::unique_ptr<ScriptLogicalExpParser>> exprs;

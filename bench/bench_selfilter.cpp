@@ -11,7 +11,7 @@
 //   operation, the last 10,000 at most 1.2 x the first 10,000.
 
 #include "BenchFiles.h"
-#include "HistoryTree.h"
+#include "HistoryView.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TabTable.h"
@@ -232,7 +232,7 @@ double heapBytes()
 void history()
 {
     auto tab = shownTab(bigTable(100000));
-    HistoryTree* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->HistoryTreeWidget();
     tree->resize(300, 900);
     tree->show();
     QApplication::processEvents();

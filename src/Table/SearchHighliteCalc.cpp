@@ -108,7 +108,7 @@ void SearchHighliteCalc::PrepareArrayFromRec(const TqdMsg& record, int defaultCo
         if (Expr->Match(record))
             AddTerm(*Expr, QColor::fromRgb(Tab->Prefs.ColorHighlight), -2, Tab->QuickSearchFlag);
     }
-    for (const PinnedStruct& pinned : Tab->Pinned)
+    for (const PinnedStruct& pinned : Tab->PinnedPhrases)
         if (pinned.Expr && pinned.Expr->Match(record))
             AddTerm(*pinned.Expr, pinned.Color, pinned.Mode, pinned.MatchCase);
 }

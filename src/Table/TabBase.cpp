@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -243,10 +244,9 @@ int TabBase::GraphRole() const
 
 void TabBase::JumpToEnd() {}
 
-void TabBase::RecalculatePressedButtons() {}
 QWidget* TabBase::GoToLineEdit()
 {
-    return nullptr;
+    return GoToEdit;
 }
 
 void TabBase::OnChangedPosition() {}

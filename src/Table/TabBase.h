@@ -6,23 +6,30 @@
 // a command on a tab kind that does not support it does nothing.
 
 #include "ComActionBase.h"
-#include "PinnedPhrases.h"
 #include "Fields.h"
 #include "OperationHistory.h"
+#include "PinnedList.h"
 #include "PrefData.h"
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
-class HistoryTree;
-class TabTable;
-class TqTable;
-class TqTableSearch;
+#include <QList>
+#include <QPixmap>
+
+class LineEdit;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
 class QFont;
 class QFontMetrics;
-class QMenu;
-class QToolButton;
 class QWidgetAction;
+class TqTableSearch;
+class HistoryView;
+class TabTable;
+class TqTable;
 class TqdRecord;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
@@ -68,75 +75,17 @@ public:
     // Closes this tab through the tab bar that holds it, asking first when
     // it is changed; a tab in no tab bar stays open.
     void CloseSatellites();
-    // The counters of the tab's informer; the toolbar's part fills it in.
+    // Rows, Filtered and Selected from the table's counts, then the command
+    // states; walks no rows.
     virtual void RecalculateLocalInformer();
 
     // The document's changed state in its title: a trailing "*" while the
     // table's records or marks differ from its file, none after a save.
     virtual void CheckWasEditForAsterisk();
-    // Parts of the tab that later parts build (empty until then): the nine
-    // toolbars with the find box, the side panes, the pinned phrases.
-    void AddToolBar(QMainWindow* window, bool enabled);
+    // Parts of the tab that later parts build (empty until then): the side
+    // panes, the pinned phrases.
     void createPaneDocks();
     void RestorePinnedPhrases();
-    QComboBox* FindComboBox = nullptr;
-
-    // --- quick search, highlights, pinned phrases and jumps ---
-    PinnedPhrases Pinned;
-    // The pinned phrase that the find box's current item equals; -1 for
-    // none. While it is set, the conditional highlight leaves its rows to
-    // that phrase.
-    int CurrentPinned = -1;
-    // "&Highlight Matches" is checked.
-    bool HighlightMatchesOn() const;
-    // The find box's current text.
-    QString QuickSearchText() const;
-    // The table's one search object; null without a table.
-    TqTableSearch* QuickSearch() const;
-    // Whether Shift is held (through the program's replaceable interface).
-    bool ShiftHeld() const;
-
-    // Sets the table's search expression from text (UTF-8, whole); true
-    // when it is usable. mode is updated to the mode in force.
-    bool TestingFindString(const QString& text, bool matchCase, int& mode);
-    // Records a valid text at the front of the program's search history;
-    // false (nothing recorded) for a blank or invalid text.
-    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
-    // Refills every other tab's find box from the history.
-    void SearchHistoryListCheck();
-    void CheckFindButtons(const QString& text);
-    void SearchForwardBase();
-    void SearchBackwardBase();
-
-    // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text.
-    void PinPhrase(int how);
-    void DeleteFixedHighlight(int index, bool reopenMenu);
-    QMenu* CreateHighlightMenu();
-    bool isCurrentFixed() const;
-    void PinnedPhrasesListCheck();
-
-    // Takes the six kind actions' checked states into the tab's flags and
-    // the program's defaults; the graph tab's flags follow.
-    void TakeKindFlags(bool outline);
-    // Whether phrase is pinned; found (when not null) gets its mode and
-    // match case.
-    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
-
-    // PLACEHOLDER declarations of operations other table-tab work brings
-    // (TabBase_qsearch_placeholders.cpp); remove at merge.
-    // The find box and the pin button of the "Find" toolbar.
-    QComboBox* FindBox() const;
-    QToolButton* PinButton() const;
-    // The find box's cursor-moved flag: while set, the box paints no
-    // pinned-phrase colour.
-    void SetFindCursorMoved(bool moved);
-    // False, after telling the user, when the table has no usable expression.
-    bool AskEmptySearchExpression();
-    void SetJumpsCheck(int kind, bool on);
-    void AddOrRemoveRowSelection(int from, int to, bool select, uint32_t colour);
-    // The checkable jump-kind and outline-kind actions, in JUMPKIND order.
-    QAction* JumpKindAction(int kind) const;
-    QAction* OutlineKindAction(int kind) const;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -270,8 +219,6 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
-    // The find box's history entry chosen (the quick search's part).
-    virtual void SearchHistoryCurIndexChanged(int index);
 
 public:
     // The idle step's state and calls (tabperf). The change counters last
@@ -284,27 +231,127 @@ public:
     // gives the rows of the last pinned phrase, and the title's asterisk.
     virtual int RefreshOutlineTable();
 
-    // Quick search and pins: the find box's signals and the pin menu.
-    void FindTextEdited(const QString& text);
-    void EditingFindFinished();
-    void FindCursorPositionChanged(int oldPosition, int newPosition);
-    void FindListBox_context_menu(const QPoint& pos);
+    // --- Toolbar, command states, informer and marking rows (issue 21) ---
+public:
+    // An entry of the tab's selected-ranges list: first and last row, the
+    // range's row in the outline pane (the clicked row for the cell menu),
+    // kind bits.
+    struct RangeFromTo
+    {
+        int row;
+        int last;
+        int outlineRow;
+        int kinds;
+    };
+    QList<RangeFromTo> SelectedRangesList;
+    // Selects (on) or deselects the rows from..to in either order, both
+    // bounds clamped into the rows in view; colour 0 is the tab's selection
+    // colour. Nothing on a table without rows.
+    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
+    // The same for the record at one row of the view.
+    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
+    // A search expression matching the record's non-empty visible fields,
+    // joined as the find dialog's AND/OR choice says; empty when no term
+    // could be written.
+    QString MakeFieldsStringFromeRec(TqdRecord& record);
+    // False, after telling the user, when the table has no usable search
+    // expression.
+    bool AskEmptySearchExpression();
+    // Checks the kind's jump (outline) action and sets the tab's and the
+    // defaults' flag; the outline is not rebuilt.
+    void SetJumpsCheck(int kind, bool on);
+    void SetOutlinesCheck(int kind, bool on);
+    // Builds the nine toolbars into window, enabled or not.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void SetCheckFilterAction(bool on);
+    void SetEditableBox(bool enabled);
+    void AddDataToLocalInformer(const QString& key, int value);
+    // The informer's text for the current counters.
+    QString InformerText() const;
+    // Gives a tool button a new menu and releases the one it had.
+    static void ReplaceButtonMenu(QToolButton* button, QMenu* menu);
+
+    QAction* JumpsActions[JUMP_Nums] = {};
+    QAction* OutlinesActions[JUMP_Nums] = {};
+    QList<QToolBar*> ToolBars;
+    QComboBox* FindComboBox = nullptr;
+    LineEdit* FindLineEdit = nullptr;
+    QLineEdit* GoToEdit = nullptr;
+    QLabel* InformerLabel = nullptr;
+    QToolButton* PinButton = nullptr;
+    QToolButton* HighlightButton = nullptr;
+    QToolButton* SelectButton = nullptr;
+    QToolButton* FilterButton = nullptr;
+    QToolButton* BookmarkButton = nullptr;
+    QToolButton* PrevStopButton = nullptr;
+    QToolButton* NextStopButton = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QToolButton* PasteButton = nullptr;
+    QToolButton* SidePanelsButton = nullptr;
+    // The bookmark marker in the bookmark colour, drawn with the button's icon.
+    QPixmap BookmarkPixmap;
+    // The tab's pinned phrases, in pinning order; each holds one share of
+    // its compiled expression.
+    PinnedList PinnedPhrases;
+
+    // --- quick search, highlights, pinned phrases and jumps ---
+    // The pinned phrase that the find box's current item equals; -1 for
+    // none. While it is set, the conditional highlight leaves its rows to
+    // that phrase.
+    int CurrentPinned = -1;
+    // "&Highlight Matches" is checked.
+    bool HighlightMatchesOn() const;
+    // The find box's current text.
+    QString QuickSearchText() const;
+    // The table's one search object; null without a table.
+    TqTableSearch* QuickSearch() const;
+    // Whether Shift is held (through the program's replaceable interface).
+    bool ShiftHeld() const;
+    // The find box's cursor-moved flag: while set, the box paints no
+    // pinned-phrase colour.
+    void SetFindCursorMoved(bool moved);
+    // Sets the table's search expression from text (UTF-8, whole); true
+    // when it is usable. mode is updated to the mode in force.
+    bool TestingFindString(const QString& text, bool matchCase, int& mode);
+    // Records a valid text at the front of the program's search history;
+    // false (nothing recorded) for a blank or invalid text.
+    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
+    // Refills every other tab's find box from the history.
+    void SearchHistoryListCheck();
+    void CheckFindButtons(const QString& text);
+    void SearchForwardBase();
+    void SearchBackwardBase();
+    // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text.
+    void PinPhrase(int how);
+    void DeleteFixedHighlight(int index, bool reopenMenu);
+    QMenu* CreateHighlightMenu();
+    bool isCurrentFixed() const;
+    // Whether phrase is pinned; found (when not null) gets its mode and
+    // match case.
+    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
+    void PinnedPhrasesListCheck();
+    // Takes the six kind actions' checked states into the tab's flags and
+    // the program's defaults; the graph tab's flags follow.
+    void TakeKindFlags(bool outline);
+
+public slots:
+    void onEditableBoxChecked(int state);
+    void GoToTextEdited(const QString& text);
+    // The find box's slots; their bodies come with the quick search.
+    virtual void SearchHistoryCurIndexChanged(int index);
+    virtual void EditingFindFinished();
+    virtual void FindTextEdited(const QString& text);
+    virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
+    virtual void FindListBox_context_menu(const QPoint& pos);
     void onDeleteFixedHighlight();
     void ActivateFixedHighlight();
 
-private:
-    // Quick search and pins.
-    void ReportFound(int row);
-    // Records the find box's text when the user changed it.
-    void RecordIfModified();
-    // Steps 1 to 6 of pinning the find box's text; false when nothing was
-    // pinned.
-    bool PinOne();
-    // A new pin menu on the pin button, the old one released.
-    void AfterPinsChanged();
-    QWidgetAction* PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics);
+protected:
+    // The find box's drop-down list: a right release is taken, a Delete
+    // release also deletes the history entry.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // --- end of issue 21 ---
 
-public slots:
     // Selections, filter, bookmarks and the operation history (selfilter).
 public:
     // The tab's operation history, made on first use; it lives as long as
@@ -312,7 +359,7 @@ public:
     OperationHistory& History();
     // The History tree over it, made on first use as a child of the tab; the
     // side panes place it in their History dock.
-    HistoryTree* HistoryTreeWidget();
+    HistoryView* HistoryTreeWidget();
     // Records one operation (null texts and zeros where the code keeps
     // nothing).
     void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
@@ -364,14 +411,13 @@ private:
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
     OperationHistory* HistoryModel = nullptr;
-    HistoryTree* HistoryView = nullptr;
+    HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
     // End selfilter.
 
     // Placeholders of other table-tab issues (selfilter; see
     // TabBase_placeholders.cpp, removed when their owners land).
 public:
-    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
     void UpdatePanes();
     // End placeholders.
 
@@ -381,6 +427,16 @@ protected:
     void PostConstruct(bool uniqueTitle);
 
 private:
+    // Quick search and pins.
+    void ReportFound(int row);
+    // Records the find box's text when the user changed it.
+    void RecordIfModified();
+    // Steps 1 to 6 of pinning the find box's text; false when nothing was
+    // pinned.
+    bool PinOne();
+    // A new pin menu on the pin button, the old one released.
+    void AfterPinsChanged();
+    QWidgetAction* PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics);
     // What one jump looks for.
     struct JumpLooks
     {

@@ -2,7 +2,7 @@
 // menu, copying and repeating an operation.
 #include "TabBase.h"
 
-#include "HistoryTree.h"
+#include "HistoryView.h"
 #include "ShellServices.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
@@ -47,16 +47,16 @@ OperationHistory& TabBase::History()
     return *HistoryModel;
 }
 
-HistoryTree* TabBase::HistoryTreeWidget()
+HistoryView* TabBase::HistoryTreeWidget()
 {
-    if (!HistoryView)
+    if (!HistoryWidget)
     {
-        HistoryView = new HistoryTree(&History(), this);
-        HistoryView->hide();
-        connect(HistoryView, &QWidget::customContextMenuRequested, this,
+        HistoryWidget = new HistoryView(&History(), this);
+        HistoryWidget->hide();
+        connect(HistoryWidget, &QWidget::customContextMenuRequested, this,
                 &TabBase::HistoryCustomMenuRequested);
     }
-    return HistoryView;
+    return HistoryWidget;
 }
 
 void TabBase::SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
@@ -109,7 +109,7 @@ bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
 
 void TabBase::HistoryCustomMenuRequested(QPoint pos)
 {
-    HistoryTree* tree = HistoryTreeWidget();
+    HistoryView* tree = HistoryTreeWidget();
     const QModelIndex at = tree->indexAt(pos);
     int operation = -1, detail = -1;
     if (!at.isValid() || !History().Locate(at.row(), operation, detail))

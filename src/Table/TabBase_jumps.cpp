@@ -53,7 +53,7 @@ bool TabBase::JumpKindsFor(int kind, JumpLooks& looks) const
             looks.Bookmarks = true;
             return true;
         case JUMP_HIGHLIGHT:
-            if (!highlight || Pinned.isEmpty())
+            if (!highlight || PinnedPhrases.isEmpty())
             {
                 ShellMessages::Current().PrintToStatusBar(QStringLiteral("No highlight to jump"), false);
                 return false;
@@ -92,7 +92,7 @@ bool TabBase::StopAt(int r, const JumpLooks& looks, QString& message) const
         message = QStringLiteral("Jumped to highlight on condition '%1'").arg(QuickSearchText());
         return true;
     }
-    for (const PinnedStruct& pinned : Pinned)
+    for (const PinnedStruct& pinned : PinnedPhrases)
         if (pinned.Expr && pinned.Expr->Match(record))
         {
             message = QStringLiteral("Jumped to highlight on condition '%1'").arg(pinned.Phrase);
@@ -189,7 +189,7 @@ void TabBase::TakeKindFlags(bool outline)
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
-        const QAction* action = outline ? OutlineKindAction(kind) : JumpKindAction(kind);
+        const QAction* action = outline ? OutlinesActions[kind] : JumpsActions[kind];
         if (!action) continue;
         bool& flag = outline ? Prefs.Outline[kind] : Prefs.Jumps[kind];
         flag = action->isChecked();

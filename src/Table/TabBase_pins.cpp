@@ -70,7 +70,7 @@ void TabBase::PinPhrase(int how)
     if (how >= 0) pin->setChecked(how != 0);
     if (!pin->isChecked())
     {
-        const int k = Pinned.IndexOf(QuickSearchText());
+        const int k = PinnedPhrases.IndexOf(QuickSearchText());
         if (k >= 0) DeleteFixedHighlight(k, false);
         return;
     }
@@ -90,29 +90,29 @@ bool TabBase::PinOne()
         if (pin) pin->setChecked(false);
         return false;
     }
-    int k = Pinned.IndexOf(text);
+    int k = PinnedPhrases.IndexOf(text);
     const bool added = k < 0;
     const QColor colour = QColor::fromRgb(Prefs.ColorHighlight);
     if (added)
-        k = Pinned.Append(text, colour, QuickSearchMode, QuickSearchFlag);
+        k = PinnedPhrases.Append(text, colour, QuickSearchMode, QuickSearchFlag);
     else
-        Pinned.SetLook(k, colour, QuickSearchMode, QuickSearchFlag);
+        PinnedPhrases.SetLook(k, colour, QuickSearchMode, QuickSearchFlag);
     // A phrase without a compiled expression would match every painted row:
     // a text that does not compile is not pinned.
-    const PinnedStruct phrase = Pinned[k];
+    const PinnedStruct phrase = PinnedPhrases[k];
     if (!AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode))
     {
-        if (added) Pinned.RemoveAt(k);
+        if (added) PinnedPhrases.RemoveAt(k);
         if (pin) pin->setChecked(false);
         PinnedPhrasesListCheck();
         return false;
     }
     // the mode the table chose for an automatic one
-    Pinned.SetLook(k, colour, QuickSearchMode, phrase.MatchCase);
+    PinnedPhrases.SetLook(k, colour, QuickSearchMode, phrase.MatchCase);
     if (added)
         SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, QuickSearchMode, phrase.MatchCase ? 1 : 0,
                        colour.rgb() & 0xFFFFFF);
-    Pinned.SetExpr(k, QuickSearch()->SearchExpr);
+    PinnedPhrases.SetExpr(k, QuickSearch()->SearchExpr);
     PinnedPhrasesListCheck();
     return true;
 }
@@ -120,17 +120,17 @@ bool TabBase::PinOne()
 void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
 {
     // an index from a stale menu names no phrase: nothing is recorded
-    if (index < 0 || index >= Pinned.size()) return;
-    const PinnedStruct& phrase = Pinned[index];
+    if (index < 0 || index >= PinnedPhrases.size()) return;
+    const PinnedStruct& phrase = PinnedPhrases[index];
     const QByteArray text = phrase.Expr ? QByteArray(phrase.Expr->Text()) : phrase.Phrase.toUtf8();
     SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
-    Pinned.RemoveAt(index);
+    PinnedPhrases.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();
     RefreshOutlineTable();
     UpdateBase();
-    QToolButton* button = PinButton();
-    if (reopenMenu && !Pinned.isEmpty() && button && button->menu())
+    QToolButton* button = PinButton;
+    if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
     {
         const QPoint corner = button->mapToGlobal(QPoint(0, button->height() - 1));
         UserDialogs::Current().ExecMenu(button->menu(), corner);
@@ -139,13 +139,13 @@ void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
 
 void TabBase::onDeleteFixedHighlight()
 {
-    const int index = buttonIndex(sender(), Pinned.size());
+    const int index = buttonIndex(sender(), PinnedPhrases.size());
     if (index >= 0) DeleteFixedHighlight(index, true);
 }
 
 void TabBase::ClearPinned()
 {
-    Pinned.Clear();
+    PinnedPhrases.Clear();
     PinnedPhrasesListCheck();
     AfterPinsChanged();
     RefreshOutlineTable();
@@ -154,24 +154,24 @@ void TabBase::ClearPinned()
 
 void TabBase::ActivateFixedHighlight()
 {
-    const int index = buttonIndex(sender(), Pinned.size());
+    const int index = buttonIndex(sender(), PinnedPhrases.size());
     if (index < 0) return;
-    const PinnedStruct phrase = Pinned[index];
-    if (QComboBox* box = FindBox())
+    const PinnedStruct phrase = PinnedPhrases[index];
+    if (QComboBox* box = FindComboBox)
     {
         const bool blocked = box->blockSignals(true);
         box->setEditText(phrase.Phrase);
         box->blockSignals(blocked);
     }
     AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
-    if (QToolButton* button = PinButton())
+    if (QToolButton* button = PinButton)
         if (button->menu()) button->menu()->close();
 }
 
 // A new pin menu on the pin button; the one it replaces is released.
 void TabBase::AfterPinsChanged()
 {
-    QToolButton* button = PinButton();
+    QToolButton* button = PinButton;
     QMenu* menu = CreateHighlightMenu();
     if (!button)
     {
@@ -191,10 +191,10 @@ QMenu* TabBase::CreateHighlightMenu()
 {
     // owned by the tab, so that the menu on the button goes with it
     auto* menu = new QMenu(this);
-    const QComboBox* box = FindBox();
+    const QComboBox* box = FindComboBox;
     const QFont font = box ? box->font() : QFont();
     menu->setFont(font);
-    if (Pinned.isEmpty())
+    if (PinnedPhrases.isEmpty())
     {
         menu->addAction(QStringLiteral("empty"))->setEnabled(false);
         return menu;
@@ -202,14 +202,14 @@ QMenu* TabBase::CreateHighlightMenu()
     if (QAction* clear = Action(ClearAllCommand)) menu->addAction(clear);
     menu->addSeparator();
     const QFontMetrics metrics(font);
-    for (int i = 0; i < Pinned.size(); ++i)
+    for (int i = 0; i < PinnedPhrases.size(); ++i)
         menu->addAction(PinMenuRow(menu, i, font, metrics));
     return menu;
 }
 
 QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics)
 {
-    const PinnedStruct& phrase = Pinned[i];
+    const PinnedStruct& phrase = PinnedPhrases[i];
     auto* row = new QGroupBox();
     row->setStyleSheet(QStringLiteral("QGroupBox{border:0}"));
     auto* layout = new QHBoxLayout(row);
@@ -249,31 +249,31 @@ QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const 
 void TabBase::PinnedPhrasesListCheck()
 {
     CurrentPinned = -1;
-    QComboBox* box = FindBox();
+    QComboBox* box = FindComboBox;
     if (!box) return;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, Qt::white);
     box->setPalette(palette);
     for (int i = 0; i < box->count(); ++i)
     {
-        const int k = Pinned.IndexOf(box->itemText(i));
-        box->setItemData(i, k >= 0 ? Pinned[k].Color : QColor(Qt::white), Qt::BackgroundRole);
+        const int k = PinnedPhrases.IndexOf(box->itemText(i));
+        box->setItemData(i, k >= 0 ? PinnedPhrases[k].Color : QColor(Qt::white), Qt::BackgroundRole);
         if (k >= 0 && i == box->currentIndex()) CurrentPinned = k;
     }
 }
 
 bool TabBase::PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const
 {
-    const int k = Pinned.IndexOf(phrase);
+    const int k = PinnedPhrases.IndexOf(phrase);
     if (k < 0) return false;
-    if (found) *found = {Pinned[k].Mode, Pinned[k].MatchCase, Pinned[k].Phrase};
+    if (found) *found = {PinnedPhrases[k].Mode, PinnedPhrases[k].MatchCase, PinnedPhrases[k].Phrase};
     return true;
 }
 
 bool TabBase::isCurrentFixed() const
 {
     const QString text = QuickSearchText();
-    return !text.isEmpty() && Pinned.IndexOf(text) >= 0;
+    return !text.isEmpty() && PinnedPhrases.IndexOf(text) >= 0;
 }
 
 void TabBase::RestorePinnedPhrases()
@@ -286,7 +286,7 @@ void TabBase::RestorePinnedPhrases()
         const int mode = saved.Mode == 0 || saved.Mode == 1 ? saved.Mode : int(TqTableSearch::SEARCH_AUTO);
         if (!AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode)) continue; // no longer compiles
         Prefs.ColorHighlight = saved.Color;
-        QComboBox* box = FindBox();
+        QComboBox* box = FindComboBox;
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
         PinOne();

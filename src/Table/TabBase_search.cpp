@@ -6,6 +6,7 @@
 
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
+#include "LineEdit.h"
 #include "ShellMessages.h"
 #include "TableGuard.h"
 #include "TearOffMain.h"
@@ -69,8 +70,12 @@ bool TabBase::ShiftHeld() const
 
 QString TabBase::QuickSearchText() const
 {
-    const QComboBox* box = FindBox();
-    return box ? box->currentText() : QString();
+    return FindComboBox ? FindComboBox->currentText() : QString();
+}
+
+void TabBase::SetFindCursorMoved(bool moved)
+{
+    if (FindLineEdit) FindLineEdit->Editing = moved;
 }
 
 bool TabBase::TestingFindString(const QString& text, bool matchCase, int& mode)
@@ -97,9 +102,9 @@ void TabBase::FindTextEdited(const QString& text)
     if (text.isEmpty()) setChecked(Action(MatchCaseCommand), Prefs.SearchMatchCase);
     QuickSearchMode = TqTableSearch::SEARCH_AUTO;
     // a newly typed text is no longer the pinned phrase last chosen
-    CurrentPinned = Pinned.IndexOf(text);
+    CurrentPinned = PinnedPhrases.IndexOf(text);
     TestingFindString(text, QuickSearchFlag, QuickSearchMode);
-    if (QComboBox* box = FindBox())
+    if (QComboBox* box = FindComboBox)
         if (QLineEdit* edit = box->lineEdit()) edit->setModified(false);
 }
 
@@ -117,7 +122,7 @@ bool TabBase::AddStringToSearchHistory(const QString& text, bool matchCase, int 
 {
     const QString trimmed = text.trimmed();
     if (!TestingFindString(trimmed, matchCase, mode)) return false;
-    QComboBox* box = FindBox();
+    QComboBox* box = FindComboBox;
     const bool blocked = box && box->blockSignals(true);
     PrefGlobal::RecordSearchText({mode, matchCase, trimmed});
     if (box)
@@ -142,7 +147,7 @@ void TabBase::SearchHistoryListCheck()
     for (TearOffTabDock* dock : TearOffMain::Me->TabDockList)
     {
         TabBase* tab = qobject_cast<TabBase*>(dock);
-        QComboBox* box = tab && tab != this ? tab->FindBox() : nullptr;
+        QComboBox* box = tab && tab != this ? tab->FindComboBox : nullptr;
         if (!box) continue;
         const QString current = box->currentText();
         const bool blocked = box->blockSignals(true);
@@ -159,7 +164,7 @@ void TabBase::SearchHistoryListCheck()
 void TabBase::SearchHistoryCurIndexChanged(int index)
 {
     SetFindCursorMoved(false);
-    QComboBox* box = FindBox();
+    QComboBox* box = FindComboBox;
     QString text;
     if (index >= 0 && index < PrefGlobal::SearchHistory.size())
     {
@@ -225,7 +230,7 @@ void TabBase::ReportFound(int row)
 
 void TabBase::RecordIfModified()
 {
-    QComboBox* box = FindBox();
+    QComboBox* box = FindComboBox;
     const QLineEdit* edit = box ? box->lineEdit() : nullptr;
     if (edit && edit->isModified()) AddStringToSearchHistory(edit->text(), QuickSearchFlag, QuickSearchMode);
 }
@@ -313,7 +318,7 @@ void TabBase::FindListBox_context_menu(const QPoint& pos)
 
 void TabBase::DeleteInQuickSearch()
 {
-    QComboBox* box = FindBox();
+    QComboBox* box = FindComboBox;
     if (!box) return;
     const QAbstractItemView* list = box->view();
     int index = list && list->isVisible() ? list->currentIndex().row() : -1;

@@ -31,6 +31,8 @@ void TabBase::GraphZoomIn() {}
 void TabBase::GraphZoomOut() {}
 void TabBase::FilterSelected() {}
 void TabBase::JumpBack() {}
+void TabBase::JumpsTriggered() {}
+void TabBase::OutlineTriggered() {}
 void TabBase::PrefTime0Here() {}
 void TabBase::SelectByFuncContext() {}
 void TabBase::CustomFind() {}
@@ -47,8 +49,6 @@ void TabBase::CompareTabs() {}
 void TabBase::CopyRangesToTxt() {}
 void TabBase::CopyRangesToRtf() {}
 void TabBase::CompareTwoRanges() {}
-void TabBase::JumpsTriggered() {}
-void TabBase::OutlineTriggered() {}
 void TabBase::CreateFuncsDoc() {}
 void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
@@ -61,8 +61,6 @@ void TabBase::DockHorizontally() {}
 void TabBase::DockVertically() {}
 void TabBase::DockDetach() {}
 void TabBase::DockAttach() {}
-void TabBase::PrefInsertFunc() {}
-void TabBase::PrefIndentText() {}
 void TabBase::PrefRelativeTime() {}
 void TabBase::PrefShowPresenErrors() {}
 // The outline levels of the tab's table; the tree is rebuilt only when the

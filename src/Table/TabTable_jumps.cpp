@@ -33,13 +33,3 @@ void TabTable::ClearHighlight()
     RecalculatePressedButtons();
     UpdateBase();
 }
-
-void TabTable::CustomFind()
-{
-    if (const QAction* find = Action(86)) OpenFindDialog(find->data().toString());
-}
-
-void TabTable::LoadCurrentToFind()
-{
-    if (const QAction* load = Action(87)) OpenFindDialog(load->data().toString());
-}

@@ -1,6 +1,6 @@
 // The operation history: the ring of the last 100 operations, the flat tree
 // that keeps every operation, its lines, copying and the context menu.
-#include "HistoryTree.h"
+#include "HistoryView.h"
 #include "OperationHistory.h"
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
@@ -46,7 +46,7 @@ QStringList rowsOf(const OperationHistory& history)
 // Opens the history menu on a row and returns the menu's entries.
 QStringList menuOn(TabBase& tab, ScriptedShell& shell, int row)
 {
-    HistoryTree* tree = tab.HistoryTreeWidget();
+    HistoryView* tree = tab.HistoryTreeWidget();
     tree->resize(300, 2000);
     const QRect at = tree->visualRect(tab.History().index(row));
     shell.Menus.clear();
@@ -187,7 +187,7 @@ TEST(OperationHistory, ExpansionIsAFlagOfTheOperation)
     EXPECT_EQ(rowsOf(history), (QStringList{"Bookmark", "Filter", "   Expression: row", "   Complex mode: No",
                                             "   Match case: No"}));
     // a click on an operation shows or hides its lines
-    HistoryTree* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->HistoryTreeWidget();
     emit tree->clicked(history.index(0));
     EXPECT_EQ(history.rowCount(), 6);
     emit tree->clicked(history.index(2)); // Filter, now on row 2
@@ -283,11 +283,11 @@ TEST(OperationHistory, ContextMenuByCodeAndTheSearchRecordItStores)
     EXPECT_EQ(tab->HistoryMenuOperation, -1);
 }
 
-TEST(HistoryTree, AClickTogglesAndTheCurrentLineFollowsNewOperations)
+TEST(HistoryView, AClickTogglesAndTheCurrentLineFollowsNewOperations)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
-    HistoryTree* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->HistoryTreeWidget();
     tree->resize(300, 400);
     tree->show();
     record(*tab, op(OP_FILTER, 0, 0, 0, "row"));

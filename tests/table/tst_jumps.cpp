@@ -48,6 +48,9 @@ struct JumpFixture
             prefs.Jumps[kind] = true;
         Tab.reset(new TabTable(quietTable(), &prefs, nullptr));
         Tab->PostConstruct();
+        // a new tab starts with the HIGHLIGHT kind off
+        for (int kind = 0; kind < JUMP_Nums; ++kind)
+            Tab->Prefs.Jumps[kind] = prefs.Jumps[kind];
     }
     TqTable& Table() { return *Tab->Table; }
     int Row() { return Table().Prefs.CurPossition; }
@@ -222,8 +225,8 @@ TEST(Jumps, HighlightedRowsOfPinnedPhrases)
     f.SetHighlight(true);
     auto* expr = new ScriptLogicalExpParser();
     ASSERT_EQ(expr->Construct("row 7", true, true), 1);
-    f.Tab->Pinned.Append("row 7", Qt::red, 0, true);
-    f.Tab->Pinned.SetExpr(0, expr);
+    f.Tab->PinnedPhrases.Append("row 7", Qt::red, 0, true);
+    f.Tab->PinnedPhrases.SetExpr(0, expr);
     expr->Release(); // the phrase holds its own share
     f.Tab->SetCurrentPosition(10);
     f.Tab->MakeNextStopPos(JUMP_HIGHLIGHT);
@@ -313,10 +316,10 @@ TEST(Jumps, HighlightOnConditionThenPins)
     f.SetHighlight(true);
     auto* expr = new ScriptLogicalExpParser();
     ASSERT_EQ(expr->Construct("row 7", true, true), 1);
-    f.Tab->Pinned.Append("row 7", Qt::red, 0, true);
-    f.Tab->Pinned.SetExpr(0, expr);
+    f.Tab->PinnedPhrases.Append("row 7", Qt::red, 0, true);
+    f.Tab->PinnedPhrases.SetExpr(0, expr);
     expr->Release();
-    f.Tab->FindBox()->setEditText("row 3");
+    f.Tab->FindComboBox->setEditText("row 3");
     f.Tab->FindTextEdited("row 3");
     f.Tab->SetCurrentPosition(31);
     f.Tab->JumpToNextStopPos();

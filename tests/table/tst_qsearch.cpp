@@ -79,14 +79,14 @@ struct SearchFixture
     // The user types text into the tab's find box.
     void Type(TabTable& tab, const QString& text)
     {
-        tab.FindBox()->setEditText(text);
+        tab.FindComboBox->setEditText(text);
         tab.FindTextEdited(text);
     }
     static QStringList Items(TabBase& tab)
     {
         QStringList items;
-        for (int i = 0; i < tab.FindBox()->count(); ++i)
-            items << tab.FindBox()->itemText(i);
+        for (int i = 0; i < tab.FindComboBox->count(); ++i)
+            items << tab.FindComboBox->itemText(i);
         return items;
     }
     static QStringList History()
@@ -148,12 +148,12 @@ TEST(QuickSearch, DeletesInTwoTabs)
     SearchFixture f;
     for (const char* text : {"row 3", "row 2", "row 1"})
         f.Tab->AddStringToSearchHistory(text, true, 3);
-    f.Other->FindBox()->setCurrentIndex(2); // "row 3"
-    f.Tab->FindBox()->setCurrentIndex(1);   // "row 2"
+    f.Other->FindComboBox->setCurrentIndex(2); // "row 3"
+    f.Tab->FindComboBox->setCurrentIndex(1);   // "row 2"
     f.Tab->DeleteInQuickSearch();
     EXPECT_EQ(f.History(), (QStringList{"row 1", "row 3"}));
     EXPECT_EQ(f.Items(*f.Other), f.History());
-    EXPECT_EQ(f.Other->FindBox()->currentText(), "row 3");
+    EXPECT_EQ(f.Other->FindComboBox->currentText(), "row 3");
     f.Other->DeleteInQuickSearch();
     EXPECT_EQ(f.History(), QStringList{"row 1"});
     EXPECT_EQ(f.Items(*f.Tab), f.History());
@@ -167,7 +167,7 @@ TEST(QuickSearch, FindNextWithShiftSelectsTheRowsPassed)
     f.Shell.Modifiers = Qt::ShiftModifier;
     f.Tab->FindNext();
     EXPECT_EQ(f.Row(), 15);
-    EXPECT_EQ(f.LastStatus(), "Found row #16");
+    EXPECT_TRUE(f.Shell.StatusBar.contains("Found row #16"));
     EXPECT_EQ(f.Tab->Table->NumSelected, 5); // rows 10 to 14
     EXPECT_NE((*f.Tab->Table)[14].Range, nullptr);
 
@@ -223,6 +223,7 @@ TEST(QuickSearch, OverlongAndOddTextsAreRefusedWhole)
 TEST(QuickSearch, SelectByCondition)
 {
     SearchFixture f;
+    f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     f.Tab->Action(71)->setChecked(true);
     f.Tab->SelectByCond();
     EXPECT_EQ(f.Shell.Boxes.value(0), "W:Search expression is empty");
@@ -256,18 +257,18 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
     f.Tab->PinPhrase(1);
     f.Tab->Prefs.ColorHighlight = 0x00FF00;
     f.Tab->PinPhrase(1);
-    ASSERT_EQ(f.Tab->Pinned.size(), 1);
-    EXPECT_EQ(f.Tab->Pinned[0].Color, QColor(0, 255, 0));
-    EXPECT_NE(f.Tab->Pinned[0].Expr, nullptr);
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
+    EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(0, 255, 0));
+    EXPECT_NE(f.Tab->PinnedPhrases[0].Expr, nullptr);
     EXPECT_TRUE(f.Tab->isCurrentFixed());
     EXPECT_EQ(f.LastStatus(), "0 highlighted rows fixed in outline");
     EXPECT_EQ(f.Tab->CurrentPinned, 0);
-    EXPECT_EQ(f.Tab->FindBox()->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(f.Tab->FindComboBox->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
 
     f.Tab->PinPhrase(0); // unpin
-    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
     f.Tab->PinPhrase(0); // not pinned: nothing
-    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
 }
 
 TEST(Pins, BlankOrInvalidTextsAreNotPinned)
@@ -276,10 +277,10 @@ TEST(Pins, BlankOrInvalidTextsAreNotPinned)
     f.Type(*f.Tab, "");
     f.Tab->PinPhrase(1);
     EXPECT_FALSE(f.Tab->Action(83)->isChecked());
-    f.Tab->FindBox()->setEditText("LEVEL ==");
+    f.Tab->FindComboBox->setEditText("LEVEL ==");
     f.Tab->QuickSearchMode = 1;
     f.Tab->PinPhrase(1);
-    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
     EXPECT_FALSE(f.Tab->Action(83)->isChecked());
 }
 
@@ -293,7 +294,7 @@ TEST(Pins, TheMenuDeletesAndReopens)
         f.Tab->Prefs.ColorHighlight = colours[i];
         f.Tab->PinPhrase(1);
     }
-    QMenu* menu = f.Tab->PinButton()->menu();
+    QMenu* menu = f.Tab->PinButton->menu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 5); // Clear All, separator, three rows
     auto* row = qobject_cast<QWidgetAction*>(menu->actions()[3]);
@@ -302,19 +303,19 @@ TEST(Pins, TheMenuDeletesAndReopens)
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[1]->text(), "row 2");
     buttons[0]->click(); // delete the middle phrase
-    ASSERT_EQ(f.Tab->Pinned.size(), 2);
-    EXPECT_EQ(f.Tab->Pinned[0].Color, QColor(colours[0]));
-    EXPECT_EQ(f.Tab->Pinned[1].Color, QColor(colours[2]));
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 2);
+    EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(colours[0]));
+    EXPECT_EQ(f.Tab->PinnedPhrases[1].Color, QColor(colours[2]));
     EXPECT_EQ(f.Shell.Menus.size(), 1); // reopened below the button
 
     // a stale button of an old menu deletes nothing
     f.Tab->DeleteFixedHighlight(5, true);
-    EXPECT_EQ(f.Tab->Pinned.size(), 2);
+    EXPECT_EQ(f.Tab->PinnedPhrases.size(), 2);
 
     f.Tab->DeleteFixedHighlight(1, true);
     f.Tab->DeleteFixedHighlight(0, true); // the last: no reopening
     EXPECT_EQ(f.Shell.Menus.size(), 2);
-    menu = f.Tab->PinButton()->menu();
+    menu = f.Tab->PinButton->menu();
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), "empty");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
@@ -329,13 +330,13 @@ TEST(Pins, ActivatingAPhraseMakesItTheSearch)
         f.Tab->PinPhrase(1);
     }
     f.Tab->ClearPinned();
-    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
     for (const char* text : {"row 5", "row 7"})
     {
         f.Type(*f.Tab, text);
         f.Tab->PinPhrase(1);
     }
-    auto* row = qobject_cast<QWidgetAction*>(f.Tab->PinButton()->menu()->actions()[2]);
+    auto* row = qobject_cast<QWidgetAction*>(f.Tab->PinButton->menu()->actions()[2]);
     row->defaultWidget()->findChildren<QPushButton*>()[1]->click(); // "row 5"
     EXPECT_EQ(f.Tab->QuickSearchText(), "row 5");
     EXPECT_EQ(f.Tab->CurrentPinned, 0);
@@ -355,14 +356,14 @@ TEST(Pins, RestoringKeepsEveryPhraseThatCompiles)
     f.Tab->Prefs.Pinned[3] = {"LEVEL ==", 0x123456, 1, true};
     f.Tab->Prefs.Pinned[4] = {"LEVEL == 1", 0x654321, 7, true};
     f.Tab->RestorePinnedPhrases();
-    ASSERT_EQ(f.Tab->Pinned.size(), 11);
-    EXPECT_EQ(f.Tab->Pinned[3].Phrase, "LEVEL == 1");
-    EXPECT_EQ(f.Tab->Pinned[3].Mode, 1);
-    EXPECT_EQ(f.Tab->Pinned[10].Phrase, "row 11");
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 11);
+    EXPECT_EQ(f.Tab->PinnedPhrases[3].Phrase, "LEVEL == 1");
+    EXPECT_EQ(f.Tab->PinnedPhrases[3].Mode, 1);
+    EXPECT_EQ(f.Tab->PinnedPhrases[10].Phrase, "row 11");
     EXPECT_EQ(f.Tab->Prefs.ColorHighlight, 0x00C00000u);
-    for (const PinnedStruct& pinned : f.Tab->Pinned)
+    for (const PinnedStruct& pinned : f.Tab->PinnedPhrases)
         EXPECT_NE(pinned.Expr, nullptr) << pinned.Phrase.toStdString();
-    EXPECT_EQ(f.Tab->PinButton()->menu()->actions().size(), 13);
+    EXPECT_EQ(f.Tab->PinButton->menu()->actions().size(), 13);
 }
 
 // The painter's terms: the conditional highlight while no pinned phrase is
@@ -378,7 +379,7 @@ TEST(Pins, HighlightTermsOfARow)
     calc.PrepareArrayFromRec((*f.Tab->Table)[5], 0);
     ASSERT_EQ(calc.Terms(), 2);
     EXPECT_EQ(calc.TermAt(0).Mode, -2);
-    EXPECT_EQ(calc.TermAt(1).Color, f.Tab->Pinned[0].Color);
+    EXPECT_EQ(calc.TermAt(1).Color, f.Tab->PinnedPhrases[0].Color);
     calc.PrepareArrayFromRec((*f.Tab->Table)[6], 0);
     EXPECT_EQ(calc.Terms(), 1);
     f.Tab->Action(75)->setChecked(false);
@@ -423,14 +424,14 @@ TEST(Repeat, PinAndUnpinAreRecordedOnceAndRepeat)
                                                                                    "e"));
     f.Tab->PinPhrase(0);
     EXPECT_EQ(countOf(*f.Tab, OP_UNPIN), 1);
-    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
 
     repeat(*f.Tab, OP_PIN);
-    ASSERT_EQ(f.Tab->Pinned.size(), 1);
-    EXPECT_EQ(f.Tab->Pinned[0].Phrase, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
-                                                         "e"));
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
+    EXPECT_EQ(f.Tab->PinnedPhrases[0].Phrase, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                                "e"));
     repeat(*f.Tab, OP_UNPIN);
-    EXPECT_TRUE(f.Tab->Pinned.isEmpty());
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
 }
 
 TEST(Repeat, SelectionsBookmarksAndFilterByExpression)

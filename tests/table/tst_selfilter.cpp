@@ -2,7 +2,7 @@
 // and the functions document of a table tab.
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
-#include "HistoryTree.h"
+#include "HistoryView.h"
 #include "ShellWindow.h"
 #include "TabTableModel.h"
 #include "TqTableSearch.h"
@@ -522,7 +522,7 @@ namespace
 // Opens the history menu on operation k (0 the oldest); the entries.
 QStringList menuOnOperation(TabBase& tab, ScriptedShell& shell, int k)
 {
-    HistoryTree* tree = tab.HistoryTreeWidget();
+    HistoryView* tree = tab.HistoryTreeWidget();
     tree->resize(300, 2000);
     shell.Menus.clear();
     tab.HistoryCustomMenuRequested(

@@ -74,7 +74,7 @@ TqTable* demoTable()
 
 void type(TabBase& tab, const QString& text)
 {
-    tab.FindBox()->setEditText(text);
+    tab.FindComboBox->setEditText(text);
     tab.FindTextEdited(text);
 }
 } // namespace
@@ -137,7 +137,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     QImage picture;
     if (show == "menu")
     {
-        QMenu* menu = tab->PinButton()->menu();
+        QMenu* menu = tab->PinButton->menu();
         menu->popup(tab->mapToGlobal(QPoint(20, 20)));
         QApplication::processEvents();
         picture = menu->grab().toImage();
@@ -145,7 +145,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     }
     else if (show == "list")
     {
-        QComboBox* box = tab->FindBox();
+        QComboBox* box = tab->FindComboBox;
         box->resize(300, box->sizeHint().height());
         box->showPopup();
         QApplication::processEvents();
@@ -160,6 +160,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         fprintf(stderr, "tabshot: cannot write %s\n", out);
         return 1;
     }
-    printf("%s: %dx%d, %d pinned phrases\n", out, picture.width(), picture.height(), tab->Pinned.size());
+    printf("%s: %dx%d, %d pinned phrases\n", out, picture.width(), picture.height(),
+           tab->PinnedPhrases.size());
     return 0;
 }

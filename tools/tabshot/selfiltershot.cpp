@@ -6,7 +6,7 @@
 //     writes OUTPREFIX-ranges.png, OUTPREFIX-history-expanded.png,
 //     OUTPREFIX-history-collapsed.png and OUTPREFIX-history-menu.png
 
-#include "HistoryTree.h"
+#include "HistoryView.h"
 #include "PrefData.h"
 #include "TabTable.h"
 #include "TabTableView.h"
@@ -118,7 +118,7 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     tab->SetTableBookmark(0, true);
     tab->ClearFilter();
 
-    HistoryTree* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->HistoryTreeWidget();
     tree->setParent(nullptr);
     tree->resize(320, 440);
     tree->show();

@@ -94,6 +94,7 @@ int usage()
             "       tabshot graph FILE OUT.png [--size WxH] [--range-rows A B] [--grid on|off]\n"
             "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
             "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
+            "       tabshot marking FILE OUTPREFIX\n"
             "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
             "       [--current ROW] [--show view|menu|list]\n"
             "       tabshot selfilter FILE OUTPREFIX\n");
@@ -103,15 +104,18 @@ int usage()
 } // namespace
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
+int MarkingShot(TqTable* table, const std::string& prefix);
 int SearchShot(const char* out, const std::vector<std::string>& args);
 int SelFilterShot(TqTable* table, const std::string& prefix);
 
 int main(int argc, char** argv)
 {
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
+    const bool markingMode = argc == 4 && strcmp(argv[1], "marking") == 0;
     const bool searchMode = argc >= 4 && strcmp(argv[1], "search") == 0;
     const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !searchMode && !selFilterMode))
+    if (argc < 4 ||
+        (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !searchMode && !selFilterMode))
         return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
@@ -140,6 +144,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* out = argv[3];
+    if (markingMode) return MarkingShot(table.get(), out);
     if (selFilterMode)
     {
         const int result = SelFilterShot(table.get(), out);

@@ -1,4 +1,4 @@
-#include "HistoryTree.h"
+#include "HistoryView.h"
 
 #include "OperationHistory.h"
 
@@ -124,7 +124,7 @@ QSize HistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
                  height);
 }
 
-HistoryTree::HistoryTree(OperationHistory* history, QWidget* parent)
+HistoryView::HistoryView(OperationHistory* history, QWidget* parent)
     : QAbstractScrollArea(parent), Model(history), Delegate(new HistoryDelegate(this))
 {
     setObjectName(QStringLiteral("HistoryTree"));
@@ -145,17 +145,17 @@ HistoryTree::HistoryTree(OperationHistory* history, QWidget* parent)
             });
     connect(history, &QAbstractItemModel::dataChanged, viewport(), [this] { viewport()->update(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] { viewport()->update(); });
-    connect(this, &HistoryTree::clicked, this, &HistoryTree::OnClicked);
+    connect(this, &HistoryView::clicked, this, &HistoryView::OnClicked);
     Height = QFontMetrics(boldOf(font())).height() + VerticalPadding;
     Relayout();
 }
 
-int HistoryTree::RowHeight() const
+int HistoryView::RowHeight() const
 {
     return Height;
 }
 
-void HistoryTree::changeEvent(QEvent* event)
+void HistoryView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
     {
@@ -166,14 +166,14 @@ void HistoryTree::changeEvent(QEvent* event)
 }
 
 // The rows after an insertion or removal keep pointing at what they showed.
-void HistoryTree::RowsInserted(int first, int last)
+void HistoryView::RowsInserted(int first, int last)
 {
     for (int* row : {&Current, &Hover, &Pressed})
         if (*row >= first) *row += last - first + 1;
     RelayoutLater();
 }
 
-void HistoryTree::RowsRemoved(int first, int last)
+void HistoryView::RowsRemoved(int first, int last)
 {
     for (int* row : {&Current, &Hover, &Pressed})
         if (*row > last)
@@ -185,14 +185,14 @@ void HistoryTree::RowsRemoved(int first, int last)
 
 // Recording many operations in a row sets the scroll bar once, when the
 // event loop runs next.
-void HistoryTree::RelayoutLater()
+void HistoryView::RelayoutLater()
 {
     if (RelayoutPending) return;
     RelayoutPending = true;
-    QTimer::singleShot(0, this, &HistoryTree::Relayout);
+    QTimer::singleShot(0, this, &HistoryView::Relayout);
 }
 
-void HistoryTree::Relayout()
+void HistoryView::Relayout()
 {
     RelayoutPending = false;
     const int visible = std::max(1, viewport()->height() / RowHeight());
@@ -202,44 +202,44 @@ void HistoryTree::Relayout()
     viewport()->update();
 }
 
-void HistoryTree::resizeEvent(QResizeEvent* event)
+void HistoryView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     Relayout();
 }
 
-int HistoryTree::RowAt(const QPoint& point) const
+int HistoryView::RowAt(const QPoint& point) const
 {
     if (point.y() < 0) return -1;
     const int row = verticalScrollBar()->value() + point.y() / RowHeight();
     return row < Model->rowCount() ? row : -1;
 }
 
-QModelIndex HistoryTree::indexAt(const QPoint& point) const
+QModelIndex HistoryView::indexAt(const QPoint& point) const
 {
     const int row = RowAt(point);
     return row < 0 ? QModelIndex() : Model->index(row);
 }
 
-QRect HistoryTree::visualRect(const QModelIndex& index) const
+QRect HistoryView::visualRect(const QModelIndex& index) const
 {
     if (!index.isValid()) return QRect();
     const int y = (index.row() - verticalScrollBar()->value()) * RowHeight();
     return QRect(0, y, viewport()->width(), RowHeight());
 }
 
-QModelIndex HistoryTree::currentIndex() const
+QModelIndex HistoryView::currentIndex() const
 {
     return Current < 0 || Current >= Model->rowCount() ? QModelIndex() : Model->index(Current);
 }
 
-void HistoryTree::setCurrentIndex(const QModelIndex& index)
+void HistoryView::setCurrentIndex(const QModelIndex& index)
 {
     Current = index.isValid() ? index.row() : -1;
     viewport()->update();
 }
 
-void HistoryTree::paintEvent(QPaintEvent*)
+void HistoryView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const int height = RowHeight();
@@ -258,7 +258,7 @@ void HistoryTree::paintEvent(QPaintEvent*)
     }
 }
 
-void HistoryTree::mousePressEvent(QMouseEvent* event)
+void HistoryView::mousePressEvent(QMouseEvent* event)
 {
     Pressed = event->button() == Qt::LeftButton ? RowAt(event->pos()) : -1;
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
@@ -266,7 +266,7 @@ void HistoryTree::mousePressEvent(QMouseEvent* event)
     QAbstractScrollArea::mousePressEvent(event);
 }
 
-void HistoryTree::mouseReleaseEvent(QMouseEvent* event)
+void HistoryView::mouseReleaseEvent(QMouseEvent* event)
 {
     const int row = RowAt(event->pos());
     const bool click = event->button() == Qt::LeftButton && row >= 0 && row == Pressed;
@@ -275,7 +275,7 @@ void HistoryTree::mouseReleaseEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-void HistoryTree::mouseMoveEvent(QMouseEvent* event)
+void HistoryView::mouseMoveEvent(QMouseEvent* event)
 {
     const int row = RowAt(event->pos());
     if (row != Hover)
@@ -286,7 +286,7 @@ void HistoryTree::mouseMoveEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
-void HistoryTree::leaveEvent(QEvent* event)
+void HistoryView::leaveEvent(QEvent* event)
 {
     Hover = -1;
     viewport()->update();
@@ -295,7 +295,7 @@ void HistoryTree::leaveEvent(QEvent* event)
 
 // Up and down move the current line; Space or Return shows or hides an
 // operation's lines as a click does.
-void HistoryTree::keyPressEvent(QKeyEvent* event)
+void HistoryView::keyPressEvent(QKeyEvent* event)
 {
     const int rows = Model->rowCount();
     if (rows == 0) return QAbstractScrollArea::keyPressEvent(event);
@@ -330,7 +330,7 @@ void HistoryTree::keyPressEvent(QKeyEvent* event)
         verticalScrollBar()->setValue(row - visible + 1);
 }
 
-void HistoryTree::OnClicked(const QModelIndex& index)
+void HistoryView::OnClicked(const QModelIndex& index)
 {
     int operation = 0, detail = 0;
     if (!index.isValid() || !Model->Locate(index.row(), operation, detail) || detail >= 0) return;

@@ -31,12 +31,12 @@ private:
     void PaintDetail(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
-class HistoryTree : public QAbstractScrollArea
+class HistoryView : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
-    HistoryTree(OperationHistory* history, QWidget* parent);
+    HistoryView(OperationHistory* history, QWidget* parent);
 
     OperationHistory* History() const { return Model; }
     // The row at a point of the viewport, or an invalid index.

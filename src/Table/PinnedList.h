@@ -10,13 +10,13 @@
 
 class ScriptLogicalExpParser;
 
-class PinnedPhrases
+class PinnedList
 {
 public:
-    PinnedPhrases() = default;
-    PinnedPhrases(const PinnedPhrases&) = delete;
-    PinnedPhrases& operator=(const PinnedPhrases&) = delete;
-    ~PinnedPhrases() { Clear(); }
+    PinnedList() = default;
+    PinnedList(const PinnedList&) = delete;
+    PinnedList& operator=(const PinnedList&) = delete;
+    ~PinnedList() { Clear(); }
 
     int size() const { return Items.size(); }
     bool isEmpty() const { return Items.isEmpty(); }

@@ -1,15 +1,15 @@
-#include "PinnedPhrases.h"
+#include "PinnedList.h"
 
 #include "ScriptLogicalExpParser.h"
 
-int PinnedPhrases::IndexOf(const QString& text) const
+int PinnedList::IndexOf(const QString& text) const
 {
     for (int i = 0; i < Items.size(); ++i)
         if (Items[i].Phrase == text) return i;
     return -1;
 }
 
-int PinnedPhrases::Append(const QString& phrase, const QColor& color, int mode, bool matchCase)
+int PinnedList::Append(const QString& phrase, const QColor& color, int mode, bool matchCase)
 {
     PinnedStruct pinned;
     pinned.Phrase = phrase;
@@ -20,7 +20,7 @@ int PinnedPhrases::Append(const QString& phrase, const QColor& color, int mode, 
     return Items.size() - 1;
 }
 
-void PinnedPhrases::SetLook(int i, const QColor& color, int mode, bool matchCase)
+void PinnedList::SetLook(int i, const QColor& color, int mode, bool matchCase)
 {
     if (i < 0 || i >= Items.size()) return;
     Items[i].Color = color;
@@ -28,7 +28,7 @@ void PinnedPhrases::SetLook(int i, const QColor& color, int mode, bool matchCase
     Items[i].MatchCase = matchCase;
 }
 
-void PinnedPhrases::SetExpr(int i, ScriptLogicalExpParser* expr)
+void PinnedList::SetExpr(int i, ScriptLogicalExpParser* expr)
 {
     if (i < 0 || i >= Items.size()) return;
     if (expr) expr->AddRef();
@@ -36,7 +36,7 @@ void PinnedPhrases::SetExpr(int i, ScriptLogicalExpParser* expr)
     Items[i].Expr = expr;
 }
 
-bool PinnedPhrases::RemoveAt(int i)
+bool PinnedList::RemoveAt(int i)
 {
     if (i < 0 || i >= Items.size()) return false;
     if (Items[i].Expr) Items[i].Expr->Release();
@@ -44,7 +44,7 @@ bool PinnedPhrases::RemoveAt(int i)
     return true;
 }
 
-void PinnedPhrases::Clear()
+void PinnedList::Clear()
 {
     for (PinnedStruct& pinned : Items)
         if (pinned.Expr) pinned.Expr->Release();
