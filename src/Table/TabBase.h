@@ -6,6 +6,9 @@
 // a command on a tab kind that does not support it does nothing.
 
 #include "ComActionBase.h"
+#include "Fields.h"
+#include "OperationHistory.h"
+#include "PrefData.h"
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
@@ -19,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class HistoryView;
 class TabTable;
 class TqTable;
 class TqdRecord;
@@ -235,28 +239,6 @@ public:
         int kinds;
     };
     QList<RangeFromTo> SelectedRangesList;
-    // The operations of the tab's history, by code.
-    enum SaveOperation : unsigned
-    {
-        OpSelect,
-        OpDeselect,
-        OpSelectByExpression,
-        OpSelectAll,
-        OpClearSelections,
-        OpPin,
-        OpUnpin,
-        OpFilter,
-        OpFilterSelected,
-        OpManualFilter,
-        OpClearFilter,
-        OpBookmark,
-        OpBookmarkByExpression,
-        OpClearBookmark,
-        OpClearAllBookmarks,
-    };
-    // Records one operation in the tab's history.
-    void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
-                        unsigned colour);
     // Selects (on) or deselects the rows from..to in either order, both
     // bounds clamped into the rows in view; colour 0 is the tab's selection
     // colour. Nothing on a table without rows.
@@ -321,6 +303,78 @@ protected:
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // --- end of issue 21 ---
+
+    // Selections, filter, bookmarks and the operation history (selfilter).
+public:
+    // The tab's operation history, made on first use; it lives as long as
+    // the tab and works whether or not its tree is shown.
+    OperationHistory& History();
+    // The History tree over it, made on first use as a child of the tab; the
+    // side panes place it in their History dock.
+    HistoryView* HistoryTreeWidget();
+    // Records one operation (null texts and zeros where the code keeps
+    // nothing).
+    void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
+                        unsigned colour);
+    // What one detail line of the History tree shows.
+    static OperationItem MakeOperationItem(const QString& label, const QString& value, const QColor& colour);
+    // The search record of the history line under the last context menu,
+    // which "Open in find dialog" reads.
+    SearchHistStruct HistorySearch;
+    // The history line under the last context menu: the operation (0 the
+    // oldest) and its detail line (-1 the operation's own line); -1 none.
+    int HistoryMenuOperation = -1;
+    int HistoryMenuDetail = -1;
+
+    // The steps every filter takes, in this order: AskPreFilter,
+    // the table's filter, AskPostFilter, AfterFilter.
+    bool AskPreFilter(bool keepSelections);
+    // A negative count is a filter the table refused.
+    void AskPostFilter(int count, int total);
+    virtual void AfterFilter();
+    void AfterSelect(int count);
+    // Sets or clears one bookmark with its report and history entry; a row
+    // outside the view or already in the asked state changes nothing.
+    void SetTableBookmark(int row, bool on);
+    // The position of a field among the visible columns, or -1.
+    int FieldVisual(FIELD field) const;
+    // The rows in view of the tab's table.
+    int ViewRows() const;
+    // Main-window updates stay suspended from a filter's report until its
+    // refresh; ending the suspension is safe at any time.
+    void ResumeMainWindowUpdates();
+    bool MainWindowUpdatesSuspended() const { return UpdatesSuspended; }
+    // Held by every filter command: whatever it meets (a declined question,
+    // a refusal, an exception), the main window's updates run again when it
+    // ends.
+    struct FilterUpdatesGuard
+    {
+        TabBase& Tab;
+        ~FilterUpdatesGuard() { Tab.ResumeMainWindowUpdates(); }
+    };
+
+public slots:
+    void HistoryCustomMenuRequested(QPoint pos);
+
+private:
+    void SuspendMainWindowUpdates();
+    int RepeatMode(const QVariant& stored) const;
+    void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
+                         const QColor& colour);
+    bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    OperationHistory* HistoryModel = nullptr;
+    HistoryView* HistoryWidget = nullptr;
+    bool UpdatesSuspended = false;
+    // End selfilter.
+
+    // Placeholders of other table-tab issues (selfilter; see
+    // TabBase_placeholders.cpp, removed when their owners land).
+public:
+    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
+    void PinPhrase(int on);
+    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
+    void UpdatePanes();
+    // End placeholders.
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

@@ -44,7 +44,7 @@ void TabBase::AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour
     const bool done =
         TableGuard(*this, "AddOrRemoveRowSelection", [&] { Table->SelRangeSet(from, to, on, colour); });
     if (!done) return;
-    SaveOpearation(on ? OpSelect : OpDeselect, nullptr, nullptr, from, to, on ? colour : 0);
+    SaveOpearation(on ? OP_SELECT : OP_DESELECT, nullptr, nullptr, from, to, on ? colour : 0);
     ShellServices::PrintToStatusBar(rangeStatus(on, from, to), false);
     RecalculateLocalInformer();
     UpdateBase();
@@ -63,7 +63,7 @@ void TabBase::AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on)
                                          Table->RecordDeselectHelper(row, record);
                                  });
     if (!done) return;
-    SaveOpearation(on ? OpSelect : OpDeselect, nullptr, nullptr, row, row, on ? colour : 0);
+    SaveOpearation(on ? OP_SELECT : OP_DESELECT, nullptr, nullptr, row, row, on ? colour : 0);
     ShellServices::PrintToStatusBar(QStringLiteral("%1 row %2")
                                         .arg(on ? QStringLiteral("Selected") : QStringLiteral("Deselected"))
                                         .arg(row + 1),

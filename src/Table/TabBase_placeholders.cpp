@@ -5,3 +5,17 @@
 
 void TabBase::createPaneDocks() {}
 void TabBase::RestorePinnedPhrases() {}
+
+bool TabBase::AddStringToSearchHistory(const QString&, bool, int)
+{
+    return false;
+}
+
+void TabBase::PinPhrase(int) {}
+
+bool TabBase::PhraseIsPinned(const QString&, SearchHistStruct*) const
+{
+    return false;
+}
+
+void TabBase::UpdatePanes() {}

@@ -65,9 +65,7 @@ void TabBase::DockDetach() {}
 void TabBase::DockAttach() {}
 void TabBase::PrefMatchCase() {}
 void TabBase::PrefRelativeTime() {}
-void TabBase::PrefChooseColor4Selection() {}
 void TabBase::PrefChooseColor4Highlight() {}
-void TabBase::PrefChooseColor4Bookmark() {}
 void TabBase::PrefShowPresenErrors() {}
 // The outline levels of the tab's table; the tree is rebuilt only when the
 // dialog changed them.
@@ -80,19 +78,12 @@ void TabBase::PrefChooseAuxTreeLevels()
                      levels.TreeLevel1Field, levels.TreeLevel2Field);
     Table->AuxTreeRebuild();
 }
-void TabBase::Go1StepBack() {}
-void TabBase::Go1StepForward() {}
 void TabBase::FindNext() {}
 void TabBase::FindBack() {}
 void TabBase::RowsPaste() {}
 void TabBase::RowsDelete() {}
 void TabBase::SelectByCond() {}
 void TabBase::HighlightByCond() {}
-void TabBase::FilterByCond() {}
-void TabBase::ClearFilter() {}
-void TabBase::BookmarkCurrentOnOff() {}
-void TabBase::BookmarkByCond() {}
-void TabBase::ClearBookmarks() {}
 void TabBase::PinPhrase() {}
 void TabBase::ClearPinned() {}
 void TabBase::FindInHistory() {}
@@ -108,10 +99,4 @@ void TabBase::OutlineCopyAll() {}
 void TabBase::SetFilterByOutline() {}
 void TabBase::CopyInfo() {}
 void TabBase::CopyAllInfo() {}
-void TabBase::CopyInHistory() {}
-void TabBase::CopyAllInHistory() {}
-void TabBase::ReplayInHistory() {}
-void TabBase::CollapseExpandHistory() {}
-void TabBase::CollapseAllHistory() {}
-void TabBase::ExpandAllHistory() {}
 void TabBase::OpenFindDialog(const QString&) {}

@@ -136,6 +136,20 @@ private:
     void AddPasteEntries(QMenu& menu);
     // --- end of issue 21 ---
 
+    // Selections, filter and the functions document (selfilter).
+public:
+    using TabBase::AfterFilter;
+    // Refreshes after a filter with the focus on the tab, then gives the
+    // focus back to back.
+    void AfterFilter(QWidget* back);
+public slots:
+    void SelectAll() override;
+    void ClearSelection() override;
+    void FilterSelected() override;
+    void SelectByFuncContext() override;
+    void CreateFuncsDoc() override;
+    // End selfilter.
+
 private:
     bool GroupWarned = false;
     uint32_t MarkerColor = 0;

@@ -94,7 +94,8 @@ int usage()
             "       tabshot graph FILE OUT.png [--size WxH] [--range-rows A B] [--grid on|off]\n"
             "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
             "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
-            "       tabshot marking FILE OUTPREFIX\n");
+            "       tabshot marking FILE OUTPREFIX\n"
+            "       tabshot selfilter FILE OUTPREFIX\n");
     return 2;
 }
 
@@ -102,12 +103,14 @@ int usage()
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
 int MarkingShot(TqTable* table, const std::string& prefix);
+int SelFilterShot(TqTable* table, const std::string& prefix);
 
 int main(int argc, char** argv)
 {
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
     const bool markingMode = argc == 4 && strcmp(argv[1], "marking") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode)) return usage();
+    const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !selFilterMode)) return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
@@ -129,6 +132,12 @@ int main(int argc, char** argv)
     }
     const char* out = argv[3];
     if (markingMode) return MarkingShot(table.get(), out);
+    if (selFilterMode)
+    {
+        const int result = SelFilterShot(table.get(), out);
+        VtlGlobals::ReleasePixmaps();
+        return result;
+    }
     if (tableMode)
     {
         const int result = TableShot(table.get(), out, std::vector<std::string>(argv + 4, argv + argc));
