@@ -24,7 +24,7 @@ void LineEdit::paintEvent(QPaintEvent* event)
     if (Editing) return;
     QAction* pin = Tab->Action(PinPhraseCommand);
     const PinnedStruct* found = nullptr;
-    for (const PinnedStruct& phrase : Tab->PinnedList)
+    for (const PinnedStruct& phrase : Tab->PinnedPhrases)
         if (phrase.Phrase == current)
         {
             found = &phrase;

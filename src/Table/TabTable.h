@@ -133,6 +133,11 @@ public:
 public slots:
     void CustomFind() override;
     void LoadCurrentToFind() override;
+    // --- jumps and highlights ---
+    void JumpBack() override;
+    void JumpsTriggered() override;
+    void OutlineTriggered() override;
+    void ClearHighlight() override;
 
 private:
     // The menu entries of a cell (step 2 of the cell menu).
