@@ -86,13 +86,6 @@ int TabBase::RepeatMode(const QVariant& stored) const
     return stored.toInt() == 0 ? 0 : 1;
 }
 
-const PinnedStruct* TabBase::PinnedPhraseOf(const QString& phrase) const
-{
-    for (const PinnedStruct& pinned : PinnedList)
-        if (pinned.Phrase == phrase) return &pinned;
-    return nullptr;
-}
-
 bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
 {
     switch (code)
@@ -100,9 +93,9 @@ bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
         case OP_CLEAR_SELECTIONS:
             return Table->NumSelected > 0;
         case OP_PIN:
-            return !PinnedPhraseOf(phrase);
+            return !PhraseIsPinned(phrase, nullptr);
         case OP_UNPIN:
-            return PinnedPhraseOf(phrase) != nullptr;
+            return PhraseIsPinned(phrase, nullptr);
         case OP_FILTER:
             return !Table->FilterOn;
         case OP_FILTER_SELECTED:
@@ -142,10 +135,11 @@ void TabBase::HistoryCustomMenuRequested(QPoint pos)
         }
         else
         {
-            if (const PinnedStruct* pinned = PinnedPhraseOf(phrase))
+            SearchHistStruct pinned;
+            if (PhraseIsPinned(phrase, &pinned))
             {
-                HistorySearch.Mode = pinned->Mode;
-                HistorySearch.MatchCase = pinned->MatchCase;
+                HistorySearch.Mode = pinned.Mode;
+                HistorySearch.MatchCase = pinned.MatchCase;
             }
         }
         menu.addAction(Action(OpenInFindDialogCommand));

@@ -731,11 +731,7 @@ TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
-    PinnedStruct pinned;
-    pinned.Phrase = "err";
-    pinned.Mode = 1;
-    pinned.MatchCase = true;
-    tab->PinnedList.append(pinned);
+    tab->PinnedPhrases.Append("err", QColor(Qt::red), 1, true);
     tab->SaveOpearation(OP_PIN, "err", nullptr, 0, 0, 0xFF);
     EXPECT_TRUE(menuOnOperation(*tab, shell, 0).contains("Repeat"));
     EXPECT_FALSE(tab->Action(123)->isEnabled()); // the phrase is pinned already
@@ -746,7 +742,7 @@ TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
     EXPECT_EQ(tab->HistorySearch.Text, "err");
     EXPECT_EQ(tab->HistorySearch.Mode, 1);
     EXPECT_TRUE(tab->HistorySearch.MatchCase);
-    tab->PinnedList.clear();
+    tab->PinnedPhrases.Clear();
     menuOnOperation(*tab, shell, 0);
     EXPECT_TRUE(tab->Action(123)->isEnabled());
 }
