@@ -5,7 +5,7 @@
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
 #include "TabTable.h"
-#include "TearOffMain.h"
+#include "DockHost.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 
@@ -265,24 +265,6 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
 
 namespace
 {
-class HostWindow : public TearOffMain
-{
-public:
-    HostWindow() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
-void flushEvents()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 QString dockMoves(TabBase& tab)
 {
@@ -299,7 +281,7 @@ QString dockMoves(TabBase& tab)
 TEST(CommandStates, DockMovesFollowTheTabWidget)
 {
     ScriptedShell shell;
-    auto host = std::make_unique<HostWindow>();
+    auto host = std::make_unique<DockHost>();
     host->setGeometry(10, 10, 700, 500);
     host->show();
     auto* first = new TabTable(tableOf(3), nullptr, nullptr);
