@@ -218,15 +218,15 @@ public slots:
     virtual void ExpandAllHistory();
 
 public:
-    // The idle step's state and calls (tabperf). The change counters last
-    // seen by the idle step, and the row last synchronised into the panes.
+    // The idle step's state (tabperf): the change counters it last saw,
+    // and the row last synchronised into the panes, -1 when none (the side
+    // panes declare LastSyncRow too: one of the two goes at their merge).
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
-    int SyncedRow = -1;
-    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
-    // tab base's changed state bring theirs: the outline rebuild, which
-    // gives the rows of the last pinned phrase, and the title's asterisk.
-    virtual int RefreshOutlineTable();
+    int LastSyncRow = -1;
+    // Placeholder (Placeholder_IdleCalls.cpp) until the side panes bring
+    // it: rebuilds the outline; the rows the last pinned phrase matched.
+    int RefreshOutlineTable();
 
     // --- Toolbar, command states, informer and marking rows (issue 21) ---
 public:
@@ -364,6 +364,8 @@ private:
     void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    // The first pinned phrase equal to phrase, or null.
+    const PinnedStruct* PinnedPhraseOf(const QString& phrase) const;
     OperationHistory* HistoryModel = nullptr;
     HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
@@ -374,7 +376,6 @@ private:
 public:
     bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
     void PinPhrase(int on);
-    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
     void UpdatePanes();
     // End placeholders.
 

@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
     const bool markingMode = argc == 4 && strcmp(argv[1], "marking") == 0;
     const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !selFilterMode)) return usage();
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !selFilterMode))
+        return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
