@@ -88,7 +88,7 @@ int TabBase::RepeatMode(const QVariant& stored) const
 
 const PinnedStruct* TabBase::PinnedPhraseOf(const QString& phrase) const
 {
-    for (const PinnedStruct& pinned : PinnedPhrases)
+    for (const PinnedStruct& pinned : PinnedList)
         if (pinned.Phrase == phrase) return &pinned;
     return nullptr;
 }
