@@ -103,10 +103,12 @@ void TabBase::PostConstruct(bool uniqueTitle)
     }
     setWindowTitle(QString::fromUtf8(TableName()));
     Rows = Filtered = Selected = 0;
+    createPaneDocks();
 }
 
 TabBase::~TabBase()
 {
+    ReleasePanes();
     // CallBeforeClose normally gave the dock back already; a tab deleted
     // without closing must not take the one dock with it.
     QDockWidget* script = ShellWindow::Current().ScriptDock();
@@ -239,4 +241,3 @@ QWidget* TabBase::GoToLineEdit()
     return nullptr;
 }
 
-void TabBase::OnChangedPosition() {}

@@ -9,7 +9,20 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+#include <cstdint>
+#include <vector>
+
+class OutlineModel;
+class PaneDocks;
+class QCheckBox;
+class QMenu;
+class QModelIndex;
+class QTableView;
+class QTableWidget;
+class QTableWidgetItem;
+class QTreeWidget;
 class TqTable;
+struct OutlinePin;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -72,6 +85,77 @@ public:
     void ChangeActive(bool active) override;
     QString DocumentPath() const override;
     int GraphRole() const override;
+
+    // --- Side panels, info pane, outline pane, aux-tree pane (side-panes issue) ---
+    // One entry of the outline's two selection lists.
+    struct RangeFromTo
+    {
+        int row;        // row in view
+        int last;       // the last row of its range, -1 for a row outside ranges
+        int outlineRow; // the outline row it came from
+        int kinds;      // the outline row's kind bits
+    };
+    // Rebuilt from the outline's selected rows before every outline command:
+    // one entry per selected row, and one per range reached from them (the
+    // range copy, export and compare commands read the second list).
+    std::vector<RangeFromTo> SelectedRowsList;
+    std::vector<RangeFromTo> SelectedRangesList;
+    PaneDocks* AuxTreePane = nullptr;
+    QDockWidget* InfoDock = nullptr;
+    QDockWidget* InfoTableDock = nullptr;
+    QDockWidget* OutlineDock = nullptr;
+    QDockWidget* HistoryDock = nullptr;
+    QTableWidget* InfoTable = nullptr;
+    QTableView* OutlineTable = nullptr;
+    OutlineModel* Outline = nullptr;
+    QTreeWidget* HistoryTree = nullptr;
+    QCheckBox* EditableBox = nullptr;
+    QCheckBox* PresenErrorsBox = nullptr;
+    // The table's change counters and counts the outline was last built with.
+    uint64_t OutlineSelectionChanges = 0;
+    uint64_t OutlineBookmarkChanges = 0;
+    int OutlineSelectedCount = 0;
+    int OutlineBookmarkCount = 0;
+    // The last row synchronised into the panes, -1 when none.
+    int LastSyncRow = -1;
+
+    // The outline's row count: 0 when the outline is empty or not built.
+    int OutlineRowCount() const;
+    void createPaneDocks();
+    void UpdatePanes();
+    // Rebuilds the outline; the number of rows the last pinned phrase matched.
+    int RefreshOutlineTable();
+    void FillSelectedRangeList();
+    // Puts the range of outline row `outlineRow` into the ranges list; its last row.
+    int SaveItemInSelection(int outlineRow);
+    void delete_outline_select();
+    void delete_outline_bookmark();
+    void delete_outline_multiply(bool selections, bool bookmarks);
+    // The number of rows filtered, or the engine's refusal code.
+    int FilterByOutline();
+    // The info pane's "Editable" box and label, for SetEditableBox.
+    void ApplyEditableBox(bool enabled);
+    // The pinned phrases as the outline matches them.
+    std::vector<OutlinePin> OutlinePins() const;
+    // The outline-kind action of a kind, null when the tab has none.
+    QAction* OutlineKindAction(int kind) const;
+    // The tristate state of the Outline title menu's "All/None" box.
+    Qt::CheckState OutlineAllNoneState() const;
+    // The text of the info table's "Copy All".
+    QString InfoCopyText() const;
+    // The outline's "Copy All" text: its warning and error rows.
+    QString OutlineCopyText() const;
+    // Whether the outline's rows were built with the table's current marks.
+    bool OutlineIsCurrent() const;
+
+    // --- Placeholders of the side-panes branch: the marking and selections
+    // issues declare these; TabBase_panes_placeholders.cpp goes at merge ---
+    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
+    void SetTableBookmark(int row, bool on);
+    void AskPostFilter(int count, int total);
+    void AfterFilter();
+    // Stores the table's change counters and counts as the outline's.
+    void RememberOutlineMarks();
 
 public slots:
     virtual void SetCurrentPosition(int row);
@@ -181,6 +265,23 @@ public slots:
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
 
+    // --- Side panels, info pane, outline pane (side-panes issue) ---
+    void onOutlineClicked(const QModelIndex& index);
+    void OutlineTablesCustomMenuRequested(QPoint pos);
+    void OutlineDeleteOnShortcut();
+    void OutlineAllNone();
+    void checkedToggle(bool checked);
+    void checkedToVisible(bool visible);
+    void onTabMenuButton();
+    void onOnOffSyncToCurRow();
+    void SwitchRelativeTime();
+    void InfoPaneTimeNormalizeChanged(QTableWidgetItem* item);
+    void InfoDataEdited(QWidget* editor);
+    void InfoTableCustomMenuRequested(QPoint pos);
+    void onShowPErrorsBoxChecked(int state);
+    void SetOutlinesCheck(int kind, bool on);
+    void SetJumpsCheck(int kind, bool on);
+
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other
     // document tabs show the same file.
@@ -188,5 +289,18 @@ protected:
 
 private:
     void PrevConstruct();
+    // --- side-panes issue ---
+    void OutlineMenu(QPoint pos, bool fromDeleteKey);
+    void AfterOutlineChange(int outlineRow);
+    void RecolourSelectedRanges(unsigned colour);
+    QTableWidgetItem* InfoMenuItem = nullptr;
+    QMenu* SidePanelsMenu = nullptr;
+    // Cuts the panes' signals to the tab, which is going.
+    void ReleasePanes();
+    void CreateInfoTable();
+    void FillInfoTable();
+    void CreateOutlineTable();
+    void RaisePanel(int panel);
+    void FillOutlineTitleMenu(QMenu& menu);
     const char* TableName() const;
 };

@@ -59,7 +59,6 @@ void TabBase::RowsCopyByColors() {}
 void TabBase::Save() {}
 void TabBase::SaveAs() {}
 void TabBase::Close() {}
-void TabBase::SidePanelsOnOff() {}
 void TabBase::DockHorizontally() {}
 void TabBase::DockVertically() {}
 void TabBase::DockDetach() {}
@@ -67,22 +66,9 @@ void TabBase::DockAttach() {}
 void TabBase::PrefMatchCase() {}
 void TabBase::PrefInsertFunc() {}
 void TabBase::PrefIndentText() {}
-void TabBase::PrefRelativeTime() {}
 void TabBase::PrefChooseColor4Selection() {}
 void TabBase::PrefChooseColor4Highlight() {}
 void TabBase::PrefChooseColor4Bookmark() {}
-void TabBase::PrefShowPresenErrors() {}
-// The outline levels of the tab's table; the tree is rebuilt only when the
-// dialog changed them.
-void TabBase::PrefChooseAuxTreeLevels()
-{
-    PrefTqTableAuxTree& levels = Table->Prefs.AuxTree;
-    if (UserDialogs::Current().RunAuxTreeDialog(this, &levels, Table) != 1) return;
-    Halvo::TQ::Print(tqGui, 0, 1, "PrefChooseAuxTreeLevels",
-                     "Document \"%s\": Auxiliary tree fields chosen (%d,%d)", Table->Title(),
-                     levels.TreeLevel1Field, levels.TreeLevel2Field);
-    Table->AuxTreeRebuild();
-}
 void TabBase::Go1StepBack() {}
 void TabBase::Go1StepForward() {}
 void TabBase::FindNext() {}
@@ -99,18 +85,7 @@ void TabBase::ClearBookmarks() {}
 void TabBase::PinPhrase() {}
 void TabBase::ClearPinned() {}
 void TabBase::FindInHistory() {}
-void TabBase::change_color_info_select() {}
-void TabBase::change_new_color_info_select() {}
-void TabBase::delete_outline() {}
-void TabBase::CopyAuxTreeToClipboard() {}
-void TabBase::CollapseExpandPanes() {}
-void TabBase::CollapseAllPanes() {}
-void TabBase::ExpandAllPanes() {}
 void TabBase::DeleteInQuickSearch() {}
-void TabBase::OutlineCopyAll() {}
-void TabBase::SetFilterByOutline() {}
-void TabBase::CopyInfo() {}
-void TabBase::CopyAllInfo() {}
 void TabBase::CopyInHistory() {}
 void TabBase::CopyAllInHistory() {}
 void TabBase::ReplayInHistory() {}
