@@ -344,8 +344,16 @@ void TabBase::SidePanelsOnOff()
 {
     if (!InfoDock) return;
     QDockWidget* panels[] = {OutlineDock, InfoDock, HistoryDock};
-    for (QDockWidget* dock : panels)
-        dock->blockSignals(true);
+    // the show/hide actions too: hiding must reach neither checkedToggle nor checkedToVisible
+    auto block = [&panels](bool on)
+    {
+        for (QDockWidget* dock : panels)
+        {
+            dock->blockSignals(on);
+            dock->toggleViewAction()->blockSignals(on);
+        }
+    };
+    block(true);
     QDockWidget* script = ScriptPaneState != 0 ? ShellWindow::Current().ScriptDock() : nullptr;
     bool* flags[] = {&Prefs.PanelTree, &Prefs.PanelInfo, &Prefs.PanelHistory};
     QAction* command = Actions[SidePanelsCommand];
@@ -356,8 +364,7 @@ void TabBase::SidePanelsOnOff()
         if (script) script->show();
         for (int i = 0; i < 3; ++i)
             panels[i]->setVisible(*flags[i]);
-        for (QDockWidget* dock : panels)
-            dock->blockSignals(false);
+        block(false);
         RaisePanel(PrefGlobal::PanesStartDock);
         if (script && ScriptPaneState == 1) script->raise();
         return;
@@ -369,7 +376,7 @@ void TabBase::SidePanelsOnOff()
     }
     for (int i = 0; i < 3; ++i)
     {
-        *flags[i] = panels[i]->isVisible();
+        *flags[i] = !panels[i]->isHidden(); // a panel behind another's tab counts as shown
         panels[i]->hide();
     }
 }
@@ -405,7 +412,8 @@ void TabBase::checkedToVisible(bool visible)
 void TabBase::onTabMenuButton()
 {
     auto* button = qobject_cast<QPushButton*>(sender());
-    QWidget* bar = button ? button->parentWidget() : nullptr;
+    auto* titlebar = button ? qobject_cast<DockTitlebar*>(button->parentWidget()) : nullptr;
+    QWidget* bar = titlebar ? titlebar->Dock : nullptr;
     QMenu menu(this);
     if (bar == InfoDock)
         menu.addAction(Actions[CopyAllInfoCommand]);

@@ -37,6 +37,23 @@ inline TqTable* makeTable(std::initializer_list<int> levels, const std::vector<s
     return table;
 }
 
+// A record per (thread name, trace name), all of level 3.
+inline TqTable* makeNamedTable(const std::vector<std::pair<std::string, std::string>>& names)
+{
+    auto* table = new TqTable("/data/named.tq", "named", prefTqTable);
+    for (const auto& name : names)
+    {
+        TqdRecord* r = table->NewRecord();
+        const char* strings[TQFLD_Nums] = {"",  "", "", name.first.c_str(), name.second.c_str(), "", "",
+                                           "t", "", ""};
+        r->SetTextValues(strings, nullptr);
+        r->Level = 3;
+        r->ProcessLine4Client(false);
+    }
+    table->Changed = false;
+    return table;
+}
+
 // One pin over a compiled simple-text or expression phrase.
 inline OutlinePin makePin(const char* phrase, QColor colour, bool simple = true)
 {
