@@ -90,7 +90,8 @@ void OutlineDelegate::paintText(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(option.font);
     if (!(kinds & OUTLINE_PINNED))
     {
-        painter->drawText(r.adjusted(shift, 2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->drawText(r.adjusted(shift, 2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          text);
         painter->restore();
         return;
     }
@@ -115,9 +116,10 @@ void OutlineDelegate::paintText(QPainter* painter, const QStyleOptionViewItem& o
                                 r.height() - 2),
                           index.data(OutlineModel::Span2ColourRole).value<QColor>());
     }
-    painter->drawText(r.adjusted(shift, 2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter, head);
+    painter->drawText(r.adjusted(shift, 2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      head);
     painter->setFont(tableFont);
-    painter->drawText(QRect(x, r.top() + 2, r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      rest);
+    painter->drawText(QRect(x, r.top() + 2, r.right() - x, r.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rest);
     painter->restore();
 }

@@ -135,10 +135,13 @@ public:
     int FilterByOutline();
     // The info pane's "Editable" box and label, for SetEditableBox.
     void ApplyEditableBox(bool enabled);
-    // The pinned phrases as the outline matches them.
+    // The pinned phrases as the outline matches them, each with a reference
+    // held for the caller.
     std::vector<OutlinePin> OutlinePins() const;
     // The outline-kind action of a kind, null when the tab has none.
     QAction* OutlineKindAction(int kind) const;
+    // The Outline title menu's entries.
+    void FillOutlineTitleMenu(QMenu& menu);
     // The tristate state of the Outline title menu's "All/None" box.
     Qt::CheckState OutlineAllNoneState() const;
     // The text of the info table's "Copy All".
@@ -301,6 +304,5 @@ private:
     void FillInfoTable();
     void CreateOutlineTable();
     void RaisePanel(int panel);
-    void FillOutlineTitleMenu(QMenu& menu);
     const char* TableName() const;
 };

@@ -6,6 +6,7 @@
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
+#include "ScriptLogicalExpParser.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
 #include "TqTable.h"
@@ -43,7 +44,10 @@ int TabBase::RefreshOutlineTable()
     UserDialogs::Current().FindDialogChangeTab(nullptr);
     const bool blocked = OutlineTable->blockSignals(true);
     RememberOutlineMarks();
-    const int hits = Outline->Rebuild(Prefs.Outline, OutlinePins());
+    std::vector<OutlinePin> pins = OutlinePins();
+    const int hits = Outline->Rebuild(Prefs.Outline, pins);
+    for (OutlinePin& pin : pins)
+        if (pin.Expr) pin.Expr->Release();
     OutlineTable->blockSignals(blocked);
     Halvo::TQ::Funce(tqGui, 0, 2, "RefreshOutlineTable");
     return hits;

@@ -56,6 +56,7 @@ constexpr int CopyInfoCommand = 116;
 constexpr int CopyAllInfoCommand = 117;
 constexpr int SidePanelsFont = 1;
 constexpr int InfoRows = 7;
+constexpr int SidePanelsWidth = 360;
 enum InfoRow
 {
     INFO_NAME,
@@ -177,6 +178,8 @@ void TabBase::createPaneDocks()
     addDockWidget(Qt::LeftDockWidgetArea, InfoDock);
     tabifyDockWidget(InfoDock, OutlineDock);
     tabifyDockWidget(OutlineDock, HistoryDock);
+    // wide enough for the info values and the outline's texts
+    resizeDocks({InfoDock}, {SidePanelsWidth}, Qt::Horizontal);
     RaisePanel(PrefGlobal::PanesStartDockSaved);
 
     const struct

@@ -6,6 +6,7 @@
 // needs; this file is removed when those land.
 #include "OutlineRows.h"
 #include "PanesPlaceholders.h"
+#include "ScriptLogicalExpParser.h"
 #include "TqTableSearch.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -61,9 +62,27 @@ void TabBase::SetJumpsCheck(int kind, bool on)
     PrefGlobal::ParamsTabTable.Jumps[kind] = on;
 }
 
+// The pins a list file gave the tab, compiled here until the quick search
+// keeps the tab's own list.
 std::vector<OutlinePin> TabBase::OutlinePins() const
 {
-    return {};
+    std::vector<OutlinePin> pins;
+    for (int i = 0; i < Prefs.PinnedCount && i < PinnedMax; ++i)
+    {
+        const PrefTablePinned& saved = Prefs.Pinned[i];
+        OutlinePin pin;
+        pin.Expr = new ScriptLogicalExpParser();
+        if (pin.Expr->Construct(saved.Phrase.toUtf8().constData(), saved.MatchCase, saved.Mode == 0) != 1 ||
+            pin.Expr->Parse() != 0)
+        {
+            pin.Expr->Release();
+            continue;
+        }
+        pin.Phrase = saved.Phrase;
+        pin.Colour = QColor(QRgb(saved.Color));
+        pins.push_back(pin);
+    }
+    return pins;
 }
 
 void TabBase::AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour)

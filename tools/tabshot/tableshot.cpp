@@ -11,15 +11,28 @@
 //     --relative on|off      relative time
 //     --grid 0..3            grid mode
 //     --current ROW          the current row (also scrolls to it)
+//     --level ROW N          the record's level (0 a warning, below 0 an error)
+//     --error ROW CODE       the record's error code (a presentation error)
+//     --pin TEXT RRGGBB      a pinned phrase (repeatable)
+//     --outline KINDS        the six outline flags as 0/1, e.g. 110111
+//     --panel 0|1|2          the side panel in front: Info, Outline, History
+//     --sync on|off          the aux-tree pane follows the current row
+//     --off-on               side panels switched off and on again
+//     --menu OUT.png         also the Outline title menu as a picture
 
+#include "OutlineModel.h"
+#include "PaneDocks.h"
 #include "PrefData.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QTableView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +49,8 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     for (int c : columns)
         prefs.Fields.Field[prefs.Fields.Count++] = c;
     int width = 1600, height = 1000, current = -1;
+    bool offOn = false;
+    std::string menuOut;
     const auto row = [&](const std::string& text)
     {
         const int r = atoi(text.c_str());
@@ -45,7 +60,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     {
         const std::string& a = args[i];
         const bool on = i + 1 < args.size() && args[i + 1] == "on";
-        if (i + 1 >= args.size()) return 2;
+        if (i + 1 >= args.size() && a != "--off-on") return 2;
         if (a == "--size")
         {
             if (sscanf(args[++i].c_str(), "%dx%d", &width, &height) != 2) return 2;
@@ -73,6 +88,38 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
             const int r = row(args[++i]);
             if (!(*table)[r].Bkmark) table->BookmarkSet(r, true);
         }
+        else if (a == "--level" && i + 2 < args.size())
+        {
+            (*table)[row(args[i + 1])].Level = static_cast<int8_t>(atoi(args[i + 2].c_str()));
+            i += 2;
+        }
+        else if (a == "--error" && i + 2 < args.size())
+        {
+            (*table)[row(args[i + 1])].Error = static_cast<uint32_t>(atoi(args[i + 2].c_str()));
+            i += 2;
+        }
+        else if (a == "--pin" && i + 2 < args.size() && prefs.PinnedCount < PinnedMax)
+        {
+            PrefTablePinned& pin = prefs.Pinned[prefs.PinnedCount++];
+            pin.Phrase = QString::fromUtf8(args[i + 1].c_str());
+            pin.Color = static_cast<uint32_t>(strtoul(args[i + 2].c_str(), nullptr, 16));
+            pin.MatchCase = true;
+            i += 2;
+        }
+        else if (a == "--outline")
+        {
+            const std::string& kinds = args[++i];
+            for (size_t k = 0; k < kinds.size() && k < JUMP_Nums; ++k)
+                prefs.Outline[k] = kinds[k] == '1';
+        }
+        else if (a == "--panel")
+            PrefGlobal::PanesStartDockSaved = atoi(args[++i].c_str());
+        else if (a == "--sync")
+            prefs.SyncToCurRow = on, ++i;
+        else if (a == "--menu")
+            menuOut = args[++i];
+        else if (a == "--off-on")
+            offOn = true;
         else if (a == "--select" && i + 3 < args.size())
         {
             table->SelRangeSet(row(args[i + 1]), row(args[i + 2]), true,
@@ -91,7 +138,33 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     tab->show();
     QApplication::processEvents();
     if (current >= 0) tab->SetCurrentPosition(current);
+    tab->OnChangedPosition();
+    if (tab->Prefs.SyncToCurRow && current >= 0)
+    {
+        tab->LastSyncRow = current;
+        tab->AuxTreePane->SetPanesPosition();
+    }
+    if (offOn)
+    {
+        QAction* panels = tab->Actions[24];
+        panels->setCheckable(true);
+        panels->setChecked(false);
+        tab->SidePanelsOnOff();
+        QApplication::processEvents();
+        panels->setChecked(true);
+        tab->SidePanelsOnOff();
+    }
     QApplication::processEvents();
+    if (!menuOut.empty())
+    {
+        QMenu menu;
+        tab->FillOutlineTitleMenu(menu);
+        menu.adjustSize();
+        menu.show();
+        QApplication::processEvents();
+        menu.grab().toImage().save(QString::fromStdString(menuOut));
+        menu.hide();
+    }
     const QImage picture = tab->grab().toImage();
     TearOffMain::CurrentDock = nullptr;
     if (!picture.save(out))
