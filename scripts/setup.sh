@@ -9,7 +9,7 @@ VANTREL_PACKAGES=(
   libantlr3c-dev antlr3 default-jre-headless
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   tzdata xvfb xauth
-  fonts-liberation
+  fonts-liberation fonts-dejavu-core
 )
 
 vantrel_missing_packages() {

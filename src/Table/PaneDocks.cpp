@@ -2,11 +2,13 @@
 
 #include "DockTitlebar.h"
 #include "Fields.h"
+#include "GraphLink.h"
 #include "PanesPlaceholders.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabTable.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
 #include "UserDialogs.h"
@@ -240,16 +242,34 @@ void PaneDocks::customMenuRequested(QPoint pos)
     UserDialogs::Current().ExecMenu(&menu, Tree->viewport()->mapToGlobal(pos));
 }
 
-// The graph tab is reached through the graph interface, which comes with
-// the graph issue; until then these only trace.
+GraphWidgetLink* PaneDocks::Graph() const
+{
+    TabTable* source = Tab->GraphRoleValue == 2   ? qobject_cast<TabTable*>(Tab)
+                       : Tab->GraphRoleValue == 1 ? Tab->SourceTab
+                                                  : nullptr;
+    return source ? source->GraphWidget : nullptr;
+}
+
+// Without a selection the current item stands for it during the call.
 void PaneDocks::HideOnGraph()
 {
-    Halvo::TQ::Print(tqGui, 0, 2, "HideOnGraph", "HideOnGraph: %d items", Tree->selectedItems().size());
+    GraphWidgetLink* graph = Graph();
+    if (!graph) return;
+    QList<QTreeWidgetItem*> items = Tree->selectedItems();
+    QTreeWidgetItem* borrowed = nullptr;
+    if (items.isEmpty() && Tree->currentItem())
+    {
+        borrowed = Tree->currentItem();
+        borrowed->setSelected(true);
+        items.append(borrowed);
+    }
+    graph->ShowOrHideRElements(items, true);
+    if (borrowed) borrowed->setSelected(false);
 }
 
 void PaneDocks::ShowAllOnGraph()
 {
-    Halvo::TQ::Print(tqGui, 0, 2, "ShowAllOnGraph", "ShowAllOnGraph");
+    if (GraphWidgetLink* graph = Graph()) graph->ShowOrHideRElements({}, true);
 }
 
 void PaneDocks::RemovePanesFilter()

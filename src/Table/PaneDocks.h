@@ -11,6 +11,7 @@
 #include <QModelIndex>
 
 class DockTitlebar;
+class GraphWidgetLink;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TabBase;
@@ -57,6 +58,8 @@ public slots:
     void RemovePanesSelection();
 
 private:
+    // The graph widget of this tab's graph, null when none is open.
+    GraphWidgetLink* Graph() const;
     // The expression of the selected items, or empty with the status text.
     QString SelectedExpression();
     // The term of one field and value, empty when it cannot be written.

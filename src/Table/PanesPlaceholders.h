@@ -2,7 +2,6 @@
 // PLACEHOLDERS of the side-panes branch for functions other table-tab issues
 // own (removed at merge, with TabBase_panes_placeholders.cpp):
 // - QuoteExpressionValue: the marking issue's quoting of a value for a term;
-// - TableSearchOf: the tab base's one search object per table;
 // - PanesSetSearchExpression: the quick search's AddStringToSearchHistory
 //   (logical-expression mode, match case on);
 // - PanesAskPreFilter: the selections issue's AskPreFilter(false).
@@ -10,13 +9,10 @@
 #include <QString>
 
 class TabBase;
-class TqTable;
-class TqTableSearch;
 
 // The value quoted for `==` (equality) or `~`: single quotes without ',
 // double quotes with ' and no " (for == only without * or ?); empty when it
 // cannot be written.
 QString QuoteExpressionValue(const QString& value, bool equality);
-TqTableSearch& TableSearchOf(TqTable& table);
 bool PanesSetSearchExpression(TabBase& tab, const QString& text);
 bool PanesAskPreFilter(TabBase& tab);

@@ -123,6 +123,7 @@ TabBase::~TabBase()
     Halvo::TQ::Print(tqGui, 0, 2, "~TabBase", "~TabBase: %s (table: %s)", objectName().toUtf8().constData(),
                      TableName());
     ComActions::DeleteActions(*this);
+    ForgetSourceTab();
     if (Table) Table->Release();
 }
 
@@ -149,7 +150,7 @@ void TabBase::CopyPrefs(const PrefTable& prefs)
 
 void TabBase::ClearChandges()
 {
-    if (Table) Table->Changed = false;
+    if (Table) Table->ClearChanged();
 }
 
 void TabBase::notImplemented()
@@ -183,7 +184,7 @@ void TabBase::TabContextMenu(QPoint pos)
 bool TabBase::IsDocumentChanged()
 {
     if (GraphRoleValue == 1) return false;
-    return Table && Table->Changed;
+    return Table && Table->IsChanged();
 }
 
 void TabBase::CallBeforeClose()

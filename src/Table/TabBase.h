@@ -21,8 +21,10 @@ class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 class QTreeWidget;
+class TabTable;
 class TqTable;
 struct OutlinePin;
+struct OutlineRow;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -60,6 +62,15 @@ public:
     // Set by "Jump to end": the view follows the end of a growing table
     // until a click into it clears the flag.
     bool AtEnd = true;
+
+    // The graph link: the table tab a graph tab shows (null for any other
+    // tab), cleared when that table tab goes first.
+    TabTable* SourceTab = nullptr;
+    // Closes this tab through the tab bar that holds it, asking first when
+    // it is changed; a tab in no tab bar stays open.
+    void CloseSatellites();
+    // The counters of the tab's informer; the toolbar's part fills it in.
+    virtual void RecalculateLocalInformer();
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -150,6 +161,12 @@ public:
     QString OutlineCopyText() const;
     // Whether the outline's rows were built with the table's current marks.
     bool OutlineIsCurrent() const;
+    // The idle step's share of the panes: the outline rebuilt when the
+    // table's marks changed since, the aux tree following a moved current
+    // row while the sync toggle is on.
+    void IdleRefreshPanes();
+    // Stores the table's change counters and counts as the outline's.
+    void RememberOutlineMarks();
 
     // --- Placeholders of the side-panes branch: the marking and selections
     // issues declare these; TabBase_panes_placeholders.cpp goes at merge ---
@@ -157,8 +174,6 @@ public:
     void SetTableBookmark(int row, bool on);
     void AskPostFilter(int count, int total);
     void AfterFilter();
-    // Stores the table's change counters and counts as the outline's.
-    void RememberOutlineMarks();
 
 public slots:
     virtual void SetCurrentPosition(int row);
@@ -292,10 +307,14 @@ protected:
 
 private:
     void PrevConstruct();
+    // A graph tab going first gives its table tab back its plain role.
+    void ForgetSourceTab();
     // --- side-panes issue ---
     void OutlineMenu(QPoint pos, bool fromDeleteKey);
     void AfterOutlineChange(int outlineRow);
     void RecolourSelectedRanges(unsigned colour);
+    // The manual filter's rows from the outline's rows, in order.
+    void AddOutlineRowsToFilter(const std::vector<OutlineRow>& rows);
     QTableWidgetItem* InfoMenuItem = nullptr;
     QMenu* SidePanelsMenu = nullptr;
     // Cuts the panes' signals to the tab, which is going.

@@ -9,6 +9,7 @@
 #include "ScriptLogicalExpParser.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
+#include "TableGuard.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
@@ -35,6 +36,21 @@ constexpr int CopyLineLimit = 1099;
 int TabBase::OutlineRowCount() const
 {
     return Outline ? Outline->rowCount() : 0;
+}
+
+void TabBase::RememberOutlineMarks()
+{
+    if (!Table) return;
+    OutlineSelectedCount = Table->NumSelected;
+    OutlineBookmarkCount = Table->Bkmarks.Length();
+    OutlineSelectionChanges = Table->SelectionChanges;
+    OutlineBookmarkChanges = Table->BookmarkChanges;
+}
+
+bool TabBase::OutlineIsCurrent() const
+{
+    return Table && OutlineSelectionChanges == Table->SelectionChanges &&
+           OutlineBookmarkChanges == Table->BookmarkChanges;
 }
 
 int TabBase::RefreshOutlineTable()
@@ -177,12 +193,16 @@ void TabBase::delete_outline_multiply(bool selections, bool bookmarks)
 {
     if (OutlineRowCount() == 0) return;
     const int current = OutlineTable->currentIndex().row();
-    if (selections)
-        for (const RangeFromTo& entry : SelectedRangesList)
-            AddOrRemoveRowSelection(entry.row, entry.last, false, 0);
-    if (bookmarks)
-        for (const RangeFromTo& entry : SelectedRowsList)
-            if (entry.kinds & OUTLINE_BOOKMARK) SetTableBookmark(entry.row, false);
+    TableGuard(*this, "Clear outline",
+               [&]
+               {
+                   if (selections)
+                       for (const RangeFromTo& entry : SelectedRangesList)
+                           AddOrRemoveRowSelection(entry.row, entry.last, false, 0);
+                   if (bookmarks)
+                       for (const RangeFromTo& entry : SelectedRowsList)
+                           if (entry.kinds & OUTLINE_BOOKMARK) SetTableBookmark(entry.row, false);
+               });
     AfterOutlineChange(current);
 }
 
@@ -199,8 +219,12 @@ void TabBase::AfterOutlineChange(int outlineRow)
 void TabBase::RecolourSelectedRanges(unsigned colour)
 {
     const int current = OutlineTable->currentIndex().row();
-    for (const RangeFromTo& entry : SelectedRangesList)
-        AddOrRemoveRowSelection(entry.row, entry.last, true, colour);
+    TableGuard(*this, "Recolour outline",
+               [&]
+               {
+                   for (const RangeFromTo& entry : SelectedRangesList)
+                       AddOrRemoveRowSelection(entry.row, entry.last, true, colour);
+               });
     AfterOutlineChange(current);
 }
 
@@ -289,6 +313,22 @@ void TabBase::SetFilterByOutline()
         Table->ClearSelections();
     }
     FilterByOutline();
+}
+
+void TabBase::AddOutlineRowsToFilter(const std::vector<OutlineRow>& rows)
+{
+    int lastAdded = -1;
+    for (const OutlineRow& row : rows)
+    {
+        if (row.Kinds & OUTLINE_RANGE)
+        {
+            // a row inside a range was added with its range row
+            if (row.IsRangeRow() && Table->ManualFilterUpdateSelRange(row.Row, row.Last))
+                lastAdded = row.Last;
+            continue;
+        }
+        if (row.Row > lastAdded && Table->ManualFilterAdd(row.Row)) lastAdded = row.Row;
+    }
 }
 
 // The engine gets a current outline: the idle step rebuilds it only every

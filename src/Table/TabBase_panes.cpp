@@ -330,6 +330,18 @@ void TabBase::UpdatePanes()
         }
 }
 
+void TabBase::IdleRefreshPanes()
+{
+    if (!InfoDock || !Table) return;
+    if (!OutlineIsCurrent()) RefreshOutlineTable();
+    const int row = Table->Prefs.CurPossition;
+    if (Prefs.SyncToCurRow && row >= 0 && row != LastSyncRow && AuxTreePane)
+    {
+        LastSyncRow = row;
+        AuxTreePane->SetPanesPosition();
+    }
+}
+
 void TabBase::ApplyEditableBox(bool enabled)
 {
     if (!EditableBox || !InfoTable) return;

@@ -2,7 +2,7 @@
 // the outline-kind actions and SetOutlinesCheck/SetJumpsCheck (marking),
 // AddOrRemoveRowSelection (marking), SetTableBookmark, AskPostFilter and
 // AfterFilter (selections and filter), the pinned phrases (quick search) and
-// the table's change counters (tab base). Each does the least the outline
+// Each does the least the outline
 // needs; this file is removed when those land.
 #include "OutlineRows.h"
 #include "PanesPlaceholders.h"
@@ -17,10 +17,6 @@
 #include <QAction>
 
 #include <algorithm>
-#include <map>
-#include <memory>
-
-uint64_t OutlineMarksFingerprint(const TqTable& table, bool bookmarks);
 
 namespace
 {
@@ -126,54 +122,12 @@ void TabBase::AfterFilter()
     UpdatePanes();
 }
 
-// The change counters stand in for the table's own: a fingerprint of the
-// range and bookmark lists.
-bool TabBase::OutlineIsCurrent() const
-{
-    return Table && OutlineSelectedCount == Table->NumSelected &&
-           OutlineBookmarkCount == Table->Bkmarks.Length() &&
-           OutlineSelectionChanges == OutlineMarksFingerprint(*Table, false) &&
-           OutlineBookmarkChanges == OutlineMarksFingerprint(*Table, true);
-}
-
-void TabBase::RememberOutlineMarks()
-{
-    if (!Table) return;
-    OutlineSelectedCount = Table->NumSelected;
-    OutlineBookmarkCount = Table->Bkmarks.Length();
-    OutlineSelectionChanges = OutlineMarksFingerprint(*Table, false);
-    OutlineBookmarkChanges = OutlineMarksFingerprint(*Table, true);
-}
-
-uint64_t OutlineMarksFingerprint(const TqTable& table, bool bookmarks)
-{
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    if (bookmarks)
-        for (const TqTableBkmark* b = table.Bkmarks.First; b; b = b->Next)
-            mix(static_cast<uint64_t>(b->Index));
-    else
-        for (const TqTableRange* r = table.Ranges.First; r; r = r->Next)
-            mix((static_cast<uint64_t>(r->First) << 32) ^ static_cast<uint64_t>(r->Count) ^
-                (uint64_t(r->Kind) << 16));
-    mix(table.FilterOn);
-    return h;
-}
-
 QString QuoteExpressionValue(const QString& value, bool equality)
 {
     if (!value.contains(QLatin1Char('\''))) return QLatin1Char('\'') + value + QLatin1Char('\'');
     if (value.contains(QLatin1Char('"'))) return QString();
     if (equality && (value.contains(QLatin1Char('*')) || value.contains(QLatin1Char('?')))) return QString();
     return QLatin1Char('"') + value + QLatin1Char('"');
-}
-
-TqTableSearch& TableSearchOf(TqTable& table)
-{
-    static std::map<const TqTable*, std::unique_ptr<TqTableSearch>> searches;
-    std::unique_ptr<TqTableSearch>& search = searches[&table];
-    if (!search) search = std::make_unique<TqTableSearch>();
-    return *search;
 }
 
 bool PanesSetSearchExpression(TabBase& tab, const QString& text)

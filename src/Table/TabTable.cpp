@@ -47,6 +47,7 @@ TabTable::TabTable(const char* name, QWidget* parent) : TabBase(name, parent) {}
 
 TabTable::~TabTable()
 {
+    ReleaseGraphTab();
     // the model has no parent; the view (the central widget) goes with the tab
     if (View) View->setModel(nullptr);
     delete Model;
@@ -305,27 +306,4 @@ void TabTable::CurrentRowInfoToLog(int row)
         ShellServices::PrintToSystemLogNoTimestamp(
             QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
             ShellServices::FromEngine(record.DisplayString(field)));
-}
-
-// The graph tab comes with its own subsystem; until a maker of graph tabs
-// is there, the command ends after its checks.
-void TabTable::CreateGraph()
-{
-    const int rows = RowsInView();
-    if (rows == 0) return;
-    if (!Table->Prefs.NormalizeTime)
-    {
-        ShellServices::Information(QStringLiteral("Only tables with relative time may be shown on Graph"),
-                                   false);
-        return;
-    }
-    int row = 0;
-    while (row < rows && (*Table)[row].Time == 0)
-        ++row;
-    if (row == rows)
-    {
-        ShellServices::Information(QStringLiteral("All TIME values equals zero"), false);
-        return;
-    }
-    Halvo::TQ::Print(tqGui, 0, 1, "CreateGraph", "no graph tab maker: the graph is not opened");
 }

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPersistentModelIndex>
 
+class GraphWidgetLink;
 class QFontMetrics;
 class TabTableDelegate;
 class TabTableModel;
@@ -31,8 +32,10 @@ public:
     int SourceKind = -4;
     TabTableView* View = nullptr;
     TabTableModel* Model = nullptr;
-    // The graph tab opened from this tab, set by the graph tab itself.
+    // The graph tab opened from this tab and its chart widget, set when the
+    // graph tab is made and cleared when it goes.
     TabBase* GraphTab = nullptr;
+    GraphWidgetLink* GraphWidget = nullptr;
     // The column a drag over the row numbers keeps in view.
     int DragScrollColumn = -1;
     // The widths of the visible columns, summed when TEXT is among them.
@@ -75,6 +78,11 @@ public:
 public slots:
     void PrefColorize() override;
     void CreateGraph() override;
+    // The graph hooks: each does nothing unless this tab's graph is open.
+    void UpdateGraph() override;
+    void RepaintGraph() override;
+    void RecalculateGraphInformer() override;
+    void CloseGraph() override;
     void idleProcess();
     void customHorizontalMenu(QPoint pos);
     void customVerticalMenu(QPoint pos);
@@ -93,4 +101,6 @@ private:
     QPixmap Marker;
     int RowsInView() const;
     void RememberJump(int row);
+    // The open graph tab must not reach this tab once it is gone.
+    void ReleaseGraphTab();
 };

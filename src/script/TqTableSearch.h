@@ -84,3 +84,8 @@ private:
     // gave up
     mutable char Error[200] = {};
 };
+
+// The one search object of a table, made on first use and deleted with the
+// table: every tab over the table, the find dialog and scripts see the same
+// expression and state.
+TqTableSearch& TableSearchOf(TqTable& table);

@@ -6,6 +6,7 @@
 #include "tqproc.h"
 
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -303,4 +304,34 @@ TEST_F(TqAntlr, AnOverlongDiagnosticIsMarkedAndReported)
     const std::string text = Records->Rec(0).String(TqProt::TEXT);
     EXPECT_EQ(text.substr(text.size() - 13), " TRUNCATED...");
     EXPECT_EQ(Sink.Lines, (std::vector<std::string>{"Printed line is too long:", "unexpected token %s"}));
+}
+
+TEST(TraceRing, EachThreadFormatsInARingOfItsOwn)
+{
+    // While another thread holds a buffer, it is never handed out here,
+    // however many this thread takes; this thread's own buffer comes back
+    // after the ring.
+    std::promise<char*> taken;
+    std::promise<void> release;
+    std::thread other(
+        [&]
+        {
+            taken.set_value(Halvo::TqProc::AutostrGet());
+            release.get_future().wait();
+        });
+    char* otherBuffer = taken.get_future().get();
+    char* first = Halvo::TqProc::AutostrGet();
+    bool sawOther = false;
+    for (uint32_t i = 1; i < 4 * Halvo::TqProc::AUTOSTR_COUNT; ++i)
+    {
+        char* buffer = Halvo::TqProc::AutostrGet();
+        sawOther = sawOther || buffer == otherBuffer;
+        if (i % Halvo::TqProc::AUTOSTR_COUNT == 0)
+        {
+            EXPECT_EQ(buffer, first);
+        }
+    }
+    release.set_value();
+    other.join();
+    EXPECT_FALSE(sawOther);
 }

@@ -177,6 +177,12 @@ QAction* ScriptedShell::ExecMenu(QMenu* menu, const QPoint&)
                      : action->objectName().isEmpty() ? action->text()
                                                       : action->objectName());
     Menus.append(names);
+    const QString choice = MenuChoices.isEmpty() ? QString() : MenuChoices.takeFirst();
+    if (choice.isEmpty()) return nullptr;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && (action->objectName() == choice || action->text() == choice))
+            return action;
+    ADD_FAILURE() << "menu has no action \"" << choice.toStdString() << "\"";
     return nullptr;
 }
 
@@ -313,4 +319,83 @@ int ScriptedShell::Information(const QString& text, bool warning)
 void ScriptedShell::OpenWithDesktop(const QString& path)
 {
     DesktopOpens << path;
+}
+
+Qt::KeyboardModifiers ScriptedShell::KeyboardModifiers()
+{
+    return Modifiers;
+}
+
+namespace
+{
+class ScriptedProgress : public UserProgress
+{
+public:
+    ScriptedProgress(ScriptedShell& shell, int run) : Shell(shell), Run(run) {}
+    ~ScriptedProgress() override { Shell.Progresses[Run].Open = false; }
+    ScriptedProgress(const ScriptedProgress&) = delete;
+    ScriptedProgress& operator=(const ScriptedProgress&) = delete;
+
+    bool SetValue(int value) override
+    {
+        ScriptedShell::ProgressRun& run = Shell.Progresses[Run];
+        run.Values << value;
+        if (Shell.ProgressCancelAt >= 0 && value >= Shell.ProgressCancelAt) run.Canceled = true;
+        return run.Canceled;
+    }
+    bool WasCanceled() override { return Shell.Progresses[Run].Canceled; }
+
+private:
+    ScriptedShell& Shell;
+    int Run;
+};
+} // namespace
+
+std::unique_ptr<UserProgress> ScriptedShell::OpenProgress(QWidget*, const QString& label,
+                                                          const QString& cancelText, int minimum, int maximum)
+{
+    ProgressRun run;
+    run.Label = label;
+    run.CancelText = cancelText;
+    run.Minimum = minimum;
+    run.Maximum = maximum;
+    Progresses << run;
+    return std::make_unique<ScriptedProgress>(*this, Progresses.size() - 1);
+}
+
+void ScriptedShell::FindDialogChangeTab(QWidget*)
+{
+    FindDialogCalls << QStringLiteral("tab");
+}
+
+bool ScriptedShell::HasFindDialog()
+{
+    return FindDialogExists;
+}
+
+bool ScriptedShell::FindDialogAndChecked()
+{
+    return FindAnd;
+}
+
+void ScriptedShell::SetFindDialogFilter(bool on)
+{
+    FindDialogCalls << QStringLiteral("filter:%1").arg(on ? 1 : 0);
+}
+
+void ScriptedShell::FillFindDialog(const QString& expression, bool matchCase)
+{
+    FindDialogExists = true;
+    FindDialogCalls << QStringLiteral("fill:%1|%2").arg(expression).arg(matchCase ? 1 : 0);
+}
+
+void ScriptedShell::FindDialogInitialData()
+{
+    FindDialogExists = true;
+    FindDialogCalls << QStringLiteral("initial");
+}
+
+void ScriptedShell::ShowFindDialog()
+{
+    FindDialogCalls << QStringLiteral("show");
 }

@@ -149,6 +149,43 @@ public:
     QStringList ImportFormatRuns;
     int RunImportFormatDialog(QWidget* parent, const QString& title, const QString& path) override;
 
+    // What the document tabs call.
+    // The keyboard modifiers the program sees as held.
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+    Qt::KeyboardModifiers KeyboardModifiers() override;
+    // The choice of each next menu, by object name or text; none queued (or
+    // an empty or unknown name) chooses nothing.
+    QStringList MenuChoices;
+    // Each progress dialog opened, with the values it was given. A value at
+    // or past ProgressCancelAt (when not negative) is the user's cancel.
+    struct ProgressRun
+    {
+        QString Label;
+        QString CancelText;
+        int Minimum = 0;
+        int Maximum = 0;
+        QList<int> Values;
+        bool Canceled = false;
+        bool Open = true;
+    };
+    QList<ProgressRun> Progresses;
+    int ProgressCancelAt = -1;
+    std::unique_ptr<UserProgress> OpenProgress(QWidget* parent, const QString& label,
+                                               const QString& cancelText, int minimum, int maximum) override;
+    // The find dialog: whether it exists, its "AND" choice, and every call
+    // made on it in order: "tab", "filter:0|1", "fill:<text>|<match case
+    // 0|1>", "initial", "show".
+    bool FindDialogExists = false;
+    bool FindAnd = true;
+    QStringList FindDialogCalls;
+    void FindDialogChangeTab(QWidget* tab) override;
+    bool HasFindDialog() override;
+    bool FindDialogAndChecked() override;
+    void SetFindDialogFilter(bool on) override;
+    void FillFindDialog(const QString& expression, bool matchCase) override;
+    void FindDialogInitialData() override;
+    void ShowFindDialog() override;
+
     // ShellMessages
     void PrintToSystemLog(const QString& text) override;
     void PrintToSystemLogNoTimestamp(const QString& text) override;

@@ -3,6 +3,11 @@
 
 #include "ScriptedShell.h"
 
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -63,4 +68,42 @@ TEST(ScriptedShell, MessagesAreRecordedInOrder)
     }
     // Gone with the object: back to the trace-only and the real dialogs.
     EXPECT_EQ(ShellMessages::Current().Information("x", false), 0);
+}
+
+TEST(TabDialogs, ScriptedMenusProgressAndFindDialog)
+{
+    ScriptedShell shell;
+    QMenu menu;
+    QAction* first = menu.addAction(QStringLiteral("First"));
+    menu.addSeparator();
+    QAction* second = menu.addAction(QStringLiteral("Second"));
+    second->setObjectName(QStringLiteral("second"));
+    shell.MenuChoices = QStringList{QStringLiteral("second"), QStringLiteral("First")};
+    EXPECT_EQ(second, UserDialogs::Current().ExecMenu(&menu, QPoint()));
+    EXPECT_EQ(first, UserDialogs::Current().ExecMenu(&menu, QPoint()));
+    EXPECT_EQ(nullptr, UserDialogs::Current().ExecMenu(&menu, QPoint())) << "none queued: none chosen";
+    EXPECT_EQ(3, shell.Menus.size());
+
+    shell.ProgressCancelAt = 3;
+    {
+        std::unique_ptr<UserProgress> progress = UserDialogs::Current().OpenProgress(
+            nullptr, QStringLiteral("Pages"), QStringLiteral("Cancel"), 0, 9);
+        EXPECT_FALSE(progress->SetValue(1));
+        EXPECT_FALSE(progress->WasCanceled());
+        EXPECT_TRUE(progress->SetValue(3));
+        EXPECT_TRUE(progress->WasCanceled());
+        EXPECT_TRUE(shell.Progresses.last().Open);
+    }
+    ASSERT_EQ(1, shell.Progresses.size());
+    EXPECT_FALSE(shell.Progresses[0].Open);
+    EXPECT_EQ(QStringLiteral("Pages"), shell.Progresses[0].Label);
+    EXPECT_EQ((QList<int>{1, 3}), shell.Progresses[0].Values);
+
+    shell.Modifiers = Qt::ShiftModifier;
+    EXPECT_EQ(Qt::ShiftModifier, UserDialogs::Current().KeyboardModifiers());
+    EXPECT_FALSE(UserDialogs::Current().HasFindDialog());
+    UserDialogs::Current().FillFindDialog(QStringLiteral("a"), true);
+    UserDialogs::Current().ShowFindDialog();
+    EXPECT_TRUE(UserDialogs::Current().HasFindDialog());
+    EXPECT_EQ((QStringList{QStringLiteral("fill:a|1"), QStringLiteral("show")}), shell.FindDialogCalls);
 }

@@ -3,6 +3,8 @@
 
 #include "UserDialogs.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -75,4 +77,25 @@ TEST(UserDialogs, TheOpenErrorBoxTakesANewText)
     EXPECT_EQ(shown, "first\n\nsecond");
     // Closed: nothing is left to change.
     UserDialogs::Current().SetCriticalText("late");
+}
+
+TEST(TabDialogs, TheProgramsStandInsAnswerWithoutADialog)
+{
+    UserDialogs& dialogs = UserDialogs::Current();
+    EXPECT_FALSE(dialogs.HasFindDialog());
+    EXPECT_TRUE(dialogs.FindDialogAndChecked()) << "without a find dialog expressions join with AND";
+    dialogs.SetFindDialogFilter(true);
+    dialogs.FillFindDialog(QStringLiteral("TEXT == \"a\""), true);
+    dialogs.FindDialogInitialData();
+    dialogs.ShowFindDialog();
+    EXPECT_FALSE(dialogs.HasFindDialog());
+    EXPECT_EQ(0, dialogs.RunFieldsDialog(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, dialogs.RunAuxTreeDialog(nullptr, nullptr, nullptr));
+    EXPECT_EQ(Qt::NoModifier, dialogs.KeyboardModifiers());
+
+    QWidget owner;
+    std::unique_ptr<UserProgress> progress =
+        dialogs.OpenProgress(&owner, QStringLiteral("Export"), QStringLiteral("Stop"), 0, 10);
+    EXPECT_FALSE(progress->SetValue(4));
+    EXPECT_FALSE(progress->WasCanceled());
 }

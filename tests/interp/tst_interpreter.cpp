@@ -144,10 +144,15 @@ TEST(Interpreter, Regexp)
         {"var $1 = '-'; print('abc' =~ 'a(b)c', $1);", "1-|# completed"},
         {"var x = 'abd' =~ 'a(b)(c)'; print(x, $n);", "00|# completed"},
         {"var x = 'ab' =~ 'a(x)?(b)'; print(x, '[', $1, ']', $2);", "1[]b|# completed"},
-        // A pattern that does not compile and one that spends the engine's
-        // step budget both fail the match.
+        // A pattern that does not compile fails the match, and so does a
+        // nested repeat that cannot match; one that spends the engine's step
+        // budget stops the run with an error, neither branch taken.
         {"print('abc' =~ 'a(b');", "0|# completed"},
         {"var s = 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab'; print(s =~ '(a*)*c');", "0|# completed"},
+        {"var s = 'xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab';\nvar n = s =~ 'x(a)';\n"
+         "if (s =~ 'x(.*.*.*.*.*.*.*.*.*.*=|a)') { print('matched'); } else { print('no'); "
+         "}\nprint('after');",
+         "# error: Error: Regular expression is too complex , Line: 3"},
         {"print(5 =~ '5');", "1|# completed"},
         // An over-long pattern: 16,384 nested groups.
         {"var p = '('; for (var i = 0; i < 14; i++) { p = p + p; }\nvar q = ')';\n"

@@ -307,7 +307,11 @@ TEST_F(LoaderTest, ListFileRestoresItsViewAndMarks)
     EXPECT_EQ(t.Ranges.First->Kind, 2u);
     EXPECT_EQ(loader->ViewPrefs().GridMode, 1);
     EXPECT_EQ(columnKeys(loader->ViewPrefs()), (std::vector<std::string>{"TEXT", "TID"}));
+    // restoring the marks moved the counters, yet the document is clean
     EXPECT_FALSE(t.Changed);
+    EXPECT_FALSE(t.MarksChanged);
+    EXPECT_GT(t.SelectionChanges, 0u);
+    EXPECT_GT(t.BookmarkChanges, 0u);
 }
 
 TEST_F(LoaderTest, ListFileWithAGarbageSettingsSectionStillLoads)

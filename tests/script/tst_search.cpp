@@ -225,3 +225,22 @@ TEST(TqdumpExpr, TokensAndTree)
     EXPECT_EQ(run(tool + " --ast '(a'", out), 2);
     EXPECT_EQ(out, "");
 }
+
+TEST(TableSearchObject, OneSearchObjectPerTableMadeOnFirstUse)
+{
+    TablePtr first(new TqTable(nullptr, "a", prefTqTable));
+    TablePtr second(new TqTable(nullptr, "b", prefTqTable));
+    EXPECT_EQ(first->SearchSlot, nullptr);
+    TqTableSearch& search = TableSearchOf(*first);
+    EXPECT_EQ(&TableSearchOf(*first), &search);
+    EXPECT_NE(&TableSearchOf(*second), &search);
+    int mode = TqTableSearch::SEARCH_AUTO;
+    EXPECT_EQ(search.SearchSetExpression(*first, "alpha", false, mode), 1);
+    // a second holder of the table sees the expression the first one set
+    first->AddRef();
+    TablePtr again(first.get());
+    EXPECT_EQ(TableSearchOf(*again).SearchState, search.SearchState);
+    EXPECT_NE(TableSearchOf(*again).SearchExpr, nullptr);
+    EXPECT_EQ(TableSearchOf(*second).SearchExpr, nullptr);
+    // the expression goes with the table (the leak check sees the rest)
+}

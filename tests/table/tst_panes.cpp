@@ -363,3 +363,21 @@ TEST_F(Panes, AuxTreeCopyAndTitle)
     tab.CopyAuxTreeToClipboard();
     EXPECT_EQ(QString(), QApplication::clipboard()->text());
 }
+
+TEST_F(Panes, IdleStepRebuildsOnlyAfterAChangeAndFollowsTheRow)
+{
+    TabBase& tab =
+        Make(makeNamedTable({{"main", "IO"}, {"worker", "NET"}, {"worker", "DB"}}), Flags{JUMP_SELECTIONS});
+    tab.Prefs.SyncToCurRow = true;
+    tab.IdleRefreshPanes();
+    EXPECT_EQ(0, tab.OutlineRowCount());
+    tab.Table->SelRangeSet(0, 1, true, Yellow);
+    EXPECT_EQ(0, tab.OutlineRowCount()) << "not before the idle step";
+    tab.Table->Prefs.CurPossition = 2;
+    tab.IdleRefreshPanes();
+    EXPECT_EQ(QStringList{"1 40 Range amount: 2 last=2 #ffff00"}, Outline());
+    ASSERT_TRUE(tab.AuxTreePane->Tree->currentItem());
+    EXPECT_EQ(QStringLiteral("DB"), tab.AuxTreePane->Tree->currentItem()->text(1));
+    EXPECT_TRUE(tab.AuxTreePane->Tree->topLevelItem(1)->isExpanded());
+    EXPECT_FALSE(tab.AuxTreePane->Tree->topLevelItem(0)->isExpanded());
+}

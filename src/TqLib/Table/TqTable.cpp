@@ -26,6 +26,22 @@ void TqTable::SetTitle(const char* title)
     TitleStr.SetLen(static_cast<uint32_t>(length));
 }
 
+bool TqTable::SetPath(const char* path)
+{
+    const size_t capacity = sizeof(PathBuf) - 1;
+    const size_t length = path ? strnlen(path, capacity + 1) : 0;
+    if (length > capacity)
+    {
+        Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__, "Path refused: over %u bytes",
+                           static_cast<unsigned>(capacity));
+        return false;
+    }
+    if (length) memcpy(PathBuf, path, length);
+    PathBuf[length] = 0;
+    PathStr.SetLen(static_cast<uint32_t>(length));
+    return true;
+}
+
 TqTable::TqTable(const char* path, const char* title, const PrefTqTable& prefs)
     : Prefs(prefs), TraceKey(reinterpret_cast<uintptr_t>(this)), TitleStr(TitleBuf, sizeof(TitleBuf) - 1),
       PathStr(PathBuf, sizeof(PathBuf) - 1)
@@ -49,6 +65,7 @@ TqTable::TqTable(const char* path, const char* title, const PrefTqTable& prefs)
 
 TqTable::~TqTable()
 {
+    SearchSlot.reset();
     // Rows are about to go: their links need no clearing, only the lists.
     Ranges.Clear();
     NumSelected = 0;
@@ -217,6 +234,7 @@ TqdRecord* TqTable::InsertRecord(int i)
         b->Count == TqTblock::SIZE && !intoBefore ? InsertBlockAfter(at, b->First + offset + 1) : nullptr;
     Changed = true;
     ++Reshapes;
+    MarksMoved();
     MoveSelectionsForInsert(i);
     for (TqTableBkmark* bk = Bkmarks.Last; bk && bk->Index >= i; bk = bk->Prev)
         ++bk->Index;
@@ -283,6 +301,7 @@ void TqTable::DelRecord(int i)
     if (!FindTblock(j, nullptr)) RecordCrash(j);
     Changed = true;
     ++Reshapes;
+    MarksMoved();
     TqdRecord& rec = GetRecordByOriginalIndex(j);
     RecordDeselectHelper(i, rec);
     RemoveBookmark(rec);
@@ -355,6 +374,7 @@ int TqTable::CopyAllRecords(TqTable& dest, int pos) const
     TQ_ASSERT(Halvo::TQ::Sys, dest.IsEditable());
     TQ_ASSERT(Halvo::TQ::Sys, &dest != this);
     const ReserveFor reserve(dest, Size);
+    dest.MarksMoved();
     for (int i = 0; i < Size; ++i)
         CopyInto(dest, (*this)[i], pos);
     return Size;
@@ -367,6 +387,7 @@ int TqTable::CopySelectedRecords(TqTable& dest, unsigned* kinds, int nkinds, int
     TQ_ASSERT(Halvo::TQ::Sys, dest.IsEditable());
     TQ_ASSERT(Halvo::TQ::Sys, &dest != this);
     const ReserveFor reserve(dest, NumSelected > 0 ? NumSelected : 1);
+    dest.MarksMoved();
     if (NumSelected > 0)
     {
         int copied = 0;
@@ -497,7 +518,7 @@ TqTable* TqTable::CreateFuncTable()
     for (int i = 0; i < Tids.Length(); ++i)
         Tids[i]->CallTree->ProcessNode(functions);
     Tids.CleanProfilerData(false);
-    functions->Changed = false;
+    functions->ClearChanged();
     Halvo::TQ::Funce(Tq, TraceKey, 2, __func__);
     return functions;
 }

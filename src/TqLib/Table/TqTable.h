@@ -14,7 +14,17 @@
 #include "tq.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// Something a library above the record store keeps per table (the search
+// state): the table owns it and deletes it with itself, without knowing its
+// type.
+class TqTableAttachment
+{
+public:
+    virtual ~TqTableAttachment() = default;
+};
 
 class TqTable
 {
@@ -41,12 +51,18 @@ public:
     // that a UTF-8 title never ends in half a character.
     void SetTitle(const char* title);
     const char* Path() const { return PathStr.Str; }
+    // Replaces the path; a path longer than 1099 bytes is refused (false,
+    // the old path kept), never cut: a cut path names another file.
+    bool SetPath(const char* path);
     // The counts a load changes with every record sit on a cache line of
     // their own: the thread that post-processes meanwhile reads the members
     // around them.
     alignas(64) int32_t RecordCount = 0;
     int32_t Size = 0;
     bool Changed = false;
+    // Set by every change of the marks a list file stores (selections,
+    // bookmarks, filter): with Changed, whether the document needs saving.
+    bool MarksChanged = false;
     alignas(64) bool RelativeTime = false;
     bool FilterOn = false;
     int32_t NumSelected = 0;
@@ -59,6 +75,20 @@ public:
     uint64_t Reshapes = 0;
     TqTable* Satellite = nullptr;
     uint64_t TraceKey;
+
+    // Raised by every change of the selection ranges (of the bookmarks),
+    // whatever its source: select, deselect, filter, delete, insert, paste,
+    // a list file's restore. Views and caches compare them with the value
+    // they last saw.
+    uint64_t SelectionChanges = 0;
+    uint64_t BookmarkChanges = 0;
+    // The document differs from its file: records or marks changed.
+    bool IsChanged() const { return Changed || MarksChanged; }
+    void ClearChanged() { Changed = MarksChanged = false; }
+
+    // The one search state of the table, shared by every tab, dialog and
+    // script over it; made and typed by the search library.
+    std::unique_ptr<TqTableAttachment> SearchSlot;
 
     // Set when a load stopped before the end of its input (a cancel, the row
     // limit, memory running out): the records do not stand for the whole
@@ -185,6 +215,23 @@ public:
     void SetBlockSource(TqBlockSource* source) { BlockSource = source; }
 
 private:
+    void SelectionTouched()
+    {
+        ++SelectionChanges;
+        MarksChanged = true;
+    }
+    void BookmarksTouched()
+    {
+        ++BookmarkChanges;
+        MarksChanged = true;
+    }
+    // Rows moved or vanished under both kinds of marks.
+    void MarksMoved()
+    {
+        SelectionTouched();
+        BookmarksTouched();
+    }
+
     bool Partial = false;
     char TitleBuf[50];
     char PathBuf[1100];

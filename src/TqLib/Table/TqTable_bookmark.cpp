@@ -27,6 +27,7 @@ void TqTable::BookmarkSetHelper(TqdRecord& rec, int i)
     TqTableBkmark* prev = BookmarkBefore(i);
     Bkmarks.AddAfter(prev, bk);
     rec.Bkmark = bk;
+    BookmarksTouched();
     Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "BookmarkGetHelper: i = %d, forward = %d, ret index = %d", i,
                      0, prev ? prev->Index : 0);
 }
@@ -38,6 +39,7 @@ void TqTable::RemoveBookmark(TqdRecord& rec)
     Bkmarks.Remove(bk);
     delete bk;
     rec.Bkmark = nullptr;
+    BookmarksTouched();
 }
 
 void TqTable::BookmarkSet(int i, bool on)
@@ -92,6 +94,7 @@ TqTableBkmark* TqTable::BookmarkFindNearest(int64_t time) const
 void TqTable::ClearBookmarks()
 {
     Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "ClearBookmarks");
+    if (!Bkmarks.IsEmpty()) BookmarksTouched();
     for (TqTableBkmark* bk = Bkmarks.First; bk; bk = bk->Next)
         (*this)[bk->Index].Bkmark = nullptr;
     Bkmarks.Clear();

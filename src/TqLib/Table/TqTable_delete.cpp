@@ -52,6 +52,7 @@ void TqTable::DeleteRowsOfSelection()
         RemoveBookmark((*this)[v]);
     }
     Changed = true;
+    MarksMoved();
     renumber(Bkmarks, views);
     if (FilterOn)
     {

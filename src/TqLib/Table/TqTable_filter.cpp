@@ -26,6 +26,7 @@ void TqTable::FreeFilter()
 void TqTable::FilterBookmarkMoveToHidden(TqTableBkmarks& visible)
 {
     TQ_ASSERT(Tq, BkmarksHiden.IsEmpty());
+    BookmarksTouched();
     if (!Bkmarks.IsEmpty())
         Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "Moved to hidden: %d bookmarks", Bkmarks.Length());
     BkmarksHiden.TakeAll(Bkmarks);
@@ -60,6 +61,7 @@ void TqTable::ApplyFilter(bool keepUnset)
             cur = n > 0 ? 0 : -1; // an empty view has no current row
     }
     FilterBookmarkMoveToHidden(shown);
+    MarksMoved();
     FilterOn = true;
     ManualPending = false;
     Size = n;
@@ -244,4 +246,5 @@ void TqTable::ClearFilter()
     }
     Bkmarks.TakeAll(merged);
     FreeFilter();
+    MarksMoved();
 }

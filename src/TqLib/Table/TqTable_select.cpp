@@ -107,6 +107,7 @@ void TqTable::RecordSelectHelper(int i, TqdRecord& rec, unsigned kind)
         taker = Ranges.InsertBefore(after, i, 1, kind);
     rec.Range = taker;
     ++NumSelected;
+    SelectionTouched();
     Halvo::TQ::Print(Tq, TraceKey, 3, __func__, "Rec #%d is selected: %X", i, kind);
 }
 
@@ -148,6 +149,7 @@ void TqTable::RecordDeselectHelper(int i, TqdRecord& rec)
     }
     rec.Range = nullptr;
     --NumSelected;
+    SelectionTouched();
     Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "Rec #%d is deselected", i);
 }
 
@@ -212,11 +214,13 @@ void TqTable::SelectAll(unsigned kind)
     TqTableRange* all = Ranges.InsertBefore(nullptr, 0, Size, kind);
     LinkRows(all, 0, Size - 1);
     NumSelected = Size;
+    SelectionTouched();
 }
 
 void TqTable::ClearSelections()
 {
     Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "ClearSelections");
+    if (!Ranges.IsEmpty()) SelectionTouched();
     for (TqTableRange* r = Ranges.First; r; r = r->Next)
         LinkRows(nullptr, r->First, r->Last());
     Ranges.Clear();

@@ -167,6 +167,7 @@ void TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
                 rec.Bkmark = bk;
             }
     }
+    BookmarksTouched();
     if (skipped > 0)
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
                            "Bookmarks: %d bad entries skipped", skipped);

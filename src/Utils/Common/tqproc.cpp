@@ -8,6 +8,7 @@
 #include "tq.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -27,6 +28,20 @@ static_assert(TRUNCATED_AT + sizeof(TRUNCATED_MARK) == TqProt::LEN_STRFIELDS);
 constexpr int BACKTRACE_FRAMES = 10;
 
 std::atomic<uint32_t> AutostrIndex{0};
+
+// Each tracing thread formats in a ring of its own, so that one thread's
+// burst of traces never recycles a buffer another thread is still writing.
+// The ring is taken from the heap on a thread's first trace (untouched pages
+// cost nothing) and given back when the thread ends; a thread whose ring
+// cannot be had uses the shared ring.
+struct ThreadRing
+{
+    char (*Buffers)[TqProc::AUTOSTR_SIZE] = nullptr;
+    uint32_t Next = 0;
+    bool Tried = false;
+    ~ThreadRing() { free(Buffers); }
+};
+thread_local ThreadRing OwnRing;
 
 // A forked child keeps the forking thread's cached id, which is its parent's;
 // the child's single thread asks again.
@@ -136,6 +151,13 @@ char TqProc::Autostr[AUTOSTR_COUNT][AUTOSTR_SIZE];
 
 char* TqProc::AutostrGet()
 {
+    ThreadRing& own = OwnRing;
+    if (!own.Tried)
+    {
+        own.Tried = true;
+        own.Buffers = static_cast<char(*)[AUTOSTR_SIZE]>(malloc(sizeof(Autostr)));
+    }
+    if (own.Buffers) return own.Buffers[own.Next++ % AUTOSTR_COUNT];
     const uint32_t index = AutostrIndex.fetch_add(1, std::memory_order_relaxed);
     return Autostr[index % AUTOSTR_COUNT];
 }

@@ -19,8 +19,10 @@ public:
 
     // The trace client's ring of formatting buffers, apart from the general
     // scratch ring so that tracing never recycles a caller's scratch text.
+    // Threads use a ring of their own; this one is the fallback.
     static char Autostr[AUTOSTR_COUNT][AUTOSTR_SIZE];
-    // The next buffer of the ring; it is reused 512 calls later.
+    // The next buffer of the calling thread's ring; it is reused 512 of that
+    // thread's calls later.
     static char* AutostrGet();
 
     // Numbers the message, builds its record and hands it to the channels

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QUrl>
 
 namespace
@@ -170,4 +172,71 @@ void UserDialogs::SetProgramDialogs(UserDialogs* dialogs)
 void UserDialogs::Install(UserDialogs* dialogs)
 {
     installed = dialogs;
+}
+
+Qt::KeyboardModifiers UserDialogs::KeyboardModifiers()
+{
+    return QGuiApplication::keyboardModifiers();
+}
+
+namespace
+{
+class ProgressDialog : public UserProgress
+{
+public:
+    ProgressDialog(QWidget* parent, const QString& label, const QString& cancelText, int minimum, int maximum)
+        : Dialog(label, cancelText, minimum, maximum, parent)
+    {
+        Dialog.setWindowModality(Qt::WindowModal);
+        Dialog.setMinimumDuration(0);
+        Dialog.setAutoReset(false);
+        Dialog.setAutoClose(false);
+        Dialog.setValue(minimum);
+    }
+    bool SetValue(int value) override
+    {
+        // a window-modal dialog handles its events (the cancel) in setValue
+        Dialog.setValue(value);
+        return Dialog.wasCanceled();
+    }
+    bool WasCanceled() override { return Dialog.wasCanceled(); }
+
+private:
+    QProgressDialog Dialog;
+};
+} // namespace
+
+std::unique_ptr<UserProgress> UserDialogs::OpenProgress(QWidget* parent, const QString& label,
+                                                        const QString& cancelText, int minimum, int maximum)
+{
+    return std::make_unique<ProgressDialog>(parent, label, cancelText, minimum, maximum);
+}
+
+// The find dialog comes with the dialogs of the program; until then there is
+// none and the requests are only traced.
+bool UserDialogs::HasFindDialog()
+{
+    return false;
+}
+
+bool UserDialogs::FindDialogAndChecked()
+{
+    return true;
+}
+
+void UserDialogs::SetFindDialogFilter(bool) {}
+
+void UserDialogs::FillFindDialog(const QString&, bool)
+{
+    Halvo::TQ::Prints(tqTear, 0, 1, "FillFindDialog", "Find dialog requested");
+}
+
+void UserDialogs::FindDialogInitialData()
+{
+    Halvo::TQ::Prints(tqTear, 0, 1, "FindDialogInitialData", "Find dialog requested");
+}
+
+void UserDialogs::ShowFindDialog()
+{
+    Halvo::TQ::Prints(tqTear, 0, 1, "ShowFindDialog", "Find dialog requested");
 }

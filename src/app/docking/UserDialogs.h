@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QDialog;
 class QMenu;
@@ -17,6 +19,17 @@ class TqTable;
 struct PrefTableFields;
 struct PrefTqTableAuxTree;
 struct PrefTqTableFields;
+
+// A progress dialog while it is open; deleting it closes the dialog.
+class UserProgress
+{
+public:
+    virtual ~UserProgress() = default;
+    // Moves the bar to `value`; true when the user has cancelled (then and
+    // at every later call).
+    virtual bool SetValue(int value) = 0;
+    virtual bool WasCanceled() = 0;
+};
 
 class UserDialogs
 {
@@ -87,6 +100,31 @@ public:
     // The editor lives in a library above this one: its owner registers how
     // to run it (null: none).
     static void SetImportFormatRunner(ImportFormatRunner runner);
+
+    // What the document tabs call (subsystem 8). A dialog of a tab's own
+    // (the outline's clear dialog) runs through ExecDialog.
+    // The keyboard modifiers held now ("when Shift is held").
+    virtual Qt::KeyboardModifiers KeyboardModifiers();
+    // A window-modal progress dialog over `parent` from `minimum` to
+    // `maximum`, shown at once, open while the object lives.
+    virtual std::unique_ptr<UserProgress> OpenProgress(QWidget* parent, const QString& label,
+                                                       const QString& cancelText, int minimum, int maximum);
+    // The find dialog: at most one, the main window's, made on first use by
+    // FillFindDialog or FindDialogInitialData. Until the dialogs are built
+    // there is none: HasFindDialog is false, its "AND" counts as chosen and
+    // the rest only trace the request.
+    virtual bool HasFindDialog();
+    // Whether its "AND" joiner is chosen (true without a find dialog).
+    virtual bool FindDialogAndChecked();
+    // Sets its filter check box with the dialog's signals blocked.
+    virtual void SetFindDialogFilter(bool on);
+    // Fills it with an expression: the text selected, expression mode on,
+    // `matchCase`, the compare mode off, the first page.
+    virtual void FillFindDialog(const QString& expression, bool matchCase);
+    // Fills it from the current tab (its SetInitialData).
+    virtual void FindDialogInitialData();
+    // Shows and activates it.
+    virtual void ShowFindDialog();
 
     // The instance in use: the installed one, else the real dialogs.
     static UserDialogs& Current();

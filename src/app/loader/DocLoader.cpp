@@ -286,7 +286,7 @@ TqTable* DocLoader::Load(int maxRows)
     }
     if (DocType == TYPE_LIST) static_cast<FileTql&>(*Reader).ReadMetadata(*LoadedTable);
     // adding records and restoring marks set it
-    LoadedTable->Changed = false;
+    LoadedTable->ClearChanged();
     ReportLoaded();
     return LoadedTable;
 }

@@ -108,7 +108,7 @@ public:
     void ImportPrefDialog(const QString& path);
     TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
                                         ImportNeed need);
-    void SetNewDockPosition(TearOffTabDock* dock);
+    void SetNewDockPosition(TearOffTabDock* dock) override;
     void UpdateRecentFileActions();
     // Opens files (directories walked), each with need 1, placing each tab;
     // askCount asks before more than 5; the settings are saved once.

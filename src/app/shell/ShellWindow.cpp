@@ -79,6 +79,8 @@ QWidget* ShellWindow::FindExpressionBox()
 
 void ShellWindow::DestroyImportEditor() {}
 
+void ShellWindow::SetNewDockPosition(TearOffTabDock*) {}
+
 ShellWindow& ShellWindow::Current()
 {
     static ShellWindow nullWindow;

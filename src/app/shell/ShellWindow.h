@@ -74,6 +74,10 @@ public:
     // fresh one from the settings.
     virtual void DestroyImportEditor();
 
+    // Places a new tab dock as the main window places an opened document
+    // (the functions document of the table tab); the stand-in leaves it.
+    virtual void SetNewDockPosition(TearOffTabDock* dock);
+
     // The instance in use: the installed one, else the null stand-in.
     static ShellWindow& Current();
     // Installs `window` (not owned); null restores the stand-in.

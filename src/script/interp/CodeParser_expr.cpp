@@ -418,6 +418,9 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
     SetVarMain(SymMatchCount, VarValue::Integer(0), true, VAR_ASSIGN, -1);
     const MatchResult match =
         regex->MatchExact(left.Str(), static_cast<int>(std::min<size_t>(left.Len(), INT32_MAX)));
+    // A spent step budget says nothing about the text: answering "no match"
+    // would send the script down the wrong branch without a word.
+    if (match.GaveUp()) Fail("Regular expression is too complex");
     if (!match.IsMatched()) return VarValue::Integer(0);
     for (int k = 0; k < 10; ++k)
         SetVarMain(SymGroups[k], VarValue(), true, VAR_ASSIGN, -1);

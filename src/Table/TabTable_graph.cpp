@@ -1,0 +1,120 @@
+// The table tab's graph: opening the graph tab through the registered maker,
+// the hooks that keep it in step with the table tab, and the links between
+// the two, cleared by whichever of them goes first.
+
+#include "GraphLink.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
+#include "TabTable.h"
+#include "TearOffMain.h"
+#include "TearOffTabBar.h"
+#include "TearOffTabDock.h"
+#include "TqTable.h"
+
+namespace
+{
+constexpr int TableRole = 0;
+constexpr int GraphTabRole = 1;
+constexpr int TableWithGraphRole = 2;
+} // namespace
+
+// The graph library registers its maker at start-up; without one the
+// command ends after its checks.
+void TabTable::CreateGraph()
+{
+    const int rows = RowsInView();
+    if (rows == 0) return;
+    if (!Table->Prefs.NormalizeTime)
+    {
+        ShellServices::Information(QStringLiteral("Only tables with relative time may be shown on Graph"),
+                                   false);
+        return;
+    }
+    int row = 0;
+    while (row < rows && (*Table)[row].Time == 0)
+        ++row;
+    if (row == rows)
+    {
+        ShellServices::Information(QStringLiteral("All TIME values equals zero"), false);
+        return;
+    }
+    const GraphTabMaker maker = RegisteredGraphTabMaker();
+    if (!maker)
+    {
+        Halvo::TQ::Print(tqGui, 0, 1, "CreateGraph", "no graph tab maker: the graph is not opened");
+        return;
+    }
+    TabBase* graph = maker(this, TearOffMain::MainInnerWindow);
+    if (!graph) return;
+    graph->GraphRoleValue = GraphTabRole;
+    graph->SourceTab = this;
+    GraphTab = graph;
+    GraphRoleValue = TableWithGraphRole;
+    if (TearOffMain::Me) TearOffMain::Me->TabifyTearOffDock(this, graph);
+}
+
+// Only a current row in view is handed to the graph: the table is never
+// asked for another.
+void TabTable::UpdateGraph()
+{
+    if (GraphRoleValue != TableWithGraphRole || !GraphWidget) return;
+    const int row = Table->Prefs.CurPossition;
+    if (row < 0 || row >= RowsInView()) return;
+    GraphWidget->SetHereCurrentValueFromRow(row, false, false);
+    GraphWidget->DoRRealCenterScroll(GraphWidget->CursorTime());
+}
+
+void TabTable::RepaintGraph()
+{
+    if (GraphRoleValue == TableWithGraphRole && GraphTab) GraphTab->RepaintGraph();
+}
+
+void TabTable::RecalculateGraphInformer()
+{
+    if (GraphRoleValue == TableWithGraphRole && GraphTab) GraphTab->RecalculateLocalInformer();
+}
+
+void TabTable::CloseGraph()
+{
+    if (GraphRoleValue != TableWithGraphRole || !GraphTab) return;
+    GraphTab->CloseSatellites();
+    ShellServices::PrintToStatusBar(QStringLiteral("Graph was closed"), false);
+}
+
+void TabTable::ReleaseGraphTab()
+{
+    if (GraphTab) GraphTab->SourceTab = nullptr;
+    if (GraphWidget) GraphWidget->TableTabClosed();
+    GraphTab = nullptr;
+    GraphWidget = nullptr;
+    if (GraphRoleValue == TableWithGraphRole) GraphRoleValue = TableRole;
+}
+
+void TabBase::ForgetSourceTab()
+{
+    if (!SourceTab) return;
+    if (SourceTab->GraphTab == this)
+    {
+        SourceTab->GraphTab = nullptr;
+        SourceTab->GraphWidget = nullptr;
+        SourceTab->GraphRoleValue = TableRole;
+    }
+    SourceTab = nullptr;
+}
+
+void TabBase::CloseSatellites()
+{
+    Halvo::TQ::Print(tqGui, 0, 2, "CloseSatellites", "TabBase::CloseSatellites: %s (table: %s)",
+                     objectName().toUtf8().constData(), Table ? Table->Title() : "");
+    if (!TearOffMain::Me) return;
+    // secondary windows are the main window's children as well
+    for (TearOffTabBar* bar : TearOffMain::Me->findChildren<TearOffTabBar*>())
+        for (int index = 0; index < bar->count(); ++index)
+            if (bar->TabWidget && bar->TabWidget->DockAt(index) == this)
+            {
+                bar->DoTabClose(index, true);
+                return;
+            }
+}
+
+void TabBase::RecalculateLocalInformer() {}

@@ -1,0 +1,73 @@
+// What the table tabs build on below them: the table-fault helper and the
+// one search object of a table.
+#include "Fields.h"
+#include "PrefData.h"
+#include "ScriptedShell.h"
+#include "TabTable.h"
+#include "TabTableModel.h"
+#include "TabTableView.h"
+#include "TableGuard.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+TqTable* tableOf(int n)
+{
+    auto* table = new TqTable("/data/run.tq", "run", prefTqTable);
+    for (int i = 0; i < n; ++i)
+        table->NewRecord()->ProcessLine4Client(false);
+    table->ClearChanged();
+    return table;
+}
+
+std::unique_ptr<TabTable> tabOver(TqTable* table)
+{
+    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
+    tab->PostConstruct();
+    return tab;
+}
+} // namespace
+
+TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(6);
+    std::unique_ptr<TabTable> tab = tabOver(table);
+    table->SelRangeSet(1, 2, true, 5);
+    // forged: row 4 claims a range that does not hold it
+    table->GetRecordByOriginalIndex(4).Range = table->Ranges.First;
+    QPointer<TabTableModel> before = tab->Model;
+    const bool finished = TableGuard(*tab, "Deselect", [&] { table->SelRangeSet(4, 4, false, 0); });
+    EXPECT_FALSE(finished);
+    ASSERT_FALSE(shell.SystemLog.isEmpty());
+    EXPECT_EQ(shell.SystemLog.last(),
+              QStringLiteral("Deselect: TqTable 'run', Record #4: inconsistency in selection data"));
+    EXPECT_TRUE(before.isNull()) << "the view was rebuilt";
+    EXPECT_EQ(6, tab->Model->rowCount());
+    table->GetRecordByOriginalIndex(4).Range = nullptr;
+
+    int runs = 0;
+    EXPECT_TRUE(TableGuard(*tab, [&] { ++runs; }));
+    EXPECT_EQ(1, runs);
+    EXPECT_EQ(tab->Model, tab->View->model());
+}
+
+TEST(TableSearchObject, EveryTabOverATableSeesOneSearch)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(3));
+    TabBase second(tab.get(), nullptr);
+    TqTableSearch& search = TableSearchOf(*tab->Table);
+    int mode = TqTableSearch::SEARCH_SIMPLE;
+    search.SearchSetExpression(*tab->Table, "x", false, mode);
+    EXPECT_EQ(&TableSearchOf(*second.Table), &search);
+    EXPECT_EQ(TableSearchOf(*second.Table).SearchState, TqTableSearch::STATE_SIMPLE);
+    EXPECT_EQ(2, tab->Table->RefCount);
+}
