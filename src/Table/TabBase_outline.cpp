@@ -346,21 +346,17 @@ int TabBase::FilterByOutline()
     else if (!OutlineIsCurrent())
         RefreshOutlineTable();
     const std::vector<OutlineRow>& rows = Outline->Rows().Rows();
-    Table->ManualFilterPrepare(static_cast<int>(rows.size()), Prefs.Outline[JUMP_SELECTIONS]);
-    int lastAdded = -1;
-    for (const OutlineRow& row : rows)
-    {
-        if (row.Kinds & OUTLINE_RANGE)
-        {
-            // a row inside a range was added with its range row
-            if (row.IsRangeRow() && Table->ManualFilterUpdateSelRange(row.Row, row.Last))
-                lastAdded = row.Last;
-            continue;
-        }
-        if (row.Row > lastAdded && Table->ManualFilterAdd(row.Row)) lastAdded = row.Row;
-    }
     const int total = Table->RecordCount;
-    const int count = Table->ManualFilter();
+    int count = 0;
+    const bool done = TableGuard(*this, "Filter by outline",
+                                 [&]
+                                 {
+                                     Table->ManualFilterPrepare(static_cast<int>(rows.size()),
+                                                                Prefs.Outline[JUMP_SELECTIONS]);
+                                     AddOutlineRowsToFilter(rows);
+                                     count = Table->ManualFilter();
+                                 });
+    if (!done) return 0;
     AskPostFilter(count, total);
     AfterFilter();
     return count;

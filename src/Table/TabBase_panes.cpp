@@ -43,6 +43,7 @@ namespace
 {
 constexpr int SidePanelsCommand = 24;
 constexpr int ScriptOnOffCommand = 25;
+constexpr int ColorizeCommand = 36;
 constexpr int ShowPresentationErrorsCommand = 42;
 constexpr int SelectLevelsCommand = 46;
 constexpr int PinPhraseCommand = 83;
@@ -323,11 +324,12 @@ void TabBase::UpdatePanes()
     AuxTreePane->DrawAuxTree();
     RefreshOutlineTable();
     if (Table->AuxTree.Field1 < 0 && Prefs.Colorize)
-        if (QAction* colorize = Actions[36])
-        {
-            colorize->setChecked(false);
-            colorize->trigger();
-        }
+    {
+        // the slot itself, not a trigger: a trigger would check the action
+        // again while it switches colourising off
+        if (QAction* colorize = Actions[ColorizeCommand]) colorize->setChecked(false);
+        PrefColorize();
+    }
 }
 
 void TabBase::IdleRefreshPanes()

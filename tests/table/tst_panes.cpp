@@ -7,6 +7,7 @@
 #include "PaneDocks.h"
 #include "ScriptedShell.h"
 #include "TabBase.h"
+#include "TabTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -380,4 +381,61 @@ TEST_F(Panes, IdleStepRebuildsOnlyAfterAChangeAndFollowsTheRow)
     EXPECT_EQ(QStringLiteral("DB"), tab.AuxTreePane->Tree->currentItem()->text(1));
     EXPECT_TRUE(tab.AuxTreePane->Tree->topLevelItem(1)->isExpanded());
     EXPECT_FALSE(tab.AuxTreePane->Tree->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(Panes, PresentationErrorsOffAndOnLeaveTheirFlagsOff)
+{
+    PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] = true;
+    PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] = true;
+    TabBase& tab = Make(makeTable({3}), Flags{JUMP_VIEW_ERRORS});
+    tab.Actions[42]->setCheckable(true);
+    tab.PresenErrorsBox->setChecked(false);
+    EXPECT_FALSE(tab.Prefs.ShowPresErrors);
+    EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_FALSE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isEnabled());
+    tab.PresenErrorsBox->setChecked(true);
+    EXPECT_TRUE(tab.Prefs.ShowPresErrors);
+    EXPECT_TRUE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isEnabled());
+    // switching off stored off as the persisted value
+    EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_FALSE(tab.Prefs.Jumps[JUMP_VIEW_ERRORS]);
+}
+
+TEST_F(Panes, CreationTimeInTheTextFormatIsTheNumber)
+{
+    TqTable* table = makeTable({3});
+    table->Prefs.Time0 = 1234567;
+    table->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_STR;
+    TabBase& tab = Make(table, Flags{});
+    EXPECT_EQ(QStringLiteral("1234567"), tab.InfoTable->item(2, 1)->text());
+    EXPECT_EQ(QStringLiteral("Creation time"), tab.InfoTable->item(2, 0)->text());
+}
+
+TEST_F(Panes, AStaleOutlineRowPastTheRowsInViewMovesNothing)
+{
+    TabBase& tab = Make(makeTable({3, 3, 3, 3, 3, 3}), Flags{JUMP_BOOKMARKS});
+    tab.Table->BookmarkSet(5, true);
+    tab.RefreshOutlineTable();
+    // the rows in view shrink before the next idle step
+    tab.Table->FilterOnRows({0, 1});
+    ASSERT_EQ(2, tab.Table->Size);
+    tab.onOutlineClicked(tab.Outline->index(0, 1));
+    EXPECT_EQ(QString(), tab.Outline->Text(0)) << "its text is not read either";
+    EXPECT_EQ(0, tab.OutlineCopyText().size());
+    tab.Table->ClearFilter();
+}
+
+TEST_F(Panes, WithoutAFirstOutlineFieldColourisingGoesOff)
+{
+    TqTable* table = makeTable({3, 3});
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    prefs.Colorize = true;
+    auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+    tab->PostConstruct();
+    tab->Actions[36]->setCheckable(true);
+    tab->Actions[36]->setChecked(true);
+    table->AuxTree.Reset(-1, -1);
+    tab->UpdatePanes();
+    EXPECT_FALSE(tab->Prefs.Colorize);
+    EXPECT_FALSE(tab->Actions[36]->isChecked());
 }
