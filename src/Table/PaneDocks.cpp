@@ -115,7 +115,7 @@ void PaneDocks::DrawAuxTree()
 // leaves the pane as it is.
 void PaneDocks::SetPanesPosition()
 {
-    const int row = Tab->LastSyncRow;
+    const int row = Tab->SyncedRow;
     if (row < 0 || row >= Table->Size) return;
     Table->Prefs.CurPossition = row;
     Tree->collapseAll();

@@ -4,11 +4,13 @@
 #include "ShellMessages.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
+#include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
@@ -102,8 +104,12 @@ void TabBase::PostConstruct(bool uniqueTitle)
         }
     }
     setWindowTitle(QString::fromUtf8(TableName()));
+    setStyleSheet(QStringLiteral("QToolBar{background:#ededed;border:0 solid #d3d3d3;border-bottom:1px solid "
+                                 "#dbdbdb;color:#EAEAEA;font-size:9pt}"));
+    AddToolBar(this, true);
     Rows = Filtered = Selected = 0;
     createPaneDocks();
+    RestorePinnedPhrases();
 }
 
 TabBase::~TabBase()
@@ -181,9 +187,12 @@ void TabBase::TabContextMenu(QPoint pos)
     UserDialogs::Current().ExecMenu(&menu, mapToGlobal(pos));
 }
 
+// A list file is rewritten on every save, so closing one always asks.
 bool TabBase::IsDocumentChanged()
 {
     if (GraphRoleValue == 1) return false;
+    if (const auto* table = qobject_cast<const TabTable*>(this); table && table->SourceKind == -1)
+        return true;
     return Table && Table->IsChanged();
 }
 
@@ -211,6 +220,7 @@ void TabBase::ChangeActive(bool active)
                      active ? "activated" : "deactivated", objectName().toUtf8().constData(), TableName());
     if (active)
     {
+        if (FindComboBox) SearchHistoryCurIndexChanged(FindComboBox->currentIndex());
         ShellWindow& shell = ShellWindow::Current();
         if (QAction* scriptOnOff = shell.MainAction(ScriptOnOffCommand))
             scriptOnOff->setChecked(ScriptPaneState != 0);

@@ -21,6 +21,7 @@ class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 class QTreeWidget;
+class QComboBox;
 class TabTable;
 class TqTable;
 struct OutlinePin;
@@ -71,6 +72,16 @@ public:
     void CloseSatellites();
     // The counters of the tab's informer; the toolbar's part fills it in.
     virtual void RecalculateLocalInformer();
+
+    // The document's changed state in its title: a trailing "*" while the
+    // table's records or marks differ from its file, none after a save.
+    virtual void CheckWasEditForAsterisk();
+    // Parts of the tab that later parts build (empty until then): the nine
+    // toolbars with the find box, the side panes, the pinned phrases.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void createPaneDocks();
+    void RestorePinnedPhrases();
+    QComboBox* FindComboBox = nullptr;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -127,15 +138,10 @@ public:
     uint64_t OutlineBookmarkChanges = 0;
     int OutlineSelectedCount = 0;
     int OutlineBookmarkCount = 0;
-    // The last row synchronised into the panes, -1 when none.
-    int LastSyncRow = -1;
 
     // The outline's row count: 0 when the outline is empty or not built.
     int OutlineRowCount() const;
-    void createPaneDocks();
     void UpdatePanes();
-    // Rebuilds the outline; the number of rows the last pinned phrase matched.
-    int RefreshOutlineTable();
     void FillSelectedRangeList();
     // Puts the range of outline row `outlineRow` into the ranges list; its last row.
     int SaveItemInSelection(int outlineRow);
@@ -144,6 +150,8 @@ public:
     void delete_outline_multiply(bool selections, bool bookmarks);
     // The number of rows filtered, or the engine's refusal code.
     int FilterByOutline();
+    // The info table's values from the table.
+    void FillInfoTable();
     // The info pane's "Editable" box and label, for SetEditableBox.
     void ApplyEditableBox(bool enabled);
     // The pinned phrases as the outline matches them, each with a reference
@@ -161,10 +169,6 @@ public:
     QString OutlineCopyText() const;
     // Whether the outline's rows were built with the table's current marks.
     bool OutlineIsCurrent() const;
-    // The idle step's share of the panes: the outline rebuilt when the
-    // table's marks changed since, the aux tree following a moved current
-    // row while the sync toggle is on.
-    void IdleRefreshPanes();
     // Stores the table's change counters and counts as the outline's.
     void RememberOutlineMarks();
 
@@ -282,7 +286,20 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
+    // The find box's history entry chosen (the quick search's part).
+    virtual void SearchHistoryCurIndexChanged(int index);
 
+public:
+    // The idle step's state and calls (tabperf). The change counters last
+    // seen by the idle step, and the row last synchronised into the panes.
+    uint64_t SeenSelectionChanges = 0;
+    uint64_t SeenBookmarkChanges = 0;
+    int SyncedRow = -1;
+    // The outline rebuild (side panes); the number of rows the last pinned
+    // phrase matched.
+    virtual int RefreshOutlineTable();
+
+public slots:
     // --- Side panels, info pane, outline pane (side-panes issue) ---
     void onOutlineClicked(const QModelIndex& index);
     void OutlineTablesCustomMenuRequested(QPoint pos);
@@ -320,7 +337,6 @@ private:
     // Cuts the panes' signals to the tab, which is going.
     void ReleasePanes();
     void CreateInfoTable();
-    void FillInfoTable();
     void CreateOutlineTable();
     void RaisePanel(int panel);
     const char* TableName() const;

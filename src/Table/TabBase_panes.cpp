@@ -12,6 +12,7 @@
 #include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
+#include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
@@ -332,16 +333,17 @@ void TabBase::UpdatePanes()
     }
 }
 
-void TabBase::IdleRefreshPanes()
+// The idle step's call while SyncToCurRow is on and the current row moved.
+void TabTable::SetPanesPosition()
 {
-    if (!InfoDock || !Table) return;
-    if (!OutlineIsCurrent()) RefreshOutlineTable();
-    const int row = Table->Prefs.CurPossition;
-    if (Prefs.SyncToCurRow && row >= 0 && row != LastSyncRow && AuxTreePane)
-    {
-        LastSyncRow = row;
-        AuxTreePane->SetPanesPosition();
-    }
+    SyncedRow = Table->Prefs.CurPossition;
+    if (AuxTreePane) AuxTreePane->SetPanesPosition();
+}
+
+// After a change of the TIME field's format.
+void TabTable::UpdateCreationTimeInfo()
+{
+    if (InfoTable) FillInfoTable();
 }
 
 void TabBase::ApplyEditableBox(bool enabled)
@@ -507,7 +509,7 @@ void TabBase::onOnOffSyncToCurRow()
     QPushButton* sync = AuxTreePane->Titlebar->SyncButton;
     Prefs.SyncToCurRow = sync->isChecked();
     PrefGlobal::ParamsTabTable.SyncToCurRow = Prefs.SyncToCurRow;
-    LastSyncRow = -1;
+    SyncedRow = -1;
     sync->setIcon(Resources::GetIcon(Prefs.SyncToCurRow ? "Sync2left" : "Sync2leftOff", ".png"));
 }
 

@@ -56,7 +56,6 @@ void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
 void TabBase::JumpToHome() {}
 void TabBase::RowsCopyByColors() {}
-void TabBase::Save() {}
 void TabBase::SaveAs() {}
 void TabBase::Close() {}
 void TabBase::DockHorizontally() {}

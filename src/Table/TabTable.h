@@ -83,6 +83,8 @@ public slots:
     void RepaintGraph() override;
     void RecalculateGraphInformer() override;
     void CloseGraph() override;
+    // "Set Time = 0 here" on the row of the context menu's cell.
+    void PrefTime0Here() override;
     void idleProcess();
     void customHorizontalMenu(QPoint pos);
     void customVerticalMenu(QPoint pos);
@@ -95,11 +97,28 @@ public slots:
     void JumpToHome() override;
     void JumpToEnd() override;
 
+    // Speed, idle step and columns dialog (the tabperf share).
+public slots:
+    // The columns dialog over the tab's columns and the table's formats.
+    void onEditColumns();
+
+public:
+    // The Info pane's "Creation time" in the TIME field's current format.
+    void UpdateCreationTimeInfo();
+    // The auxiliary-tree pane follows the current row (placeholder until the
+    // side panes bring it).
+    void SetPanesPosition();
+
+private:
+    void SeeCurrentMarks();
+
 private:
     bool GroupWarned = false;
     uint32_t MarkerColor = 0;
     QPixmap Marker;
     int RowsInView() const;
+    void InstallHeaders();
+    void KeepCurrentRow();
     void RememberJump(int row);
     // The open graph tab must not reach this tab once it is gone.
     void ReleaseGraphTab();

@@ -365,22 +365,26 @@ TEST_F(Panes, AuxTreeCopyAndTitle)
     EXPECT_EQ(QString(), QApplication::clipboard()->text());
 }
 
-TEST_F(Panes, IdleStepRebuildsOnlyAfterAChangeAndFollowsTheRow)
+TEST_F(Panes, IdleStepRebuildsAfterAChangeAndFollowsTheRow)
 {
-    TabBase& tab =
-        Make(makeNamedTable({{"main", "IO"}, {"worker", "NET"}, {"worker", "DB"}}), Flags{JUMP_SELECTIONS});
-    tab.Prefs.SyncToCurRow = true;
-    tab.IdleRefreshPanes();
-    EXPECT_EQ(0, tab.OutlineRowCount());
-    tab.Table->SelRangeSet(0, 1, true, Yellow);
-    EXPECT_EQ(0, tab.OutlineRowCount()) << "not before the idle step";
-    tab.Table->Prefs.CurPossition = 2;
-    tab.IdleRefreshPanes();
-    EXPECT_EQ(QStringList{"1 40 Range amount: 2 last=2 #ffff00"}, Outline());
-    ASSERT_TRUE(tab.AuxTreePane->Tree->currentItem());
-    EXPECT_EQ(QStringLiteral("DB"), tab.AuxTreePane->Tree->currentItem()->text(1));
-    EXPECT_TRUE(tab.AuxTreePane->Tree->topLevelItem(1)->isExpanded());
-    EXPECT_FALSE(tab.AuxTreePane->Tree->topLevelItem(0)->isExpanded());
+    TqTable* table = makeNamedTable({{"main", "IO"}, {"worker", "NET"}, {"worker", "DB"}});
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    std::fill(std::begin(prefs.Outline), std::end(prefs.Outline), false);
+    prefs.Outline[JUMP_SELECTIONS] = true;
+    prefs.SyncToCurRow = true;
+    auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+    tab->PostConstruct();
+    EXPECT_EQ(0, tab->OutlineRowCount());
+    table->SelRangeSet(0, 1, true, Yellow);
+    EXPECT_EQ(0, tab->OutlineRowCount()) << "not before the idle step";
+    table->Prefs.CurPossition = 2;
+    tab->idleProcess();
+    EXPECT_EQ(QStringList{"1 40 Range amount: 2 last=2 #ffff00"}, printRows(tab->Outline->Rows(), *table));
+    QTreeWidget& tree = *tab->AuxTreePane->Tree;
+    ASSERT_TRUE(tree.currentItem());
+    EXPECT_EQ(QStringLiteral("DB"), tree.currentItem()->text(1));
+    EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
+    EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
 }
 
 TEST_F(Panes, PresentationErrorsOffAndOnLeaveTheirFlagsOff)

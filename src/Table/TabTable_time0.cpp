@@ -1,0 +1,30 @@
+// "Set Time = 0 here": the row of the context menu's cell becomes the time
+// origin of the table, and of its graph when one is open.
+
+#include "GraphLink.h"
+#include "ShellServices.h"
+#include "TabTable.h"
+#include "TqTable.h"
+
+// The menu cell may be stale (the row set changed since the menu opened):
+// a row outside the view changes nothing.
+void TabTable::PrefTime0Here()
+{
+    if (!Table->Prefs.NormalizeTime)
+    {
+        ShellServices::Information(
+            QStringLiteral("To enable this feature you should switch time to relative mode"), true);
+        return;
+    }
+    const int row = MenuCell.isValid() ? MenuCell.row() : -1;
+    if (row < 0 || row >= RowsInView()) return;
+    const auto time = static_cast<int64_t>((*Table)[row].Time);
+    Table->NormalizeTimeOn(row);
+    if (GraphRoleValue == 2 && GraphWidget)
+    {
+        GraphWidget->RecalculateTime(time);
+        RepaintGraph();
+    }
+    UpdateTimeColumnWidth();
+    UpdateBase();
+}

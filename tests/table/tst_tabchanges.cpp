@@ -1,0 +1,166 @@
+// The document's changed state as a tab shows it: the asterisk, the close
+// question and the records' own flag after each kind of change; saving
+// before it is built; "Set Time = 0 here".
+#include "GraphLink.h"
+#include "PrefData.h"
+#include "ScriptedShell.h"
+#include "TabTable.h"
+#include "TabTableModel.h"
+#include "TqTable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+// An editable table of n rows at times 10, 20, ..., clean as after a load.
+TqTable* tableOf(int n, const char* path = nullptr)
+{
+    auto* table = new TqTable(path, "doc", prefTqTable);
+    for (int i = 0; i < n; ++i)
+    {
+        TqdRecord* r = table->NewRecord();
+        r->ProcessLine4Client(false);
+        r->Time = static_cast<uint64_t>(10 * (i + 1));
+    }
+    table->ClearChanged();
+    return table;
+}
+
+std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind = -2)
+{
+    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
+    tab->SourceKind = sourceKind;
+    tab->PostConstruct();
+    return tab;
+}
+
+struct ChangeCase
+{
+    const char* Name;
+    std::function<void(TqTable&)> Act;
+    bool Changed; // asterisk and close question
+    bool Records; // the records' own flag
+};
+} // namespace
+
+TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
+{
+    ScriptedShell shell;
+    const ChangeCase cases[] = {
+        {"loaded", [](TqTable&) {}, false, false},
+        {"selection", [](TqTable& t) { t.SelRangeSet(1, 2, true, 3); }, true, false},
+        {"bookmark", [](TqTable& t) { t.BookmarkSet(3, true); }, true, false},
+        {"filter",
+         [](TqTable& t) {
+             t.FilterOnRows({0, 2});
+         },
+         true, false},
+        {"paste",
+         [](TqTable& t)
+         {
+             TqTable* source = tableOf(2);
+             source->CopyAllRecords(t, 1);
+             source->Release();
+         },
+         true, true},
+        {"delete", [](TqTable& t) { t.DelRecord(0); }, true, true},
+    };
+    for (const ChangeCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TabTable> tab = tabOver(tableOf(5));
+        c.Act(*tab->Table);
+        tab->CheckWasEditForAsterisk();
+        tab->CheckWasEditForAsterisk();
+        EXPECT_EQ(c.Changed ? QStringLiteral("doc*") : QStringLiteral("doc"), tab->windowTitle());
+        EXPECT_EQ(c.Changed, tab->IsDocumentChanged());
+        EXPECT_EQ(c.Records, tab->Table->Changed);
+        tab->ClearChandges();
+        tab->CheckWasEditForAsterisk();
+        EXPECT_EQ(QStringLiteral("doc"), tab->windowTitle());
+        EXPECT_FALSE(tab->IsDocumentChanged());
+    }
+}
+
+TEST(TabChanges, AListFileAlwaysAsksAndAGraphTabNever)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> list = tabOver(tableOf(3, "/data/a.tql"), -1);
+    list->CheckWasEditForAsterisk();
+    EXPECT_EQ(QStringLiteral("doc"), list->windowTitle()) << "clean after loading";
+    EXPECT_TRUE(list->IsDocumentChanged());
+    TabBase graph(list.get(), nullptr);
+    graph.GraphRoleValue = 1;
+    list->Table->SelectAll(4);
+    EXPECT_FALSE(graph.IsDocumentChanged());
+}
+
+TEST(TabChanges, SavingBeforeItIsBuiltSaysSoAndKeepsTheChange)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, "/data/run.tq"));
+    tab->Table->BookmarkSet(0, true);
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    tab->SaveData();
+    EXPECT_EQ(QStringList{QStringLiteral("W:File /data/run.tq not saved")}, shell.Boxes);
+    EXPECT_TRUE(tab->IsDocumentChanged());
+    tab->NotSaveData();
+    EXPECT_FALSE(tab->IsDocumentChanged());
+}
+
+namespace
+{
+class TimeWidget : public GraphWidgetLink
+{
+public:
+    QList<int64_t> Times;
+    void SetHereCurrentValueFromRow(int, bool, bool) override {}
+    int64_t CursorTime() const override { return 0; }
+    void DoRRealCenterScroll(int64_t) override {}
+    void RecalculateTime(int64_t time) override { Times << time; }
+    void ShowOrHideRElements(const QList<QTreeWidgetItem*>&, bool) override {}
+};
+} // namespace
+
+TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(4);
+    table->Prefs.NormalizeTime = false;
+    std::unique_ptr<TabTable> tab = tabOver(table);
+    tab->MenuCell = tab->Model->index(2, 0);
+    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    tab->PrefTime0Here();
+    EXPECT_EQ(QStringList{QStringLiteral("W:To enable this feature you should switch time to relative mode")},
+              shell.Boxes);
+    EXPECT_EQ(30u, (*table)[2].Time);
+
+    table->Prefs.NormalizeTime = true;
+    TabBase graph(tab.get(), nullptr);
+    TimeWidget widget;
+    tab->GraphTab = &graph;
+    tab->GraphWidget = &widget;
+    tab->GraphRoleValue = 2;
+    tab->PrefTime0Here();
+    EXPECT_EQ(2, table->Prefs.Time0Index);
+    EXPECT_EQ(0u, (*table)[2].Time);
+    EXPECT_EQ(10u, (*table)[3].Time);
+    EXPECT_EQ(QList<int64_t>{30}, widget.Times);
+
+    // a menu cell left from a larger row set, and none at all
+    tab->MenuCell = tab->Model->index(3, 0);
+    table->DelRecord(3);
+    table->DelRecord(2);
+    tab->RecalculateBase();
+    tab->PrefTime0Here();
+    tab->MenuCell = QModelIndex();
+    tab->PrefTime0Here();
+    EXPECT_EQ(2, table->Prefs.Time0Index);
+    EXPECT_EQ(1, widget.Times.size());
+    tab->GraphTab = nullptr;
+    tab->GraphWidget = nullptr;
+    tab->GraphRoleValue = 0;
+}
