@@ -12,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -126,32 +128,39 @@ void BM_LexBigScript(benchmark::State& state)
 }
 BENCHMARK(BM_LexBigScript)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // Lexing and parsing with the tree, then releasing it. Beside it, measured
-// in the same run over the same text: "lexer_ms", the lexer alone with its
-// hidden tokens (blanks and comments), and "lexer_parser_ms", the lexer
-// alone as it feeds the parser, without them; "x_lexer" and
-// "x_lexer_parser" are the ratios (goal: at most 4, and under 100 ms).
+// in the same run over the same text and alternated with the parses, so
+// that a load on the machine weighs on both alike: "lexer_ms", the lexer
+// alone with its hidden tokens (blanks and comments), and
+// "lexer_parser_ms", the lexer alone as it feeds the parser, without them.
+// Each figure is the median of its five rounds; "x_lexer" and "x_lexer_parser"
+// are the ratios of the medians (goal: at most 4, and under 100 ms).
 void BM_ParseBigScript(benchmark::State& state)
 {
     const std::string& text = bigScript();
-    double lexer = 1e30, lexerForParser = 1e30;
-    for (int i = 0; i < 5; ++i)
-    {
-        lexer = std::min(lexer, lexOnce(text));
-        lexerForParser = std::min(lexerForParser, lexOnce(text, false));
-    }
-    double best = 1e30;
+    std::vector<double> lexer, lexerForParser, parse;
     uint32_t errors = 0;
     for (auto _ : state)
-        best = std::min(best, parseOnce(text, &errors));
+    {
+        lexer.push_back(lexOnce(text));
+        lexerForParser.push_back(lexOnce(text, false));
+        parse.push_back(parseOnce(text, &errors));
+    }
     if (errors) state.SkipWithError("the generated script does not parse");
-    state.counters["lexer_ms"] = lexer;
-    state.counters["lexer_parser_ms"] = lexerForParser;
-    state.counters["parse_ms"] = best;
-    state.counters["x_lexer"] = best / lexer;
-    state.counters["x_lexer_parser"] = best / lexerForParser;
+    const double parseMs = median(parse);
+    state.counters["lexer_ms"] = median(lexer);
+    state.counters["lexer_parser_ms"] = median(lexerForParser);
+    state.counters["parse_ms"] = parseMs;
+    state.counters["x_lexer"] = parseMs / median(lexer);
+    state.counters["x_lexer_parser"] = parseMs / median(lexerForParser);
 }
-BENCHMARK(BM_ParseBigScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseBigScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Parses a script that must be refused, each iteration; "lexer_ms" is the
 // lexer alone over the same text.

@@ -229,13 +229,17 @@ double writeFloor(const std::string& path, int64_t bytes)
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Saving a list file to a file on disk beside writing as many bytes with a
-// final fsync, in turn, five pairs; the medians and their ratio (goal: at
-// most 1.2). The table reuses the memory of earlier loads, which does not
-// matter here: only the save is timed.
+// final fsync, in pairs after one not counted, the side that goes first
+// changing from pair to pair: the medians, and the median of the pairs'
+// ratios (goal: at most 1.2). A disk's write speed drifts with what other
+// processes write, so only the two sides of one pair are compared. The
+// table reuses the memory of earlier loads, which does not matter here: only
+// the save is timed.
 void BM_SaveListFileToDisk(benchmark::State& state)
 {
     const Files& files = Files::Get();
@@ -244,24 +248,48 @@ void BM_SaveListFileToDisk(benchmark::State& state)
     TqTable* table = load(files.Raw);
     for (int i = 0; i < table->Size; i += 100)
         table->BookmarkSet(i, true);
-    std::vector<double> saves, floors;
-    for (auto _ : state)
+    auto save = [&]
     {
         const BenchClock::time_point start = BenchClock::now();
         if (!FileTql(list.c_str()).Create(*table)) abort();
-        saves.push_back(benchSeconds(start));
+        const double took = benchSeconds(start);
         // the previous copy's blocks are freed after the save: not while
         // the floor is timed
         Halvo::FileReplacement::AwaitReleases();
+        return took;
+    };
+    auto bytes = [&]
+    {
         struct stat st;
         if (stat(list.c_str(), &st) != 0) abort();
-        floors.push_back(writeFloor(floor, st.st_size));
-        state.counters["bytes"] = static_cast<double>(st.st_size);
+        return static_cast<int64_t>(st.st_size);
+    };
+    std::vector<double> saves, floors, ratios;
+    save(); // the pair not counted: the first save also creates the file
+    writeFloor(floor, bytes());
+    int pair = 0;
+    for (auto _ : state)
+    {
+        double saved = 0, floored = 0;
+        if (pair++ % 2 == 0)
+        {
+            saved = save();
+            floored = writeFloor(floor, bytes());
+        }
+        else
+        {
+            floored = writeFloor(floor, bytes());
+            saved = save();
+        }
+        saves.push_back(saved);
+        floors.push_back(floored);
+        ratios.push_back(saved / floored);
     }
+    state.counters["bytes"] = static_cast<double>(bytes());
     table->Release();
     state.counters["save_s"] = median(saves);
     state.counters["floor_s"] = median(floors);
-    state.counters["ratio_goal_1.2"] = median(saves) / median(floors);
+    state.counters["ratio_goal_1.2"] = median(ratios);
 }
 
 BENCHMARK(BM_SaveAndOpenListFile)->Iterations(5)->Unit(benchmark::kMillisecond);

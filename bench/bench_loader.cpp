@@ -6,6 +6,14 @@
 // the same size (goals: the longest gap between progress calls under
 // 0.25 s, a cancel at 50 % back from Load within 0.3 s); and tqdump --count
 // beside TqLoadRecords (goal: at most 5 % more).
+//
+// Every comparison runs its two sides in pairs, after a pair not counted,
+// the side that goes first changing from pair to pair, and gives the median
+// of the pairs' ratios. Most of a load's time is the system clearing fresh
+// memory, whose speed on these shared machines swings tenfold from one run to
+// the next, so each ratio is given in wall time, in processor time and in
+// user time alone: the user time is the work of the code compared, and the
+// memory both sides touch is the same.
 
 #include "BenchFiles.h"
 #include "BenchSamples.h"
@@ -25,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -33,7 +42,7 @@ namespace
 {
 
 constexpr int64_t RECORDS = 2000000;
-constexpr int ROUNDS = 7;
+constexpr int PAIRS = 5;
 
 struct Sample
 {
@@ -42,32 +51,63 @@ struct Sample
     int Type;
 };
 
-// Processor seconds (user and system, every thread) of this process, or
-// of its waited-for children.
-double cpuSeconds(int who)
+// Processor seconds (every thread) of this process, or of its waited-for
+// children: user and system time, and user time alone.
+struct Processor
 {
-    rusage u{};
-    getrusage(who, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+    double Cpu = 0;
+    double User = 0;
 
-struct Figures
-{
-    std::vector<double> Runs; // seconds of each round
-    std::vector<double> Cpu;  // processor seconds of each round
-    double Seconds = 1e9;
-    double PeakMb = 0;     // above the resident memory before the load
-    double ReleasedMb = 0; // resident memory after release, above before
+    static Processor Now(int who)
+    {
+        rusage u{};
+        getrusage(who, &u);
+        const double user =
+            static_cast<double>(u.ru_utime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec) / 1e6;
+        const double system =
+            static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) / 1e6;
+        return {user + system, user};
+    }
+    Processor Since(const Processor& before) const { return {Cpu - before.Cpu, User - before.User}; }
 };
 
-void keep(Figures& best, double seconds, double cpu, double peak, double released)
+// The figures of one side of a comparison, a run at a time.
+struct Figures
 {
-    best.Cpu.push_back(cpu);
-    best.Runs.push_back(seconds);
-    best.Seconds = std::min(best.Seconds, seconds);
-    best.PeakMb = std::max(best.PeakMb, peak);
-    best.ReleasedMb = std::max(best.ReleasedMb, released);
+    std::vector<double> Runs; // wall seconds of each run
+    std::vector<double> Cpu;  // processor seconds of each run
+    std::vector<double> User; // user seconds of each run
+    double PeakMb = 0;        // above the resident memory before the load
+    double ReleasedMb = 0;    // resident memory after release, above before
+
+    void Keep(double seconds, const Processor& used)
+    {
+        Runs.push_back(seconds);
+        Cpu.push_back(used.Cpu);
+        User.push_back(used.User);
+    }
+    // Forgets the runs of the pair not counted.
+    void Forget()
+    {
+        Runs.clear();
+        Cpu.clear();
+        User.clear();
+        PeakMb = ReleasedMb = 0;
+    }
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void keepMemory(Figures& f, double peak, double released)
+{
+    f.PeakMb = std::max(f.PeakMb, peak);
+    f.ReleasedMb = std::max(f.ReleasedMb, released);
 }
 
 TqReader* directReader(const Sample& s)
@@ -93,34 +133,32 @@ void loadDirect(const Sample& s, Figures& best)
 {
     const double before = residentMb();
     resetPeak();
-    const double cpu = cpuSeconds(RUSAGE_SELF);
+    const Processor cpu = Processor::Now(RUSAGE_SELF);
     const auto start = BenchClock::now();
     std::unique_ptr<TqReader> reader(directReader(s));
     reader->Open();
     TqTable* table = new TqTable(s.Path.c_str(), "sample", prefTqTable);
     TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    const double seconds = benchSeconds(start);
-    const double used = cpuSeconds(RUSAGE_SELF) - cpu;
+    best.Keep(benchSeconds(start), Processor::Now(RUSAGE_SELF).Since(cpu));
     const double peak = peakMb() - before;
     table->Release();
     reader.reset();
-    keep(best, seconds, used, peak, residentMb() - before);
+    keepMemory(best, peak, residentMb() - before);
 }
 
 void loadThroughLoader(const Sample& s, Figures& best)
 {
     const double before = residentMb();
     resetPeak();
-    const double cpu = cpuSeconds(RUSAGE_SELF);
+    const Processor cpu = Processor::Now(RUSAGE_SELF);
     const auto start = BenchClock::now();
     std::unique_ptr<DocLoader> loader(new DocLoader(QFileInfo(QString::fromStdString(s.Path)), s.Type));
     TqTable* table = loader->Load(-1);
-    const double seconds = benchSeconds(start);
-    const double used = cpuSeconds(RUSAGE_SELF) - cpu;
+    best.Keep(benchSeconds(start), Processor::Now(RUSAGE_SELF).Since(cpu));
     const double peak = peakMb() - before;
     if (!table) fprintf(stderr, "bench_loader: %s did not load\n", s.Name);
     loader.reset();
-    keep(best, seconds, used, peak, residentMb() - before);
+    keepMemory(best, peak, residentMb() - before);
 }
 
 // The progress of the companion run: the longest gap between two calls, and
@@ -168,27 +206,51 @@ int loadWithProgress(const std::string& path, TimedProgress& progress)
     return table ? table->RecordCount : -1;
 }
 
-// The median of the rounds' ratios b/a: each pair ran back to back, so a
+// The median of the pairs' ratios b/a: each pair ran back to back, so a
 // machine that other work slows for a while slows both sides of a pair.
 double pairedRatio(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> ratios;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        ratios.push_back(b[i] / a[i]);
-    if (ratios.empty()) return 0;
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
+        ratios.push_back(a[i] > 0 ? b[i] / a[i] : 0);
+    return median(ratios);
+}
+
+// Runs the two sides of a comparison in pairs: one pair not counted, then
+// PAIRS pairs, the side that goes first changing from pair to pair (the
+// first of a pair may find the memory the other gave back, or a cache the
+// other warmed).
+void inPairs(Figures& a, Figures& b, const std::function<void(Figures&)>& runA,
+             const std::function<void(Figures&)>& runB)
+{
+    for (int pair = -1; pair < PAIRS; ++pair)
+    {
+        if (pair % 2 == 0)
+        {
+            runA(a);
+            runB(b);
+        }
+        else
+        {
+            runB(b);
+            runA(a);
+        }
+        if (pair < 0)
+        {
+            a.Forget();
+            b.Forget();
+        }
+    }
 }
 
 // Runs a command, its output dropped, into its wall and processor seconds.
 void runCommand(const std::string& command, Figures& figures)
 {
-    const double cpu = cpuSeconds(RUSAGE_CHILDREN);
+    const Processor cpu = Processor::Now(RUSAGE_CHILDREN);
     const auto start = BenchClock::now();
     if (system((command + " >/dev/null 2>&1").c_str()) != 0)
         fprintf(stderr, "bench_loader: failed: %s\n", command.c_str());
-    figures.Runs.push_back(benchSeconds(start));
-    figures.Cpu.push_back(cpuSeconds(RUSAGE_CHILDREN) - cpu);
+    figures.Keep(benchSeconds(start), Processor::Now(RUSAGE_CHILDREN).Since(cpu));
 }
 
 // "--direct FILE": a whole process that loads a raw file through
@@ -238,28 +300,26 @@ int main(int argc, char** argv)
     std::string tcp;
     writeSamples(dir, samples, tcp);
 
-    printf("DocLoader::Load beside TqLoadRecords, %lld records (best of %d; ratio: median of the rounds'):\n",
-           static_cast<long long>(RECORDS), ROUNDS);
-    printf("  %-7s %10s %10s %7s %9s %12s %12s %12s\n", "file", "direct s", "loader s", "ratio", "cpu ratio",
-           "peak +MB", "loader +MB", "released MB");
+    printf("DocLoader::Load beside TqLoadRecords, %lld records (%d pairs after one not counted; medians,\n"
+           "ratios loader/direct as the median of the pairs' ratios):\n",
+           static_cast<long long>(RECORDS), PAIRS);
+    printf("  %-7s %9s %9s %7s %7s %7s %9s %11s %12s\n", "file", "direct s", "loader s", "wall", "cpu",
+           "user", "peak +MB", "loader +MB", "released MB");
     for (const Sample& s : samples)
     {
         Figures direct;
         Figures loader;
-        for (int r = 0; r < ROUNDS; ++r)
-        {
-            // either side first in turn: the first of a pair may find the
-            // memory the other gave back
-            if (r % 2) loadThroughLoader(s, loader);
-            loadDirect(s, direct);
-            if (r % 2 == 0) loadThroughLoader(s, loader);
-        }
-        printf("  %-7s %10.3f %10.3f %7.3f %9.3f %12.1f %12.1f %12.1f\n", s.Name, direct.Seconds,
-               loader.Seconds, pairedRatio(direct.Runs, loader.Runs), pairedRatio(direct.Cpu, loader.Cpu),
-               direct.PeakMb, loader.PeakMb - direct.PeakMb, loader.ReleasedMb);
+        inPairs(
+            direct, loader, [&](Figures& f) { loadDirect(s, f); },
+            [&](Figures& f) { loadThroughLoader(s, f); });
+        printf("  %-7s %9.3f %9.3f %7.3f %7.3f %7.3f %9.1f %11.1f %12.1f\n", s.Name, median(direct.Runs),
+               median(loader.Runs), pairedRatio(direct.Runs, loader.Runs),
+               pairedRatio(direct.Cpu, loader.Cpu), pairedRatio(direct.User, loader.User), direct.PeakMb,
+               loader.PeakMb - direct.PeakMb, loader.ReleasedMb);
     }
-    printf("  goals: ratio <= 1.05, loader +MB <= 20, released MB <= 50 (cpu ratio: the same in processor\n"
-           "  time, which other work on the machine disturbs less)\n");
+    printf(
+        "  goals: ratio <= 1.05, loader +MB <= 20, released MB <= 50 (cpu: processor time, user: user time\n"
+        "  alone, which the system's clearing of fresh memory does not swing)\n");
 
     TimedProgress whole;
     loadWithProgress(tcp, whole);
@@ -276,16 +336,14 @@ int main(int argc, char** argv)
     Figures process;
     Figures tool;
     const std::string& raw = samples[0].Path;
-    for (int r = 0; r < ROUNDS; ++r)
-    {
-        runCommand(std::string(argv[0]) + " --direct " + raw, process);
-        runCommand(std::string(TQDUMP_PATH) + " --count " + raw, tool);
-    }
-    printf("tqdump --count beside a process of TqLoadRecords alone on the raw file, median of the rounds' "
-           "ratios: wall %+.1f %%, processor %+.1f %% (goal <= 5 %%); best %.3f s beside %.3f s\n",
-           100.0 * (pairedRatio(process.Runs, tool.Runs) - 1),
-           100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
-           *std::min_element(tool.Runs.begin(), tool.Runs.end()),
-           *std::min_element(process.Runs.begin(), process.Runs.end()));
+    inPairs(
+        process, tool, [&](Figures& f) { runCommand(std::string(argv[0]) + " --direct " + raw, f); },
+        [&](Figures& f) { runCommand(std::string(TQDUMP_PATH) + " --count " + raw, f); });
+    printf(
+        "tqdump --count beside a process of TqLoadRecords alone on the raw file, median of the pairs' "
+        "ratios:\n"
+        "  wall %+.1f %%, processor %+.1f %%, user %+.1f %% (goal <= 5 %%); medians %.3f s beside %.3f s\n",
+        100.0 * (pairedRatio(process.Runs, tool.Runs) - 1), 100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
+        100.0 * (pairedRatio(process.User, tool.User) - 1), median(tool.Runs), median(process.Runs));
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process loads of text files, each figure beside a reference timed in
-# the same run: the commands of a pair run in turn, five pairs, and the
-# medians are printed (these machines are shared, and the first touch of
-# memory swings from run to run).
+# the same run, in pairs (bench/pairs.sh: five pairs after one not counted,
+# the first of a pair changing, medians of the pairs' ratios; these machines
+# are shared, and the first touch of memory swings from run to run).
 #
 # - a classic syslog file: `tqdump --count` beside lnav indexing the same
 #   file (when lnav is installed; ./bench.sh installs it);
@@ -64,53 +64,11 @@ LEVEL=4,"(?:(\w+):\s)?"
 TEXT=5,"(.*)"
 INI
 
-# Runs a command once; its wall time (seconds) is appended to the file $1,
-# its peak memory (MB, when /usr/bin/time exists) to $1.mb, and its standard
-# output goes to $work/out.
-timed() {
-  local into=$1 start end
-  shift
-  start=$(date +%s%N)
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f "%M" -o "$work/rss" "$@" >"$work/out" 2>/dev/null
-    echo $(($(tail -1 "$work/rss") / 1024)) >>"$into.mb"
-  else
-    "$@" >"$work/out" 2>/dev/null
-  fi
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }' >>"$into"
-}
-
-median() {
-  sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-peak() {
-  if [ -s "$1.mb" ]; then echo "$(median "$1.mb") MB peak"; else echo "peak unknown"; fi
-}
-
-# Times the two commands in turn, $pairs times (after a command A and B names):
-#   pair NAME_A NAME_B -- COMMAND_A... -- COMMAND_B...
-# leaving the times in $work/NAME_A and $work/NAME_B and the ratios A/B in
-# $work/NAME_A.ratio.
-pair() {
-  local a=$1 b=$2
-  shift 3
-  local -a first=() second=()
-  while [ "$1" != "--" ]; do first+=("$1"); shift; done
-  shift
-  second=("$@")
-  rm -f "$work/$a" "$work/$b" "$work/$a.mb" "$work/$b.mb" "$work/$a.ratio"
-  for _ in $(seq "$pairs"); do
-    timed "$work/$a" "${first[@]}"
-    timed "$work/$b" "${second[@]}"
-    paste <(tail -1 "$work/$a") <(tail -1 "$work/$b") | awk '{ printf "%.4f\n", ($2 > 0 ? $1 / $2 : 0) }' >>"$work/$a.ratio"
-  done
-}
+source bench/pairs.sh
 
 # every file comes from the page cache for every run
 cat "$classic" "$own" "$csv" >/dev/null
-printf "median of %d pairs, each pair run in turn\n" "$pairs"
+printf "median of %d pairs after one not counted, the first of a pair changing; user: user time alone\n" "$pairs"
 
 printf "\nclassic syslog file: %d lines, %d MB\n" "$lines" $(($(stat -c %s "$classic") / 1000000))
 if command -v lnav >/dev/null 2>&1; then
@@ -119,7 +77,8 @@ if command -v lnav >/dev/null 2>&1; then
     -- env HOME="$work/home" lnav -n -c ';SELECT count(*) FROM syslog_log' "$classic"
   printf "tqdump --count:  %6.2f s  %s\n" "$(median "$work/tqdump")" "$(peak "$work/tqdump")"
   printf "lnav -n:         %6.2f s  %s\n" "$(median "$work/lnav")" "$(peak "$work/lnav")"
-  printf "ratio tqdump/lnav: %.2f (goal: at most 0.35)\n" "$(median "$work/tqdump.ratio")"
+  printf "ratio tqdump/lnav: %.2f (goal: at most 0.35), user %.2f\n" "$(median "$work/tqdump.ratio")" \
+    "$(median "$work/tqdump.uratio")"
 else
   echo "lnav is not installed: no comparison (Debian package lnav; ./bench.sh installs it)"
 fi

@@ -9,9 +9,13 @@
 #include "ShellServices.h"
 #include "TabBase.h"
 #include "TabTable.h"
+#include "TableGuard.h"
+#include "OperationHistory.h"
+#include "ScriptLogicalExpParser.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
 #include "UserDialogs.h"
+#include "ValueExpression.h"
 #include "VtlGlobals.h"
 
 #include <QAction>
@@ -155,9 +159,10 @@ void PaneDocks::SetPanesPosition()
 QString PaneDocks::Term(int field, const QString& value)
 {
     if (field < 0 || field >= FIELD_Nums) return QString();
-    const QString quoted = QuoteExpressionValue(value, true);
+    const QByteArray quoted = ValueExpression::Quote(value.toUtf8(), "==");
     if (quoted.isEmpty()) return QString();
-    return QString::fromLatin1(enumTable_FIELD[field].Key) + QStringLiteral("==") + quoted;
+    return QString::fromLatin1(ValueExpression::FieldKey(field)) + QStringLiteral("==") +
+           QString::fromUtf8(quoted);
 }
 
 QString PaneDocks::CreateSearchExpression(QTreeWidgetItem* item) const
@@ -200,11 +205,16 @@ void PaneDocks::QuickFilter()
 {
     const QString text = SelectedExpression();
     if (text.isEmpty() || !PanesSetSearchExpression(*Tab, text)) return;
-    if (!PanesAskPreFilter(*Tab)) return;
+    if (!Tab->AskPreFilter(false)) return;
     const int total = Table->Size;
-    const int count = TableSearchOf(*Table).SearchFilterOn(*Table);
-    if (count < 0) return;
+    TqTableSearch& search = TableSearchOf(*Table);
+    int count = -1;
+    if (!TableGuard(*Tab, "QuickFilter", [&] { count = search.SearchFilterOn(*Table); })) count = -1;
     Tab->AskPostFilter(count, total);
+    const ScriptLogicalExpParser* expression = search.SearchExpr;
+    Tab->SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
+                        expression ? expression->GetMode() : 0, expression && expression->MatchCase() ? 1 : 0,
+                        0);
     Tab->AfterFilter();
 }
 
@@ -275,7 +285,7 @@ void PaneDocks::ShowAllOnGraph()
 void PaneDocks::RemovePanesFilter()
 {
     Tree->clearSelection();
-    if (PanesAskPreFilter(*Tab)) Tab->ClearFilter();
+    if (Tab->AskPreFilter(true)) Tab->ClearFilter();
 }
 
 void PaneDocks::RemovePanesSelection()

@@ -6,26 +6,39 @@
 // a command on a tab kind that does not support it does nothing.
 
 #include "ComActionBase.h"
+#include "Fields.h"
+#include "OperationHistory.h"
+#include "PrefData.h"
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
+
+#include <QList>
+#include <QPixmap>
 
 #include <cstdint>
 #include <vector>
 
+class LineEdit;
 class OutlineModel;
 class PaneDocks;
 class QCheckBox;
-class QMenu;
 class QModelIndex;
 class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 class QTreeWidget;
-class QComboBox;
-class TabTable;
-class TqTable;
 struct OutlinePin;
 struct OutlineRow;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class HistoryView;
+class TabTable;
+class TqTable;
+class TqdRecord;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -70,18 +83,17 @@ public:
     // Closes this tab through the tab bar that holds it, asking first when
     // it is changed; a tab in no tab bar stays open.
     void CloseSatellites();
-    // The counters of the tab's informer; the toolbar's part fills it in.
+    // Rows, Filtered and Selected from the table's counts, then the command
+    // states; walks no rows.
     virtual void RecalculateLocalInformer();
 
     // The document's changed state in its title: a trailing "*" while the
     // table's records or marks differ from its file, none after a save.
     virtual void CheckWasEditForAsterisk();
-    // Parts of the tab that later parts build (empty until then): the nine
-    // toolbars with the find box, the side panes, the pinned phrases.
-    void AddToolBar(QMainWindow* window, bool enabled);
+    // Parts of the tab that later parts build (empty until then): the side
+    // panes, the pinned phrases.
     void createPaneDocks();
     void RestorePinnedPhrases();
-    QComboBox* FindComboBox = nullptr;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -109,19 +121,6 @@ public:
     int GraphRole() const override;
 
     // --- Side panels, info pane, outline pane, aux-tree pane (side-panes issue) ---
-    // One entry of the outline's two selection lists.
-    struct RangeFromTo
-    {
-        int row;        // row in view
-        int last;       // the last row of its range, -1 for a row outside ranges
-        int outlineRow; // the outline row it came from
-        int kinds;      // the outline row's kind bits
-    };
-    // Rebuilt from the outline's selected rows before every outline command:
-    // one entry per selected row, and one per range reached from them (the
-    // range copy, export and compare commands read the second list).
-    std::vector<RangeFromTo> SelectedRowsList;
-    std::vector<RangeFromTo> SelectedRangesList;
     PaneDocks* AuxTreePane = nullptr;
     QDockWidget* InfoDock = nullptr;
     QDockWidget* InfoTableDock = nullptr;
@@ -130,7 +129,6 @@ public:
     QTableWidget* InfoTable = nullptr;
     QTableView* OutlineTable = nullptr;
     OutlineModel* Outline = nullptr;
-    QTreeWidget* HistoryTree = nullptr;
     QCheckBox* EditableBox = nullptr;
     QCheckBox* PresenErrorsBox = nullptr;
     // The table's change counters and counts the outline was last built with.
@@ -172,12 +170,22 @@ public:
     // Stores the table's change counters and counts as the outline's.
     void RememberOutlineMarks();
 
-    // --- Placeholders of the side-panes branch: the marking and selections
-    // issues declare these; TabBase_panes_placeholders.cpp goes at merge ---
-    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
-    void SetTableBookmark(int row, bool on);
-    void AskPostFilter(int count, int total);
-    void AfterFilter();
+    // --- side-panes slots ---
+public slots:
+    void onOutlineClicked(const QModelIndex& index);
+    void OutlineTablesCustomMenuRequested(QPoint pos);
+    void OutlineDeleteOnShortcut();
+    void OutlineAllNone();
+    void checkedToggle(bool checked);
+    void checkedToVisible(bool visible);
+    void onTabMenuButton();
+    void onOnOffSyncToCurRow();
+    void SwitchRelativeTime();
+    void InfoPaneTimeNormalizeChanged(QTableWidgetItem* item);
+    void InfoDataEdited(QWidget* editor);
+    void InfoTableCustomMenuRequested(QPoint pos);
+    void onShowPErrorsBoxChecked(int state);
+    // --- end of the side panes ---
 
 public slots:
     virtual void SetCurrentPosition(int row);
@@ -286,8 +294,6 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
-    // The find box's history entry chosen (the quick search's part).
-    virtual void SearchHistoryCurIndexChanged(int index);
 
 public:
     // The idle step's state and calls (tabperf). The change counters last
@@ -299,23 +305,158 @@ public:
     // phrase matched.
     virtual int RefreshOutlineTable();
 
-public slots:
-    // --- Side panels, info pane, outline pane (side-panes issue) ---
-    void onOutlineClicked(const QModelIndex& index);
-    void OutlineTablesCustomMenuRequested(QPoint pos);
-    void OutlineDeleteOnShortcut();
-    void OutlineAllNone();
-    void checkedToggle(bool checked);
-    void checkedToVisible(bool visible);
-    void onTabMenuButton();
-    void onOnOffSyncToCurRow();
-    void SwitchRelativeTime();
-    void InfoPaneTimeNormalizeChanged(QTableWidgetItem* item);
-    void InfoDataEdited(QWidget* editor);
-    void InfoTableCustomMenuRequested(QPoint pos);
-    void onShowPErrorsBoxChecked(int state);
-    void SetOutlinesCheck(int kind, bool on);
+    // --- Toolbar, command states, informer and marking rows (issue 21) ---
+public:
+    // An entry of the tab's selected-ranges list: first and last row, the
+    // range's row in the outline pane (the clicked row for the cell menu),
+    // kind bits.
+    struct RangeFromTo
+    {
+        int row;
+        int last;
+        int outlineRow;
+        int kinds;
+    };
+    QList<RangeFromTo> SelectedRangesList;
+    // (side panes) Rebuilt with SelectedRangesList from the outline's
+    // selected rows before every outline command: one entry per selected
+    // row, with its range's last row or -1.
+    QList<RangeFromTo> SelectedRowsList;
+    // Selects (on) or deselects the rows from..to in either order, both
+    // bounds clamped into the rows in view; colour 0 is the tab's selection
+    // colour. Nothing on a table without rows.
+    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
+    // The same for the record at one row of the view.
+    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
+    // A search expression matching the record's non-empty visible fields,
+    // joined as the find dialog's AND/OR choice says; empty when no term
+    // could be written.
+    QString MakeFieldsStringFromeRec(TqdRecord& record);
+    // False, after telling the user, when the table has no usable search
+    // expression.
+    bool AskEmptySearchExpression();
+    // Checks the kind's jump (outline) action and sets the tab's and the
+    // defaults' flag; the outline is not rebuilt.
     void SetJumpsCheck(int kind, bool on);
+    void SetOutlinesCheck(int kind, bool on);
+    // Builds the nine toolbars into window, enabled or not.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void SetCheckFilterAction(bool on);
+    void SetEditableBox(bool enabled);
+    void AddDataToLocalInformer(const QString& key, int value);
+    // The informer's text for the current counters.
+    QString InformerText() const;
+    // Gives a tool button a new menu and releases the one it had.
+    static void ReplaceButtonMenu(QToolButton* button, QMenu* menu);
+
+    QAction* JumpsActions[JUMP_Nums] = {};
+    QAction* OutlinesActions[JUMP_Nums] = {};
+    QList<QToolBar*> ToolBars;
+    QComboBox* FindComboBox = nullptr;
+    LineEdit* FindLineEdit = nullptr;
+    QLineEdit* GoToEdit = nullptr;
+    QLabel* InformerLabel = nullptr;
+    QToolButton* PinButton = nullptr;
+    QToolButton* HighlightButton = nullptr;
+    QToolButton* SelectButton = nullptr;
+    QToolButton* FilterButton = nullptr;
+    QToolButton* BookmarkButton = nullptr;
+    QToolButton* PrevStopButton = nullptr;
+    QToolButton* NextStopButton = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QToolButton* PasteButton = nullptr;
+    QToolButton* SidePanelsButton = nullptr;
+    // The bookmark marker in the bookmark colour, drawn with the button's icon.
+    QPixmap BookmarkPixmap;
+    // The tab's pinned phrases, in pinning order.
+    QList<PinnedStruct> PinnedPhrases;
+
+public slots:
+    void onEditableBoxChecked(int state);
+    void GoToTextEdited(const QString& text);
+    // The find box's slots; their bodies come with the quick search.
+    virtual void SearchHistoryCurIndexChanged(int index);
+    virtual void EditingFindFinished();
+    virtual void FindTextEdited(const QString& text);
+    virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
+    virtual void FindListBox_context_menu(const QPoint& pos);
+
+protected:
+    // The find box's drop-down list: a right release is taken, a Delete
+    // release also deletes the history entry.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // --- end of issue 21 ---
+
+    // Selections, filter, bookmarks and the operation history (selfilter).
+public:
+    // The tab's operation history, made on first use; it lives as long as
+    // the tab and works whether or not its tree is shown.
+    OperationHistory& History();
+    // The History tree over it, made on first use as a child of the tab; the
+    // side panes place it in their History dock.
+    HistoryView* HistoryTreeWidget();
+    // Records one operation (null texts and zeros where the code keeps
+    // nothing).
+    void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
+                        unsigned colour);
+    // What one detail line of the History tree shows.
+    static OperationItem MakeOperationItem(const QString& label, const QString& value, const QColor& colour);
+    // The search record of the history line under the last context menu,
+    // which "Open in find dialog" reads.
+    SearchHistStruct HistorySearch;
+    // The history line under the last context menu: the operation (0 the
+    // oldest) and its detail line (-1 the operation's own line); -1 none.
+    int HistoryMenuOperation = -1;
+    int HistoryMenuDetail = -1;
+
+    // The steps every filter takes, in this order: AskPreFilter,
+    // the table's filter, AskPostFilter, AfterFilter.
+    bool AskPreFilter(bool keepSelections);
+    // A negative count is a filter the table refused.
+    void AskPostFilter(int count, int total);
+    virtual void AfterFilter();
+    void AfterSelect(int count);
+    // Sets or clears one bookmark with its report and history entry; a row
+    // outside the view or already in the asked state changes nothing.
+    void SetTableBookmark(int row, bool on);
+    // The position of a field among the visible columns, or -1.
+    int FieldVisual(FIELD field) const;
+    // The rows in view of the tab's table.
+    int ViewRows() const;
+    // Main-window updates stay suspended from a filter's report until its
+    // refresh; ending the suspension is safe at any time.
+    void ResumeMainWindowUpdates();
+    bool MainWindowUpdatesSuspended() const { return UpdatesSuspended; }
+    // Held by every filter command: whatever it meets (a declined question,
+    // a refusal, an exception), the main window's updates run again when it
+    // ends.
+    struct FilterUpdatesGuard
+    {
+        TabBase& Tab;
+        ~FilterUpdatesGuard() { Tab.ResumeMainWindowUpdates(); }
+    };
+
+public slots:
+    void HistoryCustomMenuRequested(QPoint pos);
+
+private:
+    void SuspendMainWindowUpdates();
+    int RepeatMode(const QVariant& stored) const;
+    void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
+                         const QColor& colour);
+    bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    OperationHistory* HistoryModel = nullptr;
+    HistoryView* HistoryWidget = nullptr;
+    bool UpdatesSuspended = false;
+    // End selfilter.
+
+    // Placeholders of other table-tab issues (selfilter; see
+    // TabBase_placeholders.cpp, removed when their owners land).
+public:
+    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
+    void PinPhrase(int on);
+    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
+    // End placeholders.
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

@@ -2,6 +2,7 @@
 // context menu and the Delete key, clearing, re-colouring, Copy All, the
 // kind flags and the filter by the outline.
 #include "ClearOutlineDialog.h"
+#include "OperationHistory.h"
 #include "OutlineModel.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -32,6 +33,11 @@ constexpr int CompareRangesCommand = 95;
 constexpr int ReplaceColourCommand = 92;
 constexpr int CopyLineLimit = 1099;
 } // namespace
+
+QAction* TabBase::OutlineKindAction(int kind) const
+{
+    return kind >= 0 && kind < JUMP_Nums ? OutlinesActions[kind] : nullptr;
+}
 
 int TabBase::OutlineRowCount() const
 {
@@ -357,6 +363,7 @@ int TabBase::FilterByOutline()
                                      count = Table->ManualFilter();
                                  });
     if (!done) return 0;
+    SaveOpearation(OP_MANUAL_FILTER, nullptr, nullptr, 0, 0, 0);
     AskPostFilter(count, total);
     AfterFilter();
     return count;

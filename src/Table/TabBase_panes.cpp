@@ -3,6 +3,7 @@
 // panes' reactions to the current row.
 #include "DockTitlebar.h"
 #include "FieldText.h"
+#include "HistoryView.h"
 #include "OutlineDelegate.h"
 #include "OutlineModel.h"
 #include "PaneDocks.h"
@@ -82,13 +83,6 @@ int decimalDigits(int value)
     return digits;
 }
 
-// A slot that another issue's part of the tab provides, connected once it is there.
-void connectIfSlot(QObject* from, const char* signal, QObject* to, const char* slot)
-{
-    if (to->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot + 1)) >= 0)
-        QObject::connect(from, signal, to, slot);
-}
-
 QCheckBox* boxInCell(QTableWidget* table, int row)
 {
     auto* group = new QGroupBox(table);
@@ -143,17 +137,13 @@ void TabBase::createPaneDocks()
     HistoryDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     HistoryDock->setStyleSheet(QString::fromLatin1(PanelStyle));
     HistoryDock->setVisible(PrefGlobal::ParamsTabTable.PanelHistory);
-    HistoryTree = new QTreeWidget(HistoryDock);
-    HistoryTree->setColumnCount(1);
-    HistoryTree->setHeaderHidden(true);
-    HistoryTree->setFont(PrefGlobal::Fonts[SidePanelsFont]);
-    HistoryTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    HistoryTree->setStyleSheet(QStringLiteral("QTreeView{border:1px solid #e9e9e9}"));
-    HistoryTree->header()->setStretchLastSection(true);
-    HistoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connectIfSlot(HistoryTree, SIGNAL(customContextMenuRequested(QPoint)), this,
-                  SLOT(HistoryCustomMenuRequested(QPoint)));
-    HistoryDock->setWidget(HistoryTree);
+    HistoryView* history = HistoryTreeWidget();
+    history->setFont(PrefGlobal::Fonts[SidePanelsFont]);
+    history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    history->setStyleSheet(QStringLiteral("QTreeView{border:1px solid #e9e9e9}"));
+    history->setContextMenuPolicy(Qt::CustomContextMenu);
+    history->show();
+    HistoryDock->setWidget(history);
 
     auto* inner = new QMainWindow(scroll);
     inner->setDockOptions(QMainWindow::AnimatedDocks);
@@ -202,9 +192,7 @@ void TabBase::createPaneDocks()
     SidePanelsMenu->addSeparator();
     if (QAction* script = ShellWindow::Current().MainAction(ScriptOnOffCommand))
         SidePanelsMenu->addAction(script);
-    for (QToolButton* button : findChildren<QToolButton*>())
-        if (button->defaultAction() && button->defaultAction() == Actions[SidePanelsCommand])
-            button->setMenu(SidePanelsMenu);
+    if (SidePanelsButton) ReplaceButtonMenu(SidePanelsButton, SidePanelsMenu);
     UpdatePanes();
 }
 
@@ -247,7 +235,7 @@ void TabBase::CreateInfoTable()
     }
     FillInfoTable();
     EditableBox = boxInCell(InfoTable, INFO_EDITABLE);
-    connectIfSlot(EditableBox, SIGNAL(stateChanged(int)), this, SLOT(onEditableBoxChecked(int)));
+    connect(EditableBox, &QCheckBox::stateChanged, this, &TabBase::onEditableBoxChecked);
     ApplyEditableBox(!Table->FilterOn);
     PresenErrorsBox = boxInCell(InfoTable, INFO_ERRORS);
     PresenErrorsBox->setChecked(Prefs.ShowPresErrors);

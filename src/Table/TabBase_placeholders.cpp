@@ -1,9 +1,19 @@
-// Placeholders for parts of the tab that other parts build: the toolbars
-// with the find box, the side panes, the pinned phrases and the quick
-// search's history choice. Each body goes when its part brings its own.
+// Placeholders for parts of the tab that other parts build: the side panes
+// and the pinned phrases. Each body goes when its part brings its own.
 
 #include "TabBase.h"
 
-void TabBase::AddToolBar(QMainWindow*, bool) {}
 void TabBase::RestorePinnedPhrases() {}
-void TabBase::SearchHistoryCurIndexChanged(int) {}
+
+bool TabBase::AddStringToSearchHistory(const QString&, bool, int)
+{
+    return false;
+}
+
+void TabBase::PinPhrase(int) {}
+
+bool TabBase::PhraseIsPinned(const QString&, SearchHistStruct*) const
+{
+    return false;
+}
+

@@ -227,10 +227,6 @@ void TabTable::JumpToEnd()
     if (RowsInView() > 0) SetCurrentPosition(RowsInView() - 1);
 }
 
-// The context menus come with the view's input.
-void TabTable::customHorizontalMenu(QPoint) {}
-void TabTable::customVerticalMenu(QPoint) {}
-void TabTable::customMenuRequested(QPoint) {}
 
 void TabTable::SetTabDockFocus()
 {

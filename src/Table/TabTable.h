@@ -11,6 +11,7 @@
 
 class GraphWidgetLink;
 class QFontMetrics;
+class QMenu;
 class TabTableDelegate;
 class TabTableModel;
 class TqdRecord;
@@ -111,6 +112,43 @@ public:
 
 private:
     void SeeCurrentMarks();
+
+    // --- Marking rows and the context menus (issue 21) ---
+public:
+    // The word of a cell's text under the pointer, x pixels from the left
+    // edge of the clicked column: TEXT is split into words (indented as it
+    // is painted), any other field gives its whole text.
+    QString FindWordUnderCursor(const QString& text, int field, int x, int nest) const;
+    // The expression that a cell menu entry (86, 87) carries; when empty,
+    // says so on the status bar.
+    QString MenuExpression(int command) const;
+    // The status text of a menu entry whose values make no expression.
+    static const char* const NoExpressionText;
+
+public slots:
+    void CustomFind() override;
+    void LoadCurrentToFind() override;
+
+private:
+    // The menu entries of a cell (step 2 of the cell menu).
+    void AddCellEntries(QMenu& menu, const QModelIndex& cell, int x);
+    // Paste and Paste to End when the record clipboard may paste here.
+    void AddPasteEntries(QMenu& menu);
+    // --- end of issue 21 ---
+
+    // Selections, filter and the functions document (selfilter).
+public:
+    using TabBase::AfterFilter;
+    // Refreshes after a filter with the focus on the tab, then gives the
+    // focus back to back.
+    void AfterFilter(QWidget* back);
+public slots:
+    void SelectAll() override;
+    void ClearSelection() override;
+    void FilterSelected() override;
+    void SelectByFuncContext() override;
+    void CreateFuncsDoc() override;
+    // End selfilter.
 
 private:
     bool GroupWarned = false;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "AntlrFront.h"
+
 struct ANTLR3_BASE_TREE_struct;
-struct ANTLR3_INPUT_STREAM_struct;
-struct ANTLR3_COMMON_TOKEN_STREAM_struct;
 struct LogicalExpLexer_Ctx_struct;
 struct LogicalExpParser_Ctx_struct;
 
@@ -17,11 +17,6 @@ struct LogicalExpParser_Ctx_struct;
 class LogicalExpSource
 {
 public:
-    LogicalExpSource() = default;
-    LogicalExpSource(const LogicalExpSource&) = delete;
-    LogicalExpSource& operator=(const LogicalExpSource&) = delete;
-    ~LogicalExpSource();
-
     // Builds input stream, lexer, token stream and parser over text (which
     // must outlive this object). Returns null, or the warning text of the
     // step that failed (everything built so far is released then).
@@ -39,11 +34,12 @@ public:
 
     void Close();
 
+    // The generated recognisers, or null when not built.
+    LogicalExpLexer_Ctx_struct* Lexer() const;
+    LogicalExpParser_Ctx_struct* Parser() const;
+
     const char* Text = "";
-    ANTLR3_INPUT_STREAM_struct* Input = nullptr;
-    LogicalExpLexer_Ctx_struct* Lexer = nullptr;
-    ANTLR3_COMMON_TOKEN_STREAM_struct* Tokens = nullptr;
-    LogicalExpParser_Ctx_struct* Parser = nullptr;
+    AntlrRecognizers Recognizers;
 };
 
 struct LogicalExpToken

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -266,4 +267,135 @@ TEST(ScriptLimits, RandomInputIsParsedOrRefused)
         const std::string result = parseScript(script);
         EXPECT_TRUE(result.rfind("(PROGRAM ", 0) == 0 || result.rfind("ERRORS ", 0) == 0) << result;
     }
+}
+
+namespace
+{
+
+// Valid scripts of random shape, nested up to a given depth, for checking
+// the depth bound against the tree's own depth. They lean on the longest
+// runs of nodes one nesting level can hold: declarations with assignments
+// and indexes in a for header, unary operators before calls and indexes.
+class ShapeGenerator
+{
+public:
+    explicit ShapeGenerator(uint64_t seed) : X(seed) {}
+
+    std::string Statement(int depth)
+    {
+        if (depth <= 0) return "x = " + Operand(0) + ";";
+        switch (Next(9))
+        {
+            case 0:
+                return "{ " + Statement(depth - 1) + " }";
+            case 1:
+                return "if (" + Expression(depth - 1) + ") { " + Statement(depth - 1) + " } else { " +
+                       Statement(depth - 1) + " }";
+            case 2:
+                return "for (var a[" + Simple(depth - 1) + "] = " + Expression(depth - 1) + "; " +
+                       Expression(depth - 1) + "; i++) { " + Statement(depth - 1) + " }";
+            case 3:
+                return "var i = " + Expression(depth - 1) + ", b[4], l = {" + Expression(depth - 1) + ", 2};";
+            case 4:
+                return "function f(IN a, OUT b, IN/OUT c, d, ...) { " + Statement(depth - 1) + " return " +
+                       Expression(depth - 1) + "; }";
+            case 5:
+                return "do { " + Statement(depth - 1) + " } while (" + Expression(depth - 1) + ");";
+            case 6:
+                return "print(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ");";
+            case 7:
+                return "a[" + Simple(depth - 1) + "] += " + Expression(depth - 1) + ";";
+            default:
+                return "while (" + Expression(depth - 1) + ") { " + Statement(depth - 1) + " }";
+        }
+    }
+
+    std::string Expression(int depth)
+    {
+        static const char* const OPS[] = {" + ", " || ", " * ", " == ", " && ", " - ", " ~ ", " < "};
+        std::string e = Operand(depth);
+        for (uint32_t n = Next(6); n > 0; --n)
+            e += OPS[Next(8)] + Operand(depth);
+        return e;
+    }
+
+private:
+    std::string Operand(int depth)
+    {
+        const uint32_t kind = depth > 0 ? Next(9) : Next(3);
+        switch (kind)
+        {
+            case 0:
+                return "1";
+            case 1:
+                return "'s'";
+            case 2:
+                return "-y";
+            case 3:
+                return "-(" + Expression(depth - 1) + ")";
+            case 4:
+                return "!f(" + Expression(depth - 1) + ", 2)";
+            case 5:
+                return "-a[" + Simple(depth - 1) + "]";
+            case 6:
+                return "tostring(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
+            case 7:
+                return "int(" + Expression(depth - 1) + ")";
+            default:
+                return "(" + Expression(depth - 1) + ")";
+        }
+    }
+
+    std::string Simple(int depth)
+    {
+        std::string e = depth > 0 && Next(2) ? "-(" + Simple(depth - 1) + ")" : "i";
+        for (uint32_t n = Next(4); n > 0; --n)
+            e += " * -" + std::string(depth > 0 && Next(2) ? "(" + Simple(depth - 1) + ")" : "2");
+        return e;
+    }
+
+    uint32_t Next(uint32_t n)
+    {
+        X = X * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>((X >> 33) % n);
+    }
+
+    uint64_t X;
+};
+
+} // namespace
+
+TEST(ScriptLimits, DepthBoundHoldsTheTreesDepth)
+{
+    // The front end walks a tree only when the bound it keeps while parsing
+    // could pass the limit; a bound below the true depth would let a tree
+    // too deep for the interpreter's walk through.
+    ShapeGenerator shapes(7);
+    uint32_t deepest = 0;
+    for (int round = 0; round < 400; ++round)
+    {
+        const std::string script = shapes.Statement(1 + round % 7) + "\n" + shapes.Statement(round % 4);
+        TqScriptSource source;
+        ASSERT_EQ(source.OpenBytes(script, "shape"), nullptr);
+        ASSERT_NE(source.Parse(), nullptr);
+        ASSERT_EQ(source.Errors(), 0u) << script;
+        const uint32_t depth = TqScriptTreeDepth(source.Tree, 1u << 30);
+        EXPECT_GE(source.TreeDepthBound(), depth) << script;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_GT(deepest, 30u);
+    // Nesting of every kind at its limit, and long chains.
+    const Nesting kinds[] = {{"parentheses", parentheses}, {"blocks", blocks},     {"calls", calls},
+                             {"conversions", conversions}, {"brackets", brackets}, {"mixed", mixed}};
+    for (const Nesting& k : kinds)
+    {
+        TqScriptSource source;
+        ASSERT_EQ(source.OpenBytes(k.Script(TQSCRIPT_MAX_NESTING), "nesting"), nullptr);
+        ASSERT_NE(source.Parse(), nullptr);
+        EXPECT_GE(source.TreeDepthBound(), TqScriptTreeDepth(source.Tree, 1u << 30)) << k.Kind;
+    }
+    TqScriptSource chain;
+    ASSERT_EQ(chain.OpenBytes("x = 1" + repeat(" * 1 || 1", 300) + ";", "chain"), nullptr);
+    ASSERT_NE(chain.Parse(), nullptr);
+    EXPECT_GE(chain.TreeDepthBound(), TqScriptTreeDepth(chain.Tree, 1u << 30));
 }

@@ -88,6 +88,12 @@ TEST(Csv, LineCases)
         {"NUM1,TEXT\n", NUM1_TEXT, ',', true, "", 0, 0, 0},
         {"\n", NUM1_TEXT, ',', true, "", 0, 0, 0},
         {"18446744073709551616999,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX, 0, 0}, // saturates
+        // around the last value of 64 bits
+        {"9999999999999999999,x\n", NUM1_TEXT, ',', false, "x", 9999999999999999999u, 0, 0},
+        {"18446744073709551615,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX, 0, 0},
+        {"18446744073709551614,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX - 1, 0, 0},
+        {"18446744073709551616,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX, 0, 0},
+        {"00000000000000000000000042,x\n", NUM1_TEXT, ',', false, "x", 42, 0, 0},
     };
     for (const Case& c : cases)
     {

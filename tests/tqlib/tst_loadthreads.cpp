@@ -441,6 +441,42 @@ TEST(LoadThreads, BlockSupplyStepsWhileTaken)
     }
 }
 
+// Threads that only serve the supply sleep until it is armed, keep blocks
+// ready while a taker takes them, and all end at Close, armed or not.
+TEST(LoadThreads, BlockSupplyServedByThreadsOfItsOwn)
+{
+    {
+        TqBlockSupply idle(2);
+        std::thread server([&] { idle.Serve(); });
+        idle.Close();
+        server.join();
+        EXPECT_EQ(idle.Take(), nullptr);
+    }
+    TqBlockSupply supply(2);
+    std::vector<std::thread> servers;
+    for (int i = 0; i < 2; ++i)
+        servers.emplace_back([&] { supply.Serve(); });
+    supply.Arm();
+    std::vector<void*> taken;
+    while (taken.size() < 12)
+    {
+        void* mapped = supply.Take();
+        if (!mapped)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        memset(mapped, 0x5a, TqTblock::MappedBytes());
+        taken.push_back(mapped);
+    }
+    supply.Close();
+    for (std::thread& server : servers)
+        server.join();
+    EXPECT_EQ(supply.Given(), 12);
+    for (void* mapped : taken)
+        TqTblock::UnmapRecords(mapped);
+}
+
 // A table takes the records of its new blocks from its source, and maps its
 // own when the source has none.
 TEST(LoadThreads, TableTakesBlocksFromItsSource)

@@ -84,6 +84,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     int width = 1600, height = 1000, current = -1, applyGrid = -1;
     bool offOn = false;
     std::string menuOut;
+    QList<PinnedStruct> pins;
     std::string applyColumns;
     const auto row = [&](const std::string& text)
     {
@@ -136,12 +137,13 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
             (*table)[row(args[i + 1])].Error = static_cast<uint32_t>(atoi(args[i + 2].c_str()));
             i += 2;
         }
-        else if (a == "--pin" && i + 2 < args.size() && prefs.PinnedCount < PinnedMax)
+        else if (a == "--pin" && i + 2 < args.size())
         {
-            PrefTablePinned& pin = prefs.Pinned[prefs.PinnedCount++];
+            PinnedStruct pin;
             pin.Phrase = QString::fromUtf8(args[i + 1].c_str());
-            pin.Color = static_cast<uint32_t>(strtoul(args[i + 2].c_str(), nullptr, 16));
+            pin.Color = QColor(QRgb(strtoul(args[i + 2].c_str(), nullptr, 16)));
             pin.MatchCase = true;
+            pins.append(pin);
             i += 2;
         }
         else if (a == "--outline")
@@ -171,6 +173,11 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
     tab->PostConstruct();
+    if (!pins.isEmpty())
+    {
+        tab->PinnedPhrases = pins;
+        tab->RefreshOutlineTable();
+    }
     TearOffMain::CurrentDock = tab.get();
     tab->resize(width, height);
     tab->show();

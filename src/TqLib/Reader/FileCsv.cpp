@@ -56,7 +56,11 @@ inline bool isDigit(char c)
 // Unsigned decimal digits from p on; a value beyond 64 bits saturates.
 uint64_t readDigits(const char*& p)
 {
+    // nineteen digits never overflow: the check waits for the twentieth
+    constexpr int SAFE_DIGITS = 19;
     uint64_t v = 0;
+    for (int n = 0; n < SAFE_DIGITS && isDigit(*p); ++n, ++p)
+        v = v * 10 + static_cast<uint64_t>(*p - '0');
     for (; isDigit(*p); ++p)
     {
         const uint64_t d = static_cast<uint64_t>(*p - '0');

@@ -30,6 +30,11 @@ public:
 
     int Columns() const { return NumFields; }
 
+    // A CSV line is split and its numbers read in less time than a worker
+    // takes to be handed the line and give the image back: it is parsed on
+    // the loading thread.
+    bool WorthWorkers() const override { return false; }
+
 protected:
     TqLibExcept BadLine(int line, const Parsed& parsed) override;
 

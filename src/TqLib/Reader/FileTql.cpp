@@ -1,5 +1,6 @@
 #include "FileTql.h"
 
+#include "TqBatchWriter.h"
 #include "TqTable.h"
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,34 +24,6 @@ constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
 constexpr int64_t NUMBER_MAX = 20;
 // Images per system call when saving (about 1 MiB).
 constexpr size_t WRITE_BATCH = 2048;
-
-// Writes every piece of parts, resuming after short writes; empties parts.
-bool writeAll(int fd, std::vector<iovec>& parts)
-{
-    size_t at = 0;
-    while (at < parts.size())
-    {
-        const ssize_t n = writev(fd, parts.data() + at, static_cast<int>(parts.size() - at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-        {
-            // nothing written: never loop on it
-            Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "writeAll",
-                               "Writing the records failed: %s", n < 0 ? strerror(errno) : "nothing written");
-            return false;
-        }
-        size_t left = static_cast<size_t>(n);
-        while (at < parts.size() && left >= parts[at].iov_len)
-            left -= parts[at++].iov_len;
-        if (left > 0)
-        {
-            parts[at].iov_base = static_cast<char*>(parts[at].iov_base) + left;
-            parts[at].iov_len -= left;
-        }
-    }
-    parts.clear();
-    return true;
-}
 } // namespace
 
 FileTql::FileTql(const char* path) : File2Tqd(path), Sd(Sections, NUM_PARTS, path) {}
@@ -238,21 +210,18 @@ bool FileTql::WriteTable(const TqTable& table)
     // The images are gathered into one buffer per system call: a piece per
     // image of a few hundred bytes made the kernel's copy half again slower
     // than writing the same bytes whole.
-    std::vector<char> batch(WRITE_BATCH * sizeof(TqdProt));
-    std::vector<iovec> parts;
+    TqBatchWriter writer(fd, WRITE_BATCH * sizeof(TqdProt));
     size_t used = 0;
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
         for (int k = 0; k < b->Count; ++k)
         {
-            memcpy(batch.data() + used, static_cast<const TqdProt*>(&b->Records[k]), sizeof(TqdProt));
+            memcpy(writer.Batch() + used, static_cast<const TqdProt*>(&b->Records[k]), sizeof(TqdProt));
             used += sizeof(TqdProt);
-            if (used < batch.size()) continue;
-            parts.push_back(iovec{batch.data(), used});
-            if (!TQ_VERIFY(Tq, writeAll(fd, parts))) return false;
+            if (used < writer.Capacity()) continue;
+            if (!TQ_VERIFY(Tq, writer.Write(used))) return false;
             used = 0;
         }
-    parts.push_back(iovec{batch.data(), used});
-    if (used > 0 && !TQ_VERIFY(Tq, writeAll(fd, parts))) return false;
+    if (!TQ_VERIFY(Tq, writer.Write(used) && writer.Finish())) return false;
     const off_t end = lseek(fd, 0, SEEK_CUR);
     return TQ_VERIFY(Tq, end >= 0 && fseeko(Sd.Handle, end, SEEK_SET) == 0);
 }

@@ -14,8 +14,33 @@ TqBlockSupply::~TqBlockSupply()
 
 void TqBlockSupply::Arm()
 {
-    std::lock_guard<std::mutex> hold(Lock);
-    Armed = true;
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Armed = true;
+    }
+    Changed.notify_all();
+}
+
+void TqBlockSupply::Close()
+{
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Closed = true;
+    }
+    Changed.notify_all();
+}
+
+void TqBlockSupply::Serve()
+{
+    for (;;)
+    {
+        if (Advance()) continue;
+        std::unique_lock<std::mutex> hold(Lock);
+        // a step under way elsewhere may leave work when it ends: its end
+        // notifies too
+        Changed.wait(hold, [this] { return Closed || CanStep(); });
+        if (Closed) return;
+    }
 }
 
 void* TqBlockSupply::Take()
@@ -68,20 +93,16 @@ bool TqBlockSupply::Advance()
     bool mapping = false;
     {
         std::lock_guard<std::mutex> hold(Lock);
-        if (!HasWork()) return false;
+        if (!CanStep()) return false;
         if (Making)
         {
             // several threads may fault in the huge pages of one block
-            if (Claimed >= TqTblock::MappedBytes()) return false;
             block = Making;
             from = Claimed;
             Claimed = std::min(from + STEP, TqTblock::MappedBytes());
         }
         else
-        {
-            if (Mapping) return false;
             Mapping = mapping = true;
-        }
         ++Stepping;
     }
     if (mapping)

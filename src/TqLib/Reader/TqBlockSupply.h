@@ -43,6 +43,13 @@ public:
     // what is left). Several threads may step at once.
     bool Advance();
 
+    // Advances the supply until Close, sleeping while there is nothing to
+    // do: the body of a thread that only faults in blocks, for a load
+    // whose other threads have no spare time to give.
+    void Serve();
+    // Ends every Serve.
+    void Close();
+
     // A ready mapping, else the one being faulted in (waiting for the steps
     // under way; no new step starts meanwhile); null when there is none: the
     // table then maps its own.
@@ -59,6 +66,9 @@ private:
     // One block ahead until the first is taken: an input that ends in its
     // second block has no more faulted in for nothing.
     bool HasWork() const { return Armed && !Failed && !Wanted && (Making || Count < (Handed ? Ahead : 1)); }
+    // A step is free to start: the huge pages of the block being made are
+    // not all claimed, or no block is being made nor mapped.
+    bool CanStep() const { return HasWork() && (Making ? Claimed < TqTblock::MappedBytes() : !Mapping); }
     static void FaultIn(char* from, size_t bytes);
 
     std::mutex Lock;
@@ -73,5 +83,5 @@ private:
     bool Mapping = false; // one of them maps the next block
     bool Wanted = false;  // a taker waits for the step under way
     int Handed = 0;
-    bool Armed = false, Failed = false;
+    bool Armed = false, Failed = false, Closed = false;
 };

@@ -57,6 +57,10 @@ public:
     // record, then the end.
     [[noreturn]] void End();
 
+    // Whether parsing a line costs enough to be worth handing it to a
+    // worker thread and back.
+    virtual bool WorthWorkers() const { return true; }
+
     // Lines accounted for so far.
     int LineCount() const { return Lines; }
 

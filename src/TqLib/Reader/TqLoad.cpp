@@ -7,6 +7,7 @@
 #include "TqPostThread.h"
 #include "str.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 bool TqLoadMonitor::Progress(int64_t, int64_t)
 {
@@ -154,7 +156,28 @@ public:
 
     ~ReadyBlocks()
     {
-        if (Supply) Table.SetBlockSource(nullptr);
+        if (!Supply) return;
+        Supply->Close();
+        for (std::thread& t : Touchers)
+            t.join();
+        Table.SetBlockSource(nullptr);
+    }
+
+    // Starts threads of their own that only fault in blocks; returns how
+    // many the system gave.
+    int AddTouchers(int count)
+    {
+        if (!Supply) return 0;
+        try
+        {
+            for (int k = 0; k < count; ++k)
+                Touchers.emplace_back([this] { Supply->Serve(); });
+        }
+        catch (const std::system_error&)
+        {
+            // fewer threads: the loading thread faults in the rest
+        }
+        return static_cast<int>(Touchers.size());
     }
 
     void Arm()
@@ -170,6 +193,7 @@ public:
 private:
     TqTable& Table;
     std::unique_ptr<TqBlockSupply> Supply;
+    std::vector<std::thread> Touchers;
 };
 
 // Parses the lines of a line reader on worker threads, beside the loading
@@ -180,7 +204,7 @@ std::unique_ptr<TqLineWorkers> lineWorkers(TqReader& reader, int processors, TqB
 {
     constexpr int MOST = 8;
     auto* lines = dynamic_cast<TqLineReader*>(&reader);
-    if (!lines || processors < 3) return nullptr;
+    if (!lines || !lines->WorthWorkers() || processors < 3) return nullptr;
     try
     {
         return std::unique_ptr<TqLineWorkers>(
@@ -194,6 +218,18 @@ std::unique_ptr<TqLineWorkers> lineWorkers(TqReader& reader, int processors, TqB
     {
         return nullptr;
     }
+}
+
+// Threads that only fault in record blocks, for a line reader parsing on the
+// loading thread: it writes a record in less time than the first touch of
+// its memory takes, and the post-processing thread alone, with records of
+// its own to process, fell behind, leaving the loading thread to fault in a
+// fifth of the blocks itself.
+int touchersFor(TqReader& reader, const TqLineWorkers* workers, int processors)
+{
+    constexpr int MOST = 2;
+    if (workers || !dynamic_cast<TqLineReader*>(&reader)) return 0;
+    return std::max(0, std::min(MOST, processors - 2));
 }
 
 // Post-processes the records a load keeps: on a helper thread where the
@@ -253,10 +289,12 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     ReadyBlocks blocks(table, cpus);
     const std::unique_ptr<TqLineWorkers> workers = lineWorkers(reader, cpus, blocks.Get());
     TqReader& source = workers ? *workers : reader;
-    // With line workers to fault in the blocks, the post-processing thread
-    // does not: a step of first touch can take milliseconds, and the loading
-    // thread would wait for it with the queue of records full.
-    KeptRecords kept(table, cpus, workers ? nullptr : blocks.Get());
+    const int touchers = blocks.AddTouchers(touchersFor(reader, workers.get(), cpus));
+    // With line workers or threads of their own to fault in the blocks, the
+    // post-processing thread does not: a step of first touch can take
+    // milliseconds, and the loading thread would wait for it with the queue
+    // of records full.
+    KeptRecords kept(table, cpus, workers || touchers > 0 ? nullptr : blocks.Get());
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;

@@ -72,6 +72,9 @@ tokens
 @parser::context
 {
     ANTLR3_UINT32 levels;
+    ANTLR3_UINT32 deepestLevel;
+    ANTLR3_UINT32 statementOperators;
+    ANTLR3_UINT32 mostOperators;
 }
 
 @parser::includes
@@ -86,6 +89,8 @@ static ANTLR3_BOOLEAN tqScriptOpenLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN* ope
     if (ctx->levels >= TQSCRIPT_MAX_NESTING)
         return ANTLR3_FALSE;
     ++ctx->levels;
+    if (ctx->levels > ctx->deepestLevel)
+        ctx->deepestLevel = ctx->levels;
     *opened = ANTLR3_TRUE;
     return ANTLR3_TRUE;
 }
@@ -104,16 +109,40 @@ static void tqScriptSkipToEnd(pTqScriptParser ctx)
 // leaves at once instead.
 #define TQSCRIPT_LEAVE_ON_ERROR(exitLabel) if (HASEXCEPTION()) { tqScriptSkipToEnd(ctx); goto exitLabel; }
 
+// An imaginary node over the node of a token that becomes the rule's root,
+// as a rewrite to ^(TYPE token ...) builds it.
+static pANTLR3_BASE_TREE tqScriptImaginaryRoot(pTqScriptParser ctx, pANTLR3_BASE_TREE root, ANTLR3_UINT32 type,
+                                               const char* name, pANTLR3_COMMON_TOKEN token)
+{
+    pANTLR3_BASE_TREE_ADAPTOR adaptor = ctx->adaptor;
+    pANTLR3_BASE_TREE node = (pANTLR3_BASE_TREE)adaptor->createTypeText(adaptor, type, (pANTLR3_UINT8)name);
+    adaptor->addChild(adaptor, node, adaptor->create(adaptor, token));
+    return (pANTLR3_BASE_TREE)adaptor->becomeRoot(adaptor, node, root);
+}
+
 static void tqScriptCloseLevel(pTqScriptParser ctx, ANTLR3_BOOLEAN opened)
 {
     if (opened)
         --ctx->levels;
+}
+
+// The binary operators since the last statement began. No statement begins
+// inside an expression, so the most of them bounds the operators of any
+// one expression, and with that the operator levels of its tree.
+static void tqScriptCountOperator(pTqScriptParser ctx)
+{
+    ++ctx->statementOperators;
+    if (ctx->statementOperators > ctx->mostOperators)
+        ctx->mostOperators = ctx->statementOperators;
 }
 }
 
 @parser::apifuncs
 {
     ctx->levels = 0;
+    ctx->deepestLevel = 0;
+    ctx->statementOperators = 0;
+    ctx->mostOperators = 0;
 }
 
 // Blanks and comments go to the hidden channel, where the parser never
@@ -144,6 +173,7 @@ program
     ;
 
 stmt
+@init { ctx->statementOperators = 0; }
     : standart_stmt
     | func_stmt ';'!
     | user_func
@@ -387,8 +417,10 @@ var_decl
     | array_assign_stmt
     ;
 
+// The most frequent rule, built without the runtime's rewrite streams:
+// the tree of -> ^(IDENT_STMT IDENT array_tail?).
 ident_and_array
-    : IDENT array_tail? -> ^(IDENT_STMT IDENT array_tail?)
+    : id=IDENT! { root_0 = tqScriptImaginaryRoot(ctx, root_0, IDENT_STMT, "IDENT_STMT", $id); } array_tail?
     ;
 
 array_tail
@@ -408,16 +440,16 @@ empty_array_tail
 // ---- expressions ----
 
 expression
-    : comp (OR^ comp)*
+    : comp (OR^ comp { tqScriptCountOperator(ctx); })*
     ;
 
 comp
-    : mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ mult)*
+    : mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ mult { tqScriptCountOperator(ctx); })*
     ;
 
 mult
     : unaryExp ((BIT_AND | BIT_OR | EQUAL | NOT_EQUAL | GREATER | GREATER_OR_EQUAL | LESS | LESS_OR_EQUAL
-                | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ unaryExp)*
+                | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ unaryExp { tqScriptCountOperator(ctx); })*
     ;
 
 unaryExp
@@ -433,21 +465,22 @@ atom
     | STRINGS
     | COMA_STRINGS
     | func_stmt
-    | '(' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(ruleatomEx); } expression ')' -> expression
+    | '('! { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(ruleatomEx); } expression ')'!
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 
 simple_expression
-    : simple_comp (OR^ simple_comp)*
+    : simple_comp (OR^ simple_comp { tqScriptCountOperator(ctx); })*
     ;
 
 simple_comp
-    : simple_mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ simple_mult)*
+    : simple_mult ((AND | ONLY_PLUS | ONLY_MINUS | ONLY_POWER)^ simple_mult { tqScriptCountOperator(ctx); })*
     ;
 
 simple_mult
     : simple_unaryExp ((BIT_AND | BIT_OR | EQUAL | NOT_EQUAL | GREATER | GREATER_OR_EQUAL | LESS
-                       | LESS_OR_EQUAL | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ simple_unaryExp)*
+                       | LESS_OR_EQUAL | ONLY_MUL | ONLY_DIV | ONLY_MOD | REGEXP | SUBST | WILDCMP)^ simple_unaryExp
+                       { tqScriptCountOperator(ctx); })*
     ;
 
 simple_unaryExp
@@ -462,7 +495,7 @@ simple_atom
     | NUMBER
     | STRINGS
     | COMA_STRINGS
-    | '(' { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(rulesimple_atomEx); } simple_expression ')' -> simple_expression
+    | '('! { tqScriptOpenLevel(ctx, &opened) }? { TQSCRIPT_LEAVE_ON_ERROR(rulesimple_atomEx); } simple_expression ')'!
     ;
     finally { tqScriptCloseLevel(ctx, opened); }
 

@@ -2,6 +2,7 @@
 
 #include "AntlrReport.h"
 #include "ParserStack.h"
+#include "TqScriptParseHooks.h"
 #include "TqScriptLimits.h"
 #include "antlr_tq.h"
 
@@ -20,7 +21,6 @@ extern "C" pANTLR3_UINT8 TqScriptParserTokenNames[128];
 namespace
 {
 
-constexpr ANTLR3_UINT32 TOKEN_STREAM_HINT = 1025;
 constexpr uint32_t TOKEN_NAME_COUNT = 128;
 
 std::string text8(pANTLR3_STRING s)
@@ -45,7 +45,7 @@ struct ParseCall
 void parseOnStack(void* arg)
 {
     ParseCall* call = static_cast<ParseCall*>(arg);
-    call->Tree = call->Parser->program(call->Parser).tree;
+    call->Tree = TqScriptParseProgram(call->Parser);
 }
 
 // Stack for one parse: the runtime's own frames, plus the frames of every
@@ -54,24 +54,52 @@ void parseOnStack(void* arg)
 // recovery; the figure leaves a wide margin over what the sanitizer build
 // was measured to take. A level needs an opening bracket, so their number
 // bounds the depth, and the grammar stops past the nesting limit.
-constexpr size_t PARSE_STACK_BASE = 256u << 10;
-constexpr size_t PARSE_STACK_PER_LEVEL = 16u << 10;
+constexpr AntlrParseStack PARSE_STACK{256u << 10, 16u << 10, TQSCRIPT_MAX_NESTING + 1, "({["};
 
-size_t parseStackNeed(const std::string& bytes)
+// The levels of a syntax tree that are not binary operators, on any path
+// from the root to a leaf, per nesting level passed on the way. The longest
+// run within one nesting level has seven nodes, as in
+// PROGRAM or BLOCK, FOR_CYCLE, STMT_VAR, STMT_ASSIGN, UNARY, IDENT_STMT,
+// and the leaf or the ARRAY_STMT that opens the next level; the figure
+// leaves a margin over it. Binary operators are bounded apart.
+constexpr uint32_t TREE_LEVELS_PER_NESTING = 8;
+
+AntlrRecognizer newLexer(pANTLR3_INPUT_STREAM input, pANTLR3_TOKEN_SOURCE* source)
 {
-    size_t levels = 0;
-    for (size_t i = 0; i < bytes.size() && levels <= TQSCRIPT_MAX_NESTING; ++i)
-        levels += bytes[i] == '(' || bytes[i] == '{' || bytes[i] == '[';
-    return PARSE_STACK_BASE + levels * PARSE_STACK_PER_LEVEL;
+    const pTqScriptLexer lexer = TqScriptLexerNew(input);
+    if (!lexer) return {};
+    *source = TOKENSOURCE(lexer);
+    return {lexer,
+            [](void* context)
+            { static_cast<pTqScriptLexer>(context)->free(static_cast<pTqScriptLexer>(context)); },
+            lexer->pLexer->rec};
+}
+
+AntlrRecognizer newParser(pANTLR3_COMMON_TOKEN_STREAM tokens)
+{
+    const pTqScriptParser parser = TqScriptParserNew(tokens);
+    if (!parser) return {};
+    return {parser,
+            [](void* context)
+            { static_cast<pTqScriptParser>(context)->free(static_cast<pTqScriptParser>(context)); },
+            parser->pParser->rec};
 }
 
 } // namespace
 
 const char* TqScriptTokenName(uint32_t type)
 {
-    if (type == ANTLR3_TOKEN_EOF) return "<EOF>";
-    if (type >= TOKEN_NAME_COUNT) return "<unknown>";
-    return reinterpret_cast<const char*>(TqScriptParserTokenNames[type]);
+    return AntlrTokenName(TqScriptParserTokenNames, TOKEN_NAME_COUNT, type);
+}
+
+TqScriptLexer_Ctx_struct* TqScriptSource::Lexer() const
+{
+    return static_cast<pTqScriptLexer>(Recognizers.Lexer.Context);
+}
+
+TqScriptParser_Ctx_struct* TqScriptSource::Parser() const
+{
+    return static_cast<pTqScriptParser>(Recognizers.Parser.Context);
 }
 
 TqScriptSource::~TqScriptSource()
@@ -83,14 +111,7 @@ void TqScriptSource::Close()
 {
     // The tree's nodes belong to the parser and their tokens to the lexer;
     // both read the input stream's bytes.
-    if (Parser) Parser->free(Parser);
-    if (Tokens) Tokens->free(Tokens);
-    if (Lexer) Lexer->free(Lexer);
-    if (Input) Input->close(Input);
-    Parser = nullptr;
-    Tokens = nullptr;
-    Lexer = nullptr;
-    Input = nullptr;
+    Recognizers.Close();
     Tree = nullptr;
     TooDeep = false;
     NoStack = false;
@@ -118,32 +139,12 @@ const char* TqScriptSource::Build()
     // The stream counts in 32 bits.
     if (Bytes.size() > static_cast<size_t>(TQSCRIPT_MAX_FILE_BYTES)) return "Script is too large";
     // The stream reads the bytes in place; they stay in Bytes until Close.
-    Input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(Bytes.data()), ANTLR3_ENC_8BIT,
-                                  static_cast<ANTLR3_UINT32>(Bytes.size()),
-                                  reinterpret_cast<pANTLR3_UINT8>(Name.data()));
-    if (!Input) return "Input stream error";
-    Lexer = TqScriptLexerNew(Input);
-    if (!Lexer)
-    {
-        Close();
-        return "Unable to create the lexer due to malloc() failure";
-    }
-    Lexer->pLexer->rec->displayRecognitionError = displayScriptRecognitionError;
+    if (const char* failed = Recognizers.Open(Bytes.data(), static_cast<uint32_t>(Bytes.size()), Name.c_str(),
+                                              newLexer, newParser, displayScriptRecognitionError))
+        return failed;
     // The parser never sees blanks and comments; they are not even made.
-    Lexer->dropHidden = ANTLR3_TRUE;
-    Tokens = antlr3CommonTokenStreamSourceNew(TOKEN_STREAM_HINT, TOKENSOURCE(Lexer));
-    if (!Tokens)
-    {
-        Close();
-        return "Out of memory trying to allocate token stream";
-    }
-    Parser = TqScriptParserNew(Tokens);
-    if (!Parser)
-    {
-        Close();
-        return "Out of memory trying to allocate parser";
-    }
-    Parser->pParser->rec->displayRecognitionError = displayScriptRecognitionError;
+    Lexer()->dropHidden = ANTLR3_TRUE;
+    TqScriptInstallParseHooks(Parser(), Recognizers.Tokens);
     return nullptr;
 }
 
@@ -152,16 +153,16 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
     Tree = nullptr;
     TooDeep = false;
     NoStack = false;
-    if (!Parser) return nullptr;
-    ParseCall call{Parser, nullptr};
-    if (!ParserStackRun(parseStackNeed(Bytes), parseOnStack, &call))
+    if (!Parser()) return nullptr;
+    ParseCall call{Parser(), nullptr};
+    if (!ParserStackRun(PARSE_STACK.Need(Bytes.data(), Bytes.size()), parseOnStack, &call))
     {
         NoStack = true;
         antlr_tq("%s : no stack for a script nested this deep", Name.c_str());
         return nullptr;
     }
     Tree = call.Tree;
-    if (Tree && TqScriptTreeDepth(Tree, TQSCRIPT_MAX_TREE_DEPTH) > TQSCRIPT_MAX_TREE_DEPTH)
+    if (Tree && treeTooDeep())
     {
         TooDeep = true;
         antlr_tq("%s : syntax tree deeper than %d levels", Name.c_str(), TQSCRIPT_MAX_TREE_DEPTH);
@@ -169,24 +170,41 @@ ANTLR3_BASE_TREE_struct* TqScriptSource::Parse()
     return Tree;
 }
 
+uint32_t TqScriptSource::TreeDepthBound() const
+{
+    const pTqScriptParser parser = Parser();
+    if (!parser) return 0;
+    return parser->mostOperators + TREE_LEVELS_PER_NESTING * (parser->deepestLevel + 1);
+}
+
+bool TqScriptSource::treeTooDeep() const
+{
+    // Walking a large tree costs a cache miss or two a node; the bound
+    // spares it for every script that is not close to the limit. After an
+    // error, recovery may have built nodes the bound does not know.
+    if (LexerErrors() == 0 && ParserErrors() == 0 && TreeDepthBound() <= TQSCRIPT_MAX_TREE_DEPTH)
+        return false;
+    return TqScriptTreeDepth(Tree, TQSCRIPT_MAX_TREE_DEPTH) > TQSCRIPT_MAX_TREE_DEPTH;
+}
+
 const char* TqScriptSource::LexerGrammarName() const
 {
-    return Lexer ? Lexer->getGrammarFileName() : "";
+    return Lexer() ? Lexer()->getGrammarFileName() : "";
 }
 
 const char* TqScriptSource::ParserGrammarName() const
 {
-    return Parser ? Parser->getGrammarFileName() : "";
+    return Parser() ? Parser()->getGrammarFileName() : "";
 }
 
 uint32_t TqScriptSource::LexerErrors() const
 {
-    return Lexer ? Lexer->pLexer->rec->state->errorCount : 0;
+    return Recognizers.LexerErrors();
 }
 
 uint32_t TqScriptSource::ParserErrors() const
 {
-    return Parser ? Parser->pParser->rec->state->errorCount : 0;
+    return Recognizers.ParserErrors();
 }
 
 uint32_t TqScriptSource::Errors() const
@@ -199,8 +217,8 @@ std::vector<TqScriptToken> TqScriptTokenize(const std::string& bytes, uint32_t* 
     std::vector<TqScriptToken> tokens;
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return tokens;
-    source.Lexer->dropHidden = ANTLR3_FALSE;
-    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
+    source.Lexer()->dropHidden = ANTLR3_FALSE;
+    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer());
     for (;;)
     {
         pANTLR3_COMMON_TOKEN t = ts->nextToken(ts);
@@ -215,8 +233,8 @@ size_t TqScriptLexCount(const std::string& bytes, bool hidden)
 {
     TqScriptSource source;
     if (source.OpenBytes(bytes, "tokens")) return 0;
-    source.Lexer->dropHidden = hidden ? ANTLR3_FALSE : ANTLR3_TRUE;
-    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer);
+    source.Lexer()->dropHidden = hidden ? ANTLR3_FALSE : ANTLR3_TRUE;
+    pANTLR3_TOKEN_SOURCE ts = TOKENSOURCE(source.Lexer());
     size_t count = 0;
     for (pANTLR3_COMMON_TOKEN t = ts->nextToken(ts); t && t->type != ANTLR3_TOKEN_EOF; t = ts->nextToken(ts))
         ++count;
@@ -272,6 +290,10 @@ std::string TqScriptRuntimeTreeString(ANTLR3_BASE_TREE_struct* tree)
 
 uint32_t TqScriptTreeDepth(ANTLR3_BASE_TREE_struct* tree, uint32_t limit)
 {
+    // Every node of a fresh tree is visited, most of them no longer in the
+    // cache: the children are read from the runtime's vectors directly, as
+    // its getChildCount and getChild would, without their calls through
+    // each node and vector.
     if (!tree) return 0;
     struct Visit
     {
@@ -279,16 +301,21 @@ uint32_t TqScriptTreeDepth(ANTLR3_BASE_TREE_struct* tree, uint32_t limit)
         uint32_t Depth;
     };
     std::vector<Visit> pending{{tree, 1}};
-    uint32_t deepest = 0;
+    uint32_t deepest = 1;
     while (!pending.empty())
     {
         const Visit v = pending.back();
         pending.pop_back();
-        if (v.Depth > deepest) deepest = v.Depth;
-        if (deepest > limit) return limit + 1;
-        const ANTLR3_UINT32 n = v.Node->getChildCount(v.Node);
-        for (ANTLR3_UINT32 i = 0; i < n; ++i)
-            pending.push_back({static_cast<pANTLR3_BASE_TREE>(v.Node->getChild(v.Node, i)), v.Depth + 1});
+        const pANTLR3_VECTOR children = v.Node->children;
+        if (!children || children->count == 0) continue;
+        const uint32_t depth = v.Depth + 1;
+        if (depth > limit) return limit + 1;
+        if (depth > deepest) deepest = depth;
+        for (ANTLR3_UINT32 i = 0; i < children->count; ++i)
+        {
+            const pANTLR3_BASE_TREE child = static_cast<pANTLR3_BASE_TREE>(children->elements[i].element);
+            if (child->children && child->children->count) pending.push_back({child, depth});
+        }
     }
     return deepest;
 }

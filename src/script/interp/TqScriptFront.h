@@ -4,6 +4,7 @@
 // diagnostics routed to the trace class "ANTLR", the nesting and tree-depth
 // limits, and token and tree listings for tools and tests.
 
+#include "AntlrFront.h"
 #include "TqScriptFile.h"
 
 #include <QString>
@@ -13,8 +14,6 @@
 #include <vector>
 
 struct ANTLR3_BASE_TREE_struct;
-struct ANTLR3_INPUT_STREAM_struct;
-struct ANTLR3_COMMON_TOKEN_STREAM_struct;
 struct TqScriptLexer_Ctx_struct;
 struct TqScriptParser_Ctx_struct;
 
@@ -47,6 +46,11 @@ public:
     // was not parsed and counts one error.
     bool NoStack = false;
 
+    // A bound on the depth of the tree of an error-free parse, known
+    // without walking the tree: the most binary operators of one statement
+    // and a number of levels for each level of nesting reached.
+    uint32_t TreeDepthBound() const;
+
     uint32_t LexerErrors() const;
     uint32_t ParserErrors() const;
     uint32_t DepthErrors() const { return TooDeep || NoStack ? 1 : 0; }
@@ -61,16 +65,18 @@ public:
     const char* LexerGrammarName() const;
     const char* ParserGrammarName() const;
 
+    // The generated recognisers, or null when not built.
+    TqScriptLexer_Ctx_struct* Lexer() const;
+    TqScriptParser_Ctx_struct* Parser() const;
+
     std::string Bytes;
     std::string Name;
     bool TooDeep = false;
-    ANTLR3_INPUT_STREAM_struct* Input = nullptr;
-    TqScriptLexer_Ctx_struct* Lexer = nullptr;
-    ANTLR3_COMMON_TOKEN_STREAM_struct* Tokens = nullptr;
-    TqScriptParser_Ctx_struct* Parser = nullptr;
+    AntlrRecognizers Recognizers;
 
 private:
     const char* Build();
+    bool treeTooDeep() const;
 };
 
 struct TqScriptToken

@@ -1,0 +1,154 @@
+// tabshot's selfilter mode: a file in a table tab with ranges in two
+// colours under a filter, and the tab's History tree after a few
+// operations, expanded, collapsed and with its context menu on a Filter.
+//
+//   tabshot selfilter FILE OUTPREFIX
+//     writes OUTPREFIX-ranges.png, OUTPREFIX-history-expanded.png,
+//     OUTPREFIX-history-collapsed.png and OUTPREFIX-history-menu.png
+
+#include "HistoryView.h"
+#include "PrefData.h"
+#include "TabTable.h"
+#include "TabTableView.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace
+{
+// Shows the context menu beside the tree instead of running it, so that it
+// can be photographed.
+class MenuCatcher : public UserDialogs
+{
+public:
+    QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override
+    {
+        menu->ensurePolished();
+        menu->adjustSize();
+        Picture = menu->grab();
+        At = globalPos;
+        return nullptr;
+    }
+    QPixmap Picture;
+    QPoint At;
+};
+
+bool save(const QImage& image, const std::string& path)
+{
+    if (!image.save(QString::fromStdString(path)))
+    {
+        fprintf(stderr, "tabshot: cannot write %s\n", path.c_str());
+        return false;
+    }
+    printf("%s: %dx%d\n", path.c_str(), image.width(), image.height());
+    return true;
+}
+
+// The informer's text as the toolbar shows it.
+QString informer(const TabBase& tab)
+{
+    QString text;
+    if (tab.Selected > 0) text += QStringLiteral("Selected %1 / ").arg(tab.Selected);
+    if (tab.Filtered > 0 && tab.Filtered < tab.Rows)
+        text += QStringLiteral("Filtered %1 / ").arg(tab.Filtered);
+    if (tab.Rows > 0) text += QStringLiteral("<b>%1 Rows</b>").arg(tab.Rows);
+    return text;
+}
+
+void setExpression(TqTable& table, const char* text, int mode)
+{
+    TableSearchOf(table).SearchSetExpression(table, text, false, mode);
+}
+} // namespace
+
+int SelFilterShot(TqTable* table, const std::string& prefix)
+{
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    const int columns[] = {FIELD_TIME, FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_LEVEL, FIELD_FUNC, FIELD_TEXT};
+    prefs.Fields.Count = 0;
+    for (int c : columns)
+        prefs.Fields.Field[prefs.Fields.Count++] = c;
+    table->AddRef();
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* tab = new TabTable(table, &prefs, &host);
+    tab->PostConstruct();
+    auto* status = new QLabel(&host);
+    status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(tab, 1);
+    layout->addWidget(status);
+    host.resize(1400, 800);
+    host.show();
+
+    // ranges in two colours, then the filter by the selection
+    const int rows = table->Size;
+    tab->AddOrRemoveRowSelection(2, std::min(rows - 1, 9), true, 0);
+    tab->AddOrRemoveRowSelection(std::min(rows - 1, 14), std::min(rows - 1, 20), true, 0x0080C0FF);
+    tab->AddOrRemoveRowSelection(std::min(rows - 1, 30), std::min(rows - 1, 33), true, 0x00FFB060);
+    tab->FilterSelected();
+    tab->SetCurrentPosition(3);
+    tab->RecalculateLocalInformer();
+    status->setText(informer(*tab));
+    QApplication::processEvents();
+    if (!save(host.grab().toImage(), prefix + "-ranges.png")) return 1;
+
+    // the operations the History tree shows
+    tab->ClearFilter();
+    tab->AddOrRemoveRowSelection(4, 6, true, 0);
+    tab->AddOrRemoveRowSelection(4, 8, true, 0); // merged with the one before
+    tab->SelectAll();
+    tab->ClearSelection();
+    int mode = TqTableSearch::SEARCH_AUTO;
+    setExpression(*table, "TID > 1 && LEVEL < 3", mode);
+    tab->Action(77)->setChecked(true);
+    tab->FilterByCond();
+    tab->SetTableBookmark(0, true);
+    tab->ClearFilter();
+
+    HistoryView* tree = tab->HistoryTreeWidget();
+    tree->setParent(nullptr);
+    tree->resize(320, 440);
+    tree->show();
+    QApplication::processEvents();
+    if (!save(tree->grab().toImage(), prefix + "-history-expanded.png")) return 1;
+    tab->CollapseAllHistory();
+    QApplication::processEvents();
+    if (!save(tree->grab().toImage(), prefix + "-history-collapsed.png")) return 1;
+    tab->ExpandAllHistory();
+    QApplication::processEvents();
+
+    // the menu on the Filter operation, drawn where it would open
+    MenuCatcher catcher;
+    UserDialogs::Install(&catcher);
+    int filterRow = -1;
+    for (int row = 0; row < tab->History().rowCount() && filterRow < 0; ++row)
+        if (tab->History().data(tab->History().index(row), Qt::DisplayRole).toString() == "Filter")
+            filterRow = row;
+    const QRect at = tree->visualRect(tab->History().index(filterRow));
+    tree->setCurrentIndex(tab->History().index(filterRow));
+    tab->HistoryCustomMenuRequested(at.center());
+    UserDialogs::Install(nullptr);
+    QImage picture(tree->width() + catcher.Picture.width(), std::max(tree->height(), 400),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, tree->grab());
+    painter.drawPixmap(at.center().x() + 10, at.center().y(), catcher.Picture);
+    painter.end();
+    const bool saved = save(picture, prefix + "-history-menu.png");
+    delete tree;
+    return saved ? 0 : 1;
+}
