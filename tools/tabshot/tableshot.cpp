@@ -19,6 +19,9 @@
 //     --sync on|off          the aux-tree pane follows the current row
 //     --off-on               side panels switched off and on again
 //     --menu OUT.png         also the Outline title menu as a picture
+//     --ops                  a few operations through the tab (two ranges,
+//                            two bookmarks, a deselection), so that the
+//                            History panel lists them
 //     --apply-grid N         after the first paint, the grid mode that the
 //                            preferences' Apply gives every open tab
 //     --apply-columns F,F..  after the first paint, the columns command with
@@ -82,7 +85,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     for (int c : columns)
         prefs.Fields.Field[prefs.Fields.Count++] = c;
     int width = 1600, height = 1000, current = -1, applyGrid = -1;
-    bool offOn = false;
+    bool offOn = false, ops = false;
     std::string menuOut;
     QList<PinnedStruct> pins;
     std::string applyColumns;
@@ -95,7 +98,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     {
         const std::string& a = args[i];
         const bool on = i + 1 < args.size() && args[i + 1] == "on";
-        if (i + 1 >= args.size() && a != "--off-on") return 2;
+        if (i + 1 >= args.size() && a != "--off-on" && a != "--ops") return 2;
         if (a == "--size")
         {
             if (sscanf(args[++i].c_str(), "%dx%d", &width, &height) != 2) return 2;
@@ -160,6 +163,8 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
             menuOut = args[++i];
         else if (a == "--off-on")
             offOn = true;
+        else if (a == "--ops")
+            ops = true;
         else if (a == "--select" && i + 3 < args.size())
         {
             table->SelRangeSet(row(args[i + 1]), row(args[i + 2]), true,
@@ -173,6 +178,15 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
     tab->PostConstruct();
+    if (ops)
+    {
+        tab->AddOrRemoveRowSelection(4, 7, true, 0);
+        tab->AddOrRemoveRowSelection(20, 24, true, 0x80C0FF);
+        tab->SetTableBookmark(10, true);
+        tab->SetTableBookmark(21, true);
+        tab->AddOrRemoveRowSelection(23, 24, false, 0);
+        tab->RefreshOutlineTable();
+    }
     if (!pins.isEmpty())
     {
         tab->PinnedPhrases = pins;
