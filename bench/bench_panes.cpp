@@ -13,6 +13,7 @@
 // - the aux-tree redraw with 10,000 first-level nodes: under 200 ms.
 
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "OutlineModel.h"
 #include "PaneDocks.h"
 #include "PrefData.h"
@@ -32,18 +33,12 @@
 
 namespace
 {
-struct TableReleaser
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
+using TablePtr = BenchTablePtr;
 
 TablePtr load(const std::string& path)
 {
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    TablePtr table = benchLoadNative(path);
+    if (!table) return nullptr;
     // one row in ten a warning, the rest information, no presentation errors
     for (int i = 0; i < table->RecordCount; ++i)
     {
@@ -169,8 +164,8 @@ void listDriven(TqTable& table)
     bool flags[6] = {true, true, false, false, false, false};
     OutlineRows rows;
     const double seconds = benchBest(3, [&] { rows.Rebuild(table, flags, {}); });
-    printf("list-driven rebuild, %d bookmarks: ", count);
-    limit("", seconds, 0.3);
+    const std::string what = "list-driven rebuild, " + std::to_string(count) + " bookmarks";
+    limit(what.c_str(), seconds, 0.3);
     table.ClearBookmarks();
 }
 
