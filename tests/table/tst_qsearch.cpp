@@ -244,6 +244,7 @@ TEST(QuickSearch, TheFindDialogIsReachedThroughTheInterface)
 {
     SearchFixture f;
     f.Tab->Prefs.SearchMatchCase = false;
+    f.Shell.FindDialogCalls.clear(); // the tab's own "tab" calls while it was built
     f.Tab->OpenFindDialog("LEVEL == 1");
     f.Tab->OpenFindDialog(QString());
     EXPECT_EQ(f.Shell.FindDialogCalls, (QStringList{"fill:LEVEL == 1|0", "show", "initial", "show"}));
@@ -261,7 +262,8 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
     EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(0, 255, 0));
     EXPECT_NE(f.Tab->PinnedPhrases[0].Expr, nullptr);
     EXPECT_TRUE(f.Tab->isCurrentFixed());
-    EXPECT_EQ(f.LastStatus(), "0 highlighted rows fixed in outline");
+    // row 1 and rows 10..19 match, and the outline now holds them
+    EXPECT_EQ(f.LastStatus(), "11 highlighted rows fixed in outline");
     EXPECT_EQ(f.Tab->CurrentPinned, 0);
     EXPECT_EQ(f.Tab->FindComboBox->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
 
