@@ -409,9 +409,6 @@ public:
     void DeleteFixedHighlight(int index, bool reopenMenu);
     QMenu* CreateHighlightMenu();
     bool isCurrentFixed() const;
-    // Whether phrase is pinned; found (when not null) gets its mode and
-    // match case.
-    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
     void PinnedPhrasesListCheck();
     // Takes the six kind actions' checked states into the tab's flags and
     // the program's defaults; the graph tab's flags follow.

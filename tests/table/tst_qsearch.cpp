@@ -474,3 +474,29 @@ TEST(Repeat, SelectionsBookmarksAndFilterByExpression)
     EXPECT_TRUE(f.Tab->Table->FilterOn);
     EXPECT_EQ(f.Tab->Table->Size, 22); // rows 3, 4, 30 to 49
 }
+
+// The highlight colour comes from the colour dialog; a cancel changes
+// nothing. Switching the highlight off and on gives the HIGHLIGHT jump kind
+// back the state it had.
+TEST(Pins, HighlightColourAndToggle)
+{
+    SearchFixture f;
+    f.Shell.ColorAnswers << QColor(10, 20, 30) << QColor();
+    f.Tab->PrefChooseColor4Highlight();
+    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
+    f.Tab->PrefChooseColor4Highlight();
+    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
+
+    QAction* highlight = f.Tab->Action(75);
+    f.Tab->SetJumpsCheck(JUMP_HIGHLIGHT, true);
+    highlight->setChecked(false);
+    f.Tab->HighlightByCond();
+    EXPECT_FALSE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);
+    highlight->setChecked(true);
+    f.Tab->HighlightByCond();
+    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);
+    EXPECT_TRUE(f.Tab->Action(76)->isEnabled()); // "Clear Highlights"
+    f.Tab->ClearHighlight();
+    EXPECT_FALSE(highlight->isChecked());
+    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]); // left as it was
+}
