@@ -365,7 +365,11 @@ void TabBase::SetCheckFilterAction(bool on)
 }
 
 // The Info pane's "Editable" box comes with the side panes.
-void TabBase::SetEditableBox(bool) {}
+// The info pane's box and its label (side panes).
+void TabBase::SetEditableBox(bool enabled)
+{
+    ApplyEditableBox(enabled);
+}
 
 void TabBase::onEditableBoxChecked(int state)
 {

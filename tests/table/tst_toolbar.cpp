@@ -69,7 +69,12 @@ TEST(Toolbar, NineToolbarsInTheirOrder)
     EXPECT_EQ(1, tab->PinButton->menu()->actions().size());
     EXPECT_EQ("empty", tab->PinButton->menu()->actions()[0]->text());
     EXPECT_FALSE(tab->PinButton->menu()->actions()[0]->isEnabled());
-    EXPECT_EQ(nullptr, tab->SidePanelsButton->menu());
+    // the side panes give the side-panel button its menu of the panels
+    ASSERT_TRUE(tab->SidePanelsButton->menu());
+    QStringList panels;
+    for (const QAction* action : tab->SidePanelsButton->menu()->actions())
+        panels << action->text();
+    EXPECT_EQ((QStringList{"Outline", "Info", "History tree"}), panels.mid(0, 3));
     PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT] = true;
 }
 
