@@ -490,6 +490,8 @@ private:
     void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    // The first pinned phrase equal to phrase, or null.
+    const PinnedStruct* PinnedPhraseOf(const QString& phrase) const;
     OperationHistory* HistoryModel = nullptr;
     HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
