@@ -3,7 +3,6 @@
 #include "DockTitlebar.h"
 #include "Fields.h"
 #include "GraphLink.h"
-#include "PanesPlaceholders.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
@@ -204,7 +203,7 @@ QString PaneDocks::SelectedExpression()
 void PaneDocks::QuickFilter()
 {
     const QString text = SelectedExpression();
-    if (text.isEmpty() || !PanesSetSearchExpression(*Tab, text)) return;
+    if (text.isEmpty() || !Tab->AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION)) return;
     if (!Tab->AskPreFilter(false)) return;
     const int total = Table->Size;
     TqTableSearch& search = TableSearchOf(*Table);
@@ -221,7 +220,7 @@ void PaneDocks::QuickFilter()
 void PaneDocks::QuickSelection()
 {
     const QString text = SelectedExpression();
-    if (text.isEmpty() || !PanesSetSearchExpression(*Tab, text)) return;
+    if (text.isEmpty() || !Tab->AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION)) return;
     const int count = TableSearchOf(*Table).SearchSelectionOn(*Table, Tab->Prefs.ColorSelect);
     if (count < 0) return;
     ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(Table->NumSelected), false);
