@@ -54,13 +54,7 @@ void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
 void TabBase::JumpToHome() {}
 void TabBase::RowsCopyByColors() {}
-void TabBase::SaveAs() {}
-void TabBase::Close() {}
 void TabBase::SidePanelsOnOff() {}
-void TabBase::DockHorizontally() {}
-void TabBase::DockVertically() {}
-void TabBase::DockDetach() {}
-void TabBase::DockAttach() {}
 void TabBase::PrefRelativeTime() {}
 void TabBase::PrefShowPresenErrors() {}
 // The outline levels of the tab's table; the tree is rebuilt only when the
