@@ -65,7 +65,6 @@ public:
     void OpenWithDesktop(const QString&) override {}
     void PrintToSystemLog(const QString&) override {}
     void PrintToStatusBar(const QString&, bool) override {}
-    int Information(const QString&, bool) override { return 0; }
 };
 
 class Host : public TearOffMain

@@ -131,7 +131,10 @@ private:
     int NumberWidth = 0; // in units
     bool Colorize = false;
     bool Indent = false;
-    double BlanksWidth = 0; // five blanks in the export font
+    // Five blanks of the export font in screen pixels: the arrow's and the
+    // text's offsets scale it into units (measured on the writer, in units
+    // already, they would push deep rows off the page).
+    double BlanksWidth = 0;
     uint64_t Reshapes = 0;
     int ViewRows = 0;
 };
@@ -162,7 +165,7 @@ void PdfExport::Prepare()
     Images = std::make_unique<Pictures>(tab);
     Painter.setFont(font);
     Painter.setPen(Qt::black);
-    BlanksWidth = QFontMetricsF(font, &Writer).horizontalAdvance(QStringLiteral("     "));
+    BlanksWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("     "));
 }
 
 bool PdfExport::Unchanged() const
