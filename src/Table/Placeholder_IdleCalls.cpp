@@ -1,16 +1,11 @@
-// PLACEHOLDERS until the side panes (the outline rebuild, the auxiliary-tree
-// pane following the current row) and the tab base's changed state (the
-// title's asterisk) are merged. Remove this file when they bring the bodies.
+// PLACEHOLDERS until the side panes are merged: the outline rebuild and the
+// auxiliary-tree pane following the current row. Remove this file when they
+// bring the bodies (the pane: `if (AuxTreePane) AuxTreePane->SetPanesPosition();`).
 #include "TabTable.h"
-
-#include "TqTable.h"
 
 int TabBase::RefreshOutlineTable()
 {
     return 0;
 }
 
-void TabTable::SetPanesPosition()
-{
-    SyncedRow = Table->Prefs.CurPossition;
-}
+void TabTable::SetPanesPosition() {}

@@ -16,6 +16,8 @@
 #include <QList>
 #include <QPixmap>
 
+#include <vector>
+
 class LineEdit;
 class QComboBox;
 class QLabel;
@@ -221,15 +223,15 @@ public slots:
     virtual void ExpandAllHistory();
 
 public:
-    // The idle step's state and calls (tabperf). The change counters last
-    // seen by the idle step, and the row last synchronised into the panes.
+    // The idle step's state (tabperf): the change counters it last saw,
+    // and the row last synchronised into the panes, -1 when none (the side
+    // panes declare LastSyncRow too: one of the two goes at their merge).
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
-    int SyncedRow = -1;
-    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
-    // tab base's changed state bring theirs: the outline rebuild, which
-    // gives the rows of the last pinned phrase, and the title's asterisk.
-    virtual int RefreshOutlineTable();
+    int LastSyncRow = -1;
+    // Placeholder (Placeholder_IdleCalls.cpp) until the side panes bring
+    // it: rebuilds the outline; the rows the last pinned phrase matched.
+    int RefreshOutlineTable();
 
     // --- Toolbar, command states, informer and marking rows (issue 21) ---
 public:
@@ -243,7 +245,7 @@ public:
         int outlineRow;
         int kinds;
     };
-    QList<RangeFromTo> SelectedRangesList;
+    std::vector<RangeFromTo> SelectedRangesList;
     // Selects (on) or deselects the rows from..to in either order, both
     // bounds clamped into the rows in view; colour 0 is the tab's selection
     // colour. Nothing on a table without rows.
@@ -346,7 +348,7 @@ public slots:
     void onDeleteFixedHighlight();
     void ActivateFixedHighlight();
 
-protected:
+public:
     // The find box's drop-down list: a right release is taken, a Delete
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -410,6 +412,8 @@ private:
     void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
+    // The first pinned phrase equal to phrase, or null.
+    const PinnedStruct* PinnedPhraseOf(const QString& phrase) const;
     OperationHistory* HistoryModel = nullptr;
     HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;

@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
 #include "TabTable.h"
+#include "DockHost.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 
@@ -264,4 +265,39 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     // a new tab's box starts with the text painted last
     auto second = tabOf(1);
     EXPECT_EQ("needle", second->FindComboBox->currentText());
+}
+
+namespace
+{
+
+QString dockMoves(TabBase& tab)
+{
+    tab.RecalculatePressedButtons();
+    QString states;
+    for (int id : {26, 27, 28, 29})
+        states += tab.Action(id)->isEnabled() ? '1' : '0';
+    return states;
+}
+} // namespace
+
+// The dock moves need a second tab beside this one; Attach needs a window
+// other than the main window.
+TEST(CommandStates, DockMovesFollowTheTabWidget)
+{
+    ScriptedShell shell;
+    auto host = std::make_unique<DockHost>();
+    host->setGeometry(10, 10, 700, 500);
+    host->show();
+    auto* first = new TabTable(tableOf(3), nullptr, nullptr);
+    first->PostConstruct();
+    host->AddTearOffDock(Qt::LeftDockWidgetArea, first, 0);
+    flushEvents();
+    EXPECT_EQ("0000", dockMoves(*first));
+    auto* second = new TabTable(tableOf(3), nullptr, nullptr);
+    second->PostConstruct();
+    host->TabifyTearOffDock(first, second);
+    flushEvents();
+    EXPECT_EQ("1110", dockMoves(*first));
+    host.reset();
+    flushEvents();
 }

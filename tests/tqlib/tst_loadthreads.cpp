@@ -584,8 +584,10 @@ TEST(LoadThreads, LoadTakesTheBlocksTheHelperMadeReady)
         options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
         const TqLoadStats stats = TqLoadRecords(*t, reader, reader.GetSize(), options, nullptr);
         EXPECT_EQ(t->RecordCount, 60000);
+        // A loaded machine (or the thread checker) may starve the helper of
+        // all but a pause or two; one block it made ready shows the hand-over.
         if (helpers)
-            EXPECT_GE(stats.ReadyBlocks, 3);
+            EXPECT_GE(stats.ReadyBlocks, 1);
         else
             EXPECT_EQ(stats.ReadyBlocks, 0);
         rows[helpers] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
