@@ -149,8 +149,8 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
         table->BookmarkSet(r, true);
     table->SelRangeSet(10, 40, true, 0x80c0ff);
     auto* expr = new ScriptLogicalExpParser;
-    expr->Construct("a", false, true);
-    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("a"), Qt::yellow, 0, false), expr);
+    expr->Construct("timer", false, true);
+    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("timer"), Qt::yellow, 0, false), expr);
     expr->Release();
     const QString reference = QString::fromStdString(dir.File("plain.pdf"));
     const double plain = plainPdf(reference, table, Pages);
@@ -213,6 +213,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     benchQuietTrace();
     tqGui.Construct(0);
     tqSysLog.Construct(0);

@@ -88,7 +88,7 @@ int TabBase::RepeatMode(const QVariant& stored) const
 
 const PinnedStruct* TabBase::PinnedPhraseOf(const QString& phrase) const
 {
-    for (const PinnedStruct& pinned : PinnedList)
+    for (const PinnedStruct& pinned : PinnedPhrases)
         if (pinned.Phrase == phrase) return &pinned;
     return nullptr;
 }

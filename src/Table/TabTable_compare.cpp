@@ -147,7 +147,7 @@ void TabTable::CompareTwoRanges()
 {
     if (SelectedRangesList.size() < 2) return;
     const RangeFromTo second = SelectedRangesList.at(1);
-    SelectedRangesList.removeLast();
+    SelectedRangesList.pop_back();
     const QString directory = temporaryDirectory();
     if (directory.isEmpty())
     {
@@ -155,12 +155,12 @@ void TabTable::CompareTwoRanges()
         return;
     }
     const QString pattern = directory + baseName(*this) + "-range#%1.txt";
-    const QString firstFile = pattern.arg(SelectedRangesList.at(0).outlineRow);
+    const QString firstFile = pattern.arg(SelectedRangesList.front().outlineRow);
     const QString secondFile = pattern.arg(second.outlineRow);
     {
         RowNumbersOff off(*this);
         if (!WriteTxtFile(firstFile, true)) return;
-        SelectedRangesList = {second};
+        SelectedRangesList.assign(1, second);
         if (!WriteTxtFile(secondFile, true)) return;
     }
     startCompareProgram(firstFile, secondFile);

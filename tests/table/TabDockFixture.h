@@ -2,6 +2,7 @@
 // Tabs over small tables, a temporary directory, and a host window with its
 // two system panels, for the tests that save, close, move and compare tabs.
 
+#include "DockHost.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
@@ -82,25 +83,12 @@ struct SaveFixture
     QString Path(const char* name) const { return QString::fromStdString(Dir.Path) + "/" + name; }
 };
 
-class SaveHost : public TearOffMain
+class SaveHost : public DockHost
 {
 public:
-    SaveHost() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
     void AfterCloseAll() override { ++ClosedAll; }
-    void ChangeActive() override {}
     int ClosedAll = 0;
 };
-
-inline void flushEvents()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // A host window with its two system panels first and tabs placed as the
 // program places them.

@@ -108,7 +108,7 @@ TEST(TabCompare, FileNamesAndArgumentOrder)
         tab->SelectedRangesList = {{0, 0, 0, 0}, {2, 2, 3, 0}};
         tab->CompareTwoRanges();
         EXPECT_EQ(QStringList({f.Temp + "log-range#0.txt", f.Temp + "log-range#3.txt"}), f.LastArguments());
-        ASSERT_EQ(1, tab->SelectedRangesList.size());
+        ASSERT_EQ(1u, tab->SelectedRangesList.size());
         EXPECT_EQ(3, tab->SelectedRangesList[0].outlineRow);
         tab->SelectedRangesList = {{0, 0, 0, 0}};
         tab->CompareTwoRanges();
