@@ -10,6 +10,7 @@ VANTREL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   tzdata xvfb xauth
   fonts-liberation fonts-dejavu-core
+  poppler-utils
 )
 
 vantrel_missing_packages() {

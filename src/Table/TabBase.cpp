@@ -203,11 +203,6 @@ void TabBase::CallBeforeClose()
     if (script && (ScriptPaneState != 0 || isAncestorOf(script))) ShellWindow::Current().ReturnScriptDock();
 }
 
-void TabBase::SaveData()
-{
-    Save();
-}
-
 void TabBase::NotSaveData()
 {
     ClearChandges();

@@ -118,7 +118,7 @@ public:
     void TabContextMenu(QPoint pos) override;
     bool IsDocumentChanged() override;
     void CallBeforeClose() override;
-    void SaveData() override;
+    bool SaveData() override;
     void NotSaveData() override;
     void SetTabDockFocus() override;
     void ChangeActive(bool active) override;
@@ -501,6 +501,25 @@ private:
     // TabBase_placeholders.cpp, removed when their owners land).
 public:
     // End placeholders.
+
+    // Saving, closing and moving a tab (tabsave).
+public:
+    // Writes the document to path as a list file: only its metadata when
+    // recreate is false and the file holds these records, else whole. On
+    // success the document is clean; false when nothing was written (the
+    // user was told) and the document unchanged.
+    bool SaveAsTqlFile(const QString& path, bool recreate);
+    // Save and Save As with their outcome: false when the document was not
+    // written (the name dialog cancelled, the write failed).
+    bool SaveDocument();
+    bool SaveDocumentAs();
+
+private:
+    int DocumentSourceKind() const;
+    bool WriteTqlFile(const QString& path, bool recreate);
+    void TakeSavedName(const QString& path);
+    static bool HoldsTabs(const QWidget* window);
+    // End tabsave.
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

@@ -54,11 +54,5 @@ void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
 void TabBase::JumpToHome() {}
 void TabBase::RowsCopyByColors() {}
-void TabBase::SaveAs() {}
-void TabBase::Close() {}
-void TabBase::DockHorizontally() {}
-void TabBase::DockVertically() {}
-void TabBase::DockDetach() {}
-void TabBase::DockAttach() {}
 void TabBase::RowsPaste() {}
 void TabBase::RowsDelete() {}

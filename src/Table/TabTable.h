@@ -160,6 +160,28 @@ public slots:
     void CreateFuncsDoc() override;
     // End selfilter.
 
+    // Comparing documents and ranges, the PDF export (tabsave).
+public:
+    // The TXT export with a given path (no dialog): the rows in view, or the
+    // rows of the copy-range list when ranges is set; true when written.
+    // Issue 25 builds it; see TabTable_placeholder_txt.cpp until then.
+    bool WriteTxtFile(const QString& path, bool ranges, bool unused = true);
+    // The table tab a dock stands for: itself, a graph tab's table tab, or
+    // null.
+    static TabTable* TableTabOf(TearOffTabDock* dock);
+    // The two documents of "Compare Selected Tabs": false when there is no
+    // first one.
+    bool ChooseComparedTabs(TabTable*& a, TabTable*& b);
+    // Whether a's file goes first: a is further left on the screen, or at
+    // the same x with the lower index in its tab widget.
+    static bool ComesFirst(const TabTable& a, const TabTable& b);
+public slots:
+    void CompareTabs() override;
+    void CompareTwoRanges() override;
+    // The rows in view to an A3 PDF chosen by the user.
+    void SavePdfFile() override;
+    // End tabsave.
+
 private:
     bool GroupWarned = false;
     uint32_t MarkerColor = 0;

@@ -70,7 +70,12 @@ public:
     bool ComparePrefs() override { return PrefsEqual; }
     bool CheckBeforCloseAsk() override { return MayClose; }
     void CallBeforeClose() override { Log << "close " + objectName(); }
-    void SaveData() override { Log << "save " + objectName(); }
+    bool SaveFails = false;
+    bool SaveData() override
+    {
+        Log << "save " + objectName();
+        return !SaveFails;
+    }
     void NotSaveData() override { Log << "discard " + objectName(); }
     void ChangeActive(bool active) override { Log << QString("active %1 %2").arg(objectName()).arg(active); }
     QString DocumentPath() const override { return Path; }

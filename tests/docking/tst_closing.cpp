@@ -189,6 +189,41 @@ TEST(Closing, CancelKeepsTheRestAndTheWindow)
     EXPECT_TRUE(scene.System->IsPlaced());
 }
 
+// A Yes whose save did not happen keeps the document open and stops the
+// close there, for one tab and for a window (Yes and Yes to all alike).
+TEST(Closing, AFailedSaveKeepsTheDocumentAndStopsTheClose)
+{
+    {
+        DockingScene scene;
+        TestDock* doc = scene.NewDoc();
+        scene.NewDocTabbedWith(doc);
+        doc->Changed = true;
+        doc->SaveFails = true;
+        scene.Dialogs.Answers = {QMessageBox::Yes};
+        closeTab(doc);
+        EXPECT_TRUE(scene.Host->TabDockList.contains(doc));
+        EXPECT_FALSE(scene.Log.contains("close LRTabBase2"));
+    }
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::YesToAll})
+    {
+        DockingScene scene;
+        TestDock* a = scene.NewDoc();
+        TestDock* b = scene.NewDocTabbedWith(a);
+        a->Changed = true;
+        b->Changed = true;
+        a->SaveFails = true;
+        scene.Dialogs.Answers = {answer};
+        scene.Log.clear();
+        QCloseEvent event;
+        QApplication::sendEvent(scene.Host.get(), &event);
+        EXPECT_FALSE(event.isAccepted()) << answer;
+        EXPECT_FALSE(scene.Log.contains("AfterCloseAll"));
+        EXPECT_TRUE(scene.Host->TabDockList.contains(a));
+        EXPECT_TRUE(scene.Host->TabDockList.contains(b));
+        EXPECT_FALSE(scene.Log.contains("save LRTabBase3")) << "the close stopped at the first";
+    }
+}
+
 TEST(Closing, AskOnlyClosesNothing)
 {
     DockingScene scene;

@@ -1,6 +1,6 @@
 // The document's changed state as a tab shows it: the asterisk, the close
-// question and the records' own flag after each kind of change; saving
-// before it is built; "Set Time = 0 here".
+// question and the records' own flag after each kind of change; a save
+// that did not happen; "Set Time = 0 here".
 #include "GraphLink.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
@@ -98,14 +98,17 @@ TEST(TabChanges, AListFileAlwaysAsksAndAGraphTabNever)
     EXPECT_FALSE(graph.IsDocumentChanged());
 }
 
-TEST(TabChanges, SavingBeforeItIsBuiltSaysSoAndKeepsTheChange)
+TEST(TabChanges, ACancelledSaveKeepsTheChangeAndDiscardingClearsIt)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab = tabOver(tableOf(3, "/data/run.tq"));
     tab->Table->BookmarkSet(0, true);
-    shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
-    tab->SaveData();
-    EXPECT_EQ(QStringList{QStringLiteral("W:File /data/run.tq not saved")}, shell.Boxes);
+    shell.Answers << ScriptedAnswer::File(QString());
+    EXPECT_FALSE(tab->SaveData());
+    ASSERT_EQ(1, shell.Shown.size());
+    EXPECT_EQ(QStringLiteral("Choose TQL file to save"), shell.Shown[0].Title);
+    EXPECT_EQ(QStringLiteral("TQL Files *.tql"), shell.Shown[0].Filter);
+    EXPECT_EQ(QStringLiteral("tql"), shell.Shown[0].DefaultSuffix);
     EXPECT_TRUE(tab->IsDocumentChanged());
     tab->NotSaveData();
     EXPECT_FALSE(tab->IsDocumentChanged());

@@ -97,7 +97,8 @@ int usage()
             "       tabshot marking FILE OUTPREFIX\n"
             "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
             "       [--current ROW] [--show view|menu|list|findbox]\n"
-            "       tabshot selfilter FILE OUTPREFIX\n");
+            "       tabshot selfilter FILE OUTPREFIX\n"
+            "       tabshot pdf FILE OUT.pdf [ROWS]\n");
     return 2;
 }
 
@@ -107,6 +108,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
 int MarkingShot(TqTable* table, const std::string& prefix);
 int SearchShot(const char* out, const std::vector<std::string>& args);
 int SelFilterShot(TqTable* table, const std::string& prefix);
+int PdfShot(TqTable* table, const char* out, int rows);
 
 int main(int argc, char** argv)
 {
@@ -114,8 +116,9 @@ int main(int argc, char** argv)
     const bool markingMode = argc == 4 && strcmp(argv[1], "marking") == 0;
     const bool searchMode = argc >= 4 && strcmp(argv[1], "search") == 0;
     const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
-    if (argc < 4 ||
-        (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !searchMode && !selFilterMode))
+    const bool pdfMode = argc >= 4 && strcmp(argv[1], "pdf") == 0;
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !searchMode &&
+                     !selFilterMode && !pdfMode))
         return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
@@ -145,6 +148,12 @@ int main(int argc, char** argv)
     }
     const char* out = argv[3];
     if (markingMode) return MarkingShot(table.get(), out);
+    if (pdfMode)
+    {
+        const int result = PdfShot(table.get(), out, argc >= 5 ? atoi(argv[4]) : 120);
+        VtlGlobals::ReleasePixmaps();
+        return result;
+    }
     if (selFilterMode)
     {
         const int result = SelFilterShot(table.get(), out);

@@ -39,9 +39,8 @@ bool TearOffMain::AskAboutDock(TearOffTabDock* dock, bool offerToAll, int& remem
         if (!dock->IsDocumentChanged())
         {
             // Only the view preferences differ: they are kept without a question.
-            dock->SaveData();
             remembered = QMessageBox::Yes;
-            return true;
+            return dock->SaveData();
         }
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         if (offerToAll) buttons |= QMessageBox::YesToAll | QMessageBox::NoToAll;
@@ -50,18 +49,20 @@ bool TearOffMain::AskAboutDock(TearOffTabDock* dock, bool offerToAll, int& remem
             QString("Table \"%1\" was changed.\nDo you want to save it?").arg(dock->windowTitle()), buttons,
             QMessageBox::NoButton);
     }
+    // A document the user wanted saved and that was not saved stays open,
+    // and the close stops there, as after Cancel.
     switch (remembered)
     {
         case QMessageBox::Yes:
-            dock->SaveData();
+            if (!dock->SaveData()) return false;
             break;
         case QMessageBox::No:
             dock->NotSaveData();
             break;
         case QMessageBox::YesToAll:
-            dock->SaveData();
             remembered = QMessageBox::Yes;
             toAll = true;
+            if (!dock->SaveData()) return false;
             break;
         case QMessageBox::NoToAll:
             dock->NotSaveData();

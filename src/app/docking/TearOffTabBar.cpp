@@ -60,18 +60,16 @@ bool TearOffTabBar::ConfirmClose(TearOffTabDock* dock)
     if (!dock->IsDocumentChanged())
     {
         // Only the view preferences differ: they are kept without a question.
-        dock->SaveData();
-        return true;
+        return dock->SaveData();
     }
     const QMessageBox::StandardButton answer = UserDialogs::Current().Question(
         this, "Close confirmation",
         QString("Table \"%1\" was changed.\nDo you want to save it?").arg(dock->windowTitle()),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
     if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::Yes)
-        dock->SaveData();
-    else if (answer == QMessageBox::No)
-        dock->NotSaveData();
+    // A document the user wanted saved and that was not saved stays open.
+    if (answer == QMessageBox::Yes) return dock->SaveData();
+    if (answer == QMessageBox::No) dock->NotSaveData();
     return true;
 }
 

@@ -69,7 +69,10 @@ bool TearOffTabDock::CheckBeforCloseAsk()
     return true;
 }
 void TearOffTabDock::CallBeforeClose() {}
-void TearOffTabDock::SaveData() {}
+bool TearOffTabDock::SaveData()
+{
+    return true;
+}
 void TearOffTabDock::NotSaveData() {}
 void TearOffTabDock::SetTabDockFocus()
 {

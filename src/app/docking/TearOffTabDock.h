@@ -37,7 +37,9 @@ public:
     virtual bool ComparePrefs();
     virtual bool CheckBeforCloseAsk();
     virtual void CallBeforeClose();
-    virtual void SaveData();
+    // Saves the document when the user answered Yes to "Close confirmation";
+    // false when it was not saved (cancelled, failed): the close stops there.
+    virtual bool SaveData();
     virtual void NotSaveData();
     virtual void SetTabDockFocus();
     virtual void ChangeActive(bool active);

@@ -1,0 +1,253 @@
+// Saving, the PDF export and the comparison of a table tab, each figure
+// beside its goal:
+// - saving an unchanged list-file document of 2 million records (metadata
+//   only): at most 1.5 x a full write of the same document; a full save at
+//   most 1.1 x FileTql::Create of the same table alone;
+// - the PDF export of a 10-column table with icons, colours and a
+//   highlight: at least half the pages per second of the toolkit's PDF
+//   writer drawing the same 55 rows x 10 cells per page as plain text;
+//   peak memory under 100 MB above the start for 2,000 pages;
+// - comparing two documents of 1 million rows: the launcher adds under
+//   100 ms to writing the two files.
+
+#include "BenchFiles.h"
+#include "ExternalPrograms.h"
+#include "FileTql.h"
+#include "Fields.h"
+#include "PrefData.h"
+#include "ScriptLogicalExpParser.h"
+#include "ShellMessages.h"
+#include "TabTable.h"
+#include "TabTableModel.h"
+#include "TearOffMain.h"
+#include "TqLoad.h"
+#include "UserDialogs.h"
+#include "VtlGlobals.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FIELD_TID,
+                           FIELD_LEVEL, FIELD_TQNAME, FIELD_FUNC, FIELD_TEXT, FIELD_NEST};
+
+void line(const char* what, double seconds, const char* against, double reference, double goal)
+{
+    printf("%-44s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
+           against, goal, seconds / reference <= goal ? "ok" : "OVER");
+}
+
+TqTable* load(const std::string& path)
+{
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    auto* table = new TqTable(path.c_str(), "bench", prefTqTable);
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    return table;
+}
+
+// Answers every dialog without a window: the save name given, no cancel.
+class QuietDialogs : public UserDialogs, public ShellMessages
+{
+public:
+    QString Name;
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*,
+                            const QString&) override
+    {
+        return Name;
+    }
+    void OpenWithDesktop(const QString&) override {}
+    void PrintToSystemLog(const QString&) override {}
+    void PrintToStatusBar(const QString&, bool) override {}
+};
+
+class Host : public TearOffMain
+{
+public:
+    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
+    void CloseMain() override {}
+    void AfterCloseAll() override {}
+    void ChangeActive() override {}
+};
+
+class NoStart : public ExternalPrograms
+{
+public:
+    bool StartDetached(const QString&, const QStringList&) override { return true; }
+};
+
+std::unique_ptr<TabTable> tabOver(TqTable* table, int kind)
+{
+    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
+    tab->SourceKind = kind;
+    tab->Prefs.Fields.Count = 10;
+    for (int i = 0; i < 10; ++i)
+        tab->Prefs.Fields.Field[i] = Columns[i];
+    tab->Prefs.Colorize = true;
+    tab->PostConstruct();
+    return tab;
+}
+
+void saving(BenchDir& dir, TqTable* table)
+{
+    const std::string path = dir.File("doc.tql");
+    std::unique_ptr<TabTable> tab = tabOver(table, -1);
+    table->SetPath(path.c_str());
+    const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
+    { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->PinnedPhrases.List()); };
+    const double create = benchBest(3, [&] { FileTql(path.c_str()).Create(*table, ini); });
+    const double full = benchBest(3, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
+    const double metadata = benchBest(3,
+                                      [&]
+                                      {
+                                          table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
+                                          tab->Save();
+                                      });
+    printf("saving 2,000,000 records as a list file:\n");
+    printf("reference: FileTql::Create alone %8.2f ms\n", create * 1e3);
+    line("full save", full, "FileTql::Create", create, 1.1);
+    line("save of changed marks (metadata only)", metadata, "full save", full, 1.5);
+}
+
+// The toolkit's writer drawing the same cells as plain text.
+double plainPdf(const QString& path, TqTable* table, int pages)
+{
+    return benchBest(2,
+                     [&]
+                     {
+                         QPdfWriter writer(path);
+                         writer.setPageOrientation(QPageLayout::Landscape);
+                         writer.setPageSize(QPageSize(QPageSize::A3));
+                         QPainter painter(&writer);
+                         int row = 0;
+                         for (int page = 0; page < pages; ++page)
+                         {
+                             if (page) writer.newPage();
+                             for (int line = 0; line < 55; ++line, ++row)
+                             {
+                                 const TqdRecord& record = (*table)[row];
+                                 for (int c = 0; c < 10; ++c)
+                                     painter.drawText(QRect(c * 1900, 250 + line * 250, 1880, 250),
+                                                      Qt::AlignLeft,
+                                                      QString::fromUtf8(record.DisplayString(Columns[c])));
+                             }
+                         }
+                     });
+}
+
+void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
+{
+    constexpr int Pages = 200;
+    std::unique_ptr<TabTable> tab = tabOver(table, -2);
+    for (int r = 0; r < Pages * 55; r += 7)
+        table->BookmarkSet(r, true);
+    table->SelRangeSet(10, 40, true, 0x80c0ff);
+    auto* expr = new ScriptLogicalExpParser;
+    expr->Construct("timer", false, true);
+    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("timer"), Qt::yellow, 0, false), expr);
+    expr->Release();
+    const QString reference = QString::fromStdString(dir.File("plain.pdf"));
+    const double plain = plainPdf(reference, table, Pages);
+    // The export covers every row in view: a filter keeps the first pages.
+    std::vector<int32_t> rows;
+    for (int r = 0; r < Pages * 55; ++r)
+        rows.push_back(r);
+    table->FilterOnRows(rows);
+    tab->RecalculateBase();
+    dialogs.Name = QString::fromStdString(dir.File("export.pdf"));
+    const double exported = benchBest(2, [&] { tab->SavePdfFile(); });
+    printf("PDF export, %d pages of 55 rows x 10 columns:\n", Pages);
+    printf("reference: the toolkit's writer, plain text %8.2f ms (%.0f pages/s)\n", plain * 1e3,
+           Pages / plain);
+    line("export with icons, colours and a highlight", exported, "plain text", plain, 2.0);
+
+    std::vector<int32_t> more;
+    for (int r = 0; r < 2000 * 55; ++r)
+        more.push_back(r);
+    table->ClearFilter();
+    table->FilterOnRows(more);
+    tab->RecalculateBase();
+    const double before = residentMb();
+    resetPeak();
+    const BenchClock::time_point start = BenchClock::now();
+    tab->SavePdfFile();
+    const double big = benchSeconds(start);
+    const double peak = peakMb() - before;
+    printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "  2,000 pages", big, peak,
+           peak < 100 ? "ok" : "OVER");
+    table->ClearFilter();
+}
+
+void comparing(BenchDir& dir, TqTable* one, TqTable* two)
+{
+    Host host;
+    std::unique_ptr<TabTable> a = tabOver(one, -2);
+    std::unique_ptr<TabTable> b = tabOver(two, -2);
+    host.SelectedTabList = {{a.get(), QRect(), nullptr}, {b.get(), QRect(), nullptr}};
+    PrefGlobal::TempFileDirectory = QString::fromStdString(dir.File("cmp")) + "/";
+    PrefGlobal::CompareProgramm = "/bin/true";
+    QFile::remove(PrefGlobal::TempFileDirectory);
+    const QString first = PrefGlobal::TempFileDirectory + "x.txt";
+    const double files = benchBest(2,
+                                   [&]
+                                   {
+                                       a->WriteTxtFile(first, false);
+                                       b->WriteTxtFile(first + "2", false);
+                                   });
+    const double compare = benchBest(2, [&] { a->CompareTabs(); });
+    host.SelectedTabList.clear();
+    printf("comparing two documents of 1,000,000 rows:\n");
+    printf("reference: the two TXT files written %8.2f ms\n", files * 1e3);
+    printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "  the launcher's share", (compare - files) * 1e3,
+           compare - files < 0.1 ? "ok" : "OVER");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    benchQuietTrace();
+    tqGui.Construct(0);
+    tqSysLog.Construct(0);
+    tqTear.Construct(0);
+    PrefGlobal::Reset();
+    QuietDialogs dialogs;
+    UserDialogs::Install(&dialogs);
+    ShellMessages::Install(&dialogs);
+    NoStart programs;
+    ExternalPrograms::Install(&programs);
+
+    BenchDir dir("tabsave");
+    const std::string big = dir.File("big.tq");
+    const std::string half = dir.File("half.tq");
+    std::string error;
+    if (!TqGenerate(big.c_str(), benchSample(2000000), &error) ||
+        !TqGenerate(half.c_str(), benchSample(1000000), &error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    TqTable* table = load(big);
+    if (!table) return 1;
+    table->AddRef();
+    saving(dir, table);
+    pdf(dir, dialogs, table);
+    table->Release();
+
+    TqTable* one = load(half);
+    TqTable* two = load(half);
+    if (!one || !two) return 1;
+    comparing(dir, one, two);
+    ExternalPrograms::Install(nullptr);
+    ShellMessages::Install(nullptr);
+    UserDialogs::Install(nullptr);
+    return 0;
+}

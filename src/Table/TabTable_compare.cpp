@@ -1,0 +1,167 @@
+// Comparing two documents, or two ranges of one, in the user's compare
+// program: each side is written as a TXT file into the program's temporary
+// directory and the program is started on the two files.
+
+#include "ExternalPrograms.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "ShellWindow.h"
+#include "TabTable.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// The row-number column is no part of a comparison: two documents never
+// agree on row numbers. Each tab gets its own setting back, whatever
+// happened.
+class RowNumbersOff
+{
+public:
+    explicit RowNumbersOff(TabTable& tab) : Tab(tab), Saved(tab.Prefs.ExportRowNumbColumn)
+    {
+        tab.Prefs.ExportRowNumbColumn = false;
+    }
+    ~RowNumbersOff() { Tab.Prefs.ExportRowNumbColumn = Saved; }
+    RowNumbersOff(const RowNumbersOff&) = delete;
+    RowNumbersOff& operator=(const RowNumbersOff&) = delete;
+
+private:
+    TabTable& Tab;
+    bool Saved;
+};
+
+// The temporary directory, ending in "/", made when missing: a real
+// directory of this user (not a link), readable by nobody else. Empty when
+// it cannot be had.
+QString temporaryDirectory()
+{
+    QString directory = PrefGlobal::TempFileDirectory;
+    if (directory.isEmpty()) return QString();
+    if (!directory.endsWith('/')) directory += '/';
+    const QByteArray path = QFile::encodeName(directory);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return QString();
+    struct stat info = {};
+    if (lstat(path.left(path.size() - 1).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != getuid())
+        return QString();
+    return directory;
+}
+
+QString baseName(const TabTable& tab)
+{
+    return QFileInfo(QString::fromUtf8(tab.Table->Title())).baseName();
+}
+
+void startCompareProgram(const QString& first, const QString& second)
+{
+    if (PrefGlobal::CompareProgramm.isEmpty() ||
+        !ExternalPrograms::Current().StartDetached(PrefGlobal::CompareProgramm, {first, second}))
+        PrefGlobal::CompareProgrammNotStartedUserMessage();
+}
+
+// Reported like any file the program cannot create.
+void reportNoDirectory()
+{
+    ShellMessages::Report(QStringLiteral("Can't create file: ") + PrefGlobal::TempFileDirectory);
+}
+} // namespace
+
+TabTable* TabTable::TableTabOf(TearOffTabDock* dock)
+{
+    if (auto* table = qobject_cast<TabTable*>(dock)) return table;
+    if (auto* tab = qobject_cast<TabBase*>(dock)) return tab->SourceTab;
+    return nullptr;
+}
+
+bool TabTable::ChooseComparedTabs(TabTable*& a, TabTable*& b)
+{
+    const TearOffMain* main = TearOffMain::Me;
+    if (!main || main->SelectedTabList.isEmpty()) return false;
+    a = TableTabOf(main->SelectedTabList.at(0).Dock);
+    if (!a) return false;
+    if (main->SelectedTabList.size() == 2)
+    {
+        b = TableTabOf(main->SelectedTabList.at(1).Dock);
+        if (!b) b = this;
+    }
+    else if (a == this)
+    {
+        b = TableTabOf(ShellWindow::Current().GetCurrentDockAsTabBase());
+        if (!b) b = this;
+    }
+    else
+    {
+        b = this;
+    }
+    return true;
+}
+
+bool TabTable::ComesFirst(const TabTable& a, const TabTable& b)
+{
+    const int ax = a.mapToGlobal(a.pos()).x();
+    const int bx = b.mapToGlobal(b.pos()).x();
+    if (ax != bx) return ax < bx;
+    return a.TabWidget && b.TabWidget &&
+           a.TabWidget->indexOf(const_cast<TabTable*>(&a)) < b.TabWidget->indexOf(const_cast<TabTable*>(&b));
+}
+
+// Two documents with one base name get "(2)" on the second file, so that a
+// document is never compared with a file it shares with the other.
+void TabTable::CompareTabs()
+{
+    TabTable* a = nullptr;
+    TabTable* b = nullptr;
+    if (!ChooseComparedTabs(a, b)) return;
+    const QString directory = temporaryDirectory();
+    if (directory.isEmpty())
+    {
+        reportNoDirectory();
+        return;
+    }
+    const QString first = directory + baseName(*a) + ".txt";
+    QString second = directory + baseName(*b) + ".txt";
+    if (second == first) second = directory + baseName(*b) + "(2).txt";
+    {
+        RowNumbersOff offA(*a);
+        RowNumbersOff offB(*b);
+        if (!a->WriteTxtFile(first, false)) return;
+        if (!b->WriteTxtFile(second, false)) return;
+    }
+    if (ComesFirst(*a, *b))
+        startCompareProgram(first, second);
+    else
+        startCompareProgram(second, first);
+}
+
+// The first range (all but the last, when the list holds more) against the
+// second; the list is left holding the second.
+void TabTable::CompareTwoRanges()
+{
+    if (SelectedRangesList.size() < 2) return;
+    const RangeFromTo second = SelectedRangesList.at(1);
+    SelectedRangesList.pop_back();
+    const QString directory = temporaryDirectory();
+    if (directory.isEmpty())
+    {
+        reportNoDirectory();
+        return;
+    }
+    const QString pattern = directory + baseName(*this) + "-range#%1.txt";
+    const QString firstFile = pattern.arg(SelectedRangesList.front().outlineRow);
+    const QString secondFile = pattern.arg(second.outlineRow);
+    {
+        RowNumbersOff off(*this);
+        if (!WriteTxtFile(firstFile, true)) return;
+        SelectedRangesList.assign(1, second);
+        if (!WriteTxtFile(secondFile, true)) return;
+    }
+    startCompareProgram(firstFile, secondFile);
+}

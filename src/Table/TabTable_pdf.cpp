@@ -1,0 +1,358 @@
+// "Export to PDF": the rows in view as an A3 landscape document, painted
+// like the table (row numbers, markers, colours, nesting, highlight bands)
+// at fixed geometry in the PDF writer's own units, 55 rows per page under a
+// title line.
+
+#include "DragHeaderView.h"
+#include "SearchHighliteCalc.h"
+#include "ShellServices.h"
+#include "TabTable.h"
+#include "TabTableDelegate.h"
+#include "TabTableModel.h"
+#include "TabTableView.h"
+#include "TableGuard.h"
+#include "TqTable.h"
+#include "UserDialogs.h"
+#include "VtlGlobals.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// The layout, in units of the writer's default resolution.
+constexpr int RowsPerPage = 55;
+constexpr int RowPitch = 250;
+constexpr double BandAbove = 177.5;
+constexpr int TextAbove = 150;
+constexpr int IconAbove = 175;
+constexpr int IconSide = 150;
+constexpr int UnitsPerPixel = 11;
+constexpr int ColumnGap = 30;
+constexpr int RightEdge = 19400;
+constexpr int MarkerBlock = 352;
+constexpr int MarkerSlot = 10;
+constexpr int TypeSlot = 186;
+constexpr int RowsPerStep = 100;
+
+struct Column
+{
+    int Field;
+    int Width; // in units
+    Qt::Alignment Align;
+    QString Title;
+};
+
+QPixmap inverted(const QPixmap& source)
+{
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    image.invertPixels(QImage::InvertRgb);
+    return QPixmap::fromImage(image);
+}
+
+QPixmap picture(const QPixmap* source)
+{
+    return source ? *source : QPixmap();
+}
+
+// Every picture the export draws, made once: a picture made per row is
+// embedded per row and makes the file many times larger.
+struct Pictures
+{
+    QPixmap Types[7];
+    QPixmap Functions[4];
+    QPixmap Error;
+    QPixmap Bookmark;
+    QPixmap ErrorAndBookmark;
+
+    explicit Pictures(TabTable& tab)
+    {
+        for (int i = 0; i < 7; ++i)
+            Types[i] = picture(VtlGlobals::TypeIconArray[i]);
+        for (int i = 0; i < 4; ++i)
+            Functions[i] = picture(VtlGlobals::FuncIconArray[i]);
+        const QPixmap error = picture(VtlGlobals::ErrorIconArray[0]);
+        const QPixmap& marker = tab.BookmarkMarker();
+        Error = error.isNull() ? error : inverted(error);
+        Bookmark = marker.isNull() ? marker : inverted(marker);
+        ErrorAndBookmark = QPixmap(error.isNull() ? QSize(16, 16) : error.size());
+        ErrorAndBookmark.fill(Qt::transparent);
+        QPainter combine(&ErrorAndBookmark);
+        if (!error.isNull()) combine.drawPixmap(0, 0, error);
+        if (!marker.isNull()) combine.drawPixmap(ErrorAndBookmark.rect(), marker);
+    }
+};
+
+class PdfExport
+{
+public:
+    PdfExport(TabTable& tab, QPdfWriter& writer)
+        : Tab(&tab), Table(*tab.Table), Writer(writer), Highlight(&tab)
+    {
+        Table.AddRef();
+    }
+    ~PdfExport() { Table.Release(); }
+    PdfExport(const PdfExport&) = delete;
+    PdfExport& operator=(const PdfExport&) = delete;
+
+    // False when the painter could not start. Rows tells how many rows
+    // were painted, Complete whether that is all of them (not cancelled,
+    // nothing changed under the export).
+    bool Run();
+    // Ends the painter: the document is complete on the device.
+    bool End() { return !Painter.isActive() || Painter.end(); }
+    int Rows = 0;
+    bool Complete = false;
+
+private:
+    void Prepare();
+    void PaintTitle();
+    void PaintRow(int row, int y);
+    void PaintMarkers(const TqdRecord& record, int x, int iconTop);
+    int PaintTextCell(const TqdRecord& record, int x, int w, int bandTop, int textTop, Qt::Alignment align);
+    // Whether the export may go on after the event loop ran: the tab still
+    // there and its rows as they were.
+    bool Unchanged() const;
+
+    QPointer<TabTable> Tab;
+    TqTable& Table;
+    QPdfWriter& Writer;
+    QPainter Painter;
+    SearchHighliteCalc Highlight;
+    std::unique_ptr<Pictures> Images;
+    std::vector<Column> Columns;
+    int NumberWidth = 0; // in units
+    bool Colorize = false;
+    bool Indent = false;
+    // Five blanks of the export font in screen pixels: the arrow's and the
+    // text's offsets scale it into units (measured on the writer, in units
+    // already, they would push deep rows off the page).
+    double BlanksWidth = 0;
+    uint64_t Reshapes = 0;
+    int ViewRows = 0;
+};
+
+void PdfExport::Prepare()
+{
+    TabTable& tab = *Tab;
+    const QFont font = tab.View->horizontalHeader()->font();
+    ViewRows = tab.ViewRows();
+    Reshapes = Table.Reshapes;
+    Colorize = tab.Prefs.Colorize;
+    Indent = tab.Prefs.IndentText;
+    if (tab.Prefs.ExportRowNumbColumn)
+    {
+        const int digits = static_cast<int>(QString::number(ViewRows).size());
+        NumberWidth = QFontMetrics(font).averageCharWidth() * std::max(5, digits) * UnitsPerPixel;
+    }
+    const int count = tab.Model->columnCount();
+    Columns.reserve(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c)
+    {
+        const int field = tab.Model->FieldOfColumn(c);
+        const bool text = field >= 0 && field < FIELD_Nums && fieldsParams[field].Kind == 0 && field < 25;
+        Columns.push_back({field, tab.View->columnWidth(c) * UnitsPerPixel,
+                           (text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
+                           tab.Model->headerData(c, Qt::Horizontal).toString()});
+    }
+    Images = std::make_unique<Pictures>(tab);
+    Painter.setFont(font);
+    Painter.setPen(Qt::black);
+    BlanksWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("     "));
+}
+
+bool PdfExport::Unchanged() const
+{
+    return Tab && Table.Reshapes == Reshapes && Tab->ViewRows() == ViewRows;
+}
+
+void PdfExport::PaintTitle()
+{
+    int x = (NumberWidth / UnitsPerPixel + 36) * UnitsPerPixel;
+    for (const Column& column : Columns)
+    {
+        Painter.drawText(QPoint(x, 0), column.Title);
+        x += column.Width + ColumnGap;
+    }
+}
+
+void PdfExport::PaintMarkers(const TqdRecord& record, int x, int iconTop)
+{
+    const QPixmap* marker = nullptr;
+    if (record.Bkmark && record.Error != 0)
+        marker = &Images->ErrorAndBookmark;
+    else if (record.Bkmark)
+        marker = &Images->Bookmark;
+    else if (record.Error != 0)
+        marker = &Images->Error;
+    if (marker && !marker->isNull())
+        Painter.drawPixmap(QRect(x + MarkerSlot, iconTop, IconSide, IconSide), *marker);
+    const QPixmap& type = Images->Types[DragHeaderView::TypeIconIndex(record.Flags, record.Level)];
+    if (!type.isNull()) Painter.drawPixmap(QRect(x + TypeSlot, iconTop, IconSide, IconSide), type);
+}
+
+// TEXT with its nesting: blanks before it and, on a function entry or
+// leave, the arrow in the indent; the text moves with the arrow.
+int PdfExport::PaintTextCell(const TqdRecord& record, int x, int w, int bandTop, int textTop,
+                             Qt::Alignment align)
+{
+    QString text = QString::fromUtf8(record.DisplayString(FIELD_TEXT));
+    const int nest = record.Nest;
+    int left = x;
+    if (nest >= 1 && Indent)
+    {
+        text.prepend(QString(5 * nest, QLatin1Char(' ')));
+        const bool entry = record.IsFuncEnter();
+        const bool leave = record.IsFuncLeave();
+        if (entry || leave)
+        {
+            const double d = BlanksWidth * (nest - 1);
+            const int icon = TabTableDelegate::FuncIconIndex(entry, leave, nest);
+            if (icon >= 0 && !Images->Functions[icon].isNull())
+                Painter.drawPixmap(QRect(x + 30 + static_cast<int>(20 * d), textTop, IconSide, IconSide),
+                                   Images->Functions[icon]);
+            left = x + static_cast<int>(7 * d);
+        }
+    }
+    Highlight.CalculateSeacrhExp(text, &Painter, FIELD_TEXT, QRect(QPoint(left, bandTop), QSize(w, RowPitch)),
+                                 static_cast<int>(align));
+    Painter.drawText(QRect(QPoint(left, textTop), QSize(w, RowPitch)), static_cast<int>(align), text);
+    return left;
+}
+
+void PdfExport::PaintRow(int row, int y)
+{
+    const TqdRecord& record = Table[row];
+    Highlight.PrepareArrayFromRec(record, 0);
+    const int bandTop = static_cast<int>(y - BandAbove);
+    const int textTop = y - TextAbove;
+    const int iconTop = y - IconAbove;
+    const QColor group = Colorize ? Tab->GroupColor(record) : QColor();
+    const QColor range = record.Range ? QColor::fromRgb(record.Range->Kind) : QColor();
+    int x = 0;
+    const int last = static_cast<int>(Columns.size()) - 1;
+    for (int c = 0; c <= last; ++c)
+    {
+        const Column& column = Columns[static_cast<size_t>(c)];
+        if (c == 0)
+        {
+            if (Colorize)
+                Painter.fillRect(
+                    QRect(QPoint(0, bandTop), QPoint(NumberWidth + 35 * UnitsPerPixel - 1, bandTop + 249)),
+                    group);
+            if (NumberWidth > 0)
+                Painter.drawText(QRect(QPoint(0, bandTop), QPoint(NumberWidth - 1, bandTop + 249)),
+                                 Qt::AlignRight | Qt::AlignTop, QString::number(row + 1));
+            x = NumberWidth;
+            PaintMarkers(record, x, iconTop);
+            x += MarkerBlock;
+        }
+        const int w = c == last ? RightEdge - x : column.Width;
+        const QRect band(QPoint(x, bandTop), QPoint(x + w + ColumnGap - 1, bandTop + 249));
+        if (range.isValid())
+            Painter.fillRect(band, range);
+        else if (Colorize)
+            Painter.fillRect(band, group);
+        if (column.Field == FIELD_TEXT)
+        {
+            PaintTextCell(record, x, w, bandTop, textTop, column.Align);
+        }
+        else if (column.Field >= 0 && column.Field < FIELD_Nums)
+        {
+            const QString text = QString::fromUtf8(record.DisplayString(column.Field));
+            Highlight.CalculateSeacrhExp(text, &Painter, column.Field,
+                                         QRect(QPoint(x, bandTop), QSize(w, RowPitch)),
+                                         static_cast<int>(column.Align));
+            Painter.drawText(QRect(QPoint(x, textTop), QSize(w, RowPitch)), static_cast<int>(column.Align),
+                             text);
+        }
+        x += column.Width + ColumnGap;
+    }
+}
+
+bool PdfExport::Run()
+{
+    if (!Painter.begin(&Writer)) return false;
+    Prepare();
+    const int steps = std::max(0, (ViewRows - 1) / RowsPerStep);
+    std::unique_ptr<UserProgress> progress = UserDialogs::Current().OpenProgress(
+        Tab, QStringLiteral("Exporting to PDF..."), QStringLiteral("Abort export"), 0, steps);
+    int line = RowsPerPage; // a title before the first row, no new page
+    int y = RowPitch;
+    int shown = 0;
+    for (int row = 0; row < ViewRows; ++row)
+    {
+        if (line >= RowsPerPage)
+        {
+            if (row > 0) Writer.newPage();
+            PaintTitle();
+            line = 0;
+            y = RowPitch;
+        }
+        const int value = row / RowsPerStep;
+        if (value != shown)
+        {
+            shown = value;
+            if (progress->SetValue(value) || !Unchanged()) break;
+        }
+        PaintRow(row, y);
+        Rows = row + 1;
+        y += RowPitch;
+        ++line;
+    }
+    Complete = Rows == ViewRows;
+    return true;
+}
+
+// The device is committed only when the painter ended on it; a commit that
+// fails leaves the previous file, and is reported like any file that cannot
+// be created. The writer's own end says nothing of failed writes: only the
+// commit does.
+void reportNotCreated(const QString& name)
+{
+    const QString message = QStringLiteral("Can't create file: ") + name;
+    ShellServices::PrintToSystemLog(message);
+    ShellServices::Information(message, true);
+}
+
+bool finish(QSaveFile& file, PdfExport& run)
+{
+    if (run.End() && file.commit()) return true;
+    reportNotCreated(file.fileName());
+    return false;
+}
+} // namespace
+
+void TabTable::SavePdfFile()
+{
+    std::unique_ptr<QSaveFile> file(
+        VtlGlobals::OpenFileForSave(QString(), QStringLiteral("Choose PDF file to save"),
+                                    QStringLiteral("PDF Files *.pdf"), QStringLiteral("pdf"), QString()));
+    if (!file) return;
+    QPdfWriter writer(file.get());
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageSize(QPageSize(QPageSize::A3));
+    PdfExport run(*this, writer);
+    bool started = false;
+    const bool finished = TableGuard(*this, "Export to PDF", [&] { started = run.Run(); });
+    if (!finished) return; // the previous file stays
+    if (!started)
+    {
+        reportNotCreated(file->fileName());
+        return;
+    }
+    if (!finish(*file, run)) return;
+    if (!run.Complete) return; // cancelled: the pages done, without a word
+    const QString done =
+        QStringLiteral("File \"%1\" with %2 records created").arg(file->fileName()).arg(run.Rows);
+    ShellServices::PrintToSystemLog(done);
+    ShellServices::PrintToStatusBar(done, false);
+    UserDialogs::Current().OpenWithDesktop(file->fileName());
+}

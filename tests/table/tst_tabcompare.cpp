@@ -1,0 +1,205 @@
+// Comparing two documents or two ranges: the files written into the
+// temporary directory, the order of the compare program's arguments, the
+// row-number column while writing, the reports of a program that did not
+// start, and one real start.
+#include "ExternalPrograms.h"
+#include "TabDockFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDevice>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace tabsave;
+
+namespace
+{
+// Keeps every start and answers as told.
+class StartRecorder : public ExternalPrograms
+{
+public:
+    StartRecorder() { ExternalPrograms::Install(this); }
+    ~StartRecorder() override { ExternalPrograms::Install(nullptr); }
+    bool StartDetached(const QString& program, const QStringList& arguments) override
+    {
+        Starts << QStringList{program} + arguments;
+        return Started;
+    }
+    QList<QStringList> Starts;
+    bool Started = true;
+};
+
+struct CompareFixture : DockFixture
+{
+    StartRecorder Programs;
+    QString SavedDirectory = PrefGlobal::TempFileDirectory;
+    QString SavedProgram = PrefGlobal::CompareProgramm;
+    QString Temp = Path("cmp") + "/";
+    CompareFixture()
+    {
+        PrefGlobal::TempFileDirectory = Temp;
+        PrefGlobal::CompareProgramm = QStringLiteral("/opt/my diff/bin/meld");
+    }
+    ~CompareFixture()
+    {
+        PrefGlobal::TempFileDirectory = SavedDirectory;
+        PrefGlobal::CompareProgramm = SavedProgram;
+    }
+    void Select(std::initializer_list<TearOffTabDock*> docks)
+    {
+        Host->SelectedTabList.clear();
+        for (TearOffTabDock* dock : docks)
+            Host->SelectedTabList.append({dock, QRect(), nullptr});
+    }
+    QStringList LastArguments() const
+    {
+        return Programs.Starts.isEmpty() ? QStringList() : Programs.Starts.last().mid(1);
+    }
+};
+} // namespace
+
+TEST(TabCompare, FileNamesAndArgumentOrder)
+{
+    {
+        SCOPED_TRACE("side by side, the right one selected first");
+        CompareFixture f;
+        TabTable* left = f.Place("run1.tql");
+        TabTable* right = f.Place("run2.tql", left);
+        right->DockHorizontally();
+        flushEvents();
+        ASSERT_LT(left->mapToGlobal(left->pos()).x(), right->mapToGlobal(right->pos()).x());
+        f.Select({right, left});
+        right->CompareTabs();
+        EXPECT_EQ(QStringList({f.Temp + "run1.txt", f.Temp + "run2.txt"}), f.LastArguments());
+        EXPECT_EQ(QStringLiteral("/opt/my diff/bin/meld"), f.Programs.Starts.last().first());
+        struct stat info = {};
+        ASSERT_EQ(0, stat(QFile::encodeName(f.Temp).constData(), &info));
+        EXPECT_EQ(0700u, info.st_mode & 0777u) << "the temporary directory is made private";
+    }
+    {
+        SCOPED_TRACE("one tab widget: the lower index first");
+        CompareFixture f;
+        TabTable* first = f.Place("alpha.tql");
+        TabTable* second = f.Place("beta.tql", first);
+        f.Select({second, first});
+        first->CompareTabs();
+        EXPECT_EQ(QStringList({f.Temp + "alpha.txt", f.Temp + "beta.txt"}), f.LastArguments());
+    }
+    {
+        SCOPED_TRACE("the same base name, a graph tab for its table tab");
+        CompareFixture f;
+        TabTable* one = f.Place("log.tql");
+        TabTable* other = f.Place("log.txt", one);
+        TabBase graph(other, nullptr);
+        graph.SourceTab = other;
+        f.Select({one, &graph});
+        one->CompareTabs();
+        EXPECT_EQ(QStringList({f.Temp + "log.txt", f.Temp + "log(2).txt"}), f.LastArguments());
+        graph.SourceTab = nullptr;
+    }
+    {
+        SCOPED_TRACE("ranges 0 and 3");
+        CompareFixture f;
+        TabTable* tab = f.Place("log.tql");
+        tab->SelectedRangesList = {{0, 0, 0, 0}, {2, 2, 3, 0}};
+        tab->CompareTwoRanges();
+        EXPECT_EQ(QStringList({f.Temp + "log-range#0.txt", f.Temp + "log-range#3.txt"}), f.LastArguments());
+        ASSERT_EQ(1u, tab->SelectedRangesList.size());
+        EXPECT_EQ(3, tab->SelectedRangesList[0].outlineRow);
+        tab->SelectedRangesList = {{0, 0, 0, 0}};
+        tab->CompareTwoRanges();
+        EXPECT_EQ(1, f.Programs.Starts.size()) << "fewer than two ranges compare nothing";
+    }
+}
+
+// The files carry no row numbers; each tab's setting is back afterwards,
+// also when a write failed (then nothing is started).
+TEST(TabCompare, RowNumbersAreOffWhileWritingAndBackAfterwards)
+{
+    CompareFixture f;
+    TabTable* a = f.Place("a.tql");
+    TabTable* b = f.Place("b.tql", a);
+    a->Prefs.ExportRowNumbColumn = true;
+    b->Prefs.ExportRowNumbColumn = true;
+    f.Select({a, b});
+    a->CompareTabs();
+    EXPECT_TRUE(a->Prefs.ExportRowNumbColumn);
+    EXPECT_TRUE(b->Prefs.ExportRowNumbColumn);
+    const QByteArray written = readAll(f.Temp + "a.txt");
+    EXPECT_EQ(3, written.count('\n'));
+    EXPECT_FALSE(written.startsWith("1 ")) << written.constData();
+    EXPECT_EQ(1, f.Programs.Starts.size());
+
+    ASSERT_TRUE(QFile::remove(f.Temp + "b.txt"));
+    ASSERT_TRUE(QDir().mkpath(f.Temp + "b.txt")); // a directory stands where the file goes
+    f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    a->CompareTabs();
+    EXPECT_TRUE(a->Prefs.ExportRowNumbColumn);
+    EXPECT_TRUE(b->Prefs.ExportRowNumbColumn);
+    EXPECT_EQ(1, f.Programs.Starts.size());
+    EXPECT_TRUE(f.Shell.Answers.isEmpty());
+}
+
+TEST(TabCompare, AProgramThatDidNotStartIsReported)
+{
+    struct Case
+    {
+        const char* Program;
+        bool Started;
+        QString Report; // empty: none
+    } cases[] = {
+        {"", true, QStringLiteral("External diff program is not set")},
+        {"/no/such dir/diff", false, QStringLiteral("Diff execution error:\n/no/such dir/diff")},
+        {"/usr/bin/diff", true, QString()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Program);
+        CompareFixture f;
+        PrefGlobal::CompareProgramm = QString::fromUtf8(c.Program);
+        f.Programs.Started = c.Started;
+        TabTable* tab = f.Place("log.tql");
+        tab->SelectedRangesList = {{0, 0, 0, 0}, {1, 2, 1, 0}};
+        if (!c.Report.isEmpty()) f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+        tab->CompareTwoRanges();
+        EXPECT_TRUE(QFile::exists(f.Temp + "log-range#1.txt")) << "both files come first";
+        const QStringList reports = f.Shell.SystemLog.filter(QStringLiteral("iff"));
+        EXPECT_EQ(c.Report.isEmpty() ? QStringList() : QStringList{c.Report}, reports);
+    }
+}
+
+// A real compare program: a script that copies its two arguments and the
+// first line of each file into a result file.
+TEST(TabCompare, StartsTheRealProgramDetached)
+{
+    ExternalPrograms::Install(nullptr);
+    CompareFixture f;
+    ExternalPrograms::Install(nullptr);
+    const QString script = f.Path("compare.sh");
+    const QString result = f.Path("result.txt");
+    writeAll(script,
+             QStringLiteral("#!/bin/sh\n{ echo \"$1\"; echo \"$2\"; head -n 1 \"$1\"; head -n 1 \"$2\"; } "
+                            "> \"%1.part\" && mv \"%1.part\" \"%1\"\n")
+                 .arg(result)
+                 .toUtf8());
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    PrefGlobal::CompareProgramm = script;
+    TabTable* tab = f.Place("log.tql");
+    tab->SelectedRangesList = {{0, 0, 0, 0}, {2, 2, 3, 0}};
+    tab->CompareTwoRanges();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(result) && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    const QList<QByteArray> lines = readAll(result).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(QFile::encodeName(f.Temp + "log-range#0.txt"), lines[0]);
+    EXPECT_EQ(QFile::encodeName(f.Temp + "log-range#3.txt"), lines[1]);
+    EXPECT_EQ(readAll(f.Temp + "log-range#0.txt").split('\n').first(), lines[2]);
+    EXPECT_EQ(readAll(f.Temp + "log-range#3.txt").split('\n').first(), lines[3]);
+    EXPECT_TRUE(f.Shell.SystemLog.filter(QStringLiteral("iff")).isEmpty());
+}

@@ -1,0 +1,306 @@
+// Saving a document as a list file: metadata only or whole, Save As and the
+// name it gives, partial documents, failed writes that keep everything as it
+// was; closing a tab and the close questions when a save does not happen;
+// the dock moves.
+#include "FileTql.h"
+#include "PrefData.h"
+#include "ScriptedShell.h"
+#include "TabTable.h"
+#include "TearOffMain.h"
+#include "TearOffSecondary.h"
+#include "TearOffTabBar.h"
+#include "TqLoad.h"
+#include "TqTable.h"
+#include "TabDockFixture.h"
+#include "file_size_limit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tabsave;
+
+namespace
+{
+struct Reloaded
+{
+    int Code = -1;
+    int Rows = 0;
+    int Bookmarks = 0;
+    QByteArray PinnedPhrase;
+};
+
+Reloaded reload(const QString& path)
+{
+    Reloaded out;
+    const QByteArray name = QFile::encodeName(path);
+    FileTql reader(name.constData());
+    out.Code = reader.Open();
+    if (out.Code != 0) return out;
+    TqTable table(name.constData(), nullptr, prefTqTable);
+    TqLoadRecords(table, reader, reader.GetSize(), TqLoadOptions(), nullptr);
+    reader.ReadMetadata(table);
+    out.Rows = table.Size;
+    out.Bookmarks = table.Bkmarks.Length();
+    if (const char* phrase = reader.Ini().GetStr("Pinned0", "phrase")) out.PinnedPhrase = phrase;
+    return out;
+}
+
+} // namespace
+
+// Marks alone rewrite the metadata after a byte copy of the records (a
+// mark put into the record section on disk survives); changed records, or
+// a file that is gone or is no list file of this table, are written whole.
+TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
+{
+    SaveFixture f;
+    const QString path = f.Path("a.tql");
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(5, path), -1);
+    ASSERT_TRUE(tab->SaveAsTqlFile(path, true));
+    const auto [offset, size] = tableSection(readAll(path));
+    ASSERT_GT(offset, 0);
+    ASSERT_GT(size, 0);
+    const int probe = offset + size / 2;
+    QByteArray marked = readAll(path);
+    marked[probe] = static_cast<char>(marked[probe] ^ 0x5a);
+    writeAll(path, marked);
+
+    tab->Table->BookmarkSet(1, true);
+    pinPhrase(*tab, "needle", Qt::red);
+    tab->CheckWasEditForAsterisk();
+    EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
+    tab->Save();
+    EXPECT_EQ(marked[probe], readAll(path)[probe]) << "the records were copied, not rewritten";
+    Reloaded back = reload(path);
+    EXPECT_EQ(0, back.Code);
+    EXPECT_EQ(1, back.Bookmarks);
+    EXPECT_EQ(QByteArray("needle"), back.PinnedPhrase);
+    EXPECT_EQ(QStringLiteral("doc"), tab->windowTitle());
+    EXPECT_TRUE(f.Shell.SystemLog.contains(QStringLiteral("Document %1 saved").arg(path)));
+    EXPECT_TRUE(f.Shell.StatusBar.contains(QStringLiteral("Saving document %1 ...").arg(path)));
+
+    tab->Table->DelRecord(0);
+    tab->Save();
+    EXPECT_EQ(4, reload(path).Rows);
+    EXPECT_NE(marked.mid(offset, 64), readAll(path).mid(offset, 64));
+
+    QFile::remove(path);
+    tab->Table->BookmarkSet(2, true);
+    tab->Save();
+    EXPECT_EQ(4, reload(path).Rows) << "a file deleted on disk is written whole";
+
+    writeAll(path, "not a list file");
+    tab->Table->BookmarkSet(3, true);
+    f.Shell.SystemLog.clear();
+    tab->Save();
+    EXPECT_EQ(QStringList({QStringLiteral("File '%1' update failure, will be recreated!").arg(path),
+                           QStringLiteral("Document %1 saved").arg(path)}),
+              f.Shell.SystemLog);
+    EXPECT_EQ(4, reload(path).Rows);
+    EXPECT_FALSE(tab->IsDocumentChanged() && tab->Table->Changed);
+}
+
+// After Save As the document is the new file: its path, title and tab text;
+// a list-file document's next Save writes that file, an imported one asks
+// again.
+TEST(TabSave, SaveAsMakesTheChosenFileTheDocuments)
+{
+    for (const int kind : {-1, -2})
+    {
+        SCOPED_TRACE(kind);
+        SaveFixture f;
+        const QString a = f.Path("a.tql");
+        const QString b = f.Path("b w#%é.tql");
+        writeAll(a, "the old file");
+        std::unique_ptr<TabTable> tab = tabOver(tableOf(3, a), kind);
+        f.Shell.Answers << ScriptedAnswer::File(f.Path("b w#%é"));
+        tab->SaveAs();
+        EXPECT_EQ(QStringLiteral("b w#%é"), tab->windowTitle());
+        EXPECT_EQ(b, QFile::decodeName(tab->Table->Path()));
+        EXPECT_STREQ("b w#%é", tab->Table->Title());
+        EXPECT_EQ(3, reload(b).Rows);
+
+        tab->Table->DelRecord(0);
+        if (kind == -2) f.Shell.Answers << ScriptedAnswer::File(QString());
+        tab->Save();
+        EXPECT_EQ(kind == -1 ? 2 : 3, reload(b).Rows);
+        EXPECT_EQ(QByteArray("the old file"), readAll(a));
+        EXPECT_EQ(kind == -1 ? 1 : 2, f.Shell.Shown.size());
+        EXPECT_TRUE(f.Shell.Answers.isEmpty());
+    }
+}
+
+// A partial document never goes over its source: Save asks for a name,
+// a cancel changes nothing, a written file clears the mark.
+TEST(TabSave, APartialDocumentSavesOnlyUnderANewName)
+{
+    SaveFixture f;
+    const QString a = f.Path("a.tql");
+    writeAll(a, "the whole source");
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, a), -1);
+    tab->Table->SetPartial(true);
+    tab->Table->BookmarkSet(0, true);
+    tab->CheckWasEditForAsterisk();
+    f.Shell.Answers << ScriptedAnswer::File(QString());
+    EXPECT_FALSE(tab->SaveDocument());
+    EXPECT_EQ(QByteArray("the whole source"), readAll(a));
+    EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
+    EXPECT_TRUE(tab->Table->IsPartial());
+
+    f.Shell.Answers << ScriptedAnswer::File(f.Path("part.tql"));
+    EXPECT_TRUE(tab->SaveDocument());
+    EXPECT_EQ(QByteArray("the whole source"), readAll(a));
+    EXPECT_EQ(3, reload(f.Path("part.tql")).Rows);
+    EXPECT_FALSE(tab->Table->IsPartial());
+    EXPECT_EQ(QStringLiteral("part"), tab->windowTitle());
+}
+
+// A write that fails keeps the old file, the changed state, the asterisk,
+// the name and the path; it is never reported as saved.
+TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
+{
+    struct Case
+    {
+        const char* Name;
+        bool SaveAs;
+        bool Limit;
+    } cases[] = {
+        {"file size limit on Save", false, true},
+        {"file size limit on Save As", true, true},
+        {"parent is a file", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        SaveFixture f;
+        const QString a = f.Path("a.tql");
+        std::unique_ptr<TabTable> tab = tabOver(tableOf(2000, a), -1);
+        ASSERT_TRUE(tab->SaveAsTqlFile(a, true));
+        const QByteArray before = readAll(a);
+        tab->Table->DelRecord(0);
+        tab->CheckWasEditForAsterisk();
+        writeAll(f.Path("file"), "x");
+        const QString target = c.Limit ? f.Path("b.tql") : f.Path("file/b.tql");
+        f.Shell.SystemLog.clear();
+        bool saved = true;
+        {
+            std::unique_ptr<vtltest::FileSizeLimit> limit;
+            if (c.Limit)
+            {
+                limit = std::make_unique<vtltest::FileSizeLimit>(4096);
+                ASSERT_TRUE(limit->Holds());
+            }
+            if (c.SaveAs) f.Shell.Answers << ScriptedAnswer::File(target);
+            f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+            saved = c.SaveAs ? tab->SaveDocumentAs() : tab->SaveDocument();
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(QStringLiteral("W:File %1 not saved").arg(c.SaveAs ? target : a), f.Shell.Boxes.last());
+        EXPECT_EQ(before, readAll(a));
+        EXPECT_FALSE(QFile::exists(target) && c.SaveAs);
+        EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
+        EXPECT_TRUE(tab->Table->Changed);
+        EXPECT_EQ(a, QFile::decodeName(tab->Table->Path()));
+        EXPECT_TRUE(f.Shell.SystemLog.filter(QStringLiteral("saved")).isEmpty());
+    }
+}
+
+TEST(TabSave, CloseClosesThisTabNotTheCurrentOne)
+{
+    DockFixture f;
+    TabTable* first = f.Place("first.tq");
+    QPointer<TabTable> second = f.Place("second.tq", first);
+    first->TabWidget->setCurrentWidget(first);
+    second->Close();
+    flushEvents();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(f.Host->TabDockList.contains(first));
+}
+
+// Yes to "Close confirmation" whose save does not happen (the name dialog
+// cancelled, then the write failing) keeps the tab and its document, for
+// one tab and for the program's exit alike; a written save closes it.
+TEST(TabSave, AYesWhoseSaveDidNotHappenKeepsTheTab)
+{
+    DockFixture f;
+    TabTable* plain = f.Place("plain.tq");
+    QPointer<TabTable> doc = f.Place("doc.tq", plain);
+    doc->Table->BookmarkSet(1, true);
+    const QString blocked = f.Path("file/x.tql");
+    writeAll(f.Path("file"), "x");
+    for (const bool exit : {false, true})
+    {
+        SCOPED_TRACE(exit ? "exit" : "one tab");
+        f.Shell.Answers << ScriptedAnswer(QMessageBox::Yes, BoxKind::Question)
+                        << ScriptedAnswer::File(QString());
+        f.Shell.Answers << ScriptedAnswer(QMessageBox::Yes, BoxKind::Question)
+                        << ScriptedAnswer::File(blocked) << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            if (exit)
+            {
+                QCloseEvent event;
+                QApplication::sendEvent(f.Host.get(), &event);
+                EXPECT_FALSE(event.isAccepted());
+            }
+            else
+            {
+                doc->Close();
+            }
+            flushEvents();
+            ASSERT_FALSE(doc.isNull());
+            EXPECT_TRUE(doc->IsDocumentChanged());
+            EXPECT_EQ(1, doc->Table->Bkmarks.Length());
+        }
+        EXPECT_TRUE(f.Shell.Answers.isEmpty());
+        EXPECT_EQ(0, f.Host->ClosedAll);
+    }
+    f.Shell.Answers << ScriptedAnswer(QMessageBox::Yes, BoxKind::Question)
+                    << ScriptedAnswer::File(f.Path("kept.tql"));
+    doc->Close();
+    flushEvents();
+    EXPECT_TRUE(doc.isNull());
+    EXPECT_EQ(3, reload(f.Path("kept.tql")).Rows);
+}
+
+// Where a tab ends up after each move, by the window it is in and the tabs
+// of its tab widget.
+TEST(TabSave, DockMovesPlaceTheTab)
+{
+    DockFixture f;
+    TabTable* a = f.Place("a.tq");
+    TabTable* b = f.Place("b.tq", a);
+    ASSERT_EQ(a->TabWidget, b->TabWidget);
+
+    b->DockHorizontally();
+    flushEvents();
+    EXPECT_NE(a->TabWidget, b->TabWidget) << "split beside its neighbour";
+    EXPECT_EQ(f.Host.get(), b->GetTearOffWindow(nullptr));
+
+    b->DockVertically();
+    flushEvents();
+    EXPECT_EQ(1, b->TabWidget->count()) << "a tab alone in its widget stays";
+
+    b->DockDetach();
+    flushEvents();
+    int secondary = 0;
+    QPointer<QMainWindow> window = b->GetTearOffWindow(&secondary);
+    EXPECT_EQ(1, secondary);
+    ASSERT_FALSE(window.isNull());
+
+    a->DockAttach();
+    flushEvents();
+    EXPECT_EQ(f.Host.get(), a->GetTearOffWindow(nullptr)) << "a tab of the main window stays";
+
+    b->DockAttach();
+    flushEvents();
+    EXPECT_EQ(f.Host.get(), b->GetTearOffWindow(nullptr));
+    EXPECT_EQ(a->TabWidget, b->TabWidget);
+    EXPECT_EQ(b, TearOffMain::CurrentDock);
+    EXPECT_TRUE(window.isNull()) << "the emptied window went";
+}
