@@ -13,8 +13,6 @@ void TabBase::UpdateGraph() {}
 void TabBase::RepaintGraph() {}
 void TabBase::CloseGraph() {}
 void TabBase::RecalculateGraphInformer() {}
-void TabBase::RowsCopy() {}
-void TabBase::RowsCopyAll() {}
 void TabBase::JumpToPrevStopPos() {}
 void TabBase::JumpToNextStopPos() {}
 void TabBase::CreateGraph() {}
@@ -55,7 +53,6 @@ void TabBase::CreateFuncsDoc() {}
 void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
 void TabBase::JumpToHome() {}
-void TabBase::RowsCopyByColors() {}
 void TabBase::SaveAs() {}
 void TabBase::Close() {}
 void TabBase::SidePanelsOnOff() {}
@@ -80,8 +77,6 @@ void TabBase::PrefChooseAuxTreeLevels()
 }
 void TabBase::FindNext() {}
 void TabBase::FindBack() {}
-void TabBase::RowsPaste() {}
-void TabBase::RowsDelete() {}
 void TabBase::SelectByCond() {}
 void TabBase::HighlightByCond() {}
 void TabBase::PinPhrase() {}
