@@ -244,8 +244,6 @@ int TabBase::GraphRole() const
 
 void TabBase::JumpToEnd() {}
 
-void TabBase::MakeNextStopPos(int) {}
-void TabBase::MakePrevStopPos(int) {}
 QWidget* TabBase::GoToLineEdit()
 {
     return GoToEdit;

@@ -8,6 +8,7 @@
 #include "ComActionBase.h"
 #include "Fields.h"
 #include "OperationHistory.h"
+#include "PinnedList.h"
 #include "PrefData.h"
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
@@ -23,6 +24,10 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class QFont;
+class QFontMetrics;
+class QWidgetAction;
+class TqTableSearch;
 class HistoryView;
 class TabTable;
 class TqTable;
@@ -286,8 +291,49 @@ public:
     QToolButton* SidePanelsButton = nullptr;
     // The bookmark marker in the bookmark colour, drawn with the button's icon.
     QPixmap BookmarkPixmap;
-    // The tab's pinned phrases, in pinning order.
-    QList<PinnedStruct> PinnedPhrases;
+    // The tab's pinned phrases, in pinning order; each holds one share of
+    // its compiled expression.
+    PinnedList PinnedPhrases;
+
+    // --- quick search, highlights, pinned phrases and jumps ---
+    // The pinned phrase that the find box's current item equals; -1 for
+    // none. While it is set, the conditional highlight leaves its rows to
+    // that phrase.
+    int CurrentPinned = -1;
+    // "&Highlight Matches" is checked.
+    bool HighlightMatchesOn() const;
+    // The find box's current text.
+    QString QuickSearchText() const;
+    // The table's one search object; null without a table.
+    TqTableSearch* QuickSearch() const;
+    // Whether Shift is held (through the program's replaceable interface).
+    bool ShiftHeld() const;
+    // The find box's cursor-moved flag: while set, the box paints no
+    // pinned-phrase colour.
+    void SetFindCursorMoved(bool moved);
+    // Sets the table's search expression from text (UTF-8, whole); true
+    // when it is usable. mode is updated to the mode in force.
+    bool TestingFindString(const QString& text, bool matchCase, int& mode);
+    // Records a valid text at the front of the program's search history;
+    // false (nothing recorded) for a blank or invalid text.
+    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
+    // Refills every other tab's find box from the history.
+    void SearchHistoryListCheck();
+    void CheckFindButtons(const QString& text);
+    void SearchForwardBase();
+    void SearchBackwardBase();
+    // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text.
+    void PinPhrase(int how);
+    void DeleteFixedHighlight(int index, bool reopenMenu);
+    QMenu* CreateHighlightMenu();
+    bool isCurrentFixed() const;
+    // Whether phrase is pinned; found (when not null) gets its mode and
+    // match case.
+    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
+    void PinnedPhrasesListCheck();
+    // Takes the six kind actions' checked states into the tab's flags and
+    // the program's defaults; the graph tab's flags follow.
+    void TakeKindFlags(bool outline);
 
 public slots:
     void onEditableBoxChecked(int state);
@@ -298,6 +344,8 @@ public slots:
     virtual void FindTextEdited(const QString& text);
     virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
     virtual void FindListBox_context_menu(const QPoint& pos);
+    void onDeleteFixedHighlight();
+    void ActivateFixedHighlight();
 
 protected:
     // The find box's drop-down list: a right release is taken, a Delete
@@ -371,9 +419,6 @@ private:
     // Placeholders of other table-tab issues (selfilter; see
     // TabBase_placeholders.cpp, removed when their owners land).
 public:
-    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
-    void PinPhrase(int on);
-    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
     void UpdatePanes();
     // End placeholders.
 
@@ -422,6 +467,33 @@ protected:
     void PostConstruct(bool uniqueTitle);
 
 private:
+    // Quick search and pins.
+    void ReportFound(int row);
+    // Records the find box's text when the user changed it.
+    void RecordIfModified();
+    // Steps 1 to 6 of pinning the find box's text; false when nothing was
+    // pinned.
+    bool PinOne();
+    // A new pin menu on the pin button, the old one released.
+    void AfterPinsChanged();
+    QWidgetAction* PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics);
+    // What one jump looks for.
+    struct JumpLooks
+    {
+        bool Selections = false;
+        bool Bookmarks = false;
+        bool Highlights = false;
+        bool Warnings = false;
+        bool DataErrors = false;
+        bool ViewErrors = false;
+        bool WalksRows() const { return Highlights || Warnings || DataErrors || ViewErrors; }
+    };
+    // False, after telling the user, when kind looks for nothing.
+    bool JumpKindsFor(int kind, JumpLooks& looks) const;
+    bool StopAt(int row, const JumpLooks& looks, QString& message) const;
+    bool FindStop(bool forward, const JumpLooks& looks, int& target, QString& message) const;
+    void MakeStopJump(int kind, bool forward);
+
     void PrevConstruct();
     // A graph tab going first gives its table tab back its plain role.
     void ForgetSourceTab();

@@ -13,8 +13,6 @@ void TabBase::UpdateGraph() {}
 void TabBase::RepaintGraph() {}
 void TabBase::CloseGraph() {}
 void TabBase::RecalculateGraphInformer() {}
-void TabBase::JumpToPrevStopPos() {}
-void TabBase::JumpToNextStopPos() {}
 void TabBase::CreateGraph() {}
 void TabBase::PrefColorize() {}
 void TabBase::SavePdfFile() {}
@@ -31,6 +29,8 @@ void TabBase::GraphZoomIn() {}
 void TabBase::GraphZoomOut() {}
 void TabBase::FilterSelected() {}
 void TabBase::JumpBack() {}
+void TabBase::JumpsTriggered() {}
+void TabBase::OutlineTriggered() {}
 void TabBase::PrefTime0Here() {}
 void TabBase::SelectByFuncContext() {}
 void TabBase::CustomFind() {}
@@ -47,8 +47,6 @@ void TabBase::CompareTabs() {}
 void TabBase::CopyRangesToTxt() {}
 void TabBase::CopyRangesToRtf() {}
 void TabBase::CompareTwoRanges() {}
-void TabBase::JumpsTriggered() {}
-void TabBase::OutlineTriggered() {}
 void TabBase::CreateFuncsDoc() {}
 void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
@@ -60,9 +58,7 @@ void TabBase::DockHorizontally() {}
 void TabBase::DockVertically() {}
 void TabBase::DockDetach() {}
 void TabBase::DockAttach() {}
-void TabBase::PrefMatchCase() {}
 void TabBase::PrefRelativeTime() {}
-void TabBase::PrefChooseColor4Highlight() {}
 void TabBase::PrefShowPresenErrors() {}
 // The outline levels of the tab's table; the tree is rebuilt only when the
 // dialog changed them.
@@ -75,13 +71,6 @@ void TabBase::PrefChooseAuxTreeLevels()
                      levels.TreeLevel1Field, levels.TreeLevel2Field);
     Table->AuxTreeRebuild();
 }
-void TabBase::FindNext() {}
-void TabBase::FindBack() {}
-void TabBase::SelectByCond() {}
-void TabBase::HighlightByCond() {}
-void TabBase::PinPhrase() {}
-void TabBase::ClearPinned() {}
-void TabBase::FindInHistory() {}
 void TabBase::change_color_info_select() {}
 void TabBase::change_new_color_info_select() {}
 void TabBase::delete_outline() {}
@@ -89,9 +78,7 @@ void TabBase::CopyAuxTreeToClipboard() {}
 void TabBase::CollapseExpandPanes() {}
 void TabBase::CollapseAllPanes() {}
 void TabBase::ExpandAllPanes() {}
-void TabBase::DeleteInQuickSearch() {}
 void TabBase::OutlineCopyAll() {}
 void TabBase::SetFilterByOutline() {}
 void TabBase::CopyInfo() {}
 void TabBase::CopyAllInfo() {}
-void TabBase::OpenFindDialog(const QString&) {}

@@ -132,6 +132,11 @@ public:
 public slots:
     void CustomFind() override;
     void LoadCurrentToFind() override;
+    // --- jumps and highlights ---
+    void JumpBack() override;
+    void JumpsTriggered() override;
+    void OutlineTriggered() override;
+    void ClearHighlight() override;
 
 private:
     // The menu entries of a cell (step 2 of the cell menu).
@@ -207,6 +212,7 @@ private:
     void RememberJump(int row);
     // The open graph tab must not reach this tab once it is gone.
     void ReleaseGraphTab();
+    void ShareKindFlagsWithGraph();
 };
 
 template <class Visit> int TabTable::ForEachCopyRangeRow(Visit&& visit, bool ranges)

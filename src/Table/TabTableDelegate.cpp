@@ -28,7 +28,7 @@ int64_t nestOf(const TqdRecord& record)
 } // namespace
 
 TabTableDelegate::TabTableDelegate(TqTable* table, TabTable* tab, TabTableView* view)
-    : QStyledItemDelegate(view), Table(table), Tab(tab), View(view)
+    : QStyledItemDelegate(view), Table(table), Tab(tab), View(view), Highlighter(tab)
 {
 }
 
@@ -55,7 +55,10 @@ void TabTableDelegate::CacheRow(int row) const
     CachedRecord = row < Tab->Model->rowCount() ? &(*Table)[row] : nullptr;
     ColorizeColor = QColor();
     RangeColor = QColor();
+    Highlighter.ClearTerms();
     if (!CachedRecord) return;
+    // each row is matched once, not once per cell
+    Highlighter.PrepareArrayFromRec(*CachedRecord, 0);
     if (Tab->Prefs.Colorize) ColorizeColor = Tab->GroupColor(*CachedRecord);
     if (CachedRecord->Range) RangeColor = QColor::fromRgb(CachedRecord->Range->Kind);
 }
@@ -92,10 +95,19 @@ void TabTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const bool left = field >= 0 && field < FIELD_Nums && fieldsParams[field].Kind == 0;
         const int alignment = left ? Qt::AlignLeft : Qt::AlignRight;
         const int shift = PrefGlobal::TabTableTextHorizontalShift;
+        const QString shown = ShellServices::FromEngine(text);
+        if (Highlighter.Terms() > 0)
+        {
+            const QRect bands(QPoint(textRect.left() + shift, textRect.top() + 1),
+                              QPoint(textRect.right() - shift, textRect.bottom() - 3));
+            painter->setClipRect(cell);
+            Highlighter.CalculateSeacrhExp(shown, painter, field, bands, alignment);
+            painter->setClipping(false);
+        }
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(QRect(QPoint(textRect.left() + shift, textRect.top() + 1),
                                 QPoint(textRect.right() - shift, textRect.bottom() + 1)),
-                          alignment, ShellServices::FromEngine(text));
+                          alignment, shown);
     }
     PaintGrid(painter, cell);
     painter->restore();

@@ -5,6 +5,8 @@
 // its colours) is looked up once per row and reused for the row's other
 // cells.
 
+#include "SearchHighliteCalc.h"
+
 #include <QColor>
 #include <QStyledItemDelegate>
 
@@ -56,4 +58,6 @@ private:
     mutable const TqdRecord* CachedRecord = nullptr;
     mutable QColor ColorizeColor;
     mutable QColor RangeColor;
+    // The highlight terms of the cached row.
+    mutable SearchHighliteCalc Highlighter;
 };

@@ -171,19 +171,47 @@ TEST_F(PrefTest, SearchHistoryRoundTrip)
     EXPECT_EQ(PrefGlobal::SearchHistory[2].Text, "  x = y ; z");
 }
 
-TEST_F(PrefTest, SearchHistoryReadsTwentyLinesOfTheRightShape)
+TEST_F(PrefTest, SearchHistoryKeepsTheNewestTwentyInOrder)
 {
     PrefGlobal::Load();
-    for (int i = 1; i < 30; ++i)
-        PrefGlobal::SearchHistory.append({0, true, QString("t%1").arg(i)});
-    PrefGlobal::Save();
-    // The file holds all 30; the first 20 lines are read, the empty one skipped.
-    EXPECT_TRUE(readFile(AppIni()).contains("\"0,1,t29\n"));
-    restart();
+    for (int i = 1; i <= 25; ++i)
+        PrefGlobal::RecordSearchText({i % 2, i % 3 == 0, QString("t%1").arg(i)});
     ASSERT_EQ(PrefGlobal::SearchHistory.size(), 20);
-    EXPECT_EQ(PrefGlobal::SearchHistory[1].Text, "t1");
-    EXPECT_EQ(PrefGlobal::SearchHistory[19].Text, "t19");
+    EXPECT_EQ(PrefGlobal::SearchHistory.front().Text, "t25");
+    EXPECT_EQ(PrefGlobal::SearchHistory.back().Text, "t6");
+    const QList<SearchHistStruct> before = PrefGlobal::SearchHistory;
+    PrefGlobal::Save();
+    EXPECT_FALSE(readFile(AppIni()).contains(",t5\n"));
+    restart();
+    // The empty entry the box starts with, then the same twenty.
+    ASSERT_EQ(PrefGlobal::SearchHistory.size(), 21);
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "");
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(PrefGlobal::SearchHistory[i + 1].Text, before[i].Text) << i;
+        EXPECT_EQ(PrefGlobal::SearchHistory[i + 1].Mode, before[i].Mode) << i;
+        EXPECT_EQ(PrefGlobal::SearchHistory[i + 1].MatchCase, before[i].MatchCase) << i;
+    }
+}
 
+TEST_F(PrefTest, RecordingMovesToTheFrontAndOverwrites)
+{
+    PrefGlobal::Reset();
+    PrefGlobal::RecordSearchText({0, true, "a"});
+    PrefGlobal::RecordSearchText({0, true, "b"});
+    PrefGlobal::RecordSearchText({1, false, "a"});
+    PrefGlobal::RecordSearchText({0, true, ""});    // ignored
+    ASSERT_EQ(PrefGlobal::SearchHistory.size(), 2); // the empty start entry dropped
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "a");
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, 1);
+    EXPECT_FALSE(PrefGlobal::SearchHistory[0].MatchCase);
+    EXPECT_EQ(PrefGlobal::SearchHistory[1].Text, "b");
+    PrefGlobal::RecordSearchText({0, true, "A"}); // another text: case counts
+    EXPECT_EQ(PrefGlobal::SearchHistory.size(), 3);
+}
+
+TEST_F(PrefTest, SearchHistoryLinesOfTheWrongShapeAreSkipped)
+{
     PrefGlobal::Reset();
     LoadWith(
         "[QuickSearch]\n\"2,1,bad mode\n0,1,no quote\n\"x,1,bad\n\"1,1\n\"1,0,\n\"1,0,good\nkey=\"1,0,v\n");

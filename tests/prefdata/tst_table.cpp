@@ -104,7 +104,7 @@ TEST_F(PrefTest, ListFilePairRoundTrip)
     EXPECT_EQ(back.Table.AuxTree.TreeLevel2Field, -1);
     for (int field = 0; field < FIELD_Nums; ++field)
         EXPECT_EQ(back.Table.Fields.format[field], table.Fields.format[field]) << field;
-    ASSERT_EQ(back.View.PinnedCount, 2);
+    ASSERT_EQ(back.View.Pinned.size(), 2);
     EXPECT_EQ(back.View.Pinned[0].Phrase, pinned[0].Phrase);
     EXPECT_EQ(back.View.Pinned[0].Color, 0x80FF0000u);
     EXPECT_EQ(back.View.Pinned[0].Mode, 1);
@@ -124,7 +124,7 @@ TEST_F(PrefTest, DefaultsNeitherReadNorWriteTheDocumentsOwnValues)
     EXPECT_FALSE(text.contains("Pinned"));
     const Loaded loaded = loadTable("[TqTable]\nCurPossition=5\n[Pinned0]\nphrase=x\n", true);
     EXPECT_EQ(loaded.Table.CurPossition, -1);
-    EXPECT_EQ(loaded.View.PinnedCount, 0);
+    EXPECT_EQ(loaded.View.Pinned.size(), 0);
 }
 
 TEST_F(PrefTest, ColumnSequenceCases)
@@ -216,21 +216,53 @@ TEST_F(PrefTest, PinnedSectionCases)
         int count;
     };
     const Case cases[] = {
-        {"eleven sections: ten phrases", eleven, 10},
+        {"eleven sections: eleven phrases", eleven, 11},
         {"a gap ends the list", "[Pinned0]\nphrase=a\n[Pinned1]\nphrase=b\n[Pinned3]\nphrase=d\n", 2},
         {"a section without phrase ends it",
          "[Pinned0]\nphrase=a\n[Pinned1]\ncolor=0x1\n[Pinned2]\nphrase=c\n", 1},
         {"an empty phrase ends it", "[Pinned0]\nphrase=\n", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(loadTable(c.text).View.PinnedCount, c.count) << c.name;
+        EXPECT_EQ(loadTable(c.text).View.Pinned.size(), c.count) << c.name;
 
     const Loaded loaded = loadTable("[Pinned0]\nphrase=a;b ; c\ncolor=0xFF00FF00\nmode=junk\ncase=2\n");
-    ASSERT_EQ(loaded.View.PinnedCount, 1);
+    ASSERT_EQ(loaded.View.Pinned.size(), 1);
     EXPECT_EQ(loaded.View.Pinned[0].Phrase, "a;b ; c");
     EXPECT_EQ(loaded.View.Pinned[0].Color, 0xFF00FF00u);
     EXPECT_EQ(loaded.View.Pinned[0].Mode, 0);
     EXPECT_TRUE(loaded.View.Pinned[0].MatchCase);
+}
+
+// A list file keeps every phrase: twelve go out and twelve come back, and
+// a later save of fewer leaves no stale section behind to be read back.
+TEST_F(PrefTest, TwelvePinnedPhrasesRoundTrip)
+{
+    QList<PinnedStruct> pinned;
+    for (int i = 0; i < 12; ++i)
+        pinned.append(
+            {QString("phrase %1 \u00e9").arg(i), QColor::fromRgb(0x10 * i, 0, 0), i % 2, i % 3 == 0});
+    Halvo::IniBuf ini;
+    PrefGlobal::SaveTableOnly(false, ini, PrefTable(), PrefTqTable(), &pinned);
+    pinned.erase(pinned.begin() + 3, pinned.end());
+    PrefGlobal::SaveTableOnly(false, ini, PrefTable(), PrefTqTable(), &pinned);
+    Halvo::TextBuf out;
+    ASSERT_TRUE(ini.FlushTo(out));
+    const QByteArray three(out.GetBuffer()->Str);
+    EXPECT_EQ(loadTable(three).View.Pinned.size(), 3);
+
+    pinned.clear();
+    for (int i = 0; i < 12; ++i)
+        pinned.append(
+            {QString("phrase %1 \u00e9").arg(i), QColor::fromRgb(0x10 * i, 0, 0), i % 2, i % 3 == 0});
+    const Loaded back = loadTable(compactOf(false, PrefTable(), PrefTqTable(), &pinned));
+    ASSERT_EQ(back.View.Pinned.size(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(back.View.Pinned[i].Phrase, pinned[i].Phrase) << i;
+        EXPECT_EQ(back.View.Pinned[i].Color, pinned[i].Color.rgba()) << i;
+        EXPECT_EQ(back.View.Pinned[i].Mode, pinned[i].Mode) << i;
+        EXPECT_EQ(back.View.Pinned[i].MatchCase, pinned[i].MatchCase) << i;
+    }
 }
 
 TEST_F(PrefTest, ColoursAreUnsigned32Bit)

@@ -305,6 +305,9 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
     TqTable* source = tableOf(1);
     VtlGlobals::CopyInfo.Source = source;
     empty.Tab->Table->Prefs.Editable = true;
+    // the command states follow a copy (the highlight toggle of construction
+    // computed them without a clipboard)
+    empty.Tab->RecalculatePressedButtons();
     empty.Tab->customMenuRequested(QPoint(20, 20));
     EXPECT_EQ((QStringList({"Paste", "Paste to End", "-"}) + tail.mid(1)).join('|'),
               empty.Shell.Shown.last().join('|'));
@@ -312,6 +315,7 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
     Fixture filtered(10);
     filtered.Tab->Table->Prefs.Editable = true;
     filtered.Tab->Table->FilterOn = false;
+    filtered.Tab->RecalculatePressedButtons();
     filtered.Tab->customMenuRequested(filtered.Cell(1));
     EXPECT_TRUE(filtered.Shell.Shown.last().contains("Paste"));
     VtlGlobals::CopyInfo.Clear();

@@ -237,16 +237,20 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     tab->resize(1200, 400);
     tab->show();
     LineEdit* edit = tab->FindLineEdit;
-    tab->PinnedPhrases.append({"needle", QColor(Qt::red), 0, true});
+    tab->PinnedPhrases.Append("needle", QColor(Qt::red), 0, true);
     QAction* pin = tab->Action(83);
 
+    // setText moves the cursor, which marks the box as being edited; a text
+    // chosen from the history clears the mark
     edit->setText("needle");
+    edit->Editing = false;
     QColor colour = textStartColour(edit);
     EXPECT_TRUE(pin->isChecked());
     EXPECT_EQ(QColor(Qt::red), colour);
     EXPECT_EQ("needle", LineEdit::StrBuffer);
 
     edit->setText("Needle");
+    edit->Editing = false;
     colour = textStartColour(edit);
     EXPECT_FALSE(pin->isChecked());
     EXPECT_NE(QColor(Qt::red), colour);

@@ -147,7 +147,7 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         if (!menus.Saved) return 1;
         printf("%s\n", qPrintable(menus.Out));
 
-        tab->PinnedPhrases.append({QStringLiteral("timeout"), QColor(255, 200, 80), 0, true});
+        tab->PinnedPhrases.Append(QStringLiteral("timeout"), QColor(255, 200, 80), 0, true);
         tab->FindComboBox->setEditText(QStringLiteral("timeout"));
         tab->FindLineEdit->Editing = false;
         QApplication::processEvents();

@@ -95,6 +95,8 @@ int usage()
             "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
             "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
             "       tabshot marking FILE OUTPREFIX\n"
+            "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
+            "       [--current ROW] [--show view|menu|list|findbox]\n"
             "       tabshot selfilter FILE OUTPREFIX\n");
     return 2;
 }
@@ -103,14 +105,18 @@ int usage()
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
 int MarkingShot(TqTable* table, const std::string& prefix);
+int SearchShot(const char* out, const std::vector<std::string>& args);
 int SelFilterShot(TqTable* table, const std::string& prefix);
 
 int main(int argc, char** argv)
 {
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
     const bool markingMode = argc == 4 && strcmp(argv[1], "marking") == 0;
+    const bool searchMode = argc >= 4 && strcmp(argv[1], "search") == 0;
     const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !selFilterMode)) return usage();
+    if (argc < 4 ||
+        (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !searchMode && !selFilterMode))
+        return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
@@ -123,6 +129,13 @@ int main(int argc, char** argv)
     VtlGlobals::LoadPixmaps();
     PrintedMessages messages;
     ShellMessages::Install(&messages);
+    if (searchMode)
+    {
+        const int result = SearchShot(argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        ShellMessages::Install(nullptr);
+        VtlGlobals::ReleasePixmaps();
+        return result;
+    }
 
     std::unique_ptr<TqTable, TableReleaser> table(loadRelative(argv[2]));
     if (!table)

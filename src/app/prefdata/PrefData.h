@@ -108,6 +108,11 @@ public:
     static QList<TearOffDockSaving> SavedDocksList;
     static QList<ScriptData> Scripts;
     static QList<SearchHistStruct> SearchHistory;
+    // The quick-search history, newest first: a new or reused text (exact,
+    // case-sensitive) goes to the front with its mode and match case, texts
+    // that are empty drop out, and the oldest beyond SearchHistoryMax goes.
+    static void RecordSearchText(const SearchHistStruct& entry);
+    static constexpr int SearchHistoryMax = 20;
     static QStringList ConnectIpList;
     static QStringList ConnectQueryList;
     static QString FirstPort;

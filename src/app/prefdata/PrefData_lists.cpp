@@ -20,7 +20,6 @@ constexpr const char* QuickSearch = "QuickSearch";
 constexpr const char* ConnectionIp = "ConnectionIp";
 constexpr const char* ConnectionQuery = "ConnectionQuery";
 constexpr const char* Connections = "Connections";
-constexpr int HistoryLinesRead = 20;
 constexpr int ConnectionsRead = 20;
 
 QByteArray numbered(const char* prefix, int number)
@@ -136,17 +135,20 @@ void PrefGlobal::SaveScripts()
 
 void PrefGlobal::LoadSearchHistory()
 {
+    // The empty first entry is the box's initial state; the first recorded
+    // text drops it.
     SearchHistory = {SearchHistStruct()};
     const Halvo::IniSection* section = Ini().FindSection(QuickSearch);
     if (!section) return;
-    int examined = 0;
-    for (const Halvo::DListEnt* e = section->Lines.First; e && examined < HistoryLinesRead;
-         e = e->Next, ++examined)
+    int taken = 0;
+    for (const Halvo::DListEnt* e = section->Lines.First; e && taken < SearchHistoryMax; e = e->Next)
     {
         const Halvo::IniLine* line = static_cast<const Halvo::IniLine*>(e);
         SearchHistStruct entry;
         // A line without a value holds the whole text in its key.
-        if (!line->Value && parseHistoryLine(line->Key, entry)) SearchHistory.append(entry);
+        if (line->Value || !parseHistoryLine(line->Key, entry)) continue;
+        SearchHistory.append(entry);
+        ++taken;
     }
 }
 
@@ -156,6 +158,8 @@ void PrefGlobal::SaveSearchHistory()
     QSet<QByteArray> written;
     for (const SearchHistStruct& entry : SearchHistory)
     {
+        if (entry.Text.isEmpty()) continue;
+        if (lines.size() == SearchHistoryMax) break;
         SectionLine line;
         line.Key = '"' + QByteArray::number(entry.Mode) + ',' + (entry.MatchCase ? "1" : "0") + ',' +
                    ToIni(entry.Text);
@@ -165,6 +169,22 @@ void PrefGlobal::SaveSearchHistory()
         written.insert(line.Key);
     }
     RewriteSection(Ini(), QuickSearch, lines);
+}
+
+void PrefGlobal::RecordSearchText(const SearchHistStruct& entry)
+{
+    if (entry.Text.isEmpty()) return;
+    for (int i = 0; i < SearchHistory.size(); ++i)
+    {
+        if (SearchHistory[i].Text != entry.Text) continue;
+        SearchHistory.removeAt(i);
+        break;
+    }
+    SearchHistory.prepend(entry);
+    for (int i = SearchHistory.size() - 1; i >= 0; --i)
+        if (SearchHistory[i].Text.isEmpty()) SearchHistory.removeAt(i);
+    while (SearchHistory.size() > SearchHistoryMax)
+        SearchHistory.removeLast();
 }
 
 // --- connections ---

@@ -85,12 +85,14 @@ int loadTreeField(const Halvo::IniBase& ini, const char* key, int current)
     return fieldFromKey(text);
 }
 
+// Every consecutive section is read: the writer saves every phrase, so a
+// limit here would drop phrases the user saved.
 void loadPinned(const Halvo::IniBase& ini, PrefTable& view)
 {
-    view.PinnedCount = 0;
-    while (view.PinnedCount < PinnedMax)
+    view.Pinned.clear();
+    for (int number = 0;; ++number)
     {
-        const QByteArray section = "Pinned" + QByteArray::number(view.PinnedCount);
+        const QByteArray section = "Pinned" + QByteArray::number(number);
         const char* name = section.constData();
         if (!ini.FindSection(name)) break;
         PrefTablePinned pinned;
@@ -98,10 +100,8 @@ void loadPinned(const Halvo::IniBase& ini, PrefTable& view)
         ReadColor(ini, name, "color", pinned.Color);
         ReadInt(ini, name, "mode", pinned.Mode);
         ReadBool(ini, name, "case", pinned.MatchCase);
-        view.Pinned[view.PinnedCount++] = pinned;
+        view.Pinned.append(pinned);
     }
-    for (int i = view.PinnedCount; i < PinnedMax; ++i)
-        view.Pinned[i] = PrefTablePinned();
 }
 
 void saveViewFlags(Halvo::IniBase& ini, const PrefTable& view)
@@ -140,8 +140,7 @@ void saveColumns(Halvo::IniBase& ini, const PrefTableFields& columns)
 
 void savePinned(Halvo::IniBase& ini, const QList<PinnedStruct>& pinned)
 {
-    // No more than a load takes back.
-    const int count = pinned.size() < PinnedMax ? pinned.size() : PinnedMax;
+    const int count = pinned.size();
     for (int number = 0; number < count; ++number)
     {
         const PinnedStruct& entry = pinned[number];
@@ -152,6 +151,8 @@ void savePinned(Halvo::IniBase& ini, const QList<PinnedStruct>& pinned)
         WriteInt(ini, name, "mode", entry.Mode);
         WriteBool(ini, name, "case", entry.MatchCase);
     }
+    // Phrases unpinned since the last save must not come back on reading.
+    DeleteNumberedSections(ini, "Pinned", count);
 }
 
 } // namespace

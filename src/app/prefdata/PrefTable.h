@@ -5,9 +5,12 @@
 #include "Fields.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
+
+class ScriptLogicalExpParser;
 
 // One pinned highlight phrase of a table tab.
 struct PinnedStruct
@@ -16,6 +19,9 @@ struct PinnedStruct
     QColor Color;
     int Mode = 0; // the phrase's search mode
     bool MatchCase = false;
+    // The compiled phrase. The tab's list holds one share of it and gives it
+    // back when the phrase goes; copies (highlight terms) borrow it.
+    ScriptLogicalExpParser* Expr = nullptr;
 };
 
 // The visible columns in their order: field numbers, -1 beyond Count.
@@ -56,8 +62,6 @@ struct PrefTablePinned
     bool MatchCase = false;
 };
 
-constexpr int PinnedMax = 10;
-
 struct PrefTable
 {
     int GridMode = 3; // 0 to 4
@@ -81,6 +85,6 @@ struct PrefTable
     PrefTableFields Fields;
     bool Jumps[JUMP_Nums] = {true, true, true, true, true, false};
     bool Outline[JUMP_Nums] = {true, true, true, true, true, false};
-    int PinnedCount = 0;
-    PrefTablePinned Pinned[PinnedMax];
+    // Every pinned phrase a list file saved, in order.
+    QList<PrefTablePinned> Pinned;
 };

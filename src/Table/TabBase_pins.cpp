@@ -1,0 +1,310 @@
+// The conditional highlight and the pinned phrases: a phrase keeps its own
+// colour, mode and match case for as long as the tab lives, is painted in
+// every row it matches, listed in the outline and in the pin button's menu.
+#include "TabBase.h"
+
+#include "ColorIcons.h"
+#include "PrefData.h"
+#include "Resources.h"
+#include "ScriptLogicalExpParser.h"
+#include "ShellMessages.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace
+{
+constexpr int HighlightMatchesCommand = 75;
+constexpr int PinPhraseCommand = 83;
+constexpr int ClearAllCommand = 84;
+constexpr int EraseCommand = 70;
+
+// The index a pin menu's button carries in its object name; -1 when it
+// names no phrase of list.
+int buttonIndex(const QObject* button, int count)
+{
+    if (!button) return -1;
+    bool ok = false;
+    const uint index = button->objectName().toUInt(&ok);
+    return ok && index < static_cast<uint>(count) ? static_cast<int>(index) : -1;
+}
+} // namespace
+
+void TabBase::HighlightByCond()
+{
+    QAction* action = Action(HighlightMatchesCommand);
+    if (!action) return;
+    if (action->isChecked())
+    {
+        // the HIGHLIGHT jump kind returns to what it was before switching off
+        SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
+    }
+    else
+    {
+        action->setData(Prefs.Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
+        SetJumpsCheck(JUMP_HIGHLIGHT, false);
+    }
+    if (Table) SetCurrentPosition(Table->Prefs.CurPossition);
+    RecalculatePressedButtons();
+}
+
+void TabBase::PinPhrase()
+{
+    PinPhrase(-1);
+}
+
+void TabBase::PinPhrase(int how)
+{
+    QAction* pin = Action(PinPhraseCommand);
+    if (!pin) return;
+    if (how >= 0) pin->setChecked(how != 0);
+    if (!pin->isChecked())
+    {
+        const int k = PinnedPhrases.IndexOf(QuickSearchText());
+        if (k >= 0) DeleteFixedHighlight(k, false);
+        return;
+    }
+    if (!PinOne()) return;
+    AfterPinsChanged();
+    const int rows = RefreshOutlineTable();
+    ShellMessages::Current().PrintToStatusBar(
+        QStringLiteral("%1 highlighted rows fixed in outline").arg(rows), false);
+}
+
+bool TabBase::PinOne()
+{
+    QAction* pin = Action(PinPhraseCommand);
+    const QString text = QuickSearchText();
+    if (text.isEmpty())
+    {
+        if (pin) pin->setChecked(false);
+        return false;
+    }
+    int k = PinnedPhrases.IndexOf(text);
+    const bool added = k < 0;
+    const QColor colour = QColor::fromRgb(Prefs.ColorHighlight);
+    if (added)
+        k = PinnedPhrases.Append(text, colour, QuickSearchMode, QuickSearchFlag);
+    else
+        PinnedPhrases.SetLook(k, colour, QuickSearchMode, QuickSearchFlag);
+    // A phrase without a compiled expression would match every painted row:
+    // a text that does not compile is not pinned.
+    const PinnedStruct phrase = PinnedPhrases[k];
+    if (!AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode))
+    {
+        if (added) PinnedPhrases.RemoveAt(k);
+        if (pin) pin->setChecked(false);
+        PinnedPhrasesListCheck();
+        return false;
+    }
+    // the mode the table chose for an automatic one
+    PinnedPhrases.SetLook(k, colour, QuickSearchMode, phrase.MatchCase);
+    if (added)
+        SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, QuickSearchMode, phrase.MatchCase ? 1 : 0,
+                       colour.rgb() & 0xFFFFFF);
+    PinnedPhrases.SetExpr(k, QuickSearch()->SearchExpr);
+    PinnedPhrasesListCheck();
+    return true;
+}
+
+void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
+{
+    // an index from a stale menu names no phrase: nothing is recorded
+    if (index < 0 || index >= PinnedPhrases.size()) return;
+    const PinnedStruct& phrase = PinnedPhrases[index];
+    const QByteArray text = phrase.Expr ? QByteArray(phrase.Expr->Text()) : phrase.Phrase.toUtf8();
+    SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
+    PinnedPhrases.RemoveAt(index);
+    PinnedPhrasesListCheck();
+    AfterPinsChanged();
+    RefreshOutlineTable();
+    UpdateBase();
+    QToolButton* button = PinButton;
+    if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
+    {
+        const QPoint corner = button->mapToGlobal(QPoint(0, button->height() - 1));
+        UserDialogs::Current().ExecMenu(button->menu(), corner);
+    }
+}
+
+void TabBase::onDeleteFixedHighlight()
+{
+    const int index = buttonIndex(sender(), PinnedPhrases.size());
+    if (index >= 0) DeleteFixedHighlight(index, true);
+}
+
+void TabBase::ClearPinned()
+{
+    PinnedPhrases.Clear();
+    PinnedPhrasesListCheck();
+    AfterPinsChanged();
+    RefreshOutlineTable();
+    UpdateBase();
+}
+
+void TabBase::ActivateFixedHighlight()
+{
+    const int index = buttonIndex(sender(), PinnedPhrases.size());
+    if (index < 0) return;
+    const PinnedStruct phrase = PinnedPhrases[index];
+    if (QComboBox* box = FindComboBox)
+    {
+        const bool blocked = box->blockSignals(true);
+        box->setEditText(phrase.Phrase);
+        box->blockSignals(blocked);
+    }
+    AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
+    if (QToolButton* button = PinButton)
+        if (button->menu()) button->menu()->close();
+}
+
+// A new pin menu on the pin button; the one it replaces is released.
+void TabBase::AfterPinsChanged()
+{
+    QToolButton* button = PinButton;
+    QMenu* menu = CreateHighlightMenu();
+    if (!button)
+    {
+        delete menu;
+        return;
+    }
+    QMenu* old = button->menu();
+    button->setMenu(menu);
+    if (old)
+    {
+        old->close();
+        old->deleteLater();
+    }
+}
+
+QMenu* TabBase::CreateHighlightMenu()
+{
+    // owned by the tab, so that the menu on the button goes with it
+    auto* menu = new QMenu(this);
+    const QComboBox* box = FindComboBox;
+    const QFont font = box ? box->font() : QFont();
+    menu->setFont(font);
+    if (PinnedPhrases.isEmpty())
+    {
+        menu->addAction(QStringLiteral("empty"))->setEnabled(false);
+        return menu;
+    }
+    if (QAction* clear = Action(ClearAllCommand)) menu->addAction(clear);
+    menu->addSeparator();
+    const QFontMetrics metrics(font);
+    for (int i = 0; i < PinnedPhrases.size(); ++i)
+        menu->addAction(PinMenuRow(menu, i, font, metrics));
+    return menu;
+}
+
+QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics)
+{
+    const PinnedStruct& phrase = PinnedPhrases[i];
+    auto* row = new QGroupBox();
+    row->setStyleSheet(QStringLiteral("QGroupBox{border:0}"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* erase = new QPushButton(row);
+    erase->setFlat(true);
+    if (const QAction* eraseAction = Action(EraseCommand)) erase->setIcon(eraseAction->icon());
+    erase->setFixedWidth(22);
+    erase->setContentsMargins(1, 0, 0, 0);
+    erase->setObjectName(QString::number(i));
+    connect(erase, &QPushButton::clicked, this, &TabBase::onDeleteFixedHighlight);
+    layout->addWidget(erase);
+
+    auto* choose = new QPushButton(phrase.Phrase, row);
+    choose->setFlat(true);
+    choose->setStyleSheet(QStringLiteral("text-align: left"));
+    choose->setFont(font);
+    choose->setContentsMargins(2, 0, 0, -4);
+    choose->setFixedHeight(19);
+    choose->setFixedWidth(metrics.horizontalAdvance(phrase.Phrase + QStringLiteral("   ")));
+    QPalette palette = choose->palette();
+    palette.setColor(QPalette::Window, phrase.Color);
+    palette.setColor(QPalette::Active, QPalette::Button, phrase.Color);
+    palette.setColor(QPalette::Inactive, QPalette::Button, phrase.Color);
+    choose->setPalette(palette);
+    choose->setAutoFillBackground(true);
+    choose->setObjectName(QString::number(i));
+    connect(choose, &QPushButton::clicked, this, &TabBase::ActivateFixedHighlight);
+    layout->addWidget(choose, 0, Qt::AlignLeft);
+
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(row);
+    return action;
+}
+
+void TabBase::PinnedPhrasesListCheck()
+{
+    CurrentPinned = -1;
+    QComboBox* box = FindComboBox;
+    if (!box) return;
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    box->setPalette(palette);
+    for (int i = 0; i < box->count(); ++i)
+    {
+        const int k = PinnedPhrases.IndexOf(box->itemText(i));
+        box->setItemData(i, k >= 0 ? PinnedPhrases[k].Color : QColor(Qt::white), Qt::BackgroundRole);
+        if (k >= 0 && i == box->currentIndex()) CurrentPinned = k;
+    }
+}
+
+bool TabBase::PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const
+{
+    const int k = PinnedPhrases.IndexOf(phrase);
+    if (k < 0) return false;
+    if (found) *found = {PinnedPhrases[k].Mode, PinnedPhrases[k].MatchCase, PinnedPhrases[k].Phrase};
+    return true;
+}
+
+bool TabBase::isCurrentFixed() const
+{
+    const QString text = QuickSearchText();
+    return !text.isEmpty() && PinnedPhrases.IndexOf(text) >= 0;
+}
+
+void TabBase::RestorePinnedPhrases()
+{
+    QAction* pin = Action(PinPhraseCommand);
+    if (!pin) return;
+    for (const PrefTablePinned& saved : Prefs.Pinned)
+    {
+        // a mode the search does not take is tried as an expression first
+        const int mode = saved.Mode == 0 || saved.Mode == 1 ? saved.Mode : int(TqTableSearch::SEARCH_AUTO);
+        if (!AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode)) continue; // no longer compiles
+        Prefs.ColorHighlight = saved.Color;
+        QComboBox* box = FindComboBox;
+        if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
+        pin->setChecked(true);
+        PinOne();
+    }
+    AfterPinsChanged();
+    RefreshOutlineTable();
+}
+
+void TabBase::PrefChooseColor4Highlight()
+{
+    const QColor chosen =
+        UserDialogs::Current().GetColor(QColor::fromRgb(Prefs.ColorHighlight), TearOffMain::Me, QString());
+    if (!chosen.isValid()) return;
+    Prefs.ColorHighlight = chosen.rgb() & 0xFFFFFF;
+    const char* icon = Resources::ComActionTable[HighlightMatchesCommand].icon;
+    if (QAction* highlight = Action(HighlightMatchesCommand); highlight && icon)
+        highlight->setIcon(ColorIcons::GetBaseButtonIcon(chosen, palette().color(QPalette::Window),
+                                                         QString::fromLatin1(Resources::ImagePrefix) + icon +
+                                                             QString::fromLatin1(Resources::ImageExt)));
+    RefreshOutlineTable();
+}

@@ -1,0 +1,48 @@
+#include "TabTable.h"
+
+#include "PrefData.h"
+#include "TqTable.h"
+
+#include <QAction>
+
+void TabTable::JumpBack()
+{
+    if (JumpBackList.isEmpty()) return;
+    // the newest entry is the row the view stands on
+    JumpBackList.removeLast();
+    if (JumpBackList.isEmpty()) return;
+    const int row = JumpBackList.last();
+    if (row >= 0 && row < Table->Size) SetCurrentPosition(row);
+}
+
+void TabTable::JumpsTriggered()
+{
+    TakeKindFlags(false);
+    ShareKindFlagsWithGraph();
+}
+
+void TabTable::OutlineTriggered()
+{
+    TakeKindFlags(true);
+    ShareKindFlagsWithGraph();
+    RefreshOutlineTable();
+}
+
+// The open graph tab jumps and lists by the same kinds.
+void TabTable::ShareKindFlagsWithGraph()
+{
+    if (GraphRoleValue != 2 || !GraphTab) return;
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+    {
+        GraphTab->Prefs.Jumps[kind] = Prefs.Jumps[kind];
+        GraphTab->Prefs.Outline[kind] = Prefs.Outline[kind];
+    }
+}
+
+void TabTable::ClearHighlight()
+{
+    // unchecked without the toggle's handler: the HIGHLIGHT jump kind stays
+    if (QAction* highlight = Action(75)) highlight->setChecked(false);
+    RecalculatePressedButtons();
+    UpdateBase();
+}

@@ -1,0 +1,474 @@
+// The quick search and its history, select by condition, and the pinned
+// phrases with their menu.
+#include "Fields.h"
+#include "PrefData.h"
+#include "ScriptLogicalExpParser.h"
+#include "ScriptedShell.h"
+#include "SearchHighliteCalc.h"
+#include "TabTable.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class Host : public TearOffMain
+{
+public:
+    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
+    void CloseMain() override {}
+    void AfterCloseAll() override {}
+    void ChangeActive() override {}
+};
+
+// n records: TEXT "row <i>", LEVEL 1; row 42 holds a word beyond ASCII.
+TqTable* searchTable(int n = 60)
+{
+    auto* table = new TqTable("/data/qs.tq", "qs", prefTqTable);
+    for (int i = 0; i < n; ++i)
+    {
+        TqdRecord* r = table->NewRecord();
+        const std::string t = i == 42 ? "Gr\xC3\xBC\xC3\x9F"
+                                        "e aus row 42"
+                                      : "row " + std::to_string(i);
+        const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
+        strings[TQFLD_TEXT] = t.c_str();
+        r->SetTextValues(strings, nullptr);
+        r->ProcessLine4Client(false);
+        r->Level = 1;
+    }
+    return table;
+}
+
+struct SearchFixture
+{
+    ScriptedShell Shell;
+    Host Main;
+    std::unique_ptr<TabTable> Tab;
+    std::unique_ptr<TabTable> Other;
+
+    SearchFixture()
+    {
+        // the history as the settings store loads it on a first start
+        PrefGlobal::SearchHistory = {SearchHistStruct()};
+        Tab = makeTab();
+        Other = makeTab();
+    }
+    std::unique_ptr<TabTable> makeTab()
+    {
+        PrefTable prefs = PrefGlobal::ParamsTabTable;
+        std::unique_ptr<TabTable> tab(new TabTable(searchTable(), &prefs, nullptr));
+        tab->PostConstruct();
+        for (int command : {37, 71, 75, 83})
+            tab->Action(command)->setCheckable(true);
+        return tab;
+    }
+    // The user types text into the tab's find box.
+    void Type(TabTable& tab, const QString& text)
+    {
+        tab.FindComboBox->setEditText(text);
+        tab.FindTextEdited(text);
+    }
+    static QStringList Items(TabBase& tab)
+    {
+        QStringList items;
+        for (int i = 0; i < tab.FindComboBox->count(); ++i)
+            items << tab.FindComboBox->itemText(i);
+        return items;
+    }
+    static QStringList History()
+    {
+        QStringList texts;
+        for (const SearchHistStruct& entry : PrefGlobal::SearchHistory)
+            texts << entry.Text;
+        return texts;
+    }
+    int Row() { return Tab->Table->Prefs.CurPossition; }
+    QString LastStatus() { return Shell.StatusBar.isEmpty() ? QString() : Shell.StatusBar.last(); }
+};
+} // namespace
+
+TEST(QuickSearch, HistoryRules)
+{
+    SearchFixture f;
+    EXPECT_TRUE(f.Tab->AddStringToSearchHistory("  row 1  ", true, 3));
+    EXPECT_EQ(f.History(), QStringList{"row 1"}); // trimmed, the empty start entry gone
+    EXPECT_TRUE(f.Tab->AddStringToSearchHistory("TEXT ~ \"row 2\"", false, 3));
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, 1);
+    EXPECT_FALSE(PrefGlobal::SearchHistory[0].MatchCase);
+
+    // reused: to the front with its mode and match case overwritten
+    EXPECT_TRUE(f.Tab->AddStringToSearchHistory("row 1", false, 0));
+    EXPECT_EQ(f.History(), (QStringList{"row 1", "TEXT ~ \"row 2\""}));
+    EXPECT_FALSE(PrefGlobal::SearchHistory[0].MatchCase);
+    EXPECT_EQ(f.Tab->QuickSearchFlag, false);
+    EXPECT_EQ(f.Tab->QuickSearchMode, 0);
+
+    // refused: a blank text, an invalid expression in mode 1
+    EXPECT_FALSE(f.Tab->AddStringToSearchHistory("   ", true, 3));
+    EXPECT_EQ(f.Tab->QuickSearch()->SearchState, TqTableSearch::STATE_BLANK);
+    EXPECT_FALSE(f.Tab->AddStringToSearchHistory("LEVEL ==", true, 1));
+    EXPECT_EQ(f.History(), (QStringList{"row 1", "TEXT ~ \"row 2\""}));
+
+    // every tab's box shows the one history, in order
+    EXPECT_EQ(f.Items(*f.Tab), f.History());
+    EXPECT_EQ(f.Items(*f.Other), f.History());
+}
+
+TEST(QuickSearch, TwentyFiveTextsLeaveTheNewestTwentyInEveryBox)
+{
+    SearchFixture f;
+    for (int i = 1; i <= 25; ++i)
+        ASSERT_TRUE(f.Tab->AddStringToSearchHistory(QString("row %1").arg(i), true, 3));
+    QStringList newest;
+    for (int i = 25; i > 5; --i)
+        newest << QString("row %1").arg(i);
+    EXPECT_EQ(f.History(), newest);
+    EXPECT_EQ(f.Items(*f.Tab), newest);
+    EXPECT_EQ(f.Items(*f.Other), newest);
+}
+
+// A delete in one tab refills the others at once, so a later delete there
+// removes the entry its box shows.
+TEST(QuickSearch, DeletesInTwoTabs)
+{
+    SearchFixture f;
+    for (const char* text : {"row 3", "row 2", "row 1"})
+        f.Tab->AddStringToSearchHistory(text, true, 3);
+    f.Other->FindComboBox->setCurrentIndex(2); // "row 3"
+    f.Tab->FindComboBox->setCurrentIndex(1);   // "row 2"
+    f.Tab->DeleteInQuickSearch();
+    EXPECT_EQ(f.History(), (QStringList{"row 1", "row 3"}));
+    EXPECT_EQ(f.Items(*f.Other), f.History());
+    EXPECT_EQ(f.Other->FindComboBox->currentText(), "row 3");
+    f.Other->DeleteInQuickSearch();
+    EXPECT_EQ(f.History(), QStringList{"row 1"});
+    EXPECT_EQ(f.Items(*f.Tab), f.History());
+}
+
+TEST(QuickSearch, FindNextWithShiftSelectsTheRowsPassed)
+{
+    SearchFixture f;
+    f.Tab->SetCurrentPosition(10);
+    f.Type(*f.Tab, "row 15");
+    f.Shell.Modifiers = Qt::ShiftModifier;
+    f.Tab->FindNext();
+    EXPECT_EQ(f.Row(), 15);
+    EXPECT_TRUE(f.Shell.StatusBar.contains("Found row #16"));
+    EXPECT_EQ(f.Tab->Table->NumSelected, 5); // rows 10 to 14
+    EXPECT_NE((*f.Tab->Table)[14].Range, nullptr);
+
+    f.Tab->FindNext(); // nothing further
+    EXPECT_EQ(f.Row(), 15);
+    EXPECT_EQ(f.LastStatus(), "Not found");
+    EXPECT_EQ(f.Shell.Beeps, 1);
+    EXPECT_EQ(f.Tab->Table->NumSelected, 5);
+
+    f.Tab->FindBack(); // called directly: no selection on Shift
+    EXPECT_EQ(f.Row(), 15);
+    f.Type(*f.Tab, "row 1");
+    f.Tab->FindBack();
+    EXPECT_EQ(f.Row(), 14);
+}
+
+TEST(QuickSearch, TextBeyondAsciiWhileTypingAndAfterReturn)
+{
+    SearchFixture f;
+    f.Tab->SetCurrentPosition(0);
+    f.Type(*f.Tab, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                     "e"));
+    f.Tab->FindNext();
+    EXPECT_EQ(f.Row(), 42);
+    f.Tab->SetCurrentPosition(0);
+    f.Tab->EditingFindFinished(); // Return
+    f.Tab->FindNext();
+    EXPECT_EQ(f.Row(), 42);
+    EXPECT_EQ(f.History().value(0), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                      "e"));
+}
+
+TEST(QuickSearch, OverlongAndOddTextsAreRefusedWhole)
+{
+    SearchFixture f;
+    const QString longText(5000, QChar('x'));
+    f.Type(*f.Tab, longText);
+    EXPECT_FALSE(f.Tab->Action(63)->isEnabled()); // Find Next
+    EXPECT_STRNE(f.Tab->QuickSearch()->LastError(), "");
+    EXPECT_FALSE(f.Tab->AddStringToSearchHistory(longText, true, 3));
+    EXPECT_TRUE(f.History().value(0).isEmpty());
+
+    for (const char* odd : {"\x01\x02\t", "\"unbalanced", "((LEVEL == 1", "TEXT ~ '"})
+    {
+        f.Type(*f.Tab, QString::fromLatin1(odd));
+        f.Tab->FindNext();
+        f.Tab->EditingFindFinished();
+    }
+    f.Type(*f.Tab, "row 7");
+    EXPECT_TRUE(f.Tab->Action(63)->isEnabled());
+}
+
+TEST(QuickSearch, SelectByCondition)
+{
+    SearchFixture f;
+    f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    f.Tab->Action(71)->setChecked(true);
+    f.Tab->SelectByCond();
+    EXPECT_EQ(f.Shell.Boxes.value(0), "W:Search expression is empty");
+    EXPECT_FALSE(f.Tab->Action(71)->isChecked());
+
+    f.Type(*f.Tab, "row 1");
+    f.Tab->Action(71)->setChecked(true);
+    f.Tab->SelectByCond();
+    // row 1, 10..19 and nothing else
+    EXPECT_EQ(f.Tab->Table->NumSelected, 11);
+    EXPECT_EQ(f.LastStatus(), "Selected 11 rows");
+    f.Tab->Action(71)->setChecked(false);
+    f.Tab->SelectByCond();
+    EXPECT_EQ(f.Tab->Table->NumSelected, 0);
+}
+
+TEST(QuickSearch, TheFindDialogIsReachedThroughTheInterface)
+{
+    SearchFixture f;
+    f.Tab->Prefs.SearchMatchCase = false;
+    f.Tab->OpenFindDialog("LEVEL == 1");
+    f.Tab->OpenFindDialog(QString());
+    EXPECT_EQ(f.Shell.FindDialogCalls, (QStringList{"fill:LEVEL == 1|0", "show", "initial", "show"}));
+}
+
+TEST(Pins, PinningTwiceKeepsOnePhrase)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, "row 1");
+    f.Tab->Prefs.ColorHighlight = 0xFF0000;
+    f.Tab->PinPhrase(1);
+    f.Tab->Prefs.ColorHighlight = 0x00FF00;
+    f.Tab->PinPhrase(1);
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
+    EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(0, 255, 0));
+    EXPECT_NE(f.Tab->PinnedPhrases[0].Expr, nullptr);
+    EXPECT_TRUE(f.Tab->isCurrentFixed());
+    EXPECT_EQ(f.LastStatus(), "0 highlighted rows fixed in outline");
+    EXPECT_EQ(f.Tab->CurrentPinned, 0);
+    EXPECT_EQ(f.Tab->FindComboBox->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+
+    f.Tab->PinPhrase(0); // unpin
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    f.Tab->PinPhrase(0); // not pinned: nothing
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+}
+
+TEST(Pins, BlankOrInvalidTextsAreNotPinned)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, "");
+    f.Tab->PinPhrase(1);
+    EXPECT_FALSE(f.Tab->Action(83)->isChecked());
+    f.Tab->FindComboBox->setEditText("LEVEL ==");
+    f.Tab->QuickSearchMode = 1;
+    f.Tab->PinPhrase(1);
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    EXPECT_FALSE(f.Tab->Action(83)->isChecked());
+}
+
+TEST(Pins, TheMenuDeletesAndReopens)
+{
+    SearchFixture f;
+    const QRgb colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (int i = 0; i < 3; ++i)
+    {
+        f.Type(*f.Tab, QString("row %1").arg(i + 1));
+        f.Tab->Prefs.ColorHighlight = colours[i];
+        f.Tab->PinPhrase(1);
+    }
+    QMenu* menu = f.Tab->PinButton->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 5); // Clear All, separator, three rows
+    auto* row = qobject_cast<QWidgetAction*>(menu->actions()[3]);
+    ASSERT_NE(row, nullptr);
+    const QList<QPushButton*> buttons = row->defaultWidget()->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1]->text(), "row 2");
+    buttons[0]->click(); // delete the middle phrase
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 2);
+    EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(colours[0]));
+    EXPECT_EQ(f.Tab->PinnedPhrases[1].Color, QColor(colours[2]));
+    EXPECT_EQ(f.Shell.Menus.size(), 1); // reopened below the button
+
+    // a stale button of an old menu deletes nothing
+    f.Tab->DeleteFixedHighlight(5, true);
+    EXPECT_EQ(f.Tab->PinnedPhrases.size(), 2);
+
+    f.Tab->DeleteFixedHighlight(1, true);
+    f.Tab->DeleteFixedHighlight(0, true); // the last: no reopening
+    EXPECT_EQ(f.Shell.Menus.size(), 2);
+    menu = f.Tab->PinButton->menu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "empty");
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+}
+
+TEST(Pins, ActivatingAPhraseMakesItTheSearch)
+{
+    SearchFixture f;
+    for (const char* text : {"row 5", "row 7"})
+    {
+        f.Type(*f.Tab, text);
+        f.Tab->PinPhrase(1);
+    }
+    f.Tab->ClearPinned();
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    for (const char* text : {"row 5", "row 7"})
+    {
+        f.Type(*f.Tab, text);
+        f.Tab->PinPhrase(1);
+    }
+    auto* row = qobject_cast<QWidgetAction*>(f.Tab->PinButton->menu()->actions()[2]);
+    row->defaultWidget()->findChildren<QPushButton*>()[1]->click(); // "row 5"
+    EXPECT_EQ(f.Tab->QuickSearchText(), "row 5");
+    EXPECT_EQ(f.Tab->CurrentPinned, 0);
+    f.Tab->SetCurrentPosition(0);
+    f.Tab->FindNext();
+    EXPECT_EQ(f.Row(), 5);
+}
+
+// Twelve saved pins, one that no longer compiles and one whose mode the
+// search does not take: eleven restored, the colour of the last one kept.
+TEST(Pins, RestoringKeepsEveryPhraseThatCompiles)
+{
+    SearchFixture f;
+    f.Tab->Prefs.Pinned.clear();
+    for (int i = 0; i < 12; ++i)
+        f.Tab->Prefs.Pinned.append({QString("row %1").arg(i), 0x00100000u * (i + 1), 0, i % 2 == 0});
+    f.Tab->Prefs.Pinned[3] = {"LEVEL ==", 0x123456, 1, true};
+    f.Tab->Prefs.Pinned[4] = {"LEVEL == 1", 0x654321, 7, true};
+    f.Tab->RestorePinnedPhrases();
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 11);
+    EXPECT_EQ(f.Tab->PinnedPhrases[3].Phrase, "LEVEL == 1");
+    EXPECT_EQ(f.Tab->PinnedPhrases[3].Mode, 1);
+    EXPECT_EQ(f.Tab->PinnedPhrases[10].Phrase, "row 11");
+    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, 0x00C00000u);
+    for (const PinnedStruct& pinned : f.Tab->PinnedPhrases)
+        EXPECT_NE(pinned.Expr, nullptr) << pinned.Phrase.toStdString();
+    EXPECT_EQ(f.Tab->PinButton->menu()->actions().size(), 13);
+}
+
+// The painter's terms: the conditional highlight while no pinned phrase is
+// current, then the matching phrases in pin order.
+TEST(Pins, HighlightTermsOfARow)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, "row 5");
+    f.Tab->PinPhrase(1);
+    f.Type(*f.Tab, "row");
+    f.Tab->Action(75)->setChecked(true);
+    SearchHighliteCalc calc(f.Tab.get());
+    calc.PrepareArrayFromRec((*f.Tab->Table)[5], 0);
+    ASSERT_EQ(calc.Terms(), 2);
+    EXPECT_EQ(calc.TermAt(0).Mode, -2);
+    EXPECT_EQ(calc.TermAt(1).Color, f.Tab->PinnedPhrases[0].Color);
+    calc.PrepareArrayFromRec((*f.Tab->Table)[6], 0);
+    EXPECT_EQ(calc.Terms(), 1);
+    f.Tab->Action(75)->setChecked(false);
+    calc.PrepareArrayFromRec((*f.Tab->Table)[5], 0);
+    EXPECT_EQ(calc.Terms(), 1); // the phrase paints whether or not the highlight is on
+}
+
+namespace
+{
+int countOf(TabBase& tab, unsigned code)
+{
+    int n = 0;
+    for (int k = 0; k < tab.History().Operations(); ++k)
+        n += tab.History().Operation(k).Code == code;
+    return n;
+}
+
+int lastOf(TabBase& tab, unsigned code)
+{
+    for (int k = tab.History().Operations() - 1; k >= 0; --k)
+        if (tab.History().Operation(k).Code == code) return k;
+    return -1;
+}
+
+void repeat(TabBase& tab, unsigned code)
+{
+    tab.HistoryMenuOperation = lastOf(tab, code);
+    tab.ReplayInHistory();
+}
+} // namespace
+
+TEST(Repeat, PinAndUnpinAreRecordedOnceAndRepeat)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                     "e"));
+    f.Tab->PinPhrase(1);
+    f.Tab->PinPhrase(1);
+    EXPECT_EQ(countOf(*f.Tab, OP_PIN), 1);
+    // the recorded text is the phrase in UTF-8
+    EXPECT_EQ(f.Tab->History().Operation(lastOf(*f.Tab, OP_PIN)).Text1, QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                                                                   "e"));
+    f.Tab->PinPhrase(0);
+    EXPECT_EQ(countOf(*f.Tab, OP_UNPIN), 1);
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+
+    repeat(*f.Tab, OP_PIN);
+    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
+    EXPECT_EQ(f.Tab->PinnedPhrases[0].Phrase, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                                "e"));
+    repeat(*f.Tab, OP_UNPIN);
+    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+}
+
+TEST(Repeat, SelectionsBookmarksAndFilterByExpression)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, "row 1");
+    f.Tab->Action(71)->setChecked(true);
+    f.Tab->SelectByCond();
+    f.Tab->Action(71)->setChecked(false);
+    f.Tab->SelectByCond();
+    EXPECT_EQ(countOf(*f.Tab, OP_SELECT_BY_EXPRESSION), 1);
+    EXPECT_EQ(countOf(*f.Tab, OP_CLEAR_SELECTIONS), 1);
+    f.Type(*f.Tab, "row 2"); // another expression in the box meanwhile
+    repeat(*f.Tab, OP_SELECT_BY_EXPRESSION);
+    EXPECT_EQ(f.Tab->Table->NumSelected, 11);
+    repeat(*f.Tab, OP_CLEAR_SELECTIONS);
+    EXPECT_EQ(f.Tab->Table->NumSelected, 0);
+
+    f.Type(*f.Tab, "row 2");
+    f.Tab->BookmarkByCond();
+    f.Tab->ClearBookmarks();
+    EXPECT_EQ(f.Tab->Table->Bkmarks.Length(), 0);
+    f.Type(*f.Tab, "row 5");
+    repeat(*f.Tab, OP_BOOKMARK_BY_EXPRESSION);
+    EXPECT_EQ(f.Tab->Table->Bkmarks.Length(), 11);
+    f.Tab->ClearBookmarks();
+
+    f.Type(*f.Tab, "TEXT ~ \"row 3\" || TEXT ~ \"row 4\"");
+    f.Tab->Action(77)->setCheckable(true);
+    f.Tab->Action(77)->setChecked(true);
+    f.Tab->FilterByCond();
+    ASSERT_TRUE(f.Tab->Table->FilterOn);
+    f.Tab->Action(77)->setChecked(false);
+    f.Tab->FilterByCond();
+    ASSERT_FALSE(f.Tab->Table->FilterOn);
+    f.Type(*f.Tab, "row 9");
+    repeat(*f.Tab, OP_FILTER);
+    EXPECT_TRUE(f.Tab->Table->FilterOn);
+    EXPECT_EQ(f.Tab->Table->Size, 22); // rows 3, 4, 30 to 49
+}
