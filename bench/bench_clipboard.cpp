@@ -39,8 +39,8 @@ using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
 class YesDialogs : public UserDialogs
 {
 public:
-    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton) override
+    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         return QMessageBox::Yes;
     }
@@ -80,8 +80,8 @@ bool generate(const std::string& path, int64_t records)
 std::unique_ptr<TabTable> tabOver(TqTable* table)
 {
     PrefTable prefs = PrefGlobal::ParamsTabTable;
-    const int fields[10] = {FIELD_TIME, FIELD_SEQ,  FIELD_PNAME, FIELD_TNAME, FIELD_LEVEL,
-                            FIELD_TQNAME, FIELD_FILE, FIELD_LINE, FIELD_FUNC, FIELD_TEXT};
+    const int fields[10] = {FIELD_TIME,   FIELD_SEQ,  FIELD_PNAME, FIELD_TNAME, FIELD_LEVEL,
+                            FIELD_TQNAME, FIELD_FILE, FIELD_LINE,  FIELD_FUNC,  FIELD_TEXT};
     prefs.Fields.Count = 10;
     for (int i = 0; i < 10; ++i)
         prefs.Fields.Field[i] = fields[i];
@@ -114,6 +114,7 @@ void rate(const char* what, int rows, double seconds, double goal, double grownM
 void pasteAndDelete(TqTable* big, double loadHalf)
 {
     // every other row in view: a filtered table of 1 million rows
+    big->ClearSelections();
     std::vector<int32_t> rows;
     for (int32_t i = 0; i < big->Size; i += 2)
         rows.push_back(i);
@@ -121,13 +122,18 @@ void pasteAndDelete(TqTable* big, double loadHalf)
     auto source = tabOver(big);
     source->RowsCopyAll();
 
-    auto storeOnly = tabOver(new TqTable(nullptr, "store", prefTqTable));
-    storeOnly->Table->Release();
-    storeOnly->Table->Prefs.Editable = true;
+    // the store's copy into a fresh table of its own, first-touching its
+    // memory as the paste does; the better of two, one on each side of it
+    auto storeCopy = [&]
+    {
+        TablePtr fresh(new TqTable(nullptr, "store", prefTqTable));
+        fresh->Prefs.Editable = true;
+        const auto from = BenchClock::now();
+        big->CopyAllRecords(*fresh, -1);
+        return benchSeconds(from);
+    };
+    double store = storeCopy();
     auto start = BenchClock::now();
-    big->CopyAllRecords(*storeOnly->Table, -1);
-    const double store = benchSeconds(start);
-    storeOnly.reset();
 
     auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
     dest->Table->Release();
@@ -136,13 +142,15 @@ void pasteAndDelete(TqTable* big, double loadHalf)
     dest->RowsPaste();
     QApplication::processEvents();
     const double paste = benchSeconds(start);
-    printf("paste of %d records (loading them from a data file: %.1f ms)\n", dest->Table->Size, loadHalf * 1e3);
+    store = std::min(store, storeCopy());
+    printf("paste of %d records (loading them from a data file: %.1f ms)\n", dest->Table->Size,
+           loadHalf * 1e3);
     over("Paste of 1 million records", paste, "CopyAllRecords", store, 0.1);
     VtlGlobals::ReleaseCopyInfo();
     source.reset();
-    big->ClearFilter();
 
-    // delete 1 million selected rows of a 2-million-row document
+    // delete 1 million selected rows of a 2-million-row document (the
+    // pasted million and another copy of the filtered source)
     TqTable* table = dest->Table;
     big->CopyAllRecords(*table, -1);
     dest->RecalculateBase();
@@ -202,6 +210,7 @@ void exports(TqTable* big, BenchDir& dir)
 
 int main(int argc, char** argv)
 {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchQuietTrace();

@@ -20,13 +20,14 @@ namespace
 class ChunkedWriter
 {
 public:
-    explicit ChunkedWriter(QSaveFile& file) : File(file) { Text.reserve(ChunkChars + 4096); }
+    explicit ChunkedWriter(QSaveFile& file) : File(file) { Text.reserve(ChunkBytes + 4096); }
 
-    void AddLine(const QString& line)
+    // The buffer to append one line to; EndLine ends it.
+    QByteArray& Line() { return Text; }
+    void EndLine()
     {
-        Text += line;
-        Text += QLatin1Char('\n');
-        if (Text.size() >= ChunkChars) Flush();
+        Text.append('\n');
+        if (Text.size() >= ChunkBytes) Flush();
     }
     // True when every byte reached the device.
     bool Finish()
@@ -36,18 +37,14 @@ public:
     }
 
 private:
-    static constexpr int ChunkChars = 1 << 18;
+    static constexpr int ChunkBytes = 1 << 19;
     void Flush()
     {
-        if (Ok && !Text.isEmpty())
-        {
-            const QByteArray bytes = Text.toUtf8();
-            Ok = File.write(bytes) == bytes.size();
-        }
+        if (Ok && !Text.isEmpty()) Ok = File.write(Text) == Text.size();
         Text.resize(0);
     }
     QSaveFile& File;
-    QString Text;
+    QByteArray Text;
     bool Ok = true;
 };
 
@@ -79,9 +76,15 @@ bool TabTable::WriteTxtFile(const QString& path, bool ranges, bool)
     if (!file) return false;
     const TextLayout layout = TxtLayout();
     ChunkedWriter writer(*file);
-    writer.AddLine(QString(layout.RowNumberWidth, QLatin1Char(' ')) + layout.Header());
+    writer.Line().append((QString(layout.RowNumberWidth, QLatin1Char(' ')) + layout.Header()).toUtf8());
+    writer.EndLine();
     const int rows = ForEachCopyRangeRow(
-        [&](int row, TqdRecord& record) { writer.AddLine(layout.Row(record, row)); }, ranges);
+        [&](int row, TqdRecord& record)
+        {
+            layout.AppendRow(writer.Line(), record, row);
+            writer.EndLine();
+        },
+        ranges);
     return finishExport(std::move(file), writer.Finish(), rows);
 }
 
@@ -93,8 +96,13 @@ void TabTable::WriteCsvFile(const QString& path, bool ranges, bool)
     if (!file) return;
     const TextLayout layout = TxtLayout();
     ChunkedWriter writer(*file);
-    const int rows =
-        ForEachCopyRangeRow([&](int, TqdRecord& record) { writer.AddLine(layout.Csv(record)); }, ranges);
+    const int rows = ForEachCopyRangeRow(
+        [&](int, TqdRecord& record)
+        {
+            layout.AppendCsv(writer.Line(), record);
+            writer.EndLine();
+        },
+        ranges);
     finishExport(std::move(file), writer.Finish(), rows);
 }
 

@@ -5,6 +5,7 @@
 #include "TqdRecord.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -94,39 +95,134 @@ QString TextLayout::Header() const
     return line;
 }
 
-QString TextLayout::Cell(const TqdRecord& record, int field) const
+namespace
 {
-    if (!fieldIsValid(field)) return QString();
-    const QString text = QString::fromUtf8(record.DisplayString(field));
+// A display string as clean UTF-8: ASCII as it is, anything else through the
+// decoder, so bytes that are not UTF-8 come out as replacement characters.
+struct Utf8Text
+{
+    const char* Data;
+    int Size;
+    int Chars;
+    QByteArray Clean;
+
+    explicit Utf8Text(const char* text)
+    {
+        Data = text ? text : "";
+        Size = static_cast<int>(strlen(Data));
+        bool ascii = true;
+        for (int i = 0; i < Size && ascii; ++i)
+            ascii = static_cast<unsigned char>(Data[i]) < 0x80;
+        if (!ascii)
+        {
+            Clean = QString::fromUtf8(Data, Size).toUtf8();
+            Data = Clean.constData();
+            Size = Clean.size();
+        }
+        Chars = 0;
+        for (int i = 0; i < Size; ++i)
+            if ((static_cast<unsigned char>(Data[i]) & 0xC0) != 0x80) ++Chars;
+    }
+};
+
+void appendBlanks(QByteArray& out, int count)
+{
+    if (count > 0) out.append(count, ' ');
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+} // namespace
+
+void TextLayout::AppendCell(QByteArray& out, const TqdRecord& record, int field) const
+{
+    if (!fieldIsValid(field)) return;
+    const Utf8Text text(record.DisplayString(field));
     if (field == FIELD_TEXT && record.Nest >= 1 && IndentText)
     {
-        const QChar marker = record.IsFuncEnter()   ? QChar(0x00BB)
-                             : record.IsFuncLeave() ? QChar(0x00AB)
-                                                    : QChar(' ');
         const int indent = std::min(3 * static_cast<int>(record.Nest), TextWidth);
-        return PadRight(blanks(indent) + marker + text, TextWidth);
+        appendBlanks(out, indent);
+        out.append(record.IsFuncEnter() ? "\xC2\xBB" : record.IsFuncLeave() ? "\xC2\xAB" : " ");
+        out.append(text.Data, text.Size);
+        appendBlanks(out, TextWidth - indent - 1 - text.Chars);
+        return;
     }
-    return fieldIsString(field) ? PadRight(text, Width(field)) : PadLeft(text, Width(field));
+    const int pad = Width(field) - text.Chars;
+    if (!fieldIsString(field)) appendBlanks(out, pad);
+    out.append(text.Data, text.Size);
+    if (fieldIsString(field)) appendBlanks(out, pad);
+}
+
+void TextLayout::AppendRow(QByteArray& out, const TqdRecord& record, int row) const
+{
+    if (RowNumberWidth > 0)
+    {
+        const QByteArray number = QByteArray::number(row + 1);
+        appendBlanks(out, RowNumberWidth - number.size());
+        out.append(number);
+    }
+    out.append(' ');
+    for (const int field : Fields)
+    {
+        AppendCell(out, record, field);
+        out.append("  ", 2);
+    }
+}
+
+void TextLayout::AppendCsv(QByteArray& out, const TqdRecord& record) const
+{
+    bool first = true;
+    for (const int field : Fields)
+    {
+        if (!first) out.append(',');
+        first = false;
+        if (!fieldIsValid(field)) continue;
+        const Utf8Text text(record.DisplayString(field));
+        int begin = 0;
+        int end = text.Size;
+        while (begin < end && isBlank(text.Data[begin]))
+            ++begin;
+        while (end > begin && isBlank(text.Data[end - 1]))
+            --end;
+        const char* value = text.Data + begin;
+        const int size = end - begin;
+        bool quote = size > 0 && value[0] == '"';
+        for (int i = 0; i < size && !quote; ++i)
+            quote = value[i] == ',' || value[i] == '\r' || value[i] == '\n';
+        if (!quote)
+        {
+            out.append(value, size);
+            continue;
+        }
+        out.append('"');
+        for (int i = 0; i < size; ++i)
+        {
+            if (value[i] == '"') out.append('"');
+            out.append(value[i]);
+        }
+        out.append('"');
+    }
+}
+
+QString TextLayout::Cell(const TqdRecord& record, int field) const
+{
+    QByteArray out;
+    AppendCell(out, record, field);
+    return QString::fromUtf8(out);
 }
 
 QString TextLayout::Row(const TqdRecord& record, int row) const
 {
-    QString line = RowNumberWidth > 0 ? PadLeft(QString::number(row + 1), RowNumberWidth) : QString();
-    line += QLatin1Char(' ');
-    for (const int field : Fields)
-        line += Cell(record, field) + QLatin1String("  ");
-    return line;
+    QByteArray out;
+    AppendRow(out, record, row);
+    return QString::fromUtf8(out);
 }
 
 QString TextLayout::Csv(const TqdRecord& record) const
 {
-    QString line;
-    bool first = true;
-    for (const int field : Fields)
-    {
-        if (!first) line += QLatin1Char(',');
-        first = false;
-        if (fieldIsValid(field)) line += CsvQuote(QString::fromUtf8(record.DisplayString(field)).trimmed());
-    }
-    return line;
+    QByteArray out;
+    AppendCsv(out, record);
+    return QString::fromUtf8(out);
 }

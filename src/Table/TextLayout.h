@@ -4,6 +4,7 @@
 // Widths count characters (code points), never bytes or UTF-16 units, so
 // columns holding non-ASCII text stay aligned and no cut splits a character.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,10 @@ struct TextLayout
     QString Row(const TqdRecord& record, int row) const;
     // One cell justified to W (never cut).
     QString Cell(const TqdRecord& record, int field) const;
+    // The same appended to out as UTF-8 bytes: what the exports write.
+    void AppendCell(QByteArray& out, const TqdRecord& record, int field) const;
+    void AppendRow(QByteArray& out, const TqdRecord& record, int row) const;
+    void AppendCsv(QByteArray& out, const TqdRecord& record) const;
     // The values of the visible columns joined by ",", each trimmed and
     // quoted only where a reader would split it.
     QString Csv(const TqdRecord& record) const;
