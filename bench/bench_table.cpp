@@ -17,6 +17,7 @@
 // the build: its row header keeps an entry per row, which no tab can avoid.
 
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScrollBar.h"
@@ -44,19 +45,12 @@ namespace
 constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FIELD_TID,
                            FIELD_LEVEL, FIELD_TQNAME, FIELD_FUNC, FIELD_TEXT, FIELD_NEST};
 
-struct TableReleaser
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
+using TablePtr = BenchTablePtr;
 
 TablePtr load(const std::string& path)
 {
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    table->NormalizeTimeOn(0);
+    TablePtr table = benchLoadNative(path);
+    if (table) table->NormalizeTimeOn(0);
     return table;
 }
 
@@ -96,11 +90,12 @@ struct Figures
     double Build, PlainBuild, Repaint, Reference, Arrow, Scroll, Recalculate, Idle;
 };
 
-// The best of three builds, each after the previous tab is gone.
+// The best of five builds, each after the previous tab is gone: the machine
+// is shared.
 template <typename Make> double bestBuild(Make make)
 {
     double fastest = 1e9;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
     {
         auto built = make(); // the previous one, held outside, is gone
         const BenchClock::time_point start = BenchClock::now();
@@ -173,7 +168,7 @@ Figures measure(TqTable* table)
                         });
     f.Scroll = scrollTopToBottom(*tab);
     tab->SetCurrentPosition(middle);
-    f.Recalculate = benchBest(3, [&] { tab->RecalculateBase(); });
+    f.Recalculate = benchBest(7, [&] { tab->RecalculateBase(); });
     QApplication::processEvents();
     f.Idle = idleStep(*tab);
 
@@ -282,15 +277,18 @@ int main(int argc, char** argv)
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "building a tab with its first paint", big.Build * 1e3,
            big.Build < 0.1 ? "ok" : "OVER");
     line("  the same beside 2,000 rows", big.Build, "2,000 rows", small.Build, 1.2);
-    printf("  (the toolkit's own QTableView built over the same rows: %.2f ms, %.2f ms at 2,000 rows)\n",
-           big.PlainBuild * 1e3, small.PlainBuild * 1e3);
+    printf(
+        "  it grows by %.2f ms from 2,000 rows; the toolkit's own QTableView over the same rows by %.2f ms\n"
+        "  (%.2f ms, %.2f ms at 2,000 rows): its row header keeps an entry per row\n",
+        (big.Build - small.Build) * 1e3, (big.PlainBuild - small.PlainBuild) * 1e3, big.PlainBuild * 1e3,
+        small.PlainBuild * 1e3);
     printf("reference: plain QTableView repaint %8.2f ms\n", big.Reference * 1e3);
     line("full repaint", big.Repaint, "reference", big.Reference, 2.0);
     line("  the same beside 2,000 rows", big.Repaint, "2,000 rows", small.Repaint, 1.2);
     line("arrow-key step with its repaint", big.Arrow, "full repaint", big.Repaint, 1.3);
     line("200 scroll-bar steps, each repainted", big.Scroll, "200 full repaints", 200 * big.Repaint, 1.3);
     line("RecalculateBase", big.Recalculate, "2,000 rows", small.Recalculate, 1.2);
-    printf("%-40s %8.2f us (goal < 20 us)  %s\n", "idle step, nothing changed", big.Idle * 1e6,
+    printf("%-40s %8.3f us (goal < 20 us)  %s\n", "idle step, nothing changed", big.Idle * 1e6,
            big.Idle < 20e-6 ? "ok" : "OVER");
     return 0;
 }

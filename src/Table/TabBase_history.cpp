@@ -86,6 +86,13 @@ int TabBase::RepeatMode(const QVariant& stored) const
     return stored.toInt() == 0 ? 0 : 1;
 }
 
+const PinnedStruct* TabBase::PinnedPhraseOf(const QString& phrase) const
+{
+    for (const PinnedStruct& pinned : PinnedPhrases)
+        if (pinned.Phrase == phrase) return &pinned;
+    return nullptr;
+}
+
 bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
 {
     switch (code)
@@ -93,9 +100,9 @@ bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
         case OP_CLEAR_SELECTIONS:
             return Table->NumSelected > 0;
         case OP_PIN:
-            return !PhraseIsPinned(phrase, nullptr);
+            return !PinnedPhraseOf(phrase);
         case OP_UNPIN:
-            return PhraseIsPinned(phrase, nullptr);
+            return PinnedPhraseOf(phrase) != nullptr;
         case OP_FILTER:
             return !Table->FilterOn;
         case OP_FILTER_SELECTED:
@@ -135,11 +142,10 @@ void TabBase::HistoryCustomMenuRequested(QPoint pos)
         }
         else
         {
-            SearchHistStruct pinned;
-            if (PhraseIsPinned(phrase, &pinned))
+            if (const PinnedStruct* pinned = PinnedPhraseOf(phrase))
             {
-                HistorySearch.Mode = pinned.Mode;
-                HistorySearch.MatchCase = pinned.MatchCase;
+                HistorySearch.Mode = pinned->Mode;
+                HistorySearch.MatchCase = pinned->MatchCase;
             }
         }
         menu.addAction(Action(OpenInFindDialogCommand));

@@ -114,6 +114,11 @@ public:
     // side panes bring it).
     void SetPanesPosition();
 
+protected:
+    // What a change of the selections or bookmarks asks of the tab, once per
+    // idle step: the outline rebuilt and the title's asterisk.
+    virtual void MarksChanged();
+
 private:
     void SeeCurrentMarks();
 

@@ -27,6 +27,8 @@ public:
     bool ShiftSelect = true;
     int ShiftEndRow = 0;
     int AnchorRow = 0;
+    // False from a scroll until the viewport's next paint.
+    bool ScrollPainted = true;
     // --- end of issue 21 ---
 
     // Repaints the rows, their numbers and the scroll bar.
@@ -70,6 +72,16 @@ protected:
     // Home and End go to the first and last row, as in any log, so that
     // Shift+Home and Shift+End mark to the ends of the table.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+    // A scroll that comes before the last one was painted repaints the
+    // viewport once instead of moving its pixels again: a drag that scrolls
+    // a row per event costs one paint, not one copy of the viewport per row.
+    void scrollContentsBy(int dx, int dy) override;
+
+public:
+    // No type-ahead: the toolkit's search for a typed text walks every row
+    // of the model, and Space is a command here.
+    void keyboardSearch(const QString& search) override;
     // --- end of issue 21 ---
 
 protected:

@@ -32,6 +32,23 @@ QModelIndex TabTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers 
     return QTableView::moveCursor(action, modifiers);
 }
 
+void TabTableView::keyboardSearch(const QString&) {}
+
+void TabTableView::scrollContentsBy(int dx, int dy)
+{
+    if (ScrollPainted)
+    {
+        ScrollPainted = false;
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    // a viewport whose updates are off is not scrolled by the toolkit
+    viewport()->setUpdatesEnabled(false);
+    QTableView::scrollContentsBy(dx, dy);
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+}
+
 bool TabTableView::RowInRange(int row) const
 {
     return (*Table)[row].Range != nullptr;
@@ -44,6 +61,7 @@ void TabTableView::ToggleRow(int row)
 
 void TabTableView::SelectionGesture(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && watched == viewport()) ScrollPainted = true;
     if (!model() || model()->rowCount() <= 0) return;
     switch (event->type())
     {

@@ -14,10 +14,20 @@ void TabTable::idleProcess()
     {
         SeenSelectionChanges = Table->SelectionChanges;
         SeenBookmarkChanges = Table->BookmarkChanges;
-        RefreshOutlineTable();
-        CheckWasEditForAsterisk();
+        MarksChanged();
     }
-    if (Prefs.SyncToCurRow && Table->Prefs.CurPossition != SyncedRow) SetPanesPosition();
+    const int current = Table->Prefs.CurPossition;
+    if (Prefs.SyncToCurRow && current != LastSyncRow)
+    {
+        LastSyncRow = current;
+        SetPanesPosition();
+    }
+}
+
+void TabTable::MarksChanged()
+{
+    RefreshOutlineTable();
+    CheckWasEditForAsterisk();
 }
 
 // What the tab was built over counts as seen: the outline's first build

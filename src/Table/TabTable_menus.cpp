@@ -115,7 +115,7 @@ void TabTable::AddCellEntries(QMenu& menu, const QModelIndex& cell, int x)
     if (const TqTableRange* range = record.Range)
     {
         SelectedRangesList.clear();
-        SelectedRangesList.append({range->First, range->First + range->Count - 1, cell.row(), 0});
+        SelectedRangesList.push_back({range->First, range->First + range->Count - 1, cell.row(), 0});
         menu.addSeparator();
         menu.addAction(Action(ReplaceColorCommand));
     }

@@ -51,13 +51,14 @@ inline TqTable* tableOf(int n)
     return table;
 }
 
-// A table tab over table with the TEXT column, built as the shell builds one.
-inline std::unique_ptr<TabTable> tabOver(TqTable* table)
+// A table tab (or a subclass of one) over table with the TEXT column, built
+// as the shell builds one.
+template <class Tab = TabTable> std::unique_ptr<Tab> tabOver(TqTable* table)
 {
     PrefTable prefs = PrefGlobal::ParamsTabTable;
     prefs.Fields.Field[0] = FIELD_TEXT;
     prefs.Fields.Count = 1;
-    std::unique_ptr<TabTable> tab(new TabTable(table, &prefs, nullptr));
+    std::unique_ptr<Tab> tab(new Tab(table, &prefs, nullptr));
     tab->PostConstruct();
     return tab;
 }

@@ -15,6 +15,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -219,6 +222,14 @@ TEST(Gestures, DragStateFollowsThePress)
     EXPECT_TRUE(f.Shell.StatusBar.contains("Selected range from 4 to 5"));
 }
 
+TEST(Gestures, TypingDoesNotSearchTheRows)
+{
+    Fixture f(10);
+    f.Click(3);
+    f.Key(Qt::Key_W); // every row's text starts with "word"
+    EXPECT_EQ(3, f.Current());
+}
+
 TEST(Gestures, KeysWithoutACurrentRowTouchNothing)
 {
     Fixture f(10);
@@ -272,7 +283,7 @@ TEST(ContextMenus, CellRowNumberAndColumnHeader)
     EXPECT_EQ(cell.join('|'), f.Shell.Shown.last().join('|'));
     EXPECT_EQ("TEXT~'word3'", f.Tab->Action(86)->data().toString());
     EXPECT_EQ(3, f.Tab->MenuCell.row());
-    ASSERT_EQ(1, f.Tab->SelectedRangesList.size());
+    ASSERT_EQ(1u, f.Tab->SelectedRangesList.size());
     EXPECT_EQ(2, f.Tab->SelectedRangesList[0].row);
     EXPECT_EQ(4, f.Tab->SelectedRangesList[0].last);
     EXPECT_EQ(3, f.Tab->SelectedRangesList[0].outlineRow);
@@ -339,4 +350,80 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
     EXPECT_TRUE(menu.contains("Find: Load current row to Find Dialog (off)"));
     f.Tab->Action(86)->trigger();
     EXPECT_EQ(TabTable::NoExpressionText, f.Shell.StatusBar.last());
+}
+
+// The word under the pointer is measured from the clicked column's left
+// edge, wherever the view is scrolled to.
+TEST(ContextMenus, FindsTheWordUnderThePointerInAScrolledView)
+{
+    Fixture f(5);
+    f.Tab->Prefs.IndentText = false;
+    f.Tab->resize(300, 400); // narrower than the columns: the view scrolls
+    QApplication::processEvents();
+    const QFontMetrics metrics(PrefGlobal::Fonts[0]);
+    const QString text = "word2 next";
+    // just inside the measured end of "next", from the TEXT column's left edge
+    const int inColumn = metrics.horizontalAdvance(text) + PrefGlobal::TabTableTextHorizontalShift - 2;
+    for (int scroll : {0, 40})
+    {
+        f.View->horizontalScrollBar()->setValue(scroll);
+        QApplication::processEvents();
+        const int x = f.View->columnViewportPosition(0) + inColumn;
+        f.Tab->customMenuRequested(QPoint(x, f.Y(2)));
+        EXPECT_EQ("TEXT~'next'", f.Tab->Action(86)->data().toString()) << scroll;
+        f.Tab->customMenuRequested(QPoint(f.View->columnViewportPosition(0) + 2, f.Y(2)));
+        EXPECT_EQ("TEXT~'word2'", f.Tab->Action(86)->data().toString()) << scroll;
+    }
+}
+
+TEST(FindBoxList, ARightReleaseIsTakenAndDeleteGoesOn)
+{
+    Fixture f(1);
+    QWidget* list = f.Tab->FindComboBox->view()->viewport();
+    QMouseEvent right(QEvent::MouseButtonRelease, QPoint(2, 2), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+    EXPECT_TRUE(f.Tab->eventFilter(list, &right));
+    QMouseEvent left(QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(f.Tab->eventFilter(list, &left));
+    QKeyEvent del(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_FALSE(f.Tab->eventFilter(list, &del));
+}
+
+TEST(ContextMenus, AFilteredTableOffersClearFilterAndNoPaste)
+{
+    Fixture f(10);
+    TqTable& table = *f.Tab->Table;
+    table.Prefs.Editable = true;
+    table.SelRangeSet(2, 6, true, 1);
+    table.Selected2Filter();
+    table.ClearSelections();
+    f.Tab->RecalculateBase();
+    QApplication::processEvents();
+    TqTable* source = tableOf(1);
+    VtlGlobals::CopyInfo.Source = source;
+    f.Tab->customMenuRequested(f.Cell(1));
+    const QStringList& menu = f.Shell.Shown.last();
+    EXPECT_TRUE(menu.contains("Clear Filter (off)") || menu.contains("Clear Filter"))
+        << menu.join('|').toStdString();
+    EXPECT_FALSE(menu.contains("Paste"));
+    EXPECT_FALSE(menu.contains("Replace Selection Color"));
+    VtlGlobals::CopyInfo.Source = nullptr;
+    source->Release();
+}
+
+TEST(Gestures, MarkTheRowsInViewOfAFilteredTable)
+{
+    Fixture f(20);
+    TqTable& table = *f.Tab->Table;
+    table.SelRangeSet(10, 19, true, 1);
+    table.Selected2Filter();
+    table.ClearSelections();
+    f.Tab->RecalculateBase();
+    QApplication::processEvents();
+    f.Drag(1, 3, true);
+    EXPECT_EQ("1-3", f.Marks());
+    EXPECT_EQ("Selected range from 3 to 4", f.Shell.StatusBar.last());
+    f.Click(5);
+    f.Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ("1-3 5-9", f.Marks());
 }

@@ -5,9 +5,11 @@
 #include "HistoryView.h"
 #include "ShellWindow.h"
 #include "TabTableModel.h"
+#include "TearOffMain.h"
 #include "TqTableSearch.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 
 #include <functional>
@@ -35,16 +37,6 @@ public:
     int GraphsClosed = 0;
 };
 
-std::unique_ptr<TabWithGraph> graphTabOver(TqTable* table)
-{
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    prefs.Fields.Field[0] = FIELD_TEXT;
-    prefs.Fields.Count = 1;
-    std::unique_ptr<TabWithGraph> tab(new TabWithGraph(table, &prefs, nullptr));
-    tab->PostConstruct();
-    return tab;
-}
-
 void setExpression(TqTable& table, const char* text, int mode = TqTableSearch::SEARCH_SIMPLE)
 {
     TableSearchOf(table).SearchSetExpression(table, text, true, mode);
@@ -58,11 +50,22 @@ QString newestOperation(TabBase& tab)
                : OperationHistory::Names[history.Operation(history.Operations() - 1).Code];
 }
 
+// The main window, whose updates a filter holds.
+class MainWindowStandIn : public TearOffMain
+{
+public:
+    MainWindowStandIn() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
+    void CloseMain() override {}
+    void AfterCloseAll() override {}
+    void ChangeActive() override {}
+};
+
 // What every filter path leaves behind, whatever happened on it.
 void expectConsistent(TabBase& tab, const char* name)
 {
     TqTable& table = *tab.Table;
     EXPECT_FALSE(tab.MainWindowUpdatesSuspended()) << name;
+    EXPECT_TRUE(!TearOffMain::Me || TearOffMain::Me->updatesEnabled()) << name;
     EXPECT_EQ(tab.Action(FilterCommand)->isChecked(), table.FilterOn) << name;
     EXPECT_EQ(tab.Filtered, table.FilterOn ? table.Size : 0) << name;
     EXPECT_EQ(tab.Selected, table.NumSelected) << name;
@@ -157,11 +160,12 @@ TEST(TabFilter, SequencesByExpression)
          10,
          false},
     };
+    MainWindowStandIn window;
     for (const auto& c : cases)
     {
         ScriptedShell shell;
         TqTable* table = tableOf(10);
-        auto tab = graphTabOver(table);
+        auto tab = tabOver<TabWithGraph>(table);
         if (c.GraphOpen) tab->GraphRoleValue = 2;
         if (c.SelectFrom >= 0) table->SelRangeSet(c.SelectFrom, c.SelectTo, true, 0xFF0000);
         const int selected = table->NumSelected;
@@ -233,6 +237,26 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
     }
 }
 
+TEST(TabFilter, TheMainWindowWaitsFromTheReportToTheRefreshAndNoLonger)
+{
+    MainWindowStandIn window;
+    ScriptedShell shell;
+    TqTable* table = tableOf(10);
+    auto tab = tabOver(table);
+    setExpression(*table, "row 2");
+    ASSERT_TRUE(tab->AskPreFilter(false));
+    tab->AskPostFilter(TableSearchOf(*table).SearchFilterOn(*table), 10);
+    EXPECT_FALSE(window.updatesEnabled());
+    tab->AfterFilter();
+    EXPECT_TRUE(window.updatesEnabled());
+    // a caller that stops between the report and the refresh
+    tab->ClearFilter();
+    tab->AskPostFilter(TableSearchOf(*table).SearchFilterOn(*table), 10);
+    EXPECT_FALSE(window.updatesEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.updatesEnabled());
+}
+
 TEST(TabFilter, ClearFilterOnlyWithAFilterOn)
 {
     ScriptedShell shell;
@@ -260,7 +284,7 @@ TEST(TabFilter, FilterSelected)
     {
         // nothing selected: nothing asked, nothing recorded
         ScriptedShell shell;
-        auto tab = graphTabOver(tableOf(10));
+        auto tab = tabOver<TabWithGraph>(tableOf(10));
         tab->GraphRoleValue = 2;
         tab->FilterSelected();
         EXPECT_TRUE(shell.Boxes.isEmpty());
@@ -270,7 +294,7 @@ TEST(TabFilter, FilterSelected)
         // an open graph: only the graph question, never the selections one
         ScriptedShell shell;
         TqTable* table = tableOf(10);
-        auto tab = graphTabOver(table);
+        auto tab = tabOver<TabWithGraph>(table);
         tab->GraphRoleValue = 2;
         table->SelRangeSet(2, 5, true, 0xFF0000);
         tab->SetCurrentPosition(9);
@@ -680,4 +704,18 @@ TEST(TabCommands, EveryCommandOnAnEmptyOrFilteredTableWithoutACurrentRow)
         EXPECT_FALSE(table->FilterOn) << rows;
         EXPECT_FALSE(placing.Placed) << rows;
     }
+}
+
+TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(10);
+    auto tab = tabOver(table);
+    setExpression(*table, "row 1");
+    // a Filter whose expression no longer parses as one
+    tab->SaveOpearation(OP_FILTER, "((( TID", nullptr, 1, 1, 0);
+    menuOnOperation(*tab, shell, 0);
+    tab->ReplayInHistory();
+    EXPECT_FALSE(table->FilterOn); // not filtered by whatever the quick search held
+    EXPECT_EQ(tab->History().Operations(), 1);
 }

@@ -34,19 +34,17 @@ TqTable* tableOf(int n)
     return table;
 }
 
-// Counts the calls the idle step makes into the panes and the title.
+// Counts what the idle step asks of the outline and the title.
 class CountingTab : public TabTable
 {
 public:
     using TabTable::TabTable;
     int Rebuilds = 0;
-    int TitleChecks = 0;
-    int RefreshOutlineTable() override
+    void MarksChanged() override
     {
         ++Rebuilds;
-        return 0;
+        TabTable::MarksChanged();
     }
-    void CheckWasEditForAsterisk() override { ++TitleChecks; }
 };
 
 std::unique_ptr<CountingTab> countingTab(int rows)
@@ -84,13 +82,23 @@ TEST(TabIdle, TheOutlineIsRebuiltExactlyWhenACounterMoved)
     for (const auto& step : steps)
     {
         const int rebuilds = tab->Rebuilds;
-        const int checks = tab->TitleChecks;
         step.Change();
         tab->idleProcess();
         tab->idleProcess();
         EXPECT_EQ(step.Moved ? 1 : 0, tab->Rebuilds - rebuilds) << step.What;
-        EXPECT_EQ(step.Moved ? 1 : 0, tab->TitleChecks - checks) << step.What;
     }
+}
+
+// Marks changed by any caller show in the title at the next idle step.
+TEST(TabIdle, AChangeOfMarksShowsTheAsteriskAtTheNextStep)
+{
+    ScriptedShell shell;
+    auto tab = countingTab(20);
+    const QString clean = tab->windowTitle();
+    tab->Table->BookmarkSet(4, true);
+    EXPECT_EQ(clean, tab->windowTitle());
+    tab->idleProcess();
+    EXPECT_EQ(clean + "*", tab->windowTitle());
 }
 
 TEST(TabIdle, MarksTheTabWasBuiltOverAreSeenAlready)
@@ -112,10 +120,10 @@ TEST(TabIdle, ThePanesFollowTheCurrentRowOnlyWhenSynchronised)
     {
         auto tab = countingTab(30);
         tab->Prefs.SyncToCurRow = sync;
-        tab->SyncedRow = -1;
+        tab->LastSyncRow = -1;
         tab->SetCurrentPosition(12);
         tab->idleProcess();
-        EXPECT_EQ(sync ? 12 : -1, tab->SyncedRow) << sync;
+        EXPECT_EQ(sync ? 12 : -1, tab->LastSyncRow) << sync;
     }
 }
 

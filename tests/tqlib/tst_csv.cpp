@@ -4,10 +4,12 @@
 #include "FileCsv.h"
 #include "ImportTestUtil.h"
 #include "TqTestUtil.h"
+#include "timer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -162,6 +164,39 @@ TEST(Csv, BadLinesAreCountedAndTheLoadGoesOn)
         // the loader keeps the numbers of the file's columns
         EXPECT_EQ(table->GetRecordByOriginalIndex(i).Num1, i == 2 ? 4u : i + 1u) << i;
     }
+}
+
+// A record's receipt time (STIME) is when its part of the file was read: it
+// lies within the load, never goes back, and moves on as the file is read
+// in several pieces.
+TEST(Csv, ReceiptTimeIsWhenTheLineWasRead)
+{
+    TempDir dir;
+    const std::string path = dir.File("stime.csv");
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += std::to_string(i) + ",a line of text long enough to need several reads\n";
+    writeText(path, text);
+    const std::vector<FIELD> columns = {FIELD_NUM1, FIELD_TEXT};
+    const uint64_t before = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
+    FileCsv reader(path.c_str(), 2, columns.data(), ',');
+    TqLoadStats stats;
+    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(reader, &stats),
+                                                       [](TqTable* t) { t->Release(); });
+    const uint64_t after = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 40000);
+    uint64_t last = before;
+    int changes = 0;
+    for (int i = 0; i < table->RecordCount; ++i)
+    {
+        const uint64_t stime = table->GetRecordByOriginalIndex(i).STime;
+        ASSERT_GE(stime, last) << i;
+        ASSERT_LE(stime, after) << i;
+        changes += stime != last;
+        last = stime;
+    }
+    EXPECT_GT(changes, 1);
 }
 
 TEST(Csv, TenBadLinesFirstGiveUp)

@@ -1,6 +1,7 @@
-// tabshot's selfilter mode: a file in a table tab with ranges in two
-// colours under a filter, and the tab's History tree after a few
-// operations, expanded, collapsed and with its context menu on a Filter.
+// tabshot's selfilter mode: a file in a table tab with ranges in three
+// colours under a filter (the toolbar's informer counting them), and the
+// tab's History tree after a few operations, expanded, collapsed and with
+// its context menu on a Filter.
 //
 //   tabshot selfilter FILE OUTPREFIX
 //     writes OUTPREFIX-ranges.png, OUTPREFIX-history-expanded.png,
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -56,17 +56,6 @@ bool save(const QImage& image, const std::string& path)
     return true;
 }
 
-// The informer's text as the toolbar shows it.
-QString informer(const TabBase& tab)
-{
-    QString text;
-    if (tab.Selected > 0) text += QStringLiteral("Selected %1 / ").arg(tab.Selected);
-    if (tab.Filtered > 0 && tab.Filtered < tab.Rows)
-        text += QStringLiteral("Filtered %1 / ").arg(tab.Filtered);
-    if (tab.Rows > 0) text += QStringLiteral("<b>%1 Rows</b>").arg(tab.Rows);
-    return text;
-}
-
 void setExpression(TqTable& table, const char* text, int mode)
 {
     TableSearchOf(table).SearchSetExpression(table, text, false, mode);
@@ -86,10 +75,7 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* tab = new TabTable(table, &prefs, &host);
     tab->PostConstruct();
-    auto* status = new QLabel(&host);
-    status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(tab, 1);
-    layout->addWidget(status);
     host.resize(1400, 800);
     host.show();
 
@@ -100,8 +86,6 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     tab->AddOrRemoveRowSelection(std::min(rows - 1, 30), std::min(rows - 1, 33), true, 0x00FFB060);
     tab->FilterSelected();
     tab->SetCurrentPosition(3);
-    tab->RecalculateLocalInformer();
-    status->setText(informer(*tab));
     QApplication::processEvents();
     if (!save(host.grab().toImage(), prefix + "-ranges.png")) return 1;
 

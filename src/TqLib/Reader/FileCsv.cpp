@@ -1,7 +1,6 @@
 #include "FileCsv.h"
 
 #include "str.h"
-#include "timer.h"
 
 #include <cstdint>
 #include <cstring>
@@ -73,7 +72,7 @@ uint64_t readDigits(const char*& p)
 TqLineReader::Parsed FileCsv::Parse(char* line, int length, TqdProt& r) const
 {
     memset(&r, 0, sizeof(TqdProt));
-    r.STime = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
+    r.STime = static_cast<uint64_t>(ReadTime());
 
     const char* strings[TQFLD_Nums] = {};
     uint16_t lengths[TQFLD_Nums] = {};

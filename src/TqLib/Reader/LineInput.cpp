@@ -48,6 +48,7 @@ bool LineInput::Fill()
         return false;
     }
     End += got;
+    ++ReadCount;
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
     char* Next(int* length, int* consumed);
 
     bool Failed() const { return ReadError; }
+    // Reads of the input that brought bytes so far.
+    uint32_t Reads() const { return ReadCount; }
     // True once after a read error, so that a reader reports it as one bad
     // record and then ends.
     bool TakeFailure()
@@ -59,5 +61,6 @@ private:
     bool AtEof = false;
     bool ReadError = false;
     bool FailureTaken = false;
+    uint32_t ReadCount = 0;
     char Head[MAX_LINE + 1];
 };

@@ -2,7 +2,6 @@
 
 #include "regexp.h"
 #include "str.h"
-#include "timer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -153,7 +152,7 @@ TqLineReader::Parsed Log2TqdMulti::Parse(char* line, int length, TqdProt& r) con
 {
     memset(&r, 0, sizeof(TqdProt));
     r.Level = 2;
-    r.STime = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
+    r.STime = static_cast<uint64_t>(ReadTime());
 
     std::chrono::steady_clock::time_point started;
     if (Profile) started = std::chrono::steady_clock::now();

@@ -1,5 +1,9 @@
 #include "TqLineReader.h"
 
+#include "timer.h"
+
+TqLineReader::TqLineReader(const char* path) : File2Tqd(path), LastRead(Halvo::TIMER::NowMicros()) {}
+
 int TqLineReader::Open()
 {
     const int result = File2Tqd::Open();
@@ -10,6 +14,11 @@ int TqLineReader::Open()
 bool TqLineReader::NextLine(Line& line)
 {
     line.Text = Input.Next(&line.Length, &line.Consumed);
+    if (Input.Reads() != ReadsSeen)
+    {
+        ReadsSeen = Input.Reads();
+        LastRead.store(Halvo::TIMER::NowMicros(), std::memory_order_relaxed);
+    }
     return line.Text != nullptr;
 }
 

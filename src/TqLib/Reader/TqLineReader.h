@@ -10,6 +10,7 @@
 #include "File2Tqd.h"
 #include "LineInput.h"
 
+#include <atomic>
 #include <cstdint>
 
 class TqLineReader : public File2Tqd
@@ -33,7 +34,7 @@ public:
         int32_t Detail[3] = {};
     };
 
-    explicit TqLineReader(const char* path) : File2Tqd(path) {}
+    explicit TqLineReader(const char* path);
 
     int Open() override;
     // The next line cut, parsed into Rec and accounted for. Throws
@@ -64,6 +65,12 @@ public:
     // Lines accounted for so far.
     int LineCount() const { return Lines; }
 
+    // When the input was last read, in microseconds since the epoch: the
+    // time a record of a line received (STIME). The clock is read once per
+    // read of the file, not once per line, where it cost the loading
+    // thread of a CSV file a sixth of its time; any thread may ask.
+    int64_t ReadTime() const { return LastRead.load(std::memory_order_relaxed); }
+
 protected:
     // Counts a good line the reader's own way (on the accounting thread).
     virtual void Accepted(const Parsed&) {}
@@ -74,4 +81,6 @@ protected:
 private:
     int Lines = 0;
     LineInput Input;
+    uint32_t ReadsSeen = 0;
+    std::atomic<int64_t> LastRead;
 };
