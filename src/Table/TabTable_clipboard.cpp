@@ -89,7 +89,7 @@ void TabTable::RangesFromCopyInfo(bool cutAll)
     SelectedRangesList.clear();
     const int rows = ViewRows();
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
-    auto add = [this](int first, int last) { SelectedRangesList.append({first, last, 0, 0}); };
+    auto add = [this](int first, int last) { SelectedRangesList.push_back({first, last, 0, 0}); };
     if (info.Mode == 1)
     {
         for (const TqTableRange* range = Table->Ranges.First; range; range = range->Next)
