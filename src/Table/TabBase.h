@@ -13,6 +13,7 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPixmap>
 
@@ -520,6 +521,45 @@ private:
     void TakeSavedName(const QString& path);
     static bool HoldsTabs(const QWidget* window);
     // End tabsave.
+
+    // --- Record clipboard, copy by colours, paste and delete (clipboard) ---
+public:
+    // One distinct selection colour of the table, as the copy menu lists it.
+    struct ColorsToCopyEntry
+    {
+        uint32_t Color = 0;
+        QIcon Unchecked;
+        QIcon Checked;
+        bool IsChecked = false;
+        bool Copy = false; // takes part in the next copy by colours
+        int Rows = 0;
+    };
+    QList<ColorsToCopyEntry> ColorsToCopy;
+    // The Copy button's menu: Copy, Copy All and a row per selection colour.
+    QMenu* CreateColorsCopyMenu();
+    // A new copy menu on the Copy button (the outline rebuild calls it).
+    void RebuildColorsCopyMenu();
+    // Fills the record clipboard in `mode` (0 selected, 1 colours, 2 all);
+    // false, with the clipboard as it was, when there is nothing to copy.
+    bool FillCopyInfo(uint32_t mode);
+    // Mode 1 with the colours whose copy flag is set; false when none is.
+    bool FillCopyInfoByColors();
+    // False, after telling the user, when records may not go into this
+    // tab's table (read-only or filtered; the source itself).
+    bool AcceptsPaste(const char* oneselfText);
+    // Asks to close an open graph first; false when the user declines.
+    bool CloseGraphFirst(const QString& question);
+    // The "Document "<name>" : <n> records <what>" report.
+    void ReportRecords(int count, const char* what);
+
+public slots:
+    void CopyOneColor();
+    void ChangeColorIcon();
+
+private:
+    void FillColorsCopyMenu(QMenu* menu);
+    uint64_t ColorsMenuChanges = ~uint64_t(0);
+    // End clipboard.
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

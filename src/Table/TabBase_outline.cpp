@@ -71,6 +71,8 @@ int TabBase::RefreshOutlineTable()
     for (OutlinePin& pin : pins)
         if (pin.Expr) pin.Expr->Release();
     OutlineTable->blockSignals(blocked);
+    // the copy menu lists the selection colours the rebuild just counted
+    RebuildColorsCopyMenu();
     Halvo::TQ::Funce(tqGui, 0, 2, "RefreshOutlineTable");
     return hits;
 }

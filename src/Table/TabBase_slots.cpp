@@ -13,8 +13,6 @@ void TabBase::UpdateGraph() {}
 void TabBase::RepaintGraph() {}
 void TabBase::CloseGraph() {}
 void TabBase::RecalculateGraphInformer() {}
-void TabBase::RowsCopy() {}
-void TabBase::RowsCopyAll() {}
 void TabBase::CreateGraph() {}
 void TabBase::PrefColorize() {}
 void TabBase::SavePdfFile() {}
@@ -53,6 +51,3 @@ void TabBase::CreateFuncsDoc() {}
 void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
 void TabBase::JumpToHome() {}
-void TabBase::RowsCopyByColors() {}
-void TabBase::RowsPaste() {}
-void TabBase::RowsDelete() {}

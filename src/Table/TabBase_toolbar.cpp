@@ -238,8 +238,7 @@ void buildNavigateBar(TabBase& tab, QToolBar* bar)
 
 void buildCopyBar(TabBase& tab, QToolBar* bar)
 {
-    // the copy-by-colours menu replaces this one when it is built
-    tab.CopyButton = addDropDown(tab, bar, 65, menuOf(tab, {65, 66}));
+    tab.CopyButton = addDropDown(tab, bar, 65, tab.CreateColorsCopyMenu());
     tab.PasteButton = addDropDown(tab, bar, 68, menuOf(tab, {68, 69}));
     addCommands(tab, bar, {70});
 }

@@ -3,11 +3,15 @@
 // over a TabTableModel of its TqTable.
 
 #include "TabBase.h"
+#include "TextLayout.h"
+#include "TqTable.h"
 
 #include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QPersistentModelIndex>
+
+#include <algorithm>
 
 class GraphWidgetLink;
 class QFontMetrics;
@@ -162,10 +166,6 @@ public slots:
 
     // Comparing documents and ranges, the PDF export (tabsave).
 public:
-    // The TXT export with a given path (no dialog): the rows in view, or the
-    // rows of the copy-range list when ranges is set; true when written.
-    // Issue 25 builds it; see TabTable_placeholder_txt.cpp until then.
-    bool WriteTxtFile(const QString& path, bool ranges, bool unused = true);
     // The table tab a dock stands for: itself, a graph tab's table tab, or
     // null.
     static TabTable* TableTabOf(TearOffTabDock* dock);
@@ -182,6 +182,49 @@ public slots:
     void SavePdfFile() override;
     // End tabsave.
 
+    // Record clipboard, rich copy, plain-text layout and exports (clipboard).
+public:
+    // 0 the rows named by the record clipboard; 1 the copy-range list as RTF
+    // and text; 3 the copy-range list as text only.
+    void MakeComplexCopy(int mode);
+    // The whole plain-text copy of `mode` into out.
+    void SaveTXTBuffer(QString& out, int mode);
+    QString GetTxtHeader(int columns, QList<int>* fields);
+    QString GetOneTxtString(int columns, QList<int>* fields, TqdRecord& record, int row);
+    QString GetOneCSVString(int columns, QList<int>* fields, TqdRecord& record, int row);
+    static QString MakeStringFromColor(unsigned int rgb);
+    // With a path no dialog is shown; ranges: the copy-range list's rows
+    // instead of every row in view. The third argument has no effect.
+    bool WriteTxtFile(const QString& path, bool ranges, bool = true);
+    void WriteCsvFile(const QString& path, bool ranges, bool = true);
+    // The copy-range list rebuilt from the record clipboard's mode.
+    void RangesFromCopyInfo(bool cutAll);
+
+public slots:
+    void RowsCopy() override;
+    void RowsCopyAll() override;
+    void RowsCopyByColors() override;
+    void RowsPasteToBottom() override;
+    void CopyRangesToTxt() override;
+    void CopyRangesToRtf() override;
+    void CopyOneCell() override;
+    void SaveTXTFile() override;
+    void SaveCSVFile() override;
+
+private:
+    // The layout of this tab's columns and preferences.
+    TextLayout TxtLayout() const;
+    // The copy's row count by the record clipboard's mode, and the rows of
+    // the copy-range list that are still in view.
+    int CopyInfoRowCount() const;
+    int CopyRangeRowCount() const;
+    // The RTF document of the copy-range list and its plain-text twin.
+    void MakeRtfCopy(QByteArray& rtf, QString& text);
+    // Calls visit(row, record) for each row of the copy-range list in order,
+    // skipping rows no longer in view; or, without ranges, every row in view.
+    template <class Visit> int ForEachCopyRangeRow(Visit&& visit, bool ranges = true);
+    // End clipboard.
+
 private:
     bool GroupWarned = false;
     uint32_t MarkerColor = 0;
@@ -194,3 +237,20 @@ private:
     void ReleaseGraphTab();
     void ShareKindFlagsWithGraph();
 };
+
+template <class Visit> int TabTable::ForEachCopyRangeRow(Visit&& visit, bool ranges)
+{
+    const int rows = ViewRows();
+    int count = 0;
+    auto run = [&](int first, int last)
+    {
+        for (int row = std::max(first, 0); row <= last && row < rows; ++row, ++count)
+            visit(row, (*Table)[row]);
+    };
+    if (!ranges)
+        run(0, rows - 1);
+    else
+        for (const RangeFromTo& range : SelectedRangesList)
+            run(range.row, range.last);
+    return count;
+}

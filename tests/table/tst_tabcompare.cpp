@@ -130,8 +130,11 @@ TEST(TabCompare, RowNumbersAreOffWhileWritingAndBackAfterwards)
     EXPECT_TRUE(a->Prefs.ExportRowNumbColumn);
     EXPECT_TRUE(b->Prefs.ExportRowNumbColumn);
     const QByteArray written = readAll(f.Temp + "a.txt");
-    EXPECT_EQ(3, written.count('\n'));
-    EXPECT_FALSE(written.startsWith("1 ")) << written.constData();
+    // the column header and the three rows, none of them numbered
+    const QList<QByteArray> lines = written.split('\n');
+    ASSERT_EQ(5, lines.size()) << written.constData(); // the last one empty
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(lines[i].startsWith(QByteArray::number(i) + ' ')) << written.constData();
     EXPECT_EQ(1, f.Programs.Starts.size());
 
     ASSERT_TRUE(QFile::remove(f.Temp + "b.txt"));

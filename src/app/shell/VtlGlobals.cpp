@@ -20,6 +20,10 @@ QPixmap* VtlGlobals::FuncIconArray[4] = {};
 QPixmap* VtlGlobals::LineSelectorPixmap = nullptr;
 QPixmap* VtlGlobals::ErrorIconArray[1] = {};
 CopyInfoRecord VtlGlobals::CopyInfo;
+QByteArray* VtlGlobals::CopyTypeIconArray[7] = {};
+QByteArray* VtlGlobals::CopyFuncIconArray[4] = {};
+QByteArray* VtlGlobals::CopyErrorIconArray[1] = {};
+QByteArray* VtlGlobals::CopyBookmarkPixmap = nullptr;
 
 namespace
 {
@@ -87,6 +91,48 @@ void VtlGlobals::ReleasePixmaps()
 void VtlGlobals::ReleaseCopyInfo()
 {
     CopyInfo.Clear();
+    ReleaseCopyPictures();
+}
+
+namespace
+{
+QByteArray* pictureText(const QPixmap* pixmap)
+{
+    return new QByteArray(pixmap ? PrefGlobal::GetLoadRtfBuffer(pixmap->toImage()) : QByteArray());
+}
+
+template <size_t N> void makeTexts(QByteArray* (&texts)[N], QPixmap* const (&pixmaps)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        texts[i] = pictureText(pixmaps[i]);
+}
+
+template <size_t N> void releaseTexts(QByteArray* (&texts)[N])
+{
+    for (QByteArray*& text : texts)
+    {
+        delete text;
+        text = nullptr;
+    }
+}
+} // namespace
+
+void VtlGlobals::MakeCopyPictures(const QPixmap& bookmark)
+{
+    if (CopyBookmarkPixmap) return;
+    makeTexts(CopyTypeIconArray, TypeIconArray);
+    makeTexts(CopyFuncIconArray, FuncIconArray);
+    makeTexts(CopyErrorIconArray, ErrorIconArray);
+    CopyBookmarkPixmap = pictureText(&bookmark);
+}
+
+void VtlGlobals::ReleaseCopyPictures()
+{
+    releaseTexts(CopyTypeIconArray);
+    releaseTexts(CopyFuncIconArray);
+    releaseTexts(CopyErrorIconArray);
+    delete CopyBookmarkPixmap;
+    CopyBookmarkPixmap = nullptr;
 }
 
 bool VtlGlobals::IsColorDark(const QColor& colour)

@@ -38,6 +38,16 @@ public:
 
     static CopyInfoRecord CopyInfo;
 
+    // The rich copy's pictures as PNG hexadecimal text, made from the first
+    // tab that copies and kept until exit (null until then).
+    static QByteArray* CopyTypeIconArray[7];
+    static QByteArray* CopyFuncIconArray[4];
+    static QByteArray* CopyErrorIconArray[1];
+    static QByteArray* CopyBookmarkPixmap;
+    // Makes them once; bookmark is the copying tab's bookmark marker.
+    static void MakeCopyPictures(const QPixmap& bookmark);
+    static void ReleaseCopyPictures();
+
     // Loads every row-marker pixmap from the resources; the main window's
     // constructor calls it once. ReleasePixmaps deletes them.
     static void LoadPixmaps();

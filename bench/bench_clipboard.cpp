@@ -1,0 +1,241 @@
+// The record clipboard, the rich copy and the exports of a table tab over 2
+// million generated records, 10 visible columns; each figure beside its goal
+// and its reference, measured in the same run:
+// - Paste of 1 million records (Copy All of a filtered table into a new
+//   document): the store's CopyAllRecords time, beside loading as many records
+//   from a data file, plus under 100 ms for the tab;
+// - Delete of 1 million selected rows out of 2 million: the store's DelRecords
+//   time plus under 200 ms;
+// - Copy and Copy All of 2 million rows: under 10 ms each;
+// - rich copy of 10,000 rows: under 1 s; plain-text copy of 99,999 rows:
+//   under 0.5 s;
+// - TXT export: at least 400,000 rows/s, CSV at least 800,000 rows/s, memory
+//   growth under 64 MB in both.
+
+#include "BenchFiles.h"
+#include "Fields.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "TabTable.h"
+#include "TqLoad.h"
+#include "UserDialogs.h"
+#include "VtlGlobals.h"
+
+#include <QApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+struct TableReleaser
+{
+    void operator()(TqTable* t) const { t->Release(); }
+};
+using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
+
+// Answers every question Yes and shows nothing.
+class YesDialogs : public UserDialogs
+{
+public:
+    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Yes;
+    }
+};
+
+class QuietMessages : public ShellMessages
+{
+public:
+    void PrintToSystemLog(const QString&) override {}
+    void PrintToSystemLogNoTimestamp(const QString&) override {}
+    void PrintToStatusBar(const QString&, bool) override {}
+    int Information(const QString&, bool) override { return 0; }
+};
+
+TablePtr load(const std::string& path, double* seconds = nullptr)
+{
+    const auto start = BenchClock::now();
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    if (seconds) *seconds = benchSeconds(start);
+    return table;
+}
+
+bool generate(const std::string& path, int64_t records)
+{
+    TqGenOptions options;
+    options.Records = records;
+    options.Threads = 16;
+    std::string error;
+    if (TqGenerate(path.c_str(), options, &error)) return true;
+    fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
+std::unique_ptr<TabTable> tabOver(TqTable* table)
+{
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    const int fields[10] = {FIELD_TIME,   FIELD_SEQ,  FIELD_PNAME, FIELD_TNAME, FIELD_LEVEL,
+                            FIELD_TQNAME, FIELD_FILE, FIELD_LINE,  FIELD_FUNC,  FIELD_TEXT};
+    prefs.Fields.Count = 10;
+    for (int i = 0; i < 10; ++i)
+        prefs.Fields.Field[i] = fields[i];
+    table->AddRef();
+    auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+    tab->PostConstruct();
+    return tab;
+}
+
+void over(const char* what, double seconds, const char* against, double reference, double goal)
+{
+    const double extra = seconds - reference;
+    printf("%-44s %9.1f ms = %s %.1f ms + %6.1f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, against,
+           reference * 1e3, extra * 1e3, goal * 1e3, extra <= goal ? "ok" : "OVER");
+}
+
+void under(const char* what, double seconds, double goal)
+{
+    printf("%-44s %9.2f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, goal * 1e3,
+           seconds <= goal ? "ok" : "OVER");
+}
+
+void rate(const char* what, int rows, double seconds, double goal, double grownMb)
+{
+    const double perSecond = rows / seconds;
+    printf("%-44s %9.0f rows/s (goal >= %.0f), memory +%.1f MB (goal < 64)  %s\n", what, perSecond, goal,
+           grownMb, perSecond >= goal && grownMb < 64 ? "ok" : "OVER");
+}
+
+void pasteAndDelete(TqTable* big, double loadHalf)
+{
+    // every other row in view: a filtered table of 1 million rows
+    big->ClearSelections();
+    std::vector<int32_t> rows;
+    for (int32_t i = 0; i < big->Size; i += 2)
+        rows.push_back(i);
+    big->FilterOnRows(rows);
+    auto source = tabOver(big);
+    source->RowsCopyAll();
+
+    // the store's copy into a fresh table of its own, first-touching its
+    // memory as the paste does; the better of two, one on each side of it
+    auto storeCopy = [&]
+    {
+        TablePtr fresh(new TqTable(nullptr, "store", prefTqTable));
+        fresh->Prefs.Editable = true;
+        const auto from = BenchClock::now();
+        big->CopyAllRecords(*fresh, -1);
+        return benchSeconds(from);
+    };
+    double store = storeCopy();
+    auto start = BenchClock::now();
+
+    auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
+    dest->Table->Release();
+    dest->Table->Prefs.Editable = true;
+    start = BenchClock::now();
+    dest->RowsPaste();
+    QApplication::processEvents();
+    const double paste = benchSeconds(start);
+    store = std::min(store, storeCopy());
+    printf("paste of %d records (loading them from a data file: %.1f ms)\n", dest->Table->Size,
+           loadHalf * 1e3);
+    over("Paste of 1 million records", paste, "CopyAllRecords", store, 0.1);
+    VtlGlobals::ReleaseCopyInfo();
+    source.reset();
+
+    // delete 1 million selected rows of a 2-million-row document (the
+    // pasted million and another copy of the filtered source)
+    TqTable* table = dest->Table;
+    big->CopyAllRecords(*table, -1);
+    dest->RecalculateBase();
+    auto selectHalf = [&] { table->SelRangeSet(0, table->Size / 2 - 1, true, 0xFF0000); };
+    selectHalf();
+    start = BenchClock::now();
+    table->DelRecords();
+    const double storeDelete = benchSeconds(start);
+    big->CopyAllRecords(*table, 0);
+    dest->RecalculateBase();
+    selectHalf();
+    start = BenchClock::now();
+    dest->RowsDelete();
+    QApplication::processEvents();
+    const double tabDelete = benchSeconds(start);
+    over("Delete of 1 million selected of 2 million", tabDelete, "DelRecords", storeDelete, 0.2);
+}
+
+void copies(TqTable* big)
+{
+    auto tab = tabOver(big);
+    big->SelRangeSet(0, big->Size - 1, true, 0xFF0000);
+    under("Copy of 2 million selected rows", benchBest(3, [&] { tab->RowsCopy(); }), 0.01);
+    big->ClearSelections();
+    under("Copy All of 2 million rows", benchBest(3, [&] { tab->RowsCopyAll(); }), 0.01);
+
+    big->SelRangeSet(0, 4999, true, 0xFF0000);
+    big->SelRangeSet(10000, 14999, true, 0x0000FF);
+    for (int i = 0; i < 10000; i += 7)
+        big->BookmarkSet(i, true);
+    under("Rich copy of 10,000 rows", benchBest(3, [&] { tab->RowsCopy(); }), 1.0);
+    tab->SelectedRangesList = {{0, 99998, 0, 0}};
+    under("Plain-text copy of 99,999 rows", benchBest(3, [&] { tab->CopyRangesToTxt(); }), 0.5);
+    VtlGlobals::ReleaseCopyInfo();
+}
+
+void exports(TqTable* big, BenchDir& dir)
+{
+    auto tab = tabOver(big);
+    tab->SelectedRangesList.clear();
+    const QString txt = QString::fromStdString(dir.File("out.txt"));
+    const QString csv = QString::fromStdString(dir.File("out.csv"));
+    resetPeak();
+    double before = residentMb();
+    auto start = BenchClock::now();
+    tab->WriteTxtFile(txt, false);
+    const double txtSeconds = benchSeconds(start);
+    rate("TXT export of 2 million rows", big->Size, txtSeconds, 400000, peakMb() - before);
+    resetPeak();
+    before = residentMb();
+    start = BenchClock::now();
+    tab->WriteCsvFile(csv, false);
+    const double csvSeconds = benchSeconds(start);
+    rate("CSV export of 2 million rows", big->Size, csvSeconds, 800000, peakMb() - before);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchQuietTrace();
+    tqGui.Construct(0);
+    tqSysLog.Construct(0);
+    PrefGlobal::Reset();
+    YesDialogs dialogs;
+    UserDialogs::Install(&dialogs);
+    QuietMessages messages;
+    ShellMessages::Install(&messages);
+
+    BenchDir dir("clipboard");
+    const std::string bigPath = dir.File("big.tq");
+    const std::string halfPath = dir.File("half.tq");
+    if (!generate(bigPath, 2000000) || !generate(halfPath, 1000000)) return 1;
+    double loadHalf = 0;
+    TablePtr half = load(halfPath, &loadHalf);
+    half.reset();
+    TablePtr big = load(bigPath);
+    if (!big) return 1;
+    printf("record clipboard, rich copy and exports over %d rows, 10 columns:\n", big->Size);
+    copies(big.get());
+    exports(big.get(), dir);
+    pasteAndDelete(big.get(), loadHalf);
+    UserDialogs::Install(nullptr);
+    ShellMessages::Install(nullptr);
+    return 0;
+}

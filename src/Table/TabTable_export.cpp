@@ -1,0 +1,117 @@
+// Export of the rows in view, or of the copy-range list, to TXT and CSV.
+// The text goes out in UTF-8 chunks through the save device: a table of
+// millions of rows is never held as one string, and the file it replaces
+// stays until every write succeeded.
+#include "TabTable.h"
+
+#include "ShellServices.h"
+#include "TextLayout.h"
+#include "TqTable.h"
+#include "VtlGlobals.h"
+
+#include <QSaveFile>
+
+#include <memory>
+
+namespace
+{
+// Collects text and writes it through the device whenever a chunk is full;
+// after the first failed write it writes nothing more.
+class ChunkedWriter
+{
+public:
+    explicit ChunkedWriter(QSaveFile& file) : File(file) { Text.reserve(ChunkBytes + 4096); }
+
+    // The buffer to append one line to; EndLine ends it.
+    QByteArray& Line() { return Text; }
+    void EndLine()
+    {
+        Text.append('\n');
+        if (Text.size() >= ChunkBytes) Flush();
+    }
+    // True when every byte reached the device.
+    bool Finish()
+    {
+        Flush();
+        return Ok;
+    }
+
+private:
+    static constexpr int ChunkBytes = 1 << 19;
+    void Flush()
+    {
+        if (Ok && !Text.isEmpty()) Ok = File.write(Text) == Text.size();
+        Text.resize(0);
+    }
+    QSaveFile& File;
+    QByteArray Text;
+    bool Ok = true;
+};
+
+// Commits the file when `written`; otherwise reports it as a file that
+// cannot be created, and the previous file stays.
+bool finishExport(std::unique_ptr<QSaveFile> file, bool written, int rows)
+{
+    const QString name = file->fileName();
+    if (written && file->commit())
+    {
+        const QString text = QStringLiteral("File \"%1\" with %2 records created").arg(name).arg(rows);
+        ShellServices::PrintToSystemLog(text);
+        ShellServices::PrintToStatusBar(text, false);
+        return true;
+    }
+    file.reset();
+    const QString message = QStringLiteral("Can't create file: ") + name;
+    ShellServices::PrintToSystemLog(message);
+    ShellServices::Information(message, true);
+    return false;
+}
+} // namespace
+
+bool TabTable::WriteTxtFile(const QString& path, bool ranges, bool)
+{
+    std::unique_ptr<QSaveFile> file(
+        VtlGlobals::OpenFileForSave(path, QStringLiteral("Choose TXT file to save"),
+                                    QStringLiteral("Text document *.txt"), QStringLiteral("txt"), QString()));
+    if (!file) return false;
+    const TextLayout layout = TxtLayout();
+    ChunkedWriter writer(*file);
+    writer.Line().append((QString(layout.RowNumberWidth, QLatin1Char(' ')) + layout.Header()).toUtf8());
+    writer.EndLine();
+    const int rows = ForEachCopyRangeRow(
+        [&](int row, TqdRecord& record)
+        {
+            layout.AppendRow(writer.Line(), record, row);
+            writer.EndLine();
+        },
+        ranges);
+    return finishExport(std::move(file), writer.Finish(), rows);
+}
+
+void TabTable::WriteCsvFile(const QString& path, bool ranges, bool)
+{
+    std::unique_ptr<QSaveFile> file(
+        VtlGlobals::OpenFileForSave(path, QStringLiteral("Choose CSV file to save"),
+                                    QStringLiteral("CSV Files *.csv"), QStringLiteral("csv"), QString()));
+    if (!file) return;
+    const TextLayout layout = TxtLayout();
+    ChunkedWriter writer(*file);
+    const int rows = ForEachCopyRangeRow(
+        [&](int, TqdRecord& record)
+        {
+            layout.AppendCsv(writer.Line(), record);
+            writer.EndLine();
+        },
+        ranges);
+    finishExport(std::move(file), writer.Finish(), rows);
+}
+
+void TabTable::SaveTXTFile()
+{
+    WriteTxtFile(QString(), false, true);
+}
+
+void TabTable::SaveCSVFile()
+{
+    WriteCsvFile(QString(), false, true);
+}
