@@ -62,6 +62,9 @@ std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
     tab->PostConstruct();
+    // a new tab starts with the HIGHLIGHT kind off
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+        tab->Prefs.Jumps[kind] = prefs.Jumps[kind];
     for (int command : {37, 71, 75, 83})
         tab->Action(command)->setCheckable(true);
     tab->resize(1600, 1000);

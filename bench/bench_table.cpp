@@ -17,6 +17,7 @@
 // the build: its row header keeps an entry per row, which no tab can avoid.
 
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScrollBar.h"
@@ -44,19 +45,12 @@ namespace
 constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FIELD_TID,
                            FIELD_LEVEL, FIELD_TQNAME, FIELD_FUNC, FIELD_TEXT, FIELD_NEST};
 
-struct TableReleaser
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
+using TablePtr = BenchTablePtr;
 
 TablePtr load(const std::string& path)
 {
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    table->NormalizeTimeOn(0);
+    TablePtr table = benchLoadNative(path);
+    if (table) table->NormalizeTimeOn(0);
     return table;
 }
 

@@ -115,6 +115,7 @@ void TabBase::PostConstruct(bool uniqueTitle)
 
 TabBase::~TabBase()
 {
+    ReleasePanes();
     // CallBeforeClose normally gave the dock back already; a tab deleted
     // without closing must not take the one dock with it.
     QDockWidget* script = ShellWindow::Current().ScriptDock();
@@ -249,4 +250,3 @@ QWidget* TabBase::GoToLineEdit()
     return GoToEdit;
 }
 
-void TabBase::OnChangedPosition() {}

@@ -16,9 +16,20 @@
 #include <QList>
 #include <QPixmap>
 
+#include <cstdint>
 #include <vector>
 
 class LineEdit;
+class OutlineModel;
+class PaneDocks;
+class QCheckBox;
+class QModelIndex;
+class QTableView;
+class QTableWidget;
+class QTableWidgetItem;
+class QTreeWidget;
+struct OutlinePin;
+struct OutlineRow;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -113,6 +124,73 @@ public:
     void ChangeActive(bool active) override;
     QString DocumentPath() const override;
     int GraphRole() const override;
+
+    // --- Side panels, info pane, outline pane, aux-tree pane (side-panes issue) ---
+    PaneDocks* AuxTreePane = nullptr;
+    QDockWidget* InfoDock = nullptr;
+    QDockWidget* InfoTableDock = nullptr;
+    QDockWidget* OutlineDock = nullptr;
+    QDockWidget* HistoryDock = nullptr;
+    QTableWidget* InfoTable = nullptr;
+    QTableView* OutlineTable = nullptr;
+    OutlineModel* Outline = nullptr;
+    QCheckBox* EditableBox = nullptr;
+    QCheckBox* PresenErrorsBox = nullptr;
+    // The table's change counters and counts the outline was last built with.
+    uint64_t OutlineSelectionChanges = 0;
+    uint64_t OutlineBookmarkChanges = 0;
+    int OutlineSelectedCount = 0;
+    int OutlineBookmarkCount = 0;
+
+    // The outline's row count: 0 when the outline is empty or not built.
+    int OutlineRowCount() const;
+    void UpdatePanes();
+    void FillSelectedRangeList();
+    // Puts the range of outline row `outlineRow` into the ranges list; its last row.
+    int SaveItemInSelection(int outlineRow);
+    void delete_outline_select();
+    void delete_outline_bookmark();
+    void delete_outline_multiply(bool selections, bool bookmarks);
+    // The number of rows filtered, or the engine's refusal code.
+    int FilterByOutline();
+    // The info table's values from the table.
+    void FillInfoTable();
+    // The info pane's "Editable" box and label, for SetEditableBox.
+    void ApplyEditableBox(bool enabled);
+    // The pinned phrases as the outline matches them, each with a reference
+    // held for the caller.
+    std::vector<OutlinePin> OutlinePins() const;
+    // The outline-kind action of a kind, null when the tab has none.
+    QAction* OutlineKindAction(int kind) const;
+    // The Outline title menu's entries.
+    void FillOutlineTitleMenu(QMenu& menu);
+    // The tristate state of the Outline title menu's "All/None" box.
+    Qt::CheckState OutlineAllNoneState() const;
+    // The text of the info table's "Copy All".
+    QString InfoCopyText() const;
+    // The outline's "Copy All" text: its warning and error rows.
+    QString OutlineCopyText() const;
+    // Whether the outline's rows were built with the table's current marks.
+    bool OutlineIsCurrent() const;
+    // Stores the table's change counters and counts as the outline's.
+    void RememberOutlineMarks();
+
+    // --- side-panes slots ---
+public slots:
+    void onOutlineClicked(const QModelIndex& index);
+    void OutlineTablesCustomMenuRequested(QPoint pos);
+    void OutlineDeleteOnShortcut();
+    void OutlineAllNone();
+    void checkedToggle(bool checked);
+    void checkedToVisible(bool visible);
+    void onTabMenuButton();
+    void onOnOffSyncToCurRow();
+    void SwitchRelativeTime();
+    void InfoPaneTimeNormalizeChanged(QTableWidgetItem* item);
+    void InfoDataEdited(QWidget* editor);
+    void InfoTableCustomMenuRequested(QPoint pos);
+    void onShowPErrorsBoxChecked(int state);
+    // --- end of the side panes ---
 
 public slots:
     virtual void SetCurrentPosition(int row);
@@ -224,14 +302,13 @@ public slots:
 
 public:
     // The idle step's state (tabperf): the change counters it last saw,
-    // and the row last synchronised into the panes, -1 when none (the side
-    // panes declare LastSyncRow too: one of the two goes at their merge).
+    // and the row last synchronised into the panes, -1 when none.
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
     int LastSyncRow = -1;
-    // Placeholder (Placeholder_IdleCalls.cpp) until the side panes bring
-    // it: rebuilds the outline; the rows the last pinned phrase matched.
-    int RefreshOutlineTable();
+    // The outline rebuild (side panes); the number of rows the last pinned
+    // phrase matched.
+    virtual int RefreshOutlineTable();
 
     // --- Toolbar, command states, informer and marking rows (issue 21) ---
 public:
@@ -246,6 +323,10 @@ public:
         int kinds;
     };
     std::vector<RangeFromTo> SelectedRangesList;
+    // (side panes) Rebuilt with SelectedRangesList from the outline's
+    // selected rows before every outline command: one entry per selected
+    // row, with its range's last row or -1.
+    std::vector<RangeFromTo> SelectedRowsList;
     // Selects (on) or deselects the rows from..to in either order, both
     // bounds clamped into the rows in view; colour 0 is the tab's selection
     // colour. Nothing on a table without rows.
@@ -328,9 +409,6 @@ public:
     void DeleteFixedHighlight(int index, bool reopenMenu);
     QMenu* CreateHighlightMenu();
     bool isCurrentFixed() const;
-    // Whether phrase is pinned; found (when not null) gets its mode and
-    // match case.
-    bool PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const;
     void PinnedPhrasesListCheck();
     // Takes the six kind actions' checked states into the tab's flags and
     // the program's defaults; the graph tab's flags follow.
@@ -422,7 +500,6 @@ private:
     // Placeholders of other table-tab issues (selfilter; see
     // TabBase_placeholders.cpp, removed when their owners land).
 public:
-    void UpdatePanes();
     // End placeholders.
 
 protected:
@@ -461,5 +538,18 @@ private:
     void PrevConstruct();
     // A graph tab going first gives its table tab back its plain role.
     void ForgetSourceTab();
+    // --- side-panes issue ---
+    void OutlineMenu(QPoint pos, bool fromDeleteKey);
+    void AfterOutlineChange(int outlineRow);
+    void RecolourSelectedRanges(unsigned colour);
+    // The manual filter's rows from the outline's rows, in order.
+    void AddOutlineRowsToFilter(const std::vector<OutlineRow>& rows);
+    QTableWidgetItem* InfoMenuItem = nullptr;
+    QMenu* SidePanelsMenu = nullptr;
+    // Cuts the panes' signals to the tab, which is going.
+    void ReleasePanes();
+    void CreateInfoTable();
+    void CreateOutlineTable();
+    void RaisePanel(int panel);
     const char* TableName() const;
 };

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QPalette>
+#include <QToolButton>
 
 namespace
 {
@@ -90,10 +91,14 @@ void TabBase::PrefChooseColor4Selection()
         UserDialogs::Current().GetColor(QColor::fromRgb(Prefs.ColorSelect), TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
     Prefs.ColorSelect = chosen.rgb() & 0xFFFFFFu;
-    if (QAction* select = Action(SelectCommand))
-        select->setIcon(
-            ColorIcons::GetBaseButtonIcon(chosen, palette().color(QPalette::Button),
-                                          QString::fromUtf8(Resources::GetActionIconPath(SelectCommand))));
+    // the button's icon, on the button's own background, and the action's
+    // from it (a tab without its toolbar has only the action)
+    const QWidget* button = SelectButton ? static_cast<QWidget*>(SelectButton) : this;
+    const QIcon icon =
+        ColorIcons::GetBaseButtonIcon(chosen, button->palette().window().color(),
+                                      QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
+    if (SelectButton) SelectButton->setIcon(icon);
+    if (QAction* select = Action(SelectCommand)) select->setIcon(icon);
     RefreshOutlineTable();
 }
 
@@ -104,6 +109,6 @@ void TabBase::PrefChooseColor4Bookmark()
     if (!chosen.isValid()) return;
     Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Action(BookmarkCommand))
-        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, nullptr));
+        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &BookmarkPixmap));
     RefreshOutlineTable();
 }

@@ -262,14 +262,6 @@ void TabBase::PinnedPhrasesListCheck()
     }
 }
 
-bool TabBase::PhraseIsPinned(const QString& phrase, SearchHistStruct* found) const
-{
-    const int k = PinnedPhrases.IndexOf(phrase);
-    if (k < 0) return false;
-    if (found) *found = {PinnedPhrases[k].Mode, PinnedPhrases[k].MatchCase, PinnedPhrases[k].Phrase};
-    return true;
-}
-
 bool TabBase::isCurrentFixed() const
 {
     const QString text = QuickSearchText();

@@ -56,34 +56,9 @@ void TabBase::JumpToHome() {}
 void TabBase::RowsCopyByColors() {}
 void TabBase::SaveAs() {}
 void TabBase::Close() {}
-void TabBase::SidePanelsOnOff() {}
 void TabBase::DockHorizontally() {}
 void TabBase::DockVertically() {}
 void TabBase::DockDetach() {}
 void TabBase::DockAttach() {}
-void TabBase::PrefRelativeTime() {}
-void TabBase::PrefShowPresenErrors() {}
-// The outline levels of the tab's table; the tree is rebuilt only when the
-// dialog changed them.
-void TabBase::PrefChooseAuxTreeLevels()
-{
-    PrefTqTableAuxTree& levels = Table->Prefs.AuxTree;
-    if (UserDialogs::Current().RunAuxTreeDialog(this, &levels, Table) != 1) return;
-    Halvo::TQ::Print(tqGui, 0, 1, "PrefChooseAuxTreeLevels",
-                     "Document \"%s\": Auxiliary tree fields chosen (%d,%d)", Table->Title(),
-                     levels.TreeLevel1Field, levels.TreeLevel2Field);
-    Table->AuxTreeRebuild();
-}
 void TabBase::RowsPaste() {}
 void TabBase::RowsDelete() {}
-void TabBase::change_color_info_select() {}
-void TabBase::change_new_color_info_select() {}
-void TabBase::delete_outline() {}
-void TabBase::CopyAuxTreeToClipboard() {}
-void TabBase::CollapseExpandPanes() {}
-void TabBase::CollapseAllPanes() {}
-void TabBase::ExpandAllPanes() {}
-void TabBase::OutlineCopyAll() {}
-void TabBase::SetFilterByOutline() {}
-void TabBase::CopyInfo() {}
-void TabBase::CopyAllInfo() {}

@@ -30,6 +30,28 @@
 namespace
 {
 constexpr int TableViewFont = 0;
+constexpr int SidePanelsCommand = 24;
+constexpr int AttachCommand = 29;
+constexpr int FunctionChainsCommand = 32;
+constexpr int DocumentGraphCommand = 33;
+constexpr int ColorizeCommand = 36;
+constexpr int MatchCaseCommand = 37;
+constexpr int InsertFuncCommand = 38;
+constexpr int IndentTextCommand = 39;
+constexpr int PresentationErrorsCommand = 42;
+constexpr int CopyCommand = 65;
+constexpr int PasteCommand = 68;
+constexpr int EraseCommand = 70;
+constexpr int SelectCommand = 71;
+constexpr int ClearSelectionCommand = 74;
+constexpr int HighlightCommand = 75;
+constexpr int ClearHighlightsCommand = 76;
+constexpr int ApplyFilterCommand = 77;
+constexpr int FilterSelectedCommand = 78;
+constexpr int ClearFilterCommand = 79;
+constexpr int BookmarkCommand = 80;
+constexpr int ClearBookmarksCommand = 82;
+constexpr int PinPhraseCommand = 83;
 constexpr int Separator = -1;
 
 enum Toolbar
@@ -144,15 +166,15 @@ void buildFindBar(TabBase& tab, QToolBar* bar)
     }
     bar->addWidget(box);
 
-    tab.Action(37)->setChecked(tab.Prefs.SearchMatchCase);
+    tab.Action(MatchCaseCommand)->setChecked(tab.Prefs.SearchMatchCase);
     addCommands(tab, bar, {37});
     // the pin menu is built by the quick search from the pinned phrases
     QMenu* pins = new QMenu;
     pins->addAction(QStringLiteral("empty"))->setEnabled(false);
-    tab.Action(83)->setCheckable(true);
+    tab.Action(PinPhraseCommand)->setCheckable(true);
     tab.PinButton = addDropDown(tab, bar, 83, pins);
 
-    QAction* highlight = tab.Action(75);
+    QAction* highlight = tab.Action(HighlightCommand);
     highlight->setChecked(tab.Prefs.HighlightOn);
     emit highlight->triggered(tab.Prefs.HighlightOn);
     tab.HighlightButton = addDropDown(tab, bar, 75, menuOf(tab, {44, 76}));
@@ -165,11 +187,11 @@ void buildSelectionBar(TabBase& tab, QToolBar* bar)
 {
     tab.SelectButton = addDropDown(tab, bar, 71, menuOf(tab, {43, 72, 74}));
     tab.SelectButton->setIcon(bandIcon(tab.SelectButton, tab.Prefs.ColorSelect, 71));
-    tab.Action(71)->setIcon(tab.SelectButton->icon());
+    tab.Action(SelectCommand)->setIcon(tab.SelectButton->icon());
     tab.FilterButton = addDropDown(tab, bar, 77, menuOf(tab, {78, 79}));
     tab.BookmarkButton = addDropDown(tab, bar, 80, menuOf(tab, {45, 82, 81}));
-    tab.Action(80)->setIcon(
-        ColorIcons::GetBookmarkIcon(QColor::fromRgb(tab.Prefs.ColorBookmark), &tab.BookmarkPixmap));
+    tab.Action(BookmarkCommand)
+        ->setIcon(ColorIcons::GetBookmarkIcon(QColor::fromRgb(tab.Prefs.ColorBookmark), &tab.BookmarkPixmap));
     for (int command : {71, 77, 80})
         tab.Action(command)->setCheckable(true);
 }
@@ -180,7 +202,7 @@ QMenu* stopMenu(TabBase& tab)
     for (QAction* kind : tab.JumpsActions)
         menu->addAction(kind);
     menu->addSeparator();
-    menu->addAction(tab.Action(42));
+    menu->addAction(tab.Action(PresentationErrorsCommand));
     return menu;
 }
 
@@ -201,7 +223,7 @@ QLineEdit* makeGoToBox(TabBase& tab, QWidget* parent)
 void buildNavigateBar(TabBase& tab, QToolBar* bar)
 {
     addCommands(tab, bar, {49});
-    tab.Action(42)->setChecked(tab.Prefs.ShowPresErrors);
+    tab.Action(PresentationErrorsCommand)->setChecked(tab.Prefs.ShowPresErrors);
     tab.PrevStopButton = addDropDown(tab, bar, 52, stopMenu(tab));
     addCommands(tab, bar, {51});
     tab.GoToEdit = makeGoToBox(tab, bar);
@@ -211,7 +233,7 @@ void buildNavigateBar(TabBase& tab, QToolBar* bar)
     // kept as the program always did: every new tab starts without stops at
     // highlights, and the defaults remember it
     tab.SetJumpsCheck(JUMP_HIGHLIGHT, false);
-    tab.Action(75)->setData(1);
+    tab.Action(HighlightCommand)->setData(1);
 }
 
 void buildCopyBar(TabBase& tab, QToolBar* bar)
@@ -224,7 +246,7 @@ void buildCopyBar(TabBase& tab, QToolBar* bar)
 
 void buildViewBar(TabBase& tab, QToolBar* bar)
 {
-    QAction* panels = tab.Action(24);
+    QAction* panels = tab.Action(SidePanelsCommand);
     panels->setCheckable(true);
     const PrefTable& defaults = PrefGlobal::ParamsTabTable;
     panels->setChecked(defaults.PanelTree || defaults.PanelHistory || defaults.PanelInfo);
@@ -275,7 +297,7 @@ void TabBase::AddToolBar(QMainWindow* window, bool enabled)
         bar->setIconSize(iconSize());
         ToolBars.append(bar);
     }
-    QAction* colorize = Action(36);
+    QAction* colorize = Action(ColorizeCommand);
     colorize->setChecked(Prefs.Colorize);
     addCommands(*this, ToolBars[ColorizeBar], {36});
     // inside the base's constructor this reaches only the base's own slot
@@ -306,43 +328,48 @@ void TabBase::RecalculatePressedButtons()
     const bool table = Table != nullptr;
     const int rows = table ? Table->Size : 0;
     const bool selected = table && Table->NumSelected > 0;
-    Action(71)->setChecked(selected);
-    Action(74)->setEnabled(selected);
-    Action(82)->setEnabled(table && Table->Bkmarks.Length() + Table->BkmarksHiden.Length() > 0);
-    Action(76)->setEnabled(Action(75)->isChecked());
+    Action(SelectCommand)->setChecked(selected);
+    Action(ClearSelectionCommand)->setEnabled(selected);
+    Action(ClearBookmarksCommand)
+        ->setEnabled(table && Table->Bkmarks.Length() + Table->BkmarksHiden.Length() > 0);
+    Action(ClearHighlightsCommand)->setEnabled(Action(HighlightCommand)->isChecked());
     // a table without a filter may still get one: only a missing table
     // disables the filter command
     SetCheckFilterAction(table && Table->FilterOn);
-    Action(77)->setEnabled(table);
-    Action(65)->setEnabled(rows > 0);
+    Action(ApplyFilterCommand)->setEnabled(table);
+    Action(CopyCommand)->setEnabled(rows > 0);
     const bool editable = table && Table->IsEditable();
-    Action(68)->setEnabled(VtlGlobals::CopyInfo.Source != nullptr && editable);
-    Action(70)->setEnabled(rows > 0 && editable);
-    Action(33)->setEnabled(rows > 0);
+    Action(PasteCommand)->setEnabled(VtlGlobals::CopyInfo.Source != nullptr && editable);
+    Action(EraseCommand)->setEnabled(rows > 0 && editable);
+    Action(DocumentGraphCommand)->setEnabled(rows > 0);
     if (TabWidget)
     {
         const bool several = TabWidget->count() >= 2;
         for (int command : {26, 27, 28})
             Action(command)->setEnabled(several);
         const QWidget* dock = DockWidget();
-        Action(29)->setEnabled(dock && TearOffMain::Me && dock->window() != TearOffMain::Me);
+        Action(AttachCommand)->setEnabled(dock && TearOffMain::Me && dock->window() != TearOffMain::Me);
     }
-    if (GraphRoleValue != 0 || FunctionsDocument) Action(33)->setEnabled(false);
-    if (FunctionsDocument) Action(32)->setEnabled(false);
+    if (GraphRoleValue != 0 || FunctionsDocument) Action(DocumentGraphCommand)->setEnabled(false);
+    if (FunctionsDocument) Action(FunctionChainsCommand)->setEnabled(false);
 }
 
 void TabBase::SetCheckFilterAction(bool on)
 {
-    Action(77)->setChecked(on);
-    Action(79)->setEnabled(on);
-    Action(78)->setEnabled(!on && Table && Table->NumSelected > 0);
+    Action(ApplyFilterCommand)->setChecked(on);
+    Action(ClearFilterCommand)->setEnabled(on);
+    Action(FilterSelectedCommand)->setEnabled(!on && Table && Table->NumSelected > 0);
     SetEditableBox(!on);
     UserDialogs& dialogs = UserDialogs::Current();
     if (dialogs.HasFindDialog()) dialogs.SetFindDialogFilter(on);
 }
 
 // The Info pane's "Editable" box comes with the side panes.
-void TabBase::SetEditableBox(bool) {}
+// The info pane's box and its label (side panes).
+void TabBase::SetEditableBox(bool enabled)
+{
+    ApplyEditableBox(enabled);
+}
 
 void TabBase::onEditableBoxChecked(int state)
 {
@@ -388,13 +415,13 @@ void TabBase::GoToTextEdited(const QString& text)
 
 void TabBase::PrefInsertFunc()
 {
-    Prefs.InsertFunc = Action(38)->isChecked();
+    Prefs.InsertFunc = Action(InsertFuncCommand)->isChecked();
     UpdateBase();
 }
 
 void TabBase::PrefIndentText()
 {
-    Prefs.IndentText = Action(39)->isChecked();
+    Prefs.IndentText = Action(IndentTextCommand)->isChecked();
     UpdateBase();
 }
 

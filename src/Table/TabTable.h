@@ -170,4 +170,5 @@ private:
     void RememberJump(int row);
     // The open graph tab must not reach this tab once it is gone.
     void ReleaseGraphTab();
+    void ShareKindFlagsWithGraph();
 };

@@ -18,12 +18,25 @@ void TabTable::JumpBack()
 void TabTable::JumpsTriggered()
 {
     TakeKindFlags(false);
+    ShareKindFlagsWithGraph();
 }
 
 void TabTable::OutlineTriggered()
 {
     TakeKindFlags(true);
+    ShareKindFlagsWithGraph();
     RefreshOutlineTable();
+}
+
+// The open graph tab jumps and lists by the same kinds.
+void TabTable::ShareKindFlagsWithGraph()
+{
+    if (GraphRoleValue != 2 || !GraphTab) return;
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+    {
+        GraphTab->Prefs.Jumps[kind] = Prefs.Jumps[kind];
+        GraphTab->Prefs.Outline[kind] = Prefs.Outline[kind];
+    }
 }
 
 void TabTable::ClearHighlight()

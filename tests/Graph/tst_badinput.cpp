@@ -120,8 +120,10 @@ TEST(GraphBadInput, DeepestCallsPaintQuickly)
         f.View->Rupdate();
         f.View->grab();
     }
-    // tens of thousands of grid rows, but only a line per pixel row drawn
-    EXPECT_LT(timer.elapsed(), 5000);
+    // tens of thousands of grid rows, but only a line per pixel row drawn;
+    // the limit catches a paint per grid row even on a loaded machine under
+    // the sanitizers (bench_graph has the real figure)
+    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The three binding lists as a golden text, the resolved tips, and every
 // binding connecting when the window and a tab are built.
 #include "ComActionBase.h"
-#include "PaneDocksBindings.h"
+#include "PaneDocks.h"
 #include "Resources.h"
 #include "WindowFixture.h"
 
@@ -37,7 +37,7 @@ QString dumpPerCommand()
                     .arg(id, 3)
                     .arg(slotOf(MainWindow::ComActionList, id))
                     .arg(slotOf(TabBase::ComActionList, id))
-                    .arg(slotOf(PaneDocksBindings::ComActionList, id));
+                    .arg(slotOf(PaneDocks::ComActionList, id));
     return text;
 }
 } // namespace
@@ -46,7 +46,7 @@ TEST(Bindings, MatchTheGoldenLists)
 {
     const QString dump = dumpList("MainWindow", MainWindow::ComActionList) +
                          dumpList("TabBase", TabBase::ComActionList) +
-                         dumpList("PaneDocks", PaneDocksBindings::ComActionList) + dumpPerCommand();
+                         dumpList("PaneDocks", PaneDocks::ComActionList) + dumpPerCommand();
     QFile golden(VANTREL_TEST_DATA "/binding_lists.txt");
     if (qEnvironmentVariableIsSet("VANTREL_WRITE_GOLDEN"))
     {
@@ -58,7 +58,7 @@ TEST(Bindings, MatchTheGoldenLists)
     EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), dump.toStdString());
     EXPECT_EQ(64, ComActions::BindingCount(MainWindow::ComActionList));
     EXPECT_EQ(92, ComActions::BindingCount(TabBase::ComActionList));
-    EXPECT_EQ(6, ComActions::BindingCount(PaneDocksBindings::ComActionList));
+    EXPECT_EQ(6, ComActions::BindingCount(PaneDocks::ComActionList));
 }
 
 // The tips as this platform resolves its standard keys: offscreen has no

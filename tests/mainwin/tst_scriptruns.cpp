@@ -2,6 +2,7 @@
 // times and icons; pause, resume and stop; one run at a time; and what may
 // happen around a paused run (deletions, a change of tab, closing the tab
 // that holds the panel, quitting).
+#include "DockTitlebar.h"
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
 #include "CodeParserRunner.h"
@@ -260,7 +261,12 @@ TEST_F(ScriptRuns, PanelOnOffWithoutATab)
     onOff->trigger();
     EXPECT_TRUE(onOff->isChecked());
     EXPECT_EQ(tab, MainWindow::DockScript->parentWidget());
-    EXPECT_EQ(Qt::RightDockWidgetArea, tab->dockWidgetArea(MainWindow::DockScript));
+    EXPECT_EQ(Qt::LeftDockWidgetArea, tab->dockWidgetArea(MainWindow::DockScript));
+    EXPECT_TRUE(tab->tabifiedDockWidgets(tab->OutlineDock).contains(MainWindow::DockScript))
+        << "one of the tab's side panels";
+    auto* bar = qobject_cast<DockTitlebar*>(MainWindow::DockScript->titleBarWidget());
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->CloseButton && !bar->SyncButton);
     EXPECT_FALSE(MainWindow::DockScript->isHidden());
     EXPECT_EQ(1, tab->ScriptPaneState);
     EXPECT_TRUE(RunCommand()->isEnabled());

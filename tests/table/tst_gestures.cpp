@@ -388,3 +388,42 @@ TEST(FindBoxList, ARightReleaseIsTakenAndDeleteGoesOn)
     QKeyEvent del(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     EXPECT_FALSE(f.Tab->eventFilter(list, &del));
 }
+
+TEST(ContextMenus, AFilteredTableOffersClearFilterAndNoPaste)
+{
+    Fixture f(10);
+    TqTable& table = *f.Tab->Table;
+    table.Prefs.Editable = true;
+    table.SelRangeSet(2, 6, true, 1);
+    table.Selected2Filter();
+    table.ClearSelections();
+    f.Tab->RecalculateBase();
+    QApplication::processEvents();
+    TqTable* source = tableOf(1);
+    VtlGlobals::CopyInfo.Source = source;
+    f.Tab->customMenuRequested(f.Cell(1));
+    const QStringList& menu = f.Shell.Shown.last();
+    EXPECT_TRUE(menu.contains("Clear Filter (off)") || menu.contains("Clear Filter"))
+        << menu.join('|').toStdString();
+    EXPECT_FALSE(menu.contains("Paste"));
+    EXPECT_FALSE(menu.contains("Replace Selection Color"));
+    VtlGlobals::CopyInfo.Source = nullptr;
+    source->Release();
+}
+
+TEST(Gestures, MarkTheRowsInViewOfAFilteredTable)
+{
+    Fixture f(20);
+    TqTable& table = *f.Tab->Table;
+    table.SelRangeSet(10, 19, true, 1);
+    table.Selected2Filter();
+    table.ClearSelections();
+    f.Tab->RecalculateBase();
+    QApplication::processEvents();
+    f.Drag(1, 3, true);
+    EXPECT_EQ("1-3", f.Marks());
+    EXPECT_EQ("Selected range from 3 to 4", f.Shell.StatusBar.last());
+    f.Click(5);
+    f.Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ("1-3 5-9", f.Marks());
+}

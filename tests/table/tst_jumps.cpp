@@ -328,3 +328,31 @@ TEST(Jumps, HighlightOnConditionThenPins)
     f.Tab->JumpToNextStopPos();
     EXPECT_EQ(f.LastStatus(), "Jumped to highlight on condition 'row 7' at row 71");
 }
+
+// A toggled kind changes the tab, the defaults of new tabs and an open
+// graph tab, not the tabs already open.
+TEST(Jumps, KindTogglesReachTheDefaultsAndTheGraph)
+{
+    JumpFixture f({JUMP_BOOKMARKS});
+    JumpFixture other({JUMP_BOOKMARKS});
+    JumpFixture graph({});
+    f.Tab->GraphRoleValue = 2;
+    f.Tab->GraphTab = graph.Tab.get();
+    ASSERT_NE(f.Tab->JumpsActions[JUMP_BOOKMARKS], nullptr);
+    f.Tab->JumpsActions[JUMP_BOOKMARKS]->setChecked(false);
+    f.Tab->JumpsActions[JUMP_BOOKMARKS]->trigger(); // the user's click: checked again
+    f.Tab->JumpsActions[JUMP_DATA_ERRORS]->setChecked(true);
+    f.Tab->JumpsTriggered();
+    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
+    EXPECT_TRUE(PrefGlobal::ParamsTabTable.Jumps[JUMP_DATA_ERRORS]);
+    EXPECT_TRUE(graph.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
+    EXPECT_FALSE(other.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
+
+    f.Tab->OutlinesActions[JUMP_VIEW_ERRORS]->setChecked(true);
+    f.Tab->OutlineTriggered();
+    EXPECT_TRUE(f.Tab->Prefs.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_TRUE(PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_TRUE(graph.Tab->Prefs.Outline[JUMP_VIEW_ERRORS]);
+    f.Tab->GraphRoleValue = 0;
+    f.Tab->GraphTab = nullptr;
+}

@@ -120,12 +120,14 @@ TEST(ValueExpression, TermsByFieldAndFormat)
 // record, whatever the value holds.
 TEST(ValueExpression, BuiltTermsMatchTheirRecord)
 {
-    const char* texts[] = {"plain", "it's", "it's * wild?", "x' \"y\"", "caf\xC3\xA9", "*?*"};
+    const std::string longest(383, 'q'); // the whole string area of a record
+    const char* texts[] = {"plain",       "it's", "it's * wild?", "x' \"y\"",
+                           "caf\xC3\xA9", "*?*",  longest.c_str()};
     for (const char* text : texts)
     {
         RecordValues values;
         values.Text = text;
-        values.Func = text;
+        values.Func = text == longest.c_str() ? "" : text;
         std::unique_ptr<TqTable, void (*)(TqTable*)> table(tableOf(1, values),
                                                            [](TqTable* t) { t->Release(); });
         PrefTqTableFields& formats = table->Prefs.Fields;
@@ -142,7 +144,7 @@ TEST(ValueExpression, BuiltTermsMatchTheirRecord)
             ++written;
             EXPECT_TRUE(matchesFirstRow(*table, term)) << term.constData();
         }
-        EXPECT_GE(written, 5) << text;
+        EXPECT_GE(written, 4) << text;
     }
 }
 

@@ -244,6 +244,7 @@ TEST(QuickSearch, TheFindDialogIsReachedThroughTheInterface)
 {
     SearchFixture f;
     f.Tab->Prefs.SearchMatchCase = false;
+    f.Shell.FindDialogCalls.clear(); // the tab's own "tab" calls while it was built
     f.Tab->OpenFindDialog("LEVEL == 1");
     f.Tab->OpenFindDialog(QString());
     EXPECT_EQ(f.Shell.FindDialogCalls, (QStringList{"fill:LEVEL == 1|0", "show", "initial", "show"}));
@@ -261,7 +262,8 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
     EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(0, 255, 0));
     EXPECT_NE(f.Tab->PinnedPhrases[0].Expr, nullptr);
     EXPECT_TRUE(f.Tab->isCurrentFixed());
-    EXPECT_EQ(f.LastStatus(), "0 highlighted rows fixed in outline");
+    // row 1 and rows 10..19 match, and the outline now holds them
+    EXPECT_EQ(f.LastStatus(), "11 highlighted rows fixed in outline");
     EXPECT_EQ(f.Tab->CurrentPinned, 0);
     EXPECT_EQ(f.Tab->FindComboBox->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
 
@@ -471,4 +473,30 @@ TEST(Repeat, SelectionsBookmarksAndFilterByExpression)
     repeat(*f.Tab, OP_FILTER);
     EXPECT_TRUE(f.Tab->Table->FilterOn);
     EXPECT_EQ(f.Tab->Table->Size, 22); // rows 3, 4, 30 to 49
+}
+
+// The highlight colour comes from the colour dialog; a cancel changes
+// nothing. Switching the highlight off and on gives the HIGHLIGHT jump kind
+// back the state it had.
+TEST(Pins, HighlightColourAndToggle)
+{
+    SearchFixture f;
+    f.Shell.ColorAnswers << QColor(10, 20, 30) << QColor();
+    f.Tab->PrefChooseColor4Highlight();
+    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
+    f.Tab->PrefChooseColor4Highlight();
+    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
+
+    QAction* highlight = f.Tab->Action(75);
+    f.Tab->SetJumpsCheck(JUMP_HIGHLIGHT, true);
+    highlight->setChecked(false);
+    f.Tab->HighlightByCond();
+    EXPECT_FALSE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);
+    highlight->setChecked(true);
+    f.Tab->HighlightByCond();
+    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);
+    EXPECT_TRUE(f.Tab->Action(76)->isEnabled()); // "Clear Highlights"
+    f.Tab->ClearHighlight();
+    EXPECT_FALSE(highlight->isChecked());
+    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]); // left as it was
 }

@@ -504,6 +504,13 @@ TEST(TabCommands, ColourChoicesCancelledOrTaken)
     EXPECT_EQ(tab->Prefs.ColorBookmark, 0x28323Cu);
     EXPECT_EQ(tab->Table->Ranges.First->Kind, select); // existing ranges keep theirs
     EXPECT_FALSE(tab->Action(80)->icon().isNull());
+    // the marker the outline paints takes the new colour
+    const QImage marker = tab->BookmarkPixmap.toImage();
+    bool coloured = false;
+    for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x)
+            coloured = coloured || marker.pixelColor(x, y) == QColor(40, 50, 60);
+    EXPECT_TRUE(coloured);
 }
 
 TEST(TabFunctionsDocument, OpensATabOfTheCalls)
@@ -718,4 +725,24 @@ TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
     tab->ReplayInHistory();
     EXPECT_FALSE(table->FilterOn); // not filtered by whatever the quick search held
     EXPECT_EQ(tab->History().Operations(), 1);
+}
+
+TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
+{
+    ScriptedShell shell;
+    auto tab = tabOver(tableOf(3));
+    tab->PinnedPhrases.Append("err", QColor(Qt::red), 1, true);
+    tab->SaveOpearation(OP_PIN, "err", nullptr, 0, 0, 0xFF);
+    EXPECT_TRUE(menuOnOperation(*tab, shell, 0).contains("Repeat"));
+    EXPECT_FALSE(tab->Action(123)->isEnabled()); // the phrase is pinned already
+    // an Unpin takes mode and match case from the pinned phrase
+    tab->SaveOpearation(OP_UNPIN, "err", nullptr, 0, 0, 0);
+    menuOnOperation(*tab, shell, 1);
+    EXPECT_TRUE(tab->Action(123)->isEnabled());
+    EXPECT_EQ(tab->HistorySearch.Text, "err");
+    EXPECT_EQ(tab->HistorySearch.Mode, 1);
+    EXPECT_TRUE(tab->HistorySearch.MatchCase);
+    tab->PinnedPhrases.Clear();
+    menuOnOperation(*tab, shell, 0);
+    EXPECT_TRUE(tab->Action(123)->isEnabled());
 }

@@ -8,6 +8,7 @@
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
+#include "DockHost.h"
 #include "TearOffMain.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
@@ -174,33 +175,11 @@ TEST(TabGraph, TheTableOutlivesTheTableTabWhileItsGraphIsOpen)
     EXPECT_EQ((QStringList{"Document \"run\" closed", "Graph \"run\" closed"}), shell.SystemLog);
 }
 
-namespace
-{
-class HostWindow : public TearOffMain
-{
-public:
-    HostWindow() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
-void flushEvents()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-} // namespace
-
 TEST(TabGraph, CloseGraphClosesTheGraphTabBesideTheTableTab)
 {
     ScriptedShell shell;
     FakeMaker maker;
-    auto host = std::make_unique<HostWindow>();
+    auto host = std::make_unique<DockHost>();
     host->setGeometry(10, 10, 700, 500);
     host->show();
     auto* tab = new TabTable(timedTable(4), nullptr, nullptr);

@@ -96,7 +96,7 @@ Shown showTab(TqTable* table, bool colorize, int gridMode)
     prefs.GridMode = gridMode;
     Shown shown{std::make_unique<TabTable>(table, &prefs, nullptr), {}};
     shown.Tab->PostConstruct();
-    shown.Tab->resize(900, 300);
+    shown.Tab->resize(1400, 300); // the side panels take their share of the width
     shown.Tab->show();
     QCoreApplication::processEvents();
     shown.Image = shown.Tab->View->viewport()->grab().toImage();

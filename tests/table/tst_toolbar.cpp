@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
 #include "TabTable.h"
+#include "DockHost.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 
@@ -68,7 +69,12 @@ TEST(Toolbar, NineToolbarsInTheirOrder)
     EXPECT_EQ(1, tab->PinButton->menu()->actions().size());
     EXPECT_EQ("empty", tab->PinButton->menu()->actions()[0]->text());
     EXPECT_FALSE(tab->PinButton->menu()->actions()[0]->isEnabled());
-    EXPECT_EQ(nullptr, tab->SidePanelsButton->menu());
+    // the side panes give the side-panel button its menu of the panels
+    ASSERT_TRUE(tab->SidePanelsButton->menu());
+    QStringList panels;
+    for (const QAction* action : tab->SidePanelsButton->menu()->actions())
+        panels << action->text();
+    EXPECT_EQ((QStringList{"Outline", "Info", "History tree"}), panels.mid(0, 3));
     PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT] = true;
 }
 
@@ -264,4 +270,39 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     // a new tab's box starts with the text painted last
     auto second = tabOf(1);
     EXPECT_EQ("needle", second->FindComboBox->currentText());
+}
+
+namespace
+{
+
+QString dockMoves(TabBase& tab)
+{
+    tab.RecalculatePressedButtons();
+    QString states;
+    for (int id : {26, 27, 28, 29})
+        states += tab.Action(id)->isEnabled() ? '1' : '0';
+    return states;
+}
+} // namespace
+
+// The dock moves need a second tab beside this one; Attach needs a window
+// other than the main window.
+TEST(CommandStates, DockMovesFollowTheTabWidget)
+{
+    ScriptedShell shell;
+    auto host = std::make_unique<DockHost>();
+    host->setGeometry(10, 10, 700, 500);
+    host->show();
+    auto* first = new TabTable(tableOf(3), nullptr, nullptr);
+    first->PostConstruct();
+    host->AddTearOffDock(Qt::LeftDockWidgetArea, first, 0);
+    flushEvents();
+    EXPECT_EQ("0000", dockMoves(*first));
+    auto* second = new TabTable(tableOf(3), nullptr, nullptr);
+    second->PostConstruct();
+    host->TabifyTearOffDock(first, second);
+    flushEvents();
+    EXPECT_EQ("1110", dockMoves(*first));
+    host.reset();
+    flushEvents();
 }

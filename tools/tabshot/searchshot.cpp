@@ -7,7 +7,7 @@
 //     --highlight on|off     "Highlight Matches"
 //     --pin TEXT RRGGBB      pin a phrase in a colour (repeatable, in order)
 //     --current ROW          the current row
-//     --show view|menu|list  what is saved (default view)
+//     --show view|menu|list|findbox  what is saved (default view)
 
 #include "PrefData.h"
 #include "TabTable.h"
@@ -151,6 +151,14 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         QApplication::processEvents();
         picture = box->view()->grab().toImage();
         box->hidePopup();
+    }
+    else if (show == "findbox")
+    {
+        // the find box as the toolbar shows it, its text one of the pins
+        QComboBox* box = tab->FindComboBox;
+        box->setCurrentIndex(box->findText(find.isEmpty() ? box->currentText() : find));
+        box->repaint();
+        picture = box->grab().toImage();
     }
     else
         picture = tab->View->grab().toImage();

@@ -11,11 +11,24 @@
 //     --relative on|off      relative time
 //     --grid 0..3            grid mode
 //     --current ROW          the current row (also scrolls to it)
+//     --level ROW N          the record's level (0 a warning, below 0 an error)
+//     --error ROW CODE       the record's error code (a presentation error)
+//     --pin TEXT RRGGBB      a pinned phrase (repeatable)
+//     --outline KINDS        the six outline flags as 0/1, e.g. 110111
+//     --panel 0|1|2          the side panel in front: Info, Outline, History
+//     --sync on|off          the aux-tree pane follows the current row
+//     --off-on               side panels switched off and on again
+//     --menu OUT.png         also the Outline title menu as a picture
+//     --ops                  a few operations through the tab (two ranges,
+//                            two bookmarks, a deselection), so that the
+//                            History panel lists them
 //     --apply-grid N         after the first paint, the grid mode that the
 //                            preferences' Apply gives every open tab
 //     --apply-columns F,F..  after the first paint, the columns command with
 //                            a columns dialog that answers these fields
 
+#include "OutlineModel.h"
+#include "PaneDocks.h"
 #include "PrefData.h"
 #include "PrefTqTable.h"
 #include "TabTable.h"
@@ -24,8 +37,11 @@
 #include "TqTable.h"
 #include "UserDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QTableView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -69,6 +85,9 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     for (int c : columns)
         prefs.Fields.Field[prefs.Fields.Count++] = c;
     int width = 1600, height = 1000, current = -1, applyGrid = -1;
+    bool offOn = false, ops = false;
+    std::string menuOut;
+    QList<PinnedStruct> pins;
     std::string applyColumns;
     const auto row = [&](const std::string& text)
     {
@@ -79,7 +98,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     {
         const std::string& a = args[i];
         const bool on = i + 1 < args.size() && args[i + 1] == "on";
-        if (i + 1 >= args.size()) return 2;
+        if (i + 1 >= args.size() && a != "--off-on" && a != "--ops") return 2;
         if (a == "--size")
         {
             if (sscanf(args[++i].c_str(), "%dx%d", &width, &height) != 2) return 2;
@@ -111,6 +130,41 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
             const int r = row(args[++i]);
             if (!(*table)[r].Bkmark) table->BookmarkSet(r, true);
         }
+        else if (a == "--level" && i + 2 < args.size())
+        {
+            (*table)[row(args[i + 1])].Level = static_cast<int8_t>(atoi(args[i + 2].c_str()));
+            i += 2;
+        }
+        else if (a == "--error" && i + 2 < args.size())
+        {
+            (*table)[row(args[i + 1])].Error = static_cast<uint32_t>(atoi(args[i + 2].c_str()));
+            i += 2;
+        }
+        else if (a == "--pin" && i + 2 < args.size())
+        {
+            PinnedStruct pin;
+            pin.Phrase = QString::fromUtf8(args[i + 1].c_str());
+            pin.Color = QColor(QRgb(strtoul(args[i + 2].c_str(), nullptr, 16)));
+            pin.MatchCase = true;
+            pins.append(pin);
+            i += 2;
+        }
+        else if (a == "--outline")
+        {
+            const std::string& kinds = args[++i];
+            for (size_t k = 0; k < kinds.size() && k < JUMP_Nums; ++k)
+                prefs.Outline[k] = kinds[k] == '1';
+        }
+        else if (a == "--panel")
+            PrefGlobal::PanesStartDockSaved = atoi(args[++i].c_str());
+        else if (a == "--sync")
+            prefs.SyncToCurRow = on, ++i;
+        else if (a == "--menu")
+            menuOut = args[++i];
+        else if (a == "--off-on")
+            offOn = true;
+        else if (a == "--ops")
+            ops = true;
         else if (a == "--select" && i + 3 < args.size())
         {
             table->SelRangeSet(row(args[i + 1]), row(args[i + 2]), true,
@@ -124,12 +178,49 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
     tab->PostConstruct();
+    if (ops)
+    {
+        tab->AddOrRemoveRowSelection(4, 7, true, 0);
+        tab->AddOrRemoveRowSelection(20, 24, true, 0x80C0FF);
+        tab->SetTableBookmark(10, true);
+        tab->SetTableBookmark(21, true);
+        tab->AddOrRemoveRowSelection(23, 24, false, 0);
+        tab->RefreshOutlineTable();
+    }
+    if (!pins.isEmpty())
+    {
+        for (const PinnedStruct& pin : pins)
+            tab->PinnedPhrases.Append(pin.Phrase, pin.Color, pin.Mode, pin.MatchCase);
+        tab->RefreshOutlineTable();
+    }
     TearOffMain::CurrentDock = tab.get();
     tab->resize(width, height);
     tab->show();
     QApplication::processEvents();
     if (current >= 0) tab->SetCurrentPosition(current);
+    tab->OnChangedPosition();
+    if (tab->Prefs.SyncToCurRow && current >= 0) tab->SetPanesPosition();
+    if (offOn)
+    {
+        QAction* panels = tab->Actions[24];
+        panels->setCheckable(true);
+        panels->setChecked(false);
+        tab->SidePanelsOnOff();
+        QApplication::processEvents();
+        panels->setChecked(true);
+        tab->SidePanelsOnOff();
+    }
     QApplication::processEvents();
+    if (!menuOut.empty())
+    {
+        QMenu menu;
+        tab->FillOutlineTitleMenu(menu);
+        menu.adjustSize();
+        menu.show();
+        QApplication::processEvents();
+        menu.grab().toImage().save(QString::fromStdString(menuOut));
+        menu.hide();
+    }
     if (applyGrid >= 0 || !applyColumns.empty())
     {
         tab->grab();

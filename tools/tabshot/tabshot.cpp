@@ -96,7 +96,7 @@ int usage()
             "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
             "       tabshot marking FILE OUTPREFIX\n"
             "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
-            "       [--current ROW] [--show view|menu|list]\n"
+            "       [--current ROW] [--show view|menu|list|findbox]\n"
             "       tabshot selfilter FILE OUTPREFIX\n");
     return 2;
 }

@@ -1,6 +1,8 @@
 // The Scripts panel's dock, its tree and the editing of the list.
 #include "ScriptPanel.h"
 
+#include "DockTitlebar.h"
+
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "Resources.h"
@@ -74,23 +76,6 @@ QPushButton* flatButton(QWidget* parent, const QIcon& icon)
     return button;
 }
 
-// The dock's title bar: the title and the menu button of the panel
-// (add, expand all, collapse all).
-QWidget* makeTitleBar(QDockWidget* dock, MainWindow* owner)
-{
-    auto* bar = new QWidget(dock);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(5, 2, 2, 2);
-    layout->addWidget(new QLabel(dock->windowTitle(), bar));
-    layout->addStretch();
-    auto* menu = new QPushButton(bar);
-    menu->setFlat(true);
-    menu->setIcon(Resources::GetIcon("MenuDown", Resources::ImageExt));
-    menu->setFixedSize(20, 18);
-    QObject::connect(menu, &QPushButton::clicked, owner, &MainWindow::onTabMenuButton);
-    layout->addWidget(menu);
-    return bar;
-}
 } // namespace
 
 ScriptPanel::ScriptPanel(MainWindow* owner) : QObject(owner), Owner(owner)
@@ -143,7 +128,8 @@ ScriptPanel::ScriptPanel(MainWindow* owner) : QObject(owner), Owner(owner)
     connect(del, &QShortcut::activated, this, &ScriptPanel::Delete);
 
     dock->setWidget(tree);
-    dock->setTitleBarWidget(makeTitleBar(dock, owner));
+    // the side panels' title bar, owned by the main window, with a close button
+    dock->setTitleBarWidget(new DockTitlebar(dock, owner, true));
     ApplyCommandRule();
 }
 
@@ -448,8 +434,10 @@ void ScriptPanel::PanelOnOff()
         {
             if (auto* holder = qobject_cast<QMainWindow*>(dock->parentWidget()))
                 holder->removeDockWidget(dock);
-            tab->addDockWidget(Qt::RightDockWidgetArea, dock);
+            tab->addDockWidget(Qt::LeftDockWidgetArea, dock);
         }
+        // one of the tab's side panels, behind the Outline panel's tab
+        if (tab->OutlineDock) tab->tabifyDockWidget(tab->OutlineDock, dock);
         dock->show();
         dock->raise();
     }
@@ -457,6 +445,7 @@ void ScriptPanel::PanelOnOff()
     {
         dock->hide();
     }
+    tab->checkedToggle(on);
     ApplyCommandRule();
 }
 

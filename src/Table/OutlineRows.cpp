@@ -1,0 +1,320 @@
+#include "OutlineRows.h"
+
+#include "ErrCodes.h"
+#include "Fields.h"
+#include "PrefTable.h"
+#include "ScriptLogicalExpParser.h"
+#include "ShellServices.h"
+#include "TqTable.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+constexpr int PinTextLength = 40;
+constexpr int PinTextLengthMore = 20;
+const QString MoreText = QStringLiteral(" more...");
+
+uint8_t dataFlagsOf(const bool flags[6])
+{
+    return static_cast<uint8_t>(
+        (flags[JUMP_DATA_WARNINGS] ? OUTLINE_WARNING : 0) | (flags[JUMP_DATA_ERRORS] ? OUTLINE_ERROR : 0) |
+        (flags[JUMP_VIEW_ERRORS] ? OUTLINE_VIEW_ERROR : 0) | (flags[JUMP_HIGHLIGHT] ? OUTLINE_PINNED : 0));
+}
+
+QString errorName(int code)
+{
+    if (code < 0) return QStringLiteral("None");
+    if (code >= static_cast<int>(TqRecErrors::ErrorType_Nums)) return QStringLiteral("INCORRECT VALUE");
+    return QString::fromLatin1(enumTable_TqRecError[code]);
+}
+} // namespace
+
+OutlineRows::~OutlineRows()
+{
+    ReleasePins();
+}
+
+bool OutlineRows::SamePins(const std::vector<OutlinePin>& pins) const
+{
+    if (pins.size() != PinList.size()) return false;
+    for (size_t i = 0; i < pins.size(); ++i)
+        if (pins[i].Expr != PinList[i].Expr || pins[i].Phrase != PinList[i].Phrase ||
+            pins[i].Colour != PinList[i].Colour)
+            return false;
+    return true;
+}
+
+void OutlineRows::TakePins(const std::vector<OutlinePin>& pins)
+{
+    // the new ones first: a pin kept in both lists must not reach zero
+    for (const OutlinePin& pin : pins)
+        if (pin.Expr) pin.Expr->AddRef();
+    ReleasePins();
+    PinList = pins;
+}
+
+void OutlineRows::ReleasePins()
+{
+    for (OutlinePin& pin : PinList)
+        if (pin.Expr) pin.Expr->Release();
+    PinList.clear();
+}
+
+int OutlineRows::Rebuild(const TqTable& table, const bool flags[6], const std::vector<OutlinePin>& pins)
+{
+    const uint8_t dataFlags = dataFlagsOf(flags);
+    const bool fromRecords = dataFlags != 0;
+    const Key key{&table, table.Reshapes, table.RecordCount, table.Size, table.FilterOn, dataFlags};
+    const bool pinsChanged = !SamePins(pins);
+    if (pinsChanged) TakePins(pins);
+    ReadRecords = false;
+    if (!fromRecords)
+    {
+        Marks.clear();
+        MarksValid = false;
+        LastPinHits = 0;
+    }
+    else if ((dataFlags & ~OUTLINE_PINNED) == 0 && PinList.empty())
+    {
+        // highlights on without a pin: the texts of the record pass, nothing to read
+        Marks.clear();
+        MarksValid = false;
+        LastPinHits = 0;
+    }
+    else if (!MarksValid || pinsChanged || !(key == MarksKey))
+    {
+        ReadMarks(table, dataFlags);
+        MarksKey = key;
+        MarksValid = true;
+        ReadRecords = true;
+    }
+    Merge(table, flags, fromRecords);
+    return LastPinHits;
+}
+
+void OutlineRows::ReadMarks(const TqTable& table, uint8_t dataFlags)
+{
+    Marks.clear();
+    LastPinHits = 0;
+    const bool warnings = dataFlags & OUTLINE_WARNING;
+    const bool errors = dataFlags & OUTLINE_ERROR;
+    const bool viewErrors = dataFlags & OUTLINE_VIEW_ERROR;
+    const int pins = (dataFlags & OUTLINE_PINNED)
+                         ? static_cast<int>(std::min<size_t>(PinList.size(), OutlineRow::NoPin))
+                         : 0;
+    const int size = table.Size;
+    for (int i = 0; i < size; ++i)
+    {
+        const TqdRecord& rec = table[i];
+        uint8_t kinds = 0;
+        if (warnings && rec.Level == 0) kinds |= OUTLINE_WARNING;
+        if (errors && rec.Level < 0) kinds |= OUTLINE_ERROR;
+        if (viewErrors && rec.Error != 0) kinds |= OUTLINE_VIEW_ERROR;
+        uint16_t first = OutlineRow::NoPin, last = OutlineRow::NoPin;
+        for (int p = 0; p < pins; ++p)
+        {
+            ScriptLogicalExpParser* expr = PinList[static_cast<size_t>(p)].Expr;
+            if (!expr || !expr->Match(rec)) continue;
+            if (first == OutlineRow::NoPin)
+                first = static_cast<uint16_t>(p);
+            else
+                last = static_cast<uint16_t>(p);
+            if (p == pins - 1) ++LastPinHits;
+        }
+        if (first != OutlineRow::NoPin)
+            kinds |= OUTLINE_PINNED | (last != OutlineRow::NoPin ? OUTLINE_PINNED_MORE : 0);
+        if (kinds == 0) continue;
+        Marks.push_back({i, first, last, kinds, static_cast<uint8_t>(std::min<uint32_t>(rec.Error, 255))});
+    }
+}
+
+// Rows ascend, one per record: a record's range row, bookmark, data kinds
+// and pin matches all end up in one row.
+void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromRecords)
+{
+    List.clear();
+    const TqTableRange* range = flags[JUMP_SELECTIONS] ? table.Ranges.First : nullptr;
+    const TqTableBkmark* bookmark = flags[JUMP_BOOKMARKS] ? table.Bkmarks.First : nullptr;
+    size_t m = 0;
+    const size_t marks = fromRecords ? Marks.size() : 0;
+    const int size = table.Size;
+    int prev = -1;
+    for (;;)
+    {
+        while (range && range->Last() <= prev)
+            range = range->Next;
+        while (bookmark && bookmark->Index <= prev)
+            bookmark = bookmark->Next;
+        int r = INT_MAX;
+        if (range && range->First > prev) r = range->First;
+        if (bookmark) r = std::min(r, static_cast<int>(bookmark->Index));
+        if (m < marks) r = std::min(r, static_cast<int>(Marks[m].Row));
+        if (r == INT_MAX || r >= size) break;
+        prev = r;
+
+        const TqTableRange* in = range && range->Holds(r) ? range : nullptr;
+        uint8_t base = in ? OUTLINE_RANGE : 0;
+        OutlineRow* cur = nullptr;
+        bool curIsRange = false;
+        auto add = [&](uint8_t kinds, uint8_t text)
+        {
+            OutlineRow row;
+            row.Row = r;
+            row.Kinds = kinds;
+            row.TextKind = text;
+            row.HasColour = in != nullptr;
+            row.Colour = in ? in->Kind : 0;
+            List.push_back(row);
+            cur = &List.back();
+        };
+        if (in && in->First == r)
+        {
+            add(OUTLINE_RANGE, fromRecords ? OutlineRow::TEXT_RANGE_ROWS : OutlineRow::TEXT_RANGE_AMOUNT);
+            cur->Last = in->Last();
+            curIsRange = true;
+        }
+        if (bookmark && bookmark->Index == r)
+        {
+            base |= OUTLINE_BOOKMARK;
+            if (!cur)
+                add(base, OutlineRow::TEXT_BOOKMARK);
+            else
+                cur->Kinds = base;
+        }
+        if (m < marks && Marks[m].Row == r)
+        {
+            const Mark& mark = Marks[m++];
+            static const struct
+            {
+                uint8_t Bit, Text, Icon;
+            } kinds[] = {{OUTLINE_WARNING, OutlineRow::TEXT_RECORD, 3},
+                         {OUTLINE_ERROR, OutlineRow::TEXT_RECORD, 2},
+                         {OUTLINE_VIEW_ERROR, OutlineRow::TEXT_VIEW_ERROR, 2}};
+            for (const auto& kind : kinds)
+            {
+                if (!(mark.Kinds & kind.Bit)) continue;
+                base |= kind.Bit;
+                if (!cur)
+                    add(base, kind.Text);
+                else
+                {
+                    cur->Kinds = base;
+                    if (!curIsRange) cur->TextKind = kind.Text;
+                }
+                cur->IconKind = kind.Icon;
+                cur->Error = mark.Error;
+            }
+            if (mark.FirstPin != OutlineRow::NoPin)
+            {
+                base |= mark.Kinds & (OUTLINE_PINNED | OUTLINE_PINNED_MORE);
+                if (!cur)
+                    add(base, OutlineRow::TEXT_PINNED);
+                else
+                {
+                    cur->Kinds = base;
+                    if (!curIsRange) cur->TextKind = OutlineRow::TEXT_PINNED;
+                }
+                cur->FirstPin = mark.FirstPin;
+                cur->LastPin = mark.LastPin;
+            }
+        }
+    }
+}
+
+int OutlineRows::Find(int row) const
+{
+    const auto at = std::lower_bound(List.begin(), List.end(), row,
+                                     [](const OutlineRow& r, int value) { return r.Row < value; });
+    return at != List.end() && at->Row == row ? static_cast<int>(at - List.begin()) : -1;
+}
+
+int OutlineRows::Lookup(const TqTable& table, int row) const
+{
+    if (row < 0 || row >= table.Size) return -1;
+    const TqdRecord& rec = table[row];
+    if (!rec.Bkmark && rec.Range)
+    {
+        const int range = Find(rec.Range->First);
+        if (range >= 0) return range;
+    }
+    return Find(row);
+}
+
+QString OutlineRows::PinText(const TqTable& table, const OutlineRow& row) const
+{
+    if (row.FirstPin >= PinList.size()) return QString();
+    const OutlinePin& pin = PinList[row.FirstPin];
+    QString text = pin.Phrase;
+    if (pin.Expr && pin.Expr->Match(table[row.Row]))
+        for (int f = 0; f < FIELD_Nums; ++f)
+            if (pin.Expr->IsHit(f))
+            {
+                if (const char* hit = pin.Expr->HitText(f)) text = ShellServices::FromEngine(hit);
+                break;
+            }
+    return text.left(PinTextLength);
+}
+
+OutlineRowText OutlineRows::TextOf(const TqTable& table, const OutlineRow& row) const
+{
+    OutlineRowText out;
+    if (row.Row < 0 || row.Row >= table.Size) return out;
+    switch (row.TextKind)
+    {
+        case OutlineRow::TEXT_BOOKMARK:
+            out.Text = QStringLiteral("Bookmark");
+            break;
+        case OutlineRow::TEXT_RANGE_AMOUNT:
+            out.Text = QStringLiteral("Range amount: %1").arg(row.Last - row.Row + 1);
+            break;
+        case OutlineRow::TEXT_RANGE_ROWS:
+            out.Text = QStringLiteral("%1 rows").arg(row.Last - row.Row + 1);
+            break;
+        case OutlineRow::TEXT_RECORD:
+            out.Text = ShellServices::FromEngine(table[row.Row].DisplayString(FIELD_TEXT));
+            break;
+        case OutlineRow::TEXT_VIEW_ERROR:
+            out.Text = QStringLiteral("View error \"%1\"").arg(errorName(row.Error));
+            break;
+        case OutlineRow::TEXT_PINNED:
+            break;
+    }
+    if (!(row.Kinds & OUTLINE_PINNED) || row.FirstPin >= PinList.size()) return out;
+    QString pinned = PinText(table, row);
+    const bool more = row.LastPin < PinList.size();
+    int span1Last = pinned.size() - 1;
+    if (more)
+    {
+        pinned = pinned.left(PinTextLengthMore);
+        span1Last = pinned.size(); // the blank before "more..."
+        pinned += MoreText;
+    }
+    int shift = 0;
+    if (row.TextKind == OutlineRow::TEXT_PINNED)
+        out.Text = pinned;
+    else
+    {
+        // a range row keeps its text and shows the highlight after it
+        shift = out.Text.size() + 1;
+        out.Text += QLatin1Char(' ') + pinned;
+    }
+    out.Span1First = shift;
+    out.Span1Last = shift + span1Last;
+    out.Span1Colour = PinList[row.FirstPin].Colour;
+    if (more)
+    {
+        out.Span2First = shift + span1Last + 1;
+        out.Span2Last = shift + pinned.size() - 1;
+        out.Span2Colour = PinList[row.LastPin].Colour;
+    }
+    return out;
+}
+
+double OutlineRows::BytesPerRow() const
+{
+    if (List.empty()) return 0;
+    const size_t bytes = List.capacity() * sizeof(OutlineRow) + Marks.capacity() * sizeof(Mark);
+    return static_cast<double>(bytes) / static_cast<double>(List.size());
+}

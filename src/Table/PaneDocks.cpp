@@ -1,0 +1,309 @@
+#include "PaneDocks.h"
+
+#include "DockTitlebar.h"
+#include "Fields.h"
+#include "GraphLink.h"
+#include "PanesPlaceholders.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
+#include "TabBase.h"
+#include "TabTable.h"
+#include "TableGuard.h"
+#include "OperationHistory.h"
+#include "ScriptLogicalExpParser.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+#include "UserDialogs.h"
+#include "ValueExpression.h"
+#include "VtlGlobals.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace
+{
+constexpr int FindCommand = 86;
+constexpr int CollapseExpandCommand = 98;
+constexpr int QuickFilterCommand = 89;
+constexpr int QuickSelectionCommand = 90;
+constexpr int SidePanelsFont = 1;
+constexpr int ExpressionLimit = 1099;
+
+QString fieldTitle(int field)
+{
+    if (field < 0) return QString();
+    if (field >= FIELD_Nums) return QStringLiteral("INCORRECT VALUE");
+    return QString::fromLatin1(enumTable_FIELD[field].Text);
+}
+} // namespace
+
+const ComActionBinding PaneDocks::ComActionList[] = {
+    {89, "1QuickFilter()", nullptr},
+    {90, "1QuickSelection()", nullptr},
+    {101, "1HideOnGraph()", nullptr},
+    {102, "1RemovePanesFilter()", nullptr},
+    {103, "1RemovePanesSelection()", nullptr},
+    {104, "1ShowAllOnGraph()", nullptr},
+    {-1, nullptr, nullptr},
+};
+
+const char* const PaneDocks::NoExpressionText = "No search expression can be built from these values";
+
+PaneDocks::PaneDocks(const QString& title, TabBase* tab)
+    : QDockWidget(title, tab), Table(tab->Table), Tab(tab)
+{
+    ComActions::CreateActions(this, *this, ComActionList, true);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    setStyleSheet(
+        QStringLiteral("QDockWidget::title{background:#fafafa; padding-left:5px; padding-top:2px}"));
+    Tree = new QTreeWidget(this);
+    Tree->setColumnCount(2);
+    Tree->setHeaderHidden(true);
+    Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tree->setFont(PrefGlobal::Fonts[SidePanelsFont]);
+    Tree->setStyleSheet(QStringLiteral("QTreeView {border:1px solid #e9e9e9}"));
+    Tree->header()->setStretchLastSection(true);
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QTreeWidget::customContextMenuRequested, this, &PaneDocks::customMenuRequested);
+    setWidget(Tree);
+}
+
+PaneDocks::~PaneDocks()
+{
+    ComActions::DeleteActions(*this);
+}
+
+QString PaneDocks::TreeTitle() const
+{
+    const AuxTreeList& tree = Table->AuxTree;
+    QString text = QStringLiteral("Tree: ") + fieldTitle(tree.Field1);
+    if (tree.Field2 >= 0) text += QLatin1Char('/') + fieldTitle(tree.Field2);
+    return text;
+}
+
+// New items stay collapsed; the flag of command 98 is only stored.
+void PaneDocks::DrawAuxTree()
+{
+    const AuxTreeList& aux = Table->AuxTree;
+    if (Titlebar) Titlebar->Title->setText(QStringLiteral("    ") + TreeTitle());
+    setWindowTitle(QStringLiteral("Outline"));
+    Tree->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const AuxTreeNode1* node = aux.First; node; node = node->Next)
+    {
+        auto* item = new QTreeWidgetItem();
+        item->setText(0, QStringLiteral("   "));
+        item->setBackground(0, PrefGlobal::GetSelectColor(static_cast<int>(node->Number)));
+        item->setText(1, ShellServices::FromEngine(node->Value));
+        if (aux.Field2 >= 0)
+            for (const AuxTreeNode2* child = node->First; child; child = child->Next)
+            {
+                auto* sub = new QTreeWidgetItem(item);
+                sub->setText(1, ShellServices::FromEngine(child->Value));
+            }
+        items.append(item);
+    }
+    Tree->addTopLevelItems(items);
+    Tree->scrollToTop();
+    Tree->resizeColumnToContents(0);
+    if (QAction* collapse = Tab->Actions[CollapseExpandCommand])
+        Tab->Prefs.ExpandNewHistoryItem = collapse->isChecked();
+}
+
+// A record whose node or item is missing (a tree built from other content)
+// leaves the pane as it is.
+void PaneDocks::SetPanesPosition()
+{
+    const int row = Tab->LastSyncRow;
+    if (row < 0 || row >= Table->Size) return;
+    Table->Prefs.CurPossition = row;
+    Tree->collapseAll();
+    const TqdRecord& rec = (*Table)[row];
+    const AuxTreeNode1* node = Table->AuxTree.FindRecordByField1(rec);
+    if (!node) return;
+    int index = 0;
+    for (const AuxTreeNode1* n = Table->AuxTree.First; n && n != node; n = n->Next)
+        ++index;
+    QTreeWidgetItem* item = Tree->topLevelItem(index);
+    if (!item || item->text(1) != ShellServices::FromEngine(node->Value))
+    {
+        Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Aux tree: no item for row %d", row);
+        return;
+    }
+    item->setExpanded(true);
+    if (Table->AuxTree.Field2 < 0)
+    {
+        Tree->setCurrentItem(item);
+        return;
+    }
+    const char* value = rec.DisplayString(Table->AuxTree.Field2);
+    const AuxTreeNode2* sub = node->FindSubnode(value);
+    int subIndex = 0;
+    for (const AuxTreeNode2* s = node->First; s && s != sub; s = s->Next)
+        ++subIndex;
+    QTreeWidgetItem* child = sub ? item->child(subIndex) : nullptr;
+    if (!child || child->text(1) != ShellServices::FromEngine(sub->Value))
+    {
+        Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Aux tree: no subitem for row %d",
+                           row);
+        return;
+    }
+    Tree->setCurrentItem(child);
+}
+
+QString PaneDocks::Term(int field, const QString& value)
+{
+    if (field < 0 || field >= FIELD_Nums) return QString();
+    const QByteArray quoted = ValueExpression::Quote(value.toUtf8(), "==");
+    if (quoted.isEmpty()) return QString();
+    return QString::fromLatin1(ValueExpression::FieldKey(field)) + QStringLiteral("==") +
+           QString::fromUtf8(quoted);
+}
+
+QString PaneDocks::CreateSearchExpression(QTreeWidgetItem* item) const
+{
+    if (!item) return QString();
+    QTreeWidgetItem* parent = item->parent();
+    QTreeWidgetItem* top = parent ? parent : item;
+    const QString first = Term(Table->AuxTree.Field1, top->text(1));
+    if (first.isEmpty() || !parent) return first;
+    const QString second = Term(Table->AuxTree.Field2, item->text(1));
+    if (second.isEmpty()) return QString();
+    return first + QStringLiteral(" && ") + second;
+}
+
+QString PaneDocks::WholeSearchExpression(const QList<QTreeWidgetItem*>& items) const
+{
+    QStringList terms;
+    for (QTreeWidgetItem* item : items)
+    {
+        const QString term = CreateSearchExpression(item);
+        if (!term.isEmpty()) terms.append(term);
+    }
+    return terms.join(QStringLiteral(" || "));
+}
+
+QString PaneDocks::SelectedExpression()
+{
+    const QList<QTreeWidgetItem*> items = Tree->selectedItems();
+    if (items.isEmpty()) return QString();
+    const QString text = WholeSearchExpression(items);
+    if (text.isEmpty() || text.toUtf8().size() > ExpressionLimit)
+    {
+        ShellServices::PrintToStatusBar(QString::fromLatin1(NoExpressionText), false);
+        return QString();
+    }
+    return text;
+}
+
+void PaneDocks::QuickFilter()
+{
+    const QString text = SelectedExpression();
+    if (text.isEmpty() || !PanesSetSearchExpression(*Tab, text)) return;
+    if (!Tab->AskPreFilter(false)) return;
+    const int total = Table->Size;
+    TqTableSearch& search = TableSearchOf(*Table);
+    int count = -1;
+    if (!TableGuard(*Tab, "QuickFilter", [&] { count = search.SearchFilterOn(*Table); })) count = -1;
+    Tab->AskPostFilter(count, total);
+    const ScriptLogicalExpParser* expression = search.SearchExpr;
+    Tab->SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
+                        expression ? expression->GetMode() : 0, expression && expression->MatchCase() ? 1 : 0,
+                        0);
+    Tab->AfterFilter();
+}
+
+void PaneDocks::QuickSelection()
+{
+    const QString text = SelectedExpression();
+    if (text.isEmpty() || !PanesSetSearchExpression(*Tab, text)) return;
+    const int count = TableSearchOf(*Table).SearchSelectionOn(*Table, Tab->Prefs.ColorSelect);
+    if (count < 0) return;
+    ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(Table->NumSelected), false);
+    Tab->UpdateBase();
+}
+
+void PaneDocks::customMenuRequested(QPoint pos)
+{
+    MenuIndex = Tree->indexAt(pos);
+    QTreeWidgetItem* at = Tree->itemAt(pos);
+    if (!at) return;
+    QList<QTreeWidgetItem*> items = Tree->selectedItems();
+    if (items.isEmpty() && Tree->currentItem()) items.append(Tree->currentItem());
+    const QString expression = WholeSearchExpression(items);
+    QMenu menu(this);
+    if (QAction* find = Tab->Actions[FindCommand])
+    {
+        find->setText(QStringLiteral("Find: ") + VtlGlobals::CutStringToLenth(expression));
+        find->setData(expression);
+        menu.addAction(find);
+    }
+    menu.addSeparator();
+    Actions[QuickFilterCommand]->setEnabled(!Table->FilterOn);
+    menu.addAction(Actions[QuickFilterCommand]);
+    menu.addAction(Actions[QuickSelectionCommand]);
+    menu.addSeparator();
+    if (QAction* collapse = Tab->Actions[CollapseExpandCommand]) menu.addAction(collapse);
+    UserDialogs::Current().ExecMenu(&menu, Tree->viewport()->mapToGlobal(pos));
+}
+
+GraphWidgetLink* PaneDocks::Graph() const
+{
+    TabTable* source = Tab->GraphRoleValue == 2   ? qobject_cast<TabTable*>(Tab)
+                       : Tab->GraphRoleValue == 1 ? Tab->SourceTab
+                                                  : nullptr;
+    return source ? source->GraphWidget : nullptr;
+}
+
+// Without a selection the current item stands for it during the call.
+void PaneDocks::HideOnGraph()
+{
+    GraphWidgetLink* graph = Graph();
+    if (!graph) return;
+    QList<QTreeWidgetItem*> items = Tree->selectedItems();
+    QTreeWidgetItem* borrowed = nullptr;
+    if (items.isEmpty() && Tree->currentItem())
+    {
+        borrowed = Tree->currentItem();
+        borrowed->setSelected(true);
+        items.append(borrowed);
+    }
+    graph->ShowOrHideRElements(items, true);
+    if (borrowed) borrowed->setSelected(false);
+}
+
+void PaneDocks::ShowAllOnGraph()
+{
+    if (GraphWidgetLink* graph = Graph()) graph->ShowOrHideRElements({}, true);
+}
+
+void PaneDocks::RemovePanesFilter()
+{
+    Tree->clearSelection();
+    if (Tab->AskPreFilter(true)) Tab->ClearFilter();
+}
+
+void PaneDocks::RemovePanesSelection()
+{
+    Tree->clearSelection();
+    Tab->ClearSelection();
+}
+
+QString PaneDocks::TreeText() const
+{
+    QString text;
+    const AuxTreeList& aux = Table->AuxTree;
+    for (const AuxTreeNode1* node = aux.First; node; node = node->Next)
+    {
+        text += ShellServices::FromEngine(node->Value) + QLatin1Char('\n');
+        if (aux.Field2 >= 0)
+            for (const AuxTreeNode2* child = node->First; child; child = child->Next)
+                text += QStringLiteral("    ") + ShellServices::FromEngine(child->Value) + QLatin1Char('\n');
+    }
+    return text;
+}

@@ -1,8 +1,0 @@
-// Placeholders for parts of the tab that other parts build: the side panes.
-// Each body goes when its part brings its own.
-
-#include "TabBase.h"
-
-void TabBase::createPaneDocks() {}
-
-void TabBase::UpdatePanes() {}

@@ -1,0 +1,445 @@
+// The side panels of a tab: switching them, the title menus, the info
+// table, the outline's commands and the aux-tree pane's expressions.
+#include "ClearOutlineDialog.h"
+#include "DockTitlebar.h"
+#include "OutlineFixture.h"
+#include "OutlineModel.h"
+#include "PaneDocks.h"
+#include "ScriptedShell.h"
+#include "TabBase.h"
+#include "TabTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace outline_fixture;
+
+namespace
+{
+constexpr uint32_t Yellow = 0x00FFFF00;
+
+class Panes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Saved = PrefGlobal::ParamsTabTable;
+        SavedStart = PrefGlobal::PanesStartDock;
+    }
+    void TearDown() override
+    {
+        Tab.reset();
+        PrefGlobal::ParamsTabTable = Saved;
+        PrefGlobal::PanesStartDock = SavedStart;
+    }
+    // A tab whose outline shows the given kinds.
+    TabBase& Make(TqTable* table, Flags kinds)
+    {
+        PrefTable prefs = PrefGlobal::ParamsTabTable;
+        std::copy(std::begin(kinds.Kind), std::end(kinds.Kind), prefs.Outline);
+        Tab = std::make_unique<TabBase>(table, &prefs, nullptr);
+        Tab->Actions[24]->setCheckable(true);
+        Tab->Actions[24]->setChecked(true);
+        return *Tab;
+    }
+    QStringList Outline() const { return printRows(Tab->Outline->Rows(), *Tab->Table); }
+    void SelectOutlineRows(std::initializer_list<int> rows)
+    {
+        Tab->OutlineTable->clearSelection();
+        for (int row : rows)
+            Tab->OutlineTable->selectionModel()->select(
+                Tab->Outline->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    bool Shown(QDockWidget* dock) const { return dock->toggleViewAction()->isChecked(); }
+
+    ScriptedShell Shell;
+    std::unique_ptr<TabBase> Tab;
+    PrefTable Saved;
+    int SavedStart = 0;
+};
+} // namespace
+
+TEST_F(Panes, BuiltInTheirOrderWithTheirTitleBars)
+{
+    TabBase& tab = Make(makeTable({3, 0}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS, JUMP_DATA_WARNINGS});
+    EXPECT_EQ(QStringLiteral("Info"), tab.InfoDock->toggleViewAction()->text());
+    EXPECT_EQ(QStringLiteral("Outline"), tab.OutlineDock->toggleViewAction()->text());
+    EXPECT_EQ(QStringLiteral("History tree"), tab.HistoryDock->toggleViewAction()->text());
+    EXPECT_EQ(QStringLiteral("Info threads"), tab.AuxTreePane->toggleViewAction()->text());
+    EXPECT_FALSE(tab.AuxTreePane->toggleViewAction()->isEnabled());
+    auto* outlineBar = qobject_cast<DockTitlebar*>(tab.OutlineDock->titleBarWidget());
+    ASSERT_TRUE(outlineBar);
+    EXPECT_TRUE(outlineBar->CloseButton && !outlineBar->SyncButton);
+    ASSERT_TRUE(tab.AuxTreePane->Titlebar->SyncButton);
+    EXPECT_EQ(tab.Prefs.SyncToCurRow, tab.AuxTreePane->Titlebar->SyncButton->isChecked())
+        << "setting the toggle must not flip the preference";
+    EXPECT_EQ(QStringLiteral("    Tree: Thread/TQ Name"), tab.AuxTreePane->Titlebar->Title->text());
+    EXPECT_EQ(1, tab.OutlineRowCount());
+    EXPECT_EQ(QStringLiteral("QScrollArea{border:1px solid #e1e1e1; background:#fafafa}"),
+              tab.InfoDock->widget()->styleSheet());
+    EXPECT_FALSE(tab.styleSheet().contains(QStringLiteral("QScrollArea")));
+}
+
+TEST_F(Panes, SwitchingOffAndOnRestoresThePanelsThatWereShown)
+{
+    TabBase& tab = Make(makeTable({3}), Flags{});
+    tab.resize(800, 500);
+    tab.show();
+    tab.HistoryDock->toggleViewAction()->trigger(); // hidden by hand
+    EXPECT_TRUE(tab.Actions[24]->isChecked());
+    tab.Actions[24]->setChecked(false);
+    tab.SidePanelsOnOff();
+    EXPECT_FALSE(Shown(tab.InfoDock) || Shown(tab.OutlineDock) || Shown(tab.HistoryDock));
+    EXPECT_TRUE(tab.Prefs.PanelInfo && tab.Prefs.PanelTree && !tab.Prefs.PanelHistory);
+    EXPECT_FALSE(tab.Actions[24]->isChecked()) << "hiding reached no toggle";
+
+    PrefGlobal::PanesStartDock = 1;
+    tab.Actions[24]->setChecked(true);
+    tab.SidePanelsOnOff();
+    EXPECT_TRUE(Shown(tab.InfoDock) && Shown(tab.OutlineDock) && !Shown(tab.HistoryDock));
+    QApplication::processEvents();
+    EXPECT_FALSE(tab.OutlineDock->visibleRegion().isEmpty()) << "the front panel is raised";
+}
+
+TEST_F(Panes, AllFlagsOffShowsAllThree)
+{
+    TabBase& tab = Make(makeTable({3}), Flags{});
+    tab.show();
+    tab.Actions[24]->setChecked(false);
+    tab.SidePanelsOnOff();
+    tab.Prefs.PanelInfo = tab.Prefs.PanelTree = tab.Prefs.PanelHistory = false;
+    tab.Actions[24]->setChecked(true);
+    tab.SidePanelsOnOff();
+    EXPECT_TRUE(Shown(tab.InfoDock) && Shown(tab.OutlineDock) && Shown(tab.HistoryDock));
+}
+
+TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
+{
+    TabBase& tab = Make(makeTable({3}), Flags{});
+    tab.show();
+    tab.Prefs.PanelHistory = false;
+    for (QDockWidget* dock : {tab.InfoDock, tab.OutlineDock, tab.HistoryDock})
+    {
+        EXPECT_TRUE(tab.Actions[24]->isChecked());
+        dock->toggleViewAction()->trigger();
+    }
+    EXPECT_FALSE(tab.Actions[24]->isChecked());
+    EXPECT_TRUE(tab.Prefs.PanelInfo && tab.Prefs.PanelTree && tab.Prefs.PanelHistory);
+}
+
+TEST_F(Panes, OutlineTitleMenuAndItsTristateBox)
+{
+    TabBase& tab = Make(makeTable({3, 0}), Flags{JUMP_DATA_WARNINGS});
+    EXPECT_EQ(Qt::PartiallyChecked, tab.OutlineAllNoneState());
+    auto* bar = qobject_cast<DockTitlebar*>(tab.OutlineDock->titleBarWidget());
+    bar->MenuButton->click();
+    ASSERT_EQ(1, Shell.Menus.size());
+    const QStringList menu = Shell.Menus.first();
+    // the All/None row, a separator, the six kinds, then 115 and 114 while the pane has rows
+    ASSERT_EQ(12, menu.size()) << menu.join('|').toStdString();
+    EXPECT_EQ((QStringList{"-", "Filter all rows present in outline", "-", "Copy All"}), menu.mid(8));
+
+    QCheckBox box;
+    box.setTristate(true);
+    QObject::connect(&box, &QCheckBox::clicked, &tab, &TabBase::OutlineAllNone);
+    box.setCheckState(Qt::PartiallyChecked);
+    box.click(); // to Checked
+    EXPECT_EQ(Qt::Checked, tab.OutlineAllNoneState());
+    EXPECT_TRUE(
+        std::all_of(std::begin(tab.Prefs.Outline), std::end(tab.Prefs.Outline), [](bool on) { return on; }));
+    tab.OutlineKindAction(JUMP_VIEW_ERRORS)->setEnabled(false);
+    box.click(); // to Unchecked
+    EXPECT_TRUE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isChecked()) << "a disabled kind is left alone";
+    EXPECT_EQ(Qt::Unchecked, tab.OutlineAllNoneState());
+}
+
+TEST_F(Panes, RenamingThroughName)
+{
+    TabBase& tab = Make(makeTable({3}), Flags{});
+    QLineEdit editor;
+    editor.setText(QString(30, QChar(0xE9))); // 60 bytes of UTF-8
+    tab.InfoDataEdited(&editor);
+    EXPECT_EQ(QString(24, QChar(0xE9)), tab.windowTitle()) << "cut on a character boundary at 49 bytes";
+    EXPECT_EQ(QString(24, QChar(0xE9)), QString::fromUtf8(tab.Table->Title()));
+    EXPECT_EQ(tab.windowTitle(), tab.InfoTable->item(0, 1)->text());
+    editor.setText(QStringLiteral("  "));
+    tab.InfoDataEdited(&editor);
+    EXPECT_EQ(QString(24, QChar(0xE9)), tab.windowTitle()) << "an empty name keeps the old";
+    tab.CopyAllInfo();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
+        QStringLiteral("Name:") + QString(24, QChar(0xE9)) + QStringLiteral("\nSource:/data/outline.tq\n")));
+}
+
+TEST_F(Panes, CopyAllCopiesWarningAndErrorRows)
+{
+    TabBase& tab = Make(makeTable({0, 3, -2, 3}, {"w\xc3\xa4rn", "info", "bad\n", "x"}),
+                        Flags{JUMP_BOOKMARKS, JUMP_DATA_WARNINGS, JUMP_DATA_ERRORS});
+    tab.Table->BookmarkSet(1, true);
+    tab.RefreshOutlineTable();
+    EXPECT_EQ(QStringLiteral("WARNING: w\u00e4rn\nERROR  : bad\n"), tab.OutlineCopyText());
+}
+
+TEST_F(Panes, DeleteKeyWithEachMixOfKinds)
+{
+    struct Case
+    {
+        const char* Name;
+        std::initializer_list<int> Rows; // outline rows selected
+        bool Asked;
+        bool KeepBookmarks; // the answer in "Choose clear"
+        QStringList After;
+    };
+    const Case cases[] = {
+        {"ranges only", {0}, false, false, {"4 01 Bookmark"}},
+        {"bookmarks only", {1}, false, false, {"1 40 Range amount: 2 last=2 #ffff00"}},
+        {"both: asked, bookmarks kept", {0, 1}, true, true, {"4 01 Bookmark"}},
+        {"both: asked, both cleared", {0, 1}, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        TabBase& tab = Make(makeTable({3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS});
+        tab.Table->SelRangeSet(0, 1, true, Yellow);
+        tab.Table->BookmarkSet(3, true);
+        tab.RefreshOutlineTable();
+        SelectOutlineRows(c.Rows);
+        if (c.Asked)
+            Shell.DialogAnswers.append(
+                [&c](QDialog* dialog)
+                {
+                    auto* clear = qobject_cast<ClearOutlineDialog*>(dialog);
+                    EXPECT_EQ(QStringLiteral("Choose clear"), dialog->windowTitle());
+                    clear->Bookmark->setChecked(!c.KeepBookmarks);
+                    clear->OkPressed();
+                    return 1;
+                });
+        Shell.Boxes.clear();
+        tab.OutlineDeleteOnShortcut();
+        EXPECT_EQ(c.Asked, Shell.Boxes.contains(QStringLiteral("D:Choose clear"))) << c.Name;
+        EXPECT_EQ(c.After, Outline()) << c.Name;
+        EXPECT_TRUE(Shell.DialogAnswers.isEmpty()) << c.Name;
+    }
+}
+
+TEST_F(Panes, EmptyPaneCommandsDoNothing)
+{
+    TabBase& tab = Make(makeTable({3}), Flags{JUMP_SELECTIONS});
+    ASSERT_EQ(0, tab.OutlineRowCount());
+    tab.OutlineDeleteOnShortcut();
+    tab.delete_outline();
+    tab.change_color_info_select();
+    tab.change_new_color_info_select();
+    tab.SetFilterByOutline();
+    EXPECT_TRUE(Shell.Boxes.isEmpty());
+    EXPECT_FALSE(tab.Table->FilterOn);
+}
+
+TEST_F(Panes, RecolourKeepsTheTabsSelectionColour)
+{
+    TabBase& tab = Make(makeTable({3, 3, 3}), Flags{JUMP_SELECTIONS});
+    tab.Table->SelRangeSet(1, 2, true, Yellow);
+    tab.RefreshOutlineTable();
+    SelectOutlineRows({0});
+    Shell.ColorAnswers.append(QColor(0, 0, 255));
+    tab.change_new_color_info_select();
+    EXPECT_EQ(QStringList{"2 40 Range amount: 2 last=3 #0000ff"}, Outline());
+    EXPECT_EQ(Yellow, tab.Prefs.ColorSelect);
+}
+
+TEST_F(Panes, FilterByAnOutlineThatChangedWithinAnIdlePeriod)
+{
+    TabBase& tab =
+        Make(makeTable({3, 0, 3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS, JUMP_DATA_WARNINGS});
+    // the marks change after the last rebuild, as between two idle steps
+    tab.Table->SelRangeSet(3, 4, true, Yellow);
+    tab.Table->BookmarkSet(0, true);
+    EXPECT_FALSE(tab.OutlineIsCurrent());
+    EXPECT_EQ(4, tab.FilterByOutline());
+    ASSERT_TRUE(tab.Table->FilterOn);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.Table->Filtered);
+    EXPECT_EQ(2, tab.Table->NumSelected) << "the range came along";
+    EXPECT_EQ(-5, tab.FilterByOutline()) << "a filter is already on";
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.Table->Filtered);
+}
+
+TEST_F(Panes, AFilterByAnOutlineOfOneBookmarkOnTheFirstRow)
+{
+    TabBase& tab = Make(makeTable({3, 3, 3}), Flags{JUMP_BOOKMARKS});
+    tab.Table->BookmarkSet(0, true);
+    tab.RefreshOutlineTable();
+    tab.SetFilterByOutline();
+    EXPECT_EQ(1, tab.Table->Size);
+}
+
+TEST_F(Panes, TheOutlineFollowsTheCurrentRow)
+{
+    TabBase& tab = Make(makeTable({3, 3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS});
+    tab.Table->SelRangeSet(1, 3, true, Yellow);
+    tab.Table->BookmarkSet(2, true);
+    tab.RefreshOutlineTable();
+    const struct
+    {
+        int Row, Outline;
+    } cases[] = {{3, 0}, {2, 1}, {0, -1}};
+    for (const auto& c : cases)
+    {
+        tab.Table->Prefs.CurPossition = c.Row;
+        tab.OnChangedPosition();
+        const QModelIndexList selected = tab.OutlineTable->selectionModel()->selectedRows();
+        EXPECT_EQ(c.Outline, selected.isEmpty() ? -1 : selected.first().row()) << c.Row;
+    }
+}
+
+TEST_F(Panes, AuxTreeExpressions)
+{
+    TabBase& tab = Make(makeNamedTable({{"main", "IO"},
+                                        {"worker", "NET"},
+                                        {"it's", "a*b"},
+                                        {"it's", "x"},
+                                        {"o'k*", "y"},
+                                        {"\"q'", "y"}}),
+                        Flags{});
+    PaneDocks& pane = *tab.AuxTreePane;
+    QTreeWidget& tree = *pane.Tree;
+    ASSERT_EQ(5, tree.topLevelItemCount());
+    QTreeWidgetItem* main = tree.topLevelItem(0);
+    QTreeWidgetItem* net = tree.topLevelItem(1)->child(0);
+    QTreeWidgetItem* quoted = tree.topLevelItem(2);
+    const struct
+    {
+        QTreeWidgetItem* Item;
+        const char* Expected;
+    } cases[] = {
+        {main, "TNAME=='main'"},
+        {net, "TNAME=='worker' && TQNAME=='NET'"},
+        {quoted, "TNAME==\"it's\""},
+        {quoted->child(0), "TNAME==\"it's\" && TQNAME=='a*b'"},
+        {tree.topLevelItem(3), ""},           // ' with * cannot go in double quotes for ==
+        {tree.topLevelItem(3)->child(0), ""}, // so its child is left out whole
+        {tree.topLevelItem(4), ""},           // both quotes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QString::fromUtf8(c.Expected), pane.CreateSearchExpression(c.Item)) << c.Expected;
+    EXPECT_EQ(QStringLiteral("TNAME=='main' || TNAME=='worker' && TQNAME=='NET'"),
+              pane.WholeSearchExpression({main, tree.topLevelItem(3)->child(0), net}));
+
+    tree.clearSelection();
+    tree.topLevelItem(4)->setSelected(true);
+    tree.topLevelItem(3)->child(0)->setSelected(true);
+    pane.QuickFilter();
+    pane.QuickSelection();
+    EXPECT_FALSE(tab.Table->FilterOn);
+    EXPECT_EQ(0, tab.Table->NumSelected);
+    EXPECT_EQ((QStringList{PaneDocks::NoExpressionText, PaneDocks::NoExpressionText}), Shell.StatusBar);
+
+    tree.clearSelection();
+    net->setSelected(true);
+    pane.QuickFilter();
+    EXPECT_TRUE(tab.Table->FilterOn);
+    EXPECT_EQ(1, tab.Table->Size);
+}
+
+TEST_F(Panes, AuxTreeCopyAndTitle)
+{
+    TabBase& tab = Make(makeNamedTable({{"main", "IO"}, {"main", "NET"}, {"w\xc3\xb6rker", "NET"}}), Flags{});
+    tab.CopyAuxTreeToClipboard();
+    EXPECT_EQ(QStringLiteral("main\n    IO\n    NET\nw\u00f6rker\n    NET\n"),
+              QApplication::clipboard()->text());
+    tab.Table->AuxTree.Reset(30, -1);
+    tab.UpdatePanes();
+    EXPECT_EQ(QStringLiteral("    Tree: INCORRECT VALUE"), tab.AuxTreePane->Titlebar->Title->text());
+    tab.CopyAuxTreeToClipboard();
+    EXPECT_EQ(QString(), QApplication::clipboard()->text());
+}
+
+TEST_F(Panes, IdleStepRebuildsAfterAChangeAndFollowsTheRow)
+{
+    TqTable* table = makeNamedTable({{"main", "IO"}, {"worker", "NET"}, {"worker", "DB"}});
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    std::fill(std::begin(prefs.Outline), std::end(prefs.Outline), false);
+    prefs.Outline[JUMP_SELECTIONS] = true;
+    prefs.SyncToCurRow = true;
+    auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+    tab->PostConstruct();
+    EXPECT_EQ(0, tab->OutlineRowCount());
+    table->SelRangeSet(0, 1, true, Yellow);
+    EXPECT_EQ(0, tab->OutlineRowCount()) << "not before the idle step";
+    table->Prefs.CurPossition = 2;
+    tab->idleProcess();
+    EXPECT_EQ(QStringList{"1 40 Range amount: 2 last=2 #ffff00"}, printRows(tab->Outline->Rows(), *table));
+    QTreeWidget& tree = *tab->AuxTreePane->Tree;
+    ASSERT_TRUE(tree.currentItem());
+    EXPECT_EQ(QStringLiteral("DB"), tree.currentItem()->text(1));
+    EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
+    EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
+}
+
+TEST_F(Panes, PresentationErrorsOffAndOnLeaveTheirFlagsOff)
+{
+    PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] = true;
+    PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] = true;
+    TabBase& tab = Make(makeTable({3}), Flags{JUMP_VIEW_ERRORS});
+    tab.Actions[42]->setCheckable(true);
+    tab.PresenErrorsBox->setChecked(false);
+    EXPECT_FALSE(tab.Prefs.ShowPresErrors);
+    EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_FALSE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isEnabled());
+    tab.PresenErrorsBox->setChecked(true);
+    EXPECT_TRUE(tab.Prefs.ShowPresErrors);
+    EXPECT_TRUE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isEnabled());
+    // switching off stored off as the persisted value
+    EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_FALSE(tab.Prefs.Jumps[JUMP_VIEW_ERRORS]);
+}
+
+TEST_F(Panes, CreationTimeInTheTextFormatIsTheNumber)
+{
+    TqTable* table = makeTable({3});
+    table->Prefs.Time0 = 1234567;
+    table->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_STR;
+    TabBase& tab = Make(table, Flags{});
+    EXPECT_EQ(QStringLiteral("1234567"), tab.InfoTable->item(2, 1)->text());
+    EXPECT_EQ(QStringLiteral("Creation time"), tab.InfoTable->item(2, 0)->text());
+}
+
+TEST_F(Panes, AStaleOutlineRowPastTheRowsInViewMovesNothing)
+{
+    TabBase& tab = Make(makeTable({3, 3, 3, 3, 3, 3}), Flags{JUMP_BOOKMARKS});
+    tab.Table->BookmarkSet(5, true);
+    tab.RefreshOutlineTable();
+    // the rows in view shrink before the next idle step
+    tab.Table->FilterOnRows({0, 1});
+    ASSERT_EQ(2, tab.Table->Size);
+    tab.onOutlineClicked(tab.Outline->index(0, 1));
+    EXPECT_EQ(QString(), tab.Outline->Text(0)) << "its text is not read either";
+    EXPECT_EQ(0, tab.OutlineCopyText().size());
+    tab.Table->ClearFilter();
+}
+
+TEST_F(Panes, WithoutAFirstOutlineFieldColourisingGoesOff)
+{
+    TqTable* table = makeTable({3, 3});
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    prefs.Colorize = true;
+    auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+    tab->PostConstruct();
+    tab->Actions[36]->setCheckable(true);
+    tab->Actions[36]->setChecked(true);
+    table->AuxTree.Reset(-1, -1);
+    tab->UpdatePanes();
+    EXPECT_FALSE(tab->Prefs.Colorize);
+    EXPECT_FALSE(tab->Actions[36]->isChecked());
+}
