@@ -109,7 +109,10 @@ void FindDialog::BuildButtonColumn(QGridLayout* grid, TabTable* tab)
     settings->setFixedHeight(49);
     MatchCase = new QCheckBox(QStringLiteral("Match case"), settings);
     MatchCase->setChecked(defaults.SearchMatchCase);
-    (new QVBoxLayout(settings))->addWidget(MatchCase);
+    auto* settingsRows = new QVBoxLayout(settings);
+    // the group's fixed size leaves no room for the style's wide margins
+    settingsRows->setContentsMargins(4, 2, 4, 2);
+    settingsRows->addWidget(MatchCase);
     column->addWidget(settings);
 
     CompareGroup = new QGroupBox(QStringLiteral("Compare mode"), group);
@@ -118,6 +121,7 @@ void FindDialog::BuildButtonColumn(QGridLayout* grid, TabTable* tab)
     OrButton = new QRadioButton(QStringLiteral("OR"), CompareGroup);
     AndButton->setChecked(true);
     auto* compare = new QVBoxLayout(CompareGroup);
+    compare->setContentsMargins(4, 2, 4, 2);
     compare->addWidget(AndButton);
     compare->addWidget(OrButton);
     column->addWidget(CompareGroup);
@@ -235,7 +239,9 @@ void FindDialog::onTabMenuButton()
     for (int i = 0; i < history.size(); ++i)
     {
         if (history.at(i).Text.isEmpty()) continue;
-        QAction* entry = menu.addAction(VtlGlobals::CutStringToLenth(history.at(i).Text));
+        // an "&" of the expression is text, not a mnemonic
+        QAction* entry = menu.addAction(
+            VtlGlobals::CutStringToLenth(history.at(i).Text).replace(QLatin1Char('&'), QLatin1String("&&")));
         entry->setData(i);
     }
     if (menu.isEmpty()) menu.addAction(QStringLiteral("empty"))->setEnabled(false);

@@ -350,12 +350,15 @@ TEST_F(FindFixture, HistoryMenu)
     EXPECT_EQ(Shell.Menus[0], QStringList{"empty"});
 
     const QString longText = QString(60, QLatin1Char('x'));
-    PrefGlobal::SearchHistory = {
-        {1, false, QStringLiteral("TEXT~'row 3'")}, {0, true, QString()}, {0, true, longText}};
+    PrefGlobal::SearchHistory = {{1, false, QStringLiteral("TEXT~'row 3'")},
+                                 {1, true, QStringLiteral("TID==1 && PID==7")},
+                                 {0, true, QString()},
+                                 {0, true, longText}};
     Shell.MenuChoices << QStringLiteral("TEXT~'row 3'");
     Dialog->onTabMenuButton();
     ASSERT_EQ(Shell.Menus.size(), 2);
-    EXPECT_EQ(Shell.Menus[1], (QStringList{"TEXT~'row 3'", VtlGlobals::CutStringToLenth(longText)}));
+    EXPECT_EQ(Shell.Menus[1],
+              (QStringList{"TEXT~'row 3'", "TID==1 &&&& PID==7", VtlGlobals::CutStringToLenth(longText)}));
     EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "TEXT~'row 3'");
     EXPECT_TRUE(Dialog->Basic->Complex->isChecked());
     EXPECT_FALSE(Dialog->MatchCase->isChecked());
