@@ -11,8 +11,10 @@
 // "All/None".
 // pref_*.png: the six pages of the preferences dialog (the colour page with
 // a selected row); fields_*.png and auxtree_*.png: the columns and
-// outline-levels dialogs over the defaults and over a table.
+// outline-levels dialogs over the defaults and over a table; find_*.png: the
+// find dialog over a table tab.
 #include "ImportDialog.h"
+#include "findshots.h"
 #include "prefshots.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -279,6 +281,7 @@ int main(int argc, char* argv[])
     sample.close();
     const bool editorSaved = editorPictures(out, log);
     const bool preferences = SavePreferencePictures(out);
+    const bool find = SaveFindPictures(out);
     PrefGlobal::Reset();
-    return dialogs.Saved && editorSaved && preferences ? 0 : 1;
+    return dialogs.Saved && editorSaved && preferences && find ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
+#include "FindDialog.h"
+#include <QTextEdit>
 #include "ProgramDialogs.h"
 #include "ShellMessages.h"
 #include "TearOffDockSaving.h"
@@ -234,4 +236,10 @@ void MainWindow::ChangeActive()
 void MainWindow::StubCalled(const char* slot)
 {
     Halvo::TQ::Print(tqGui, 0, 1, slot, "%s: not available in this version", slot);
+}
+
+QWidget* MainWindow::FindExpressionBox()
+{
+    FindDialog* dialog = ProgramDialogs::Instance().ExistingFindDialog();
+    return dialog ? dialog->Basic->Expression : nullptr;
 }

@@ -93,6 +93,7 @@ public:
     ScriptPanel* Scripts() const { return ScriptsOwned; }
     bool SetCurrentFile(const QString& fileName) override;
     int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view) override;
+    QWidget* FindExpressionBox() override;
     // What the preferences dialog's Apply reaches (MainWindow_prefs.cpp).
     TearOffTabDock* PanelDock(bool debug) override;
     QWidget* PanelTextBox(bool debug) override;

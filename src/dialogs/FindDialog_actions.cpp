@@ -1,0 +1,150 @@
+// The action buttons of the find dialog: each reaches the table through the
+// current tab and the table's one search object.
+#include "FindDialog.h"
+
+#include "OperationHistory.h"
+#include "ScriptLogicalExpParser.h"
+#include "TabTable.h"
+#include "TabTableView.h"
+#include "TableGuard.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int PinPhraseCommand = 83;
+}
+
+bool FindDialog::PrepareFind(TabTable* tab)
+{
+    if (Tabs->currentIndex() == 1)
+    {
+        tab->AddStringToSearchHistory(ByFields->MakeFindStringFromFileds(), MatchCaseOn(), 1);
+        return true;
+    }
+    const int mode = Basic->Complex->isChecked() ? 1 : 0;
+    if (tab->AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(), mode)) return true;
+    // the tab tells the user itself when the table's expression is empty
+    // or incorrect
+    if (tab->AskEmptySearchExpression())
+        UserDialogs::Current().Information(this, QStringLiteral("Find"),
+                                           QStringLiteral("Error in complex expression!"));
+    return false;
+}
+
+void FindDialog::PressedFindNext()
+{
+    TabTable* tab = CurrentTab();
+    if (tab && PrepareFind(tab)) tab->SearchForwardBase();
+}
+
+void FindDialog::PressedFindBack()
+{
+    TabTable* tab = CurrentTab();
+    if (tab && PrepareFind(tab)) tab->SearchBackwardBase();
+}
+
+void FindDialog::PressedSelect()
+{
+    TabTable* tab = CurrentTab();
+    if (!tab || !PrepareFind(tab) || !tab->AskEmptySearchExpression()) return;
+    TqTableSearch& search = TableSearchOf(*tab->Table);
+    int count = 0;
+    TableGuard(*tab, "FindDialogSelect",
+               [&] { count = search.SearchSelectionOn(*tab->Table, tab->Prefs.ColorSelect); });
+    const int rows = tab->ViewRows();
+    if (rows > 0) tab->SetCurrentPosition(std::clamp(tab->Table->Prefs.CurPossition, 0, rows - 1));
+    // the idle step refreshes the outline pane when it sees a new count
+    tab->SeenSelectionChanges = 0;
+    tab->AfterSelect(count);
+}
+
+void FindDialog::PressedBookmark()
+{
+    TabTable* tab = CurrentTab();
+    if (tab && PrepareFind(tab) && tab->AskEmptySearchExpression()) tab->BookmarkByCond();
+}
+
+void FindDialog::PressedPinPhrase()
+{
+    TabTable* tab = CurrentTab();
+    if (!tab || !PrepareFind(tab) || tab->isCurrentFixed()) return;
+    if (QAction* pin = tab->Action(PinPhraseCommand)) pin->setChecked(true);
+    tab->PinPhrase(-1);
+}
+
+void FindDialog::PressedFilter(bool checked)
+{
+    TabTable* tab = CurrentTab();
+    if (tab)
+    {
+        TabBase::FilterUpdatesGuard guard{*tab};
+        if (tab->Table->FilterOn) tab->ClearFilter();
+        if (checked) FilterOn(*tab);
+    }
+    // a refused filter must not leave the button down
+    SetFilterChecked(tab && tab->Table->FilterOn);
+}
+
+void FindDialog::FilterOn(TabTable& tab)
+{
+    if (!PrepareFind(&tab) || !tab.AskPreFilter(false)) return;
+    const int total = tab.ViewRows();
+    TqTableSearch& search = TableSearchOf(*tab.Table);
+    int count = -1;
+    if (!TableGuard(tab, "FindDialogFilter", [&] { count = search.SearchFilterOn(*tab.Table); })) count = -1;
+    tab.AskPostFilter(count, total);
+    tab.AfterFilter(ByFields);
+    const ScriptLogicalExpParser* expression = search.SearchExpr;
+    tab.SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
+                       expression ? expression->GetMode() : 0, expression && expression->MatchCase() ? 1 : 0,
+                       0);
+}
+
+void FindDialog::PressedLoadRow()
+{
+    TabTable* tab = CurrentTab();
+    if (!tab || !tab->View) return;
+    // no current row (an empty table, a row left past the end by a filter):
+    // there is no record to read
+    const int row = tab->View->currentIndex().row();
+    if (row < 0 || row >= tab->ViewRows()) return;
+    TqdRecord& record = (*tab->Table)[row];
+    if (Tabs->currentIndex() == 1)
+    {
+        const QList<int> fields = [&]
+        {
+            QList<int> list;
+            for (int i = 0; i < tab->Prefs.Fields.Count; ++i)
+                list.append(tab->Prefs.Fields.Field[i]);
+            return list;
+        }();
+        for (int i = 0; i < ByFields->Checks.size() && i < fields.size(); ++i)
+        {
+            ByFields->Checks[i]->setChecked(false);
+            ByFields->ResetOperator(i, fields[i]);
+            if (!fieldIsValid(fields[i])) continue;
+            const QString value = QString::fromUtf8(record.DisplayString(fields[i]));
+            if (value.isEmpty()) continue;
+            ByFields->Values[i]->setText(value);
+            ByFields->Checks[i]->setChecked(true);
+        }
+        ByFields->ControlCheckedState(0);
+        return;
+    }
+    tab->AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(),
+                                  Basic->Complex->isChecked() ? 1 : 0);
+    Basic->Complex->setChecked(true);
+    Basic->Expression->setPlainText(tab->MakeFieldsStringFromeRec(record));
+}
