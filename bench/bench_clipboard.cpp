@@ -12,6 +12,7 @@
 // - TXT export: at least 400,000 rows/s, CSV at least 800,000 rows/s, memory
 //   growth under 64 MB in both.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "Fields.h"
 #include "PrefData.h"
@@ -211,12 +212,7 @@ void exports(TqTable* big, BenchDir& dir)
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
     YesDialogs dialogs;
     UserDialogs::Install(&dialogs);
     QuietMessages messages;

@@ -6,6 +6,7 @@
 // - a press with a history of 1,000 entries: at most 30 ms more than with one;
 // - the history menu of 1,000 entries and the dialog built: under 100 ms each.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "FindDialog.h"
 #include "PrefData.h"
@@ -232,12 +233,7 @@ void presses(TabTable& tab, FindDialog& dialog)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
     Host main;
     OneTab shell;
     ShellWindow::Install(&shell);

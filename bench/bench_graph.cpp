@@ -10,6 +10,7 @@
 // - a wheel step at the full range with its repaint: within the full-range
 //   paint plus 10 %.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "GraphAlloc.h"
 #include "GraphBuild.h"
@@ -69,12 +70,7 @@ void line(const char* what, double seconds, double reference, double goal)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
 
     BenchDir dir("graph");
     const std::string path = dir.File("graph.tq");

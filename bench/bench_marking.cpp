@@ -7,6 +7,7 @@
 //   table without ranges;
 // - RecalculatePressedButtons and RecalculateLocalInformer: under 50 µs.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "Fields.h"
 #include "PrefData.h"
@@ -129,12 +130,7 @@ void ratio(const char* what, double value, const char* against, double reference
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
 
     BenchDir dir("marking", benchMemoryDir());
     TablePtr big = generated(dir, "big.tq", 2000000);

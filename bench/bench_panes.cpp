@@ -12,6 +12,7 @@
 //   rows, plus the panes' refresh;
 // - the aux-tree redraw with 10,000 first-level nodes: under 200 ms.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
 #include "OutlineModel.h"
@@ -256,12 +257,7 @@ void auxTreeFigure()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
     ScriptCreateLibraryLists();
 
     BenchDir dir("panes");

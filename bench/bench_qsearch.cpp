@@ -14,6 +14,7 @@
 // The texts searched for: simple text, match case on; the share of matching
 // rows is printed with each figure.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "Fields.h"
 #include "PrefData.h"
@@ -236,12 +237,7 @@ void repaint(TqTable* table)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
 
     BenchDir dir("qsearch");
     double typed[2] = {};

@@ -10,6 +10,7 @@
 //   event loop run after every 1,000: under 1 s, at most 200 bytes per
 //   operation, the last 10,000 at most 1.2 x the first 10,000.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "HistoryView.h"
 #include "PrefData.h"
@@ -264,12 +265,7 @@ void history()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
     {
         auto tab = shownTab(bigTable(2000000));
         commands(*tab);

@@ -16,6 +16,7 @@
 // The toolkit's own table view, built over the same rows, is printed beside
 // the build: its row header keeps an entry per row, which no tab can avoid.
 
+#include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
 #include "Fields.h"
@@ -244,12 +245,7 @@ void scrollBarMarks(TqTable* table)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchQuietTrace();
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    PrefGlobal::Reset();
+    BenchWidgetApp app(argc, argv);
 
     BenchDir dir("table");
     Figures figures[2];
