@@ -115,8 +115,9 @@ void TabBase::FilterByCond()
     const QAction* filter = Action(FilterCommand);
     if (filter && filter->isChecked())
     {
-        // the quick search's edited text joins the history here once the
-        // quick search is built
+        // an edited find-box text joins the history first, which also makes
+        // it the table's search expression
+        RecordIfModified();
         if (!AskPreFilter(false)) return;
         const int total = ViewRows();
         TqTableSearch& search = TableSearchOf(*Table);

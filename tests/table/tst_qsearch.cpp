@@ -240,6 +240,19 @@ TEST(QuickSearch, SelectByCondition)
     EXPECT_EQ(f.Tab->Table->NumSelected, 0);
 }
 
+TEST(QuickSearch, FilterTakesTheEditedTextFirst)
+{
+    SearchFixture f;
+    f.Type(*f.Tab, "row 1");
+    f.Tab->FindComboBox->lineEdit()->setModified(true);
+    ASSERT_FALSE(SearchFixture::History().contains("row 1"));
+    f.Tab->Action(77)->setChecked(true);
+    f.Tab->FilterByCond();
+    EXPECT_EQ(SearchFixture::History().value(0), "row 1");
+    EXPECT_TRUE(f.Tab->Table->FilterOn);
+    EXPECT_EQ(f.Tab->ViewRows(), 11); // row 1 and rows 10..19
+}
+
 TEST(QuickSearch, TheFindDialogIsReachedThroughTheInterface)
 {
     SearchFixture f;
