@@ -50,6 +50,8 @@ void TabTableDelegate::CacheRow(int row) const
 {
     CachedRow = row;
     CachedReshapes = Table->Reshapes;
+    CachedSelections = Table->SelectionChanges;
+    CachedBookmarks = Table->BookmarkChanges;
     CachedRecord = row < Tab->Model->rowCount() ? &(*Table)[row] : nullptr;
     ColorizeColor = QColor();
     RangeColor = QColor();
@@ -58,11 +60,17 @@ void TabTableDelegate::CacheRow(int row) const
     if (CachedRecord->Range) RangeColor = QColor::fromRgb(CachedRecord->Range->Kind);
 }
 
+bool TabTableDelegate::CacheStale(int row) const
+{
+    return row != CachedRow || Table->Reshapes != CachedReshapes ||
+           Table->SelectionChanges != CachedSelections || Table->BookmarkChanges != CachedBookmarks;
+}
+
 void TabTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
     const int field = Tab->Model->FieldOfColumn(index.column());
-    if (index.row() != CachedRow || Table->Reshapes != CachedReshapes) CacheRow(index.row());
+    if (CacheStale(index.row())) CacheRow(index.row());
     const QRect& cell = option.rect;
     painter->save();
     const char* text =
