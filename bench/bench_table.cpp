@@ -6,13 +6,20 @@
 // - a full repaint: at most 2 x a plain QTableView with the default delegate
 //   over a model of the same texts, measured beside it;
 // - one arrow-key step with its repaint: at most 1.3 x a full repaint;
+// - 200 scroll-bar steps from top to bottom, each repainted: at most 1.3 x
+//   200 full repaints;
 // - RecalculateBase: within 20 % of the same at 2 thousand rows;
-// - the scroll bar with 1 million ranges and 1 million bookmarks: its paint
-//   beside the bar without marks.
+// - the idle step of a tab where nothing changed: under 20 us;
+// - the scroll bar with 1 million ranges and 1 million bookmarks: a repaint
+//   with nothing changed at most 1.2 x the bar without marks, the first
+//   paint after a change under 100 ms.
+// The toolkit's own table view, built over the same rows, is printed beside
+// the build: its row header keeps an entry per row, which no tab can avoid.
 
 #include "BenchFiles.h"
 #include "Fields.h"
 #include "PrefData.h"
+#include "ScrollBar.h"
 #include "ShellMessages.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
@@ -86,8 +93,50 @@ PrefTable benchPrefs()
 
 struct Figures
 {
-    double Build, Repaint, Reference, Arrow, Recalculate;
+    double Build, PlainBuild, Repaint, Reference, Arrow, Scroll, Recalculate, Idle;
 };
+
+// The best of three builds, each after the previous tab is gone.
+template <typename Make> double bestBuild(Make make)
+{
+    double fastest = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto built = make(); // the previous one, held outside, is gone
+        const BenchClock::time_point start = BenchClock::now();
+        built();
+        fastest = std::min(fastest, benchSeconds(start));
+    }
+    return fastest;
+}
+
+double scrollTopToBottom(TabTable& tab)
+{
+    QScrollBar* bar = tab.View->verticalScrollBar();
+    return benchBest(3,
+                     [&]
+                     {
+                         for (int step = 0; step < 200; ++step)
+                         {
+                             bar->setValue(
+                                 bar->minimum() +
+                                 static_cast<int>(int64_t(bar->maximum() - bar->minimum()) * step / 199));
+                             tab.View->viewport()->grab();
+                         }
+                     });
+}
+
+double idleStep(TabTable& tab)
+{
+    constexpr int Steps = 100000;
+    return benchBest(3,
+                     [&]
+                     {
+                         for (int i = 0; i < Steps; ++i)
+                             tab.idleProcess();
+                     }) /
+           Steps;
+}
 
 Figures measure(TqTable* table)
 {
@@ -99,16 +148,20 @@ Figures measure(TqTable* table)
     for (int row = middle + 1; row < middle + 40; row += 7)
         table->BookmarkSet(row, true);
     std::unique_ptr<TabTable> tab;
-    f.Build = benchBest(3,
-                        [&]
-                        {
-                            table->AddRef();
-                            tab = std::make_unique<TabTable>(table, &prefs, nullptr);
-                            tab->PostConstruct();
-                            tab->resize(1600, 1000);
-                            tab->show();
-                            tab->View->viewport()->grab();
-                        });
+    f.Build = bestBuild(
+        [&]
+        {
+            tab.reset();
+            return [&]
+            {
+                table->AddRef();
+                tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+                tab->PostConstruct();
+                tab->resize(1600, 1000);
+                tab->show();
+                tab->View->viewport()->grab();
+            };
+        });
     QApplication::processEvents();
     f.Repaint = benchBest(5, [&] { tab->View->viewport()->grab(); });
     f.Arrow = benchBest(5,
@@ -118,21 +171,36 @@ Figures measure(TqTable* table)
                             QApplication::sendEvent(tab->View, &down);
                             tab->View->viewport()->grab();
                         });
+    f.Scroll = scrollTopToBottom(*tab);
+    tab->SetCurrentPosition(middle);
     f.Recalculate = benchBest(3, [&] { tab->RecalculateBase(); });
+    QApplication::processEvents();
+    f.Idle = idleStep(*tab);
 
     PlainModel plain(table);
-    QTableView reference;
-    reference.setModel(&plain);
-    reference.setFont(tab->View->font());
-    reference.verticalHeader()->setDefaultSectionSize(18);
-    reference.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < 10; ++c)
-        reference.setColumnWidth(c, tab->View->columnWidth(c));
-    reference.resize(tab->View->size());
-    reference.show();
-    reference.scrollTo(plain.index(middle, 0));
+    std::unique_ptr<QTableView> reference;
+    const auto makeReference = [&]
+    {
+        reference = std::make_unique<QTableView>();
+        reference->setFont(tab->View->font());
+        reference->verticalHeader()->setDefaultSectionSize(18);
+        reference->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        reference->setModel(&plain);
+        for (int c = 0; c < 10; ++c)
+            reference->setColumnWidth(c, tab->View->columnWidth(c));
+        reference->resize(tab->View->size());
+        reference->show();
+        reference->scrollTo(plain.index(middle, 0));
+        reference->viewport()->grab();
+    };
+    f.PlainBuild = bestBuild(
+        [&]
+        {
+            reference.reset();
+            return makeReference;
+        });
     QApplication::processEvents();
-    f.Reference = benchBest(5, [&] { reference.viewport()->grab(); });
+    f.Reference = benchBest(5, [&] { reference->viewport()->grab(); });
     return f;
 }
 
@@ -153,17 +221,29 @@ void scrollBarMarks(TqTable* table)
     tab.resize(1600, 1000);
     tab.show();
     QApplication::processEvents();
-    QScrollBar* bar = tab.View->verticalScrollBar();
+    auto* bar = static_cast<ScrollBar*>(tab.View->verticalScrollBar());
     QScrollBar plain(Qt::Vertical);
     plain.setRange(bar->minimum(), bar->maximum());
     plain.setPageStep(bar->pageStep());
+    plain.setValue(bar->value());
     plain.resize(bar->size());
-    const double without = benchBest(5, [&] { plain.grab(); });
-    const double with = benchBest(5, [&] { bar->grab(); });
-    printf(
-        "scroll bar, %d ranges and %d bookmarks: %.2f ms, without marks %.3f ms (goal: first paint < 100 ms; "
-        "an unchanged repaint 1.2 x needs the mark cache)  %s\n",
-        count, count, with * 1e3, without * 1e3, with < 0.1 ? "ok" : "OVER");
+    const double without = benchBest(20, [&] { plain.grab(); });
+    // each first paint follows a change of the bookmarks
+    int row = 1;
+    const double first = benchBest(3,
+                                   [&]
+                                   {
+                                       table->BookmarkSet(row, true);
+                                       row += 2;
+                                       bar->grab();
+                                   });
+    const int draws = bar->Marks.Draws();
+    const double unchanged = benchBest(20, [&] { bar->grab(); });
+    printf("scroll bar, %d ranges and %d bookmarks (marks drawn %d times for 3 changes and 20 repaints):\n",
+           count, count, bar->Marks.Draws() - draws + 3);
+    printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "  first paint after a change", first * 1e3,
+           first < 0.1 ? "ok" : "OVER");
+    line("  a repaint with nothing changed", unchanged, "the bar without marks", without, 1.2);
 }
 } // namespace
 
@@ -202,10 +282,15 @@ int main(int argc, char** argv)
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "building a tab with its first paint", big.Build * 1e3,
            big.Build < 0.1 ? "ok" : "OVER");
     line("  the same beside 2,000 rows", big.Build, "2,000 rows", small.Build, 1.2);
+    printf("  (the toolkit's own QTableView built over the same rows: %.2f ms, %.2f ms at 2,000 rows)\n",
+           big.PlainBuild * 1e3, small.PlainBuild * 1e3);
     printf("reference: plain QTableView repaint %8.2f ms\n", big.Reference * 1e3);
     line("full repaint", big.Repaint, "reference", big.Reference, 2.0);
     line("  the same beside 2,000 rows", big.Repaint, "2,000 rows", small.Repaint, 1.2);
     line("arrow-key step with its repaint", big.Arrow, "full repaint", big.Repaint, 1.3);
+    line("200 scroll-bar steps, each repainted", big.Scroll, "200 full repaints", 200 * big.Repaint, 1.3);
     line("RecalculateBase", big.Recalculate, "2,000 rows", small.Recalculate, 1.2);
+    printf("%-40s %8.2f us (goal < 20 us)  %s\n", "idle step, nothing changed", big.Idle * 1e6,
+           big.Idle < 20e-6 ? "ok" : "OVER");
     return 0;
 }

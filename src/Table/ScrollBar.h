@@ -3,9 +3,9 @@
 // where the selection ranges, the bookmarks and the current row lie in the
 // whole table.
 
-#include <QScrollBar>
+#include "ScrollBarMarks.h"
 
-#include <vector>
+#include <QScrollBar>
 
 class TabTable;
 class TqTable;
@@ -19,19 +19,13 @@ public:
 
     // The y of a row's mark on a bar `height` pixels high whose page step
     // plus range is `span` (positive).
-    static int MarkY(int row, int height, int span);
+    static int MarkY(int row, int height, int span) { return ScrollBarMarks::MarkY(row, height, span); }
 
     TabTable* Tab;
     TqTable* Table;
+    // The range and bookmark marks, kept between repaints.
+    ScrollBarMarks Marks;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    // Marks collapse to one colour per pixel row (the last drawn wins, as
-    // overlapping rectangles would), so a table of a million ranges draws
-    // at most one rectangle per pixel row.
-    void PaintRangeMarks(QPainter& painter, int height, int span);
-    void PaintBookmarkMarks(QPainter& painter, int height, int span);
-    std::vector<uint32_t> Rows;
 };

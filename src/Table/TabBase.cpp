@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -245,10 +246,9 @@ void TabBase::JumpToEnd() {}
 
 void TabBase::MakeNextStopPos(int) {}
 void TabBase::MakePrevStopPos(int) {}
-void TabBase::RecalculatePressedButtons() {}
 QWidget* TabBase::GoToLineEdit()
 {
-    return nullptr;
+    return GoToEdit;
 }
 
 void TabBase::OnChangedPosition() {}

@@ -9,9 +9,19 @@
 #include "PrefTable.h"
 #include "TearOffTabDock.h"
 
+#include <QList>
+#include <QPixmap>
+
+class LineEdit;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
 class TabTable;
 class TqTable;
+class TqdRecord;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -56,18 +66,17 @@ public:
     // Closes this tab through the tab bar that holds it, asking first when
     // it is changed; a tab in no tab bar stays open.
     void CloseSatellites();
-    // The counters of the tab's informer; the toolbar's part fills it in.
+    // Rows, Filtered and Selected from the table's counts, then the command
+    // states; walks no rows.
     virtual void RecalculateLocalInformer();
 
     // The document's changed state in its title: a trailing "*" while the
     // table's records or marks differ from its file, none after a save.
-    void CheckWasEditForAsterisk();
-    // Parts of the tab that later parts build (empty until then): the nine
-    // toolbars with the find box, the side panes, the pinned phrases.
-    void AddToolBar(QMainWindow* window, bool enabled);
+    virtual void CheckWasEditForAsterisk();
+    // Parts of the tab that later parts build (empty until then): the side
+    // panes, the pinned phrases.
     void createPaneDocks();
     void RestorePinnedPhrases();
-    QComboBox* FindComboBox = nullptr;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -201,8 +210,117 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
-    // The find box's history entry chosen (the quick search's part).
+
+public:
+    // The idle step's state and calls (tabperf). The change counters last
+    // seen by the idle step, and the row last synchronised into the panes.
+    uint64_t SeenSelectionChanges = 0;
+    uint64_t SeenBookmarkChanges = 0;
+    int SyncedRow = -1;
+    // Placeholders (Placeholder_IdleCalls.cpp) until the side panes and the
+    // tab base's changed state bring theirs: the outline rebuild, which
+    // gives the rows of the last pinned phrase, and the title's asterisk.
+    virtual int RefreshOutlineTable();
+
+    // --- Toolbar, command states, informer and marking rows (issue 21) ---
+public:
+    // An entry of the tab's selected-ranges list: first and last row, the
+    // range's row in the outline pane (the clicked row for the cell menu),
+    // kind bits.
+    struct RangeFromTo
+    {
+        int row;
+        int last;
+        int outlineRow;
+        int kinds;
+    };
+    QList<RangeFromTo> SelectedRangesList;
+    // The operations of the tab's history, by code.
+    enum SaveOperation : unsigned
+    {
+        OpSelect,
+        OpDeselect,
+        OpSelectByExpression,
+        OpSelectAll,
+        OpClearSelections,
+        OpPin,
+        OpUnpin,
+        OpFilter,
+        OpFilterSelected,
+        OpManualFilter,
+        OpClearFilter,
+        OpBookmark,
+        OpBookmarkByExpression,
+        OpClearBookmark,
+        OpClearAllBookmarks,
+    };
+    // Records one operation in the tab's history.
+    void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
+                        unsigned colour);
+    // Selects (on) or deselects the rows from..to in either order, both
+    // bounds clamped into the rows in view; colour 0 is the tab's selection
+    // colour. Nothing on a table without rows.
+    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
+    // The same for the record at one row of the view.
+    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
+    // A search expression matching the record's non-empty visible fields,
+    // joined as the find dialog's AND/OR choice says; empty when no term
+    // could be written.
+    QString MakeFieldsStringFromeRec(TqdRecord& record);
+    // False, after telling the user, when the table has no usable search
+    // expression.
+    bool AskEmptySearchExpression();
+    // Checks the kind's jump (outline) action and sets the tab's and the
+    // defaults' flag; the outline is not rebuilt.
+    void SetJumpsCheck(int kind, bool on);
+    void SetOutlinesCheck(int kind, bool on);
+    // Builds the nine toolbars into window, enabled or not.
+    void AddToolBar(QMainWindow* window, bool enabled);
+    void SetCheckFilterAction(bool on);
+    void SetEditableBox(bool enabled);
+    void AddDataToLocalInformer(const QString& key, int value);
+    // The informer's text for the current counters.
+    QString InformerText() const;
+    // Gives a tool button a new menu and releases the one it had.
+    static void ReplaceButtonMenu(QToolButton* button, QMenu* menu);
+
+    QAction* JumpsActions[JUMP_Nums] = {};
+    QAction* OutlinesActions[JUMP_Nums] = {};
+    QList<QToolBar*> ToolBars;
+    QComboBox* FindComboBox = nullptr;
+    LineEdit* FindLineEdit = nullptr;
+    QLineEdit* GoToEdit = nullptr;
+    QLabel* InformerLabel = nullptr;
+    QToolButton* PinButton = nullptr;
+    QToolButton* HighlightButton = nullptr;
+    QToolButton* SelectButton = nullptr;
+    QToolButton* FilterButton = nullptr;
+    QToolButton* BookmarkButton = nullptr;
+    QToolButton* PrevStopButton = nullptr;
+    QToolButton* NextStopButton = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QToolButton* PasteButton = nullptr;
+    QToolButton* SidePanelsButton = nullptr;
+    // The bookmark marker in the bookmark colour, drawn with the button's icon.
+    QPixmap BookmarkPixmap;
+    // The tab's pinned phrases, in pinning order.
+    QList<PinnedStruct> PinnedPhrases;
+
+public slots:
+    void onEditableBoxChecked(int state);
+    void GoToTextEdited(const QString& text);
+    // The find box's slots; their bodies come with the quick search.
     virtual void SearchHistoryCurIndexChanged(int index);
+    virtual void EditingFindFinished();
+    virtual void FindTextEdited(const QString& text);
+    virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
+    virtual void FindListBox_context_menu(const QPoint& pos);
+
+protected:
+    // The find box's drop-down list: a right release is taken, a Delete
+    // release also deletes the history entry.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // --- end of issue 21 ---
 
 protected:
     // The title: with uniqueTitle, "(n)" after the name when n other

@@ -64,8 +64,6 @@ void TabBase::DockVertically() {}
 void TabBase::DockDetach() {}
 void TabBase::DockAttach() {}
 void TabBase::PrefMatchCase() {}
-void TabBase::PrefInsertFunc() {}
-void TabBase::PrefIndentText() {}
 void TabBase::PrefRelativeTime() {}
 void TabBase::PrefChooseColor4Selection() {}
 void TabBase::PrefChooseColor4Highlight() {}

@@ -64,13 +64,40 @@ void TabTable::PostConstruct()
     View->setObjectName(objectName().replace(QLatin1String("LRTabBase"), QLatin1String("TabView")));
     View->setSelectionMode(QAbstractItemView::NoSelection);
     View->setFont(PrefGlobal::Fonts[TableViewFont]);
+    InstallHeaders();
     Model = new TabTableModel(this, Table);
     View->setModel(Model);
     View->setItemDelegate(new TabTableDelegate(Table, this, View));
     setCentralWidget(View);
     SetMainSettings();
+    SeeCurrentMarks();
     if (ShellWindow::GlobalIdleTimer)
         connect(ShellWindow::GlobalIdleTimer, &QTimer::timeout, this, &TabTable::idleProcess);
+}
+
+// The scroll bar and both headers come before the model. A header keeps an
+// entry per section and walks them all at every change of their size or
+// mode; given the model first, the toolkit's own row header would lay out a
+// section per row only to be replaced, and the new one would do it again.
+void TabTable::InstallHeaders()
+{
+    View->setVerticalScrollBar(new ScrollBar(this));
+    auto* rows = new DragHeaderView(Qt::Vertical, View);
+    rows->setObjectName(QStringLiteral("LRVerticalHeader"));
+    rows->setFont(PrefGlobal::Fonts[LineNumbersFont]);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(RowHeight);
+    rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMouseTracking(true);
+    View->setVerticalHeader(rows);
+
+    auto* columns = new DragHeaderView(Qt::Horizontal, View);
+    columns->setObjectName(QStringLiteral("LRHorizontalHeader"));
+    columns->setHighlightSections(false);
+    columns->setSectionsMovable(false);
+    View->setHorizontalHeader(columns);
+    columns->viewport()->installEventFilter(View);
 }
 
 // Every row is one line of one height: the view never asks the model for a
@@ -87,27 +114,8 @@ void TabTable::SetMainSettings()
     View->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     View->setWordWrap(false);
 
-    View->setVerticalScrollBar(new ScrollBar(this));
-    // Each header is set up before the view gives it the model: a header
-    // walks all its sections at every change of their size or mode, and the
-    // row numbers have a section per row.
-    auto* rows = new DragHeaderView(Qt::Vertical, View);
-    rows->setObjectName(QStringLiteral("LRVerticalHeader"));
-    rows->setFont(PrefGlobal::Fonts[LineNumbersFont]);
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(RowHeight);
-    rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMouseTracking(true);
-    View->setHorizontalHeader(new DragHeaderView(Qt::Horizontal, View));
-    View->setVerticalHeader(rows);
-
     QHeaderView* columns = View->horizontalHeader();
-    columns->setObjectName(QStringLiteral("LRHorizontalHeader"));
-    columns->setHighlightSections(false);
-    columns->setSectionsMovable(false);
-    columns->viewport()->installEventFilter(View);
-
+    QHeaderView* rows = View->verticalHeader();
     columns->setContextMenuPolicy(Qt::CustomContextMenu);
     rows->setContextMenuPolicy(Qt::CustomContextMenu);
     View->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -136,6 +144,7 @@ void TabTable::RecalculateBase()
     View->setModel(Model);
     delete oldSelection;
     delete old;
+    KeepCurrentRow();
     connect(View->selectionModel(), &QItemSelectionModel::currentChanged, View,
             &TabTableView::onCurrentChanged);
     View->DropRowCache();
@@ -143,6 +152,16 @@ void TabTable::RecalculateBase()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     RecalculateColumnsWidth();
     RecalculateWidth();
+}
+
+// A new selection model starts without a current index, and the current
+// row's lines and overlay would go with it. The row stays current in the
+// new model, quietly: nothing moved, so nothing follows.
+void TabTable::KeepCurrentRow()
+{
+    const int row = Table->Prefs.CurPossition;
+    if (row < 0 || row >= RowsInView() || Model->columnCount() == 0) return;
+    View->selectionModel()->setCurrentIndex(Model->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TabTable::RecalculateWidth()
@@ -208,12 +227,6 @@ void TabTable::JumpToEnd()
     if (RowsInView() > 0) SetCurrentPosition(RowsInView() - 1);
 }
 
-// The outline and pane refresh of the idle step come with the side panes;
-// the context menus come with the view's input.
-void TabTable::idleProcess() {}
-void TabTable::customHorizontalMenu(QPoint) {}
-void TabTable::customVerticalMenu(QPoint) {}
-void TabTable::customMenuRequested(QPoint) {}
 
 void TabTable::SetTabDockFocus()
 {

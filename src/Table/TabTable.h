@@ -11,6 +11,7 @@
 
 class GraphWidgetLink;
 class QFontMetrics;
+class QMenu;
 class TabTableDelegate;
 class TabTableModel;
 class TqdRecord;
@@ -97,11 +98,51 @@ public slots:
     void JumpToHome() override;
     void JumpToEnd() override;
 
+    // Speed, idle step and columns dialog (the tabperf share).
+public slots:
+    // The columns dialog over the tab's columns and the table's formats.
+    void onEditColumns();
+
+public:
+    // The Info pane's "Creation time" in the TIME field's current format.
+    void UpdateCreationTimeInfo();
+    // The auxiliary-tree pane follows the current row (placeholder until the
+    // side panes bring it).
+    void SetPanesPosition();
+
+private:
+    void SeeCurrentMarks();
+
+    // --- Marking rows and the context menus (issue 21) ---
+public:
+    // The word of a cell's text under the pointer, x pixels from the left
+    // edge of the clicked column: TEXT is split into words (indented as it
+    // is painted), any other field gives its whole text.
+    QString FindWordUnderCursor(const QString& text, int field, int x, int nest) const;
+    // The expression that a cell menu entry (86, 87) carries; when empty,
+    // says so on the status bar.
+    QString MenuExpression(int command) const;
+    // The status text of a menu entry whose values make no expression.
+    static const char* const NoExpressionText;
+
+public slots:
+    void CustomFind() override;
+    void LoadCurrentToFind() override;
+
+private:
+    // The menu entries of a cell (step 2 of the cell menu).
+    void AddCellEntries(QMenu& menu, const QModelIndex& cell, int x);
+    // Paste and Paste to End when the record clipboard may paste here.
+    void AddPasteEntries(QMenu& menu);
+    // --- end of issue 21 ---
+
 private:
     bool GroupWarned = false;
     uint32_t MarkerColor = 0;
     QPixmap Marker;
     int RowsInView() const;
+    void InstallHeaders();
+    void KeepCurrentRow();
     void RememberJump(int row);
     // The open graph tab must not reach this tab once it is gone.
     void ReleaseGraphTab();

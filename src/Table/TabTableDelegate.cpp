@@ -50,8 +50,8 @@ void TabTableDelegate::CacheRow(int row) const
 {
     CachedRow = row;
     CachedReshapes = Table->Reshapes;
-    CachedSelections = Table->SelectionChanges;
-    CachedBookmarks = Table->BookmarkChanges;
+    CachedSelectionChanges = Table->SelectionChanges;
+    CachedBookmarkChanges = Table->BookmarkChanges;
     CachedRecord = row < Tab->Model->rowCount() ? &(*Table)[row] : nullptr;
     ColorizeColor = QColor();
     RangeColor = QColor();
@@ -60,17 +60,18 @@ void TabTableDelegate::CacheRow(int row) const
     if (CachedRecord->Range) RangeColor = QColor::fromRgb(CachedRecord->Range->Kind);
 }
 
-bool TabTableDelegate::CacheStale(int row) const
+bool TabTableDelegate::CacheHolds(int row) const
 {
-    return row != CachedRow || Table->Reshapes != CachedReshapes ||
-           Table->SelectionChanges != CachedSelections || Table->BookmarkChanges != CachedBookmarks;
+    return row == CachedRow && Table->Reshapes == CachedReshapes &&
+           Table->SelectionChanges == CachedSelectionChanges &&
+           Table->BookmarkChanges == CachedBookmarkChanges;
 }
 
 void TabTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
     const int field = Tab->Model->FieldOfColumn(index.column());
-    if (CacheStale(index.row())) CacheRow(index.row());
+    if (!CacheHolds(index.row())) CacheRow(index.row());
     const QRect& cell = option.rect;
     painter->save();
     const char* text =

@@ -45,16 +45,14 @@ private:
     // Moves the text rectangle past the indent and draws the arrow.
     void PaintIndent(QPainter* painter, const QStyleOptionViewItem& option, QRect& text, bool hasText) const;
 
-    // Whether the cached row is another row or the table changed since.
-    bool CacheStale(int row) const;
-
     // The cache of one row, valid while the table keeps its shape and its
-    // marks: any change of ranges or bookmarks, from whatever caller, makes
-    // the next cell look again.
+    // marks: a record pointer of a deleted row is never read, and a row
+    // whose range changed is never painted in its old colour.
+    bool CacheHolds(int row) const;
     mutable int CachedRow = -1;
     mutable uint64_t CachedReshapes = 0;
-    mutable uint64_t CachedSelections = 0;
-    mutable uint64_t CachedBookmarks = 0;
+    mutable uint64_t CachedSelectionChanges = 0;
+    mutable uint64_t CachedBookmarkChanges = 0;
     mutable const TqdRecord* CachedRecord = nullptr;
     mutable QColor ColorizeColor;
     mutable QColor RangeColor;

@@ -123,6 +123,7 @@ void TabTableView::resizeEvent(QResizeEvent* event)
 // header resizes the column as usual.
 bool TabTableView::eventFilter(QObject* watched, QEvent* event)
 {
+    SelectionGesture(watched, event);
     // the type first: a header being replaced still sends events here
     if (event->type() != QEvent::MouseButtonPress) return QTableView::eventFilter(watched, event);
     QHeaderView* header = horizontalHeader();

@@ -6,6 +6,7 @@
 
 #include <QTableView>
 
+class QMouseEvent;
 class TabTable;
 class TqTable;
 
@@ -15,6 +16,18 @@ class TabTableView : public QTableView
 
 public:
     explicit TabTableView(TabTable* tab);
+
+    // --- Selection gestures (issue 21) ---
+    // -1 no left drag; 1 the drag selects; 0 it deselects.
+    int DragMode = -1;
+    int DragEndRow = -1;
+    int DragStartRow = -1;
+    // Shift gestures select (true) or deselect, from AnchorRow on; the last
+    // row a Shift gesture reached.
+    bool ShiftSelect = true;
+    int ShiftEndRow = 0;
+    int AnchorRow = 0;
+    // --- end of issue 21 ---
 
     // Repaints the rows, their numbers and the scroll bar.
     void Refresh(bool unused = false);
@@ -39,6 +52,25 @@ public:
 public slots:
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void updateSectionWidth(int logicalIndex, int oldSize, int newSize);
+
+private:
+    // --- Selection gestures (issue 21) ---
+    // Marks rows from the view's keys and its viewport's mouse events.
+    void SelectionGesture(QObject* watched, QEvent* event);
+    void KeyPressGesture(int key, Qt::KeyboardModifiers modifiers);
+    void KeyReleaseGesture(int key, Qt::KeyboardModifiers modifiers);
+    void MouseGesture(QMouseEvent* event);
+    void LeftPressGesture(int row, Qt::KeyboardModifiers modifiers);
+    // The row a mouse event acts on, or -1 when it acts on none.
+    int RowOfMouseEvent(const QMouseEvent* event) const;
+    bool RowInRange(int row) const;
+    void ToggleRow(int row);
+
+protected:
+    // Home and End go to the first and last row, as in any log, so that
+    // Shift+Home and Shift+End mark to the ends of the table.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // --- end of issue 21 ---
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

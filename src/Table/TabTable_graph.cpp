@@ -116,5 +116,3 @@ void TabBase::CloseSatellites()
                 return;
             }
 }
-
-void TabBase::RecalculateLocalInformer() {}

@@ -104,6 +104,10 @@ TEST(TabBase, CopiesThePreferencesItIsGiven)
     prefs.Outline[JUMP_HIGHLIGHT] = true;
     TabBase tab(newTable("prefs"), &prefs, nullptr);
     EXPECT_EQ(1, tab.Prefs.GridMode);
+    // the toolbar of every new tab switches the highlight stops off and
+    // keeps 1 as the state to restore
+    EXPECT_EQ(1, tab.Action(75)->data().toInt());
+    tab.CopyPrefs(prefs);
     EXPECT_EQ(false, tab.Action(75)->data().toBool());
     EXPECT_EQ(true, tab.Action(83)->data().toBool());
 }

@@ -326,8 +326,12 @@ TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
     QPointer<QItemSelectionModel> oldSelection = tab->View->selectionModel();
     for (int i = 0; i < 2; ++i)
         table->NewRecord()->ProcessLine4Client(false);
+    tab->SetCurrentPosition(2);
+    const QList<int> jumps = tab->JumpBackList;
     tab->Prefs.Fields.Count = 1;
     tab->RecalculateBase();
+    EXPECT_EQ(2, tab->View->currentIndex().row()) << "the current row keeps its marks";
+    EXPECT_EQ(jumps, tab->JumpBackList) << "and is not visited again";
     EXPECT_TRUE(old.isNull());
     EXPECT_TRUE(oldSelection.isNull());
     EXPECT_EQ(5, tab->Model->rowCount());

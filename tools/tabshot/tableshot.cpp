@@ -11,22 +11,55 @@
 //     --relative on|off      relative time
 //     --grid 0..3            grid mode
 //     --current ROW          the current row (also scrolls to it)
+//     --apply-grid N         after the first paint, the grid mode that the
+//                            preferences' Apply gives every open tab
+//     --apply-columns F,F..  after the first paint, the columns command with
+//                            a columns dialog that answers these fields
 
 #include "PrefData.h"
+#include "PrefTqTable.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
+#include "UserDialogs.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace
+{
+// The columns dialog as a user who picked these fields would leave it.
+class ChosenColumns : public UserDialogs
+{
+public:
+    explicit ChosenColumns(const std::string& list)
+    {
+        for (size_t at = 0; at < list.size() && Columns.Count < FIELD_Nums;)
+        {
+            Columns.Field[Columns.Count++] = atoi(list.c_str() + at);
+            const size_t comma = list.find(',', at);
+            at = comma == std::string::npos ? list.size() : comma + 1;
+        }
+        std::fill(Columns.Field + Columns.Count, Columns.Field + FIELD_Nums, -1);
+    }
+    int RunFieldsDialog(QWidget*, PrefTableFields* columns, PrefTqTableFields*, TqTable*) override
+    {
+        *columns = Columns;
+        return 1;
+    }
+    PrefTableFields Columns{0, {}};
+};
+} // namespace
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args)
 {
@@ -35,7 +68,8 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     prefs.Fields.Count = 0;
     for (int c : columns)
         prefs.Fields.Field[prefs.Fields.Count++] = c;
-    int width = 1600, height = 1000, current = -1;
+    int width = 1600, height = 1000, current = -1, applyGrid = -1;
+    std::string applyColumns;
     const auto row = [&](const std::string& text)
     {
         const int r = atoi(text.c_str());
@@ -68,6 +102,10 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
             prefs.GridMode = atoi(args[++i].c_str());
         else if (a == "--current")
             current = row(args[++i]);
+        else if (a == "--apply-grid")
+            applyGrid = atoi(args[++i].c_str());
+        else if (a == "--apply-columns")
+            applyColumns = args[++i];
         else if (a == "--bookmark")
         {
             const int r = row(args[++i]);
@@ -92,6 +130,23 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     QApplication::processEvents();
     if (current >= 0) tab->SetCurrentPosition(current);
     QApplication::processEvents();
+    if (applyGrid >= 0 || !applyColumns.empty())
+    {
+        tab->grab();
+        if (applyGrid >= 0)
+        {
+            tab->Prefs.GridMode = applyGrid;
+            tab->UpdateBase();
+        }
+        if (!applyColumns.empty())
+        {
+            ChosenColumns dialog(applyColumns);
+            UserDialogs::Install(&dialog);
+            tab->onEditColumns();
+            UserDialogs::Install(nullptr);
+        }
+        QApplication::processEvents();
+    }
     const QImage picture = tab->grab().toImage();
     TearOffMain::CurrentDock = nullptr;
     if (!picture.save(out))

@@ -93,18 +93,21 @@ int usage()
             "       [--grid 0..3] [--current ROW]\n"
             "       tabshot graph FILE OUT.png [--size WxH] [--range-rows A B] [--grid on|off]\n"
             "       [--rect TOOL F1 F2] [--select A B RRGGBB]... [--bookmark ROW]...\n"
-            "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n");
+            "       [--errors on|off] [--cursor-row ROW] [--phase 0|1|2]\n"
+            "       tabshot marking FILE OUTPREFIX\n");
     return 2;
 }
 
 } // namespace
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
+int MarkingShot(TqTable* table, const std::string& prefix);
 
 int main(int argc, char** argv)
 {
     const bool tableMode = argc >= 4 && strcmp(argv[1], "table") == 0;
-    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode)) return usage();
+    const bool markingMode = argc == 4 && strcmp(argv[1], "marking") == 0;
+    if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode)) return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
     Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
@@ -125,6 +128,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* out = argv[3];
+    if (markingMode) return MarkingShot(table.get(), out);
     if (tableMode)
     {
         const int result = TableShot(table.get(), out, std::vector<std::string>(argv + 4, argv + argc));

@@ -1,0 +1,54 @@
+#include "LineEdit.h"
+
+#include "TabBase.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace
+{
+constexpr int PinPhraseCommand = 83;
+}
+
+QString LineEdit::StrBuffer;
+
+LineEdit::LineEdit(TabBase* tab, QWidget* parent) : QLineEdit(parent), Tab(tab) {}
+
+void LineEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    const QString current = text();
+    StrBuffer = current;
+    if (Editing) return;
+    QAction* pin = Tab->Action(PinPhraseCommand);
+    const PinnedStruct* found = nullptr;
+    for (const PinnedStruct& phrase : Tab->PinnedPhrases)
+        if (phrase.Phrase == current)
+        {
+            found = &phrase;
+            break;
+        }
+    if (pin) pin->setChecked(found != nullptr);
+    if (!found) return;
+
+    // over the text exactly where the normal painting put it: found from
+    // the cursor, whose place the line edit knows with its margins and
+    // scrolling
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    const QFontMetrics metrics = fontMetrics();
+    const int left = cursorRect().center().x() - metrics.horizontalAdvance(current.left(cursorPosition()));
+    const int top = contents.y() + (contents.height() - metrics.height() + 1) / 2;
+    const QRect line(left, top, contents.right() - left, metrics.height());
+    QPainter painter(this);
+    painter.setClipRect(contents);
+    painter.setFont(font());
+    painter.fillRect(
+        QRect(line.left(), contents.top(), metrics.horizontalAdvance(current), contents.height()),
+        found->Color);
+    painter.drawText(line, Qt::AlignVCenter | Qt::AlignLeft, current);
+}

@@ -1,0 +1,210 @@
+// Marking rows with keys and the mouse. The view runs without the toolkit's
+// selection: Space, Insert, Shift with arrows and page keys, Shift+click and
+// drags select and deselect ranges of the table. A plain left click marks
+// nothing; it moves the current row and decides whether a following drag
+// selects (from an unselected row) or deselects. Every event goes on to the
+// view afterwards, which moves its current row as usual.
+
+#include "TabTableView.h"
+
+#include "TabTable.h"
+#include "TabTableModel.h"
+#include "TqTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int EraseCommand = 70;
+}
+
+QModelIndex TabTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    if (rows > 0 && (action == MoveHome || action == MoveEnd))
+        return model()->index(action == MoveHome ? 0 : rows - 1, std::max(currentIndex().column(), 0));
+    return QTableView::moveCursor(action, modifiers);
+}
+
+bool TabTableView::RowInRange(int row) const
+{
+    return (*Table)[row].Range != nullptr;
+}
+
+void TabTableView::ToggleRow(int row)
+{
+    Tab->AddOrRemoveRowSelection(row, row, !RowInRange(row), 0);
+}
+
+void TabTableView::SelectionGesture(QObject* watched, QEvent* event)
+{
+    if (!model() || model()->rowCount() <= 0) return;
+    switch (event->type())
+    {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        {
+            if (watched != this) return;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress)
+                KeyPressGesture(key->key(), key->modifiers());
+            else
+                KeyReleaseGesture(key->key(), key->modifiers());
+            return;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            if (watched == viewport()) MouseGesture(static_cast<QMouseEvent*>(event));
+            return;
+        default:
+            return;
+    }
+}
+
+// Without a current row (a new model, nothing chosen yet) a key marks
+// nothing and changes no gesture state.
+void TabTableView::KeyPressGesture(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int row = currentIndex().row();
+    if (row < 0 || row >= model()->rowCount()) return;
+    if (key == Qt::Key_Space)
+        ToggleRow(row);
+    else if (key == Qt::Key_Insert)
+    {
+        ToggleRow(row);
+        QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    }
+    else if (key == Qt::Key_Delete)
+    {
+        QAction* erase = Tab->Action(EraseCommand);
+        if (erase && erase->isEnabled()) Tab->RowsDelete();
+    }
+    else if (modifiers & Qt::ShiftModifier)
+    {
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+        {
+            Tab->AddOrRemoveRowSelection(row, row, ShiftSelect, 0);
+            ShiftEndRow = row;
+        }
+    }
+    else
+    {
+        AnchorRow = ShiftEndRow = row;
+        ShiftSelect = !RowInRange(row);
+    }
+    Refresh();
+}
+
+void TabTableView::KeyReleaseGesture(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int row = currentIndex().row();
+    if (row < 0 || row >= model()->rowCount()) return;
+    const bool pageKey =
+        key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if ((modifiers & Qt::ShiftModifier) && pageKey)
+    {
+        Tab->AddOrRemoveRowSelection(ShiftEndRow, row, ShiftSelect, 0);
+        ShiftEndRow = row;
+    }
+    Refresh();
+}
+
+// Outside the view the pointer still names a row: the one at its height,
+// the last row below the rows, row 0 above them. Inside the view but over
+// no cell (right of the columns, below a short table) a drag or release
+// acts on no row.
+int TabTableView::RowOfMouseEvent(const QMouseEvent* event) const
+{
+    const int rows = model()->rowCount();
+    const QPoint pos = event->pos();
+    const int row = indexAt(pos).row();
+    if (row >= 0 && row < rows) return row;
+    const bool leftRelease = event->type() == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton;
+    const bool leftMove = event->type() == QEvent::MouseMove && (event->buttons() & Qt::LeftButton);
+    if (leftRelease || leftMove)
+    {
+        const QRect inside(-verticalHeader()->width(), 0, viewport()->width() + verticalHeader()->width(),
+                           viewport()->height());
+        if (inside.contains(pos)) return -1;
+        const int atHeight = rowAt(pos.y());
+        if (atHeight >= 0) return atHeight;
+        const int lastBottom = rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+        return pos.y() >= lastBottom ? rows - 1 : 0;
+    }
+    if (ShiftEndRow >= 0 && DragEndRow >= 0 && DragEndRow < rows) return DragEndRow;
+    return -1;
+}
+
+void TabTableView::MouseGesture(QMouseEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // a left release ends the drag wherever it happens
+    if (type == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton) DragMode = -1;
+    const int row = RowOfMouseEvent(event);
+    if (row < 0) return;
+    if (type == QEvent::MouseButtonDblClick)
+    {
+        if (event->button() == Qt::LeftButton) Tab->CurrentRowInfoToLog(row);
+    }
+    else if (type == QEvent::MouseMove)
+    {
+        if (!(event->buttons() & Qt::LeftButton)) return;
+        setCurrentIndex(model()->index(row, 0));
+        // over the cells without Ctrl a drag only moves the current row
+        const bool marks = event->pos().x() == 0 || (event->modifiers() & Qt::ControlModifier);
+        if (DragMode != -1 && row != DragEndRow && marks)
+        {
+            Tab->AddOrRemoveRowSelection(DragEndRow, row, DragMode == 1, 0);
+            DragEndRow = row;
+        }
+        Refresh();
+    }
+    else if (type == QEvent::MouseButtonPress)
+    {
+        if (event->button() == Qt::RightButton) Refresh();
+        if (event->button() == Qt::LeftButton) LeftPressGesture(row, event->modifiers());
+    }
+}
+
+// Shift+click around the anchor: the rows between the anchor and the click
+// end up marked, whichever side of the anchor the previous click was on.
+void TabTableView::LeftPressGesture(int row, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ShiftModifier))
+    {
+        AnchorRow = ShiftEndRow = row;
+        ShiftSelect = !RowInRange(row);
+    }
+    else
+    {
+        if (!ShiftSelect)
+            Tab->AddOrRemoveRowSelection(ShiftEndRow, row, false, 0);
+        else
+        {
+            const int s = DragStartRow, a = AnchorRow;
+            if (s < a ? row >= a : row < a)
+            {
+                Tab->AddOrRemoveRowSelection(ShiftEndRow, a, false, 0);
+                Tab->AddOrRemoveRowSelection(row, a, true, 0);
+            }
+            else if (s < row)
+                Tab->AddOrRemoveRowSelection(s, row, s >= a, 0);
+            else
+                Tab->AddOrRemoveRowSelection(row, s, s < a, 0);
+        }
+        ShiftEndRow = row;
+    }
+    DragEndRow = DragStartRow = row;
+    DragMode = RowInRange(row) ? 0 : 1;
+    setCurrentIndex(model()->index(row, 0));
+    verticalHeader()->viewport()->update();
+    Refresh();
+}

@@ -1,0 +1,147 @@
+// The table tab's idle step and the painter's row cache: both follow the
+// table's change counters.
+#include "Fields.h"
+#include "PrefData.h"
+#include "ScriptedShell.h"
+#include "TabTable.h"
+#include "TabTableDelegate.h"
+#include "TabTableModel.h"
+#include "TabTableView.h"
+#include "TqTable.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+TqTable* tableOf(int n)
+{
+    auto* table = new TqTable("/data/idle.tq", "idle", prefTqTable);
+    for (int i = 0; i < n; ++i)
+    {
+        TqdRecord* r = table->NewRecord();
+        const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
+        r->SetTextValues(strings, nullptr);
+        r->ProcessLine4Client(false);
+    }
+    return table;
+}
+
+// Counts the calls the idle step makes into the panes and the title.
+class CountingTab : public TabTable
+{
+public:
+    using TabTable::TabTable;
+    int Rebuilds = 0;
+    int TitleChecks = 0;
+    int RefreshOutlineTable() override
+    {
+        ++Rebuilds;
+        return 0;
+    }
+    void CheckWasEditForAsterisk() override { ++TitleChecks; }
+};
+
+std::unique_ptr<CountingTab> countingTab(int rows)
+{
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    auto tab = std::make_unique<CountingTab>(tableOf(rows), &prefs, nullptr);
+    tab->PostConstruct();
+    return tab;
+}
+} // namespace
+
+TEST(TabIdle, TheOutlineIsRebuiltExactlyWhenACounterMoved)
+{
+    ScriptedShell shell;
+    auto tab = countingTab(50);
+    TqTable& table = *tab->Table;
+    const struct
+    {
+        const char* What;
+        std::function<void()> Change;
+        bool Moved;
+    } steps[] = {
+        {"nothing", [] {}, false},
+        {"a selection", [&] { table.SelRangeSet(3, 5, true, 0x00FF0000); }, true},
+        {"nothing again", [] {}, false},
+        {"a bookmark", [&] { table.BookmarkSet(7, true); }, true},
+        {"the current row", [&] { tab->SetCurrentPosition(9); }, false},
+        {"both cleared", [&] { table.ClearSelections(), table.ClearBookmarks(); }, true},
+        {"a filter",
+         [&] {
+             table.FilterOnRows({1, 2, 3});
+         },
+         true},
+    };
+    for (const auto& step : steps)
+    {
+        const int rebuilds = tab->Rebuilds;
+        const int checks = tab->TitleChecks;
+        step.Change();
+        tab->idleProcess();
+        tab->idleProcess();
+        EXPECT_EQ(step.Moved ? 1 : 0, tab->Rebuilds - rebuilds) << step.What;
+        EXPECT_EQ(step.Moved ? 1 : 0, tab->TitleChecks - checks) << step.What;
+    }
+}
+
+TEST(TabIdle, MarksTheTabWasBuiltOverAreSeenAlready)
+{
+    ScriptedShell shell;
+    TqTable* table = tableOf(20);
+    table->SelRangeSet(1, 2, true, 0x00FF0000);
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    CountingTab tab(table, &prefs, nullptr);
+    tab.PostConstruct();
+    tab.idleProcess();
+    EXPECT_EQ(0, tab.Rebuilds);
+}
+
+TEST(TabIdle, ThePanesFollowTheCurrentRowOnlyWhenSynchronised)
+{
+    ScriptedShell shell;
+    for (const bool sync : {true, false})
+    {
+        auto tab = countingTab(30);
+        tab->Prefs.SyncToCurRow = sync;
+        tab->SyncedRow = -1;
+        tab->SetCurrentPosition(12);
+        tab->idleProcess();
+        EXPECT_EQ(sync ? 12 : -1, tab->SyncedRow) << sync;
+    }
+}
+
+// The painter's cache of a row never outlives a change of the marks, even
+// when the same row is painted again with no other row in between.
+TEST(TabIdle, ARowRepaintedAfterAChangeOfItsRangeTakesTheNewColour)
+{
+    ScriptedShell shell;
+    auto tab = countingTab(10);
+    tab->Prefs.Colorize = false;
+    tab->resize(500, 300);
+    auto* delegate = static_cast<TabTableDelegate*>(tab->View->itemDelegate());
+    const QModelIndex cell = tab->Model->index(4, 0);
+    const auto paintedColour = [&]
+    {
+        QImage image(60, 18, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 60, 18);
+        delegate->paint(&painter, option, cell);
+        return image.pixelColor(30, 9);
+    };
+    EXPECT_EQ(QColor(Qt::white), paintedColour());
+    tab->Table->SelRangeSet(4, 4, true, 0x0000FF00);
+    EXPECT_EQ(QColor(0, 255, 0), paintedColour());
+    tab->Table->ClearSelections();
+    EXPECT_EQ(QColor(Qt::white), paintedColour());
+}

@@ -1,0 +1,263 @@
+// The tab's toolbars, command states, informer, go-to box and find box.
+#include "Fields.h"
+#include "LineEdit.h"
+#include "PrefData.h"
+#include "QtPrinters.h"
+#include "ScriptedShell.h"
+#include "TabTable.h"
+#include "TqTable.h"
+#include "VtlGlobals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+TqTable* tableOf(int n)
+{
+    auto* table = new TqTable("/data/run.tq", "run", prefTqTable);
+    for (int i = 0; i < n; ++i)
+        table->NewRecord()->ProcessLine4Client(false);
+    return table;
+}
+
+std::unique_ptr<TabTable> tabOf(int rows)
+{
+    std::unique_ptr<TabTable> tab(new TabTable(tableOf(rows), nullptr, nullptr));
+    tab->PostConstruct();
+    return tab;
+}
+} // namespace
+
+TEST(Toolbar, NineToolbarsInTheirOrder)
+{
+    ScriptedShell shell;
+    PrefGlobal::Reset();
+    auto tab = tabOf(3);
+    QStringList titles;
+    for (QToolBar* bar : tab->ToolBars)
+        titles << bar->windowTitle();
+    EXPECT_EQ(QStringList({"File", "Colorize", "Find", "Selection", "Navigate", "Copy", "View", "Reports",
+                           "Informer"}),
+              titles);
+    EXPECT_EQ(9, tab->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size());
+    EXPECT_TRUE(tab->Action(20)->isVisible() == false);
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+    {
+        EXPECT_EQ(QString::fromUtf8(PrefGlobal::JumpsOutlineNames[kind].JumpText),
+                  tab->JumpsActions[kind]->text());
+        EXPECT_EQ(tab->JumpsActions[kind]->text(), tab->OutlinesActions[kind]->text());
+    }
+    // every new tab starts without highlight stops and writes that back
+    EXPECT_FALSE(tab->JumpsActions[JUMP_HIGHLIGHT]->isChecked());
+    EXPECT_FALSE(PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT]);
+    EXPECT_EQ(1, tab->Action(75)->data().toInt());
+    ASSERT_TRUE(tab->PinButton->menu());
+    EXPECT_EQ(1, tab->PinButton->menu()->actions().size());
+    EXPECT_EQ("empty", tab->PinButton->menu()->actions()[0]->text());
+    EXPECT_FALSE(tab->PinButton->menu()->actions()[0]->isEnabled());
+    EXPECT_EQ(nullptr, tab->SidePanelsButton->menu());
+    PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT] = true;
+}
+
+TEST(Toolbar, AReplacedMenuIsReleased)
+{
+    ScriptedShell shell;
+    auto tab = tabOf(1);
+    QPointer<QMenu> old = tab->CopyButton->menu();
+    ASSERT_TRUE(old);
+    auto* fresh = new QMenu;
+    TabBase::ReplaceButtonMenu(tab->CopyButton, fresh);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(fresh, tab->CopyButton->menu());
+    EXPECT_EQ(tab->CopyButton, fresh->parent());
+}
+
+TEST(CommandStates, FollowTheTable)
+{
+    ScriptedShell shell;
+    struct Case
+    {
+        const char* Name;
+        int Rows;
+        bool Filter, Editable, Select, Bookmark, Clipboard;
+        int GraphRole;
+        bool Functions;
+        // expected enabled states of 74 82 77 78 79 65 68 70 33 32, and 71/77 checked
+        const char* Enabled;
+        bool SelectChecked, FilterChecked;
+    };
+    const Case cases[] = {
+        {"empty", 0, false, true, false, false, false, 0, false, "0010000001", false, false},
+        {"plain rows", 10, false, false, false, false, false, 0, false, "0010010011", false, false},
+        {"editable with clipboard", 10, false, true, false, false, true, 0, false, "0010011111", false,
+         false},
+        {"selected and bookmarked", 10, false, true, true, true, false, 0, false, "1111010111", true, false},
+        {"filtered", 10, true, true, false, false, true, 0, false, "0010110011", false, true},
+        {"graph open", 10, false, true, false, false, false, 2, false, "0010010101", false, false},
+        {"graph tab", 10, false, true, false, false, false, 1, false, "0010010101", false, false},
+        {"functions document", 10, false, true, false, false, false, 0, true, "0010010100", false, false},
+    };
+    TqTable* source = tableOf(1);
+    for (const Case& c : cases)
+    {
+        auto tab = tabOf(c.Rows);
+        TqTable& table = *tab->Table;
+        table.Prefs.Editable = c.Editable;
+        if (c.Filter)
+        {
+            table.SelRangeSet(1, 3, true, 1);
+            table.Selected2Filter();
+            table.ClearSelections();
+        }
+        if (c.Select) table.SelRangeSet(1, 3, true, 1);
+        if (c.Bookmark) table.BookmarkSet(2, true);
+        VtlGlobals::CopyInfo.Source = c.Clipboard ? source : nullptr;
+        tab->GraphRoleValue = c.GraphRole;
+        tab->FunctionsDocument = c.Functions;
+        tab->RecalculatePressedButtons();
+        QString enabled;
+        for (int id : {74, 82, 77, 78, 79, 65, 68, 70, 33, 32})
+            enabled += tab->Action(id)->isEnabled() ? '1' : '0';
+        EXPECT_EQ(c.Enabled, enabled) << c.Name;
+        EXPECT_EQ(c.SelectChecked, tab->Action(71)->isChecked()) << c.Name;
+        EXPECT_EQ(c.FilterChecked, tab->Action(77)->isChecked()) << c.Name;
+    }
+    VtlGlobals::CopyInfo.Source = nullptr;
+    source->Release();
+}
+
+TEST(CommandStates, ClearHighlightsFollowsTheHighlightCommand)
+{
+    ScriptedShell shell;
+    auto tab = tabOf(2);
+    for (bool on : {true, false})
+    {
+        tab->Action(75)->setChecked(on);
+        tab->RecalculatePressedButtons();
+        EXPECT_EQ(on, tab->Action(76)->isEnabled());
+    }
+}
+
+TEST(Informer, CountsAsTheUserReadsThem)
+{
+    ScriptedShell shell;
+    auto tab = tabOf(1);
+    const struct
+    {
+        int Rows, Filtered, Selected;
+        const char* Text;
+    } cases[] = {
+        {100, 100, 0, "<b>100 Rows</b>  "},
+        {100, 40, 0, "Filtered 40 / <b>100 Rows</b>  "},
+        {100, 40, 5, "Selected 5 / Filtered 40 / <b>100 Rows</b>  "},
+        {100, 0, 5, "Selected 5 / <b>100 Rows</b>  "},
+        {0, 0, 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        tab->AddDataToLocalInformer("Rows", c.Rows);
+        tab->AddDataToLocalInformer("Filtered", c.Filtered);
+        tab->AddDataToLocalInformer("Selected", c.Selected);
+        tab->AddDataToLocalInformer("Other", 7);
+        EXPECT_EQ(c.Text, tab->InformerLabel->text());
+    }
+}
+
+TEST(Informer, RecalculatedFromTheTable)
+{
+    ScriptedShell shell;
+    auto tab = tabOf(100);
+    tab->Table->SelRangeSet(0, 39, true, 1);
+    tab->Table->Selected2Filter();
+    tab->Table->ClearSelections();
+    tab->Table->SelRangeSet(0, 4, true, 1);
+    tab->RecalculateLocalInformer();
+    EXPECT_EQ("Selected 5 / Filtered 40 / <b>100 Rows</b>  ", tab->InformerLabel->text());
+}
+
+TEST(GoToBox, WidthFromTheRowCountAndTypingZero)
+{
+    ScriptedShell shell;
+    const int average = QFontMetrics(PrefGlobal::Fonts[0]).averageCharWidth();
+    for (auto [rows, chars] : {std::pair{5, 6}, std::pair{12345, 8}})
+    {
+        // the box as the toolbar builds it, before the table tab resizes it
+        TabBase tab(tableOf(rows), nullptr, nullptr);
+        EXPECT_EQ(average * chars, tab.GoToEdit->width()) << rows;
+    }
+    auto tab = tabOf(20);
+    tab->GoToTextEdited("7");
+    EXPECT_EQ(6, tab->Table->Prefs.CurPossition);
+    tab->GoToTextEdited("0");
+    EXPECT_EQ(0, tab->Table->Prefs.CurPossition);
+    tab->GoToTextEdited("");
+    EXPECT_EQ(0, tab->Table->Prefs.CurPossition);
+}
+
+TEST(ViewSwitches, InsertFunctionAndIndentFollowTheirCommands)
+{
+    ScriptedShell shell;
+    auto tab = tabOf(2);
+    tab->Action(38)->setChecked(false);
+    tab->Action(38)->trigger(); // checks it, then the slot reads it
+    EXPECT_TRUE(tab->Prefs.InsertFunc);
+    tab->Action(39)->setChecked(true);
+    tab->Action(39)->trigger();
+    EXPECT_FALSE(tab->Prefs.IndentText);
+}
+
+namespace
+{
+// The colour at the left end of the text area of the box.
+QColor textStartColour(LineEdit* edit)
+{
+    const QImage image = edit->grab().toImage();
+    return image.pixelColor(6, image.height() / 2 - 4);
+}
+} // namespace
+
+TEST(FindBox, PaintsAPinnedPhraseInItsColour)
+{
+    ScriptedShell shell;
+    auto tab = tabOf(2);
+    tab->resize(1200, 400);
+    tab->show();
+    LineEdit* edit = tab->FindLineEdit;
+    tab->PinnedPhrases.append({"needle", QColor(Qt::red), 0, true});
+    QAction* pin = tab->Action(83);
+
+    edit->setText("needle");
+    QColor colour = textStartColour(edit);
+    EXPECT_TRUE(pin->isChecked());
+    EXPECT_EQ(QColor(Qt::red), colour);
+    EXPECT_EQ("needle", LineEdit::StrBuffer);
+
+    edit->setText("Needle");
+    colour = textStartColour(edit);
+    EXPECT_FALSE(pin->isChecked());
+    EXPECT_NE(QColor(Qt::red), colour);
+
+    edit->setText("needle");
+    edit->Editing = true;
+    colour = textStartColour(edit);
+    EXPECT_FALSE(pin->isChecked());
+    EXPECT_NE(QColor(Qt::red), colour);
+
+    // a new tab's box starts with the text painted last
+    auto second = tabOf(1);
+    EXPECT_EQ("needle", second->FindComboBox->currentText());
+}
