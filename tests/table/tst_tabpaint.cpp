@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,33 @@ TEST(TabPaint, RangeColourWinsOverTheGroupAndTheCurrentRowIsMarked)
     EXPECT_LT(line.lightness(), 60) << "black line under the overlay";
     EXPECT_GT(inside.blue(), inside.red()) << "translucent blue overlay";
     EXPECT_NE(group, inside);
+}
+
+// The painter's row cache is not dropped here: the change of the marks
+// alone must make the row look again (Space on the current row).
+TEST(TabPaint, ARangeChangedBetweenTwoPaintsOfARowShowsAtOnce)
+{
+    ScriptedShell shell;
+    TqTable* table = plainTable(6);
+    Shown shown = showTab(table, false, 0);
+    QAbstractItemDelegate* delegate = shown.Tab->View->itemDelegate();
+    const QModelIndex cell = shown.Tab->Model->index(2, 1);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 60, 18);
+    const auto paintCell = [&]
+    {
+        QImage image(60, 18, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate->paint(&painter, option, cell);
+        painter.end();
+        return image.pixelColor(57, 9);
+    };
+    EXPECT_EQ(QColor(Qt::white), paintCell());
+    table->SelRangeSet(2, 2, true, 0x0000FF);
+    EXPECT_EQ(QColor(0, 0, 255), paintCell());
+    table->SelRangeSet(2, 2, false, 0);
+    EXPECT_EQ(QColor(Qt::white), paintCell());
 }
 
 TEST(TabPaint, GridModes)
