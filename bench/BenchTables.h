@@ -3,10 +3,12 @@
 // what the table-tab benchmarks start from.
 
 #include "PrefTqTable.h"
+#include "TqGenerator.h"
 #include "TqLoad.h"
 #include "TqReader.h"
 #include "TqTable.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -24,4 +26,20 @@ inline BenchTablePtr benchLoadNative(const std::string& path)
     BenchTablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
     TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
     return table;
+}
+
+// A native file of `records` records over 16 threads written to path and
+// loaded; null, after saying why, when either fails.
+inline BenchTablePtr benchGenerateNative(const std::string& path, int64_t records)
+{
+    TqGenOptions options;
+    options.Records = records;
+    options.Threads = 16;
+    std::string error;
+    if (!TqGenerate(path.c_str(), options, &error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return nullptr;
+    }
+    return benchLoadNative(path);
 }

@@ -16,6 +16,7 @@
 
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
@@ -34,20 +35,7 @@
 
 namespace
 {
-struct TableReleaser
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
-
-TablePtr load(const std::string& path)
-{
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    return table;
-}
+using TablePtr = BenchTablePtr;
 
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
@@ -246,16 +234,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2; ++i)
     {
         const std::string path = dir.File(i == 0 ? "big.tq" : "small.tq");
-        TqGenOptions options;
-        options.Records = sizes[i];
-        options.Threads = 16;
-        std::string error;
-        if (!TqGenerate(path.c_str(), options, &error))
-        {
-            fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        TablePtr table = load(path);
+        TablePtr table = benchGenerateNative(path, sizes[i]);
         if (!table) return 1;
         typed[i] = typing(table.get());
         if (i == 0) big = std::move(table);

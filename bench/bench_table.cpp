@@ -48,13 +48,6 @@ constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FI
 
 using TablePtr = BenchTablePtr;
 
-TablePtr load(const std::string& path)
-{
-    TablePtr table = benchLoadNative(path);
-    if (table) table->NormalizeTimeOn(0);
-    return table;
-}
-
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-40s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
@@ -253,17 +246,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2; ++i)
     {
         const std::string path = dir.File(i == 0 ? "big.tq" : "small.tq");
-        TqGenOptions options;
-        options.Records = sizes[i];
-        options.Threads = 16;
-        std::string error;
-        if (!TqGenerate(path.c_str(), options, &error))
-        {
-            fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        TablePtr table = load(path);
+        TablePtr table = benchGenerateNative(path, sizes[i]);
         if (!table) return 1;
+        table->NormalizeTimeOn(0);
         figures[i] = measure(table.get());
         if (i == 0) scrollBarMarks(table.get());
     }
