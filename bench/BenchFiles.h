@@ -64,6 +64,46 @@ inline double benchBest(int runs, const std::function<void()>& work)
     return fastest;
 }
 
+// The medians of runs of two pieces of work, taken in turns and with the
+// first of each pair alternating, so that a load that comes and goes on the
+// shared machine falls on both alike.
+struct BenchPair
+{
+    double First = 0;
+    double Second = 0;
+    double Ratio() const { return Second / First; }
+};
+inline BenchPair benchAlternated(int runs, const std::function<void()>& first,
+                                 const std::function<void()>& second)
+{
+    std::vector<double> a, b;
+    auto timed = [](const std::function<void()>& work, std::vector<double>& into)
+    {
+        const BenchClock::time_point start = BenchClock::now();
+        work();
+        into.push_back(benchSeconds(start));
+    };
+    for (int i = 0; i < runs; ++i)
+    {
+        if (i % 2 == 0)
+        {
+            timed(first, a);
+            timed(second, b);
+        }
+        else
+        {
+            timed(second, b);
+            timed(first, a);
+        }
+    }
+    auto median = [](std::vector<double>& v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(a), median(b)};
+}
+
 inline void benchQuietTrace()
 {
     static bool done = false;

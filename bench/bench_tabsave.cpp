@@ -101,14 +101,19 @@ void saving(BenchDir& dir, TqTable* table)
     table->SetPath(path.c_str());
     const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
     { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->PinnedPhrases.List()); };
-    const double create = benchBest(3, [&] { FileTql(path.c_str()).Create(*table, ini); });
-    const double full = benchBest(3, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
-    const double metadata = benchBest(3,
-                                      [&]
-                                      {
-                                          table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
-                                          tab->Save();
-                                      });
+    const BenchPair whole = benchAlternated(
+        5, [&] { FileTql(path.c_str()).Create(*table, ini); },
+        [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
+    const BenchPair marks = benchAlternated(
+        5, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); },
+        [&]
+        {
+            table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
+            tab->Save();
+        });
+    const double create = whole.First;
+    const double full = marks.First;
+    const double metadata = marks.Second;
     printf("saving 2,000,000 records as a list file:\n");
     printf("reference: FileTql::Create alone %8.2f ms\n", create * 1e3);
     line("full save", full, "FileTql::Create", create, 1.1);
@@ -116,29 +121,39 @@ void saving(BenchDir& dir, TqTable* table)
 }
 
 // The toolkit's writer drawing the same cells as plain text.
-double plainPdf(const QString& path, TqTable* table, int pages)
+void plainPdf(const QString& path, TqTable* table, int pages)
 {
-    return benchBest(2,
-                     [&]
-                     {
-                         QPdfWriter writer(path);
-                         writer.setPageOrientation(QPageLayout::Landscape);
-                         writer.setPageSize(QPageSize(QPageSize::A3));
-                         QPainter painter(&writer);
-                         int row = 0;
-                         for (int page = 0; page < pages; ++page)
-                         {
-                             if (page) writer.newPage();
-                             for (int line = 0; line < 55; ++line, ++row)
-                             {
-                                 const TqdRecord& record = (*table)[row];
-                                 for (int c = 0; c < 10; ++c)
-                                     painter.drawText(QRect(c * 1900, 250 + line * 250, 1880, 250),
-                                                      Qt::AlignLeft,
-                                                      QString::fromUtf8(record.DisplayString(Columns[c])));
-                             }
-                         }
-                     });
+    QPdfWriter writer(path);
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageSize(QPageSize(QPageSize::A3));
+    QPainter painter(&writer);
+    int row = 0;
+    for (int page = 0; page < pages; ++page)
+    {
+        if (page) writer.newPage();
+        for (int line = 0; line < 55; ++line, ++row)
+        {
+            const TqdRecord& record = (*table)[row];
+            for (int c = 0; c < 10; ++c)
+                painter.drawText(QRect(c * 1900, 250 + line * 250, 1880, 250), Qt::AlignLeft,
+                                 QString::fromUtf8(record.DisplayString(Columns[c])));
+        }
+    }
+}
+
+// The export covers every row in view: a filter keeps the first pages. A
+// filter is refused while rows are selected, so the selection is made after.
+void showPages(TabTable& tab, TqTable* table, int pages)
+{
+    table->ClearSelections();
+    if (table->FilterOn) table->ClearFilter();
+    std::vector<int32_t> rows;
+    for (int r = 0; r < pages * 55; ++r)
+        rows.push_back(r);
+    if (table->FilterOnRows(rows) != pages * 55) abort();
+    table->SelRangeSet(10, 40, true, 0x80c0ff);
+    tab.RecalculateBase();
+    if (tab.ViewRows() != pages * 55) abort();
 }
 
 void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
@@ -147,32 +162,24 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
     std::unique_ptr<TabTable> tab = tabOver(table, -2);
     for (int r = 0; r < Pages * 55; r += 7)
         table->BookmarkSet(r, true);
-    table->SelRangeSet(10, 40, true, 0x80c0ff);
     auto* expr = new ScriptLogicalExpParser;
     expr->Construct("timer", false, true);
-    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("timer"), Qt::yellow, 0, false), expr);
+    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("timer"), Qt::yellow, 0, false),
+                               expr);
     expr->Release();
     const QString reference = QString::fromStdString(dir.File("plain.pdf"));
-    const double plain = plainPdf(reference, table, Pages);
-    // The export covers every row in view: a filter keeps the first pages.
-    std::vector<int32_t> rows;
-    for (int r = 0; r < Pages * 55; ++r)
-        rows.push_back(r);
-    table->FilterOnRows(rows);
-    tab->RecalculateBase();
+    showPages(*tab, table, Pages);
     dialogs.Name = QString::fromStdString(dir.File("export.pdf"));
-    const double exported = benchBest(2, [&] { tab->SavePdfFile(); });
+    const BenchPair pair = benchAlternated(
+        5, [&] { plainPdf(reference, table, Pages); }, [&] { tab->SavePdfFile(); });
+    const double plain = pair.First;
+    const double exported = pair.Second;
     printf("PDF export, %d pages of 55 rows x 10 columns:\n", Pages);
     printf("reference: the toolkit's writer, plain text %8.2f ms (%.0f pages/s)\n", plain * 1e3,
            Pages / plain);
     line("export with icons, colours and a highlight", exported, "plain text", plain, 2.0);
 
-    std::vector<int32_t> more;
-    for (int r = 0; r < 2000 * 55; ++r)
-        more.push_back(r);
-    table->ClearFilter();
-    table->FilterOnRows(more);
-    tab->RecalculateBase();
+    showPages(*tab, table, 2000);
     const double before = residentMb();
     resetPeak();
     const BenchClock::time_point start = BenchClock::now();
@@ -181,7 +188,8 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
     const double peak = peakMb() - before;
     printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "  2,000 pages", big, peak,
            peak < 100 ? "ok" : "OVER");
-    table->ClearFilter();
+    table->ClearSelections();
+    if (table->FilterOn) table->ClearFilter();
 }
 
 void comparing(BenchDir& dir, TqTable* one, TqTable* two)
@@ -235,17 +243,23 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // "--only save|pdf|compare" runs one part, for profiling.
+    const QString only = argc > 2 && QString(argv[1]) == "--only" ? QString(argv[2]) : QString();
+    auto wanted = [&](const char* part) { return only.isEmpty() || only == part; };
     TqTable* table = load(big);
     if (!table) return 1;
     table->AddRef();
-    saving(dir, table);
-    pdf(dir, dialogs, table);
+    if (wanted("save")) saving(dir, table);
+    if (wanted("pdf")) pdf(dir, dialogs, table);
     table->Release();
 
-    TqTable* one = load(half);
-    TqTable* two = load(half);
-    if (!one || !two) return 1;
-    comparing(dir, one, two);
+    if (wanted("compare"))
+    {
+        TqTable* one = load(half);
+        TqTable* two = load(half);
+        if (!one || !two) return 1;
+        comparing(dir, one, two);
+    }
     ExternalPrograms::Install(nullptr);
     ShellMessages::Install(nullptr);
     UserDialogs::Install(nullptr);
