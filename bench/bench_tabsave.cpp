@@ -168,8 +168,18 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
                                expr);
     expr->Release();
     const QString reference = QString::fromStdString(dir.File("plain.pdf"));
-    showPages(*tab, table, Pages);
     dialogs.Name = QString::fromStdString(dir.File("export.pdf"));
+    showPages(*tab, table, 2000);
+    // first, so that the peak counts what the export sets up as well
+    const double before = residentMb();
+    resetPeak();
+    const BenchClock::time_point start = BenchClock::now();
+    tab->SavePdfFile();
+    const double big = benchSeconds(start);
+    const double peak = peakMb() - before;
+    printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "PDF export of 2,000 pages",
+           big, peak, peak < 100 ? "ok" : "OVER");
+    showPages(*tab, table, Pages);
     const BenchPair pair = benchAlternated(
         5, [&] { plainPdf(reference, table, Pages); }, [&] { tab->SavePdfFile(); });
     const double plain = pair.First;
@@ -179,15 +189,6 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
            Pages / plain);
     line("export with icons, colours and a highlight", exported, "plain text", plain, 2.0);
 
-    showPages(*tab, table, 2000);
-    const double before = residentMb();
-    resetPeak();
-    const BenchClock::time_point start = BenchClock::now();
-    tab->SavePdfFile();
-    const double big = benchSeconds(start);
-    const double peak = peakMb() - before;
-    printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "  2,000 pages", big, peak,
-           peak < 100 ? "ok" : "OVER");
     table->ClearSelections();
     if (table->FilterOn) table->ClearFilter();
 }
