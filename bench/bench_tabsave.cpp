@@ -25,7 +25,9 @@
 #include "VtlGlobals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -63,6 +65,25 @@ public:
         return Name;
     }
     void OpenWithDesktop(const QString&) override {}
+    // A figure taken after a failure would be meaningless: the run stops.
+    QMessageBox::StandardButton Information(QWidget*, const QString&, const QString& text,
+                                            QMessageBox::StandardButtons,
+                                            QMessageBox::StandardButton) override
+    {
+        stop(text);
+    }
+    QMessageBox::StandardButton Warning(QWidget*, const QString&, const QString& text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        stop(text);
+    }
+    void Critical(QWidget*, const QString&, const QString& text) override { stop(text); }
+    int Information(const QString& text, bool) override { stop(text); }
+    [[noreturn]] static void stop(const QString& text)
+    {
+        fprintf(stderr, "unexpected message: %s\n", text.toUtf8().constData());
+        exit(1);
+    }
     void PrintToSystemLog(const QString&) override {}
     void PrintToStatusBar(const QString&, bool) override {}
 };
@@ -193,28 +214,57 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
     if (table->FilterOn) table->ClearFilter();
 }
 
-void comparing(BenchDir& dir, TqTable* one, TqTable* two)
+// The comparison of a and b beside writing the same two files as it
+// writes them (without row numbers), medians of alternated runs.
+BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
 {
     Host host;
-    std::unique_ptr<TabTable> a = tabOver(one, -2);
-    std::unique_ptr<TabTable> b = tabOver(two, -2);
-    host.SelectedTabList = {{a.get(), QRect(), nullptr}, {b.get(), QRect(), nullptr}};
+    host.SelectedTabList = {{&a, QRect(), nullptr}, {&b, QRect(), nullptr}};
+    // the first comparison makes the temporary directory the files go to
+    a.CompareTabs();
+    const QString name = QFileInfo(QString::fromUtf8(a.Table->Title())).baseName();
+    const QString first = PrefGlobal::TempFileDirectory + name + ".txt";
+    const QString second = PrefGlobal::TempFileDirectory + name + "(2).txt";
+    const bool numbers = a.Prefs.ExportRowNumbColumn;
+    a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = false;
+    const BenchPair pair = benchAlternated(
+        runs,
+        [&]
+        {
+            a.WriteTxtFile(first, false);
+            b.WriteTxtFile(second, false);
+        },
+        [&] { a.CompareTabs(); });
+    a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = numbers;
+    host.SelectedTabList.clear();
+    QDir(PrefGlobal::TempFileDirectory).removeRecursively();
+    return pair;
+}
+
+// In memory: the figures are the export's and the launcher's, not the
+// disk's, whose flushes under the other work of the machine vary by more
+// than the launcher takes. The launcher's share is measured on documents of
+// a few rows, with the real start of a program: beside a second of writing,
+// it drowns in the runs' spread.
+void comparing(BenchDir& dir, TqTable* one, TqTable* two, TqTable* small, ExternalPrograms& stub)
+{
     PrefGlobal::TempFileDirectory = QString::fromStdString(dir.File("cmp")) + "/";
     PrefGlobal::CompareProgramm = "/bin/true";
-    QFile::remove(PrefGlobal::TempFileDirectory);
-    const QString first = PrefGlobal::TempFileDirectory + "x.txt";
-    const double files = benchBest(2,
-                                   [&]
-                                   {
-                                       a->WriteTxtFile(first, false);
-                                       b->WriteTxtFile(first + "2", false);
-                                   });
-    const double compare = benchBest(2, [&] { a->CompareTabs(); });
-    host.SelectedTabList.clear();
+    std::unique_ptr<TabTable> a = tabOver(one, -2);
+    std::unique_ptr<TabTable> b = tabOver(two, -2);
+    const BenchPair big = compareBeside(*a, *b, 7);
     printf("comparing two documents of 1,000,000 rows:\n");
-    printf("reference: the two TXT files written %8.2f ms\n", files * 1e3);
-    printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "  the launcher's share", (compare - files) * 1e3,
-           compare - files < 0.1 ? "ok" : "OVER");
+    printf("reference: the two TXT files written %8.2f ms\n", big.First * 1e3);
+    line("the comparison", big.Second, "the two files", big.First, 1.1);
+
+    ExternalPrograms::Install(nullptr); // the program really starts
+    std::unique_ptr<TabTable> c = tabOver(small, -2);
+    std::unique_ptr<TabTable> d = tabOver(small, -2);
+    const BenchPair launcher = compareBeside(*c, *d, 21);
+    ExternalPrograms::Install(&stub);
+    const double share = launcher.Second - launcher.First;
+    printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "the launcher's share (10-row documents)", share * 1e3,
+           share < 0.1 ? "ok" : "OVER");
 }
 } // namespace
 
@@ -237,9 +287,11 @@ int main(int argc, char** argv)
     BenchDir dir("tabsave");
     const std::string big = dir.File("big.tq");
     const std::string half = dir.File("half.tq");
+    const std::string small = dir.File("small.tq");
     std::string error;
     if (!TqGenerate(big.c_str(), benchSample(2000000), &error) ||
-        !TqGenerate(half.c_str(), benchSample(1000000), &error))
+        !TqGenerate(half.c_str(), benchSample(1000000), &error) ||
+        !TqGenerate(small.c_str(), benchSample(10), &error))
     {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -256,10 +308,12 @@ int main(int argc, char** argv)
 
     if (wanted("compare"))
     {
+        BenchDir memory("tabsave", benchMemoryDir());
         TqTable* one = load(half);
         TqTable* two = load(half);
-        if (!one || !two) return 1;
-        comparing(dir, one, two);
+        TqTable* few = load(small);
+        if (!one || !two || !few) return 1;
+        comparing(memory, one, two, few, programs);
     }
     ExternalPrograms::Install(nullptr);
     ShellMessages::Install(nullptr);
