@@ -64,6 +64,35 @@ inline double benchBest(int runs, const std::function<void()>& work)
     return fastest;
 }
 
+// A figure beside its reference on a shared machine: five rounds, the
+// measured work and the reference alternating, each the best of `runs`;
+// the medians of the two times and of the five ratios.
+struct BenchPair
+{
+    double Work = 0, Reference = 0, Ratio = 0;
+};
+inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
+                                const std::function<void()>& reference)
+{
+    constexpr int Rounds = 5;
+    std::vector<double> works, references, ratios;
+    for (int round = 0; round < Rounds; ++round)
+    {
+        const bool workFirst = round % 2 == 0;
+        const double first = benchBest(runs, workFirst ? work : reference);
+        const double second = benchBest(runs, workFirst ? reference : work);
+        works.push_back(workFirst ? first : second);
+        references.push_back(workFirst ? second : first);
+        ratios.push_back(works.back() / references.back());
+    }
+    const auto median = [](std::vector<double>& v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(works), median(references), median(ratios)};
+}
+
 inline void benchQuietTrace()
 {
     static bool done = false;

@@ -76,6 +76,11 @@ PrefTable benchPrefs()
     std::copy(std::begin(Columns), std::end(Columns), prefs.Fields.Field);
     prefs.Colorize = true;
     prefs.IndentText = true;
+    // The outline's first build reads every record; it comes with the side
+    // panes and bench_panes measures it. Here the outline lists only the
+    // ranges and bookmarks, so the build is the tab's own.
+    for (int kind : {JUMP_HIGHLIGHT, JUMP_DATA_WARNINGS, JUMP_DATA_ERRORS, JUMP_VIEW_ERRORS})
+        prefs.Outline[kind] = false;
     return prefs;
 }
 
@@ -211,12 +216,15 @@ void scrollBarMarks(TqTable* table)
     tab.show();
     QApplication::processEvents();
     auto* bar = static_cast<ScrollBar*>(tab.View->verticalScrollBar());
-    QScrollBar plain(Qt::Vertical);
+    // The bare bar stands where the tab's does, so that the style sheets of
+    // the tab and its view reach both: the toolkit's style-sheet style alone
+    // makes a bar a quarter slower than a top-level one.
+    QScrollBar plain(Qt::Vertical, bar->parentWidget());
+    plain.hide();
     plain.setRange(bar->minimum(), bar->maximum());
     plain.setPageStep(bar->pageStep());
     plain.setValue(bar->value());
     plain.resize(bar->size());
-    const double without = benchBest(20, [&] { plain.grab(); });
     // each first paint follows a change of the bookmarks
     int row = 1;
     const double first = benchBest(3,
@@ -227,12 +235,16 @@ void scrollBarMarks(TqTable* table)
                                        bar->grab();
                                    });
     const int draws = bar->Marks.Draws();
-    const double unchanged = benchBest(20, [&] { bar->grab(); });
-    printf("scroll bar, %d ranges and %d bookmarks (marks drawn %d times for 3 changes and 20 repaints):\n",
+    const BenchPair unchanged = benchAlternate(
+        20, [&] { bar->grab(); }, [&] { plain.grab(); });
+    printf("scroll bar, %d ranges and %d bookmarks (marks drawn %d times for 3 changes and 100 repaints):\n",
            count, count, bar->Marks.Draws() - draws + 3);
+    printf("  (medians of five alternating rounds, each the best of 20: %.1f us beside %.1f us)\n",
+           unchanged.Work * 1e6, unchanged.Reference * 1e6);
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "  first paint after a change", first * 1e3,
            first < 0.1 ? "ok" : "OVER");
-    line("  a repaint with nothing changed", unchanged, "the bar without marks", without, 1.2);
+    printf("%-40s %5.2f x the same bar without marks (goal 1.2 x)  %s\n", "  a repaint with nothing changed",
+           unchanged.Ratio, unchanged.Ratio <= 1.2 ? "ok" : "OVER");
 }
 } // namespace
 
