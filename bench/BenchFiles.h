@@ -16,6 +16,7 @@
 #include <functional>
 #include <algorithm>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -64,6 +65,12 @@ inline double benchBest(int runs, const std::function<void()>& work)
     return fastest;
 }
 
+inline double benchMedian(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 // A figure beside its reference on a shared machine: five rounds, the
 // measured work and the reference alternating, each the best of `runs`;
 // the medians of the two times and of the five ratios.
@@ -85,13 +92,22 @@ inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
         references.push_back(workFirst ? second : first);
         ratios.push_back(works.back() / references.back());
     }
-    const auto median = [](std::vector<double>& v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {median(works), median(references), median(ratios)};
+    return {benchMedian(works), benchMedian(references), benchMedian(ratios)};
 }
+
+// Wall and user time at a moment, and between two.
+struct BenchTimes
+{
+    double Wall = 0, User = 0;
+    static BenchTimes Now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {std::chrono::duration<double>(BenchClock::now().time_since_epoch()).count(),
+                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6};
+    }
+    BenchTimes operator-(const BenchTimes& from) const { return {Wall - from.Wall, User - from.User}; }
+};
 
 inline void benchQuietTrace()
 {
