@@ -14,7 +14,8 @@
 //   with nothing changed at most 1.2 x the bar without marks, the first
 //   paint after a change under 100 ms.
 // The toolkit's own table view, built over the same rows, is printed beside
-// the build: its row header keeps an entry per row, which no tab can avoid.
+// the build: its row header keeps an entry per row; the tab's view draws its
+// row numbers without one.
 
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -104,6 +106,47 @@ template <typename Make> double bestBuild(Make make)
     return fastest;
 }
 
+// One tab built over the table, shown and painted once; the time of the
+// build alone, the previous tab deleted before it.
+double timedBuild(TqTable* table, std::unique_ptr<TabTable>& tab)
+{
+    PrefTable prefs = benchPrefs();
+    tab.reset();
+    const BenchClock::time_point start = BenchClock::now();
+    table->AddRef();
+    tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+    tab->PostConstruct();
+    tab->resize(1600, 1000);
+    tab->show();
+    tab->View->viewport()->grab();
+    return benchSeconds(start);
+}
+
+// The builds over both tables, alternating in five rounds of the best of
+// three each: the medians of the two times and of the rounds' ratios.
+BenchPair buildBeside(TqTable* big, TqTable* small)
+{
+    std::unique_ptr<TabTable> tab;
+    const auto bestOf = [&](TqTable* table)
+    {
+        double fastest = 1e9;
+        for (int i = 0; i < 3; ++i)
+            fastest = std::min(fastest, timedBuild(table, tab));
+        return fastest;
+    };
+    std::vector<double> bigs, smalls, ratios;
+    for (int round = 0; round < 5; ++round)
+    {
+        const bool bigFirst = round % 2 == 0;
+        const double first = bestOf(bigFirst ? big : small);
+        const double second = bestOf(bigFirst ? small : big);
+        bigs.push_back(bigFirst ? first : second);
+        smalls.push_back(bigFirst ? second : first);
+        ratios.push_back(bigs.back() / smalls.back());
+    }
+    return {benchMedian(bigs), benchMedian(smalls), benchMedian(ratios)};
+}
+
 double scrollTopToBottom(TabTable& tab)
 {
     QScrollBar* bar = tab.View->verticalScrollBar();
@@ -135,27 +178,15 @@ double idleStep(TabTable& tab)
 Figures measure(TqTable* table)
 {
     Figures f{};
-    PrefTable prefs = benchPrefs();
     const int middle = table->RecordCount / 2;
     table->Prefs.CurPossition = middle;
     table->SelRangeSet(middle + 2, middle + 6, true, 0x00FF8080);
     for (int row = middle + 1; row < middle + 40; row += 7)
         table->BookmarkSet(row, true);
     std::unique_ptr<TabTable> tab;
-    f.Build = bestBuild(
-        [&]
-        {
-            tab.reset();
-            return [&]
-            {
-                table->AddRef();
-                tab = std::make_unique<TabTable>(table, &prefs, nullptr);
-                tab->PostConstruct();
-                tab->resize(1600, 1000);
-                tab->show();
-                tab->View->viewport()->grab();
-            };
-        });
+    f.Build = 1e9;
+    for (int i = 0; i < 5; ++i)
+        f.Build = std::min(f.Build, timedBuild(table, tab));
     QApplication::processEvents();
     f.Repaint = benchBest(5, [&] { tab->View->viewport()->grab(); });
     f.Arrow = benchBest(5,
@@ -254,27 +285,29 @@ int main(int argc, char** argv)
 
     BenchDir dir("table");
     Figures figures[2];
+    TablePtr tables[2];
     const int64_t sizes[2] = {2000000, 2000};
     for (int i = 0; i < 2; ++i)
     {
-        const std::string path = dir.File(i == 0 ? "big.tq" : "small.tq");
-        TablePtr table = benchGenerateNative(path, sizes[i]);
-        if (!table) return 1;
-        table->NormalizeTimeOn(0);
-        figures[i] = measure(table.get());
-        if (i == 0) scrollBarMarks(table.get());
+        tables[i] = benchGenerateNative(dir.File(i == 0 ? "big.tq" : "small.tq"), sizes[i]);
+        if (!tables[i]) return 1;
+        tables[i]->NormalizeTimeOn(0);
+        figures[i] = measure(tables[i].get());
     }
+    const BenchPair build = buildBeside(tables[0].get(), tables[1].get());
+    scrollBarMarks(tables[0].get());
     const Figures& big = figures[0];
     const Figures& small = figures[1];
     printf("2,000,000 rows, 1600 x 1000, 10 columns:\n");
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "building a tab with its first paint", big.Build * 1e3,
            big.Build < 0.1 ? "ok" : "OVER");
-    line("  the same beside 2,000 rows", big.Build, "2,000 rows", small.Build, 1.2);
-    printf(
-        "  it grows by %.2f ms from 2,000 rows; the toolkit's own QTableView over the same rows by %.2f ms\n"
-        "  (%.2f ms, %.2f ms at 2,000 rows): its row header keeps an entry per row\n",
-        (big.Build - small.Build) * 1e3, (big.PlainBuild - small.PlainBuild) * 1e3, big.PlainBuild * 1e3,
-        small.PlainBuild * 1e3);
+    printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "  the same beside 2,000 rows", build.Ratio,
+           build.Ratio <= 1.2 ? "ok" : "OVER");
+    printf("  (medians of five alternating rounds, each the best of three: %.2f ms beside %.2f ms)\n",
+           build.Work * 1e3, build.Reference * 1e3);
+    printf("  the toolkit's own QTableView over the same rows: %.2f ms, %.2f ms at 2,000 rows (its row\n"
+           "  header keeps an entry per row; the tab's row numbers keep none)\n",
+           big.PlainBuild * 1e3, small.PlainBuild * 1e3);
     printf("reference: plain QTableView repaint %8.2f ms\n", big.Reference * 1e3);
     line("full repaint", big.Repaint, "reference", big.Reference, 2.0);
     line("  the same beside 2,000 rows", big.Repaint, "2,000 rows", small.Repaint, 1.2);

@@ -120,7 +120,7 @@ struct GoldenFixture
 };
 } // namespace
 
-TEST(Golden, RichCopyAndItsPlainTextTwin)
+TEST(CopyGolden, RichCopyAndItsPlainTextTwin)
 {
     GoldenFixture f;
     ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
@@ -130,7 +130,7 @@ TEST(Golden, RichCopyAndItsPlainTextTwin)
     expectGolden("copy.txt", data.text().toUtf8());
 }
 
-TEST(Golden, TxtAndCsvExports)
+TEST(CopyGolden, TxtAndCsvExports)
 {
     GoldenFixture f;
     vtltest::TempDir dir;
