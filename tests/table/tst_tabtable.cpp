@@ -9,6 +9,7 @@
 #include "TabTableView.h"
 #include "TqTable.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -551,6 +552,15 @@ TEST(TabTable, RowsAreLaidOutWithoutASectionPerRow)
     QCoreApplication::processEvents();
     TabTableView* view = tab->View;
     EXPECT_EQ(0, view->verticalHeader()->count());
+    // the headers and the corner button stand in the viewport's margins
+    const QRect area = view->viewport()->geometry();
+    EXPECT_EQ(view->verticalHeader()->geometry(),
+              QRect(0, area.top(), view->verticalHeader()->width(), area.height()));
+    EXPECT_EQ(view->horizontalHeader()->geometry().bottom() + 1, area.top());
+    auto* corner = view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->geometry(), QRect(0, 0, area.left(), area.top()));
+    EXPECT_TRUE(corner->isVisible());
     const int page = view->RowsPerPage();
     EXPECT_EQ(view->viewport()->height() / TabTableView::RowHeight, page);
     EXPECT_EQ(5000 - page, view->verticalScrollBar()->maximum());
