@@ -2,9 +2,9 @@
 // fixture, compared byte for byte with the files in tests/table/golden.
 // VANTREL_UPDATE_GOLDEN=1 writes the files anew; a mismatch leaves the bytes
 // it got beside the test's working directory as <name>.actual.
+#include "DockHost.h"
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
-#include "TearOffMain.h"
 #include "VtlGlobals.h"
 #include "temp_dir.h"
 
@@ -22,15 +22,6 @@ using namespace selfilter;
 namespace
 {
 constexpr int HighlightCommand = 75;
-
-class Host : public TearOffMain
-{
-public:
-    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
 
 QByteArray readBytes(const QString& path)
 {
@@ -85,7 +76,7 @@ TqTable* goldenTable()
 struct GoldenFixture
 {
     ScriptedShell Shell;
-    Host Main;
+    DockHost Main;
     std::unique_ptr<TabTable> Tab;
 
     GoldenFixture()
