@@ -133,12 +133,15 @@ void pasteAndDelete(TqTable* big, double loadHalf)
     for (int round = 0; round < 5; ++round)
     {
         BenchTimes store, paste;
+        // the reference starts as the paste does: a fresh document whose tab
+        // is built, then the store's copy into its table alone
         const auto storeCopy = [&]
         {
-            TablePtr fresh(new TqTable(nullptr, "store", prefTqTable));
-            fresh->Prefs.Editable = true;
+            auto fresh = tabOver(new TqTable(nullptr, "store", prefTqTable));
+            fresh->Table->Release();
+            fresh->Table->Prefs.Editable = true;
             const BenchTimes from = BenchTimes::Now();
-            big->CopyAllRecords(*fresh, -1);
+            big->CopyAllRecords(*fresh->Table, -1);
             store = BenchTimes::Now() - from;
         };
         const auto tabPaste = [&]
@@ -164,7 +167,7 @@ void pasteAndDelete(TqTable* big, double loadHalf)
     printf(
         "paste of %d records (loading them from a data file: %.1f ms), medians of five alternating rounds:\n",
         pasted, loadHalf * 1e3);
-    printf("  the paste %.1f ms, the store's CopyAllRecords into a fresh table %.1f ms\n",
+    printf("  the paste %.1f ms, the store's CopyAllRecords into a fresh document %.1f ms\n",
            benchMedian(pastes) * 1e3, benchMedian(stores) * 1e3);
     under("  the tab's share of a paste, wall", benchMedian(wallShares), 0.1);
     under("  the same in user time (no first touch)", benchMedian(userShares), 0.1);
