@@ -17,6 +17,7 @@ class QRadioButton;
 class QTabWidget;
 class QTextEdit;
 class TabTable;
+class TqdRecord;
 class FindDialog;
 
 // The "Basic" page: the expression as text.
@@ -101,6 +102,8 @@ public:
 
     // The current table tab, or null (a graph tab, no document).
     static TabTable* CurrentTab();
+    // The visible columns of tab, in view order; none without a tab.
+    static QList<int> ColumnsOf(const TabTable* tab);
 
     void SetInitialData();
     // Opening with an expression: the text selected, "Complex expression"
@@ -134,4 +137,5 @@ private:
     void BuildButtonColumn(class QGridLayout* grid, TabTable* tab);
     void FilterOn(TabTable& tab);
     void FromExpressionToRows(TabTable& tab);
+    void LoadRowIntoRows(TabTable& tab, TqdRecord& record);
 };
