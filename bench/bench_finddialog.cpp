@@ -266,7 +266,7 @@ void presses(TabTable& tab, FindDialog& dialog)
         for (int i = 0; i < 21; ++i)
             runs.push_back(
                 timed([&] { PrefGlobal::SearchHistory = *entries; }, [&] { dialog.PrepareFind(&tab); }));
-        printf("%-28s %6.2f ms with %d history entries (its own share of a press)\n",
+        printf("%-28s %6.2f ms with a history of %d (its own share of a press)\n",
                "the dialog's preparation", median(runs) * 1e3, int(entries->size()));
     }
 

@@ -116,6 +116,11 @@ public:
     QWidget* CreateButtonsWithMenu(QWidget* page);
     // Whether "Match case" is on.
     bool MatchCaseOn() const;
+    // The rows from the hit record of the table's compiled expression (the
+    // second half of the page change to "By Fields").
+    void FromExpressionToRows(TabTable& tab);
+    // Whether bytes of the engine come back as the same bytes from text.
+    static bool IsUtf8(const QByteArray& bytes);
 
 public slots:
     void PressedFindNext();
@@ -136,6 +141,5 @@ protected:
 private:
     void BuildButtonColumn(class QGridLayout* grid, TabTable* tab);
     void FilterOn(TabTable& tab);
-    void FromExpressionToRows(TabTable& tab);
     void LoadRowIntoRows(TabTable& tab, TqdRecord& record);
 };

@@ -145,14 +145,18 @@ void FindDialog::LoadRowIntoRows(TabTable& tab, TqdRecord& record)
         // bytes that are not UTF-8 would come back from the edit as other
         // bytes, and the row would never match the record it was loaded
         // from: the field is left out, as the Basic page leaves it out
-        const QString text = QString::fromUtf8(value);
-        if (text.toUtf8() != value)
+        if (!IsUtf8(value))
         {
             ByFields->Values[i]->clear();
             continue;
         }
-        ByFields->Values[i]->setText(text);
+        ByFields->Values[i]->setText(QString::fromUtf8(value));
         ByFields->Checks[i]->setChecked(true);
     }
     ByFields->ControlCheckedState(0);
+}
+
+bool FindDialog::IsUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }

@@ -433,9 +433,10 @@ void FindDialog::FromExpressionToRows(TabTable& tab)
             ByFields->Checks[i]->setChecked(false);
             const int field = tab.Prefs.Fields.Field[i];
             if (!fieldIsValid(field)) continue;
-            const char* hit = expression->HitText(field);
+            const QByteArray hit(expression->HitText(field));
             const uint32_t kind = expression->HitKind(field);
-            if (!hit || !*hit) continue;
+            // a whole cell that is not UTF-8 would not match as text
+            if (hit.isEmpty() || !IsUtf8(hit)) continue;
             ByFields->Values[i]->setText(QString::fromUtf8(hit));
             if (kind >= 2 && kind <= 9)
                 ByFields->Operators[i]->setCurrentText(QString::fromLatin1(kindItems[kind - 2]));

@@ -759,30 +759,54 @@ TEST_F(FindFixture, RowsFollowTheirValues)
     }
 }
 
-TEST_F(FindFixture, PageChangeFillsRowsFromTheHitRecord)
+// The page change compiles the Basic text afresh, and a fresh expression
+// has no hits: the rows stay unchecked.
+TEST_F(FindFixture, PageChangeFromAFreshExpressionChecksNoRow)
 {
     Enter(QStringLiteral("TID==3 && TEXT~'row 1'"), true);
-    ASSERT_TRUE(Tab->AddStringToSearchHistory(Dialog->Basic->Expression->toPlainText(), true, 1));
-    ScriptLogicalExpParser* expression = TableSearchOf(*Tab->Table).SearchExpr;
-    ASSERT_NE(expression, nullptr);
-    TableSearchOf(*Tab->Table).SearchSelectionOn(*Tab->Table, 1);
     Dialog->FindTabChangedSlot(1);
     EXPECT_TRUE(Dialog->CompareGroup->isEnabled());
-    FindDialogTabByFields* rows = Dialog->ByFields;
-    // whatever the record holds lands in the rows of the fields it names
-    EXPECT_FALSE(rows->Checks[0]->isChecked());
-    if (rows->Checks[1]->isChecked())
-    {
-        EXPECT_EQ(rows->Values[1]->text(), "3");
-        EXPECT_EQ(rows->Operators[1]->currentText(), "==");
-    }
-    if (rows->Checks[2]->isChecked())
-    {
-        EXPECT_EQ(rows->Values[2]->text(), "row 1");
-        EXPECT_EQ(rows->Operators[2]->currentText(), "~");
-    }
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "TID==3 && TEXT~'row 1'");
+    for (QCheckBox* check : Dialog->ByFields->Checks)
+        EXPECT_FALSE(check->isChecked());
     Dialog->FindTabChangedSlot(0);
     EXPECT_FALSE(Dialog->CompareGroup->isEnabled());
+}
+
+// The rows from an expression that has matched a record: each hit lands in
+// the row of its field with the operator of its kind.
+TEST_F(FindFixture, RowsFromTheHitRecord)
+{
+    FindDialogTabByFields* rows = Dialog->ByFields;
+    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("TID==1 && TEXT~'row 1'"), true, 1));
+    ScriptLogicalExpParser* expression = TableSearchOf(*Tab->Table).SearchExpr;
+    ASSERT_TRUE(expression->Match((*Tab->Table)[13]));
+    // rows checked before go to the history first and are cleared; the
+    // expression held through that still gives its hits
+    rows->Values[0]->setText(QStringLiteral("kept"));
+    rows->Checks[0]->setChecked(true);
+    Dialog->FromExpressionToRows(*Tab);
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "PID=='kept'");
+    EXPECT_FALSE(rows->Checks[0]->isChecked());
+    EXPECT_TRUE(rows->Values[0]->text().isEmpty());
+    EXPECT_TRUE(rows->Checks[1]->isChecked());
+    EXPECT_EQ(rows->Values[1]->text(), "1");
+    EXPECT_EQ(rows->Operators[1]->currentText(), "==");
+    EXPECT_TRUE(rows->Checks[2]->isChecked());
+    EXPECT_EQ(rows->Values[2]->text(), "row 1");
+    EXPECT_EQ(rows->Operators[2]->currentText(), "~");
+
+    // a hit on a whole cell whose bytes are not UTF-8 leaves its row out
+    rows->ClearDataConnect();
+    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("PID==7 && TEXT~~'row 5 *'"), true, 1));
+    expression = TableSearchOf(*Tab->Table).SearchExpr;
+    ASSERT_TRUE(expression->Match((*Tab->Table)[5]));
+    ASSERT_TRUE(expression->HitText(FIELD_TEXT) && expression->HitText(FIELD_TEXT)[0]);
+    Dialog->FromExpressionToRows(*Tab);
+    EXPECT_TRUE(rows->Checks[0]->isChecked());
+    EXPECT_EQ(rows->Values[0]->text(), "7");
+    EXPECT_FALSE(rows->Checks[2]->isChecked());
+    EXPECT_TRUE(rows->Values[2]->text().isEmpty());
 }
 
 // --- colours, match case, the interface --------------------------------------
