@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QContextMenuEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QValidator>
@@ -601,4 +603,10 @@ TEST(TabTable, RowsAreLaidOutWithoutASectionPerRow)
     QCoreApplication::sendEvent(numbers, &help);
     EXPECT_EQ(QToolTip::text(), TabTableModel::ErrorToolTip(3));
     QToolTip::hideText();
+
+    // the row numbers' context menu is still asked for
+    QSignalSpy menu(view->verticalHeader(), &QWidget::customContextMenuRequested);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, at, numbers->mapToGlobal(at));
+    QCoreApplication::sendEvent(numbers, &context);
+    EXPECT_EQ(1, menu.count());
 }
