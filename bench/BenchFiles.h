@@ -16,6 +16,7 @@
 #include <functional>
 #include <algorithm>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -64,45 +65,49 @@ inline double benchBest(int runs, const std::function<void()>& work)
     return fastest;
 }
 
-// The medians of runs of two pieces of work, taken in turns and with the
-// first of each pair alternating, so that a load that comes and goes on the
-// shared machine falls on both alike.
+inline double benchMedian(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A figure beside its reference on a shared machine: five rounds, the
+// measured work and the reference alternating, each the best of `runs`;
+// the medians of the two times and of the five ratios.
 struct BenchPair
 {
-    double First = 0;
-    double Second = 0;
-    double Ratio() const { return Second / First; }
+    double Work = 0, Reference = 0, Ratio = 0;
 };
-inline BenchPair benchAlternated(int runs, const std::function<void()>& first,
-                                 const std::function<void()>& second)
+inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
+                                const std::function<void()>& reference)
 {
-    std::vector<double> a, b;
-    auto timed = [](const std::function<void()>& work, std::vector<double>& into)
+    constexpr int Rounds = 5;
+    std::vector<double> works, references, ratios;
+    for (int round = 0; round < Rounds; ++round)
     {
-        const BenchClock::time_point start = BenchClock::now();
-        work();
-        into.push_back(benchSeconds(start));
-    };
-    for (int i = 0; i < runs; ++i)
-    {
-        if (i % 2 == 0)
-        {
-            timed(first, a);
-            timed(second, b);
-        }
-        else
-        {
-            timed(second, b);
-            timed(first, a);
-        }
+        const bool workFirst = round % 2 == 0;
+        const double first = benchBest(runs, workFirst ? work : reference);
+        const double second = benchBest(runs, workFirst ? reference : work);
+        works.push_back(workFirst ? first : second);
+        references.push_back(workFirst ? second : first);
+        ratios.push_back(works.back() / references.back());
     }
-    auto median = [](std::vector<double>& v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {median(a), median(b)};
+    return {benchMedian(works), benchMedian(references), benchMedian(ratios)};
 }
+
+// Wall and user time at a moment, and between two.
+struct BenchTimes
+{
+    double Wall = 0, User = 0;
+    static BenchTimes Now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {std::chrono::duration<double>(BenchClock::now().time_since_epoch()).count(),
+                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6};
+    }
+    BenchTimes operator-(const BenchTimes& from) const { return {Wall - from.Wall, User - from.User}; }
+};
 
 inline void benchQuietTrace()
 {

@@ -39,10 +39,11 @@ namespace
 constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FIELD_TID,
                            FIELD_LEVEL, FIELD_TQNAME, FIELD_FUNC, FIELD_TEXT, FIELD_NEST};
 
-void line(const char* what, double seconds, const char* against, double reference, double goal)
+// The median time of the work and the median of its ratios to the reference.
+void line(const char* what, const BenchPair& pair, const char* against, double goal)
 {
-    printf("%-44s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
-           against, goal, seconds / reference <= goal ? "ok" : "OVER");
+    printf("%-44s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, pair.Work * 1e3, pair.Ratio, against,
+           goal, pair.Ratio <= goal ? "ok" : "OVER");
 }
 
 TqTable* load(const std::string& path)
@@ -122,23 +123,21 @@ void saving(BenchDir& dir, TqTable* table)
     table->SetPath(path.c_str());
     const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
     { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->PinnedPhrases.List()); };
-    const BenchPair whole = benchAlternated(
-        5, [&] { FileTql(path.c_str()).Create(*table, ini); },
-        [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
-    const BenchPair marks = benchAlternated(
-        5, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); },
+    const BenchPair whole = benchAlternate(
+        1, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); },
+        [&] { FileTql(path.c_str()).Create(*table, ini); });
+    const BenchPair marks = benchAlternate(
+        1,
         [&]
         {
             table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
             tab->Save();
-        });
-    const double create = whole.First;
-    const double full = marks.First;
-    const double metadata = marks.Second;
+        },
+        [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
     printf("saving 2,000,000 records as a list file:\n");
-    printf("reference: FileTql::Create alone %8.2f ms\n", create * 1e3);
-    line("full save", full, "FileTql::Create", create, 1.1);
-    line("save of changed marks (metadata only)", metadata, "full save", full, 1.5);
+    printf("reference: FileTql::Create alone %8.2f ms\n", whole.Reference * 1e3);
+    line("full save", whole, "FileTql::Create", 1.1);
+    line("save of changed marks (metadata only)", marks, "full save", 1.5);
 }
 
 // The toolkit's writer drawing the same cells as plain text.
@@ -201,21 +200,19 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
     printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "PDF export of 2,000 pages",
            big, peak, peak < 100 ? "ok" : "OVER");
     showPages(*tab, table, Pages);
-    const BenchPair pair = benchAlternated(
-        5, [&] { plainPdf(reference, table, Pages); }, [&] { tab->SavePdfFile(); });
-    const double plain = pair.First;
-    const double exported = pair.Second;
+    const BenchPair pair = benchAlternate(
+        1, [&] { tab->SavePdfFile(); }, [&] { plainPdf(reference, table, Pages); });
     printf("PDF export, %d pages of 55 rows x 10 columns:\n", Pages);
-    printf("reference: the toolkit's writer, plain text %8.2f ms (%.0f pages/s)\n", plain * 1e3,
-           Pages / plain);
-    line("export with icons, colours and a highlight", exported, "plain text", plain, 2.0);
+    printf("reference: the toolkit's writer, plain text %8.2f ms (%.0f pages/s)\n", pair.Reference * 1e3,
+           Pages / pair.Reference);
+    line("export with icons, colours and a highlight", pair, "plain text", 2.0);
 
     table->ClearSelections();
     if (table->FilterOn) table->ClearFilter();
 }
 
 // The comparison of a and b beside writing the same two files as it
-// writes them (without row numbers), medians of alternated runs.
+// writes them (without row numbers), alternated.
 BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
 {
     Host host;
@@ -227,14 +224,13 @@ BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
     const QString second = PrefGlobal::TempFileDirectory + name + "(2).txt";
     const bool numbers = a.Prefs.ExportRowNumbColumn;
     a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = false;
-    const BenchPair pair = benchAlternated(
-        runs,
+    const BenchPair pair = benchAlternate(
+        runs, [&] { a.CompareTabs(); },
         [&]
         {
             a.WriteTxtFile(first, false);
             b.WriteTxtFile(second, false);
-        },
-        [&] { a.CompareTabs(); });
+        });
     a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = numbers;
     host.SelectedTabList.clear();
     QDir(PrefGlobal::TempFileDirectory).removeRecursively();
@@ -252,17 +248,17 @@ void comparing(BenchDir& dir, TqTable* one, TqTable* two, TqTable* small, Extern
     PrefGlobal::CompareProgramm = "/bin/true";
     std::unique_ptr<TabTable> a = tabOver(one, -2);
     std::unique_ptr<TabTable> b = tabOver(two, -2);
-    const BenchPair big = compareBeside(*a, *b, 7);
+    const BenchPair big = compareBeside(*a, *b, 1);
     printf("comparing two documents of 1,000,000 rows:\n");
-    printf("reference: the two TXT files written %8.2f ms\n", big.First * 1e3);
-    line("the comparison", big.Second, "the two files", big.First, 1.1);
+    printf("reference: the two TXT files written %8.2f ms\n", big.Reference * 1e3);
+    line("the comparison", big, "the two files", 1.1);
 
     ExternalPrograms::Install(nullptr); // the program really starts
     std::unique_ptr<TabTable> c = tabOver(small, -2);
     std::unique_ptr<TabTable> d = tabOver(small, -2);
-    const BenchPair launcher = compareBeside(*c, *d, 21);
+    const BenchPair launcher = compareBeside(*c, *d, 5);
     ExternalPrograms::Install(&stub);
-    const double share = launcher.Second - launcher.First;
+    const double share = launcher.Work - launcher.Reference;
     printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "the launcher's share (10-row documents)", share * 1e3,
            share < 0.1 ? "ok" : "OVER");
 }
