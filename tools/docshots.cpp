@@ -11,7 +11,6 @@
 #include "LoadProgressDialog.h"
 #include "MainWindow.h"
 #include "MessagePanels.h"
-#include "MyProxyStyle.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
 #include "Resources.h"
@@ -30,8 +29,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,15 +60,6 @@ QPixmap screen()
     return QApplication::primaryScreen()->grabWindow(0);
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
-}
-
 QString raw(const char* name, int64_t records)
 {
     const QString path = docs + "/" + name;
@@ -95,26 +83,6 @@ QString syslog(const char* name)
     return path;
 }
 
-MainWindow* openWindow()
-{
-    MainWindow::Init();
-    auto* window = new MainWindow(qApp);
-    window->setWindowTitle("Vantrel");
-    window->setGeometry(20, 20, 1300, 820);
-    window->ShowAllWindows();
-    settle();
-    return window;
-}
-
-TabTable* open(MainWindow* window, const QString& path)
-{
-    TabTable* tab =
-        window->CreateNewTabTableFromFile(path, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
-    if (tab) window->SetNewDockPosition(tab);
-    settle();
-    return tab;
-}
-
 void shootProgress(MainWindow* window, const QString& big)
 {
     auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
@@ -131,7 +99,7 @@ void shootProgress(MainWindow* window, const QString& big)
                          dialog->findChild<QAbstractButton*>()->click();
                      });
     probe.start();
-    open(window, big);
+    shotsOpenDocument(window, big);
     probe.stop();
 }
 } // namespace
@@ -140,36 +108,31 @@ int main(int argc, char* argv[])
 {
     shotsStartTracing();
     QApplication app(argc, argv);
-    QApplication::setStyle(new MyProxyStyle);
-    QCoreApplication::setOrganizationName("Tessory");
-    QCoreApplication::setApplicationName("Vantrel");
+    ShotsHome home;
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QTemporaryDir root;
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
-    docs = root.path() + "/docs";
+    docs = home.Path() + "/docs";
     QDir().mkpath(docs);
     YesDialogs yes;
     UserDialogs::Install(&yes);
 
-    MainWindow* window = openWindow();
-    TabTable* first = open(window, raw("service.tq", 5000));
-    open(window, syslog("messages.log"));
+    MainWindow* window = shotsOpenWindow();
+    TabTable* first = shotsOpenDocument(window, raw("service.tq", 5000));
+    shotsOpenDocument(window, syslog("messages.log"));
     window->SetTabActive(first, false);
     first->TabWidget->setCurrentWidget(first);
-    settle();
+    shotsSettle();
     save(window->grab(), "docs-raw.png");
     TabTable* log = window->GetCurrentDockAsTabTable();
     for (TearOffTabDock* dock : window->TabDockList)
         if (auto* tab = qobject_cast<TabTable*>(dock); tab && tab != first) log = tab;
     log->TabWidget->setCurrentWidget(log);
-    settle();
+    shotsSettle();
     save(window->grab(), "docs-syslog.png");
 
-    TabTable* third = open(window, raw("R&D capture.tq", 300));
+    TabTable* third = shotsOpenDocument(window, raw("R&D capture.tq", 300));
     QMenu* recent = window->RecentFilesMenu();
     recent->popup(window->mapToGlobal(QPoint(40, 60)));
-    settle();
+    shotsSettle();
     save(recent->grab(), "recent-menu.png");
     recent->hide();
 
@@ -177,13 +140,13 @@ int main(int argc, char* argv[])
 
     // a second window for the restart to rebuild
     window->AddSecondaryTearOffDock(Qt::TopDockWidgetArea, third, 0);
-    settle();
+    shotsSettle();
     window->close();
-    settle();
+    shotsSettle();
     PrefGlobal::Save();
     delete window;
-    window = openWindow();
-    settle();
+    window = shotsOpenWindow();
+    shotsSettle();
     save(screen(), "reopened.png");
     delete window;
     UserDialogs::Install(nullptr);

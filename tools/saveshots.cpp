@@ -7,7 +7,6 @@
 //                        selections and two pinned phrases, before saving
 //   saved-reopened.png   the list file reopened after the tab was closed
 #include "MainWindow.h"
-#include "MyProxyStyle.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
 #include "TabTable.h"
@@ -19,8 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
 #include <vector>
@@ -46,29 +43,11 @@ public:
     }
 };
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
-}
-
 void save(QWidget* window, const QString& name)
 {
-    settle();
+    shotsSettle();
     const QString path = outDir + "/" + name;
     printf("%s %s\n", window->grab().save(path) ? "wrote" : "FAILED", qPrintable(path));
-}
-
-TabTable* open(MainWindow* window, const QString& path)
-{
-    TabTable* tab =
-        window->CreateNewTabTableFromFile(path, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
-    if (tab) window->SetNewDockPosition(tab);
-    settle();
-    return tab;
 }
 
 void pin(TabTable* tab, const char* phrase)
@@ -107,14 +86,9 @@ int main(int argc, char* argv[])
 {
     shotsStartTracing();
     QApplication app(argc, argv);
-    QApplication::setStyle(new MyProxyStyle);
-    QCoreApplication::setOrganizationName("Tessory");
-    QCoreApplication::setApplicationName("Vantrel");
+    ShotsHome home;
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QTemporaryDir root;
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
-    const QString docs = root.path() + "/docs";
+    const QString docs = home.Path() + "/docs";
     QDir().mkpath(docs);
     SavingDialogs dialogs;
     UserDialogs::Install(&dialogs);
@@ -127,14 +101,9 @@ int main(int argc, char* argv[])
     const QString raw = docs + "/service.tq";
     TqGenerate(QFile::encodeName(raw).constData(), sample, &error);
 
-    MainWindow::Init();
-    auto* window = new MainWindow(qApp);
-    window->setWindowTitle("Vantrel");
-    window->setGeometry(20, 20, 1300, 820);
-    window->ShowAllWindows();
-    settle();
+    MainWindow* window = shotsOpenWindow();
 
-    TabTable* tab = open(window, raw);
+    TabTable* tab = shotsOpenDocument(window, raw);
     if (!tab) return 1;
     mark(tab);
     save(window, "saved-before.png");
@@ -142,15 +111,15 @@ int main(int argc, char* argv[])
     dialogs.Name = docs + "/service.tql";
     tab->SaveAs();
     tab->Close();
-    settle();
+    shotsSettle();
 
-    TabTable* again = open(window, dialogs.Name);
+    TabTable* again = shotsOpenDocument(window, dialogs.Name);
     if (!again) return 1;
     save(window, "saved-reopened.png");
     report("reopened", again);
     // the settings are written while their directory is still there
     window->close();
-    settle();
+    shotsSettle();
     PrefGlobal::Save();
     delete window;
     UserDialogs::Install(nullptr);
