@@ -74,6 +74,8 @@ void GraphSlider::resizeEvent(QResizeEvent* event)
 
 void GraphSlider::TakeFromGraph()
 {
+    // a widget resized while hidden gets its resize event only when shown
+    calcBufferRects();
     if (!Graph) return;
     SetFullRange(Graph->MaxXmin, Graph->MaxXmax);
     const SliderScale scale = Scale();
@@ -142,8 +144,8 @@ void GraphSlider::PaintMarks(QPainter& p) const
             p.drawLine(x + direction * step, t.T + 4 + step, x + direction * step, t.T + 10 - step);
         p.drawPoint(x + direction * 3, t.T + 7);
     };
-    wedge(Graph->MarkInTime(), -1);
-    wedge(Graph->MarkOutTime(), 1);
+    wedge(Graph->StartMark().time, -1);
+    wedge(Graph->EndMark().time, 1);
 }
 
 // Each column takes the colour of the last range over it; runs of one colour

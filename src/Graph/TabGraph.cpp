@@ -162,7 +162,7 @@ void TabGraph::AddGraphToolBar(QMainWindow* target)
     auto* menu = new QMenu(this);
     auto* change = new QAction(QStringLiteral("Change Color..."), this);
     change->setObjectName(QStringLiteral("ColorGraphBg"));
-    connect(change, &QAction::triggered, this, &TabGraph::ChangeColorScheme);
+    connect(change, &QAction::triggered, Graph, qOverload<>(&QSimpleGraph::SelectColorScheme));
     menu->addAction(change);
     ColorTool = new QToolButton(GraphBar);
     QAction* background = Action(BackgroundColorCommand);

@@ -92,8 +92,6 @@ public slots:
 
     void idleProcess();
     void PrefChooseColor4Selection() override;
-    // "Change Color..." of the colour button's menu.
-    void ChangeColorScheme();
 
     // The commands that would change the shared table's rows or times do
     // nothing here: the rows under a graph change only through the table
