@@ -5,10 +5,12 @@
 #include "QSimpleGraph.h"
 #include "TabGraphFactory.h"
 #include "TabGraphFixture.h"
+#include "TabTableModel.h"
 #include "TqTable.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLayout>
 #include <QMenu>
 #include <QToolBar>
@@ -17,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-
 
 TEST(TabGraphTab, ConstructionTiesTheTabToItsSourceAndCountsTheGraph)
 {
@@ -68,7 +69,7 @@ TEST(TabGraphTab, TheGraphToolbarAndTheTrimmedOnes)
     const QList<QAction*> entries = bar->actions();
     ASSERT_EQ(7, entries.size());
     EXPECT_EQ(g.ColorButton(), bar->widgetForAction(entries[0]));
-    const QList<QAction*> expected = {nullptr, g.Action(125), nullptr, g.Action(126),
+    const QList<QAction*> expected = {nullptr,       g.Action(125), nullptr,      g.Action(126),
                                       g.Action(127), g.Action(129), g.Action(128)};
     for (int i = 1; i < entries.size(); ++i)
         if (expected[i])
@@ -140,4 +141,105 @@ TEST(TabGraphTab, TheSourceTabGoingFirstLeavesAWorkingGraph)
     EXPECT_EQ(g.GraphView()->MaxXmax, g.GraphView()->CursorTime());
     f.Graph.reset();
     table->Release();
+}
+
+TEST(TabGraphTab, WithoutItsSourceTheMarksLandInTheSharedTable)
+{
+    TabGraphFixture f(nestedRows(20));
+    TabGraph& g = *f.Graph;
+    g.GraphView()->resize(800, 400);
+    QImage image(800, 400, QImage::Format_ARGB32_Premultiplied);
+    g.GraphView()->render(&image);
+    TqTable* table = f.Tab->Table;
+    table->AddRef();
+    f.Tab.reset();
+    QSimpleGraph& view = *g.GraphView();
+    // rows 3..8 at times 40..90: mark-in, then mark-out selects them
+    view.SetHereCurrentValue(40, false, true);
+    g.StartGraphSelect();
+    view.SetHereCurrentValue(90, false, true);
+    g.EndGraphSelect();
+    EXPECT_EQ(6, table->NumSelected);
+    ASSERT_NE(nullptr, table->Ranges.First);
+    EXPECT_EQ(3, table->Ranges.First->First);
+    // a bookmark on the row at the cursor
+    view.SetHereCurrentValue(120, false, true);
+    g.AddBookmarkAtCurrent();
+    ASSERT_EQ(1, table->Bkmarks.Length());
+    EXPECT_EQ(11, table->Bkmarks.First->Index);
+    g.JumpToHome();
+    g.JumpToEnd();
+    g.SetCurrentPosition(5);
+    EXPECT_EQ(60, view.CursorTime());
+    g.SelectTIDsInTree();
+    g.PrintLineInfoToLog();
+    (void)view.ToolTipText(QPoint(400, 200));
+    delete view.BuildContextMenu(QPoint(400, 200));
+    f.Graph.reset();
+    table->Release();
+}
+
+TEST(TabGraphTab, TheSelectionColourAndPresentationErrorsReachTheSource)
+{
+    TabGraphFixture f(nestedRows(5));
+    TabGraph& g = *f.Graph;
+    f.Shell.ColorAnswers << QColor(0x12, 0x34, 0x56);
+    g.PrefChooseColor4Selection();
+    EXPECT_EQ(0x123456u, g.Prefs.ColorSelect);
+    EXPECT_EQ(0x123456u, f.Tab->Prefs.ColorSelect);
+    EXPECT_EQ(f.Tab->SelectButton->icon().cacheKey(), f.Tab->Action(71)->icon().cacheKey());
+
+    for (bool show : {true, false})
+    {
+        g.Action(42)->setChecked(show);
+        f.Tab->Action(42)->setChecked(!show);
+        g.RepaintGraph();
+        EXPECT_EQ(show, f.Tab->Prefs.ShowPresErrors);
+        EXPECT_EQ(show, f.Tab->Action(42)->isChecked());
+        EXPECT_EQ(show, f.Tab->JumpsActions[JUMP_VIEW_ERRORS]->isEnabled());
+        if (!show)
+        {
+            EXPECT_FALSE(f.Tab->JumpsActions[JUMP_VIEW_ERRORS]->isChecked());
+        }
+    }
+}
+
+TEST(TabGraphTab, TheIdleStepRefreshesTheOutlineOnlyAfterAChangeOfMarks)
+{
+    TabGraphFixture f(nestedRows(5));
+    TabGraph& g = *f.Graph;
+    g.idleProcess();
+    const uint64_t seen = g.SeenSelectionChanges;
+    g.idleProcess();
+    EXPECT_EQ(seen, g.SeenSelectionChanges);
+    f.Table().SelRangeSet(1, 2, true, 0xFF0000u);
+    g.idleProcess();
+    EXPECT_EQ(f.Table().SelectionChanges, g.SeenSelectionChanges);
+    f.Table().BookmarkSet(3, true);
+    g.idleProcess();
+    EXPECT_EQ(f.Table().BookmarkChanges, g.SeenBookmarkChanges);
+}
+
+TEST(TabGraphTab, TimeZeroMovedOnTheTableTabMovesTheGraphAndTheSlider)
+{
+    TabGraphFixture f(nestedRows(20));
+    TabGraph& g = *f.Graph;
+    QSimpleGraph& view = *g.GraphView();
+    g.Slider()->resize(806, 15);
+    const int64_t first = view.MaxXmin, last = view.MaxXmax;
+    for (int row : {30, 10, 59, 0})
+    {
+        f.Tab->MenuCell = f.Tab->Model->index(row, 0);
+        f.Tab->PrefTime0Here();
+        EXPECT_EQ(0, static_cast<int64_t>(f.Table()[row].Time)) << row;
+        EXPECT_EQ(static_cast<int64_t>(f.Table()[0].Time), view.MaxXmin) << row;
+        EXPECT_EQ(view.MaxXmax - view.MaxXmin, last - first) << row;
+        g.Slider()->TakeFromGraph();
+        EXPECT_EQ(view.MaxXmin, g.Slider()->MaxXmin) << row;
+        EXPECT_EQ(view.MaxXmax, g.Slider()->MaxXmax) << row;
+        g.JumpToHome();
+        EXPECT_EQ(view.MaxXmin, view.CursorTime()) << row;
+        EXPECT_EQ(0, g.Slider()->Handle().Left) << row;
+    }
+    EXPECT_EQ(1, f.Table().OpenGraphs()) << "time zero keeps the graph open";
 }
