@@ -295,4 +295,6 @@ private:
     QString ThreadName(uint64_t tid) const;
     int ThreadIndex(uint64_t tid) const;
     void AddRoutedActions(QMenu* menu, QPoint p);
+    // The host's window for boxes, else the main window.
+    QWidget* DialogParent() const;
 };

@@ -126,14 +126,16 @@ void QSimpleGraph::SelectTIDsInTree()
 
 void QSimpleGraph::showAtCurrentPos(QPoint pos, bool ShowInfoOnLine)
 {
-    // Logging may repaint, which refills the list.
-    const std::vector<OnePointStruct> points = DrawnPoints;
-    for (const OnePointStruct& point : points)
+    // The rows first: logging may repaint, which refills the point list.
+    std::vector<int> rows;
+    for (const OnePointStruct& point : DrawnPoints)
     {
         if (point.kind != GRAPH_STEP) continue;
-        const bool hit = ShowInfoOnLine ? std::abs(point.x - pos.x()) <= 3 : markerHolds(point, pos);
-        if (hit && RowRecord(point.row)) Host.CurrentRowInfoToLog(point.row);
+        if (ShowInfoOnLine ? std::abs(point.x - pos.x()) <= 3 : markerHolds(point, pos))
+            rows.push_back(point.row);
     }
+    for (int row : rows)
+        if (RowRecord(row)) Host.CurrentRowInfoToLog(row);
 }
 
 void QSimpleGraph::LineInfoToLog()
