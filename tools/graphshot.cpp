@@ -2,12 +2,15 @@
 // what it draws. Run under a virtual screen (xvfb-run -s "-screen 0
 // 1600x1000x24"); the settings and the generated file live in a temporary
 // directory, the PNGs go to the directory given (default: the current one):
+//   graph-full.png      the graph tab alone, its whole "Graph" toolbar shown
 //   graph-tabs.png      the table tab and the graph tab side by side, with
 //                       bookmarks, selections and both marks on the slider
+//   graph-slider.png    the slider of that picture, three times enlarged
 //   graph-menu.png      the context menu open on a line
 //   graph-tooltip.png   a tool tip over two threads
 //   graph-question.png  the bookmark question
 //   graph-time0.png     the graph after "Set Time = 0 here" on a middle row
+#include "GraphSlider.h"
 #include "MainWindow.h"
 #include "MyProxyStyle.h"
 #include "PrefData.h"
@@ -31,6 +34,7 @@
 #include <QToolTip>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -158,8 +162,6 @@ int main(int argc, char* argv[])
     auto* graph = qobject_cast<TabGraph*>(tab->GraphTab);
     if (!graph) return 1;
     settle();
-    graph->DockHorizontally();
-    settle();
     QSimpleGraph& view = *graph->GraphView();
     const int64_t span = view.MaxXmax - view.MaxXmin;
     view.SetHereCurrentValue(view.MaxXmin + span / 3, false, true);
@@ -170,7 +172,12 @@ int main(int argc, char* argv[])
                   false, true);
     view.SetHereCurrentValue(view.MaxXmin + span * 3 / 5, false, true);
     settle();
+    save(window->grab(), "graph-full.png");
+    graph->DockHorizontally();
+    settle();
     save(window->grab(), "graph-tabs.png");
+    const QPixmap slider = graph->Slider()->grab();
+    save(slider.scaled(slider.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), "graph-slider.png");
 
     const QPoint onLine = pointOnLine(view);
     QMenu* menu = view.BuildContextMenu(onLine);
@@ -186,9 +193,9 @@ int main(int argc, char* argv[])
     save(screen(), "graph-tooltip.png");
     QToolTip::hideText();
 
+    // between two rows, far from every bookmark: the three-button question
     dialogs.Shot = "graph-question.png";
-    view.SetHereCurrentValue(view.MaxXmin + span * 3 / 5 + 1, false, true);
-    view.AddBookmarkAtCurrent();
+    view.AddBookmark(static_cast<int64_t>(table[2000].Time) + 1);
     settle();
 
     tab->MenuCell = tab->Model->index(table.Size / 2, 0);
@@ -198,7 +205,7 @@ int main(int argc, char* argv[])
 
     delete window;
     UserDialogs::Install(nullptr);
-    Halvo::TQ::End();
-    Halvo::PTQ::End();
-    return 0;
+    // the settings of this temporary run go with its directory, unsaved
+    fflush(stdout);
+    std::_Exit(0);
 }
