@@ -1,8 +1,9 @@
 // The graph tab over the graph of 1 million records (16 threads, calls 8
 // deep), loaded in relative time, each figure printed beside its goal:
 // - the overview slider's paint with 100,000 bookmarks and 100,000
-//   selection ranges: at most 5 x one walk over the table's bookmark and
-//   range lists that reads each entry's record time, and under 10 ms.
+//   selection ranges, after a change of the marks and again unchanged: at
+//   most 5 x one walk over the table's bookmark and range lists that reads
+//   each entry's record time, and under 10 ms.
 
 #include "BenchFiles.h"
 #include "BenchWidgetApp.h"
@@ -94,9 +95,23 @@ int main(int argc, char** argv)
     GraphSlider slider(view.MaxXmin, view.MaxXmax, &view);
     slider.resize(1600, 15);
     QImage image(1600, 15, QImage::Format_ARGB32_Premultiplied);
-    const double paint = benchBest(9, [&] { slider.render(&image); });
-    const bool ok = paint <= 5 * walk && paint < 0.010;
-    printf("%-44s %8.3f ms  = %5.2f x walk (goal 5 x, < 10 ms)  %s\n",
-           "slider paint, 100,000 + 100,000 marks", paint * 1e3, paint / walk, ok ? "ok" : "OVER");
+    const auto report = [&](const char* what, double seconds)
+    {
+        const bool ok = seconds <= 5 * walk && seconds < 0.010;
+        printf("%-44s %8.3f ms  = %5.2f x walk (goal 5 x, < 10 ms)  %s\n", what, seconds * 1e3,
+               seconds / walk, ok ? "ok" : "OVER");
+    };
+    // after a change of the marks: the columns are gathered again
+    const double first = benchBest(9,
+                                   [&]
+                                   {
+                                       ++table->BookmarkChanges;
+                                       ++table->SelectionChanges;
+                                       slider.render(&image);
+                                   });
+    report("slider paint after a change of the marks", first);
+    // the repaint that follows every paint of the view, marks unchanged
+    const double again = benchBest(9, [&] { slider.render(&image); });
+    report("slider repaint, marks unchanged", again);
     return 0;
 }

@@ -111,23 +111,33 @@ void GraphSlider::PaintHandle(QPainter& p) const
     p.fillRect(handle, Graph->LabelColor());
 }
 
-// A column holds at most one block, however many bookmarks fall on it.
-void GraphSlider::PaintBookmarks(QPainter& p, const TqTable& table)
+GraphSlider::ColumnsKey GraphSlider::KeyOf(const TqTable& table, uint64_t changes) const
 {
+    return ColumnsKey{changes, table.Reshapes, table.Size, MaxXmin, MaxXmax, TrackRect.Width()};
+}
+
+void GraphSlider::FillBookmarkColumns(const TqTable& table)
+{
+    const ColumnsKey key = KeyOf(table, table.BookmarkChanges);
+    if (key == BookmarksFor) return;
+    BookmarksFor = key;
     const SliderScale scale = Scale();
     const int columns = TrackRect.Width();
     BookmarkColumns.assign(static_cast<size_t>(columns), 0);
-    bool any = false;
     for (const TqTableBkmark* bk = table.Bkmarks.First; bk; bk = bk->Next)
     {
         if (bk->Index < 0 || bk->Index >= table.Size) continue;
         const int x = SliderPixel(scale.X(timeOfRow(table, bk->Index)));
-        if (x < 0 || x >= columns) continue;
-        BookmarkColumns[static_cast<size_t>(x)] = 1;
-        any = true;
+        if (x >= 0 && x < columns) BookmarkColumns[static_cast<size_t>(x)] = 1;
     }
-    if (!any) return;
+}
+
+// A column holds at most one block, however many bookmarks fall on it.
+void GraphSlider::PaintBookmarks(QPainter& p, const TqTable& table)
+{
+    FillBookmarkColumns(table);
     const SliderTrack& t = TrackRect;
+    const int columns = static_cast<int>(BookmarkColumns.size());
     for (int x = 0; x < columns; ++x)
         if (BookmarkColumns[static_cast<size_t>(x)]) p.fillRect(t.L + x - 3, t.T + 5, 7, 5, Qt::magenta);
 }
@@ -148,15 +158,16 @@ void GraphSlider::PaintMarks(QPainter& p) const
     wedge(Graph->EndMark().time, 1);
 }
 
-// Each column takes the colour of the last range over it; runs of one colour
-// are filled at once.
-void GraphSlider::PaintRanges(QPainter& p, const TqTable& table)
+// Each column takes the colour of the last range over it.
+void GraphSlider::FillRangeColumns(const TqTable& table)
 {
+    const ColumnsKey key = KeyOf(table, table.SelectionChanges);
+    if (key == RangesFor) return;
+    RangesFor = key;
     const SliderScale scale = Scale();
     const int columns = TrackRect.Width();
     RangeColumns.assign(static_cast<size_t>(columns), 0);
     constexpr uint32_t Used = 0x1000000u;
-    bool any = false;
     for (const TqTableRange* r = table.Ranges.First; r; r = r->Next)
     {
         if (r->First < 0 || r->Count < 1 || r->Last() >= table.Size) continue;
@@ -166,10 +177,15 @@ void GraphSlider::PaintRanges(QPainter& p, const TqTable& table)
         const int to = std::min(columns, std::max(x1, x2) + (std::abs(x2 - x1) < 2 ? 2 : 0));
         for (int x = from; x < to; ++x)
             RangeColumns[static_cast<size_t>(x)] = Used | (r->Kind & 0xFFFFFFu);
-        any = any || from < to;
     }
-    if (!any) return;
+}
+
+// Runs of one colour are filled at once.
+void GraphSlider::PaintRanges(QPainter& p, const TqTable& table)
+{
+    FillRangeColumns(table);
     const SliderTrack& t = TrackRect;
+    const int columns = static_cast<int>(RangeColumns.size());
     for (int x = 0; x < columns;)
     {
         const uint32_t colour = RangeColumns[static_cast<size_t>(x)];

@@ -165,3 +165,46 @@ TEST(SliderWidget, AnEmptyGraphDrawsTheTrackAloneAndScrollsNothing)
     EXPECT_FALSE(slider.Pressed());
     EXPECT_EQ(QColor(PrefGlobal::GraphSliderBackgroundColor).rgb(), picture.pixel(150, 7));
 }
+
+TEST(SliderWidget, MarksAreDrawnAtTheirColumnsAndFollowChangesOfTheTable)
+{
+    // one thread from time 0 to 100,000 (rows 0..100, 1,000 us apart): a
+    // track of 1000 pixels, 10 pixels a row
+    std::vector<GraphRow> rows;
+    for (int64_t t = 0; t <= 100000; t += 1000)
+        rows.push_back({7, t, 1});
+    GraphFixture f(makeGraphTable(rows));
+    QSimpleGraph& view = *f.View;
+    view.SetRange(0, 30000, view.MaxYmin, view.MaxYmax, false, false, false);
+    view.SetBlinkPhase(2); // no cursor over the marks
+    GraphSlider slider(view.MaxXmin, view.MaxXmax, &view);
+    slider.resize(1010, 15);
+    TqTable& table = *f.Table;
+    table.BookmarkSet(50, true);
+    table.SelRangeSet(70, 80, true, 0x0000FFu);
+    const QRgb magenta = QColor(Qt::magenta).rgb();
+    const QRgb blue = QColor(0, 0, 255).rgb();
+    const QRgb track = QColor(PrefGlobal::GraphSliderBackgroundColor).rgb();
+    QImage picture = slider.grab().toImage();
+    const int L = 5;
+    EXPECT_EQ(magenta, picture.pixel(L + 500, 7)) << "the bookmark's block";
+    EXPECT_EQ(magenta, picture.pixel(L + 497, 5));
+    EXPECT_EQ(magenta, picture.pixel(L + 503, 9));
+    EXPECT_EQ(track, picture.pixel(L + 505, 7));
+    EXPECT_EQ(blue, picture.pixel(L + 750, 12)) << "the selection strip";
+    EXPECT_EQ(track, picture.pixel(L + 650, 12));
+    EXPECT_EQ(QColor(view.LabelColor()).rgb(), picture.pixel(L + 100, 5)) << "the handle";
+
+    // a change of the marks is seen by the next paint
+    table.BookmarkSet(20, true);
+    table.SelRangeSet(70, 80, false, 0);
+    picture = slider.grab().toImage();
+    EXPECT_EQ(magenta, picture.pixel(L + 200, 7));
+    EXPECT_EQ(track, picture.pixel(L + 750, 12));
+    // and so is a move of time zero, as the table tab makes it
+    table.NormalizeTimeOn(50);
+    view.RecalculateTime(50000);
+    picture = slider.grab().toImage();
+    EXPECT_EQ(magenta, picture.pixel(L + 200, 7)) << "the marks keep their place on the track";
+    EXPECT_EQ(-50000, slider.MaxXmin);
+}
