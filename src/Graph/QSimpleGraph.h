@@ -148,6 +148,13 @@ public:
     // Paints so far (a paint loop shows here).
     int PaintCount() const { return Paints; }
 
+    // --- graph tab: what the tab and its overview slider read ---
+    QColor LabelColor() const { return LabelPen.color(); }
+    TqTable& GraphTable() const { return Table; }
+    // The next paint cuts its slice again.
+    void ForgetPaintedWindow() { SliceXmin = SliceXmax = -1; }
+    // --- end graph tab ---
+
 public slots:
     void SetRMaxRange(bool bUpdate = true, bool isAddBackInfo = true);
     void GraphZoomIn();

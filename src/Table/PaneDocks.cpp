@@ -243,7 +243,7 @@ void PaneDocks::customMenuRequested(QPoint pos)
         menu.addAction(find);
     }
     menu.addSeparator();
-    Actions[QuickFilterCommand]->setEnabled(!Table->FilterOn);
+    Actions[QuickFilterCommand]->setEnabled(!Table->FilterOn && Tab->GraphRoleValue != 1);
     menu.addAction(Actions[QuickFilterCommand]);
     menu.addAction(Actions[QuickSelectionCommand]);
     menu.addSeparator();

@@ -1,0 +1,102 @@
+// The graph tab over the graph of 1 million records (16 threads, calls 8
+// deep), loaded in relative time, each figure printed beside its goal:
+// - the overview slider's paint with 100,000 bookmarks and 100,000
+//   selection ranges: at most 5 x one walk over the table's bookmark and
+//   range lists that reads each entry's record time, and under 10 ms.
+
+#include "BenchFiles.h"
+#include "BenchWidgetApp.h"
+#include "GraphHost.h"
+#include "GraphSlider.h"
+#include "PrefTable.h"
+#include "QSimpleGraph.h"
+#include "TqLoad.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace
+{
+class QuietHost : public GraphHost
+{
+public:
+    PrefTable Prefs;
+    const PrefTable& TablePrefs() const override { return Prefs; }
+};
+
+struct TableReleaser
+{
+    void operator()(TqTable* t) const { t->Release(); }
+};
+using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
+
+TablePtr load(const std::string& path)
+{
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    table->NormalizeTimeOn(0);
+    return table;
+}
+
+// What any paint of the marks must do at least: visit every bookmark and
+// range and read its record's time.
+int64_t walkMarks(const TqTable& table)
+{
+    int64_t sum = 0;
+    for (const TqTableBkmark* bk = table.Bkmarks.First; bk; bk = bk->Next)
+        sum += static_cast<int64_t>(table[bk->Index].Time);
+    for (const TqTableRange* r = table.Ranges.First; r; r = r->Next)
+        sum += static_cast<int64_t>(table[r->First].Time) + static_cast<int64_t>(table[r->Last()].Time);
+    return sum;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchWidgetApp app(argc, argv);
+
+    BenchDir dir("graphtab");
+    const std::string path = dir.File("graph.tq");
+    TqGenOptions options;
+    options.Records = 1000000;
+    options.Threads = 16;
+    options.MaxDepth = 8;
+    std::string error;
+    if (!TqGenerate(path.c_str(), options, &error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    TablePtr table = load(path);
+    if (!table) return 1;
+    QuietHost host;
+    QSimpleGraph view(*table, host);
+    view.resize(1600, 1000);
+    view.BuildFrom(nullptr);
+
+    for (int i = 0; i < 100000; ++i)
+    {
+        table->BookmarkSet(i * 10, true);
+        table->SelRangeSet(i * 10 + 5, i * 10 + 6, true, i % 2 ? 0xFFFF00u : 0x00FFFFu);
+    }
+    printf("%d bookmarks, %d selection ranges\n", table->Bkmarks.Length(),
+           static_cast<int>(table->Ranges.Count));
+
+    volatile int64_t sink = 0;
+    const double walk = benchBest(9, [&] { sink = sink + walkMarks(*table); });
+    printf("reference: one walk over the bookmark and range lists %8.3f ms\n", walk * 1e3);
+
+    GraphSlider slider(view.MaxXmin, view.MaxXmax, &view);
+    slider.resize(1600, 15);
+    QImage image(1600, 15, QImage::Format_ARGB32_Premultiplied);
+    const double paint = benchBest(9, [&] { slider.render(&image); });
+    const bool ok = paint <= 5 * walk && paint < 0.010;
+    printf("%-44s %8.3f ms  = %5.2f x walk (goal 5 x, < 10 ms)  %s\n",
+           "slider paint, 100,000 + 100,000 marks", paint * 1e3, paint / walk, ok ? "ok" : "OVER");
+    return 0;
+}
