@@ -10,12 +10,12 @@
 //   quarter of the records).
 
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "BenchWidgetApp.h"
 #include "GraphBuild.h"
 #include "GraphHost.h"
 #include "PrefTable.h"
 #include "QSimpleGraph.h"
-#include "TqLoad.h"
 
 #include <QImage>
 
@@ -42,32 +42,12 @@ public:
     }
 };
 
-struct TableReleaser
+// A generated file of 16 threads in relative time.
+BenchTablePtr relativeTable(const std::string& path, int64_t records)
 {
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
-
-TablePtr load(const std::string& path)
-{
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    table->NormalizeTimeOn(0);
+    BenchTablePtr table = benchGenerateNative(path, records);
+    if (table) table->NormalizeTimeOn(0);
     return table;
-}
-
-bool generate(const std::string& path, int64_t records)
-{
-    TqGenOptions options;
-    options.Records = records;
-    options.Threads = 16;
-    options.MaxDepth = 8;
-    std::string error;
-    if (TqGenerate(path.c_str(), options, &error)) return true;
-    fprintf(stderr, "%s\n", error.c_str());
-    return false;
 }
 
 void line(const char* what, double seconds, const char* reference, double ratio, double goal)
@@ -160,9 +140,7 @@ int main(int argc, char** argv)
     BenchDir dir("graphops");
     const std::string path = dir.File("graph.tq");
     const std::string quarter = dir.File("quarter.tq");
-    if (!generate(path, 1000000) || !generate(quarter, 250000)) return 1;
-
-    TablePtr table = load(path);
+    BenchTablePtr table = relativeTable(path, 1000000);
     if (!table) return 1;
     TableHost host(*table);
     QSimpleGraph view(*table, host);
@@ -207,7 +185,7 @@ int main(int argc, char** argv)
 
     const Shift whole = timeShift(*table);
     table.reset();
-    TablePtr small = load(quarter);
+    BenchTablePtr small = relativeTable(quarter, 250000);
     const Shift part = small ? timeShift(*small) : Shift();
     printf("reference: graph building %8.1f ms\n", whole.Build * 1e3);
     line("time zero moved (all times shifted)", whole.Recalculate, "building",

@@ -4,8 +4,10 @@
 // calls, builds its graph into a window with the graph tab's commands, and
 // saves each state (the popup drawn over the window where it opens).
 //
-//   graphopsshot OUTDIR        writes OUTDIR/graph-menu.png and
-//                              OUTDIR/graph-tooltip.png (run under xvfb-run)
+//   graphopsshot OUTDIR        writes OUTDIR/graph-menu.png,
+//                              OUTDIR/graph-tooltip.png and
+//                              OUTDIR/graph-bookmark-question.png (run under
+//                              xvfb-run)
 
 #include "ComActionBase.h"
 #include "GraphHost.h"
@@ -18,6 +20,7 @@
 #include "TqLoad.h"
 #include "TqReader.h"
 #include "TqTable.h"
+#include "UserDialogs.h"
 #include "VtlGlobals.h"
 #include "ptq.h"
 
@@ -56,6 +59,24 @@ public:
     }
     const PrefTable& TablePrefs() const override { return Prefs; }
     QAction* GraphAction(int command) const override { return Action(command); }
+};
+
+// The bookmark question pictured instead of run; it is answered Cancel.
+class PicturedDialogs : public UserDialogs
+{
+public:
+    QImage Picture;
+    QMessageBox::StandardButton QuestionNamed(QWidget* parent, const QString& title, const QString& text,
+                                              const NamedButtons& buttons,
+                                              QMessageBox::StandardButton defaultButton) override
+    {
+        const std::unique_ptr<QMessageBox> box =
+            NamedQuestionBox(parent, title, text, buttons, defaultButton);
+        box->show();
+        QApplication::processEvents();
+        Picture = box->grab().toImage();
+        return QMessageBox::Cancel;
+    }
 };
 
 struct TableReleaser
@@ -178,10 +199,24 @@ int main(int argc, char** argv)
             break;
         }
     }
+    // the bookmark question: a click between two records far from the
+    // bookmark
+    PicturedDialogs dialogs;
+    UserDialogs::Install(&dialogs);
+    int between = first + 30;
+    while (between + 1 < table->Size && (*table)[between + 1].Time - (*table)[between].Time < 8)
+        ++between;
+    view->AddBookmark(static_cast<int64_t>((*table)[between].Time + (*table)[between + 1].Time) / 2);
+    printf("bookmark click between rows %d and %d: %s\n", between, between + 1,
+           dialogs.Picture.isNull() ? "no question" : "asked");
+    UserDialogs::Install(nullptr);
+    bool ok = !dialogs.Picture.isNull() &&
+              save(dialogs.Picture, dir + QStringLiteral("/graph-bookmark-question.png"));
+
     QMenu* menu = view->BuildContextMenu(on);
     menu->popup(view->mapToGlobal(on));
     QApplication::processEvents();
-    bool ok = save(withPopup(host, menu), dir + QStringLiteral("/graph-menu.png"));
+    ok = save(withPopup(host, menu), dir + QStringLiteral("/graph-menu.png")) && ok;
     menu->close();
     delete menu;
     printf("menu at x %d: %d threads found\n", on.x(), static_cast<int>(view->FoundThreads.size()));
