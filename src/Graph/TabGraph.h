@@ -44,6 +44,7 @@ public:
     void NotSaveData() override;
     void SetTabDockFocus() override;
     void RecalculatePressedButtons() override;
+    GraphWidgetLink* OwnGraphWidget() override { return &Link; }
 
     // The view's host.
     void PrintToStatusBar(const QString& text) override;

@@ -253,9 +253,8 @@ void PaneDocks::customMenuRequested(QPoint pos)
 
 GraphWidgetLink* PaneDocks::Graph() const
 {
-    TabTable* source = Tab->GraphRoleValue == 2   ? qobject_cast<TabTable*>(Tab)
-                       : Tab->GraphRoleValue == 1 ? Tab->SourceTab
-                                                  : nullptr;
+    if (Tab->GraphRoleValue == 1) return Tab->OwnGraphWidget();
+    auto* source = Tab->GraphRoleValue == 2 ? qobject_cast<TabTable*>(Tab) : nullptr;
     return source ? source->GraphWidget : nullptr;
 }
 

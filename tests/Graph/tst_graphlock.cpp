@@ -5,6 +5,7 @@
 #include "PaneDocks.h"
 #include "TabGraphFactory.h"
 #include "TabGraphFixture.h"
+#include "TearOffTabDock.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 
@@ -127,4 +128,20 @@ TEST(GraphLock, OnTheGraphTabTheCommandsThatChangeRowsOrTimesDoNothing)
     EXPECT_EQ(relative, table.Prefs.NormalizeTime);
     EXPECT_EQ(3, table.NumSelected);
     EXPECT_EQ(1, table.OpenGraphs());
+}
+
+TEST(GraphLock, ASecondGraphMakesTheOpenOneCurrent)
+{
+    PlacedGraph p;
+    ASSERT_FALSE(p.Graph.isNull());
+    ASSERT_NE(nullptr, p.Graph->TabWidget.data());
+    TearOffTabWidget* tabs = p.Graph->TabWidget;
+    ASSERT_EQ(tabs, p.Tab->TabWidget.data()) << "the graph is docked beside its table tab";
+    tabs->setCurrentWidget(p.Tab);
+    ASSERT_EQ(p.Tab, tabs->currentWidget());
+    p.Tab->CreateGraph();
+    flushEvents();
+    EXPECT_EQ(p.Graph.data(), tabs->currentWidget());
+    EXPECT_EQ(p.Graph.data(), p.Tab->GraphTab);
+    EXPECT_EQ(1, p.Tab->Table->OpenGraphs());
 }

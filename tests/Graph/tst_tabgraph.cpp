@@ -1,6 +1,8 @@
 // The graph tab: its construction, toolbars, the tie to its table tab and
 // the factory the program registers.
+#include "GraphLink.h"
 #include "GraphSlider.h"
+#include "PaneDocks.h"
 #include "PrefData.h"
 #include "QSimpleGraph.h"
 #include "TabGraphFactory.h"
@@ -14,6 +16,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -242,4 +245,83 @@ TEST(TabGraphTab, TimeZeroMovedOnTheTableTabMovesTheGraphAndTheSlider)
         EXPECT_EQ(0, g.Slider()->Handle().Left) << row;
     }
     EXPECT_EQ(1, f.Table().OpenGraphs()) << "time zero keeps the graph open";
+}
+
+TEST(TabGraphTab, TheGraphTabsPaneShowsItsLinesWithOrWithoutTheSource)
+{
+    TabGraphFixture f(nestedRows(10));
+    TabGraph& g = *f.Graph;
+    ASSERT_NE(nullptr, g.AuxTreePane);
+    const auto shown = [&]
+    {
+        int count = 0;
+        for (const CGraphElement* e = g.GraphView()->Points().Elements.First; e; e = e->Next)
+            count += e->IsShown() ? 1 : 0;
+        return count;
+    };
+    const auto hideAll = [&]
+    {
+        for (CGraphElement* e = const_cast<CGraphElement*>(g.GraphView()->Points().Elements.First); e;
+             e = e->Next)
+            e->SetShow(false);
+    };
+    hideAll();
+    g.AuxTreePane->ShowAllOnGraph();
+    EXPECT_EQ(3, shown());
+    hideAll();
+    TqTable* table = f.Tab->Table;
+    table->AddRef();
+    f.Tab.reset();
+    g.AuxTreePane->ShowAllOnGraph();
+    EXPECT_EQ(3, shown()) << "the graph tab's own link";
+    f.Graph.reset();
+    table->Release();
+}
+
+namespace
+{
+TabBase* lastGraph = nullptr;
+TabBase* recordingMaker(TabTable* source, QWidget* parent)
+{
+    lastGraph = MakeGraphTab(source, parent);
+    return lastGraph;
+}
+} // namespace
+
+TEST(TabGraphTab, ACancelOrTheSourceClosedDuringTheBuildingLeavesAnEmptyGraph)
+{
+    for (const bool closeSource : {false, true})
+    {
+        TabGraphFixture f(nestedRows(4000), false); // 12,000 rows: the progress box shows
+        RegisterGraphTabMaker(&recordingMaker);
+        lastGraph = nullptr;
+        TqTable* table = f.Tab->Table;
+        table->AddRef();
+        if (closeSource)
+            QTimer::singleShot(0, [&] { f.Tab.reset(); });
+        else
+            f.Shell.ProgressCancelAt = 30;
+        TabTable* tab = f.Tab.get();
+        tab->CreateGraph();
+        std::unique_ptr<TabBase> made(lastGraph);
+        auto* g = qobject_cast<TabGraph*>(made.get());
+        ASSERT_NE(nullptr, g) << closeSource;
+        ASSERT_EQ(1, f.Shell.Progresses.size()) << closeSource;
+        EXPECT_FALSE(f.Shell.Progresses[0].Open) << "the box closes";
+        EXPECT_TRUE(g->GraphView()->Points().IsEmpty()) << closeSource;
+        EXPECT_EQ(closeSource, f.Tab == nullptr);
+        EXPECT_EQ(closeSource ? nullptr : tab, g->SourceTab);
+        EXPECT_EQ(closeSource ? 0 : 1, table->OpenGraphs());
+        // an empty graph takes the commands and the mouse
+        g->JumpToHome();
+        g->JumpToEnd();
+        g->StartGraphSelect();
+        g->EndGraphSelect();
+        g->GraphZoomIn();
+        g->SetRMaxRange();
+        g->Slider()->resize(300, 15);
+        (void)g->Slider()->grab();
+        made.reset();
+        table->Release();
+    }
 }
