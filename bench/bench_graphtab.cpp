@@ -6,17 +6,16 @@
 //   each entry's record time, and under 10 ms.
 
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "BenchWidgetApp.h"
 #include "GraphHost.h"
 #include "GraphSlider.h"
 #include "PrefTable.h"
 #include "QSimpleGraph.h"
-#include "TqLoad.h"
 
 #include <QImage>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace
@@ -27,22 +26,6 @@ public:
     PrefTable Prefs;
     const PrefTable& TablePrefs() const override { return Prefs; }
 };
-
-struct TableReleaser
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
-
-TablePtr load(const std::string& path)
-{
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    table->NormalizeTimeOn(0);
-    return table;
-}
 
 // What any paint of the marks must do at least: visit every bookmark and
 // range and read its record's time.
@@ -63,18 +46,9 @@ int main(int argc, char** argv)
 
     BenchDir dir("graphtab");
     const std::string path = dir.File("graph.tq");
-    TqGenOptions options;
-    options.Records = 1000000;
-    options.Threads = 16;
-    options.MaxDepth = 8;
-    std::string error;
-    if (!TqGenerate(path.c_str(), options, &error))
-    {
-        fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    TablePtr table = load(path);
+    BenchTablePtr table = benchGenerateNative(path, 1000000);
     if (!table) return 1;
+    table->NormalizeTimeOn(0);
     QuietHost host;
     QSimpleGraph view(*table, host);
     view.resize(1600, 1000);

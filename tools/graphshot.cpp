@@ -16,6 +16,7 @@
 #include "PrefData.h"
 #include "QSimpleGraph.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "TabGraph.h"
 #include "TabGraphFactory.h"
 #include "TabTable.h"
@@ -43,22 +44,7 @@ QString outDir;
 
 void save(const QPixmap& picture, const QString& name)
 {
-    const QString path = outDir + "/" + name;
-    printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
-}
-
-QPixmap screen()
-{
-    return QApplication::primaryScreen()->grabWindow(0);
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
+    shotsSave(picture, outDir, name);
 }
 
 // The box of a question is shot while it is open, then answered.
@@ -76,7 +62,7 @@ public:
             QTimer::singleShot(300,
                                [this]
                                {
-                                   save(screen(), Shot);
+                                   save(shotsScreen(), Shot);
                                    if (QWidget* box = QApplication::activeModalWidget()) box->close();
                                });
         const QMessageBox::StandardButton chosen =
@@ -146,12 +132,12 @@ int main(int argc, char* argv[])
     window->setWindowTitle("Vantrel");
     window->setGeometry(0, 0, 1600, 1000);
     window->ShowAllWindows();
-    settle();
+    shotsSettle();
     TabTable* tab = window->CreateNewTabTableFromFile(generate(root.path()), TearOffMain::MainInnerWindow, -1,
                                                       ImportMaskOrAsk);
     if (!tab) return 1;
     window->SetNewDockPosition(tab);
-    settle();
+    shotsSettle();
     if (!tab->Table->Prefs.NormalizeTime) tab->PrefRelativeTime();
     TqTable& table = *tab->Table;
     for (int row = 300; row < table.Size; row += 700)
@@ -161,7 +147,7 @@ int main(int argc, char* argv[])
     tab->CreateGraph();
     auto* graph = qobject_cast<TabGraph*>(tab->GraphTab);
     if (!graph) return 1;
-    settle();
+    shotsSettle();
     QSimpleGraph& view = *graph->GraphView();
     const int64_t span = view.MaxXmax - view.MaxXmin;
     view.SetHereCurrentValue(view.MaxXmin + span / 3, false, true);
@@ -171,10 +157,10 @@ int main(int argc, char* argv[])
     view.SetRange(view.MaxXmin + span / 4, view.MaxXmin + span * 3 / 4, view.MaxYmin, view.MaxYmax, true,
                   false, true);
     view.SetHereCurrentValue(view.MaxXmin + span * 3 / 5, false, true);
-    settle();
+    shotsSettle();
     save(window->grab(), "graph-full.png");
     graph->DockHorizontally();
-    settle();
+    shotsSettle();
     save(window->grab(), "graph-tabs.png");
     const QPixmap slider = graph->Slider()->grab();
     save(slider.scaled(slider.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), "graph-slider.png");
@@ -182,25 +168,25 @@ int main(int argc, char* argv[])
     const QPoint onLine = pointOnLine(view);
     QMenu* menu = view.BuildContextMenu(onLine);
     menu->popup(view.mapToGlobal(onLine));
-    settle();
-    save(screen(), "graph-menu.png");
+    shotsSettle();
+    save(shotsScreen(), "graph-menu.png");
     menu->hide();
     delete menu;
 
     const QPoint overTwo = pointOverTwo(view);
     QToolTip::showText(view.mapToGlobal(overTwo), view.ToolTipText(overTwo), &view);
-    settle();
-    save(screen(), "graph-tooltip.png");
+    shotsSettle();
+    save(shotsScreen(), "graph-tooltip.png");
     QToolTip::hideText();
 
     // between two rows, far from every bookmark: the three-button question
     dialogs.Shot = "graph-question.png";
     view.AddBookmark(static_cast<int64_t>(table[2000].Time) + 1);
-    settle();
+    shotsSettle();
 
     tab->MenuCell = tab->Model->index(table.Size / 2, 0);
     tab->PrefTime0Here();
-    settle();
+    shotsSettle();
     save(window->grab(), "graph-time0.png");
 
     delete window;

@@ -325,3 +325,33 @@ TEST(TabGraphTab, ACancelOrTheSourceClosedDuringTheBuildingLeavesAnEmptyGraph)
         table->Release();
     }
 }
+
+TEST(TabGraphTab, TheColourButtonAndItsMenuRunTheirOperations)
+{
+    TabGraphFixture f(nestedRows(5));
+    TabGraph& g = *f.Graph;
+    QSimpleGraph& view = *g.GraphView();
+    QAction* change = g.ColorButton()->menu()->actions().value(0);
+    ASSERT_NE(nullptr, change);
+    const qint64 icon = g.Action(124)->icon().cacheKey();
+    f.Shell.ColorAnswers << QColor(0x10, 0x20, 0x30);
+    change->trigger();
+    EXPECT_EQ(0x102030u, g.Prefs.ColorGraphBg);
+    EXPECT_NE(icon, g.Action(124)->icon().cacheKey()) << "the button's icon shows the new colour";
+    EXPECT_EQ(QColor(PrefGlobal::GraphBackBrush), view.BackColor()) << "the button is not pressed";
+    // action 124 (the button) puts the tab's colour in place and takes it away
+    g.Action(124)->trigger();
+    EXPECT_TRUE(g.ColorButton()->isChecked());
+    EXPECT_EQ(QColor(0x10, 0x20, 0x30), view.BackColor());
+    g.Action(124)->trigger();
+    EXPECT_EQ(QColor(PrefGlobal::GraphBackBrush), view.BackColor());
+    // a cancelled dialog changes nothing
+    f.Shell.ColorAnswers << QColor();
+    change->trigger();
+    EXPECT_EQ(0x102030u, g.Prefs.ColorGraphBg);
+    // grid: action 125 follows its check
+    g.Action(125)->trigger();
+    EXPECT_FALSE(view.GridShown());
+    g.Action(125)->trigger();
+    EXPECT_TRUE(view.GridShown());
+}
