@@ -75,6 +75,16 @@ int main(int argc, char** argv)
         printf("%-44s %8.3f ms  = %5.2f x walk (goal 5 x, < 10 ms)  %s\n", what, seconds * 1e3,
                seconds / walk, ok ? "ok" : "OVER");
     };
+    // the first paint reads every row's time once (again only after the
+    // rows or the time origin moved)
+    const double rowTimes = benchBest(3,
+                                      [&]
+                                      {
+                                          ++table->Reshapes;
+                                          slider.render(&image);
+                                      });
+    printf("%-44s %8.3f ms  = %5.2f x walk (once per graph and time origin)\n",
+           "slider's first paint, every row's time read", rowTimes * 1e3, rowTimes / walk);
     // after a change of the marks: the columns are gathered again
     const double first = benchBest(9,
                                    [&]

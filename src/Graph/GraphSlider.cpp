@@ -15,10 +15,8 @@ namespace
 {
 constexpr int SliderTimeScaleMax = INT_MAX;
 
-int64_t timeOfRow(const TqTable& table, int row)
-{
-    return static_cast<int64_t>(table[row].Time);
-}
+// Fewer marks than this share of the rows read their records directly.
+constexpr int RowTimesShare = 16;
 } // namespace
 
 GraphSlider::GraphSlider(int64_t minimum, int64_t maximum, QSimpleGraph* graph, QWidget* parent)
@@ -111,6 +109,28 @@ void GraphSlider::PaintHandle(QPainter& p) const
     p.fillRect(handle, Graph->LabelColor());
 }
 
+void GraphSlider::TakeRowTimes(const TqTable& table)
+{
+    const ColumnsKey key = KeyOf(table, 0);
+    const int64_t marks = int64_t{table.Bkmarks.Length()} + 2 * int64_t{table.Ranges.Count};
+    if (marks < table.Size / RowTimesShare)
+    {
+        RowTimes.clear();
+        RowTimesFor = ColumnsKey();
+        return;
+    }
+    if (key == RowTimesFor) return;
+    RowTimesFor = key;
+    RowTimes.resize(static_cast<size_t>(table.Size));
+    for (int row = 0; row < table.Size; ++row)
+        RowTimes[static_cast<size_t>(row)] = static_cast<int64_t>(table[row].Time);
+}
+
+int64_t GraphSlider::TimeOfRow(const TqTable& table, int row)
+{
+    return RowTimes.empty() ? static_cast<int64_t>(table[row].Time) : RowTimes[static_cast<size_t>(row)];
+}
+
 GraphSlider::ColumnsKey GraphSlider::KeyOf(const TqTable& table, uint64_t changes) const
 {
     return ColumnsKey{changes, table.Reshapes, table.Size, MaxXmin, MaxXmax, TrackRect.Width()};
@@ -121,13 +141,14 @@ void GraphSlider::FillBookmarkColumns(const TqTable& table)
     const ColumnsKey key = KeyOf(table, table.BookmarkChanges);
     if (key == BookmarksFor) return;
     BookmarksFor = key;
+    TakeRowTimes(table);
     const SliderScale scale = Scale();
     const int columns = TrackRect.Width();
     BookmarkColumns.assign(static_cast<size_t>(columns), 0);
     for (const TqTableBkmark* bk = table.Bkmarks.First; bk; bk = bk->Next)
     {
         if (bk->Index < 0 || bk->Index >= table.Size) continue;
-        const int x = SliderPixel(scale.X(timeOfRow(table, bk->Index)));
+        const int x = SliderPixel(scale.X(TimeOfRow(table, bk->Index)));
         if (x >= 0 && x < columns) BookmarkColumns[static_cast<size_t>(x)] = 1;
     }
 }
@@ -164,6 +185,7 @@ void GraphSlider::FillRangeColumns(const TqTable& table)
     const ColumnsKey key = KeyOf(table, table.SelectionChanges);
     if (key == RangesFor) return;
     RangesFor = key;
+    TakeRowTimes(table);
     const SliderScale scale = Scale();
     const int columns = TrackRect.Width();
     RangeColumns.assign(static_cast<size_t>(columns), 0);
@@ -171,8 +193,8 @@ void GraphSlider::FillRangeColumns(const TqTable& table)
     for (const TqTableRange* r = table.Ranges.First; r; r = r->Next)
     {
         if (r->First < 0 || r->Count < 1 || r->Last() >= table.Size) continue;
-        const int x1 = SliderPixel(scale.X(timeOfRow(table, r->First)));
-        const int x2 = SliderPixel(scale.X(timeOfRow(table, r->Last())));
+        const int x1 = SliderPixel(scale.X(TimeOfRow(table, r->First)));
+        const int x2 = SliderPixel(scale.X(TimeOfRow(table, r->Last())));
         const int from = std::max(0, std::min(x1, x2));
         const int to = std::min(columns, std::max(x1, x2) + (std::abs(x2 - x1) < 2 ? 2 : 0));
         for (int x = from; x < to; ++x)

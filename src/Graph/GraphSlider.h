@@ -74,6 +74,13 @@ private:
     ColumnsKey BookmarksFor;
     ColumnsKey RangesFor;
     ColumnsKey KeyOf(const TqTable& table, uint64_t changes) const;
+    // The time of every row in view, read once while the rows and the time
+    // origin stay (a graph keeps them still): many marks then cost an array
+    // read each instead of a record's cache miss.
+    std::vector<int64_t> RowTimes;
+    ColumnsKey RowTimesFor;
+    int64_t TimeOfRow(const TqTable& table, int row);
+    void TakeRowTimes(const TqTable& table);
     void FillBookmarkColumns(const TqTable& table);
     void FillRangeColumns(const TqTable& table);
 

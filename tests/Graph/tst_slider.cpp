@@ -201,10 +201,17 @@ TEST(SliderWidget, MarksAreDrawnAtTheirColumnsAndFollowChangesOfTheTable)
     picture = slider.grab().toImage();
     EXPECT_EQ(magenta, picture.pixel(L + 200, 7));
     EXPECT_EQ(track, picture.pixel(L + 750, 12));
-    // and so is a move of time zero, as the table tab makes it
+    // enough marks to read the rows' times once, and a move of time zero as
+    // the table tab makes it
+    for (int row = 1; row < 10; ++row)
+        table.BookmarkSet(row, true);
+    picture = slider.grab().toImage();
+    EXPECT_EQ(magenta, picture.pixel(L + 90, 7));
     table.NormalizeTimeOn(50);
     view.RecalculateTime(50000);
     picture = slider.grab().toImage();
     EXPECT_EQ(magenta, picture.pixel(L + 200, 7)) << "the marks keep their place on the track";
+    EXPECT_EQ(magenta, picture.pixel(L + 90, 7));
+    EXPECT_NE(magenta, picture.pixel(L + 120, 7));
     EXPECT_EQ(-50000, slider.MaxXmin);
 }
