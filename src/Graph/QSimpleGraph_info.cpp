@@ -84,11 +84,14 @@ bool QSimpleGraph::LinePassesColumn(const CGraphElement& e, int x) const
         if (c >= e.Count || c < lo || c > hi) return false;
         return near(c) || crosses(c);
     }
+    // Times that go back: the paint joins a point in the window to the one
+    // before it only when that one is in the window too, or when it is the
+    // first point there; the last one is joined to the point after it.
     int last = -1;
     for (int q = 0; q < e.Count; ++q)
     {
         if (e.X[q] < Xmin || e.X[q] > Xmax) continue;
-        if (near(q) || crosses(q)) return true;
+        if (near(q) || ((last < 0 || last == q - 1) && crosses(q))) return true;
         last = q;
     }
     return last >= 0 && last + 1 < e.Count && (near(last + 1) || crosses(last + 1));
