@@ -126,13 +126,8 @@ int main(int argc, char* argv[])
 {
     shotsStartTracing();
     QApplication app(argc, argv);
-    QApplication::setStyle(new MyProxyStyle);
-    QCoreApplication::setOrganizationName("Tessory");
-    QCoreApplication::setApplicationName("Vantrel");
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir root;
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
+    outDir = shotsProgramSetup(argc, argv, root);
     docs = root.path() + "/docs";
     QDir().mkpath(docs);
     YesDialogs yes;
