@@ -355,3 +355,32 @@ TEST(TabGraphTab, TheColourButtonAndItsMenuRunTheirOperations)
     g.Action(125)->trigger();
     EXPECT_TRUE(view.GridShown());
 }
+
+TEST(TabGraphTab, AGraphOfAFilteredTableWithMarksOnHiddenRows)
+{
+    TabGraphFixture f(nestedRows(30), false);
+    TqTable& table = f.Table();
+    for (int row = 0; row < table.Size; row += 3)
+        table.BookmarkSet(row, true);
+    std::vector<int32_t> rows;
+    for (int32_t j = 0; j < table.Size; j += 2)
+        rows.push_back(j);
+    ASSERT_GT(table.FilterOnRows(rows), 0);
+    ASSERT_TRUE(table.FilterOn);
+    ASSERT_GT(table.BkmarksHiden.Length(), 0);
+    table.SelRangeSet(10, 20, true, 0x00FF00u);
+    TabGraph* g = f.Open();
+    ASSERT_NE(nullptr, g);
+    const GraphModel& points = g->GraphView()->Points();
+    ASSERT_GT(points.SortedCount, 0);
+    for (int i = 0; i < points.SortedCount; ++i)
+        ASSERT_LT(points.Sorted[i].row, table.Size) << "only rows in view";
+    g->Slider()->resize(500, 15);
+    const QImage picture = g->Slider()->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    g->JumpToHome();
+    g->StartGraphSelect();
+    g->JumpToEnd();
+    g->EndGraphSelect();
+    EXPECT_EQ(table.Size, table.NumSelected) << "mark-in to mark-out over every row in view";
+}
