@@ -1,15 +1,13 @@
 #pragma once
 // What the picture tools share before their windows: the trace client with
 // the shell's classes printing to the console, and the embedded images;
-// then a main window over settings in a temporary home, and documents
-// opened in it.
+// then the main window and documents opened in it as the shell opens them.
 
 #include "MainWindow.h"
 #include "MessagePanels.h"
-#include "MyProxyStyle.h"
-#include "PrefData.h"
 #include "TabTable.h"
 #include "Resources.h"
+#include "ShotsWindow.h"
 #include "TqReader.h"
 #include "TqTable.h"
 #include "conprint.h"
@@ -17,8 +15,6 @@
 #include "tq.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QTest>
 
 inline void shotsStartTracing()
 {
@@ -28,35 +24,6 @@ inline void shotsStartTracing()
     for (Halvo::TQCLASS* cls : {&tqTear, &tqGui, &tqSysLog, &TqTable::Tq, &TqReader::Tq})
         cls->Construct(Halvo::TQ::Sys.Mask);
     Resources::Register();
-}
-
-// The program's style and names, and its settings in a temporary home that
-// lives as long as the object.
-class ShotsHome
-{
-public:
-    ShotsHome()
-    {
-        QApplication::setStyle(new MyProxyStyle);
-        QCoreApplication::setOrganizationName("Tessory");
-        QCoreApplication::setApplicationName("Vantrel");
-        qputenv("HOME", QFile::encodeName(Root.path()));
-        PrefGlobal::SetProgramDirectory(Root.path());
-    }
-    QString Path() const { return Root.path(); }
-
-private:
-    QTemporaryDir Root;
-};
-
-// Lets the window paint and the queued work run.
-inline void shotsSettle()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
 }
 
 inline MainWindow* shotsOpenWindow()

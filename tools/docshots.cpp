@@ -11,8 +11,10 @@
 #include "LoadProgressDialog.h"
 #include "MainWindow.h"
 #include "MessagePanels.h"
+#include "MyProxyStyle.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "Resources.h"
 #include "TabTable.h"
 #include "TearOffTabDock.h"
@@ -29,6 +31,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -51,13 +55,7 @@ public:
 
 void save(const QPixmap& picture, const QString& name)
 {
-    const QString path = outDir + "/" + name;
-    printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
-}
-
-QPixmap screen()
-{
-    return QApplication::primaryScreen()->grabWindow(0);
+    shotsSave(picture, outDir, name);
 }
 
 QString raw(const char* name, int64_t records)
@@ -95,7 +93,7 @@ void shootProgress(MainWindow* window, const QString& big)
                          QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
                          if (!dialog || shot || dialog->value() < 30) return;
                          shot = true;
-                         save(screen(), "progress.png");
+                         save(shotsScreen(), "progress.png");
                          dialog->findChild<QAbstractButton*>()->click();
                      });
     probe.start();
@@ -108,9 +106,9 @@ int main(int argc, char* argv[])
 {
     shotsStartTracing();
     QApplication app(argc, argv);
-    ShotsHome home;
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    docs = home.Path() + "/docs";
+    QTemporaryDir root;
+    outDir = shotsProgramSetup(argc, argv, root);
+    docs = root.path() + "/docs";
     QDir().mkpath(docs);
     YesDialogs yes;
     UserDialogs::Install(&yes);
@@ -147,7 +145,7 @@ int main(int argc, char* argv[])
     delete window;
     window = shotsOpenWindow();
     shotsSettle();
-    save(screen(), "reopened.png");
+    save(shotsScreen(), "reopened.png");
     delete window;
     UserDialogs::Install(nullptr);
     Halvo::TQ::End();

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqGenerator.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -46,8 +48,7 @@ public:
 void save(QWidget* window, const QString& name)
 {
     shotsSettle();
-    const QString path = outDir + "/" + name;
-    printf("%s %s\n", window->grab().save(path) ? "wrote" : "FAILED", qPrintable(path));
+    shotsSave(window->grab(), outDir, name);
 }
 
 void pin(TabTable* tab, const char* phrase)
@@ -86,9 +87,9 @@ int main(int argc, char* argv[])
 {
     shotsStartTracing();
     QApplication app(argc, argv);
-    ShotsHome home;
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    const QString docs = home.Path() + "/docs";
+    QTemporaryDir root;
+    outDir = shotsProgramSetup(argc, argv, root);
+    const QString docs = root.path() + "/docs";
     QDir().mkpath(docs);
     SavingDialogs dialogs;
     UserDialogs::Install(&dialogs);
