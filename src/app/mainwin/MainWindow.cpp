@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Assistant.h"
+#include "LaterParts.h"
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     HelpAssistant = std::make_unique<Assistant>();
     HelpViewer::SetProgramViewer(HelpAssistant.get());
     UserDialogs::SetProgramDialogs(&ProgramDialogs::Instance());
+    LaterParts::SetScriptFormParent(this);
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -107,6 +109,7 @@ MainWindow::~MainWindow()
     delete ScriptsOwned;
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    LaterParts::SetScriptFormParent(nullptr);
     RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);

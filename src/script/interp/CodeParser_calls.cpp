@@ -198,7 +198,7 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
             result.Clear();
             result.Type = VAR_TYPE_HANDLER;
             result.Handle.LibIndex = libraryAfter;
-            result.Handle.Object = raw.Ptr;
+            result.HoldObject(raw.Ptr, raw.Counted);
         }
         else
             result = VarValue::FromLibrary(raw);

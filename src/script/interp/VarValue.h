@@ -46,6 +46,9 @@ class VarValue
 {
 public:
     uint32_t Type = VAR_TYPE_UNDEFINED;
+    // Set when Handle.Object is a ScriptCounted this value holds a reference
+    // of.
+    uint32_t Counted = 0;
     union
     {
         int64_t Int = 0;
@@ -94,6 +97,9 @@ public:
     void Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const;
     // The owning form of a library's value: texts are copied at once.
     static VarValue FromLibrary(const VarTypeValue& value);
+    // Makes this value hold object (a handler's or record's), taking a
+    // reference when the library marked it counted.
+    void HoldObject(void* object, uint32_t counted);
 
 private:
     void CopyFrom(const VarValue& other);

@@ -1,0 +1,130 @@
+#include "ScriptLibsFixture.h"
+
+#include "CodeParser.h"
+#include "PrefData.h"
+#include "ScriptLibsStartUp.h"
+#include "ScriptTqTable.h"
+#include "ScriptTracer.h"
+#include "TqGenerator.h"
+#include "TqLoad.h"
+#include "TqReader.h"
+#include "temp_dir.h"
+
+#include <cstdio>
+
+std::vector<TqTable*> scriptTables;
+
+namespace
+{
+
+std::vector<std::string>* printed = nullptr;
+
+class TestLibrary : public ScriptLibRun
+{
+public:
+    int Run(VarTypeValue& result, int row, int& library, int line, VarArgs* arguments) override
+    {
+        if (row == 0)
+        {
+            const int64_t i = ScriptTracer::ArgInt(0, arguments, line);
+            TqTable* table =
+                i >= 0 && i < static_cast<int64_t>(scriptTables.size()) ? scriptTables[i] : nullptr;
+            ScriptTqTable::MakeHandler(result, library, table);
+            return 1;
+        }
+        if (printed) printed->push_back(ScriptTracer::GetVarValString(*arguments->Items[0].Ptr, line));
+        return 1;
+    }
+};
+
+TestLibrary testLibrary;
+LibsFuncsData testRows[2];
+
+} // namespace
+
+TablePtr makeTable(int n)
+{
+    TablePtr table(new TqTable(nullptr, "doc", prefTqTable));
+    table->Prefs.Editable = true;
+    for (int i = 1; i <= n; ++i)
+    {
+        TqdRecord* r = table->NewRecord();
+        char text[32];
+        snprintf(text, sizeof text, "row %d", i);
+        r->InsertOptField(TQFLD_TEXT, text);
+        r->Tid = static_cast<uint64_t>(100 + i % 3);
+        r->ProcessLine4Client(false);
+        r->Time = static_cast<uint64_t>(10 * i);
+    }
+    table->ClearChanged();
+    return table;
+}
+
+TablePtr generatedTable(const std::string& scenario, int records)
+{
+    vtltest::TempDir dir;
+    const std::string path = dir.File("sample.tq");
+    TqGenOptions options;
+    options.Scenario = scenario;
+    options.Records = records;
+    std::string error;
+    if (!TqGenerate(path.c_str(), options, &error)) return nullptr;
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (!reader || reader->Open() != 0) return nullptr;
+    TablePtr table(new TqTable(path.c_str(), "sample", prefTqTable));
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    return table;
+}
+
+std::string ScriptLibsRun::Text() const
+{
+    std::string joined;
+    for (const std::string& line : Lines)
+        joined += line + "|";
+    return joined + End;
+}
+
+void installTestLibraries()
+{
+    ScriptLibrariesStartUp();
+    ScriptBase* libs = CodeParserBase::ActiveLibs;
+    for (int i = 0; i < libs->Count; ++i)
+        if (libs->Libs[i].Library == &testLibrary) return;
+    testRows[0].Name = "test.table";
+    testRows[0].ResultType = VAR_TYPE_HANDLER;
+    testRows[0].MinArgs = 1;
+    testRows[0].ArgTypes[0] = VAR_TYPE_INTEGER;
+    testRows[1].Name = "test.print";
+    testRows[1].ResultType = VAR_TYPE_INTEGER;
+    testRows[1].MinArgs = 1;
+    testRows[1].ArgTypes[0] = VAR_TYPE_ANY;
+    libs->RegisterLibrary(&testLibrary, testRows, 2);
+}
+
+ScriptLibsRun runScript(const std::string& text)
+{
+    installTestLibraries();
+    ScriptLibsRun result;
+    std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
+    if (!parser)
+    {
+        result.End = "# refused";
+        return result;
+    }
+    printed = &result.Lines;
+    try
+    {
+        parser->Run();
+        result.End = "# completed";
+    }
+    catch (const CodeParser::ExitCode& code)
+    {
+        result.End = code.Code == 0 ? "# exit" : "# stopped";
+    }
+    catch (const char* error)
+    {
+        result.End = std::string("# error: ") + (error ? error : "");
+    }
+    printed = nullptr;
+    return result;
+}
