@@ -212,3 +212,23 @@ TEST_F(DataLevel, UnicodeTableNamesAndTextsAreCopied)
 }
 
 } // namespace
+
+namespace
+{
+
+// A record store that finds its selection data inconsistent throws; the run
+// ends with the store's text and the program goes on.
+TEST(DataLevelStore, StoreExceptionsEndTheRunWithTheirText)
+{
+    TablePtr table = makeTable(6);
+    scriptTables = {table.get()};
+    table->SelRangeSet(1, 2, true, 1);
+    table->Ranges.First->Count = 1; // row 2 (index 2) now points at a range that does not hold it
+    EXPECT_EQ(runScript("var h = test.table(0); tqtable.select(h, 3, 3, 2);").Text(),
+              "# error: TqTable 'doc', Record #2: inconsistency in selection data");
+    table->Ranges.First->Count = 2;
+    EXPECT_EQ(runScript("var h = test.table(0); test.print(tqtable.selected_count(h));").Text(), "2|# completed");
+    scriptTables.clear();
+}
+
+} // namespace
