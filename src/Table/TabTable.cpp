@@ -227,7 +227,6 @@ void TabTable::JumpToEnd()
     if (RowsInView() > 0) SetCurrentPosition(RowsInView() - 1);
 }
 
-
 void TabTable::SetTabDockFocus()
 {
     if (View) View->setFocus(Qt::OtherFocusReason);
@@ -312,11 +311,5 @@ void TabTable::PrefColorize()
 // nothing: the table is never asked for it.
 void TabTable::CurrentRowInfoToLog(int row)
 {
-    if (row < 0 || row >= RowsInView()) return;
-    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
-    const TqdRecord& record = (*Table)[row];
-    for (int field = 0; field < FIELD_Nums; ++field)
-        ShellServices::PrintToSystemLogNoTimestamp(
-            QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
-            ShellServices::FromEngine(record.DisplayString(field)));
+    RowInfoToLog(row);
 }

@@ -46,10 +46,10 @@ void TabTable::CreateGraph()
     }
     TabBase* graph = maker(this, TearOffMain::MainInnerWindow);
     if (!graph) return;
-    graph->GraphRoleValue = GraphTabRole;
+    graph->SetGraphRole(GraphTabRole);
     graph->SourceTab = this;
     GraphTab = graph;
-    GraphRoleValue = TableWithGraphRole;
+    SetGraphRole(TableWithGraphRole);
     if (TearOffMain::Me) TearOffMain::Me->TabifyTearOffDock(this, graph);
 }
 
@@ -87,7 +87,30 @@ void TabTable::ReleaseGraphTab()
     if (GraphWidget) GraphWidget->TableTabClosed();
     GraphTab = nullptr;
     GraphWidget = nullptr;
-    if (GraphRoleValue == TableWithGraphRole) GraphRoleValue = TableRole;
+    if (GraphRoleValue == TableWithGraphRole) SetGraphRole(TableRole);
+}
+
+void TabBase::SetGraphRole(int role)
+{
+    GraphRoleValue = role;
+    const bool counts = role == TableWithGraphRole && Table;
+    if (counts == CountsOpenGraph) return;
+    CountsOpenGraph = counts;
+    if (counts)
+        Table->GraphOpened();
+    else if (Table)
+        Table->GraphClosed();
+}
+
+void TabBase::RowInfoToLog(int row)
+{
+    if (row < 0 || row >= ViewRows()) return;
+    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
+    const TqdRecord& record = (*Table)[row];
+    for (int field = 0; field < FIELD_Nums; ++field)
+        ShellServices::PrintToSystemLogNoTimestamp(
+            QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
+            ShellServices::FromEngine(record.DisplayString(field)));
 }
 
 void TabBase::ForgetSourceTab()
@@ -97,7 +120,7 @@ void TabBase::ForgetSourceTab()
     {
         SourceTab->GraphTab = nullptr;
         SourceTab->GraphWidget = nullptr;
-        SourceTab->GraphRoleValue = TableRole;
+        SourceTab->SetGraphRole(TableRole);
     }
     SourceTab = nullptr;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 std::vector<TqTable*> scriptTables;
+std::function<void(int64_t)> scriptHook;
 
 namespace
 {
@@ -32,17 +33,22 @@ public:
             ScriptTqTable::MakeHandler(result, library, table);
             return 1;
         }
+        if (row == 2)
+        {
+            if (scriptHook) scriptHook(ScriptTracer::ArgInt(0, arguments, line));
+            return 1;
+        }
         if (printed) printed->push_back(ScriptTracer::GetVarValString(*arguments->Items[0].Ptr, line));
         return 1;
     }
 };
 
 TestLibrary testLibrary;
-LibsFuncsData testRows[2];
+LibsFuncsData testRows[3];
 
 } // namespace
 
-TablePtr makeTable(int n)
+TablePtr makeTable(int n, std::vector<int> levelErrors, std::vector<int> recordErrors)
 {
     TablePtr table(new TqTable(nullptr, "doc", prefTqTable));
     table->Prefs.Editable = true;
@@ -55,6 +61,10 @@ TablePtr makeTable(int n)
         r->Tid = static_cast<uint64_t>(100 + i % 3);
         r->ProcessLine4Client(false);
         r->Time = static_cast<uint64_t>(10 * i);
+        for (int e : levelErrors)
+            if (e == i) r->Level = -1;
+        for (int e : recordErrors)
+            if (e == i) r->Error = 1;
     }
     table->ClearChanged();
     return table;
@@ -98,7 +108,11 @@ void installTestLibraries()
     testRows[1].ResultType = VAR_TYPE_INTEGER;
     testRows[1].MinArgs = 1;
     testRows[1].ArgTypes[0] = VAR_TYPE_ANY;
-    libs->RegisterLibrary(&testLibrary, testRows, 2);
+    testRows[2].Name = "test.hook";
+    testRows[2].ResultType = VAR_TYPE_INTEGER;
+    testRows[2].MinArgs = 1;
+    testRows[2].ArgTypes[0] = VAR_TYPE_INTEGER;
+    libs->RegisterLibrary(&testLibrary, testRows, 3);
 }
 
 ScriptLibsRun runScript(const std::string& text)

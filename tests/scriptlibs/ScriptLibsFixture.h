@@ -5,6 +5,7 @@
 
 #include "TqTable.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ struct TableReleaser
 using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
 
 // A table of n rows: TEXT "row <i>" (i from 1), TID 100 + i % 3, TIME
-// 10 * i; editable.
-TablePtr makeTable(int n);
+// 10 * i; editable. Rows (from 1) in levelErrors get the level -1, rows in
+// recordErrors the error code 1.
+TablePtr makeTable(int n, std::vector<int> levelErrors = {}, std::vector<int> recordErrors = {});
 // A table of a generated file (tqgen) of the given scenario.
 TablePtr generatedTable(const std::string& scenario, int records);
 
@@ -35,6 +37,9 @@ struct ScriptLibsRun
 
 // The tables test.table(i) hands out; a run holds its own references.
 extern std::vector<TqTable*> scriptTables;
+
+// What "test.hook(n)" runs in the middle of a script.
+extern std::function<void(int64_t)> scriptHook;
 
 // Registers the program's libraries, then the test library, once.
 void installTestLibraries();

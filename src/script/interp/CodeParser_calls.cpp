@@ -175,13 +175,18 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
 {
     VarArgs lent;
     VarTypeValue before[LIBFUNC_MAX_ARGS];
+    // An argument that names a variable is lent as a reference (its slot
+    // aims outside itself), so that a library can tell it from a computed
+    // value; what the library writes there goes back to the variable.
+    VarTypeValue referred[LIBFUNC_MAX_ARGS];
     std::vector<VarArray*> arrays;
     try
     {
         for (int i = 0; i < count; ++i)
         {
             arguments[i].Value.Lend(lent.Items[i].Value, arrays);
-            lent.Items[i].Ptr = &lent.Items[i].Value;
+            referred[i] = lent.Items[i].Value;
+            lent.Items[i].Ptr = arguments[i].Var ? &referred[i] : &lent.Items[i].Value;
             before[i] = lent.Items[i].Value;
         }
         lent.Count = count;
@@ -204,8 +209,8 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
             result = VarValue::FromLibrary(raw);
         // A library may write through an argument that names a variable.
         for (int i = 0; i < count; ++i)
-            if (arguments[i].Var && !sameLent(before[i], lent.Items[i].Value))
-                SetElement(arguments[i].Var, VarValue::FromLibrary(lent.Items[i].Value), arguments[i].Index,
+            if (arguments[i].Var && !sameLent(before[i], *lent.Items[i].Ptr))
+                SetElement(arguments[i].Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i].Index,
                            arguments[i].Sym);
     }
     catch (...)

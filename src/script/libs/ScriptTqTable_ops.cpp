@@ -91,6 +91,5 @@ int ScriptTqTable::SearchModeOf(const VarArgs* arguments, int index)
 
 bool ScriptTqTable::GraphOpen(const TqTable* table)
 {
-    (void)table; // the count of open graphs comes with the graph tab
-    return false;
+    return table->OpenGraphs() > 0;
 }

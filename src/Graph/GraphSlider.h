@@ -1,0 +1,68 @@
+#pragma once
+// The overview slider under the graph view: the whole time range as a track,
+// the visible window as a handle that the mouse drags, and the cursor,
+// bookmarks, selection marks and selection ranges as small marks on it.
+
+#include "GraphRange.h"
+#include "GraphSliderGeometry.h"
+
+#include <QAbstractSlider>
+
+#include <cstdint>
+#include <vector>
+
+class QSimpleGraph;
+class TqTable;
+
+class GraphSlider : public QAbstractSlider, public CGraphRange
+{
+    Q_OBJECT
+
+public:
+    // minimum and maximum: the graph's full time range, kept in 64 bits.
+    GraphSlider(int64_t minimum, int64_t maximum, QSimpleGraph* graph, QWidget* parent = nullptr);
+
+    // The view's full range, which the marks are measured from.
+    void SetFullRange(int64_t minimum, int64_t maximum);
+    // The time origin moved by time0: the range moves with the points.
+    void ShiftTime(int64_t time0);
+    // The graph view is going: the slider draws its track alone.
+    void ForgetGraph() { Graph = nullptr; }
+
+    const SliderTrack& Track() const { return TrackRect; }
+    SliderScale Scale() const;
+    const SliderHandle& Handle() const { return HandleNow; }
+    bool Pressed() const { return IsPressed; }
+    // Track x of time t (from the full range's start).
+    double CalcSliderValue(double t) const;
+
+    // The handle, cursor and marks as the next paint takes them from the view.
+    void TakeFromGraph();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSimpleGraph* Graph;
+    SliderTrack TrackRect;
+    SliderHandle HandleNow;
+    int CursorX = 0;
+    int LastX = 0;
+    bool IsPressed = false;
+    // one entry per track column, reused between paints
+    std::vector<uint8_t> BookmarkColumns;
+    std::vector<uint32_t> RangeColumns;
+
+    void calcBufferRects();
+    void ScrollGraph(int pixels);
+    int TrackX(const QMouseEvent* event) const;
+    void PaintHandle(QPainter& p) const;
+    void PaintBookmarks(QPainter& p, const TqTable& table);
+    void PaintMarks(QPainter& p) const;
+    void PaintRanges(QPainter& p, const TqTable& table);
+    void PaintCursor(QPainter& p) const;
+};
