@@ -85,15 +85,20 @@ void clearFilter(TabTable& tab)
 {
     tab.Table->ClearFilter();
     tab.AfterFilter();
+    // its repaint is no part of the next figure
+    QCoreApplication::processEvents();
 }
 
-// The tab's own command, as the filter button runs it.
+// The tab's own command, as the filter button runs it, on the expression
+// set.
 double tabFilter(TabTable& tab)
 {
     QAction* filter = tab.Action(FilterCommand);
     filter->setChecked(true);
     const Clock::time_point start = Clock::now();
     tab.FilterByCond();
+    // to the repainted view, as the script's call ends
+    QCoreApplication::processEvents();
     const double s = seconds(Clock::now() - start);
     filter->setChecked(false);
     clearFilter(tab);
@@ -130,8 +135,9 @@ int main(int argc, char** argv)
     printf("  one idle event pass:             %6.2f us\n", idle * 1e6);
     printf("  the same loop, data handler:     %8.3f s\n", data);
 
-    // a tenth of the rows or so: the file's threads are 16
-    const char* expression = "TID == 3";
+    // one thread of the file's 16: some of the rows
+    const std::string text = "TID == " + std::to_string((*table)[0].Tid);
+    const char* expression = text.c_str();
     double best = 1e9;
     double bestTab = 1e9;
     for (int round = 0; round < 3; ++round)

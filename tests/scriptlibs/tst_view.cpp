@@ -470,6 +470,7 @@ TEST_F(GraphTest, FiltersAndPastesKeepTheGraphsRows)
         {"tqtable.set_outline_filter(h);", "# error: Can't set filter while graph is open"},
         {"tqtable.paste(h);", "# error: Can't paste while graph is open"},
         {"tqtable.paste_to_row(h, 1);", "# error: Can't paste while graph is open"},
+        {"tqtable.filter(tqtable.get_cur_table_ll());", "# error: Can't set filter while graph is open"},
     };
     MakeCurrent(Tab);
     for (const Case& c : cases)
