@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
+#include "TabGraphFactory.h"
 #include "TabTable.h"
 #include "TqGenerator.h"
 
@@ -60,16 +61,18 @@ QByteArray demoScript(const QString& trace)
            "tqtable.select(h, 3, 9, 0x7FD4FF);\n"
            "tqtable.select(h, 14, 22, 0xFFB070);\n"
            "print('selected ', tqtable.selected_count(h), ' rows in two colours');\n"
-           "tqtable.set_expression(h, 'TID == 2', 4);\n"
+           "tqtable.set_current_rec(h, 30); tqtable.bookmark(h);\n"
+           "tqtable.set_expression(h, 'queue depth', 2);\n"
            "var pinned = tqtable.pin_phrase(h, 0xFFF07A);\n"
-           "print('pinned TID == 2: ', pinned);\n"
+           "print('pinned the phrase: ', pinned);\n"
            "tqtable.set_outline_conditions(h, 1, 1, 1, 0, 0, 0);\n"
            "var shown = tqtable.set_outline_filter(h);\n"
            "print('filtered by the outline: ', shown, ' rows');\n"
            "tqtable.open_graph(h);\n"
            "var count = 25; var scale = 1.5; var label = 'run'; var choice = 'second';\n"
+           "var choices = {'first', 'second', 'third'};\n"
            "gui.input(DLG_INPUT_INTEGER, 'Count', count, DLG_INPUT_DOUBLE, 'Scale', scale,\n"
-           "          DLG_INPUT_STRING, 'Label', label, {'first', 'second', 'third'}, 'Choice', choice);\n"
+           "          DLG_INPUT_STRING, 'Label', label, choices, 'Choice', choice);\n"
            "print('input: ', count, ' ', scale, ' ', label, ' ', choice);\n"
            "var keep = gui.message('Keep the outline filter?', BUTTON_YES_NO);\n"
            "print('answer: ', keep);\n"
@@ -91,8 +94,13 @@ void answerModal(const QString& name, std::function<void()> after)
                            }
                            settle();
                            save(modal->grab(), name);
-                           if (auto* box = qobject_cast<QMessageBox*>(modal))
+                           auto* box = qobject_cast<QMessageBox*>(modal);
+                           printf("%s: %s \"%s\"\n", qPrintable(name), modal->metaObject()->className(),
+                                  box ? qPrintable(box->text()) : qPrintable(modal->windowTitle()));
+                           if (box && box->button(QMessageBox::Yes))
                                box->button(QMessageBox::Yes)->click();
+                           else if (box)
+                               box->accept();
                            else
                                for (QPushButton* button : modal->findChildren<QPushButton*>())
                                    if (button->text() == QStringLiteral("Ok")) button->click();
@@ -129,6 +137,7 @@ int main(int argc, char* argv[])
                       "\nCounter=0\nDateTime=2026-12-12T20:00:00\nExecTime=0\nStatus=0\n");
     iniFile.close();
 
+    RegisterGraphTab();
     LaterParts::RegisterScriptLibraries();
     MainWindow::Init();
     auto* window = new MainWindow(qApp);

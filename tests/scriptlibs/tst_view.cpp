@@ -518,3 +518,11 @@ TEST_F(ViewTest, AHandlerOfAClosedTabEndsTheRun)
                             "print(tqtable.size(l)); print(tqtable.size(h));")));
     EXPECT_TRUE(tab.isNull());
 }
+
+TEST_F(ViewTest, OutlineFilterKeepsEveryRangeInTwoColours)
+{
+    EXPECT_EQ("Table 'doc': Filtered 10 rows|10|10|# completed",
+              Run(onCurrent("tqtable.select(h, 2, 5, 0x7FD4FF); tqtable.select(h, 11, 16, 0xFFB070);\n"
+                            "tqtable.set_outline_conditions(h, 1, 0, 0, 0, 0, 0);\n"
+                            "print(tqtable.set_outline_filter(h)); print(tqtable.selected_count(h));")));
+}

@@ -145,6 +145,11 @@ TearOffSecondary* MainWindow::CreateSecondaryWindow()
 void MainWindow::CloseMain()
 {
     if (ScriptsOwned) ScriptsOwned->StopForQuit();
+    SaveDockLayout();
+}
+
+void MainWindow::SaveDockLayout()
+{
     PrefGlobal::SaveDocks(CollectDockSavings(*this, MessagePanels::DockSystem, MessagePanels::DockDebug));
 }
 

@@ -79,6 +79,8 @@ public:
     // The docking base's hooks.
     TearOffSecondary* CreateSecondaryWindow() override;
     void CloseMain() override;
+    // Records the window layout in the settings (the saved docks).
+    void SaveDockLayout();
     void AfterCloseAll() override;
     void ChangeActive() override;
 

@@ -158,7 +158,8 @@ void MainWindow::SetNewDockPosition(TearOffTabDock* dock)
         TabifyTearOffDock(beside, dock);
     else
         AddTearOffDock(Qt::TopDockWidgetArea, dock, 0);
-    CloseMain();
+    // the layout only: a script that opens a document keeps running
+    SaveDockLayout();
 }
 
 void MainWindow::NewBlankDocument()
