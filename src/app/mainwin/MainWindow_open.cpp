@@ -19,8 +19,6 @@
 
 #include <memory>
 
-bool MainWindow::DoNotAddFileToRecent = false;
-
 void MainWindow::LoadFile(bool import)
 {
     const QString path = AskOpenImportFile(false);
@@ -95,6 +93,12 @@ TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow
     tab->SourceKind = loader->Type();
     tab->PostConstruct();
     return tab;
+}
+
+TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
+                                                int need)
+{
+    return CreateNewTabTableFromFile(path, parent, maxRows, static_cast<ImportNeed>(need));
 }
 
 bool MainWindow::SetCurrentFile(const QString& fileName)
