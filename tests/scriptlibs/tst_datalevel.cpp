@@ -227,7 +227,38 @@ TEST(DataLevelStore, StoreExceptionsEndTheRunWithTheirText)
     EXPECT_EQ(runScript("var h = test.table(0); tqtable.select(h, 3, 3, 2);").Text(),
               "# error: TqTable 'doc', Record #2: inconsistency in selection data");
     table->Ranges.First->Count = 2;
-    EXPECT_EQ(runScript("var h = test.table(0); test.print(tqtable.selected_count(h));").Text(), "2|# completed");
+    EXPECT_EQ(runScript("var h = test.table(0); test.print(tqtable.selected_count(h));").Text(),
+              "2|# completed");
+    scriptTables.clear();
+}
+
+} // namespace
+
+namespace
+{
+
+// A graph keeps the rows it was built from: while one is open over the
+// table, neither filter may move them.
+TEST(DataLevelGraph, FiltersAreRefusedWhileAGraphIsOpen)
+{
+    TablePtr table = makeTable(6);
+    scriptTables = {table.get()};
+    table->GraphOpened();
+    EXPECT_EQ(
+        runScript("var h = test.table(0); tqtable.set_expression(h, 'row 1'); tqtable.filter(h);").Text(),
+        "# error: Can't set filter while graph is open");
+    EXPECT_FALSE(table->FilterOn);
+    table->GraphClosed();
+    EXPECT_EQ(runScript("var h = test.table(0); test.print(tqtable.filter(h));").Text(), "1|# completed");
+    table->GraphOpened();
+    EXPECT_EQ(runScript("var h = test.table(0); tqtable.clear_filter(h);").Text(),
+              "# error: Can't set filter while graph is open");
+    EXPECT_TRUE(table->FilterOn);
+    EXPECT_EQ(table->Size, 1);
+    table->GraphClosed();
+    EXPECT_EQ(
+        runScript("var h = test.table(0); tqtable.clear_filter(h); test.print(tqtable.size(h));").Text(),
+        "6|# completed");
     scriptTables.clear();
 }
 

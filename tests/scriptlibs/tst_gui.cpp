@@ -236,12 +236,15 @@ TEST(GuiInput, ManyAndLongChoicesAndLabels)
     QStringList seen;
     int width = 0;
     int items = 0;
+    bool cutLabel = false;
     shell.DialogAnswers << [&](QDialog* form)
     {
         const QList<QWidget*> fields = editors(form);
         items = static_cast<QComboBox*>(fields[0])->count();
         static_cast<QComboBox*>(fields[0])->setCurrentIndex(9999);
         width = form->findChild<QScrollArea*>()->minimumWidth();
+        const QLabel* label = form->findChild<QLabel*>();
+        cutLabel = label->text().size() < 100 && label->toolTip().size() == 10240;
         press(form, "Ok");
         return form->result();
     };
@@ -250,6 +253,9 @@ TEST(GuiInput, ManyAndLongChoicesAndLabels)
                   "var c = 'x'; var s = ''; gui.input(a, t, c, DLG_INPUT_STRING, t, s); test.print(c);"),
               "9999|# completed");
     EXPECT_EQ(items, 10000);
+    // A label of 10,240 characters is cut to the widest column, its text kept
+    // in the tool tip.
+    EXPECT_TRUE(cutLabel);
     EXPECT_LE(width, 640 + 50 + 640);
 }
 
@@ -276,6 +282,8 @@ TEST(GuiInput, TheFormsLayout)
     const int labelWidth = QFontMetrics(QLabel().font()).horizontalAdvance("A much longer label");
     for (QLabel* l : labels)
         EXPECT_EQ(l->width(), labelWidth);
+    // The widest label fits its column exactly and is shown whole.
+    EXPECT_EQ(labels[0]->text(), "A much longer label");
     EXPECT_EQ(fields[0].edit->text(), "42");
     EXPECT_EQ(fields[1].edit->text(), "1e+300");
     EXPECT_EQ(fields[2].combo->currentText(), "one"); // index 5 lies outside the choices

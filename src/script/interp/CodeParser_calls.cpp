@@ -105,6 +105,7 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
     {
         if (!first->Handle.Object) ScriptTracer::ThrowWarning("Main handler error ", " line ", Line);
         library = first->Handle.LibIndex;
+        if (call->HandlerLib == library) return call->HandlerRow;
     }
     else if (call->LibRow != -2)
     {
@@ -120,6 +121,11 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
         // Without a handler the choice depends on the name only.
         call->LibRow = row;
         call->LibIndex = library;
+    }
+    else
+    {
+        call->HandlerLib = restricted;
+        call->HandlerRow = row;
     }
     return row;
 }
@@ -183,11 +189,15 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
     try
     {
         for (int i = 0; i < count; ++i)
-        {
             arguments[i].Value.Lend(lent.Items[i].Value, arrays);
-            referred[i] = lent.Items[i].Value;
-            lent.Items[i].Ptr = arguments[i].Var ? &referred[i] : &lent.Items[i].Value;
+        // Copied in a pass of their own: read right after Lend wrote them,
+        // the values stall on their own stores.
+        for (int i = 0; i < count; ++i)
+        {
             before[i] = lent.Items[i].Value;
+            if (!arguments[i].Var) continue;
+            referred[i] = lent.Items[i].Value;
+            lent.Items[i].Ptr = &referred[i];
         }
         lent.Count = count;
         ScriptTracer::CheckArguments(row, library, Line, &lent);

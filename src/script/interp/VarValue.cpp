@@ -72,20 +72,6 @@ void VarValue::CopyFrom(const VarValue& other)
     if (Counted) static_cast<ScriptCounted*>(Handle.Object)->AddRef();
 }
 
-void VarValue::MoveFrom(VarValue& other)
-{
-    Type = other.Type;
-    Int = other.Int;
-    Text = other.Text;
-    Arr = other.Arr;
-    Handle = other.Handle;
-    Counted = other.Counted;
-    other.Type = VAR_TYPE_UNDEFINED;
-    other.Text = nullptr;
-    other.Arr = nullptr;
-    other.Counted = 0;
-}
-
 void VarValue::Release()
 {
     CountedText::Release(Text);

@@ -65,7 +65,12 @@ public:
     VarValue(VarValue&& other) noexcept { MoveFrom(other); }
     VarValue& operator=(const VarValue& other);
     VarValue& operator=(VarValue&& other) noexcept;
-    ~VarValue() { Release(); }
+    // Most values hold nothing to release: a library call alone destroys
+    // twenty argument slots.
+    ~VarValue()
+    {
+        if (Text || Arr || Counted) Release();
+    }
 
     static VarValue Integer(int64_t v);
     static VarValue Double(double v);
@@ -103,7 +108,20 @@ public:
 
 private:
     void CopyFrom(const VarValue& other);
-    void MoveFrom(VarValue& other);
+    // Inline: every argument of every library call is moved several times.
+    void MoveFrom(VarValue& other)
+    {
+        Type = other.Type;
+        Int = other.Int;
+        Text = other.Text;
+        Arr = other.Arr;
+        Handle = other.Handle;
+        Counted = other.Counted;
+        other.Type = VAR_TYPE_UNDEFINED;
+        other.Text = nullptr;
+        other.Arr = nullptr;
+        other.Counted = 0;
+    }
     void Release();
 };
 

@@ -19,7 +19,7 @@ class TqdRecord;
 
 // The object of a data-level handler: a counted reference to its table (none
 // for the handler of "tqtable.open_ll").
-class TqDataHandler : public ScriptCounted
+class TqDataHandler final : public ScriptCounted
 {
 public:
     explicit TqDataHandler(TqTable* table);
@@ -37,7 +37,7 @@ private:
 // the unfiltered table, the row number it was made with and the table's
 // Reshapes count then. Filters move rows without reshaping, so the position
 // is kept rather than the row.
-class TqRecordValue : public ScriptCounted
+class TqRecordValue final : public ScriptCounted
 {
 public:
     // row counts from 1 and was checked against the table's Size.
@@ -51,6 +51,11 @@ public:
     TqdRecord* Record() const;
     int64_t Row() const { return RowNumber; }
     TqTable* Table() const { return Tab; }
+
+    // A loop over a table makes and drops one value per row: they come from
+    // a small list of free ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
 
 private:
     TqTable* Tab;

@@ -92,7 +92,6 @@ int selectFunc(TqTable* table, VarArgs* arguments, int line)
 
 int ScriptTqTable::DataRun(VarTypeValue& result, int row, TqTable* table, int line, VarArgs* arguments)
 {
-    TqTableSearch& search = TableSearchOf(*table);
     int64_t r = 0;
     switch (row)
     {
@@ -130,10 +129,10 @@ int ScriptTqTable::DataRun(VarTypeValue& result, int row, TqTable* table, int li
             r = setExpression(table, arguments, line);
             break;
         case 12:
-            r = moveTo(table, search.SearchForward(*table, current(table)));
+            r = moveTo(table, TableSearchOf(*table).SearchForward(*table, current(table)));
             break;
         case 13:
-            r = moveTo(table, search.SearchBackward(*table, current(table)));
+            r = moveTo(table, TableSearchOf(*table).SearchBackward(*table, current(table)));
             break;
         case 14:
             r = current(table);

@@ -7,6 +7,7 @@
 #include "str.h"
 
 #include <cinttypes>
+#include <typeinfo>
 
 TqDataHandler::TqDataHandler(TqTable* table) : Tab(table)
 {
@@ -30,6 +31,43 @@ TqRecordValue::~TqRecordValue()
     Tab->Release();
 }
 
+namespace
+{
+
+// Freed record values kept for reuse, linked through their first bytes.
+struct FreeValue
+{
+    FreeValue* Next;
+};
+FreeValue* freeValues = nullptr;
+int freeCount = 0;
+constexpr int MaxFreeValues = 256;
+
+} // namespace
+
+void* TqRecordValue::operator new(size_t size)
+{
+    if (size != sizeof(TqRecordValue) || !freeValues) return ::operator new(size);
+    FreeValue* value = freeValues;
+    freeValues = value->Next;
+    --freeCount;
+    return value;
+}
+
+void TqRecordValue::operator delete(void* memory)
+{
+    if (!memory) return;
+    if (freeCount >= MaxFreeValues)
+    {
+        ::operator delete(memory);
+        return;
+    }
+    auto* value = static_cast<FreeValue*>(memory);
+    value->Next = freeValues;
+    freeValues = value;
+    ++freeCount;
+}
+
 TqdRecord* TqRecordValue::Record() const
 {
     if (Tab->Reshapes != Reshapes || Original < 0 || Original >= Tab->RecordCount) return nullptr;
@@ -47,14 +85,17 @@ void ScriptTqTable::MakeHandler(VarTypeValue& result, int& library, TqTable* tab
 TqTable* ScriptTqTable::HandlerTable(const VarTypeValue* value)
 {
     if (!value || value->Type != VAR_TYPE_HANDLER || !value->Handle || !value->Counted) return nullptr;
-    auto* handler = dynamic_cast<TqDataHandler*>(static_cast<ScriptCounted*>(value->Handle->Object));
-    return handler ? handler->Table() : nullptr;
+    // typeid, not dynamic_cast: a loop over a table makes this check twice
+    // per row, and the classes have no subclasses.
+    auto* object = static_cast<ScriptCounted*>(value->Handle->Object);
+    return typeid(*object) == typeid(TqDataHandler) ? static_cast<TqDataHandler*>(object)->Table() : nullptr;
 }
 
 TqRecordValue* ScriptTqTable::RecordOf(const VarTypeValue* value)
 {
     if (!value || value->Type != VAR_TYPE_RECORD || !value->Counted || !value->Ptr) return nullptr;
-    return dynamic_cast<TqRecordValue*>(static_cast<ScriptCounted*>(value->Ptr));
+    auto* object = static_cast<ScriptCounted*>(value->Ptr);
+    return typeid(*object) == typeid(TqRecordValue) ? static_cast<TqRecordValue*>(object) : nullptr;
 }
 
 int ScriptTqTable::CheckRow(const TqTable* table, int64_t row, int)

@@ -147,9 +147,12 @@ QWidget* ScriptInputDialog::BuildRows()
     {
         QGroupBox* row = borderlessBox();
         auto* layout = new QHBoxLayout(row);
-        auto* label = new QLabel;
-        label->setText(label->fontMetrics().elidedText(field.label, Qt::ElideRight, labelWidth));
-        if (label->text() != field.label) label->setToolTip(field.label);
+        auto* label = new QLabel(field.label);
+        if (label->fontMetrics().horizontalAdvance(field.label) > labelWidth)
+        {
+            label->setText(label->fontMetrics().elidedText(field.label, Qt::ElideRight, labelWidth));
+            label->setToolTip(field.label);
+        }
         label->setFixedWidth(labelWidth);
         layout->addWidget(label);
         layout->addWidget(BuildEditor(field, fieldWidth));

@@ -1,0 +1,102 @@
+// Speed of the table data library: a script loop over every row of a
+// generated 1,000,000-record table reading TEXT through a data-level
+// handler, beside the same loop calling math.floor once per row, measured in
+// the same run. Goal: at most 2 x the math.floor loop, and under 5 s. The
+// loop under test makes two library calls of two arguments each and reads a
+// record from memory per row; the reference makes one call of one argument.
+
+#include "BenchTables.h"
+#include "CodeParser.h"
+#include "ScriptLibsStartUp.h"
+#include "ScriptTqTable.h"
+#include "ScriptTracer.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+TqTable* benchTable = nullptr;
+
+// "bench.table()": a data-level handler of the benchmark's table.
+class BenchLibrary : public ScriptLibRun
+{
+public:
+    int Run(VarTypeValue& result, int, int& library, int, VarArgs*) override
+    {
+        ScriptTqTable::MakeHandler(result, library, benchTable);
+        return 1;
+    }
+};
+
+BenchLibrary benchLibrary;
+LibsFuncsData benchRow[1];
+
+// The best of three runs, in seconds.
+double timeScript(const std::string& text)
+{
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
+        if (!parser)
+        {
+            fprintf(stderr, "script refused: %s\n", text.c_str());
+            exit(1);
+        }
+        const Clock::time_point start = Clock::now();
+        try
+        {
+            parser->Run();
+        }
+        catch (const char* error)
+        {
+            fprintf(stderr, "script failed: %s\n", error);
+            exit(1);
+        }
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (Halvo::TQCLASS* cls : {&TqTable::Tq, &tqScript})
+        cls->Construct(0);
+    ScriptLibrariesStartUp();
+    benchRow[0].Name = "bench.table";
+    benchRow[0].ResultType = VAR_TYPE_HANDLER;
+    CodeParserBase::ActiveLibs->RegisterLibrary(&benchLibrary, benchRow, 1);
+
+    char dir[] = "/tmp/vantrel_bench_scriptdata_XXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    const std::string path = std::string(dir) + "/rows.tq";
+    BenchTablePtr table = benchGenerateNative(path, 1000000);
+    unlink(path.c_str());
+    rmdir(dir);
+    if (!table) return 1;
+    benchTable = table.get();
+
+    const std::string head = "var h = bench.table(); var n = tqtable.size(h); var t = 0;\n"
+                             "for (var i = 1; i <= n; i++) { ";
+    const double floorLoop = timeScript(head + "t = math.floor(1.5); }");
+    const double textLoop = timeScript(head + "t = tqrow.get_value(tqtable.get_record(h, i), TEXT); }");
+    printf("%d rows\n", table->Size);
+    printf("%-52s %8.3f s   reference\n", "loop calling math.floor once per row", floorLoop);
+    printf("%-52s %8.3f s   %5.2f x   goal <= 2 x and < 5 s\n",
+           "loop reading TEXT through a data-level handler", textLoop, textLoop / floorLoop);
+    return 0;
+}
