@@ -8,9 +8,9 @@
 // - tqtable.filter through a view handler beside the tab's own filter
 //   command on the same expression; goal: at most 1.2 x.
 
+#include "BenchScripts.h"
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
-#include "CodeParser.h"
 #include "ScriptLibsStartUp.h"
 #include "ShellWindow.h"
 #include "TabTable.h"
@@ -43,27 +43,6 @@ public:
     TabTable* Tab = nullptr;
     TabTable* GetCurrentDockAsTabTable() override { return Tab; }
 };
-
-double runScript(const std::string& text)
-{
-    std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
-    if (!parser)
-    {
-        fprintf(stderr, "script refused: %s\n", text.c_str());
-        exit(1);
-    }
-    const Clock::time_point start = Clock::now();
-    try
-    {
-        parser->Run();
-    }
-    catch (const char* error)
-    {
-        fprintf(stderr, "script failed: %s\n", error);
-        exit(1);
-    }
-    return seconds(Clock::now() - start);
-}
 
 double idlePass()
 {
@@ -127,8 +106,8 @@ int main(int argc, char** argv)
     ShellWindow::Install(&shell);
 
     const double idle = idlePass();
-    const double view = runScript(textLoop("tqtable.get_cur_table"));
-    const double data = runScript(textLoop("tqtable.get_cur_table_ll"));
+    const double view = benchRunScript(textLoop("tqtable.get_cur_table"));
+    const double data = benchRunScript(textLoop("tqtable.get_cur_table_ll"));
     const double perCall = view / (2.0 * Records);
     printf("TEXT of every row, view handler:  %8.3f s, %6.2f us per call (goal <= 20 us)\n", view,
            perCall * 1e6);
@@ -146,8 +125,8 @@ int main(int argc, char** argv)
         tab->AddStringToSearchHistory(QString::fromUtf8(expression), false, mode);
         bestTab = std::min(bestTab, tabFilter(*tab));
         const double s =
-            runScript(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
-                      expression + "', 4); var t0 = 0; tqtable.filter(h);");
+            benchRunScript(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
+                           expression + "', 4); var t0 = 0; tqtable.filter(h);");
         clearFilter(*tab);
         best = std::min(best, s);
     }

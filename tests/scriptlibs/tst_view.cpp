@@ -526,3 +526,32 @@ TEST_F(ViewTest, OutlineFilterKeepsEveryRangeInTwoColours)
                             "tqtable.set_outline_conditions(h, 1, 0, 0, 0, 0, 0);\n"
                             "print(tqtable.set_outline_filter(h)); print(tqtable.selected_count(h));")));
 }
+
+TEST_F(ViewTest, NamesOutsideAscii)
+{
+    TabTable* other = Open(Generate("Grüße.tq", 4));
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ("Grüße|4|# completed",
+              Run("var h = tqtable.get_table('Grüße'); print(tqtable.name(h)); print(tqtable.size(h));"));
+}
+
+TEST_F(ViewTest, AnEmptyTableRefusesRowsAndFindsNoJump)
+{
+    auto* blank = new TabTable(nullptr, nullptr);
+    blank->PostConstruct();
+    Window.SetNewDockPosition(blank);
+    MakeCurrent(blank);
+    const Case cases[] = {
+        {"print(tqtable.size(h));", "0|# completed"},
+        // no current row: -1, shown as 0
+        {"tqtable.bookmark(h);", "# error: Row number 0 out of range 1..0"},
+        {"tqtable.get_cur_record(h);", "# error: Row number 0 out of range 1..0"},
+        {"tqtable.select(h, 1, 1);", "# error: Row number 1 out of range 1..0"},
+        {"print(tqtable.jump_next_selection(h));", "-1|# completed"},
+        {"print(tqtable.jump_prev_p_error(h));", "-1|# completed"},
+        {"tqtable.filter(h);", "# error: Search expression in not ready"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
+    EXPECT_EQ("No jump", LastStatus());
+}

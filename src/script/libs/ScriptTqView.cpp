@@ -20,18 +20,6 @@ int ScriptTqView::ScriptTqTable_Lib_Idx = -1;
 namespace
 {
 
-void setRow(LibsFuncsData& f, const char* name, uint32_t result, int minArgs,
-            std::initializer_list<uint32_t> types)
-{
-    f = LibsFuncsData();
-    f.Name = name;
-    f.ResultType = result;
-    f.MinArgs = minArgs;
-    int i = 0;
-    for (uint32_t t : types)
-        f.ArgTypes[i++] = t;
-}
-
 constexpr uint32_t S = VAR_TYPE_STRING;
 constexpr uint32_t I = VAR_TYPE_INTEGER;
 constexpr uint32_t H = VAR_TYPE_HANDLER;
@@ -53,56 +41,56 @@ void ScriptTqView::Init(ScriptBase* list, int tableLibrary)
 {
     using namespace ScriptTqViewRows;
     LibsFuncsData* f = Functions;
-    setRow(f[TQV_OPEN], "tqtable.open", H, 2, {S, I});
-    setRow(f[TQV_SIZE], "tqtable.size", I, 1, {H});
-    setRow(f[TQV_NAME], "tqtable.name", S, 1, {H});
-    setRow(f[TQV_SELECT], "tqtable.select", I, 3, {H, I, I});
-    setRow(f[TQV_FILTER], "tqtable.filter", I, 1, {H});
-    setRow(f[TQV_CLEAR_FILTER], "tqtable.clear_filter", I, 1, {H});
-    setRow(f[TQV_CLEAR_BOOKMARK], "tqtable.clear_bookmark", I, 1, {H});
-    setRow(f[TQV_CLEAR_SELECT], "tqtable.clear_select", I, 1, {H});
-    setRow(f[TQV_BOOKMARK], "tqtable.bookmark", I, 1, {H});
-    setRow(f[TQV_SELECTED_COUNT], "tqtable.selected_count", I, 1, {H});
-    setRow(f[TQV_FILTERED_COUNT], "tqtable.filtered_count", I, 1, {H});
-    setRow(f[TQV_SET_EXPRESSION], "tqtable.set_expression", I, 2, {H, S, I});
-    setRow(f[TQV_FIND_NEXT], "tqtable.find_next", I, 1, {H, S});
-    setRow(f[TQV_FIND_PREV], "tqtable.find_prev", I, 1, {H, S});
-    setRow(f[TQV_CURRENT_ROW], "tqtable.current_row", I, 1, {H});
-    setRow(f[TQV_SET_CURRENT_REC], "tqtable.set_current_rec", I, 2, {H, I});
-    setRow(f[TQV_GET_CUR_RECORD], "tqtable.get_cur_record", R, 1, {H});
-    setRow(f[TQV_GET_RECORD], "tqtable.get_record", R, 2, {H, I});
-    setRow(f[TQV_JUMP_NEXT], "tqtable.jump_next", I, 1, {H, S});
-    setRow(f[TQV_JUMP_PREV], "tqtable.jump_prev", I, 1, {H, S});
-    setRow(f[TQV_JUMP_NEXT_SELECTION], "tqtable.jump_next_selection", I, 1, {H});
-    setRow(f[TQV_JUMP_PREV_SELECTION], "tqtable.jump_prev_selection", I, 1, {H});
-    setRow(f[TQV_JUMP_NEXT_BOOKMARK], "tqtable.jump_next_bookmark", I, 1, {H});
-    setRow(f[TQV_JUMP_PREV_BOOKMARK], "tqtable.jump_prev_bookmark", I, 1, {H});
-    setRow(f[TQV_JUMP_NEXT_D_ERROR], "tqtable.jump_next_d_error", I, 1, {H});
-    setRow(f[TQV_JUMP_PREV_D_ERROR], "tqtable.jump_prev_d_error", I, 1, {H});
-    setRow(f[TQV_JUMP_NEXT_P_ERROR], "tqtable.jump_next_p_error", I, 1, {H});
-    setRow(f[TQV_JUMP_PREV_P_ERROR], "tqtable.jump_prev_p_error", I, 1, {H});
-    setRow(f[TQV_PRINT], "gui.print", I, 1, {S});
-    setRow(f[TQV_SET_OUTLINE_FILTER], "tqtable.set_outline_filter", I, 1, {H});
-    setRow(f[TQV_PIN_PHRASE], "tqtable.pin_phrase", I, 1, {H, I});
-    setRow(f[TQV_UNPIN_PHRASE], "tqtable.unpin_phrase", I, 2, {H, I});
-    setRow(f[TQV_SET_OUTLINE_CONDITIONS], "tqtable.set_outline_conditions", I, 7, {H, I, I, I, I, I, I});
-    setRow(f[TQV_SET_JUMP_CONDITIONS], "tqtable.set_jump_conditions", I, 7, {H, I, I, I, I, I, I});
-    setRow(f[TQV_SHOW_IN_TABLE], "tqtable.show_in_table", I, 1, {H});
-    setRow(f[TQV_GET_CUR_TABLE], "tqtable.get_cur_table", H, 0, {});
-    setRow(f[TQV_GET_TABLE], "tqtable.get_table", H, 1, {S});
-    setRow(f[TQV_GET_CUR_TABLE_LL], "tqtable.get_cur_table_ll", H, 0, {});
-    setRow(f[TQV_GET_TABLE_LL], "tqtable.get_table_ll", H, 1, {S});
-    setRow(f[TQV_COPY], "tqtable.copy", I, 1, {H});
-    setRow(f[TQV_PASTE], "tqtable.paste", I, 1, {H});
-    setRow(f[TQV_COPY_ALL], "tqtable.copy_all", I, 1, {H});
-    setRow(f[TQV_PASTE_TO_ROW], "tqtable.paste_to_row", I, 2, {H, I});
-    setRow(f[TQV_OPEN_GRAPH], "tqtable.open_graph", I, 1, {H});
-    setRow(f[TQV_SET_ACTIVE], "tqtable.set_active", I, 1, {H});
-    setRow(f[TQV_SHOW_INFO_PANEL], "tqtable.show_info_panel", I, 1, {H});
-    setRow(f[TQV_SHOW_OUTLINE_PANEL], "tqtable.show_outline_panel", I, 1, {H});
-    setRow(f[TQV_SET_IMMEDIATE_REFRESH], "tqtable.set_immediate_refresh", I, 1, {I});
-    setRow(f[TQV_PIN_EXPRESSION_SET], "tqtable.pin_expression_set", I, 3, {H, I, S, I});
-    setRow(f[TQV_PIN_EXPRESSION_SHOW_ALL], "tqtable.pin_expression_show_all", I, 1, {H});
+    f[TQV_OPEN].Set("tqtable.open", H, 2, {S, I});
+    f[TQV_SIZE].Set("tqtable.size", I, 1, {H});
+    f[TQV_NAME].Set("tqtable.name", S, 1, {H});
+    f[TQV_SELECT].Set("tqtable.select", I, 3, {H, I, I});
+    f[TQV_FILTER].Set("tqtable.filter", I, 1, {H});
+    f[TQV_CLEAR_FILTER].Set("tqtable.clear_filter", I, 1, {H});
+    f[TQV_CLEAR_BOOKMARK].Set("tqtable.clear_bookmark", I, 1, {H});
+    f[TQV_CLEAR_SELECT].Set("tqtable.clear_select", I, 1, {H});
+    f[TQV_BOOKMARK].Set("tqtable.bookmark", I, 1, {H});
+    f[TQV_SELECTED_COUNT].Set("tqtable.selected_count", I, 1, {H});
+    f[TQV_FILTERED_COUNT].Set("tqtable.filtered_count", I, 1, {H});
+    f[TQV_SET_EXPRESSION].Set("tqtable.set_expression", I, 2, {H, S, I});
+    f[TQV_FIND_NEXT].Set("tqtable.find_next", I, 1, {H, S});
+    f[TQV_FIND_PREV].Set("tqtable.find_prev", I, 1, {H, S});
+    f[TQV_CURRENT_ROW].Set("tqtable.current_row", I, 1, {H});
+    f[TQV_SET_CURRENT_REC].Set("tqtable.set_current_rec", I, 2, {H, I});
+    f[TQV_GET_CUR_RECORD].Set("tqtable.get_cur_record", R, 1, {H});
+    f[TQV_GET_RECORD].Set("tqtable.get_record", R, 2, {H, I});
+    f[TQV_JUMP_NEXT].Set("tqtable.jump_next", I, 1, {H, S});
+    f[TQV_JUMP_PREV].Set("tqtable.jump_prev", I, 1, {H, S});
+    f[TQV_JUMP_NEXT_SELECTION].Set("tqtable.jump_next_selection", I, 1, {H});
+    f[TQV_JUMP_PREV_SELECTION].Set("tqtable.jump_prev_selection", I, 1, {H});
+    f[TQV_JUMP_NEXT_BOOKMARK].Set("tqtable.jump_next_bookmark", I, 1, {H});
+    f[TQV_JUMP_PREV_BOOKMARK].Set("tqtable.jump_prev_bookmark", I, 1, {H});
+    f[TQV_JUMP_NEXT_D_ERROR].Set("tqtable.jump_next_d_error", I, 1, {H});
+    f[TQV_JUMP_PREV_D_ERROR].Set("tqtable.jump_prev_d_error", I, 1, {H});
+    f[TQV_JUMP_NEXT_P_ERROR].Set("tqtable.jump_next_p_error", I, 1, {H});
+    f[TQV_JUMP_PREV_P_ERROR].Set("tqtable.jump_prev_p_error", I, 1, {H});
+    f[TQV_PRINT].Set("gui.print", I, 1, {S});
+    f[TQV_SET_OUTLINE_FILTER].Set("tqtable.set_outline_filter", I, 1, {H});
+    f[TQV_PIN_PHRASE].Set("tqtable.pin_phrase", I, 1, {H, I});
+    f[TQV_UNPIN_PHRASE].Set("tqtable.unpin_phrase", I, 2, {H, I});
+    f[TQV_SET_OUTLINE_CONDITIONS].Set("tqtable.set_outline_conditions", I, 7, {H, I, I, I, I, I, I});
+    f[TQV_SET_JUMP_CONDITIONS].Set("tqtable.set_jump_conditions", I, 7, {H, I, I, I, I, I, I});
+    f[TQV_SHOW_IN_TABLE].Set("tqtable.show_in_table", I, 1, {H});
+    f[TQV_GET_CUR_TABLE].Set("tqtable.get_cur_table", H, 0, {});
+    f[TQV_GET_TABLE].Set("tqtable.get_table", H, 1, {S});
+    f[TQV_GET_CUR_TABLE_LL].Set("tqtable.get_cur_table_ll", H, 0, {});
+    f[TQV_GET_TABLE_LL].Set("tqtable.get_table_ll", H, 1, {S});
+    f[TQV_COPY].Set("tqtable.copy", I, 1, {H});
+    f[TQV_PASTE].Set("tqtable.paste", I, 1, {H});
+    f[TQV_COPY_ALL].Set("tqtable.copy_all", I, 1, {H});
+    f[TQV_PASTE_TO_ROW].Set("tqtable.paste_to_row", I, 2, {H, I});
+    f[TQV_OPEN_GRAPH].Set("tqtable.open_graph", I, 1, {H});
+    f[TQV_SET_ACTIVE].Set("tqtable.set_active", I, 1, {H});
+    f[TQV_SHOW_INFO_PANEL].Set("tqtable.show_info_panel", I, 1, {H});
+    f[TQV_SHOW_OUTLINE_PANEL].Set("tqtable.show_outline_panel", I, 1, {H});
+    f[TQV_SET_IMMEDIATE_REFRESH].Set("tqtable.set_immediate_refresh", I, 1, {I});
+    f[TQV_PIN_EXPRESSION_SET].Set("tqtable.pin_expression_set", I, 3, {H, I, S, I});
+    f[TQV_PIN_EXPRESSION_SHOW_ALL].Set("tqtable.pin_expression_show_all", I, 1, {H});
     ScriptTqTable_Lib_Idx = tableLibrary;
     if (!list) return;
     for (int i = 0; i < list->Count; ++i)

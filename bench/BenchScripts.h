@@ -1,0 +1,33 @@
+#pragma once
+// Timing one run of an inline script; a script that is refused or fails ends
+// the benchmark with its text.
+
+#include "CodeParser.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+// Seconds of the run alone (parsing not counted).
+inline double benchRunScript(const std::string& text)
+{
+    std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
+    if (!parser)
+    {
+        fprintf(stderr, "script refused: %s\n", text.c_str());
+        exit(1);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    try
+    {
+        parser->Run();
+    }
+    catch (const char* error)
+    {
+        fprintf(stderr, "script failed: %s\n", error);
+        exit(1);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
