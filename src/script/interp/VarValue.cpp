@@ -48,17 +48,6 @@ VarValue& VarValue::operator=(const VarValue& other)
     return *this;
 }
 
-VarValue& VarValue::operator=(VarValue&& other) noexcept
-{
-    if (this != &other)
-    {
-        VarValue keep(std::move(other));
-        Release();
-        MoveFrom(keep);
-    }
-    return *this;
-}
-
 void VarValue::CopyFrom(const VarValue& other)
 {
     Type = other.Type;
