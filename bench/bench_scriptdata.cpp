@@ -6,6 +6,7 @@
 // record from memory per row; the reference makes one call of one argument.
 
 #include "BenchTables.h"
+#include "BenchScripts.h"
 #include "CodeParser.h"
 #include "ScriptLibsStartUp.h"
 #include "ScriptTqTable.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,8 +23,6 @@
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 TqTable* benchTable = nullptr;
 
@@ -41,28 +39,6 @@ public:
 
 BenchLibrary benchLibrary;
 LibsFuncsData benchRow[1];
-
-// One run of the script, in seconds.
-double timeScript(const std::string& text)
-{
-    std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
-    if (!parser)
-    {
-        fprintf(stderr, "script refused: %s\n", text.c_str());
-        exit(1);
-    }
-    const Clock::time_point start = Clock::now();
-    try
-    {
-        parser->Run();
-    }
-    catch (const char* error)
-    {
-        fprintf(stderr, "script failed: %s\n", error);
-        exit(1);
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 } // namespace
 
@@ -93,9 +69,9 @@ int main(int argc, char* argv[])
     double floorLoop = 1e9, textLoop = 1e9;
     for (int round = 0; round < 5; ++round)
     {
-        floorLoop = std::min(floorLoop, timeScript(head + "t = math.floor(1.5); }"));
-        textLoop =
-            std::min(textLoop, timeScript(head + "t = tqrow.get_value(tqtable.get_record(h, i), TEXT); }"));
+        floorLoop = std::min(floorLoop, benchScriptSeconds(head + "t = math.floor(1.5); }"));
+        textLoop = std::min(
+            textLoop, benchScriptSeconds(head + "t = tqrow.get_value(tqtable.get_record(h, i), TEXT); }"));
     }
     printf("%d rows\n", table->Size);
     printf("%-52s %8.3f s   reference\n", "loop calling math.floor once per row", floorLoop);

@@ -38,13 +38,8 @@ void CountedText::Release(CountedText* text)
 
 VarValue& VarValue::operator=(const VarValue& other)
 {
-    if (this != &other)
-    {
-        // Counted first: other may live inside what this value releases.
-        VarValue keep(other);
-        Release();
-        MoveFrom(keep);
-    }
+    // Counted first: other may live inside what this value releases.
+    if (this != &other) *this = VarValue(other);
     return *this;
 }
 
