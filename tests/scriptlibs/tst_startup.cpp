@@ -31,3 +31,15 @@ TEST(ScriptLibsStartUp, RegistersDataViewAndDialogLibrariesAtTwoThreeFour)
     EXPECT_EQ(libs->FindLibFunc("gui.message", library), 1);
     EXPECT_EQ(library, 4);
 }
+
+TEST(ScriptLibsStartUp, NamedConstantsOfTheDataAndDialogLibraries)
+{
+    EXPECT_EQ(
+        runScript("test.print(STIME); test.print(TEXT); test.print(NUM2); test.print(COLOR_GRAY);"
+                  "test.print(COLOR_BROWN); test.print(CONVERSION_DATE_TIME); test.print(SEARCHMODE_SIMPLE);"
+                  "test.print(DLG_INPUT_STRING); test.print(BUTTON_YES_NO);")
+            .Text(),
+        "0|18|24|12962493|14521425|8|2|2|1|# completed");
+    EXPECT_EQ(
+        runScript("COLOR_RED = 1;").End.rfind("# error: Error: You can not assign value to constant", 0), 0u);
+}
