@@ -1,6 +1,6 @@
 #pragma once
-// Timing one run of an inline script; a script that is refused or fails ends
-// the benchmark with its text.
+// One run of an inline script over the registered libraries, timed: what the
+// script benchmarks compare their loops with.
 
 #include "CodeParser.h"
 
@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-// Seconds of the run alone (parsing not counted).
-inline double benchRunScript(const std::string& text)
+// The seconds one run took; a script that is refused or fails ends the
+// program, since its figure would mean nothing.
+inline double benchScriptSeconds(const std::string& text)
 {
     std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
     if (!parser)

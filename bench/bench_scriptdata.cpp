@@ -6,6 +6,7 @@
 // record from memory per row; the reference makes one call of one argument.
 
 #include "BenchTables.h"
+#include "BenchScripts.h"
 #include "CodeParser.h"
 #include "ScriptLibsStartUp.h"
 #include "ScriptTqTable.h"
@@ -13,7 +14,7 @@
 
 #include <QApplication>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,8 +23,6 @@
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 TqTable* benchTable = nullptr;
 
@@ -40,33 +39,6 @@ public:
 
 BenchLibrary benchLibrary;
 LibsFuncsData benchRow[1];
-
-// The best of three runs, in seconds.
-double timeScript(const std::string& text)
-{
-    double best = 1e9;
-    for (int round = 0; round < 3; ++round)
-    {
-        std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
-        if (!parser)
-        {
-            fprintf(stderr, "script refused: %s\n", text.c_str());
-            exit(1);
-        }
-        const Clock::time_point start = Clock::now();
-        try
-        {
-            parser->Run();
-        }
-        catch (const char* error)
-        {
-            fprintf(stderr, "script failed: %s\n", error);
-            exit(1);
-        }
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 } // namespace
 
@@ -92,8 +64,15 @@ int main(int argc, char* argv[])
 
     const std::string head = "var h = bench.table(); var n = tqtable.size(h); var t = 0;\n"
                              "for (var i = 1; i <= n; i++) { ";
-    const double floorLoop = timeScript(head + "t = math.floor(1.5); }");
-    const double textLoop = timeScript(head + "t = tqrow.get_value(tqtable.get_record(h, i), TEXT); }");
+    // The best of five runs each, taken in turns, so that a busy moment of
+    // the machine does not fall on one of the two alone.
+    double floorLoop = 1e9, textLoop = 1e9;
+    for (int round = 0; round < 5; ++round)
+    {
+        floorLoop = std::min(floorLoop, benchScriptSeconds(head + "t = math.floor(1.5); }"));
+        textLoop = std::min(
+            textLoop, benchScriptSeconds(head + "t = tqrow.get_value(tqtable.get_record(h, i), TEXT); }"));
+    }
     printf("%d rows\n", table->Size);
     printf("%-52s %8.3f s   reference\n", "loop calling math.floor once per row", floorLoop);
     printf("%-52s %8.3f s   %5.2f x   goal <= 2 x and < 5 s\n",

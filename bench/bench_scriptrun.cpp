@@ -40,7 +40,7 @@ double timeScript(const std::string& text)
 {
     double best = 1e9;
     for (int round = 0; round < 3; ++round)
-        best = std::min(best, benchRunScript(text));
+        best = std::min(best, benchScriptSeconds(text));
     return best;
 }
 

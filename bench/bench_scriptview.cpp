@@ -106,8 +106,8 @@ int main(int argc, char** argv)
     ShellWindow::Install(&shell);
 
     const double idle = idlePass();
-    const double view = benchRunScript(textLoop("tqtable.get_cur_table"));
-    const double data = benchRunScript(textLoop("tqtable.get_cur_table_ll"));
+    const double view = benchScriptSeconds(textLoop("tqtable.get_cur_table"));
+    const double data = benchScriptSeconds(textLoop("tqtable.get_cur_table_ll"));
     const double perCall = view / (2.0 * Records);
     printf("TEXT of every row, view handler:  %8.3f s, %6.2f us per call (goal <= 20 us)\n", view,
            perCall * 1e6);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         tab->AddStringToSearchHistory(QString::fromUtf8(expression), false, mode);
         bestTab = std::min(bestTab, tabFilter(*tab));
         const double s =
-            benchRunScript(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
+            benchScriptSeconds(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
                            expression + "', 4); var t0 = 0; tqtable.filter(h);");
         clearFilter(*tab);
         best = std::min(best, s);

@@ -2,6 +2,7 @@
 
 #include "CodeParser.h"
 #include "PrefData.h"
+#include "ScriptEnd.h"
 #include "ScriptLibsStartUp.h"
 #include "ScriptTqTable.h"
 #include "ScriptTracer.h"
@@ -119,26 +120,8 @@ ScriptLibsRun runScript(const std::string& text)
 {
     installTestLibraries();
     ScriptLibsRun result;
-    std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
-    if (!parser)
-    {
-        result.End = "# refused";
-        return result;
-    }
     printed = &result.Lines;
-    try
-    {
-        parser->Run();
-        result.End = "# completed";
-    }
-    catch (const CodeParser::ExitCode& code)
-    {
-        result.End = code.Code == 0 ? "# exit" : "# stopped";
-    }
-    catch (const char* error)
-    {
-        result.End = std::string("# error: ") + (error ? error : "");
-    }
+    result.End = runScriptToEnd(text);
     printed = nullptr;
     return result;
 }

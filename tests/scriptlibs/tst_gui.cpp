@@ -140,6 +140,25 @@ TEST(GuiInput, InitialValuesFollowTheTargetsTypes)
     EXPECT_EQ(shell.Boxes, QStringList("D:Enter values"));
 }
 
+TEST(GuiInput, LabelsAndChoicesOutsideAscii)
+{
+    ScriptedShell shell;
+    QStringList labels, seen;
+    shell.DialogAnswers << [&](QDialog* form)
+    {
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            labels << label->text();
+        const QList<QWidget*> fields = editors(form);
+        static_cast<QComboBox*>(fields[0])->setCurrentIndex(1);
+        press(form, "Ok");
+        return form->result();
+    };
+    EXPECT_EQ(run("var c = 'Ärger'; var kinds = {'Ärger', 'Größe ✓'};\n"
+                  "gui.input(kinds, 'Wählen 選択', c); test.print(c);"),
+              "Größe ✓|# completed");
+    EXPECT_EQ(labels, QStringList(QString::fromUtf8("Wählen 選択")));
+}
+
 // Ok without typing leaves every value as it was, however many digits it
 // has.
 TEST(GuiInput, UneditedValuesSurviveOk)

@@ -38,24 +38,8 @@ void CountedText::Release(CountedText* text)
 
 VarValue& VarValue::operator=(const VarValue& other)
 {
-    if (this != &other)
-    {
-        // Counted first: other may live inside what this value releases.
-        VarValue keep(other);
-        Release();
-        MoveFrom(keep);
-    }
-    return *this;
-}
-
-VarValue& VarValue::operator=(VarValue&& other) noexcept
-{
-    if (this != &other)
-    {
-        VarValue keep(std::move(other));
-        Release();
-        MoveFrom(keep);
-    }
+    // Counted first: other may live inside what this value releases.
+    if (this != &other) *this = VarValue(other);
     return *this;
 }
 

@@ -64,7 +64,18 @@ public:
     VarValue(const VarValue& other) { CopyFrom(other); }
     VarValue(VarValue&& other) noexcept { MoveFrom(other); }
     VarValue& operator=(const VarValue& other);
-    VarValue& operator=(VarValue&& other) noexcept;
+    // Inline, like MoveFrom: arguments and results move through it.
+    VarValue& operator=(VarValue&& other) noexcept
+    {
+        if (this != &other)
+        {
+            // Taken first: other may live inside what this value releases.
+            VarValue keep(std::move(other));
+            if (Text || Arr || Counted) Release();
+            MoveFrom(keep);
+        }
+        return *this;
+    }
     // Most values hold nothing to release: a library call alone destroys
     // twenty argument slots.
     ~VarValue()
