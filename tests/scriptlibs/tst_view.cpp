@@ -3,6 +3,7 @@
 // state afterwards.
 #include "ViewFixture.h"
 
+#include "CodeParser.h"
 #include "PinnedList.h"
 #include "ScriptTqView.h"
 #include "TqTableSearch.h"
@@ -554,4 +555,37 @@ TEST_F(ViewTest, AnEmptyTableRefusesRowsAndFindsNoJump)
     for (const Case& c : cases)
         EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
     EXPECT_EQ("No jump", LastStatus());
+}
+
+namespace
+{
+// The pause callback is a plain function: what it closes is kept here.
+QPointer<TabTable> closedWhilePaused;
+bool pausedOnce = false;
+
+void closeAndResume()
+{
+    pausedOnce = true;
+    delete closedWhilePaused.data();
+    CodeParser::Running->RequestPause();
+}
+} // namespace
+
+// The user pauses the run, closes the handler's tab and resumes.
+TEST_F(ViewTest, ATabClosedWhileTheScriptIsPaused)
+{
+    closedWhilePaused = Tab;
+    pausedOnce = false;
+    CodeParser::EventCallback = []
+    {
+        if (!pausedOnce && CodeParser::Running) CodeParser::Running->RequestPause();
+    };
+    ScriptBase::ScriptPauseCallback = closeAndResume;
+    const std::string out =
+        Run(onCurrent("var i = 0; while (i < 2000000) { i++; }\nprint(tqtable.size(h));"));
+    CodeParser::EventCallback = nullptr;
+    ScriptBase::ScriptPauseCallback = nullptr;
+    EXPECT_TRUE(pausedOnce);
+    EXPECT_TRUE(closedWhilePaused.isNull());
+    EXPECT_EQ("Document \"doc\" closed|# error: TqView handler error  line 3", out);
 }
