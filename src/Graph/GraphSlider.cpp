@@ -15,10 +15,8 @@ namespace
 {
 constexpr int SliderTimeScaleMax = INT_MAX;
 
-int64_t timeOfRow(const TqTable& table, int row)
-{
-    return static_cast<int64_t>(table[row].Time);
-}
+// Fewer marks than this share of the rows read their records directly.
+constexpr int RowTimesShare = 16;
 } // namespace
 
 GraphSlider::GraphSlider(int64_t minimum, int64_t maximum, QSimpleGraph* graph, QWidget* parent)
@@ -74,6 +72,8 @@ void GraphSlider::resizeEvent(QResizeEvent* event)
 
 void GraphSlider::TakeFromGraph()
 {
+    // a widget resized while hidden gets its resize event only when shown
+    calcBufferRects();
     if (!Graph) return;
     SetFullRange(Graph->MaxXmin, Graph->MaxXmax);
     const SliderScale scale = Scale();
@@ -109,23 +109,56 @@ void GraphSlider::PaintHandle(QPainter& p) const
     p.fillRect(handle, Graph->LabelColor());
 }
 
-// A column holds at most one block, however many bookmarks fall on it.
-void GraphSlider::PaintBookmarks(QPainter& p, const TqTable& table)
+void GraphSlider::TakeRowTimes(const TqTable& table)
 {
+    const ColumnsKey key = KeyOf(table, 0);
+    const int64_t marks = int64_t{table.Bkmarks.Length()} + 2 * int64_t{table.Ranges.Count};
+    if (marks < table.Size / RowTimesShare)
+    {
+        RowTimes.clear();
+        RowTimesFor = ColumnsKey();
+        return;
+    }
+    if (key == RowTimesFor) return;
+    RowTimesFor = key;
+    RowTimes.resize(static_cast<size_t>(table.Size));
+    for (int row = 0; row < table.Size; ++row)
+        RowTimes[static_cast<size_t>(row)] = static_cast<int64_t>(table[row].Time);
+}
+
+int64_t GraphSlider::TimeOfRow(const TqTable& table, int row)
+{
+    return RowTimes.empty() ? static_cast<int64_t>(table[row].Time) : RowTimes[static_cast<size_t>(row)];
+}
+
+GraphSlider::ColumnsKey GraphSlider::KeyOf(const TqTable& table, uint64_t changes) const
+{
+    return ColumnsKey{changes, table.Reshapes, table.Size, MaxXmin, MaxXmax, TrackRect.Width()};
+}
+
+void GraphSlider::FillBookmarkColumns(const TqTable& table)
+{
+    const ColumnsKey key = KeyOf(table, table.BookmarkChanges);
+    if (key == BookmarksFor) return;
+    BookmarksFor = key;
+    TakeRowTimes(table);
     const SliderScale scale = Scale();
     const int columns = TrackRect.Width();
     BookmarkColumns.assign(static_cast<size_t>(columns), 0);
-    bool any = false;
     for (const TqTableBkmark* bk = table.Bkmarks.First; bk; bk = bk->Next)
     {
         if (bk->Index < 0 || bk->Index >= table.Size) continue;
-        const int x = SliderPixel(scale.X(timeOfRow(table, bk->Index)));
-        if (x < 0 || x >= columns) continue;
-        BookmarkColumns[static_cast<size_t>(x)] = 1;
-        any = true;
+        const int x = SliderPixel(scale.X(TimeOfRow(table, bk->Index)));
+        if (x >= 0 && x < columns) BookmarkColumns[static_cast<size_t>(x)] = 1;
     }
-    if (!any) return;
+}
+
+// A column holds at most one block, however many bookmarks fall on it.
+void GraphSlider::PaintBookmarks(QPainter& p, const TqTable& table)
+{
+    FillBookmarkColumns(table);
     const SliderTrack& t = TrackRect;
+    const int columns = static_cast<int>(BookmarkColumns.size());
     for (int x = 0; x < columns; ++x)
         if (BookmarkColumns[static_cast<size_t>(x)]) p.fillRect(t.L + x - 3, t.T + 5, 7, 5, Qt::magenta);
 }
@@ -142,32 +175,39 @@ void GraphSlider::PaintMarks(QPainter& p) const
             p.drawLine(x + direction * step, t.T + 4 + step, x + direction * step, t.T + 10 - step);
         p.drawPoint(x + direction * 3, t.T + 7);
     };
-    wedge(Graph->MarkInTime(), -1);
-    wedge(Graph->MarkOutTime(), 1);
+    wedge(Graph->StartMark().time, -1);
+    wedge(Graph->EndMark().time, 1);
 }
 
-// Each column takes the colour of the last range over it; runs of one colour
-// are filled at once.
-void GraphSlider::PaintRanges(QPainter& p, const TqTable& table)
+// Each column takes the colour of the last range over it.
+void GraphSlider::FillRangeColumns(const TqTable& table)
 {
+    const ColumnsKey key = KeyOf(table, table.SelectionChanges);
+    if (key == RangesFor) return;
+    RangesFor = key;
+    TakeRowTimes(table);
     const SliderScale scale = Scale();
     const int columns = TrackRect.Width();
     RangeColumns.assign(static_cast<size_t>(columns), 0);
     constexpr uint32_t Used = 0x1000000u;
-    bool any = false;
     for (const TqTableRange* r = table.Ranges.First; r; r = r->Next)
     {
         if (r->First < 0 || r->Count < 1 || r->Last() >= table.Size) continue;
-        const int x1 = SliderPixel(scale.X(timeOfRow(table, r->First)));
-        const int x2 = SliderPixel(scale.X(timeOfRow(table, r->Last())));
+        const int x1 = SliderPixel(scale.X(TimeOfRow(table, r->First)));
+        const int x2 = SliderPixel(scale.X(TimeOfRow(table, r->Last())));
         const int from = std::max(0, std::min(x1, x2));
         const int to = std::min(columns, std::max(x1, x2) + (std::abs(x2 - x1) < 2 ? 2 : 0));
         for (int x = from; x < to; ++x)
             RangeColumns[static_cast<size_t>(x)] = Used | (r->Kind & 0xFFFFFFu);
-        any = any || from < to;
     }
-    if (!any) return;
+}
+
+// Runs of one colour are filled at once.
+void GraphSlider::PaintRanges(QPainter& p, const TqTable& table)
+{
+    FillRangeColumns(table);
     const SliderTrack& t = TrackRect;
+    const int columns = static_cast<int>(RangeColumns.size());
     for (int x = 0; x < columns;)
     {
         const uint32_t colour = RangeColumns[static_cast<size_t>(x)];

@@ -53,9 +53,36 @@ private:
     int CursorX = 0;
     int LastX = 0;
     bool IsPressed = false;
-    // one entry per track column, reused between paints
+    // One entry per track column, kept between paints: the view repaints
+    // the slider with every paint of its own, the marks change far less.
     std::vector<uint8_t> BookmarkColumns;
     std::vector<uint32_t> RangeColumns;
+    struct ColumnsKey
+    {
+        uint64_t Changes = ~uint64_t(0);
+        uint64_t Reshapes = 0;
+        int Size = -1;
+        int64_t FullMin = 0;
+        int64_t FullMax = 0;
+        int Width = -1;
+        bool operator==(const ColumnsKey& o) const
+        {
+            return Changes == o.Changes && Reshapes == o.Reshapes && Size == o.Size && FullMin == o.FullMin &&
+                   FullMax == o.FullMax && Width == o.Width;
+        }
+    };
+    ColumnsKey BookmarksFor;
+    ColumnsKey RangesFor;
+    ColumnsKey KeyOf(const TqTable& table, uint64_t changes) const;
+    // The time of every row in view, read once while the rows and the time
+    // origin stay (a graph keeps them still): many marks then cost an array
+    // read each instead of a record's cache miss.
+    std::vector<int64_t> RowTimes;
+    ColumnsKey RowTimesFor;
+    int64_t TimeOfRow(const TqTable& table, int row);
+    void TakeRowTimes(const TqTable& table);
+    void FillBookmarkColumns(const TqTable& table);
+    void FillRangeColumns(const TqTable& table);
 
     void calcBufferRects();
     void ScrollGraph(int pixels);

@@ -149,12 +149,8 @@ public:
     int PaintCount() const { return Paints; }
 
     // --- graph tab: what the tab and its overview slider read ---
-    int64_t MarkInTime() const { return StartMarkTime; }
-    int64_t MarkOutTime() const { return EndMarkTime; }
     QColor LabelColor() const { return LabelPen.color(); }
     TqTable& GraphTable() const { return Table; }
-    // Where the pointer last moved over the view (while no drag runs).
-    QPoint LastPointer() const { return DragStart; }
     // The next paint cuts its slice again.
     void ForgetPaintedWindow() { SliceXmin = SliceXmax = -1; }
     // --- end graph tab ---
@@ -299,4 +295,6 @@ private:
     QString ThreadName(uint64_t tid) const;
     int ThreadIndex(uint64_t tid) const;
     void AddRoutedActions(QMenu* menu, QPoint p);
+    // The host's window for boxes, else the main window.
+    QWidget* DialogParent() const;
 };

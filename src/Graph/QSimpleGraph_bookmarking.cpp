@@ -6,6 +6,7 @@
 
 #include "GraphHost.h"
 #include "ShellServices.h"
+#include "TearOffMain.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
@@ -22,6 +23,12 @@ int64_t bookmarkTime(const TqTable& table, const TqTableBkmark& b)
 }
 } // namespace
 
+QWidget* QSimpleGraph::DialogParent() const
+{
+    QWidget* parent = Host.DialogParent();
+    return parent ? parent : TearOffMain::Me;
+}
+
 void QSimpleGraph::SetBookmarkAt(int row)
 {
     if (RowRecord(row)) Host.SetTableBookmark(row, true);
@@ -35,7 +42,7 @@ bool QSimpleGraph::AskNeighbour(const GraphRecordInd& left, const GraphRecordInd
                                                {QMessageBox::No, QStringLiteral("To Right")},
                                                {QMessageBox::Cancel, QStringLiteral("Cancel")}};
     const QMessageBox::StandardButton answer = UserDialogs::Current().QuestionNamed(
-        Host.DialogParent(), QStringLiteral("Nearest record is far from here!"),
+        DialogParent(), QStringLiteral("Nearest record is far from here!"),
         QStringLiteral("Left at %1 Right at %2. Set bookmark?").arg(left.time).arg(right.time), buttons,
         QMessageBox::NoButton);
     if (answer == QMessageBox::Yes)

@@ -84,11 +84,14 @@ bool QSimpleGraph::LinePassesColumn(const CGraphElement& e, int x) const
         if (c >= e.Count || c < lo || c > hi) return false;
         return near(c) || crosses(c);
     }
+    // Times that go back: the paint joins a point in the window to the one
+    // before it only when that one is in the window too, or when it is the
+    // first point there; the last one is joined to the point after it.
     int last = -1;
     for (int q = 0; q < e.Count; ++q)
     {
         if (e.X[q] < Xmin || e.X[q] > Xmax) continue;
-        if (near(q) || crosses(q)) return true;
+        if (near(q) || ((last < 0 || last == q - 1) && crosses(q))) return true;
         last = q;
     }
     return last >= 0 && last + 1 < e.Count && (near(last + 1) || crosses(last + 1));
@@ -126,14 +129,16 @@ void QSimpleGraph::SelectTIDsInTree()
 
 void QSimpleGraph::showAtCurrentPos(QPoint pos, bool ShowInfoOnLine)
 {
-    // Logging may repaint, which refills the list.
-    const std::vector<OnePointStruct> points = DrawnPoints;
-    for (const OnePointStruct& point : points)
+    // The rows first: logging may repaint, which refills the point list.
+    std::vector<int> rows;
+    for (const OnePointStruct& point : DrawnPoints)
     {
         if (point.kind != GRAPH_STEP) continue;
-        const bool hit = ShowInfoOnLine ? std::abs(point.x - pos.x()) <= 3 : markerHolds(point, pos);
-        if (hit && RowRecord(point.row)) Host.CurrentRowInfoToLog(point.row);
+        if (ShowInfoOnLine ? std::abs(point.x - pos.x()) <= 3 : markerHolds(point, pos))
+            rows.push_back(point.row);
     }
+    for (int row : rows)
+        if (RowRecord(row)) Host.CurrentRowInfoToLog(row);
 }
 
 void QSimpleGraph::LineInfoToLog()

@@ -49,7 +49,7 @@ void QSimpleGraph::SelectColorScheme(const QString& senderName)
 {
     const bool background = senderName == QLatin1String("ColorGraphBg");
     const QColor chosen = UserDialogs::Current().GetColor(background ? Host.GraphBackColor() : QColor(),
-                                                          Host.DialogParent(), QString());
+                                                          DialogParent(), QString());
     if (!chosen.isValid() || !background) return;
     Host.SetGraphBackColor(chosen);
     SetBackColor(Host.GraphBackColorOn() ? chosen : PrefGlobal::GraphBackBrush, true);

@@ -10,13 +10,14 @@
 
 #include <algorithm>
 
+// A span that lies wholly past the rows in view (rows gone since the graph
+// was built) selects nothing rather than the last row.
 void QSimpleGraph::AddSelection(int WkStartRow, int WkEndRow, bool AddOrDeleteMode)
 {
     const int rows = Table.Size;
-    if (rows <= 0) return;
     const int start = std::max(WkStartRow, 0);
     const int end = std::min(WkEndRow, rows - 1);
-    Host.AddOrRemoveRowSelection(std::min(start, rows - 1), std::max(end, 0), AddOrDeleteMode);
+    if (start < rows && end >= 0) Host.AddOrRemoveRowSelection(start, end, AddOrDeleteMode);
     Rupdate();
 }
 

@@ -37,10 +37,11 @@ constexpr int ZoomOutCommand = 129;
 
 // The building's progress in the program's own window-modal progress box,
 // which tests replace.
+// A source tab closed meanwhile ends the building like a cancel.
 class ShellGraphProgress : public GraphBuildProgress
 {
 public:
-    explicit ShellGraphProgress(QWidget* parent) : Parent(parent) {}
+    explicit ShellGraphProgress(TabBase* tab) : Parent(tab), Tab(tab) {}
 
     void Show(const QString& label, const QString& cancelText) override
     {
@@ -50,12 +51,13 @@ public:
     {
         if (Box) Box->SetValue(value);
     }
-    bool WasCanceled() override { return Box && Box->WasCanceled(); }
+    bool WasCanceled() override { return !Tab->SourceTab || (Box && Box->WasCanceled()); }
     void ProcessEvents() override { QCoreApplication::processEvents(); }
     void Close() override { Box.reset(); }
 
 private:
     QWidget* Parent;
+    TabBase* Tab;
     std::unique_ptr<UserProgress> Box;
 };
 
@@ -162,7 +164,7 @@ void TabGraph::AddGraphToolBar(QMainWindow* target)
     auto* menu = new QMenu(this);
     auto* change = new QAction(QStringLiteral("Change Color..."), this);
     change->setObjectName(QStringLiteral("ColorGraphBg"));
-    connect(change, &QAction::triggered, this, &TabGraph::ChangeColorScheme);
+    connect(change, &QAction::triggered, Graph, qOverload<>(&QSimpleGraph::SelectColorScheme));
     menu->addAction(change);
     ColorTool = new QToolButton(GraphBar);
     QAction* background = Action(BackgroundColorCommand);

@@ -44,6 +44,7 @@ public:
     void NotSaveData() override;
     void SetTabDockFocus() override;
     void RecalculatePressedButtons() override;
+    GraphWidgetLink* OwnGraphWidget() override { return &Link; }
 
     // The view's host.
     void PrintToStatusBar(const QString& text) override;
@@ -92,8 +93,6 @@ public slots:
 
     void idleProcess();
     void PrefChooseColor4Selection() override;
-    // "Change Color..." of the colour button's menu.
-    void ChangeColorScheme();
 
     // The commands that would change the shared table's rows or times do
     // nothing here: the rows under a graph change only through the table

@@ -59,7 +59,7 @@ void TabGraph::GotoCurrentPos()
 
 void TabGraph::PrintLineInfoToLog()
 {
-    Graph->showAtCurrentPos(Graph->LastPointer(), true);
+    Graph->showAtCurrentPos(Graph->LastMousePos(), true);
 }
 
 void TabGraph::JumpToHome()
@@ -171,9 +171,11 @@ QColor TabGraph::GraphBackColor() const
     return QColor::fromRgb(Prefs.ColorGraphBg);
 }
 
+// The button and action 124 share their checked state.
 bool TabGraph::GraphBackColorOn() const
 {
-    return ColorTool && ColorTool->isChecked();
+    const QAction* background = Action(BackgroundColorCommand);
+    return background && background->isChecked();
 }
 
 void TabGraph::SetGraphBackColor(const QColor& colour)

@@ -4,21 +4,37 @@
 #include "QSimpleGraph.h"
 #include "TabGraph.h"
 
-void TabGraph::SetBackColor() {}
+void TabGraph::SetBackColor()
+{
+    Graph->SetBackColor();
+}
 
 void TabGraph::GridOnOff()
 {
-    Graph->SetGridShown(!Graph->GridShown());
+    Graph->GridOnOff();
 }
 
-void TabGraph::StartGraphSelect() {}
+void TabGraph::StartGraphSelect()
+{
+    Graph->startGraphSelect();
+}
 
-void TabGraph::EndGraphSelect() {}
+void TabGraph::EndGraphSelect()
+{
+    Graph->endGraphSelect();
+}
 
-void TabGraph::SelectTIDsInTree() {}
+void TabGraph::SelectTIDsInTree()
+{
+    Graph->SelectTIDsInTree();
+}
 
-void TabGraph::AddBookmarkAtCurrent() {}
+void TabGraph::AddBookmarkAtCurrent()
+{
+    Graph->AddBookmarkAtCurrent();
+}
 
-void TabGraph::PrintErrorsToLog() {}
-
-void TabGraph::ChangeColorScheme() {}
+void TabGraph::PrintErrorsToLog()
+{
+    Graph->PrintErrorsToLog();
+}

@@ -41,6 +41,7 @@ class QFont;
 class QFontMetrics;
 class QWidgetAction;
 class TqTableSearch;
+class GraphWidgetLink;
 class HistoryView;
 class TabTable;
 class TqTable;
@@ -93,6 +94,9 @@ public:
     void RowInfoToLog(int row);
     // The info pane's relative-time cell shows the table's time mode.
     void ShowRelativeTimeState();
+    // The chart a graph tab shows, which its panes reach even once its
+    // table tab is gone; null on any other tab.
+    virtual GraphWidgetLink* OwnGraphWidget() { return nullptr; }
 
 private:
     bool CountsOpenGraph = false;

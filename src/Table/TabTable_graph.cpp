@@ -5,11 +5,14 @@
 #include "GraphLink.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
+#include "ShellWindow.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TearOffTabBar.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
+
+#include <QPointer>
 
 namespace
 {
@@ -44,8 +47,16 @@ void TabTable::CreateGraph()
         Halvo::TQ::Print(tqGui, 0, 1, "CreateGraph", "no graph tab maker: the graph is not opened");
         return;
     }
+    // the building lets events run: this tab may be closed meanwhile, and
+    // its graph is then placed on its own
+    const QPointer<TabTable> alive(this);
     TabBase* graph = maker(this, TearOffMain::MainInnerWindow);
     if (!graph) return;
+    if (!alive)
+    {
+        ShellWindow::Current().SetNewDockPosition(graph);
+        return;
+    }
     graph->SetGraphRole(GraphTabRole);
     graph->SourceTab = this;
     GraphTab = graph;

@@ -175,6 +175,18 @@ TEST(GraphMarks, KeyOfNotSetNeverReadsAsUnset)
     EXPECT_NE(f.V().StartMark().time, QSimpleGraph::NotSet);
 }
 
+TEST(GraphMarks, RowsPastTheTableSelectNothing)
+{
+    OpsFixture f(evenTable());
+    f.V().AddSelection(-5, 2, true);
+    f.V().AddSelection(8, 40, true);
+    EXPECT_EQ(f.Host.Calls, QStringList({"sel 0-2 on", "sel 8-9 on"}));
+    f.Host.Calls.clear();
+    f.V().AddSelection(12, 40, true); // rows gone since the building
+    f.V().ClearSelection(-9, -1);
+    EXPECT_TRUE(f.Host.Calls.isEmpty());
+}
+
 struct DragFixture : OpsFixture
 {
     DragFixture() : OpsFixture(evenTable()) {}

@@ -51,6 +51,19 @@ TEST(GraphProbe, LinesThroughAColumn)
     EXPECT_EQ(probe(f, 50050), QList<int>({1}));
 }
 
+TEST(GraphProbe, ALineWhoseTimesGoBack)
+{
+    // thread 1 steps back 50 µs at row 2 (a dashed line), then on to 3000;
+    // thread 2 starts far later
+    OpsFixture f(makeGraphTable({{1, 1000}, {1, 2000, 1}, {1, 1950}, {1, 3000}, {2, 20000}, {2, 20100}}));
+    f.V().SetRange(0, 4000, 0, 3, true, false, false);
+    f.Paint();
+    EXPECT_EQ(probe(f, 1500), QList<int>({0}));
+    EXPECT_EQ(probe(f, 1970), QList<int>({0}));
+    EXPECT_EQ(probe(f, 2500), QList<int>({0}));
+    EXPECT_EQ(probe(f, 500), QList<int>());
+}
+
 TEST(GraphProbe, HiddenLinesAreNotFound)
 {
     OpsFixture f(twoThreads());

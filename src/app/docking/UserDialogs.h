@@ -49,6 +49,10 @@ public:
     virtual QMessageBox::StandardButton QuestionNamed(QWidget* parent, const QString& title,
                                                       const QString& text, const NamedButtons& buttons,
                                                       QMessageBox::StandardButton defaultButton);
+    // The box that QuestionNamed runs, not yet shown.
+    static std::unique_ptr<QMessageBox> NamedQuestionBox(QWidget* parent, const QString& title,
+                                                         const QString& text, const NamedButtons& buttons,
+                                                         QMessageBox::StandardButton defaultButton);
     virtual QMessageBox::StandardButton
     Information(QWidget* parent, const QString& title, const QString& text,
                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
