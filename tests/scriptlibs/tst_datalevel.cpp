@@ -263,3 +263,41 @@ TEST(DataLevelGraph, FiltersAreRefusedWhileAGraphIsOpen)
 }
 
 } // namespace
+
+namespace
+{
+
+// Over a generated file of every record error code, the record-error jumps
+// visit exactly the rows with an error code, forward and back.
+TEST(DataLevelGenerated, RecordErrorJumpsVisitEveryErrorRow)
+{
+    TablePtr table = generatedTable("errors", 400);
+    ASSERT_TRUE(table);
+    scriptTables = {table.get()};
+    std::string forward, backward;
+    int errors = 0;
+    for (int i = 0; i < table->Size; ++i)
+        if ((*table)[i].Error != 0)
+        {
+            forward += std::to_string(i) + "|";
+            backward = std::to_string(i) + "|" + backward;
+            ++errors;
+        }
+    ASSERT_GT(errors, 1);
+    // From row 0 forward, from the last row back: the start row itself is
+    // not visited.
+    EXPECT_EQ(runScript("var h = test.table(0); tqtable.set_current_rec(h, 1);\n"
+                        "var r = tqtable.jump_next_p_error(h); while (r >= 0) { test.print(r); "
+                        "r = tqtable.jump_next_p_error(h); }")
+                  .Text(),
+              ((*table)[0].Error ? forward.substr(forward.find('|') + 1) : forward) + "# completed");
+    EXPECT_EQ(runScript("var h = test.table(0); tqtable.set_current_rec(h, tqtable.size(h));\n"
+                        "var r = tqtable.jump_prev_p_error(h); while (r >= 0) { test.print(r); "
+                        "r = tqtable.jump_prev_p_error(h); }")
+                  .Text(),
+              ((*table)[table->Size - 1].Error ? backward.substr(backward.find('|') + 1) : backward) +
+                  "# completed");
+    scriptTables.clear();
+}
+
+} // namespace

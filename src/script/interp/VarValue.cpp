@@ -45,12 +45,7 @@ VarValue& VarValue::operator=(const VarValue& other)
 
 void VarValue::CopyFrom(const VarValue& other)
 {
-    Type = other.Type;
-    Int = other.Int;
-    Text = other.Text;
-    Arr = other.Arr;
-    Handle = other.Handle;
-    Counted = other.Counted;
+    TakeFields(other);
     if (Text) ++Text->Refs;
     if (Arr) ++Arr->Refs;
     if (Counted) static_cast<ScriptCounted*>(Handle.Object)->AddRef();

@@ -119,8 +119,8 @@ public:
 
 private:
     void CopyFrom(const VarValue& other);
-    // Inline: every argument of every library call is moved several times.
-    void MoveFrom(VarValue& other)
+    // Every field of other, shared as it is: the start of a copy and a move.
+    void TakeFields(const VarValue& other)
     {
         Type = other.Type;
         Int = other.Int;
@@ -128,6 +128,11 @@ private:
         Arr = other.Arr;
         Handle = other.Handle;
         Counted = other.Counted;
+    }
+    // Inline: every argument of every library call is moved several times.
+    void MoveFrom(VarValue& other)
+    {
+        TakeFields(other);
         other.Type = VAR_TYPE_UNDEFINED;
         other.Text = nullptr;
         other.Arr = nullptr;

@@ -12,26 +12,10 @@ ScriptBaseGui ScriptBaseGui::ScriptObj;
 LibsFuncsData ScriptBaseGui::Functions[ScriptBaseGui::Rows];
 QWidget* ScriptBaseGui::ParentWindow = nullptr;
 
-namespace
-{
-
-void fillRow(LibsFuncsData& f, const char* name, int minArgs, uint32_t a, uint32_t b, uint32_t c)
-{
-    f = LibsFuncsData();
-    f.Name = name;
-    f.ResultType = VAR_TYPE_INTEGER;
-    f.MinArgs = minArgs;
-    f.ArgTypes[0] = a;
-    f.ArgTypes[1] = b;
-    f.ArgTypes[2] = c;
-}
-
-} // namespace
-
 void ScriptBaseGui::Init(QWidget* parent, ScriptBase* list)
 {
-    fillRow(Functions[0], "gui.input", 3, VAR_TYPE_ANY, VAR_TYPE_STRING, VAR_TYPE_ANY);
-    fillRow(Functions[1], "gui.message", 1, VAR_TYPE_STRING, VAR_TYPE_INTEGER, 0);
+    Functions[0].Set("gui.input", VAR_TYPE_INTEGER, 3, {VAR_TYPE_ANY, VAR_TYPE_STRING, VAR_TYPE_ANY});
+    Functions[1].Set("gui.message", VAR_TYPE_INTEGER, 1, {VAR_TYPE_STRING, VAR_TYPE_INTEGER});
     ParentWindow = parent;
     if (!list) return;
     for (int i = 0; i < list->Count; ++i)

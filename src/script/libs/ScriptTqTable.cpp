@@ -144,16 +144,7 @@ bool isRegistered(const ScriptBase* list)
 void ScriptTqTable::Init(ScriptBase* list)
 {
     for (int i = 0; i < Rows; ++i)
-    {
-        LibsFuncsData& f = Functions[i];
-        f = LibsFuncsData();
-        f.Name = rowSpecs[i].Name;
-        f.ResultType = rowSpecs[i].Result;
-        f.MinArgs = rowSpecs[i].MinArgs;
-        int k = 0;
-        for (uint32_t t : rowSpecs[i].Types)
-            f.ArgTypes[k++] = t;
-    }
+        Functions[i].Set(rowSpecs[i].Name, rowSpecs[i].Result, rowSpecs[i].MinArgs, rowSpecs[i].Types);
     if (!list || isRegistered(list)) return;
     addConstants();
     LibIndex = list->Count;
