@@ -10,12 +10,6 @@
 #include "ptq.h"
 #include "tq.h"
 
-#include <QApplication>
-#include <QPixmap>
-#include <QTest>
-
-#include <cstdio>
-
 inline void shotsStartTracing()
 {
     conpInit(0);
@@ -24,21 +18,4 @@ inline void shotsStartTracing()
     for (Halvo::TQCLASS* cls : {&tqTear, &tqGui, &tqSysLog, &TqTable::Tq, &TqReader::Tq})
         cls->Construct(Halvo::TQ::Sys.Mask);
     Resources::Register();
-}
-
-// Saves a picture as dir/name and says so.
-inline void shotsSave(const QPixmap& picture, const QString& dir, const QString& name)
-{
-    const QString path = dir + "/" + name;
-    printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
-}
-
-// Lets layouts, paints and timers run out before a picture.
-inline void shotsSettle()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
 }

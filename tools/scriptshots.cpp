@@ -12,6 +12,7 @@
 #include "ScriptRunner.h"
 #include "ShellMessages.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "TabBase.h"
 #include "TqTable.h"
 #include "ptq.h"

@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "TabGraphFactory.h"
 #include "TabTable.h"
 #include "TqGenerator.h"

@@ -12,6 +12,7 @@
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "Resources.h"
 #include "ShellMessages.h"
 #include "TearOffMain.h"
