@@ -8,6 +8,7 @@
 // 1,000,000 csv.add_line calls of 5 values. Then the cost of a paused run
 // and the time a stop takes to reach a busy loop.
 
+#include "BenchScripts.h"
 #include "CodeParser.h"
 #include "ScriptExport.h"
 #include "ScriptLibs.h"
@@ -39,25 +40,7 @@ double timeScript(const std::string& text)
 {
     double best = 1e9;
     for (int round = 0; round < 3; ++round)
-    {
-        std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
-        if (!parser)
-        {
-            fprintf(stderr, "script refused: %s\n", text.c_str());
-            exit(1);
-        }
-        const Clock::time_point start = Clock::now();
-        try
-        {
-            parser->Run();
-        }
-        catch (const char* error)
-        {
-            fprintf(stderr, "script failed: %s\n", error);
-            exit(1);
-        }
-        best = std::min(best, seconds(Clock::now() - start));
-    }
+        best = std::min(best, benchScriptSeconds(text));
     return best;
 }
 
@@ -173,14 +156,17 @@ int main()
         ScriptBase::ScriptPauseCallback = nullptr;
         std::atomic<bool> clicked{false};
         Clock::time_point clickTime{};
-        CodeParser::EventCallback = [&] {
+        CodeParser::EventCallback = [&]
+        {
             if (clicked) parser->StopScript();
         };
-        std::thread user([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(237));
-            clickTime = Clock::now();
-            clicked = true;
-        });
+        std::thread user(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(237));
+                clickTime = Clock::now();
+                clicked = true;
+            });
         try
         {
             parser->Run();
@@ -190,8 +176,8 @@ int main()
         }
         const Clock::time_point end = Clock::now();
         user.join();
-        printf("%-44s %9.1f ms from the click to the end of the run   goal under 100 ms\n", "stop of a busy loop",
-               1000.0 * seconds(end - clickTime));
+        printf("%-44s %9.1f ms from the click to the end of the run   goal under 100 ms\n",
+               "stop of a busy loop", 1000.0 * seconds(end - clickTime));
         CodeParser::EventCallback = nullptr;
     }
     return 0;

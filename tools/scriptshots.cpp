@@ -12,6 +12,7 @@
 #include "ScriptRunner.h"
 #include "ShellMessages.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "TabBase.h"
 #include "TqTable.h"
 #include "ptq.h"
@@ -34,17 +35,12 @@ QString outDir;
 
 void save(const QPixmap& picture, const QString& name)
 {
-    const QString path = outDir + "/" + name;
-    printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
+    shotsSave(picture, outDir, name);
 }
 
 void settle()
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
+    shotsSettle();
 }
 
 // A run that lets the interface handle its events until it is stopped.

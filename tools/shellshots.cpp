@@ -12,6 +12,7 @@
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "Resources.h"
 #include "ShellMessages.h"
 #include "TearOffMain.h"
@@ -40,17 +41,12 @@ QString outDir;
 
 void save(const QPixmap& picture, const QString& name)
 {
-    const QString path = outDir + "/" + name;
-    printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
+    shotsSave(picture, outDir, name);
 }
 
 void settle()
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
+    shotsSettle();
 }
 
 // Opens the window as the start-up does, traces a few lines for the Debug

@@ -143,16 +143,20 @@ void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromReco
     int prev = -1;
     for (;;)
     {
-        while (range && range->Last() <= prev)
-            range = range->Next;
         while (bookmark && bookmark->Index <= prev)
             bookmark = bookmark->Next;
+        // the next range to start: the one holding prev has had its row
+        const TqTableRange* next = range;
+        while (next && next->First <= prev)
+            next = next->Next;
         int r = INT_MAX;
-        if (range && range->First > prev) r = range->First;
+        if (next) r = next->First;
         if (bookmark) r = std::min(r, static_cast<int>(bookmark->Index));
         if (m < marks) r = std::min(r, static_cast<int>(Marks[m].Row));
         if (r == INT_MAX || r >= size) break;
         prev = r;
+        while (range && range->Last() < r)
+            range = range->Next;
 
         const TqTableRange* in = range && range->Holds(r) ? range : nullptr;
         uint8_t base = in ? OUTLINE_RANGE : 0;

@@ -52,3 +52,14 @@ bool ScriptBase::AddConstant(const char* name, int64_t value)
     entry.Slot.Value.SetInt(value);
     return ConstantsArray.Add(entry);
 }
+
+void LibsFuncsData::Set(const char* name, uint32_t result, int minArgs, std::initializer_list<uint32_t> types)
+{
+    *this = LibsFuncsData();
+    Name = name;
+    ResultType = result;
+    MinArgs = minArgs;
+    int i = 0;
+    for (uint32_t t : types)
+        if (i < LIBFUNC_MAX_ARGS) ArgTypes[i++] = t;
+}

@@ -6,6 +6,7 @@
 #include "ScriptValue.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // Base of every library object. The base Run performs nothing and returns 0,
 // which callers treat as "not performed".
@@ -28,6 +29,9 @@ struct LibsFuncsData
     uint32_t ResultType = 0;
     int32_t MinArgs = 0;
     uint32_t ArgTypes[LIBFUNC_MAX_ARGS + 1] = {}; // ended by 0
+
+    // Clears the row and fills it; no undefined arguments allowed.
+    void Set(const char* name, uint32_t result, int minArgs, std::initializer_list<uint32_t> types);
 };
 
 // A list of registered libraries, found by index in registration order.

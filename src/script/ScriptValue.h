@@ -22,6 +22,24 @@ enum VAR_TYPE : uint32_t
 
 struct VarTypeValue;
 
+// An object of a library that script values share by count: a value whose
+// Counted flag is set holds one reference, so what the object refers to (a
+// table, a tab) stays valid for as long as any value holds it. The last
+// release deletes it.
+class ScriptCounted
+{
+public:
+    virtual ~ScriptCounted() = default;
+    void AddRef() { ++Refs; }
+    void Release()
+    {
+        if (--Refs == 0) delete this;
+    }
+
+private:
+    int64_t Refs = 0;
+};
+
 // The array object of an array value. The first field belongs to the script
 // language; Elements is a malloc'ed block, the object itself is new'ed.
 struct VarArray
@@ -49,6 +67,8 @@ struct VarCsvFile
 struct VarTypeValue
 {
     uint32_t Type = 0;
+    // Set on a handler or record whose object is a ScriptCounted.
+    uint32_t Counted = 0;
     union
     {
         char* Str;

@@ -4,6 +4,7 @@
 #include "CodeParserRunner.h"
 #include "ScriptExport.h"
 #include "ScriptLibs.h"
+#include "ScriptEnd.h"
 
 #include <memory>
 
@@ -82,26 +83,8 @@ ScriptResult runScript(const std::string& text)
 {
     installScriptLibraries();
     ScriptResult result;
-    std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(text));
-    if (!parser)
-    {
-        result.End = "# refused";
-        return result;
-    }
     printed = &result.Lines;
-    try
-    {
-        parser->Run();
-        result.End = "# completed";
-    }
-    catch (const CodeParser::ExitCode& code)
-    {
-        result.End = code.Code == 0 ? "# exit" : "# stopped";
-    }
-    catch (const char* error)
-    {
-        result.End = std::string("# error: ") + (error ? error : "");
-    }
+    result.End = runScriptToEnd(text);
     printed = nullptr;
     return result;
 }

@@ -5,6 +5,8 @@
 #include "DockTitlebar.h"
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
+#include "TabTable.h"
+#include "TearOffMain.h"
 #include "CodeParserRunner.h"
 #include "LaterParts.h"
 #include "TearOffTabBar.h"
@@ -345,4 +347,22 @@ TEST_F(ScriptRuns, WithTheProgramsInterpreter)
     Entry(2).RunButton->pressed();
     EXPECT_EQ("Script \"Busy\" stopped by user", ScriptLog().last());
     EXPECT_EQ(2, Data(2).Status);
+}
+
+// Placing a new document records the layout; it does not stop the run that
+// opened it, as the quit does.
+TEST_F(ScriptRuns, PlacingADocumentDoesNotStopTheRun)
+{
+    StartWithTools(1);
+    Runner.Next.Steps = 2;
+    Runner.Next.AtStep = [&](int step)
+    {
+        if (step != 0) return;
+        auto* tab = new TabTable(nullptr, TearOffMain::MainInnerWindow);
+        tab->PostConstruct();
+        Window->SetNewDockPosition(tab);
+    };
+    Entry(0).RunButton->pressed();
+    EXPECT_EQ(QStringList({"Script \"Tool 0\" started", "Script \"Tool 0\" finished"}), ScriptLog());
+    EXPECT_EQ(0, Data(0).Status);
 }

@@ -56,6 +56,17 @@ TEST(OutlineRows, RebuildAsATableOfFixtures)
          {},
          {1},
          {"2 03 text1 icon=3"}},
+        {"two ranges: a row each",
+         Flags{JUMP_SELECTIONS},
+         {{0, 1}, {5, 6}},
+         {},
+         {"1 40 Range amount: 2 last=2 #ffff00", "6 40 Range amount: 2 last=7 #ffff00"}},
+        {"a bookmark inside the second range",
+         Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS},
+         {{0, 1}, {4, 6}},
+         {5},
+         {"1 40 Range amount: 2 last=2 #ffff00", "5 40 Range amount: 3 last=7 #ffff00",
+          "6 41 Bookmark #ffff00"}},
         {"nothing on", Flags{}, {{2, 4}}, {1}, {}},
     };
     for (const Case& c : cases)

@@ -1,13 +1,18 @@
 #include "LaterParts.h"
 
-#include "CodeParserRunner.h"
+#include "ScriptLibsStartUp.h"
 
 namespace LaterParts
 {
-// The CSV library and the interpreter behind the Scripts panel; the table,
-// view and dialog libraries come with their own parts.
+// The CSV library and the interpreter behind the Scripts panel, then the
+// table, view and dialog libraries.
 void RegisterScriptLibraries()
 {
-    ScriptInterpreterStartUp();
+    ScriptLibrariesStartUp();
+}
+
+void SetScriptFormParent(QWidget* window)
+{
+    ScriptLibrariesSetFormParent(window);
 }
 } // namespace LaterParts

@@ -5,9 +5,13 @@
 // (FindDialogChangeTab, RunPreferencesDialog); the help viewer through
 // HelpViewer.
 
+class QWidget;
+
 namespace LaterParts
 {
 // Registers the export, table, view and dialog libraries of the script
 // language after the math library.
 void RegisterScriptLibraries();
+// The main window becomes the parent of the scripts' input form.
+void SetScriptFormParent(QWidget* window);
 } // namespace LaterParts

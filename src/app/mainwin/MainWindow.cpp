@@ -2,6 +2,7 @@
 
 #include "TabGraph.h"
 #include "Assistant.h"
+#include "LaterParts.h"
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     HelpAssistant = std::make_unique<Assistant>();
     HelpViewer::SetProgramViewer(HelpAssistant.get());
     UserDialogs::SetProgramDialogs(&ProgramDialogs::Instance());
+    LaterParts::SetScriptFormParent(this);
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -109,6 +111,7 @@ MainWindow::~MainWindow()
     delete ScriptsOwned;
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
+    LaterParts::SetScriptFormParent(nullptr);
     RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);
@@ -142,6 +145,11 @@ TearOffSecondary* MainWindow::CreateSecondaryWindow()
 void MainWindow::CloseMain()
 {
     if (ScriptsOwned) ScriptsOwned->StopForQuit();
+    SaveDockLayout();
+}
+
+void MainWindow::SaveDockLayout()
+{
     PrefGlobal::SaveDocks(CollectDockSavings(*this, MessagePanels::DockSystem, MessagePanels::DockDebug));
 }
 

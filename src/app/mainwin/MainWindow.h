@@ -79,6 +79,8 @@ public:
     // The docking base's hooks.
     TearOffSecondary* CreateSecondaryWindow() override;
     void CloseMain() override;
+    // Records the window layout in the settings (the saved docks).
+    void SaveDockLayout();
     void AfterCloseAll() override;
     void ChangeActive() override;
 
@@ -109,6 +111,8 @@ public:
     void ImportPrefDialog(const QString& path);
     TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
                                         ImportNeed need);
+    TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
+                                        int need) override;
     void SetNewDockPosition(TearOffTabDock* dock) override;
     void UpdateRecentFileActions();
     // Opens files (directories walked), each with need 1, placing each tab;
@@ -126,8 +130,8 @@ public:
     int CallHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
     HeaderDrag& ColumnDrag() { return HeaderDragState; }
 
-    // When set, the next SetCurrentFile only checks that the file exists.
-    static bool DoNotAddFileToRecent;
+    // ShellWindow::DoNotAddFileToRecent, when set, makes the next
+    // SetCurrentFile only check that the file exists.
     // The import-format editor's last choice: a format index, or -5.
     int ChosenImportFormat = DOC_TYPE_NONE;
     // Runs the window's one import-format editor (made on first use) titled

@@ -19,8 +19,6 @@
 
 #include <memory>
 
-bool MainWindow::DoNotAddFileToRecent = false;
-
 void MainWindow::LoadFile(bool import)
 {
     const QString path = AskOpenImportFile(false);
@@ -97,6 +95,12 @@ TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow
     return tab;
 }
 
+TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
+                                                int need)
+{
+    return CreateNewTabTableFromFile(path, parent, maxRows, static_cast<ImportNeed>(need));
+}
+
 bool MainWindow::SetCurrentFile(const QString& fileName)
 {
     const bool exists = QFileInfo::exists(fileName);
@@ -154,7 +158,8 @@ void MainWindow::SetNewDockPosition(TearOffTabDock* dock)
         TabifyTearOffDock(beside, dock);
     else
         AddTearOffDock(Qt::TopDockWidgetArea, dock, 0);
-    CloseMain();
+    // the layout only: a script that opens a document keeps running
+    SaveDockLayout();
 }
 
 void MainWindow::NewBlankDocument()

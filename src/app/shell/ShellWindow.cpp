@@ -10,6 +10,7 @@ ShellWindow* Installed = nullptr;
 
 QTimer* ShellWindow::GlobalIdleTimer = nullptr;
 bool ShellWindow::ImmediateRefresh = true;
+bool ShellWindow::DoNotAddFileToRecent = false;
 
 TabBase* ShellWindow::GetCurrentDockAsTabBase()
 {
@@ -90,4 +91,9 @@ ShellWindow& ShellWindow::Current()
 void ShellWindow::Install(ShellWindow* window)
 {
     Installed = window;
+}
+
+TabTable* ShellWindow::CreateNewTabTableFromFile(const QString&, QMainWindow*, int, int)
+{
+    return nullptr;
 }

@@ -15,6 +15,7 @@
 class QAction;
 class QDockWidget;
 class QHeaderView;
+class QMainWindow;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -77,6 +78,17 @@ public:
     // Places a new tab dock as the main window places an opened document
     // (the functions document of the table tab); the stand-in leaves it.
     virtual void SetNewDockPosition(TearOffTabDock* dock);
+
+    // Opening a document for a script (script view library).
+    // A new table tab over the file at path, child of parent, not yet
+    // placed; null when it could not be opened (the user was told). need is
+    // an ImportNeed of the document loader; maxRows -1 reads every record.
+    // The stand-in opens nothing.
+    virtual TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
+                                                int need);
+    // When set, the next open only checks that its file exists: it does not
+    // enter the recent-file list. The open clears it.
+    static bool DoNotAddFileToRecent;
 
     // The instance in use: the installed one, else the null stand-in.
     static ShellWindow& Current();

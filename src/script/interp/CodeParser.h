@@ -72,6 +72,10 @@ struct ScriptNode
     // USER_CALL of a library: the row and library found without a handler.
     int LibRow = -2;
     int LibIndex = -1;
+    // The same with a handler: the library the last handler named and the
+    // row found there, so that a loop over a handler looks the name up once.
+    int HandlerLib = -1;
+    int HandlerRow = -1;
     ANTLR3_BASE_TREE_struct* Source = nullptr;
 };
 

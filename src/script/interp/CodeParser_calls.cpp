@@ -105,6 +105,7 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
     {
         if (!first->Handle.Object) ScriptTracer::ThrowWarning("Main handler error ", " line ", Line);
         library = first->Handle.LibIndex;
+        if (call->HandlerLib == library) return call->HandlerRow;
     }
     else if (call->LibRow != -2)
     {
@@ -120,6 +121,11 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
         // Without a handler the choice depends on the name only.
         call->LibRow = row;
         call->LibIndex = library;
+    }
+    else
+    {
+        call->HandlerLib = restricted;
+        call->HandlerRow = row;
     }
     return row;
 }
@@ -175,14 +181,23 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
 {
     VarArgs lent;
     VarTypeValue before[LIBFUNC_MAX_ARGS];
+    // An argument that names a variable is lent as a reference (its slot
+    // aims outside itself), so that a library can tell it from a computed
+    // value; what the library writes there goes back to the variable.
+    VarTypeValue referred[LIBFUNC_MAX_ARGS];
     std::vector<VarArray*> arrays;
     try
     {
         for (int i = 0; i < count; ++i)
-        {
             arguments[i].Value.Lend(lent.Items[i].Value, arrays);
-            lent.Items[i].Ptr = &lent.Items[i].Value;
+        // Copied in a pass of their own: read right after Lend wrote them,
+        // the values stall on their own stores.
+        for (int i = 0; i < count; ++i)
+        {
             before[i] = lent.Items[i].Value;
+            if (!arguments[i].Var) continue;
+            referred[i] = lent.Items[i].Value;
+            lent.Items[i].Ptr = &referred[i];
         }
         lent.Count = count;
         ScriptTracer::CheckArguments(row, library, Line, &lent);
@@ -198,14 +213,14 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
             result.Clear();
             result.Type = VAR_TYPE_HANDLER;
             result.Handle.LibIndex = libraryAfter;
-            result.Handle.Object = raw.Ptr;
+            result.HoldObject(raw.Ptr, raw.Counted);
         }
         else
             result = VarValue::FromLibrary(raw);
         // A library may write through an argument that names a variable.
         for (int i = 0; i < count; ++i)
-            if (arguments[i].Var && !sameLent(before[i], lent.Items[i].Value))
-                SetElement(arguments[i].Var, VarValue::FromLibrary(lent.Items[i].Value), arguments[i].Index,
+            if (arguments[i].Var && !sameLent(before[i], *lent.Items[i].Ptr))
+                SetElement(arguments[i].Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i].Index,
                            arguments[i].Sym);
     }
     catch (...)

@@ -23,18 +23,6 @@ enum CsvRow
     CSV_ADD_ARRAY = 4,
 };
 
-void setRow(LibsFuncsData& f, const char* name, uint32_t result, int minArgs,
-            std::initializer_list<uint32_t> types)
-{
-    f = LibsFuncsData();
-    f.Name = name;
-    f.ResultType = result;
-    f.MinArgs = minArgs;
-    int i = 0;
-    for (uint32_t t : types)
-        f.ArgTypes[i++] = t;
-}
-
 [[noreturn]] void throwWriteError(const std::string& path)
 {
     ScriptTracer::ThrowError("CSV write error ", path.c_str(), -999);
@@ -44,13 +32,12 @@ void setRow(LibsFuncsData& f, const char* name, uint32_t result, int minArgs,
 
 void ScriptExport::Init(ScriptBase* list)
 {
-    setRow(Functions[CSV_OPEN], "csv.open", VAR_TYPE_CSV_FILE, 2, {VAR_TYPE_STRING, VAR_TYPE_INTEGER});
-    setRow(Functions[CSV_CLOSE], "csv.close", VAR_TYPE_INTEGER, 1, {VAR_TYPE_CSV_FILE});
-    setRow(Functions[CSV_ADD_HEADER], "csv.add_header", VAR_TYPE_INTEGER, 2,
-           {VAR_TYPE_CSV_FILE, VAR_TYPE_STRING});
-    setRow(Functions[CSV_ADD_LINE], "csv.add_line", VAR_TYPE_INTEGER, 2, {VAR_TYPE_CSV_FILE, VAR_TYPE_ANY});
-    setRow(Functions[CSV_ADD_ARRAY], "csv.add_array", VAR_TYPE_INTEGER, 2,
-           {VAR_TYPE_CSV_FILE, VAR_TYPE_ARRAY});
+    Functions[CSV_OPEN].Set("csv.open", VAR_TYPE_CSV_FILE, 2, {VAR_TYPE_STRING, VAR_TYPE_INTEGER});
+    Functions[CSV_CLOSE].Set("csv.close", VAR_TYPE_INTEGER, 1, {VAR_TYPE_CSV_FILE});
+    Functions[CSV_ADD_HEADER].Set("csv.add_header", VAR_TYPE_INTEGER, 2,
+                                  {VAR_TYPE_CSV_FILE, VAR_TYPE_STRING});
+    Functions[CSV_ADD_LINE].Set("csv.add_line", VAR_TYPE_INTEGER, 2, {VAR_TYPE_CSV_FILE, VAR_TYPE_ANY});
+    Functions[CSV_ADD_ARRAY].Set("csv.add_array", VAR_TYPE_INTEGER, 2, {VAR_TYPE_CSV_FILE, VAR_TYPE_ARRAY});
     if (!list) return;
     for (int i = 0; i < list->Count; ++i)
         if (list->Libs[i].Library == &ScriptObj) return;

@@ -38,48 +38,17 @@ void CountedText::Release(CountedText* text)
 
 VarValue& VarValue::operator=(const VarValue& other)
 {
-    if (this != &other)
-    {
-        // Counted first: other may live inside what this value releases.
-        VarValue keep(other);
-        Release();
-        MoveFrom(keep);
-    }
-    return *this;
-}
-
-VarValue& VarValue::operator=(VarValue&& other) noexcept
-{
-    if (this != &other)
-    {
-        VarValue keep(std::move(other));
-        Release();
-        MoveFrom(keep);
-    }
+    // Counted first: other may live inside what this value releases.
+    if (this != &other) *this = VarValue(other);
     return *this;
 }
 
 void VarValue::CopyFrom(const VarValue& other)
 {
-    Type = other.Type;
-    Int = other.Int;
-    Text = other.Text;
-    Arr = other.Arr;
-    Handle = other.Handle;
+    TakeFields(other);
     if (Text) ++Text->Refs;
     if (Arr) ++Arr->Refs;
-}
-
-void VarValue::MoveFrom(VarValue& other)
-{
-    Type = other.Type;
-    Int = other.Int;
-    Text = other.Text;
-    Arr = other.Arr;
-    Handle = other.Handle;
-    other.Type = VAR_TYPE_UNDEFINED;
-    other.Text = nullptr;
-    other.Arr = nullptr;
+    if (Counted) static_cast<ScriptCounted*>(Handle.Object)->AddRef();
 }
 
 void VarValue::Release()
@@ -88,6 +57,19 @@ void VarValue::Release()
     if (Arr && --Arr->Refs == 0) delete Arr;
     Text = nullptr;
     Arr = nullptr;
+    if (Counted)
+    {
+        Counted = 0;
+        static_cast<ScriptCounted*>(Handle.Object)->Release();
+        Handle.Object = nullptr;
+    }
+}
+
+void VarValue::HoldObject(void* object, uint32_t counted)
+{
+    Handle.Object = object;
+    Counted = counted && object ? 1 : 0;
+    if (Counted) static_cast<ScriptCounted*>(object)->AddRef();
 }
 
 void VarValue::Clear()
@@ -174,11 +156,13 @@ void VarValue::Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const
             break;
         case VAR_TYPE_HANDLER:
             out.Handle = const_cast<VarHandle*>(&Handle);
+            out.Counted = Counted;
             break;
         case VAR_TYPE_RECORD:
         case VAR_TYPE_CSV_FILE:
             out.Ptr = Handle.Object;
             out.Int = Int;
+            out.Counted = Counted;
             break;
         case VAR_TYPE_ARRAY:
         {
@@ -226,12 +210,16 @@ VarValue VarValue::FromLibrary(const VarTypeValue& value)
             break;
         case VAR_TYPE_HANDLER:
             out.Type = VAR_TYPE_HANDLER;
-            if (value.Handle) out.Handle = *value.Handle;
+            if (value.Handle)
+            {
+                out.Handle.LibIndex = value.Handle->LibIndex;
+                out.HoldObject(value.Handle->Object, value.Counted);
+            }
             break;
         case VAR_TYPE_RECORD:
         case VAR_TYPE_CSV_FILE:
             out.Type = value.Type;
-            out.Handle.Object = value.Ptr;
+            out.HoldObject(value.Ptr, value.Counted);
             out.Int = value.Int;
             break;
         case VAR_TYPE_ARRAY:

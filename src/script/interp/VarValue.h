@@ -46,6 +46,9 @@ class VarValue
 {
 public:
     uint32_t Type = VAR_TYPE_UNDEFINED;
+    // Set when Handle.Object is a ScriptCounted this value holds a reference
+    // of.
+    uint32_t Counted = 0;
     union
     {
         int64_t Int = 0;
@@ -61,8 +64,24 @@ public:
     VarValue(const VarValue& other) { CopyFrom(other); }
     VarValue(VarValue&& other) noexcept { MoveFrom(other); }
     VarValue& operator=(const VarValue& other);
-    VarValue& operator=(VarValue&& other) noexcept;
-    ~VarValue() { Release(); }
+    // Inline, like MoveFrom: arguments and results move through it.
+    VarValue& operator=(VarValue&& other) noexcept
+    {
+        if (this != &other)
+        {
+            // Taken first: other may live inside what this value releases.
+            VarValue keep(std::move(other));
+            if (Text || Arr || Counted) Release();
+            MoveFrom(keep);
+        }
+        return *this;
+    }
+    // Most values hold nothing to release: a library call alone destroys
+    // twenty argument slots.
+    ~VarValue()
+    {
+        if (Text || Arr || Counted) Release();
+    }
 
     static VarValue Integer(int64_t v);
     static VarValue Double(double v);
@@ -94,10 +113,31 @@ public:
     void Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const;
     // The owning form of a library's value: texts are copied at once.
     static VarValue FromLibrary(const VarTypeValue& value);
+    // Makes this value hold object (a handler's or record's), taking a
+    // reference when the library marked it counted.
+    void HoldObject(void* object, uint32_t counted);
 
 private:
     void CopyFrom(const VarValue& other);
-    void MoveFrom(VarValue& other);
+    // Every field of other, shared as it is: the start of a copy and a move.
+    void TakeFields(const VarValue& other)
+    {
+        Type = other.Type;
+        Int = other.Int;
+        Text = other.Text;
+        Arr = other.Arr;
+        Handle = other.Handle;
+        Counted = other.Counted;
+    }
+    // Inline: every argument of every library call is moved several times.
+    void MoveFrom(VarValue& other)
+    {
+        TakeFields(other);
+        other.Type = VAR_TYPE_UNDEFINED;
+        other.Text = nullptr;
+        other.Arr = nullptr;
+        other.Counted = 0;
+    }
     void Release();
 };
 

@@ -1,0 +1,139 @@
+// The table view library over 1,000,000 generated records shown in a table
+// tab (1600 x 1000), each figure beside its reference measured in the same
+// run:
+// - a loop reading TEXT of every row through a view handler
+//   (tqrow.get_value(tqtable.get_record(h, i), TEXT)), per call, beside one
+//   event-processing pass of the idle window and the same loop through a
+//   data-level handler; goal: at most 20 us per call;
+// - tqtable.filter through a view handler beside the tab's own filter
+//   command on the same expression; goal: at most 1.2 x.
+
+#include "BenchScripts.h"
+#include "BenchTables.h"
+#include "BenchWidgetApp.h"
+#include "ScriptLibsStartUp.h"
+#include "ShellWindow.h"
+#include "TabTable.h"
+#include "TqTableSearch.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+constexpr int Records = 1000000;
+constexpr int FilterCommand = 77;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+class OneTabShell : public ShellWindow
+{
+public:
+    TabTable* Tab = nullptr;
+    TabTable* GetCurrentDockAsTabTable() override { return Tab; }
+};
+
+double idlePass()
+{
+    constexpr int passes = 10000;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < passes; ++i)
+        QCoreApplication::processEvents();
+    return seconds(Clock::now() - start) / passes;
+}
+
+std::string textLoop(const char* handler)
+{
+    return std::string("var h = ") + handler +
+           "(); var n = tqtable.size(h); var t;\n"
+           "for (var i = 1; i <= n; i++) { t = tqrow.get_value(tqtable.get_record(h, i), TEXT); }";
+}
+
+void clearFilter(TabTable& tab)
+{
+    tab.Table->ClearFilter();
+    tab.AfterFilter();
+    // its repaint is no part of the next figure
+    QCoreApplication::processEvents();
+}
+
+// The tab's own command, as the filter button runs it, on the expression
+// set.
+double tabFilter(TabTable& tab)
+{
+    QAction* filter = tab.Action(FilterCommand);
+    filter->setChecked(true);
+    const Clock::time_point start = Clock::now();
+    tab.FilterByCond();
+    // to the repainted view, as the script's call ends
+    QCoreApplication::processEvents();
+    const double s = seconds(Clock::now() - start);
+    filter->setChecked(false);
+    clearFilter(tab);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchWidgetApp app(argc, argv);
+    ScriptLibrariesStartUp();
+    BenchDir dir("scriptview", benchMemoryDir());
+    const std::string path = dir.File("scriptview.tq");
+    BenchTablePtr loaded = benchGenerateNative(path, Records);
+    if (!loaded) return 1;
+    TqTable* table = loaded.release();
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
+    tab->PostConstruct();
+    tab->resize(1600, 1000);
+    tab->show();
+    QApplication::processEvents();
+    OneTabShell shell;
+    shell.Tab = tab.get();
+    ShellWindow::Install(&shell);
+
+    const double idle = idlePass();
+    const double view = benchScriptSeconds(textLoop("tqtable.get_cur_table"));
+    const double data = benchScriptSeconds(textLoop("tqtable.get_cur_table_ll"));
+    const double perCall = view / (2.0 * Records);
+    printf("TEXT of every row, view handler:  %8.3f s, %6.2f us per call (goal <= 20 us)\n", view,
+           perCall * 1e6);
+    printf("  one idle event pass:             %6.2f us\n", idle * 1e6);
+    printf("  the same loop, data handler:     %8.3f s\n", data);
+
+    // one thread of the file's 16: some of the rows
+    const std::string text = "TID == " + std::to_string((*table)[0].Tid);
+    const char* expression = text.c_str();
+    double best = 1e9;
+    double bestTab = 1e9;
+    for (int round = 0; round < 3; ++round)
+    {
+        int mode = TqTableSearch::SEARCH_EXPRESSION;
+        tab->AddStringToSearchHistory(QString::fromUtf8(expression), false, mode);
+        bestTab = std::min(bestTab, tabFilter(*tab));
+        const double s =
+            benchScriptSeconds(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
+                           expression + "', 4); var t0 = 0; tqtable.filter(h);");
+        clearFilter(*tab);
+        best = std::min(best, s);
+    }
+    printf("tqtable.filter, view handler:      %8.1f ms (%.2f x the tab's command, goal <= 1.2 x)\n",
+           best * 1e3, best / bestTab);
+    printf("  the tab's own filter command:    %8.1f ms\n", bestTab * 1e3);
+    ShellWindow::Install(nullptr);
+    tab.reset();
+    return 0;
+}

@@ -1,0 +1,139 @@
+// The values of the table libraries (handlers, records) and the checks that
+// keep a script from reaching the record store's fatal accesses.
+#include "ScriptTqTable.h"
+
+#include "ScriptTracer.h"
+#include "TqTable.h"
+#include "str.h"
+
+#include <cinttypes>
+#include <typeinfo>
+
+TqDataHandler::TqDataHandler(TqTable* table) : Tab(table)
+{
+    if (Tab) Tab->AddRef();
+}
+
+TqDataHandler::~TqDataHandler()
+{
+    if (Tab) Tab->Release();
+}
+
+TqRecordValue::TqRecordValue(TqTable* table, int64_t row)
+    : Tab(table), Original(table->ViewToOriginal(static_cast<int>(row - 1))), RowNumber(row),
+      Reshapes(table->Reshapes)
+{
+    Tab->AddRef();
+}
+
+TqRecordValue::~TqRecordValue()
+{
+    Tab->Release();
+}
+
+namespace
+{
+
+// Freed record values kept for reuse, linked through their first bytes.
+struct FreeValue
+{
+    FreeValue* Next;
+};
+FreeValue* freeValues = nullptr;
+int freeCount = 0;
+constexpr int MaxFreeValues = 256;
+
+} // namespace
+
+void* TqRecordValue::operator new(size_t size)
+{
+    if (size != sizeof(TqRecordValue) || !freeValues) return ::operator new(size);
+    FreeValue* value = freeValues;
+    freeValues = value->Next;
+    --freeCount;
+    return value;
+}
+
+void TqRecordValue::operator delete(void* memory)
+{
+    if (!memory) return;
+    if (freeCount >= MaxFreeValues)
+    {
+        ::operator delete(memory);
+        return;
+    }
+    auto* value = static_cast<FreeValue*>(memory);
+    value->Next = freeValues;
+    freeValues = value;
+    ++freeCount;
+}
+
+TqdRecord* TqRecordValue::Record() const
+{
+    if (Tab->Reshapes != Reshapes || Original < 0 || Original >= Tab->RecordCount) return nullptr;
+    return &Tab->GetRecordByOriginalIndex(Original);
+}
+
+void ScriptTqTable::MakeHandler(VarTypeValue& result, int& library, TqTable* table)
+{
+    result.Type = VAR_TYPE_HANDLER;
+    result.Ptr = static_cast<ScriptCounted*>(new TqDataHandler(table));
+    result.Counted = 1;
+    library = LibIndex;
+}
+
+TqTable* ScriptTqTable::HandlerTable(const VarTypeValue* value)
+{
+    if (!value || value->Type != VAR_TYPE_HANDLER || !value->Handle || !value->Counted) return nullptr;
+    // typeid, not dynamic_cast: a loop over a table makes this check twice
+    // per row, and the classes have no subclasses.
+    auto* object = static_cast<ScriptCounted*>(value->Handle->Object);
+    return typeid(*object) == typeid(TqDataHandler) ? static_cast<TqDataHandler*>(object)->Table() : nullptr;
+}
+
+TqRecordValue* ScriptTqTable::RecordOf(const VarTypeValue* value)
+{
+    if (!value || value->Type != VAR_TYPE_RECORD || !value->Counted || !value->Ptr) return nullptr;
+    auto* object = static_cast<ScriptCounted*>(value->Ptr);
+    return typeid(*object) == typeid(TqRecordValue) ? static_cast<TqRecordValue*>(object) : nullptr;
+}
+
+int ScriptTqTable::CheckRow(const TqTable* table, int64_t row, int)
+{
+    if (row >= 1 && row <= table->Size) return static_cast<int>(row - 1);
+    Halvo::AutoStr text;
+    text.Print("Row number %" PRId64 " out of range 1..%d", row, table->Size);
+    ScriptTracer::ThrowError(text.Str, nullptr, -999);
+}
+
+int ScriptTqTable::CurrentRow(const TqTable* table, int line)
+{
+    return CheckRow(table, static_cast<int64_t>(table->Prefs.CurPossition) + 1, line);
+}
+
+void ScriptTqTable::GetRecord(VarTypeValue& result, TqTable* table, int64_t row, int line)
+{
+    const int view = row == -999 ? CurrentRow(table, line) : CheckRow(table, row, line);
+    result.Type = VAR_TYPE_RECORD;
+    result.Ptr = static_cast<ScriptCounted*>(new TqRecordValue(table, view + 1));
+    result.Counted = 1;
+    result.Int = view + 1;
+}
+
+void ScriptTqTable::GetFieldData(VarTypeValue& result, const TqdRecord& record, int64_t field)
+{
+    // NUM1 and NUM2 (23, 24) have no display text of their own.
+    if (field < 0 || field > FIELD_COUNT) ScriptTracer::ThrowError("Field index error", nullptr, -999);
+    static char number[FIELDTEXT_MAX];
+    const FIELD f = static_cast<FIELD>(field);
+    const char* text = record.DisplayText(f, number);
+    if (fieldsParams[f].Kind == 0)
+        result.SetString(const_cast<char*>(text ? text : ""));
+    else
+        result.SetInt(record.Int64(f), const_cast<char*>(text ? text : ""));
+}
+
+void ScriptTqTable::ThrowStoreError(const char* text)
+{
+    ScriptTracer::ThrowError(text && *text ? text : "Table error", nullptr, -999);
+}

@@ -1,0 +1,135 @@
+// Pinned phrases and expressions, the outline and jump conditions, the
+// outline filter and the side panes of the view library.
+
+#include "ScriptTqView.h"
+
+#include "ScriptTqTable.h"
+#include "ScriptTracer.h"
+#include "ShellWindow.h"
+#include "TabTable.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+
+#include <QAction>
+#include <QColor>
+#include <QDockWidget>
+#include <QToolButton>
+
+namespace
+{
+
+[[noreturn]] void refuse(const char* text)
+{
+    ScriptTracer::ThrowError(text, nullptr, -999);
+}
+
+} // namespace
+
+int ScriptTqView::PinPhrase(TabTable* tab, unsigned colour)
+{
+    if (tab->QuickSearchText().isEmpty()) refuse("Current search expression is empty");
+    if (tab->isCurrentFixed()) return 2;
+    const uint32_t saved = tab->Prefs.ColorHighlight;
+    if (colour != 0) tab->Prefs.ColorHighlight = colour;
+    tab->PinPhrase(1);
+    tab->Prefs.ColorHighlight = saved;
+    return 1;
+}
+
+int ScriptTqView::UnPinPhrase(TabTable* tab, int)
+{
+    if (!tab->isCurrentFixed()) return 0;
+    tab->PinPhrase(0);
+    return 1;
+}
+
+// A kind whose action the tab disables keeps its state; the tab then takes
+// the actions' states as the user's click does.
+void ScriptTqView::SetOutLineConditions(TabTable* tab, const bool on[6])
+{
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+        if (tab->OutlinesActions[kind] && tab->OutlinesActions[kind]->isEnabled())
+            tab->SetOutlinesCheck(kind, on[kind]);
+    tab->OutlineTriggered();
+}
+
+void ScriptTqView::SetJumpConditions(TabTable* tab, const bool on[6])
+{
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+        if (tab->JumpsActions[kind] && tab->JumpsActions[kind]->isEnabled())
+            tab->SetJumpsCheck(kind, on[kind]);
+    tab->JumpsTriggered();
+}
+
+int ScriptTqView::SetFilterByOutline(TabTable* tab)
+{
+    TqTable& table = *tab->Table;
+    if (table.FilterOn) refuse("Filter is already set");
+    if (GraphOpen(tab)) refuse("Can't set filter while graph is open");
+    if (!tab->Prefs.Outline[JUMP_SELECTIONS] && table.NumSelected > 0)
+    {
+        table.ClearSelections();
+        tab->RecalculateLocalInformer();
+    }
+    // the outline lists what the marks are now, not what they were when it
+    // was last built
+    if (!ShellWindow::ImmediateRefresh) ShellWindow::ImmediateRefresh = true;
+    tab->RefreshOutlineTable();
+    if (tab->OutlineRowCount() == 0) refuse("Outline is empty. Filter is not set");
+    return tab->FilterByOutline();
+}
+
+void ScriptTqView::ShowInTable(TabTable* tab)
+{
+    tab->RecalculateLocalInformer();
+    tab->UpdateBase();
+    tab->SetCurrentPosition(tab->Table->Prefs.CurPossition);
+}
+
+void ScriptTqView::ShowPanel(TabTable* tab, bool outline)
+{
+    QDockWidget* dock = outline ? tab->OutlineDock : tab->InfoDock;
+    if (!dock) return;
+    dock->show();
+    dock->raise();
+}
+
+void ScriptTqView::SetImmediateRefresh(bool on)
+{
+    ShellWindow::ImmediateRefresh = on;
+    if (!on) return;
+    if (TabTable* tab = ShellWindow::Current().GetCurrentDockAsTabTable()) tab->RefreshOutlineTable();
+}
+
+void ScriptTqView::PinExpr(TabTable* tab, unsigned colour, const char* text, int flags)
+{
+    TqTable& table = *tab->Table;
+    ScriptTqTable::SetSearchExp(&table, text, flags);
+    TqTableSearch& search = TableSearchOf(table);
+    ScriptLogicalExpParser* expression = search.SearchExpr;
+    // a blank text sets no expression, and a pin without one would match
+    // every row
+    if (!expression) ScriptTracer::ThrowError("Search expression error: ", text, -999);
+    const QColor shown = QColor::fromRgb(colour != 0 ? colour : tab->Prefs.ColorHighlight);
+    const bool matchCase = expression->MatchCase();
+    const QString phrase = QString::fromUtf8(text);
+    int i = tab->PinnedPhrases.IndexOf(phrase);
+    if (i >= 0)
+        tab->PinnedPhrases.SetLook(i, shown, search.SearchState, matchCase);
+    else
+        i = tab->PinnedPhrases.Append(phrase, shown, search.SearchState, matchCase);
+    // the pinned entry shares the table's new expression
+    tab->PinnedPhrases.SetExpr(i, expression);
+}
+
+void ScriptTqView::PinExprShowAll(TabTable* tab)
+{
+    for (int i = 0; i < tab->PinnedPhrases.size(); ++i)
+    {
+        const PinnedStruct phrase = tab->PinnedPhrases[i];
+        tab->AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
+    }
+    if (tab->PinButton) TabBase::ReplaceButtonMenu(tab->PinButton, tab->CreateHighlightMenu());
+    tab->RefreshOutlineTable();
+    tab->UpdateBase();
+}
