@@ -208,11 +208,21 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
 BENCHMARK(BM_SelectThenBookmarkEverySecondRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearFilter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Before a timed write: what is dirty so far goes to disk now. A final fsync
+// also writes out what the file system holds dirty for other files (and for
+// the previous side's freed blocks), which swung single pairs from 1.0 to
+// 1.6.
+void startClean()
+{
+    sync();
+}
+
 // Writing bytes bytes to a new file in dir in pieces of 1 MiB, with a final
 // fsync: the floor of saving a file of that size to that disk.
 double writeFloor(const std::string& path, int64_t bytes)
 {
     std::vector<char> piece(size_t(1) << 20, 'x');
+    startClean();
     const BenchClock::time_point start = BenchClock::now();
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) abort();
@@ -250,6 +260,7 @@ void BM_SaveListFileToDisk(benchmark::State& state)
         table->BookmarkSet(i, true);
     auto save = [&]
     {
+        startClean();
         const BenchClock::time_point start = BenchClock::now();
         if (!FileTql(list.c_str()).Create(*table)) abort();
         const double took = benchSeconds(start);

@@ -138,7 +138,7 @@ void TqLineWorkers::Parse(Batch& b)
         try
         {
             const TqLineReader::Line& line = b.Lines[i];
-            b.Results[i] = Lines.Parse(line.Text, line.Length, b.Images[i]);
+            b.Results[i] = Lines.Parse(line, b.Images[i]);
         }
         catch (...)
         {
@@ -215,7 +215,7 @@ int TqLineWorkers::ReadRecord()
             if (i == failed) std::rethrow_exception(b.Error);
             // the worker gave up on the lines after one that threw
             if (failed >= 0 && i > failed)
-                return Lines.Account(line, Lines.Parse(line.Text, line.Length, *Rec));
+                return Lines.Account(line, Lines.Parse(line, *Rec));
             const TqLineReader::Parsed& parsed = b.Results[i];
             if (parsed.Code == 0)
             {
