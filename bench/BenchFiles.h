@@ -16,6 +16,7 @@
 #include <functional>
 #include <algorithm>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +64,50 @@ inline double benchBest(int runs, const std::function<void()>& work)
     }
     return fastest;
 }
+
+inline double benchMedian(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A figure beside its reference on a shared machine: five rounds, the
+// measured work and the reference alternating, each the best of `runs`;
+// the medians of the two times and of the five ratios.
+struct BenchPair
+{
+    double Work = 0, Reference = 0, Ratio = 0;
+};
+inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
+                                const std::function<void()>& reference)
+{
+    constexpr int Rounds = 5;
+    std::vector<double> works, references, ratios;
+    for (int round = 0; round < Rounds; ++round)
+    {
+        const bool workFirst = round % 2 == 0;
+        const double first = benchBest(runs, workFirst ? work : reference);
+        const double second = benchBest(runs, workFirst ? reference : work);
+        works.push_back(workFirst ? first : second);
+        references.push_back(workFirst ? second : first);
+        ratios.push_back(works.back() / references.back());
+    }
+    return {benchMedian(works), benchMedian(references), benchMedian(ratios)};
+}
+
+// Wall and user time at a moment, and between two.
+struct BenchTimes
+{
+    double Wall = 0, User = 0;
+    static BenchTimes Now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {std::chrono::duration<double>(BenchClock::now().time_since_epoch()).count(),
+                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6};
+    }
+    BenchTimes operator-(const BenchTimes& from) const { return {Wall - from.Wall, User - from.User}; }
+};
 
 inline void benchQuietTrace()
 {

@@ -123,41 +123,69 @@ void pasteAndDelete(TqTable* big, double loadHalf)
     auto source = tabOver(big);
     source->RowsCopyAll();
 
-    // the store's copy into a fresh table of its own, first-touching its
-    // memory as the paste does; the better of two, one on each side of it
-    auto storeCopy = [&]
+    // Five rounds, the store's copy into a fresh table and the paste into a
+    // fresh document alternating: both first-touch as much new memory, whose
+    // cost swings by seconds on a shared machine, so the tab's share is the
+    // median of the per-round differences, in wall time and, beside it, in
+    // user time, which leaves out the kernel's clearing of fresh pages.
+    std::vector<double> wallShares, userShares, stores, pastes;
+    int pasted = 0;
+    for (int round = 0; round < 5; ++round)
     {
-        TablePtr fresh(new TqTable(nullptr, "store", prefTqTable));
-        fresh->Prefs.Editable = true;
-        const auto from = BenchClock::now();
-        big->CopyAllRecords(*fresh, -1);
-        return benchSeconds(from);
-    };
-    double store = storeCopy();
-    auto start = BenchClock::now();
-
-    auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
-    dest->Table->Release();
-    dest->Table->Prefs.Editable = true;
-    start = BenchClock::now();
-    dest->RowsPaste();
-    QApplication::processEvents();
-    const double paste = benchSeconds(start);
-    store = std::min(store, storeCopy());
-    printf("paste of %d records (loading them from a data file: %.1f ms)\n", dest->Table->Size,
-           loadHalf * 1e3);
-    over("Paste of 1 million records", paste, "CopyAllRecords", store, 0.1);
+        BenchTimes store, paste;
+        // the reference starts as the paste does: a fresh document whose tab
+        // is built, then the store's copy into its table alone
+        const auto storeCopy = [&]
+        {
+            auto fresh = tabOver(new TqTable(nullptr, "store", prefTqTable));
+            fresh->Table->Release();
+            fresh->Table->Prefs.Editable = true;
+            const BenchTimes from = BenchTimes::Now();
+            big->CopyAllRecords(*fresh->Table, -1);
+            store = BenchTimes::Now() - from;
+        };
+        const auto tabPaste = [&]
+        {
+            auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
+            dest->Table->Release();
+            dest->Table->Prefs.Editable = true;
+            const BenchTimes from = BenchTimes::Now();
+            dest->RowsPaste();
+            QApplication::processEvents();
+            paste = BenchTimes::Now() - from;
+            pasted = dest->Table->Size;
+        };
+        if (round % 2 == 0)
+            storeCopy(), tabPaste();
+        else
+            tabPaste(), storeCopy();
+        wallShares.push_back(paste.Wall - store.Wall);
+        userShares.push_back(paste.User - store.User);
+        stores.push_back(store.Wall);
+        pastes.push_back(paste.Wall);
+    }
+    printf(
+        "paste of %d records (loading them from a data file: %.1f ms), medians of five alternating rounds:\n",
+        pasted, loadHalf * 1e3);
+    printf("  the paste %.1f ms, the store's CopyAllRecords into a fresh document %.1f ms\n",
+           benchMedian(pastes) * 1e3, benchMedian(stores) * 1e3);
+    under("  the tab's share of a paste, wall", benchMedian(wallShares), 0.1);
+    under("  the same in user time (no first touch)", benchMedian(userShares), 0.1);
     VtlGlobals::ReleaseCopyInfo();
     source.reset();
 
-    // delete 1 million selected rows of a 2-million-row document (the
-    // pasted million and another copy of the filtered source)
+    // delete 1 million selected rows of a 2-million-row document (two
+    // copies of the filtered source)
+    auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
+    dest->Table->Release();
     TqTable* table = dest->Table;
+    table->Prefs.Editable = true;
+    big->CopyAllRecords(*table, -1);
     big->CopyAllRecords(*table, -1);
     dest->RecalculateBase();
     auto selectHalf = [&] { table->SelRangeSet(0, table->Size / 2 - 1, true, 0xFF0000); };
     selectHalf();
-    start = BenchClock::now();
+    auto start = BenchClock::now();
     table->DelRecords();
     const double storeDelete = benchSeconds(start);
     big->CopyAllRecords(*table, 0);

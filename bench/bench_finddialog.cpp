@@ -26,9 +26,11 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -82,24 +84,79 @@ TqTable* bigTable(int n)
     return table;
 }
 
-double best(const std::function<void()>& prepare, const std::function<void()>& work)
+double timed(const std::function<void()>& prepare, const std::function<void()>& work)
 {
-    double fastest = 1e9;
-    for (int i = 0; i < 3; ++i)
-    {
-        prepare();
-        const BenchClock::time_point start = BenchClock::now();
-        work();
-        fastest = std::min(fastest, benchSeconds(start));
-    }
-    return fastest;
+    prepare();
+    const BenchClock::time_point start = BenchClock::now();
+    work();
+    return benchSeconds(start);
 }
 
-void compare(const char* what, double dialog, double tab, double factor, double slack)
+double median(std::vector<double> values)
 {
-    const bool ok = dialog <= factor * tab + slack;
-    printf("%-40s dialog %8.1f ms, tab %8.1f ms (goal <= %.2f x + %.0f ms)  %s\n", what, dialog * 1e3,
-           tab * 1e3, factor, slack * 1e3, ok ? "ok" : "OVER");
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One side of a comparison: what is set up untimed, then what is timed.
+struct Side
+{
+    std::function<void()> prepare;
+    std::function<void()> work;
+};
+
+// The machine is shared: the two sides run back to back in pairs, the one
+// that goes first changing from pair to pair, after one pair that is not
+// counted. A goal is judged on each pair's own figures, then the median.
+struct Paired
+{
+    std::vector<double> dialog;
+    std::vector<double> tab;
+};
+
+Paired paired(const Side& dialog, const Side& tab, int pairs = 9)
+{
+    timed(dialog.prepare, dialog.work);
+    timed(tab.prepare, tab.work);
+    Paired runs;
+    for (int i = 0; i < pairs; ++i)
+    {
+        if (i % 2 == 0) runs.dialog.push_back(timed(dialog.prepare, dialog.work));
+        runs.tab.push_back(timed(tab.prepare, tab.work));
+        if (i % 2 == 1) runs.dialog.push_back(timed(dialog.prepare, dialog.work));
+    }
+    return runs;
+}
+
+// The median over the pairs of what the dialog took beyond factor x the tab.
+double beyond(const Paired& runs, double factor)
+{
+    std::vector<double> over;
+    for (size_t i = 0; i < runs.dialog.size(); ++i)
+        over.push_back(runs.dialog[i] - factor * runs.tab[i]);
+    return median(over);
+}
+
+double loadAverage()
+{
+    double load = 0;
+    if (FILE* f = fopen("/proc/loadavg", "r"))
+    {
+        if (fscanf(f, "%lf", &load) != 1) load = 0;
+        fclose(f);
+    }
+    return load;
+}
+
+void compare(const char* what, const Paired& runs, double factor, double slack)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < runs.dialog.size(); ++i)
+        ratios.push_back(runs.dialog[i] / runs.tab[i]);
+    const bool ok = beyond(runs, factor) <= slack;
+    printf("%-28s dialog %6.1f ms, tab %6.1f ms, ratio %.2f (goal <= %.2f x + %.0f ms, load %.1f)  %s\n",
+           what, median(runs.dialog) * 1e3, median(runs.tab) * 1e3, median(ratios), factor, slack * 1e3,
+           loadAverage(), ok ? "ok" : "OVER");
 }
 
 void presses(TabTable& tab, FindDialog& dialog)
@@ -108,29 +165,31 @@ void presses(TabTable& tab, FindDialog& dialog)
     const auto repaint = [&] { tab.View->viewport()->grab(); };
     dialog.Basic->Expression->setPlainText(QStringLiteral("needle"));
     dialog.Basic->Complex->setChecked(false);
-    int mode = TqTableSearch::SEARCH_SIMPLE;
-    const auto tabText = [&] { TableSearchOf(table).SearchSetExpression(table, "needle", true, mode); };
+    // the tab's commands search with what its find box has compiled
+    const auto tabText = [&](const char* text)
+    {
+        int mode = TqTableSearch::SEARCH_SIMPLE;
+        TableSearchOf(table).SearchSetExpression(table, text, true, mode);
+    };
+    const auto pressing = [&](const std::function<void()>& press)
+    {
+        return [=]
+        {
+            press();
+            repaint();
+        };
+    };
 
     const auto unselect = [&] { table.ClearSelections(); };
     compare("Select (10 %)",
-            best(unselect,
-                 [&]
-                 {
-                     dialog.PressedSelect();
-                     repaint();
-                 }),
-            best(
-                [&]
-                {
-                    unselect();
-                    tabText();
-                    tab.Action(71)->setChecked(true);
-                },
-                [&]
-                {
-                    tab.SelectByCond();
-                    repaint();
-                }),
+            paired({unselect, pressing([&] { dialog.PressedSelect(); })},
+                   {[&]
+                    {
+                        unselect();
+                        tabText("needle");
+                        tab.Action(71)->setChecked(true);
+                    },
+                    pressing([&] { tab.SelectByCond(); })}),
             1.1, 0.020);
     unselect();
 
@@ -141,92 +200,85 @@ void presses(TabTable& tab, FindDialog& dialog)
         tab.Action(77)->setChecked(true);
     };
     compare("Filter (10 %)",
-            best(unfilter,
-                 [&]
-                 {
-                     dialog.FilterButton->setChecked(true);
-                     repaint();
-                 }),
-            best(
-                [&]
-                {
-                    unfilter();
-                    tabText();
-                },
-                [&]
-                {
-                    tab.FilterByCond();
-                    repaint();
-                }),
+            paired({unfilter, pressing([&] { dialog.FilterButton->setChecked(true); })},
+                   {[&]
+                    {
+                        unfilter();
+                        tabText("needle");
+                    },
+                    pressing([&] { tab.FilterByCond(); })}),
             1.1, 0.020);
     unfilter();
 
     const auto unmark = [&] { table.ClearBookmarks(); };
     compare("Bookmark (10 %)",
-            best(unmark,
-                 [&]
-                 {
-                     dialog.PressedBookmark();
-                     repaint();
-                 }),
-            best(
-                [&]
-                {
-                    unmark();
-                    tabText();
-                },
-                [&]
-                {
-                    tab.BookmarkByCond();
-                    repaint();
-                }),
+            paired({unmark, pressing([&] { dialog.PressedBookmark(); })},
+                   {[&]
+                    {
+                        unmark();
+                        tabText("needle");
+                    },
+                    pressing([&] { tab.BookmarkByCond(); })}),
             1.1, 0.020);
     unmark();
 
     // no match: the whole table is walked
     dialog.Basic->Expression->setPlainText(QStringLiteral("nowhere"));
-    mode = TqTableSearch::SEARCH_SIMPLE;
     const auto top = [&] { tab.SetCurrentPosition(0); };
-    const double dialogNext = best(top,
-                                   [&]
-                                   {
-                                       dialog.PressedFindNext();
-                                       repaint();
-                                   });
-    compare("Find Next, no match", dialogNext,
-            best(
-                [&]
-                {
-                    top();
-                    TableSearchOf(table).SearchSetExpression(table, "nowhere", true, mode);
-                },
-                [&]
-                {
-                    tab.SearchForwardBase();
-                    repaint();
-                }),
+    const auto findNext = pressing([&] { dialog.PressedFindNext(); });
+    compare("Find Next, no match",
+            paired({top, findNext}, {[&]
+                                     {
+                                         top();
+                                         tabText("nowhere");
+                                     },
+                                     pressing([&] { tab.SearchForwardBase(); })}),
             1.05, 0.010);
 
-    // the same press with a long history
+    // the same press with a history of one entry and of 1,000 (a press
+    // cuts the history down, so each run starts from the whole list)
     QList<SearchHistStruct> history;
     for (int i = 0; i < 1000; ++i)
         history.append({i % 2, true, QStringLiteral("history entry %1 with some words").arg(i)});
-    PrefGlobal::SearchHistory = history;
-    const double longHistory = best(top,
-                                    [&]
-                                    {
-                                        dialog.PressedFindNext();
-                                        repaint();
-                                    });
-    printf("%-40s %8.1f ms more than with one entry (goal <= 30 ms)  %s\n", "Find Next, history of 1,000",
-           (longHistory - dialogNext) * 1e3, longHistory - dialogNext <= 0.030 ? "ok" : "OVER");
+    const QList<SearchHistStruct> one{history.front()};
+    const Paired lengths = paired({[&]
+                                   {
+                                       PrefGlobal::SearchHistory = history;
+                                       top();
+                                   },
+                                   findNext},
+                                  {[&]
+                                   {
+                                       PrefGlobal::SearchHistory = one;
+                                       top();
+                                   },
+                                   findNext});
+    const double more = beyond(lengths, 1.0);
+    printf("%-28s %6.1f ms more than with one entry (goal <= 30 ms, load %.1f)  %s\n",
+           "Find Next, history of 1,000", more * 1e3, loadAverage(), more <= 0.030 ? "ok" : "OVER");
 
-    PrefGlobal::SearchHistory = history;
+    // what the dialog itself adds to a press: the text into the history and
+    // compiled into the table
+    for (const QList<SearchHistStruct>* entries :
+         std::initializer_list<const QList<SearchHistStruct>*>{&one, &history})
+    {
+        std::vector<double> runs;
+        for (int i = 0; i < 21; ++i)
+            runs.push_back(
+                timed([&] { PrefGlobal::SearchHistory = *entries; }, [&] { dialog.PrepareFind(&tab); }));
+        printf("%-28s %6.2f ms with a history of %d (its own share of a press)\n",
+               "the dialog's preparation", median(runs) * 1e3, int(entries->size()));
+    }
+
     LaidOutMenu menus;
     UserDialogs::Install(&menus);
-    const double menu = best([] {}, [&] { emit dialog.MenuButtons[0]->clicked(); });
+    std::vector<double> menuRuns;
+    for (int i = 0; i < 5; ++i)
+        menuRuns.push_back(timed([&] { PrefGlobal::SearchHistory = history; },
+                                 [&] { emit dialog.MenuButtons[0]->clicked(); }));
     UserDialogs::Install(nullptr);
-    printf("%-40s %8.1f ms (goal < 100 ms)  %s\n", "history menu, 1,000 entries", menu * 1e3,
+    const double menu = median(menuRuns);
+    printf("%-28s %6.1f ms (goal < 100 ms)  %s\n", "history menu, 1,000 entries", menu * 1e3,
            menu < 0.1 ? "ok" : "OVER");
 }
 } // namespace
@@ -250,7 +302,7 @@ int main(int argc, char** argv)
         const BenchClock::time_point start = BenchClock::now();
         auto dialog = std::make_unique<FindDialog>(nullptr);
         const double built = benchSeconds(start);
-        printf("%-40s %8.1f ms (goal < 100 ms)  %s\n", "find dialog built", built * 1e3,
+        printf("%-28s %6.1f ms (goal < 100 ms)  %s\n", "find dialog built", built * 1e3,
                built < 0.1 ? "ok" : "OVER");
         presses(*tab, *dialog);
         dialog.reset();

@@ -14,6 +14,7 @@
 #include "MyProxyStyle.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
+#include "ShotsWindow.h"
 #include "Resources.h"
 #include "TabTable.h"
 #include "TearOffTabDock.h"
@@ -54,22 +55,7 @@ public:
 
 void save(const QPixmap& picture, const QString& name)
 {
-    const QString path = outDir + "/" + name;
-    printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
-}
-
-QPixmap screen()
-{
-    return QApplication::primaryScreen()->grabWindow(0);
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        QApplication::processEvents();
-        QTest::qWait(40);
-    }
+    shotsSave(picture, outDir, name);
 }
 
 QString raw(const char* name, int64_t records)
@@ -102,7 +88,7 @@ MainWindow* openWindow()
     window->setWindowTitle("Vantrel");
     window->setGeometry(20, 20, 1300, 820);
     window->ShowAllWindows();
-    settle();
+    shotsSettle();
     return window;
 }
 
@@ -111,7 +97,7 @@ TabTable* open(MainWindow* window, const QString& path)
     TabTable* tab =
         window->CreateNewTabTableFromFile(path, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
     if (tab) window->SetNewDockPosition(tab);
-    settle();
+    shotsSettle();
     return tab;
 }
 
@@ -127,7 +113,7 @@ void shootProgress(MainWindow* window, const QString& big)
                          QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
                          if (!dialog || shot || dialog->value() < 30) return;
                          shot = true;
-                         save(screen(), "progress.png");
+                         save(shotsScreen(), "progress.png");
                          dialog->findChild<QAbstractButton*>()->click();
                      });
     probe.start();
@@ -140,13 +126,8 @@ int main(int argc, char* argv[])
 {
     shotsStartTracing();
     QApplication app(argc, argv);
-    QApplication::setStyle(new MyProxyStyle);
-    QCoreApplication::setOrganizationName("Tessory");
-    QCoreApplication::setApplicationName("Vantrel");
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir root;
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
+    outDir = shotsProgramSetup(argc, argv, root);
     docs = root.path() + "/docs";
     QDir().mkpath(docs);
     YesDialogs yes;
@@ -157,19 +138,19 @@ int main(int argc, char* argv[])
     open(window, syslog("messages.log"));
     window->SetTabActive(first, false);
     first->TabWidget->setCurrentWidget(first);
-    settle();
+    shotsSettle();
     save(window->grab(), "docs-raw.png");
     TabTable* log = window->GetCurrentDockAsTabTable();
     for (TearOffTabDock* dock : window->TabDockList)
         if (auto* tab = qobject_cast<TabTable*>(dock); tab && tab != first) log = tab;
     log->TabWidget->setCurrentWidget(log);
-    settle();
+    shotsSettle();
     save(window->grab(), "docs-syslog.png");
 
     TabTable* third = open(window, raw("R&D capture.tq", 300));
     QMenu* recent = window->RecentFilesMenu();
     recent->popup(window->mapToGlobal(QPoint(40, 60)));
-    settle();
+    shotsSettle();
     save(recent->grab(), "recent-menu.png");
     recent->hide();
 
@@ -177,14 +158,14 @@ int main(int argc, char* argv[])
 
     // a second window for the restart to rebuild
     window->AddSecondaryTearOffDock(Qt::TopDockWidgetArea, third, 0);
-    settle();
+    shotsSettle();
     window->close();
-    settle();
+    shotsSettle();
     PrefGlobal::Save();
     delete window;
     window = openWindow();
-    settle();
-    save(screen(), "reopened.png");
+    shotsSettle();
+    save(shotsScreen(), "reopened.png");
     delete window;
     UserDialogs::Install(nullptr);
     Halvo::TQ::End();

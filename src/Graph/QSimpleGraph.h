@@ -3,7 +3,10 @@
 // with zoom, pan, the back stack of views and the blinking cursor.
 // QSimpleGraph.cpp holds the range, the building and the blink;
 // QSimpleGraph_paint.cpp the drawing; QSimpleGraph_nav.cpp wheel, mouse and
-// keys; QSimpleGraph_cursor.cpp the cursor and what the mouse asks of it.
+// keys; QSimpleGraph_cursor.cpp the cursor; _marks.cpp the selections;
+// _bookmarking.cpp bookmarks; _info.cpp the probe, tool tips and log lines;
+// _menu.cpp the context menu; _look.cpp colours, grid, hidden lines and the
+// shift of time zero.
 
 #include "GraphBuild.h"
 #include "GraphDrawData.h"
@@ -23,7 +26,9 @@
 #include <vector>
 
 class GraphHost;
+class QMenu;
 class QPainter;
+class QTreeWidgetItem;
 class TqTable;
 class TqdRecord;
 
@@ -79,13 +84,54 @@ public:
     int SetMouseTool(int tool);
     int MouseTool() const { return Tool; }
 
-    // Cursor and what the mouse asks of it.
+    // --- Cursor, marks, bookmarks and point information ---
+    // A search result: the point's record and time, its table row and the
+    // row nearest the current row among the points of that time.
+    struct GraphRecordInd
+    {
+        TqdRecord* record = nullptr;
+        int64_t time = 0;
+        int row = -1;
+        int nearestRow = -1;
+    };
+    struct Mark
+    {
+        int64_t time;
+        int row;
+    };
     void SetHereCurrentPos(int x, bool isAddBackInfo);
     void SetHereCurrentValue(int64_t time, bool isAddBackInfo, bool bUpdate);
-    void FindInfoOnLine(QPoint p);
-    void CallContextMenu(QPoint p);
+    void SetHereCurrentValueFromRow(int row, bool isAddBackInfo, bool bUpdate);
+    // The row of the point at exactly `time` (in right), or -1 with both
+    // neighbours filled (nothing filled without points).
+    int SearchBySortedTime(int64_t time, GraphRecordInd* left, GraphRecordInd* right, int row,
+                           int64_t time2 = 0) const;
+    int CheckNearestRecByTime(int64_t time, int row, int index) const;
     int64_t CursorTime() const { return CurTime; }
     int CursorRow() const { return CurRow; }
+    int PreviousRow() const { return PrevRow; }
+    int64_t PreviousRowTime() const { return PrevRowTime; }
+    int64_t SelectionKeyTime() const { return SelectionKey; }
+    Mark StartMark() const { return {StartMarkTime, StartMarkRow}; }
+    Mark EndMark() const { return {EndMarkTime, EndMarkRow}; }
+    // The last mouse position (where a menu was opened, or the pointer).
+    QPoint LastMousePos() const { return DragStart; }
+    void SetLastMousePos(QPoint p) { DragStart = p; }
+
+    void FindInfoOnLine(QPoint p);
+    int FoundErrorsOnCursor(QPoint p);
+    const std::vector<ErrorData>& ErrorList() const { return Errors; }
+    // What the tool tip at p shows; empty when it shows nothing.
+    QString ToolTipText(QPoint p);
+    // The context menu at p, not yet shown (the widget is its parent).
+    QMenu* BuildContextMenu(QPoint p);
+    void CallContextMenu(QPoint p);
+    // The colour dialog's work for a sender of this object name.
+    void SelectColorScheme(const QString& senderName);
+    void SetBackColor(const QColor& colour, bool update);
+    QColor BackColor() const { return BackBrush.color(); }
+    void ShowOrHideRElements(const QList<QTreeWidgetItem*>& items, bool show);
+    void RecalculateTime(int64_t time0);
 
     // State the tests and the demo read or set.
     int GridColumns() const { return GridX; }
@@ -102,6 +148,13 @@ public:
     // Paints so far (a paint loop shows here).
     int PaintCount() const { return Paints; }
 
+    // --- graph tab: what the tab and its overview slider read ---
+    QColor LabelColor() const { return LabelPen.color(); }
+    TqTable& GraphTable() const { return Table; }
+    // The next paint cuts its slice again.
+    void ForgetPaintedWindow() { SliceXmin = SliceXmax = -1; }
+    // --- end graph tab ---
+
 public slots:
     void SetRMaxRange(bool bUpdate = true, bool isAddBackInfo = true);
     void GraphZoomIn();
@@ -111,7 +164,24 @@ public slots:
     void Rupdate();
     void tick();
     void showAtCurrentPos(QPoint pos, bool ShowInfoOnLine);
+    // --- Slots of the cursor, marks, bookmarks and point information ---
+    bool ifTimeInsideScreen(int64_t time) const;
+    void startGraphSelect();
+    void endGraphSelect();
+    void AddSelection(int WkStartRow, int WkEndRow, bool AddOrDeleteMode);
+    void ClearSelection(int WkStartRow, int WkEndRow);
     void AddStrangeSelection(int WkStartRow, int WkEndRow);
+    void SelectTIDsInTree();
+    void AddBookmark(int64_t bookmark_value);
+    void AddBookmarkAtCurrent();
+    void AddBookmarkAtMouse();
+    bool CheckBookmark(int64_t bookmark_value);
+    void PrintErrorsToLog();
+    // "Line info to System Log": the step points near the last mouse x.
+    void LineInfoToLog();
+    void GridOnOff();
+    void SetBackColor();
+    void SelectColorScheme();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -206,4 +276,25 @@ private:
     void WheelStep(int delta);
     void ZoomByRectangle(int x1, int x2);
     QPoint RoundedPos(const QPointF& p) const;
+
+    // --- Cursor, marks, bookmarks and point information ---
+    std::vector<ErrorData> Errors;
+    // The record of a row in view of the table, null for a stale row.
+    TqdRecord* RowRecord(int row) const;
+    bool RowSelected(int row) const;
+    void MoveCursorTo(const GraphRecordInd& chosen, bool bUpdate);
+    void CursorRowChanged(int row, int64_t time, bool bUpdate);
+    // -1 without a range, or the pointer's time.
+    int64_t TimeAtX(int x) const;
+    void MarksChanged(const char* function, const char* text);
+    void DeselectAround(int s, int e);
+    void SetBookmarkAt(int row);
+    // 0 Cancel, else the row chosen between the neighbours.
+    bool AskNeighbour(const GraphRecordInd& left, const GraphRecordInd& right);
+    bool LinePassesColumn(const CGraphElement& e, int x) const;
+    QString ThreadName(uint64_t tid) const;
+    int ThreadIndex(uint64_t tid) const;
+    void AddRoutedActions(QMenu* menu, QPoint p);
+    // The host's window for boxes, else the main window.
+    QWidget* DialogParent() const;
 };

@@ -97,7 +97,8 @@ void QSimpleGraph::PaintPlot(QPainter& p)
         PaintLines(p);
         PaintErrorIcons(p);
     }
-    Host.SetTableCurrentRow(CurRow);
+    // The table may have fewer rows than the graph was built from.
+    if (CurRow >= 0 && CurRow < Table.Size) Host.SetTableCurrentRow(CurRow);
 }
 
 void QSimpleGraph::PaintSelections(QPainter& p)

@@ -10,7 +10,12 @@
 #include "VtlGlobals.h"
 #include "trdata.h"
 
+#include <QAbstractTableModel>
 #include <QAction>
+#include <QHelpEvent>
+#include <QPaintEvent>
+#include <QStyleOption>
+#include <QToolTip>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,11 +32,83 @@ void drawIcon(QPainter* painter, int x, int y, const QPixmap* pixmap)
 }
 } // namespace
 
+namespace
+{
+// What the row numbers hold as their model: nothing.
+class NoRows : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex& = QModelIndex()) const override { return 0; }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 0; }
+    QVariant data(const QModelIndex&, int) const override { return QVariant(); }
+};
+} // namespace
+
 DragHeaderView::DragHeaderView(Qt::Orientation orientation, TabTableView* view)
     : QHeaderView(orientation, view), View(view)
 {
     setMouseTracking(true);
     setAcceptDrops(true);
+}
+
+// The view hands its model to both headers; the row numbers keep none.
+void DragHeaderView::setModel(QAbstractItemModel* model)
+{
+    static NoRows none;
+    QHeaderView::setModel(orientation() == Qt::Vertical && model ? &none : model);
+}
+
+void DragHeaderView::setSelectionModel(QItemSelectionModel* selectionModel)
+{
+    if (orientation() == Qt::Horizontal) QHeaderView::setSelectionModel(selectionModel);
+}
+
+// The numbers of the rows the view shows, at the view's row positions; the
+// room below the last row as the toolkit's header leaves it.
+void DragHeaderView::paintEvent(QPaintEvent* event)
+{
+    if (orientation() == Qt::Horizontal)
+    {
+        QHeaderView::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    const int rows = View->model() ? View->model()->rowCount() : 0;
+    const int height = viewport()->height();
+    int bottom = 0;
+    for (int row = View->FirstVisibleRow(); row < rows; ++row)
+    {
+        const QRect rect(0, View->RowY(row), viewport()->width(), TabTableView::RowHeight);
+        if (rect.top() >= height) break;
+        bottom = rect.bottom() + 1;
+        if (!event->rect().intersects(rect)) continue;
+        painter.save();
+        PaintRowNumber(&painter, rect, row);
+        painter.restore();
+    }
+    if (bottom >= height) return;
+    QStyleOption empty;
+    empty.initFrom(this);
+    empty.rect = QRect(0, bottom, viewport()->width(), height - bottom);
+    style()->drawControl(QStyle::CE_HeaderEmptyArea, &empty, &painter, this);
+}
+
+// A row number's tool tip is the model's, asked for the row under the pointer.
+bool DragHeaderView::viewportEvent(QEvent* event)
+{
+    if (orientation() == Qt::Vertical && event->type() == QEvent::ToolTip && View->model())
+    {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = View->RowAt(help->pos().y());
+        const QString tip =
+            row < 0 ? QString() : View->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 // The pointer may still be over the row numbers when they go.
@@ -61,8 +138,8 @@ void DragHeaderView::ScrollToRowAt(int y, int column)
     const int rows = View->model() ? View->model()->rowCount() : 0;
     const int columns = View->model() ? View->model()->columnCount() : 0;
     if (rows <= 0 || columns <= 0) return;
-    int row = logicalIndexAt(y);
-    if (row < 0) row = y < 0 ? visualIndexAt(0) - 1 : rows - 1;
+    int row = View->RowAt(y);
+    if (row < 0) row = y < 0 ? View->FirstVisibleRow() - 1 : rows - 1;
     row = qBound(0, row, rows - 1);
     View->scrollTo(View->model()->index(row, qBound(0, column, columns - 1)));
 }
@@ -82,7 +159,7 @@ void DragHeaderView::mouseMoveEvent(QMouseEvent* event)
     if (orientation() == Qt::Vertical && (event->buttons() & Qt::LeftButton))
     {
         const int y = qRound(event->localPos().y());
-        Halvo::TQ::Print(tqGui, 0, 1, "mouseMoveEvent", "Mouse in vertical = %d", logicalIndexAt(y));
+        Halvo::TQ::Print(tqGui, 0, 1, "mouseMoveEvent", "Mouse in vertical = %d", View->RowAt(y));
         ScrollToRowAt(y, View->Tab->DragScrollColumn);
         PostRowGesture(QEvent::MouseMove, event);
         View->Refresh();

@@ -3,6 +3,9 @@
 // it: the row numbers turn presses and drags into row gestures of the view,
 // the column titles start the shell's column drag. It paints its sections
 // itself: the row numbers carry the group colour and the row's marks.
+// The row numbers have no sections: the view places its rows (one height
+// each), and this header paints the numbers of the rows it shows, so that
+// nothing is kept per row.
 
 #include <QEvent>
 #include <QHeaderView>
@@ -22,7 +25,12 @@ public:
 
     TabTableView* View;
 
+    void setModel(QAbstractItemModel* model) override;
+    void setSelectionModel(QItemSelectionModel* selectionModel) override;
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintSection(QPainter* painter, const QRect& rect, int section) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -243,7 +243,7 @@ void PaneDocks::customMenuRequested(QPoint pos)
         menu.addAction(find);
     }
     menu.addSeparator();
-    Actions[QuickFilterCommand]->setEnabled(!Table->FilterOn);
+    Actions[QuickFilterCommand]->setEnabled(!Table->FilterOn && Tab->GraphRoleValue != 1);
     menu.addAction(Actions[QuickFilterCommand]);
     menu.addAction(Actions[QuickSelectionCommand]);
     menu.addSeparator();
@@ -253,9 +253,8 @@ void PaneDocks::customMenuRequested(QPoint pos)
 
 GraphWidgetLink* PaneDocks::Graph() const
 {
-    TabTable* source = Tab->GraphRoleValue == 2   ? qobject_cast<TabTable*>(Tab)
-                       : Tab->GraphRoleValue == 1 ? Tab->SourceTab
-                                                  : nullptr;
+    if (Tab->GraphRoleValue == 1) return Tab->OwnGraphWidget();
+    auto* source = Tab->GraphRoleValue == 2 ? qobject_cast<TabTable*>(Tab) : nullptr;
     return source ? source->GraphWidget : nullptr;
 }
 

@@ -41,6 +41,7 @@ class QFont;
 class QFontMetrics;
 class QWidgetAction;
 class TqTableSearch;
+class GraphWidgetLink;
 class HistoryView;
 class TabTable;
 class TqTable;
@@ -86,6 +87,21 @@ public:
     // The graph link: the table tab a graph tab shows (null for any other
     // tab), cleared when that table tab goes first.
     TabTable* SourceTab = nullptr;
+    // Graph role and the table's count of open graphs (graph tab): role 2
+    // raises the count once, leaving it lowers it again.
+    void SetGraphRole(int role);
+    // The record at a row in view, field by field, to the System Log.
+    void RowInfoToLog(int row);
+    // The info pane's relative-time cell shows the table's time mode.
+    void ShowRelativeTimeState();
+    // The chart a graph tab shows, which its panes reach even once its
+    // table tab is gone; null on any other tab.
+    virtual GraphWidgetLink* OwnGraphWidget() { return nullptr; }
+
+private:
+    bool CountsOpenGraph = false;
+
+public:
     // Closes this tab through the tab bar that holds it, asking first when
     // it is changed; a tab in no tab bar stays open.
     void CloseSatellites();

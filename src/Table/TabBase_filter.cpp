@@ -40,6 +40,8 @@ void TabBase::ResumeMainWindowUpdates()
 
 bool TabBase::AskPreFilter(bool keepSelections)
 {
+    // the graph tab's rows stay as its graph was built
+    if (GraphRoleValue == 1) return false;
     if (!keepSelections && !AskEmptySearchExpression())
     {
         RecalculateLocalInformer();

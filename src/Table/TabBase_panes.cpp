@@ -523,8 +523,17 @@ void TabBase::OnChangedPosition()
 
 // --- relative time, presentation errors, the info table ---
 
+// A graph keeps the times it was built with: the graph tab never switches,
+// and a table tab closes its graph first.
 void TabBase::SwitchRelativeTime()
 {
+    if (GraphRoleValue == 1 ||
+        !CloseGraphFirst(
+            QStringLiteral("You can't switch relative time while the graph is open.\nClose the graph?")))
+    {
+        ShowRelativeTimeState();
+        return;
+    }
     if (Table->Prefs.NormalizeTime)
         Table->NormalizeTimeOff();
     else
@@ -541,7 +550,12 @@ void TabBase::InfoPaneTimeNormalizeChanged(QTableWidgetItem* item)
 void TabBase::PrefRelativeTime()
 {
     SwitchRelativeTime();
-    if (!InfoTable) return;
+    ShowRelativeTimeState();
+}
+
+void TabBase::ShowRelativeTimeState()
+{
+    if (!InfoTable || !InfoTable->item(INFO_RELATIVE, 1)) return;
     const bool blocked = InfoTable->blockSignals(true);
     InfoTable->item(INFO_RELATIVE, 1)
         ->setCheckState(Table->Prefs.NormalizeTime ? Qt::Checked : Qt::Unchecked);

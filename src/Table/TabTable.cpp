@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr int RowHeight = 18;
 constexpr int TableViewFont = 0;
 constexpr int LineNumbersFont = 4;
 constexpr int MinimumColumnWidth = 40;
@@ -75,20 +74,15 @@ void TabTable::PostConstruct()
         connect(ShellWindow::GlobalIdleTimer, &QTimer::timeout, this, &TabTable::idleProcess);
 }
 
-// The scroll bar and both headers come before the model. A header keeps an
-// entry per section and walks them all at every change of their size or
-// mode; given the model first, the toolkit's own row header would lay out a
-// section per row only to be replaced, and the new one would do it again.
+// The scroll bar and both headers come before the model, so that the
+// toolkit's own row header, which would keep an entry per row, never sees
+// it: the row numbers are drawn by a header without sections.
 void TabTable::InstallHeaders()
 {
     View->setVerticalScrollBar(new ScrollBar(this));
     auto* rows = new DragHeaderView(Qt::Vertical, View);
     rows->setObjectName(QStringLiteral("LRVerticalHeader"));
     rows->setFont(PrefGlobal::Fonts[LineNumbersFont]);
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(RowHeight);
-    rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMouseTracking(true);
     View->setVerticalHeader(rows);
 
@@ -227,7 +221,6 @@ void TabTable::JumpToEnd()
     if (RowsInView() > 0) SetCurrentPosition(RowsInView() - 1);
 }
 
-
 void TabTable::SetTabDockFocus()
 {
     if (View) View->setFocus(Qt::OtherFocusReason);
@@ -312,11 +305,5 @@ void TabTable::PrefColorize()
 // nothing: the table is never asked for it.
 void TabTable::CurrentRowInfoToLog(int row)
 {
-    if (row < 0 || row >= RowsInView()) return;
-    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
-    const TqdRecord& record = (*Table)[row];
-    for (int field = 0; field < FIELD_Nums; ++field)
-        ShellServices::PrintToSystemLogNoTimestamp(
-            QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
-            ShellServices::FromEngine(record.DisplayString(field)));
+    RowInfoToLog(row);
 }

@@ -73,12 +73,6 @@ void TabTableView::DropRowCache()
     Tab->ResetGroupWarning();
 }
 
-void TabTableView::paintEvent(QPaintEvent* event)
-{
-    DropRowCache();
-    QTableView::paintEvent(event);
-}
-
 void TabTableView::MakeTextColumnsResize(int width)
 {
     if (width == -1) width = viewport()->width();

@@ -17,6 +17,30 @@ class TabTableView : public QTableView
 public:
     explicit TabTableView(TabTable* tab);
 
+    // --- Rows ---
+    // Every row is one line of one height, laid out here from the scroll
+    // bar's value (a row per step). The toolkit's row header stays empty: it
+    // would keep an entry per row and walk them all at every new model, so a
+    // table of millions of rows would cost more than its visible rows.
+    static constexpr int RowHeight = 18;
+    // The row at viewport height y, or -1 above or below the rows.
+    int RowAt(int y) const;
+    // The viewport y of a row's top; negative above the view.
+    int RowY(int row) const;
+    // The first row shown, and how many rows fit wholly (at least 1).
+    int FirstVisibleRow() const;
+    int RowsPerPage() const;
+    // The toolkit's names for the same, which read the row header.
+    int rowAt(int y) const { return RowAt(y); }
+    int rowViewportPosition(int row) const { return RowY(row); }
+    int rowHeight(int) const { return RowHeight; }
+
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The widest cell of the column among the rows shown, and its title.
+    int sizeHintForColumn(int column) const override;
+
     // --- Selection gestures (issue 21) ---
     // -1 no left drag; 1 the drag selects; 0 it deselects.
     int DragMode = -1;
@@ -70,7 +94,8 @@ private:
 
 protected:
     // Home and End go to the first and last row, as in any log, so that
-    // Shift+Home and Shift+End mark to the ends of the table.
+    // Shift+Home and Shift+End mark to the ends of the table. The rows are
+    // placed by this view (TabTableView_rows.cpp), so every move is here.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
     // A scroll that comes before the last one was painted repaints the
@@ -83,6 +108,21 @@ public:
     // of the model, and Space is a command here.
     void keyboardSearch(const QString& search) override;
     // --- end of issue 21 ---
+
+protected:
+    int verticalOffset() const override;
+    void updateGeometries() override;
+    QSize viewportSizeHint() const override;
+    // The view marks rows itself: the toolkit's selection stays empty.
+    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection&) const override { return QRegion(); }
+
+private:
+    // The vertical scroll bar over the rows: a step per row, a page of the
+    // rows that fit wholly.
+    void UpdateRowScrollBar();
+    void PlaceHeaders();
+    bool InGeometries = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

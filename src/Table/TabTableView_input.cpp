@@ -18,33 +18,77 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
 constexpr int EraseCommand = 70;
 }
 
-QModelIndex TabTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+// Rows move by one, by the viewport's height or to either end; columns by
+// one. Without a current index the first cell is next.
+QModelIndex TabTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
 {
     const int rows = model() ? model()->rowCount() : 0;
-    if (rows > 0 && (action == MoveHome || action == MoveEnd))
-        return model()->index(action == MoveHome ? 0 : rows - 1, std::max(currentIndex().column(), 0));
-    return QTableView::moveCursor(action, modifiers);
+    const int columns = model() ? model()->columnCount() : 0;
+    if (rows <= 0 || columns <= 0) return QModelIndex();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return model()->index(0, 0);
+    int row = current.row();
+    int column = current.column();
+    switch (action)
+    {
+        case MoveUp:
+            --row;
+            break;
+        case MoveDown:
+            ++row;
+            break;
+        case MovePageUp:
+            row = static_cast<int>(std::max<int64_t>(int64_t(row) * RowHeight - viewport()->height(), 0) /
+                                   RowHeight);
+            break;
+        case MovePageDown:
+            row = static_cast<int>(std::min<int64_t>(
+                (int64_t(row + 1) * RowHeight - 1 + viewport()->height()) / RowHeight, rows - 1));
+            break;
+        case MoveHome:
+            row = 0;
+            break;
+        case MoveEnd:
+            row = rows - 1;
+            break;
+        case MoveLeft:
+        case MovePrevious:
+            --column;
+            break;
+        case MoveRight:
+        case MoveNext:
+            ++column;
+            break;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), std::clamp(column, 0, columns - 1));
 }
 
 void TabTableView::keyboardSearch(const QString&) {}
 
+// The toolkit's view scrolls the columns; the rows, which it does not place,
+// move here by dy rows, and their numbers with them.
 void TabTableView::scrollContentsBy(int dx, int dy)
 {
-    if (ScrollPainted)
+    verticalHeader()->viewport()->update();
+    const int pixels = dy * RowHeight;
+    if (ScrollPainted && std::abs(pixels) < viewport()->height())
     {
         ScrollPainted = false;
-        QTableView::scrollContentsBy(dx, dy);
+        QTableView::scrollContentsBy(dx, 0);
+        viewport()->scroll(0, pixels);
         return;
     }
     // a viewport whose updates are off is not scrolled by the toolkit
+    ScrollPainted = false;
     viewport()->setUpdatesEnabled(false);
-    QTableView::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, 0);
     viewport()->setUpdatesEnabled(true);
     viewport()->update();
 }

@@ -5,11 +5,14 @@
 #include "GraphLink.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
+#include "ShellWindow.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TearOffTabBar.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
+
+#include <QPointer>
 
 namespace
 {
@@ -44,12 +47,20 @@ void TabTable::CreateGraph()
         Halvo::TQ::Print(tqGui, 0, 1, "CreateGraph", "no graph tab maker: the graph is not opened");
         return;
     }
+    // the building lets events run: this tab may be closed meanwhile, and
+    // its graph is then placed on its own
+    const QPointer<TabTable> alive(this);
     TabBase* graph = maker(this, TearOffMain::MainInnerWindow);
     if (!graph) return;
-    graph->GraphRoleValue = GraphTabRole;
+    if (!alive)
+    {
+        ShellWindow::Current().SetNewDockPosition(graph);
+        return;
+    }
+    graph->SetGraphRole(GraphTabRole);
     graph->SourceTab = this;
     GraphTab = graph;
-    GraphRoleValue = TableWithGraphRole;
+    SetGraphRole(TableWithGraphRole);
     if (TearOffMain::Me) TearOffMain::Me->TabifyTearOffDock(this, graph);
 }
 
@@ -87,7 +98,30 @@ void TabTable::ReleaseGraphTab()
     if (GraphWidget) GraphWidget->TableTabClosed();
     GraphTab = nullptr;
     GraphWidget = nullptr;
-    if (GraphRoleValue == TableWithGraphRole) GraphRoleValue = TableRole;
+    if (GraphRoleValue == TableWithGraphRole) SetGraphRole(TableRole);
+}
+
+void TabBase::SetGraphRole(int role)
+{
+    GraphRoleValue = role;
+    const bool counts = role == TableWithGraphRole && Table;
+    if (counts == CountsOpenGraph) return;
+    CountsOpenGraph = counts;
+    if (counts)
+        Table->GraphOpened();
+    else if (Table)
+        Table->GraphClosed();
+}
+
+void TabBase::RowInfoToLog(int row)
+{
+    if (row < 0 || row >= ViewRows()) return;
+    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
+    const TqdRecord& record = (*Table)[row];
+    for (int field = 0; field < FIELD_Nums; ++field)
+        ShellServices::PrintToSystemLogNoTimestamp(
+            QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
+            ShellServices::FromEngine(record.DisplayString(field)));
 }
 
 void TabBase::ForgetSourceTab()
@@ -97,7 +131,7 @@ void TabBase::ForgetSourceTab()
     {
         SourceTab->GraphTab = nullptr;
         SourceTab->GraphWidget = nullptr;
-        SourceTab->GraphRoleValue = TableRole;
+        SourceTab->SetGraphRole(TableRole);
     }
     SourceTab = nullptr;
 }

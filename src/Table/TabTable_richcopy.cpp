@@ -123,6 +123,11 @@ void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
     format.Font = 0;
     format.FontSize = 2 * std::max(font.pointSize(), 1);
     writer.rtf_start_paragraph("\\chcbpat1 ", false);
+    // The titles stand over their columns: the rows begin with the number,
+    // a blank, the marker slot and the type picture, each picture about two
+    // characters wide.
+    writer.rtf_add_only_text_paragraph(
+        QString(layout.RowNumberWidth + 5, QLatin1Char(' ')).toLatin1().constData());
     writer.rtf_add_only_text_paragraph(escaped(header).c_str());
 
     text = QString(layout.RowNumberWidth + 2, QLatin1Char(' ')) + header + QLatin1Char('\n');

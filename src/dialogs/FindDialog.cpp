@@ -23,6 +23,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int EraseCommand = 70;
@@ -35,20 +37,45 @@ QPushButton* plainButton(const QString& text, QWidget* parent)
     return button;
 }
 
-// The visible columns of tab, in view order.
-QList<int> columnsOf(const TabTable* tab)
+// A history entry as a one-line menu entry: a tab would start the entry's
+// shortcut column and a line break has no line to go to, so both show as a
+// blank; an "&" of the expression is text, not a mnemonic.
+QString historyMenuText(const QString& text)
+{
+    QString shown = VtlGlobals::CutStringToLenth(text);
+    for (QChar& c : shown)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QLatin1Char(' ');
+    return shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// The menu makes room for an entry as shown, with each "&&" one character,
+// but the style elides an entry that its escaped text does not fit, and so
+// cut an entry holding "&&" in the middle: the menu is widened by what the
+// escapes take.
+void roomForEscapes(QMenu& menu)
+{
+    const QFontMetrics metrics(menu.font());
+    int extra = 0;
+    for (const QAction* action : menu.actions())
+        extra = std::max(extra, metrics.horizontalAdvance(action->text()) -
+                                    metrics.size(Qt::TextShowMnemonic, action->text()).width());
+    if (extra > 0) menu.setMinimumWidth(menu.sizeHint().width() + extra);
+}
+
+} // namespace
+
+TabTable* FindDialog::CurrentTab()
+{
+    return ShellWindow::Current().GetCurrentDockAsTabTable();
+}
+
+QList<int> FindDialog::ColumnsOf(const TabTable* tab)
 {
     QList<int> fields;
     if (!tab) return fields;
     for (int i = 0; i < tab->Prefs.Fields.Count && i < FIELD_Nums; ++i)
         fields.append(tab->Prefs.Fields.Field[i]);
     return fields;
-}
-} // namespace
-
-TabTable* FindDialog::CurrentTab()
-{
-    return ShellWindow::Current().GetCurrentDockAsTabTable();
 }
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
@@ -59,7 +86,7 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
     setFocusPolicy(Qt::WheelFocus);
 
     TabTable* tab = CurrentTab();
-    const QList<int> fields = columnsOf(tab);
+    const QList<int> fields = ColumnsOf(tab);
     Tabs = new QTabWidget(this);
     Basic = new FindDialogTabExpression(this, tab ? FIELD_Nums : 0);
     ByFields = new FindDialogTabByFields(this, fields);
@@ -239,12 +266,10 @@ void FindDialog::onTabMenuButton()
     for (int i = 0; i < history.size(); ++i)
     {
         if (history.at(i).Text.isEmpty()) continue;
-        // an "&" of the expression is text, not a mnemonic
-        QAction* entry = menu.addAction(
-            VtlGlobals::CutStringToLenth(history.at(i).Text).replace(QLatin1Char('&'), QLatin1String("&&")));
-        entry->setData(i);
+        menu.addAction(historyMenuText(history.at(i).Text))->setData(i);
     }
     if (menu.isEmpty()) menu.addAction(QStringLiteral("empty"))->setEnabled(false);
+    roomForEscapes(menu);
     const QPoint at = button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos();
     QAction* chosen = UserDialogs::Current().ExecMenu(&menu, at);
     if (chosen && chosen->data().isValid()) PutStringFromMenu(chosen->data().toInt());

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTabWidget;
 class QTextEdit;
 class TabTable;
+class TqdRecord;
 class FindDialog;
 
 // The "Basic" page: the expression as text.
@@ -101,6 +102,8 @@ public:
 
     // The current table tab, or null (a graph tab, no document).
     static TabTable* CurrentTab();
+    // The visible columns of tab, in view order; none without a tab.
+    static QList<int> ColumnsOf(const TabTable* tab);
 
     void SetInitialData();
     // Opening with an expression: the text selected, "Complex expression"
@@ -113,6 +116,11 @@ public:
     QWidget* CreateButtonsWithMenu(QWidget* page);
     // Whether "Match case" is on.
     bool MatchCaseOn() const;
+    // The rows from the hit record of the table's compiled expression (the
+    // second half of the page change to "By Fields").
+    void FromExpressionToRows(TabTable& tab);
+    // Whether bytes of the engine come back as the same bytes from text.
+    static bool IsUtf8(const QByteArray& bytes);
 
 public slots:
     void PressedFindNext();
@@ -133,5 +141,5 @@ protected:
 private:
     void BuildButtonColumn(class QGridLayout* grid, TabTable* tab);
     void FilterOn(TabTable& tab);
-    void FromExpressionToRows(TabTable& tab);
+    void LoadRowIntoRows(TabTable& tab, TqdRecord& record);
 };

@@ -123,28 +123,40 @@ void FindDialog::PressedLoadRow()
     TqdRecord& record = (*tab->Table)[row];
     if (Tabs->currentIndex() == 1)
     {
-        const QList<int> fields = [&]
-        {
-            QList<int> list;
-            for (int i = 0; i < tab->Prefs.Fields.Count; ++i)
-                list.append(tab->Prefs.Fields.Field[i]);
-            return list;
-        }();
-        for (int i = 0; i < ByFields->Checks.size() && i < fields.size(); ++i)
-        {
-            ByFields->Checks[i]->setChecked(false);
-            ByFields->ResetOperator(i, fields[i]);
-            if (!fieldIsValid(fields[i])) continue;
-            const QString value = QString::fromUtf8(record.DisplayString(fields[i]));
-            if (value.isEmpty()) continue;
-            ByFields->Values[i]->setText(value);
-            ByFields->Checks[i]->setChecked(true);
-        }
-        ByFields->ControlCheckedState(0);
+        LoadRowIntoRows(*tab, record);
         return;
     }
     tab->AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(),
                                   Basic->Complex->isChecked() ? 1 : 0);
     Basic->Complex->setChecked(true);
     Basic->Expression->setPlainText(tab->MakeFieldsStringFromeRec(record));
+}
+
+void FindDialog::LoadRowIntoRows(TabTable& tab, TqdRecord& record)
+{
+    const QList<int> fields = ColumnsOf(&tab);
+    for (int i = 0; i < ByFields->Checks.size() && i < fields.size(); ++i)
+    {
+        ByFields->Checks[i]->setChecked(false);
+        ByFields->ResetOperator(i, fields[i]);
+        if (!fieldIsValid(fields[i])) continue;
+        const QByteArray value(record.DisplayString(fields[i]));
+        if (value.isEmpty()) continue;
+        // bytes that are not UTF-8 would come back from the edit as other
+        // bytes, and the row would never match the record it was loaded
+        // from: the field is left out, as the Basic page leaves it out
+        if (!IsUtf8(value))
+        {
+            ByFields->Values[i]->clear();
+            continue;
+        }
+        ByFields->Values[i]->setText(QString::fromUtf8(value));
+        ByFields->Checks[i]->setChecked(true);
+    }
+    ByFields->ControlCheckedState(0);
+}
+
+bool FindDialog::IsUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }

@@ -11,6 +11,7 @@
 #include "TqTable.h"
 #include "TqTableSearch.h"
 #include "UserDialogs.h"
+#include "ValueExpression.h"
 #include "ShellMessages.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -40,9 +40,7 @@ const char* const RowOperators[] = {"==", "!=", "~", "=~", "<", "<=", ">", ">="}
 
 QString fieldKey(int field)
 {
-    if (field < 0) return QStringLiteral("None");
-    if (field >= FIELD_Nums) return QStringLiteral("INCORRECT VALUE");
-    return QString::fromLatin1(enumTable_FIELD[field].Key);
+    return QString::fromLatin1(ValueExpression::FieldKey(field));
 }
 
 bool isNumeric(int field)
@@ -74,15 +72,9 @@ QPushButton* innerButton(const QString& text, int width, QWidget* parent)
 // empty when no quoting holds it.
 QString operandOf(int field, const QString& op, const QString& value)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(0[xX][0-9a-fA-F]+|[0-9]+(\\.[0-9]+)?)$"));
-    if (isNumeric(field) && number.match(value).hasMatch()) return value;
-    if (!value.contains(QLatin1Char('\''))) return QLatin1Char('\'') + value + QLatin1Char('\'');
-    // a double-quoted text after == is taken as a literal, so it may not
-    // carry wildcards
-    const bool wild = value.contains(QLatin1Char('*')) || value.contains(QLatin1Char('?'));
-    if (!value.contains(QLatin1Char('"')) && !(op == QLatin1String("==") && wild))
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    return QString();
+    const QByteArray bytes = value.toUtf8();
+    if (isNumeric(field) && ValueExpression::IsNumberToken(bytes)) return value;
+    return QString::fromUtf8(ValueExpression::Quote(bytes, op.toUtf8().constData()));
 }
 } // namespace
 
@@ -441,9 +433,10 @@ void FindDialog::FromExpressionToRows(TabTable& tab)
             ByFields->Checks[i]->setChecked(false);
             const int field = tab.Prefs.Fields.Field[i];
             if (!fieldIsValid(field)) continue;
-            const char* hit = expression->HitText(field);
+            const QByteArray hit(expression->HitText(field));
             const uint32_t kind = expression->HitKind(field);
-            if (!hit || !*hit) continue;
+            // a whole cell that is not UTF-8 would not match as text
+            if (hit.isEmpty() || !IsUtf8(hit)) continue;
             ByFields->Values[i]->setText(QString::fromUtf8(hit));
             if (kind >= 2 && kind <= 9)
                 ByFields->Operators[i]->setCurrentText(QString::fromLatin1(kindItems[kind - 2]));

@@ -23,6 +23,12 @@ GraphTablePtr longTable(int64_t step = 1000, int rows = 1001)
     return makeGraphTable(r);
 }
 
+// The time of the row of longTable() nearest t (the later one at a tie).
+int64_t nearestRow(int64_t t, int64_t step = 1000)
+{
+    return (t + step / 2) / step * step;
+}
+
 struct NavFixture : GraphFixture
 {
     NavFixture(GraphTablePtr table = longTable(), int width = 800)
@@ -199,7 +205,8 @@ TEST(GraphNav, ShiftDragSelectsAndReturnsToTheZoomTool)
     f.Mouse(QEvent::MouseButtonRelease, QPoint(plot.left() + 300, f.MidY()), Qt::ShiftModifier);
     EXPECT_EQ(f.V().MouseTool(), 2);
     EXPECT_EQ(f.V().Xmax, 1000000); // no zoom
-    EXPECT_EQ(f.V().CursorTime(), f.V().Scale.TimeAt(plot.left() + 300));
+    // the cursor stands on the record nearest the release (rows every 1000 µs)
+    EXPECT_EQ(f.V().CursorTime(), nearestRow(f.V().Scale.TimeAt(plot.left() + 300)));
 }
 
 TEST(GraphNav, ShortDragIsAClick)
@@ -211,7 +218,7 @@ TEST(GraphNav, ShortDragIsAClick)
     f.Drag(QPoint(x, f.MidY()), QPoint(x + plot.width() / 100, f.MidY()));
     EXPECT_EQ(f.V().Xmin, 0);
     EXPECT_EQ(f.V().Xmax, 1000000);
-    EXPECT_EQ(f.V().CursorTime(), f.V().Scale.TimeAt(x + plot.width() / 100));
+    EXPECT_EQ(f.V().CursorTime(), nearestRow(f.V().Scale.TimeAt(x + plot.width() / 100)));
     EXPECT_EQ(f.V().BackStack.size(), stack + 2); // the press and the release
 }
 
@@ -255,7 +262,7 @@ TEST(GraphNav, BackStack)
     f.V().DoBack();
     EXPECT_EQ(f.V().Xmin, 0);
     EXPECT_EQ(f.V().Xmax, 1000000);
-    EXPECT_EQ(f.V().CursorTime(), 123456);
+    EXPECT_EQ(f.V().CursorTime(), nearestRow(123456));
     EXPECT_TRUE(f.V().BackStack.empty());
 }
 

@@ -103,9 +103,10 @@ TEST_F(GraphPaint, CursorBlinks)
     GraphFixture f(flatTable());
     f.Picture();
     const GraphScale& s = f.View->Scale;
-    f.View->SetHereCurrentValue(4500, false, false);
+    f.View->SetHereCurrentValue(3200, false, false); // the row at 3000, off the grid
     f.View->SetBlinkPhase(0);
-    const int x = s.X(4500), y = s.Plot.top() + 5;
+    // the cursor stands on the record nearest the time
+    const int x = s.X(f.View->CursorTime()), y = s.Plot.top() + 5;
     QImage shown = f.Picture();
     EXPECT_GT(qRed(shown.pixel(x, y)), 140);
     EXPECT_GT(qBlue(shown.pixel(x, y)), 140);

@@ -335,3 +335,38 @@ TEST(TraceRing, EachThreadFormatsInARingOfItsOwn)
     other.join();
     EXPECT_FALSE(sawOther);
 }
+
+namespace
+{
+// An object of the thread's own storage made before the thread's first
+// trace: it ends after the thread's ring was given back, and traces then.
+struct TracesAtThreadEnd
+{
+    char** Seen = nullptr;
+    ~TracesAtThreadEnd()
+    {
+        char* buffer = Halvo::TqProc::AutostrGet();
+        buffer[0] = 'x'; // the address sanitizer stops a freed buffer here
+        if (Seen) *Seen = buffer;
+    }
+};
+thread_local TracesAtThreadEnd EndTracer;
+} // namespace
+
+TEST(TraceRing, ATraceAfterTheThreadsRingWasGivenBackUsesTheSharedRing)
+{
+    char* own = nullptr;
+    char* atEnd = nullptr;
+    std::thread other(
+        [&]
+        {
+            EndTracer.Seen = &atEnd;
+            own = Halvo::TqProc::AutostrGet();
+        });
+    other.join();
+    ASSERT_NE(atEnd, nullptr);
+    const char* shared = &Halvo::TqProc::Autostr[0][0];
+    const char* sharedEnd = shared + sizeof(Halvo::TqProc::Autostr);
+    EXPECT_TRUE(atEnd >= shared && atEnd < sharedEnd);
+    EXPECT_FALSE(own >= shared && own < sharedEnd);
+}

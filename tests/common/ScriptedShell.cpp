@@ -127,6 +127,26 @@ QMessageBox::StandardButton ScriptedShell::Question(QWidget*, const QString& tit
     return Box(BoxKind::Question, title, text, buttons, defaultButton);
 }
 
+QMessageBox::StandardButton ScriptedShell::QuestionNamed(QWidget*, const QString& title, const QString& text,
+                                                         const NamedButtons& buttons,
+                                                         QMessageBox::StandardButton defaultButton)
+{
+    ShownBox box;
+    box.Kind = BoxKind::Question;
+    box.Title = title;
+    box.Text = text;
+    box.DefaultButton = defaultButton;
+    for (const auto& named : buttons)
+    {
+        box.Buttons |= named.first;
+        box.ButtonTexts << named.second;
+    }
+    ScriptedAnswer answer;
+    if (!Take(box, answer))
+        return box.Buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::NoButton;
+    return answer.Button;
+}
+
 QMessageBox::StandardButton ScriptedShell::Information(QWidget*, const QString& title, const QString& text,
                                                        QMessageBox::StandardButtons buttons,
                                                        QMessageBox::StandardButton defaultButton)

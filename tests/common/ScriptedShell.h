@@ -41,8 +41,9 @@ struct ShownBox
     QString Text;  // the start directory of a file dialog
     QMessageBox::StandardButtons Buttons;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
-    QString Filter;        // file dialogs
-    QString DefaultSuffix; // save dialogs
+    QString Filter;          // file dialogs
+    QString DefaultSuffix;   // save dialogs
+    QStringList ButtonTexts; // a question with named buttons, in order
 };
 
 // The answer to the next box: a button, or a file name for a file dialog
@@ -95,6 +96,11 @@ public:
     QMessageBox::StandardButton Warning(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
+    // A question with named buttons: recorded as a question with its
+    // button texts, answered from Answers like Question.
+    QMessageBox::StandardButton QuestionNamed(QWidget* parent, const QString& title, const QString& text,
+                                              const NamedButtons& buttons,
+                                              QMessageBox::StandardButton defaultButton) override;
     void Critical(QWidget* parent, const QString& title, const QString& text) override;
     void SetCriticalText(const QString& text) override;
     void About(QWidget* parent, const QString& title, const QString& text) override;

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -179,20 +180,74 @@ TEST_F(FindFixture, FindBackMovesUp)
     EXPECT_EQ(CurrentRow(), 12);
 }
 
-TEST_F(FindFixture, PrepareFindReportsEmptyAndIncorrectExpressions)
+// Every text the table refuses gets the tab's own message. A refused text
+// always leaves the table without a usable expression, so the dialog's own
+// "Error in complex expression!" has no case to show.
+struct RefusedCase
 {
-    Shell.Answers << ScriptedAnswer() << ScriptedAnswer();
-    Enter(QString(), false);
-    Tab->SetCurrentPosition(3);
-    Dialog->PressedFindNext();
-    Enter(QStringLiteral("TEXT~~'unclosed && ((("), true);
-    Dialog->PressedSelect();
-    EXPECT_EQ(CurrentRow(), 3);
-    EXPECT_EQ(Tab->Table->NumSelected, 0);
-    ASSERT_EQ(Shell.Boxes.size(), 2) << Shell.Boxes.join('\n').toStdString();
-    EXPECT_TRUE(Shell.Boxes[0].contains("Search expression is empty")) << Shell.Boxes[0].toStdString();
-    EXPECT_TRUE(Shell.Boxes[1].contains("Incorrect search expression")) << Shell.Boxes[1].toStdString();
-    EXPECT_FALSE(Shell.Boxes.join('\n').contains("Error in complex expression!"));
+    const char* Name;
+    QString Text;
+    bool Complex;
+    const char* Message;
+};
+
+TEST_F(FindFixture, PrepareFindRefusalsGetTheTabsMessages)
+{
+    const RefusedCase cases[] = {
+        {"empty", QString(), false, "Search expression is empty"},
+        {"blank", QStringLiteral(" \t\n "), true, "Search expression is empty"},
+        {"does not compile", QStringLiteral("TEXT~~'unclosed && ((("), true, "Incorrect search expression"},
+        {"unbalanced quote", QStringLiteral("TEXT~'row 1"), true, "Incorrect search expression"},
+        {"unbalanced bracket", QStringLiteral("(TID==1 && (PID==7)"), true, "Incorrect search expression"},
+        {"5,000 characters of text", QString(5000, QLatin1Char('r')), false, "Incorrect search expression"},
+        {"5,000 characters of expression", QStringLiteral("TID==1") + QString(4994, QLatin1Char(' ')) + "||1",
+         true, "Incorrect search expression"},
+    };
+    for (const RefusedCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        for (const char* button : {"next", "select", "filter", "bookmark", "pin"})
+        {
+            SCOPED_TRACE(button);
+            Shell.Boxes.clear();
+            Shell.Answers << ScriptedAnswer();
+            Enter(c.Text, c.Complex);
+            Tab->SetCurrentPosition(3);
+            const std::string which = button;
+            if (which == "next") Dialog->PressedFindNext();
+            if (which == "select") Dialog->PressedSelect();
+            if (which == "filter") Dialog->FilterButton->setChecked(true);
+            if (which == "bookmark") Dialog->PressedBookmark();
+            if (which == "pin") Dialog->PressedPinPhrase();
+            const TqTableSearch& search = TableSearchOf(*Tab->Table);
+            EXPECT_TRUE(!search.SearchExpr || search.SearchState < TqTableSearch::STATE_SIMPLE);
+            ASSERT_EQ(Shell.Boxes.size(), 1) << Shell.Boxes.join('\n').toStdString();
+            EXPECT_TRUE(Shell.Boxes[0].contains(c.Message)) << Shell.Boxes[0].toStdString();
+            EXPECT_EQ(CurrentRow(), 3);
+            EXPECT_EQ(Tab->Table->NumSelected, 0);
+            EXPECT_EQ(Tab->Table->Bkmarks.Length(), 0);
+            EXPECT_FALSE(Tab->Table->FilterOn);
+            EXPECT_FALSE(Dialog->FilterButton->isChecked());
+            EXPECT_EQ(Tab->PinnedPhrases.size(), 0);
+        }
+    }
+}
+
+// Texts the table takes however odd: control characters in a plain text or
+// inside quotes are searched for as they are.
+TEST_F(FindFixture, ControlCharactersAreSearchedAsText)
+{
+    for (const QString& text : {QStringLiteral("row\x01 12"), QStringLiteral("TEXT~'row\x7f 12'")})
+    {
+        SCOPED_TRACE(text.toStdString());
+        Tab->SetCurrentPosition(3);
+        Enter(text, text.startsWith("TEXT"));
+        Dialog->PressedFindNext();
+        EXPECT_EQ(CurrentRow(), 3);
+        EXPECT_EQ(Shell.StatusBar.value(Shell.StatusBar.size() - 1), "Not found");
+        EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, text);
+    }
+    EXPECT_TRUE(Shell.Boxes.isEmpty());
 }
 
 TEST_F(FindFixture, FilterSequences)
@@ -244,6 +299,105 @@ TEST_F(FindFixture, FilterRecordsItsOperation)
     const HistoryOperation& last = Tab->History().Operation(Tab->History().Operations() - 1);
     EXPECT_EQ(last.Code, OP_FILTER);
     EXPECT_EQ(last.Text1, "TEXT~~'row 1?'");
+}
+
+TEST_F(FindFixture, EmptyTableFindsNothing)
+{
+    Tab = makeTab(fixtureTable(0));
+    Current.Current = Tab.get();
+    Enter(QStringLiteral("row"), false);
+    Dialog->PressedFindNext();
+    Dialog->PressedFindBack();
+    Dialog->PressedSelect();
+    Dialog->PressedBookmark();
+    Dialog->PressedLoadRow();
+    Shell.Answers << ScriptedAnswer();
+    Dialog->FilterButton->setChecked(true);
+    EXPECT_TRUE(Shell.Boxes.join('\n').contains("No matched rows found"));
+    EXPECT_EQ(Tab->Table->NumSelected, 0);
+    EXPECT_EQ(Tab->Table->Bkmarks.Length(), 0);
+    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_FALSE(Dialog->FilterButton->isChecked());
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "row");
+    EXPECT_TRUE(Shell.StatusBar.contains("Not found"));
+}
+
+TEST_F(FindFixture, PinPhrasePinsTheTextOnce)
+{
+    Enter(QStringLiteral("row 1"), false);
+    Dialog->PressedPinPhrase();
+    ASSERT_EQ(Tab->PinnedPhrases.size(), 1);
+    EXPECT_EQ(Tab->PinnedPhrases.IndexOf(QStringLiteral("row 1")), 0);
+    EXPECT_TRUE(Tab->Action(83)->isChecked());
+    EXPECT_TRUE(Tab->isCurrentFixed());
+    // pinned already: a second press pins nothing more
+    Dialog->PressedPinPhrase();
+    EXPECT_EQ(Tab->PinnedPhrases.size(), 1);
+    Enter(QStringLiteral("TID==2 && TEXT~'row 2'"), true);
+    Dialog->PressedPinPhrase();
+    ASSERT_EQ(Tab->PinnedPhrases.size(), 2);
+    EXPECT_EQ(Tab->PinnedPhrases.IndexOf(QStringLiteral("TID==2 && TEXT~'row 2'")), 1);
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, 1);
+}
+
+TEST_F(FindFixture, SetInitialDataTakesTheFindBox)
+{
+    ASSERT_NE(Tab->FindComboBox, nullptr);
+    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("row 3"), true, 0));
+    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("TID==2"), false, 1));
+    PrefGlobal::ParamsTabTable.SearchMatchCase = true;
+    Tab->Prefs.ColorSelect = 0x123456;
+    Dialog->Basic->ClearDataConnect();
+    Dialog->CompareGroup->setEnabled(true);
+    Dialog->SetInitialData();
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "TID==2");
+    EXPECT_TRUE(Dialog->Basic->Complex->isChecked());
+    EXPECT_FALSE(Dialog->MatchCase->isChecked()); // the entry's flag over the default
+    EXPECT_FALSE(Dialog->CompareGroup->isEnabled());
+    EXPECT_EQ(Dialog->Basic->Expression->textCursor().selectedText(), "TID==2");
+    EXPECT_EQ(Dialog->SelectedColorButton->palette().color(QPalette::Button), QColor(0x12, 0x34, 0x56));
+
+    // the box on its second entry: plain text, match case
+    Tab->FindComboBox->setCurrentIndex(1);
+    Dialog->SetInitialData();
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "row 3");
+    EXPECT_FALSE(Dialog->Basic->Complex->isChecked());
+    EXPECT_TRUE(Dialog->MatchCase->isChecked());
+
+    // a box holding a typed text that is no history entry: the text alone
+    Tab->FindComboBox->setCurrentIndex(-1);
+    Tab->FindComboBox->setEditText(QStringLiteral("typed"));
+    PrefGlobal::ParamsTabTable.SearchMatchCase = false;
+    Dialog->SetInitialData();
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "typed");
+    EXPECT_FALSE(Dialog->Basic->Complex->isChecked());
+    EXPECT_FALSE(Dialog->MatchCase->isChecked());
+
+    // no table tab: only "Match case" from the defaults
+    Current.Current = nullptr;
+    PrefGlobal::ParamsTabTable.SearchMatchCase = true;
+    Dialog->SetInitialData();
+    EXPECT_TRUE(Dialog->MatchCase->isChecked());
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "typed");
+}
+
+// A tab closed while the dialog is shown leaves nothing behind: the next
+// press acts on whatever tab is current then.
+TEST_F(FindFixture, ClosedTabLeavesNothingBehind)
+{
+    Dialog->show();
+    Enter(QStringLiteral("TEXT~~'row 1?'"), true);
+    Dialog->PressedSelect();
+    EXPECT_EQ(Tab->Table->NumSelected, 10);
+    Tab.reset();
+    Current.Current = nullptr;
+    Dialog->PressedSelect();
+    Dialog->onChangeTab(nullptr);
+    auto next = makeTab(fixtureTable(100));
+    Current.Current = next.get();
+    Dialog->PressedBookmark();
+    EXPECT_EQ(next->Table->Bkmarks.Length(), 10);
+    Current.Current = nullptr;
 }
 
 // --- the Basic page --------------------------------------------------------
@@ -324,6 +478,45 @@ TEST_F(FindFixture, LoadCurrentRow)
     }
 }
 
+// Row 5's TEXT is not UTF-8: as text it would not come back as the same
+// bytes, so neither page puts it into an expression; the other fields do.
+TEST_F(FindFixture, LoadCurrentLeavesOutBytesThatAreNotUtf8)
+{
+    Tab->SetCurrentPosition(5);
+    Dialog->PressedLoadRow();
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "PID==7 && TID==1");
+
+    {
+        const QSignalBlocker quiet(Dialog->Tabs);
+        Dialog->Tabs->setCurrentIndex(1);
+    }
+    ASSERT_EQ(Dialog->Tabs->currentIndex(), 1);
+    FindDialogTabByFields* rows = Dialog->ByFields;
+    rows->Values[2]->setText(QStringLiteral("older value"));
+    rows->Operators[0]->setCurrentText(QStringLiteral(">"));
+    Dialog->PressedLoadRow();
+    EXPECT_EQ(rows->Values[0]->text(), "7");
+    EXPECT_EQ(rows->Operators[0]->currentText(), "==");
+    EXPECT_EQ(rows->Values[1]->text(), "1");
+    EXPECT_TRUE(rows->Values[2]->text().isEmpty());
+    EXPECT_FALSE(rows->Checks[2]->isChecked());
+    EXPECT_EQ(rows->AllNone->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(rows->MakeFindStringFromFileds(), "PID==7 && TID==1");
+
+    // a UTF-8 row fills every row
+    Tab->SetCurrentPosition(17);
+    Dialog->PressedLoadRow();
+    EXPECT_EQ(rows->Values[2]->text(), "row 17");
+    EXPECT_EQ(rows->Operators[2]->currentText(), "~");
+    EXPECT_EQ(rows->AllNone->checkState(), Qt::Checked);
+    const QString made = rows->MakeFindStringFromFileds();
+    EXPECT_EQ(made, "PID==7 && TID==1 && TEXT~'row 17'");
+    Enter(QString(), false);
+    Dialog->PressedFindNext(); // the By Fields branch takes the rows
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, made);
+    EXPECT_EQ(CurrentRow(), 173);
+}
+
 TEST_F(FindFixture, HelpExamplesCompile)
 {
     const QString help = QString::fromUtf8(FindDialogTabExpression::HelpText);
@@ -365,6 +558,78 @@ TEST_F(FindFixture, HistoryMenu)
     EXPECT_TRUE(Dialog->CompareGroup->isEnabled());
     EXPECT_EQ(Dialog->Basic->Expression->textCursor().position(), 12);
 }
+
+// Lays the history menu out as it pops up and keeps, per entry, the room
+// its text leaves as the style measures it (each "&&" two characters).
+class MenuRoom : public UserDialogs
+{
+public:
+    QList<int> Rooms;
+    QAction* ExecMenu(QMenu* menu, const QPoint&) override
+    {
+        menu->ensurePolished();
+        // as a popup, not as a window held to 2/3 of the screen; painting
+        // it lays its entries out at that width
+        menu->resize(menu->sizeHint());
+        menu->grab();
+        const QFontMetrics metrics(menu->font());
+        Rooms.clear();
+        for (QAction* action : menu->actions())
+            Rooms << menu->actionGeometry(action).width() - metrics.horizontalAdvance(action->text());
+        return nullptr;
+    }
+};
+
+TEST_F(FindFixture, HistoryMenuEntriesShowWhole)
+{
+    MenuRoom room;
+    UserDialogs::Install(&room);
+    // a menu that just fits a plain entry shows it whole
+    PrefGlobal::SearchHistory = {{0, true, QString(40, QLatin1Char('x'))}};
+    Dialog->onTabMenuButton();
+    ASSERT_EQ(room.Rooms.size(), 1);
+    const int needed = room.Rooms[0];
+    PrefGlobal::SearchHistory = {
+        {1, true, QStringLiteral("TID==1 && PID==7 && LEVEL<=2 && TID==3 && PID==9")},
+        {1, true, QStringLiteral("TID==1&&PID==7&&TID==2&&PID==9&&TID==3&&PID==8")},
+        {0, true, QStringLiteral("short")}};
+    Dialog->onTabMenuButton();
+    UserDialogs::Install(&Shell);
+    ASSERT_EQ(room.Rooms.size(), 3);
+    for (int r : room.Rooms)
+        EXPECT_GE(r, needed);
+}
+
+TEST_F(FindFixture, HistoryMenuOfOddEntries)
+{
+    QList<SearchHistStruct> history;
+    for (int i = 0; i < 1000; ++i)
+        history.append({i % 2, true, QStringLiteral("entry %1").arg(i)});
+    const QString huge = QStringLiteral("TEXT~'a'\n|| TEXT~'b\tc'") + QString(5000, QLatin1Char('z'));
+    history[998].Text = huge;
+    history[999].Text = QStringLiteral("PID==7\r\n|| TID==2");
+    PrefGlobal::SearchHistory = history;
+    // cut to 40 characters, the line break and the tab shown as blanks
+    Shell.MenuChoices << QStringLiteral("TEXT~'a' || TEXT~'b c'") + QString(18, QLatin1Char('z')) + "...";
+    Dialog->onTabMenuButton();
+    ASSERT_EQ(Shell.Menus.size(), 1);
+    ASSERT_EQ(Shell.Menus[0].size(), 1000);
+    EXPECT_EQ(Shell.Menus[0][0], "entry 0");
+    EXPECT_EQ(Shell.Menus[0][999], "PID==7  || TID==2");
+    // the chosen entry comes back whole, line breaks and all
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), huge);
+    EXPECT_FALSE(Dialog->Basic->Complex->isChecked());
+    // the page change refused the over-long text and said nothing
+    EXPECT_TRUE(Shell.Boxes.isEmpty());
+    Shell.MenuChoices << QStringLiteral("PID==7  || TID==2");
+    Dialog->onTabMenuButton();
+    EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "PID==7\n|| TID==2");
+    // a press takes the multi-line expression and the history keeps its newest
+    Dialog->PressedSelect();
+    EXPECT_EQ(Tab->Table->NumSelected, 3000);
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "PID==7\n|| TID==2");
+    EXPECT_LE(PrefGlobal::SearchHistory.size(), 20);
+}
 } // namespace
 
 namespace
@@ -391,6 +656,14 @@ TEST_F(FindFixture, RowsExpression)
         {"blank value", true, {false, false, true}, {"==", "==", "~"}, {"", "", "   "}, "TEXT~''"},
         {"trimmed", true, {false, false, true}, {"==", "==", "=~"}, {"", "", "  a b "}, "TEXT=~'a b'"},
         {"number not a literal", true, {true, false, false}, {"<", "==", "~"}, {"1x", "", ""}, "PID<'1x'"},
+        {"signed number", true, {true, false, false}, {"==", "==", "~"}, {"+5", "", ""}, "PID=='+5'"},
+        {"hexadecimal",
+         true,
+         {true, true, false},
+         {"==", "!=", "~"},
+         {"0x1F", "0X1F", ""},
+         "PID==0x1F && TID!='0X1F'"},
+        {"dotted number", true, {true, false, false}, {">=", "==", "~"}, {"1.2.3", "", ""}, "PID>=1.2.3"},
         {"single quote", true, {false, false, true}, {"==", "==", "~"}, {"", "", "it's"}, "TEXT~\"it's\""},
         {"both quotes", true, {true, false, true}, {"==", "==", "~"}, {"3", "", "it's \"x\""}, ""},
         {"quote and wildcard after ==",
@@ -486,30 +759,54 @@ TEST_F(FindFixture, RowsFollowTheirValues)
     }
 }
 
-TEST_F(FindFixture, PageChangeFillsRowsFromTheHitRecord)
+// The page change compiles the Basic text afresh, and a fresh expression
+// has no hits: the rows stay unchecked.
+TEST_F(FindFixture, PageChangeFromAFreshExpressionChecksNoRow)
 {
     Enter(QStringLiteral("TID==3 && TEXT~'row 1'"), true);
-    ASSERT_TRUE(Tab->AddStringToSearchHistory(Dialog->Basic->Expression->toPlainText(), true, 1));
-    ScriptLogicalExpParser* expression = TableSearchOf(*Tab->Table).SearchExpr;
-    ASSERT_NE(expression, nullptr);
-    TableSearchOf(*Tab->Table).SearchSelectionOn(*Tab->Table, 1);
     Dialog->FindTabChangedSlot(1);
     EXPECT_TRUE(Dialog->CompareGroup->isEnabled());
-    FindDialogTabByFields* rows = Dialog->ByFields;
-    // whatever the record holds lands in the rows of the fields it names
-    EXPECT_FALSE(rows->Checks[0]->isChecked());
-    if (rows->Checks[1]->isChecked())
-    {
-        EXPECT_EQ(rows->Values[1]->text(), "3");
-        EXPECT_EQ(rows->Operators[1]->currentText(), "==");
-    }
-    if (rows->Checks[2]->isChecked())
-    {
-        EXPECT_EQ(rows->Values[2]->text(), "row 1");
-        EXPECT_EQ(rows->Operators[2]->currentText(), "~");
-    }
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "TID==3 && TEXT~'row 1'");
+    for (QCheckBox* check : Dialog->ByFields->Checks)
+        EXPECT_FALSE(check->isChecked());
     Dialog->FindTabChangedSlot(0);
     EXPECT_FALSE(Dialog->CompareGroup->isEnabled());
+}
+
+// The rows from an expression that has matched a record: each hit lands in
+// the row of its field with the operator of its kind.
+TEST_F(FindFixture, RowsFromTheHitRecord)
+{
+    FindDialogTabByFields* rows = Dialog->ByFields;
+    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("TID==1 && TEXT~'row 1'"), true, 1));
+    ScriptLogicalExpParser* expression = TableSearchOf(*Tab->Table).SearchExpr;
+    ASSERT_TRUE(expression->Match((*Tab->Table)[13]));
+    // rows checked before go to the history first and are cleared; the
+    // expression held through that still gives its hits
+    rows->Values[0]->setText(QStringLiteral("kept"));
+    rows->Checks[0]->setChecked(true);
+    Dialog->FromExpressionToRows(*Tab);
+    EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "PID=='kept'");
+    EXPECT_FALSE(rows->Checks[0]->isChecked());
+    EXPECT_TRUE(rows->Values[0]->text().isEmpty());
+    EXPECT_TRUE(rows->Checks[1]->isChecked());
+    EXPECT_EQ(rows->Values[1]->text(), "1");
+    EXPECT_EQ(rows->Operators[1]->currentText(), "==");
+    EXPECT_TRUE(rows->Checks[2]->isChecked());
+    EXPECT_EQ(rows->Values[2]->text(), "row 1");
+    EXPECT_EQ(rows->Operators[2]->currentText(), "~");
+
+    // a hit on a whole cell whose bytes are not UTF-8 leaves its row out
+    rows->ClearDataConnect();
+    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("PID==7 && TEXT~~'row 5 *'"), true, 1));
+    expression = TableSearchOf(*Tab->Table).SearchExpr;
+    ASSERT_TRUE(expression->Match((*Tab->Table)[5]));
+    ASSERT_TRUE(expression->HitText(FIELD_TEXT) && expression->HitText(FIELD_TEXT)[0]);
+    Dialog->FromExpressionToRows(*Tab);
+    EXPECT_TRUE(rows->Checks[0]->isChecked());
+    EXPECT_EQ(rows->Values[0]->text(), "7");
+    EXPECT_FALSE(rows->Checks[2]->isChecked());
+    EXPECT_TRUE(rows->Values[2]->text().isEmpty());
 }
 
 // --- colours, match case, the interface --------------------------------------

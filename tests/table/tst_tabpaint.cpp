@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -184,7 +185,7 @@ TEST(TabPaint, ARowPastTheEndPaintsEmptyAndAsksNothing)
     table->FilterOn = true;
     table->Filtered.clear();
     EXPECT_EQ(0, shown.Tab->Model->rowCount());
-    EXPECT_EQ(3, shown.Tab->View->verticalHeader()->count()) << "the view still shows three rows";
+    EXPECT_EQ(3, shown.Tab->View->verticalScrollBar()->pageStep()) << "the view still lays out three rows";
     shown.Tab->View->grab();
     shown.Tab->View->verticalHeader()->grab();
     shown.Tab->RecalculateBase();
@@ -198,6 +199,6 @@ TEST(TabPaint, RowNumbersCarryTheGroupColour)
     Shown shown = showTab(table, true, 3);
     QHeaderView* rows = shown.Tab->View->verticalHeader();
     const QImage image = rows->viewport()->grab().toImage();
-    const int y = rows->sectionViewportPosition(4) + 9;
+    const int y = shown.Tab->View->RowY(4) + 9;
     EXPECT_EQ(shown.Tab->GroupColor((*table)[4]), image.pixelColor(3, y));
 }

@@ -9,6 +9,7 @@
 #include "TabTableView.h"
 #include "TqTable.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -18,6 +19,10 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QContextMenuEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 #include <QValidator>
 
 #include <gtest/gtest.h>
@@ -123,8 +128,8 @@ TEST(TabTable, ViewOfATableOfNoRows)
     EXPECT_EQ(tab->objectName().mid(9), tab->View->objectName().mid(7));
     EXPECT_EQ(QAbstractItemView::NoSelection, tab->View->selectionMode());
     QHeaderView* rows = tab->View->verticalHeader();
-    EXPECT_EQ(18, rows->defaultSectionSize());
-    EXPECT_EQ(QHeaderView::Fixed, rows->sectionResizeMode(0));
+    EXPECT_EQ(18, tab->View->rowHeight(0));
+    EXPECT_EQ(0, rows->count()) << "the row numbers keep no section per row";
     EXPECT_EQ(PrefGlobal::Fonts[4], rows->font());
     EXPECT_EQ(PrefGlobal::Fonts[0], tab->View->font());
 }
@@ -440,7 +445,7 @@ TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
     tab->show();
     QCoreApplication::processEvents();
     QHeaderView* rows = tab->View->verticalHeader();
-    const QPoint at(10, rows->sectionViewportPosition(6) + 5);
+    const QPoint at(10, tab->View->RowY(6) + 5);
     QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(rows->viewport(), &press);
@@ -536,4 +541,72 @@ TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
     graph.reset();
     EXPECT_EQ(1, table->RefCount);
     table->Release();
+}
+
+// The view places its rows itself; the row numbers keep no section per row
+// and follow the rows as they scroll.
+TEST(TabTable, RowsAreLaidOutWithoutASectionPerRow)
+{
+    ScriptedShell shell;
+    std::unique_ptr<TabTable> tab(tabOver(tableOf(5000), {FIELD_SEQ, FIELD_TEXT}));
+    tab->resize(800, 400);
+    tab->show();
+    QCoreApplication::processEvents();
+    TabTableView* view = tab->View;
+    EXPECT_EQ(0, view->verticalHeader()->count());
+    // the headers and the corner button stand in the viewport's margins
+    const QRect area = view->viewport()->geometry();
+    EXPECT_EQ(view->verticalHeader()->geometry(),
+              QRect(0, area.top(), view->verticalHeader()->width(), area.height()));
+    EXPECT_EQ(view->horizontalHeader()->geometry().bottom() + 1, area.top());
+    auto* corner = view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->geometry(), QRect(0, 0, area.left(), area.top()));
+    EXPECT_TRUE(corner->isVisible());
+    const int page = view->RowsPerPage();
+    EXPECT_EQ(view->viewport()->height() / TabTableView::RowHeight, page);
+    EXPECT_EQ(5000 - page, view->verticalScrollBar()->maximum());
+    EXPECT_EQ(page, view->verticalScrollBar()->pageStep());
+
+    tab->SetCurrentPosition(2500);
+    const int first = view->FirstVisibleRow();
+    EXPECT_LE(first, 2500);
+    EXPECT_GT(first + page, 2500);
+    const QModelIndex current = tab->Model->index(2500, 1);
+    const QRect cell = view->visualRect(current);
+    EXPECT_EQ(cell.top(), (2500 - first) * TabTableView::RowHeight);
+    EXPECT_EQ(cell.height(), TabTableView::RowHeight);
+    EXPECT_EQ(view->indexAt(cell.center()), current);
+    EXPECT_EQ(-1, view->RowAt(-1));
+    view->scrollTo(tab->Model->index(4999, 0));
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), view->FirstVisibleRow());
+    EXPECT_EQ(-1, view->RowAt((page + 1) * TabTableView::RowHeight)) << "below the last row";
+
+    // the keys move by a row, by a viewport's height and to the ends
+    view->setCurrentIndex(tab->Model->index(100, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(101, view->currentIndex().row());
+    QTest::keyClick(view, Qt::Key_PageDown);
+    const int down = view->currentIndex().row() - 101;
+    EXPECT_GE(down, page);
+    EXPECT_LE(down, page + 1);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(4999, view->currentIndex().row());
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(4999, view->currentIndex().row());
+
+    // a row number's tool tip is its record's error, asked by position
+    view->scrollTo(tab->Model->index(0, 0), QAbstractItemView::PositionAtTop);
+    QWidget* numbers = view->verticalHeader()->viewport();
+    const QPoint at(5, view->RowY(0) + 5);
+    QHelpEvent help(QEvent::ToolTip, at, numbers->mapToGlobal(at));
+    QCoreApplication::sendEvent(numbers, &help);
+    EXPECT_EQ(QToolTip::text(), TabTableModel::ErrorToolTip(3));
+    QToolTip::hideText();
+
+    // the row numbers' context menu is still asked for
+    QSignalSpy menu(view->verticalHeader(), &QWidget::customContextMenuRequested);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, at, numbers->mapToGlobal(at));
+    QCoreApplication::sendEvent(numbers, &context);
+    EXPECT_EQ(1, menu.count());
 }

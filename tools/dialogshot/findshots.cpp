@@ -1,7 +1,7 @@
 // find_basic.png: the dialog on "Basic" with "Complex expression" on (the
 // "By Fields" tab disabled); find_history.png: its history menu with a cut
-// entry; find_select.png and find_filter.png: the tab after Select and after
-// Filter, with the dialog's "Filter" button down in find_filter_dialog.png.
+// entry holding "&&" and an entry with a line break and a tab; find_select.png and find_filter.png: the tab
+// after Select and after Filter, with the dialog's "Filter" button down in find_filter_dialog.png.
 #include "findshots.h"
 
 #include "FindDialog.h"
@@ -111,7 +111,8 @@ bool SaveFindPictures(const QDir& out)
     tab->show();
     shell.Tab = tab.get();
     PrefGlobal::SearchHistory = {{1, true, QStringLiteral("TEXT~'failed' && LEVEL<=2 && TID==3 && PID==101")},
-                                 {0, false, QStringLiteral("request 12")}};
+                                 {0, false, QStringLiteral("request 12")},
+                                 {1, true, QStringLiteral("LEVEL<=1\n|| TEXT~'retry\tlater'")}};
 
     bool saved = true;
     {

@@ -98,7 +98,8 @@ int usage()
             "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
             "       [--current ROW] [--show view|menu|list|findbox]\n"
             "       tabshot selfilter FILE OUTPREFIX\n"
-            "       tabshot pdf FILE OUT.pdf [ROWS]\n");
+            "       tabshot pdf FILE OUT.pdf [ROWS]\n"
+            "       tabshot clip FILE OUTPREFIX [PHRASE]\n");
     return 2;
 }
 
@@ -109,6 +110,7 @@ int MarkingShot(TqTable* table, const std::string& prefix);
 int SearchShot(const char* out, const std::vector<std::string>& args);
 int SelFilterShot(TqTable* table, const std::string& prefix);
 int PdfShot(TqTable* table, const char* out, int rows);
+int ClipShot(TqTable* table, const std::string& prefix, const std::string& phrase);
 
 int main(int argc, char** argv)
 {
@@ -117,8 +119,9 @@ int main(int argc, char** argv)
     const bool searchMode = argc >= 4 && strcmp(argv[1], "search") == 0;
     const bool selFilterMode = argc >= 4 && strcmp(argv[1], "selfilter") == 0;
     const bool pdfMode = argc >= 4 && strcmp(argv[1], "pdf") == 0;
+    const bool clipMode = (argc == 4 || argc == 5) && strcmp(argv[1], "clip") == 0;
     if (argc < 4 || (strcmp(argv[1], "graph") != 0 && !tableMode && !markingMode && !searchMode &&
-                     !selFilterMode && !pdfMode))
+                     !selFilterMode && !pdfMode && !clipMode))
         return usage();
     QApplication app(argc, argv);
     Halvo::PTQ::Init(nullptr);
@@ -151,6 +154,12 @@ int main(int argc, char** argv)
     if (pdfMode)
     {
         const int result = PdfShot(table.get(), out, argc >= 5 ? atoi(argv[4]) : 120);
+        VtlGlobals::ReleasePixmaps();
+        return result;
+    }
+    if (clipMode)
+    {
+        const int result = ClipShot(table.get(), out, argc == 5 ? argv[4] : "Thread");
         VtlGlobals::ReleasePixmaps();
         return result;
     }

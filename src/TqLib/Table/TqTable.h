@@ -214,6 +214,15 @@ public:
     // (null: each block maps its own). The source must outlive its use.
     void SetBlockSource(TqBlockSource* source) { BlockSource = source; }
 
+    // Graphs open over this table (graph tab): while one is, its rows keep
+    // still, so code that holds only the table refuses row changes.
+    int OpenGraphs() const { return OpenGraphCount; }
+    void GraphOpened() { ++OpenGraphCount; }
+    void GraphClosed()
+    {
+        if (OpenGraphCount > 0) --OpenGraphCount;
+    }
+
 private:
     void SelectionTouched()
     {
@@ -233,6 +242,7 @@ private:
     }
 
     bool Partial = false;
+    int OpenGraphCount = 0;
     char TitleBuf[50];
     char PathBuf[1100];
     Halvo::StrBase TitleStr;

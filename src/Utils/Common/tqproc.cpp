@@ -34,14 +34,27 @@ std::atomic<uint32_t> AutostrIndex{0};
 // The ring is taken from the heap on a thread's first trace (untouched pages
 // cost nothing) and given back when the thread ends; a thread whose ring
 // cannot be had uses the shared ring.
+// The ring itself is trivially destructible, so it stays usable while the
+// thread ends: a destructor that runs after the ring was given back (an
+// object of static storage tracing at program exit) finds Buffers null and
+// uses the shared ring.
 struct ThreadRing
 {
     char (*Buffers)[TqProc::AUTOSTR_SIZE] = nullptr;
     uint32_t Next = 0;
     bool Tried = false;
-    ~ThreadRing() { free(Buffers); }
 };
 thread_local ThreadRing OwnRing;
+
+struct ThreadRingRelease
+{
+    ~ThreadRingRelease()
+    {
+        free(OwnRing.Buffers);
+        OwnRing.Buffers = nullptr;
+    }
+};
+thread_local ThreadRingRelease OwnRingRelease;
 
 // A forked child keeps the forking thread's cached id, which is its parent's;
 // the child's single thread asks again.
@@ -156,6 +169,7 @@ char* TqProc::AutostrGet()
     {
         own.Tried = true;
         own.Buffers = static_cast<char(*)[AUTOSTR_SIZE]>(malloc(sizeof(Autostr)));
+        (void)&OwnRingRelease; // registers the release at the thread's end
     }
     if (own.Buffers) return own.Buffers[own.Next++ % AUTOSTR_COUNT];
     const uint32_t index = AutostrIndex.fetch_add(1, std::memory_order_relaxed);

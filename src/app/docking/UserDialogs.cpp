@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QUrl>
 
 namespace
@@ -37,6 +38,26 @@ QMessageBox::StandardButton UserDialogs::Question(QWidget* parent, const QString
                                                   QMessageBox::StandardButton defaultButton)
 {
     return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
+std::unique_ptr<QMessageBox> UserDialogs::NamedQuestionBox(QWidget* parent, const QString& title,
+                                                           const QString& text, const NamedButtons& buttons,
+                                                           QMessageBox::StandardButton defaultButton)
+{
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    for (const auto& named : buttons)
+        box->addButton(named.first)->setText(named.second);
+    if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
+    return box;
+}
+
+QMessageBox::StandardButton UserDialogs::QuestionNamed(QWidget* parent, const QString& title,
+                                                       const QString& text, const NamedButtons& buttons,
+                                                       QMessageBox::StandardButton defaultButton)
+{
+    const std::unique_ptr<QMessageBox> box = NamedQuestionBox(parent, title, text, buttons, defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 QMessageBox::StandardButton UserDialogs::Information(QWidget* parent, const QString& title,

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -39,6 +41,18 @@ public:
     virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton);
+    // --- A question with buttons of its own texts (the graph's bookmark question) ---
+    // A question box whose buttons are the given standard buttons shown with
+    // the given texts, in that order; the button chosen (Escape: Cancel when
+    // it is among them).
+    using NamedButtons = QList<QPair<QMessageBox::StandardButton, QString>>;
+    virtual QMessageBox::StandardButton QuestionNamed(QWidget* parent, const QString& title,
+                                                      const QString& text, const NamedButtons& buttons,
+                                                      QMessageBox::StandardButton defaultButton);
+    // The box that QuestionNamed runs, not yet shown.
+    static std::unique_ptr<QMessageBox> NamedQuestionBox(QWidget* parent, const QString& title,
+                                                         const QString& text, const NamedButtons& buttons,
+                                                         QMessageBox::StandardButton defaultButton);
     virtual QMessageBox::StandardButton
     Information(QWidget* parent, const QString& title, const QString& text,
                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,

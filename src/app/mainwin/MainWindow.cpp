@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "TabGraph.h"
 #include "Assistant.h"
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
@@ -13,6 +14,7 @@
 #include "ScriptBase.h"
 #include "ScriptPanel.h"
 #include "TabBase.h"
+#include "TabGraph.h"
 #include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
@@ -165,11 +167,10 @@ TabTable* MainWindow::GetCurrentDockAsTabTable()
     return qobject_cast<TabTable*>(CurrentDock);
 }
 
-// The graph tab comes with its own part of the program; until then no dock
-// is one.
 TabGraph* MainWindow::GetCurrentDockAsTabGraph()
 {
-    return nullptr;
+    if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
+    return qobject_cast<TabGraph*>(CurrentDock);
 }
 
 QAction* MainWindow::MainAction(int id)

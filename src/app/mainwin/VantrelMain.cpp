@@ -1,5 +1,6 @@
 #include "VantrelMain.h"
 
+#include "TabGraphFactory.h"
 #include "LaterParts.h"
 #include "MainWindow.h"
 #include "MyProxyStyle.h"
@@ -105,6 +106,7 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     SetRegexDiagnosticHook(&reportRegexDiagnostic);
     ScriptCreateLibraryLists();
     LaterParts::RegisterScriptLibraries();
+    RegisterGraphTab();
     Resources::Register();
 
     auto app = std::make_unique<QApplication>(argc, argv);

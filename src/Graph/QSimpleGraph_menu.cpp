@@ -1,0 +1,102 @@
+// The context menu of the graph: over error icons their commands, elsewhere
+// the line, navigation, mark and bookmark commands of the graph tab. It is
+// built apart from being shown, so tests read it, and it pops up without
+// blocking.
+#include "QSimpleGraph.h"
+
+#include "GraphHost.h"
+#include "PrefTable.h"
+#include "TqTable.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace
+{
+enum MenuCommand
+{
+    ShowPresErrorsAction = 42,
+    NavigateBackAction = 49,
+    GoToCursorAction = 50,
+    PreviousStopAction = 52,
+    NextStopAction = 54,
+    BookmarkHereAction = 80,
+    MarkInAction = 126,
+    MarkOutAction = 127,
+    RestoreZoomAction = 130,
+    SelectTidsAction = 131,
+    BookmarkAtCursorAction = 132,
+    PrintErrorsAction = 133,
+    LineInfoAction = 134,
+};
+
+QString bookmarkText(bool present, const char* where)
+{
+    return QString::fromLatin1(present ? "Remove " : "Add ") + QString::fromLatin1(where);
+}
+} // namespace
+
+QMenu* QSimpleGraph::BuildContextMenu(QPoint p)
+{
+    FindInfoOnLine(p);
+    DragStart = p;
+    auto* menu = new QMenu(this);
+    const auto add = [&](int command) -> QAction*
+    {
+        QAction* action = Host.GraphAction(command);
+        if (action) menu->addAction(action);
+        return action;
+    };
+    if (FoundErrorsOnCursor(p) > 0)
+    {
+        add(PrintErrorsAction);
+        menu->addSeparator();
+        if (QAction* errors = add(ShowPresErrorsAction))
+        {
+            errors->setCheckable(true);
+            errors->setChecked(Host.TablePrefs().ShowPresErrors);
+        }
+        return menu;
+    }
+    if (!FoundThreads.isEmpty()) add(SelectTidsAction);
+    menu->addSeparator();
+    for (int command : {LineInfoAction, NavigateBackAction, RestoreZoomAction, GoToCursorAction})
+        add(command);
+    menu->addSeparator();
+    add(MarkInAction);
+    add(MarkOutAction);
+    menu->addSeparator();
+    AddRoutedActions(menu, p);
+    return menu;
+}
+
+// The bookmark entries say what a click on them would do; the stop points
+// need a bookmark to stop at.
+void QSimpleGraph::AddRoutedActions(QMenu* menu, QPoint p)
+{
+    if (QAction* atCursor = Host.GraphAction(BookmarkAtCursorAction))
+    {
+        atCursor->setText(bookmarkText(CheckBookmark(CurTime), "bookmark at cursor"));
+        menu->addAction(atCursor);
+    }
+    if (QAction* here = Host.GraphAction(BookmarkHereAction))
+    {
+        here->setText(bookmarkText(Scale.HasRange() && CheckBookmark(Scale.TimeAt(p.x())), "bookmark here"));
+        menu->addAction(here);
+    }
+    menu->addSeparator();
+    const bool anyBookmark = !Table.Bkmarks.IsEmpty();
+    for (int command : {PreviousStopAction, NextStopAction})
+        if (QAction* stop = Host.GraphAction(command))
+        {
+            stop->setEnabled(anyBookmark);
+            menu->addAction(stop);
+        }
+}
+
+void QSimpleGraph::CallContextMenu(QPoint p)
+{
+    QMenu* menu = BuildContextMenu(p);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(p));
+}

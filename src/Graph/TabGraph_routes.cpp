@@ -1,0 +1,190 @@
+// The graph tab's commands: those of the chart go to the graph view, the
+// document commands to the table tab the graph was made from, which may be
+// gone; and what the view asks of its host, which lands in the shared table
+// through this tab once the source tab is gone.
+
+#include "GraphSlider.h"
+#include "PaneDocks.h"
+#include "QSimpleGraph.h"
+#include "TabGraph.h"
+#include "TabTable.h"
+#include "TabTableModel.h"
+#include "TabTableView.h"
+#include "TqTable.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace
+{
+constexpr int BackgroundColorCommand = 124;
+} // namespace
+
+void TabGraph::SetCurrentPosition(int row)
+{
+    Link.SetHereCurrentValueFromRow(row, false, true);
+    UpdateGraph();
+}
+
+void TabGraph::UpdateGraph()
+{
+    Graph->DoRRealCenterScroll(Graph->CursorTime(), 0);
+}
+
+void TabGraph::GraphZoomIn()
+{
+    Graph->GraphZoomIn();
+}
+
+void TabGraph::GraphZoomOut()
+{
+    Graph->GraphZoomOut();
+}
+
+void TabGraph::JumpBack()
+{
+    Graph->DoBack();
+}
+
+void TabGraph::SetRMaxRange()
+{
+    Graph->SetRMaxRange(true, true);
+}
+
+void TabGraph::GotoCurrentPos()
+{
+    Graph->GoToCursorPos();
+}
+
+void TabGraph::PrintLineInfoToLog()
+{
+    Graph->showAtCurrentPos(Graph->LastMousePos(), true);
+}
+
+void TabGraph::JumpToHome()
+{
+    Graph->SetHereCurrentValue(Graph->MaxXmin, false, true);
+    Graph->DoRRealCenterScroll(Graph->CursorTime(), 0);
+}
+
+void TabGraph::JumpToEnd()
+{
+    Graph->SetHereCurrentValue(Graph->MaxXmax, false, true);
+    Graph->DoRRealCenterScroll(Graph->CursorTime(), 0);
+}
+
+void TabGraph::CompareTabs()
+{
+    if (SourceTab) SourceTab->CompareTabs();
+}
+
+void TabGraph::CopyRangesToTxt()
+{
+    if (SourceTab) SourceTab->CopyRangesToTxt();
+}
+
+void TabGraph::CopyRangesToRtf()
+{
+    if (SourceTab) SourceTab->CopyRangesToRtf();
+}
+
+void TabGraph::CompareTwoRanges()
+{
+    if (SourceTab) SourceTab->CompareTwoRanges();
+}
+
+void TabGraph::JumpsTriggered()
+{
+    TakeKindFlags(false);
+    if (!SourceTab) return;
+    for (int kind = 0; kind < JUMP_Nums; ++kind)
+        SourceTab->SetJumpsCheck(kind, Prefs.Jumps[kind]);
+}
+
+void TabGraph::OutlineTriggered()
+{
+    TakeKindFlags(true);
+    if (SourceTab)
+        for (int kind = 0; kind < JUMP_Nums; ++kind)
+            SourceTab->SetOutlinesCheck(kind, Prefs.Outline[kind]);
+    RefreshOutlineTable();
+}
+
+// --- the host's routed operations ---
+
+TabBase& TabGraph::MarksTab()
+{
+    return SourceTab ? static_cast<TabBase&>(*SourceTab) : static_cast<TabBase&>(*this);
+}
+
+void TabGraph::AddOrRemoveRowSelection(int from, int to, bool on)
+{
+    MarksTab().TabBase::AddOrRemoveRowSelection(from, to, on, 0);
+}
+
+void TabGraph::SetTableBookmark(int row, bool on)
+{
+    MarksTab().TabBase::SetTableBookmark(row, on);
+}
+
+void TabGraph::CurrentRowInfoToLog(int row)
+{
+    if (SourceTab)
+        SourceTab->CurrentRowInfoToLog(row);
+    else
+        RowInfoToLog(row);
+}
+
+// The source's view moves without telling the graph again.
+void TabGraph::SetSourceCurrentRow(int row)
+{
+    if (!SourceTab || !SourceTab->View || row < 0 || row >= ViewRows()) return;
+    TabTableView& view = *SourceTab->View;
+    const int columns = SourceTab->Model->columnCount();
+    const int column = std::min(std::max(view.currentIndex().column(), 0), std::max(columns - 1, 0));
+    SourceTab->MovingTo = row;
+    view.setCurrentIndex(SourceTab->Model->index(row, column));
+    view.scrollTo(SourceTab->Model->index(row, 0));
+    SourceTab->MovingTo = -1;
+    Table->Prefs.CurPossition = row;
+    view.Refresh();
+}
+
+void TabGraph::ShowGoToRow(int row)
+{
+    if (GoToEdit) GoToEdit->setText(QString::number(row + 1));
+}
+
+QAction* TabGraph::GraphAction(int command) const
+{
+    return Action(command);
+}
+
+QTreeWidget* TabGraph::SourceAuxTree() const
+{
+    return SourceTab && SourceTab->AuxTreePane ? SourceTab->AuxTreePane->Tree : nullptr;
+}
+
+QColor TabGraph::GraphBackColor() const
+{
+    return QColor::fromRgb(Prefs.ColorGraphBg);
+}
+
+// The button and action 124 share their checked state.
+bool TabGraph::GraphBackColorOn() const
+{
+    const QAction* background = Action(BackgroundColorCommand);
+    return background && background->isChecked();
+}
+
+void TabGraph::SetGraphBackColor(const QColor& colour)
+{
+    Prefs.ColorGraphBg = colour.rgb() & 0xFFFFFFu;
+    if (QAction* background = Action(BackgroundColorCommand)) background->setIcon(BackgroundIcon());
+}
+
+QWidget* TabGraph::DialogParent() const
+{
+    return window();
+}

@@ -1,0 +1,227 @@
+// Time zero moved under an open graph, hidden lines, colours and grid, and
+// a graph whose table changed or that has no points at all.
+#include "GraphOpsHost.h"
+
+#include <QMenu>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// One thread, a row every 1000 µs from 0 to 10000.
+GraphTablePtr tenRows()
+{
+    std::vector<GraphRow> r;
+    for (int i = 0; i <= 10; ++i)
+        r.push_back({1, i * 1000});
+    return makeGraphTable(r);
+}
+
+TEST(GraphTimeZero, EverythingMovesWithThePoints)
+{
+    OpsFixture f(tenRows());
+    f.V().SetRange(2000, 5000, f.V().Ymin, f.V().Ymax, true, false, true);
+    f.V().Zoomed = true;
+    f.V().SetHereCurrentValue(3000, false, false);
+    f.V().startGraphSelect();
+    f.V().SetHereCurrentValue(4000, false, false);
+    f.V().endGraphSelect();
+    const size_t stack = f.V().BackStack.size();
+    // "Set Time = 0 here" on row 4
+    f.Table->NormalizeTimeOn(4);
+    f.V().RecalculateTime(4000);
+    EXPECT_EQ(f.V().Points().Sorted[0].time, -4000);
+    EXPECT_EQ(f.V().Points().Elements.First->X[0], -4000);
+    EXPECT_EQ(f.V().MaxXmin, -4000);
+    EXPECT_EQ(f.V().MaxXmax, 6000);
+    EXPECT_EQ(f.V().Xmin, -2000);
+    EXPECT_EQ(f.V().Xmax, 1000);
+    EXPECT_EQ(f.V().CursorTime(), 0);
+    EXPECT_EQ(f.V().StartMark().time, -1000);
+    EXPECT_EQ(f.V().EndMark().time, 0);
+    ASSERT_EQ(f.V().BackStack.size(), stack + 1);
+    EXPECT_EQ(f.V().BackStack.back().xmin, -2000);
+    EXPECT_EQ(f.V().BackStack.back().cursorTime, 0);
+    EXPECT_EQ(f.V().BackStack.front().xmin, -4000); // the full range of the building
+    // the cursor by time and by row agree with the table
+    f.V().SetHereCurrentValue(-1100, false, false);
+    EXPECT_EQ(f.V().CursorRow(), 3);
+    f.V().SetHereCurrentValueFromRow(7, false, false);
+    EXPECT_EQ(f.V().CursorTime(), 3000);
+    // Back, then "Restore initial Zoom"
+    f.V().DoBack();
+    EXPECT_EQ(f.V().Xmin, -2000);
+    EXPECT_EQ(f.V().CursorTime(), 0);
+    f.V().SetRMaxRange(true, true);
+    EXPECT_EQ(f.V().Xmin, -4000);
+    EXPECT_EQ(f.V().Xmax, 6000);
+}
+
+TEST(GraphTimeZero, AgainAndAgain)
+{
+    OpsFixture f(tenRows());
+    for (int row : {5, 2, 9, 0, 10})
+    {
+        const int64_t t = static_cast<int64_t>((*f.Table)[row].Time);
+        f.Table->NormalizeTimeOn(row);
+        f.V().RecalculateTime(t);
+        f.Paint();
+        EXPECT_EQ(f.V().MaxXmin, static_cast<int64_t>((*f.Table)[0].Time)) << row;
+        EXPECT_EQ(f.V().MaxXmax, static_cast<int64_t>((*f.Table)[10].Time)) << row;
+        f.V().SetHereCurrentValue(0, false, false);
+        EXPECT_EQ(f.V().CursorRow(), row);
+    }
+    // one entry per move, in the times of its move
+    EXPECT_EQ(f.V().BackStack.size(), 6u);
+    EXPECT_EQ(f.V().BackStack.back().xmin, static_cast<int64_t>((*f.Table)[0].Time));
+}
+
+TEST(GraphLines, HideOthersAndShowAll)
+{
+    OpsFixture f(makeGraphTable({{1, 100}, {2, 200}, {3, 300}, {1, 400}}));
+    QTreeWidgetItem two(QStringList({"t", "2"}));
+    QTreeWidgetItem three(QStringList({"t", "name (3)"}));
+    const auto shown = [&]
+    {
+        QList<uint64_t> out;
+        for (const CGraphElement* e = f.V().Points().Elements.First; e; e = e->Next)
+            if (e->IsShown()) out << e->TID;
+        return out;
+    };
+    // "Hide others on Graph"
+    f.V().ShowOrHideRElements({&two, &three}, true);
+    EXPECT_EQ(shown(), QList<uint64_t>({2, 3}));
+    EXPECT_TRUE(f.V().DrawnPoints.empty());
+    f.Paint();
+    // the points of the shown lines after their first, none of the hidden one
+    int shownPoints = 0;
+    for (const CGraphElement* e = f.V().Points().Elements.First; e; e = e->Next)
+        shownPoints += e->TID == 1 ? 0 : e->Count - 1;
+    EXPECT_EQ(f.V().DrawnPoints.size(), static_cast<size_t>(shownPoints));
+    // hiding the listed ones
+    f.V().ShowOrHideRElements({&two}, false);
+    EXPECT_EQ(shown(), QList<uint64_t>({1, 3}));
+    // "Show all TID on graph"
+    f.V().ShowOrHideRElements({}, true);
+    EXPECT_EQ(shown(), QList<uint64_t>({1, 2, 3}));
+}
+
+TEST(GraphLook, GridAndBackground)
+{
+    OpsFixture f(tenRows());
+    QAction* grid = f.Host.GraphAction(125);
+    grid->setChecked(false);
+    f.V().GridOnOff();
+    EXPECT_FALSE(f.V().GridShown());
+    grid->setChecked(true);
+    f.V().GridOnOff();
+    EXPECT_TRUE(f.V().GridShown());
+
+    f.V().SetBackColor();
+    EXPECT_EQ(f.V().BackColor(), f.Host.BackColour);
+    f.Host.BackColourOn = false;
+    f.V().SetBackColor();
+    EXPECT_EQ(f.V().BackColor(), PrefGlobal::GraphBackBrush);
+    const QImage image = f.V().grab().toImage();
+    EXPECT_EQ(image.pixel(image.width() / 2, 1), PrefGlobal::GraphBackBrush.rgb());
+}
+
+TEST(GraphLook, ChangeColourOfTheBackground)
+{
+    OpsFixture f(tenRows());
+    const QColor start = f.Host.BackColour;
+    f.Shell.ColorAnswers << QColor() << QColor(Qt::darkGreen) << QColor(Qt::yellow);
+    f.V().SelectColorScheme("ColorGraphBg"); // cancelled
+    EXPECT_EQ(f.Host.BackColour, start);
+    f.V().SelectColorScheme("ColorGraphBg");
+    EXPECT_EQ(f.Host.BackColour, QColor(Qt::darkGreen));
+    EXPECT_EQ(f.V().BackColor(), QColor(Qt::darkGreen));
+    EXPECT_EQ(f.Shell.ColorStarts, QList<QColor>({start, start}));
+    // another sender starts from no colour and changes nothing
+    f.V().SelectColorScheme("other");
+    EXPECT_FALSE(f.Shell.ColorStarts.last().isValid());
+    EXPECT_EQ(f.Host.BackColour, QColor(Qt::darkGreen));
+    // with the colour button off the preference colour stays
+    f.Host.BackColourOn = false;
+    f.Shell.ColorAnswers << QColor(Qt::cyan);
+    f.V().SelectColorScheme("ColorGraphBg");
+    EXPECT_EQ(f.Host.BackColour, QColor(Qt::cyan));
+    EXPECT_EQ(f.V().BackColor(), PrefGlobal::GraphBackBrush);
+}
+
+// Every operation of the mouse and the commands, on a view.
+void everything(OpsFixture& f)
+{
+    QSimpleGraph& v = f.V();
+    const QRect plot = v.Scale.Plot;
+    for (int x : {plot.left() - 50, plot.left(), plot.center().x(), plot.right(), plot.right() + 50})
+    {
+        const QPoint p(x, plot.center().y());
+        v.SetHereCurrentPos(x, true);
+        v.startGraphSelect();
+        v.endGraphSelect();
+        v.AddStrangeSelection(plot.left(), x);
+        v.FindInfoOnLine(p);
+        v.SelectTIDsInTree();
+        v.showAtCurrentPos(p, false);
+        v.showAtCurrentPos(p, true);
+        v.ToolTipText(p);
+        v.FoundErrorsOnCursor(p);
+        v.PrintErrorsToLog();
+        delete v.BuildContextMenu(p);
+        v.SetLastMousePos(p);
+        f.Shell.Answers << ScriptedAnswer(QMessageBox::Yes) << ScriptedAnswer(QMessageBox::Yes);
+        v.AddBookmarkAtMouse();
+        v.AddBookmarkAtCurrent();
+        f.Shell.Answers.clear();
+        v.CheckBookmark(v.CursorTime());
+        v.DoBack();
+        v.SetHereCurrentValueFromRow(3, true, true);
+        f.Paint();
+    }
+}
+
+TEST(GraphRobustness, AnEmptyGraph)
+{
+    OpsFixture f(makeGraphTable({}));
+    f.Shell.Boxes.clear();
+    everything(f);
+    f.V().RecalculateTime(500);
+    f.V().ShowOrHideRElements({}, false);
+    EXPECT_TRUE(f.Table->Ranges.IsEmpty());
+    EXPECT_TRUE(f.Table->Bkmarks.IsEmpty());
+}
+
+TEST(GraphRobustness, RowsGoneUnderTheGraph)
+{
+    OpsFixture f(tenRows());
+    f.V().SetHereCurrentValueFromRow(9, false, false);
+    // the graph was built from 11 rows; 6 remain
+    for (int row = 10; row >= 6; --row)
+        f.Table->DelRecord(row);
+    everything(f);
+    for (const TqTableRange* r = f.Table->Ranges.First; r; r = r->Next)
+        EXPECT_LE(r->Last(), 5);
+    for (const TqTableBkmark* b = f.Table->Bkmarks.First; b; b = b->Next)
+        EXPECT_LE(b->Index, 5);
+    EXPECT_LT(f.Host.CurrentRow, 6);
+}
+
+TEST(GraphRobustness, WithoutASourceTheTableGetsTheMarks)
+{
+    // the host stands for a graph tab whose table tab is gone: no tree, no
+    // source view, selections and bookmarks straight into the shared table
+    OpsFixture f(tenRows());
+    f.V().SetHereCurrentValue(2000, false, true);
+    f.V().startGraphSelect();
+    f.V().SetHereCurrentValue(5000, false, true);
+    f.V().endGraphSelect();
+    f.V().AddBookmark(7000);
+    f.V().SelectTIDsInTree();
+    EXPECT_EQ(f.Ranges(), QStringList({"2+4"}));
+    EXPECT_EQ(f.Bookmarks(), QList<int>({7}));
+}
+
+} // namespace
