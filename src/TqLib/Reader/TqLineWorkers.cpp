@@ -27,8 +27,10 @@ struct TqLineWorkers::Batch
     std::exception_ptr Error;
     // Lines parsed so far: the loading thread hands each over as soon as it
     // is ready, so a slow line (a template that spends its whole step
-    // budget) holds up no more than itself, and a cancel comes through.
-    std::atomic<int> Ready{0};
+    // budget) holds up no more than itself, and a cancel comes through. On
+    // a cache line of its own, away from what the loading thread reads per
+    // line.
+    alignas(64) std::atomic<int> Ready{0};
     // The lines the loading thread sleeps for, if it sleeps for lines of this
     // batch: a worker wakes it for no fewer, since waking it for every line
     // cost more than the line.
@@ -185,18 +187,27 @@ bool TqLineWorkers::HasWork() const
 
 void TqLineWorkers::WaitReady(Batch& b, int lines)
 {
+    // the lines known to be ready are taken without a look at the count the
+    // worker writes for every line
+    if (lines <= KnownReady) return;
     const size_t consumed = Consumed.load(std::memory_order_relaxed);
-    if (Filled.load() > consumed && b.Ready.load() >= lines) return;
-    // a worker may wait for room that this thread made without waking it:
-    // the loading thread wakes workers only when a batch for each is free
+    if (Filled.load() <= consumed)
+    {
+        // a worker may wait for room that this thread made without waking
+        // it: the loading thread wakes workers only when a batch for each
+        // is free
+        Room.Ring(true);
+        Ready.WaitUntil([this, consumed] { return Filled.load() > consumed; });
+    }
+    KnownReady = b.Ready.load();
+    if (KnownReady >= lines) return;
     Room.Ring(true);
-    Ready.WaitUntil([this, consumed] { return Filled.load() > consumed; });
-    if (b.Ready.load() >= lines) return;
     // Woken for a line at a time, this thread would take turns with the
     // workers line by line; a bad line wakes it anyway.
     constexpr int AHEAD = 128;
     b.Awaited.store(std::min(b.Count, lines + AHEAD));
     Ready.WaitUntil([&b, lines] { return b.Ready.load() >= lines; });
+    KnownReady = b.Ready.load();
 }
 
 int TqLineWorkers::ReadRecord()
@@ -231,6 +242,7 @@ int TqLineWorkers::ReadRecord()
         if (b.Last) Lines.End();
         // every line of b is handed over: its slot is free for the next lines
         Pos = 0;
+        KnownReady = -1;
         Consumed.fetch_add(1);
         // every sleeper at once: they went to sleep on a full ring, and a
         // wake-up costs this thread more than a batch

@@ -75,16 +75,22 @@ private:
     TqBlockSupply* const Spare;
     std::vector<std::unique_ptr<Batch>> Ring; // filled in turn, in file order
     size_t Workers = 0;
-    int Pos = 0; // the next line of the batch being handed over
+
+    // The loading thread's own, on a cache line of their own: the workers
+    // read the members above for every line, and sharing the line with a
+    // count the loading thread changes per record cost them a cache miss
+    // per line.
+    alignas(64) int Pos = 0; // the next line of the batch being handed over
+    int KnownReady = -1;     // lines of that batch known parsed; -1: not cut yet
 
     // Held by the worker cutting lines. A worker that finds it held parses
     // or sleeps: one cutter keeps up with the others.
-    std::atomic<bool> Input{false};
+    alignas(64) std::atomic<bool> Input{false};
     std::atomic<bool> InputEnded{false};
     std::atomic<size_t> Filled{0}; // batches cut so far
     // Batches handed over in full: their slots are free again.
     std::atomic<size_t> Consumed{0};
-    std::atomic<bool> Stopping{false};
+    alignas(64) std::atomic<bool> Stopping{false};
     // Workers wait on Room until they may cut, the loading thread on Ready
     // for lines.
     TqDoorbell Room, Ready;
