@@ -25,7 +25,9 @@
 #include "VtlGlobals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -37,10 +39,11 @@ namespace
 constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FIELD_TID,
                            FIELD_LEVEL, FIELD_TQNAME, FIELD_FUNC, FIELD_TEXT, FIELD_NEST};
 
-void line(const char* what, double seconds, const char* against, double reference, double goal)
+// The median time of the work and the median of its ratios to the reference.
+void line(const char* what, const BenchPair& pair, const char* against, double goal)
 {
-    printf("%-44s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
-           against, goal, seconds / reference <= goal ? "ok" : "OVER");
+    printf("%-44s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, pair.Work * 1e3, pair.Ratio, against,
+           goal, pair.Ratio <= goal ? "ok" : "OVER");
 }
 
 TqTable* load(const std::string& path)
@@ -63,6 +66,25 @@ public:
         return Name;
     }
     void OpenWithDesktop(const QString&) override {}
+    // A figure taken after a failure would be meaningless: the run stops.
+    QMessageBox::StandardButton Information(QWidget*, const QString&, const QString& text,
+                                            QMessageBox::StandardButtons,
+                                            QMessageBox::StandardButton) override
+    {
+        stop(text);
+    }
+    QMessageBox::StandardButton Warning(QWidget*, const QString&, const QString& text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        stop(text);
+    }
+    void Critical(QWidget*, const QString&, const QString& text) override { stop(text); }
+    int Information(const QString& text, bool) override { stop(text); }
+    [[noreturn]] static void stop(const QString& text)
+    {
+        fprintf(stderr, "unexpected message: %s\n", text.toUtf8().constData());
+        exit(1);
+    }
     void PrintToSystemLog(const QString&) override {}
     void PrintToStatusBar(const QString&, bool) override {}
 };
@@ -101,44 +123,57 @@ void saving(BenchDir& dir, TqTable* table)
     table->SetPath(path.c_str());
     const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
     { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->PinnedPhrases.List()); };
-    const double create = benchBest(3, [&] { FileTql(path.c_str()).Create(*table, ini); });
-    const double full = benchBest(3, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
-    const double metadata = benchBest(3,
-                                      [&]
-                                      {
-                                          table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
-                                          tab->Save();
-                                      });
+    const BenchPair whole = benchAlternate(
+        1, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); },
+        [&] { FileTql(path.c_str()).Create(*table, ini); });
+    const BenchPair marks = benchAlternate(
+        1,
+        [&]
+        {
+            table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
+            tab->Save();
+        },
+        [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
     printf("saving 2,000,000 records as a list file:\n");
-    printf("reference: FileTql::Create alone %8.2f ms\n", create * 1e3);
-    line("full save", full, "FileTql::Create", create, 1.1);
-    line("save of changed marks (metadata only)", metadata, "full save", full, 1.5);
+    printf("reference: FileTql::Create alone %8.2f ms\n", whole.Reference * 1e3);
+    line("full save", whole, "FileTql::Create", 1.1);
+    line("save of changed marks (metadata only)", marks, "full save", 1.5);
 }
 
 // The toolkit's writer drawing the same cells as plain text.
-double plainPdf(const QString& path, TqTable* table, int pages)
+void plainPdf(const QString& path, TqTable* table, int pages)
 {
-    return benchBest(2,
-                     [&]
-                     {
-                         QPdfWriter writer(path);
-                         writer.setPageOrientation(QPageLayout::Landscape);
-                         writer.setPageSize(QPageSize(QPageSize::A3));
-                         QPainter painter(&writer);
-                         int row = 0;
-                         for (int page = 0; page < pages; ++page)
-                         {
-                             if (page) writer.newPage();
-                             for (int line = 0; line < 55; ++line, ++row)
-                             {
-                                 const TqdRecord& record = (*table)[row];
-                                 for (int c = 0; c < 10; ++c)
-                                     painter.drawText(QRect(c * 1900, 250 + line * 250, 1880, 250),
-                                                      Qt::AlignLeft,
-                                                      QString::fromUtf8(record.DisplayString(Columns[c])));
-                             }
-                         }
-                     });
+    QPdfWriter writer(path);
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageSize(QPageSize(QPageSize::A3));
+    QPainter painter(&writer);
+    int row = 0;
+    for (int page = 0; page < pages; ++page)
+    {
+        if (page) writer.newPage();
+        for (int line = 0; line < 55; ++line, ++row)
+        {
+            const TqdRecord& record = (*table)[row];
+            for (int c = 0; c < 10; ++c)
+                painter.drawText(QRect(c * 1900, 250 + line * 250, 1880, 250), Qt::AlignLeft,
+                                 QString::fromUtf8(record.DisplayString(Columns[c])));
+        }
+    }
+}
+
+// The export covers every row in view: a filter keeps the first pages. A
+// filter is refused while rows are selected, so the selection is made after.
+void showPages(TabTable& tab, TqTable* table, int pages)
+{
+    table->ClearSelections();
+    if (table->FilterOn) table->ClearFilter();
+    std::vector<int32_t> rows;
+    for (int r = 0; r < pages * 55; ++r)
+        rows.push_back(r);
+    if (table->FilterOnRows(rows) != pages * 55) abort();
+    table->SelRangeSet(10, 40, true, 0x80c0ff);
+    tab.RecalculateBase();
+    if (tab.ViewRows() != pages * 55) abort();
 }
 
 void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
@@ -147,65 +182,85 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
     std::unique_ptr<TabTable> tab = tabOver(table, -2);
     for (int r = 0; r < Pages * 55; r += 7)
         table->BookmarkSet(r, true);
-    table->SelRangeSet(10, 40, true, 0x80c0ff);
     auto* expr = new ScriptLogicalExpParser;
     expr->Construct("timer", false, true);
-    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("timer"), Qt::yellow, 0, false), expr);
+    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("timer"), Qt::yellow, 0, false),
+                               expr);
     expr->Release();
     const QString reference = QString::fromStdString(dir.File("plain.pdf"));
-    const double plain = plainPdf(reference, table, Pages);
-    // The export covers every row in view: a filter keeps the first pages.
-    std::vector<int32_t> rows;
-    for (int r = 0; r < Pages * 55; ++r)
-        rows.push_back(r);
-    table->FilterOnRows(rows);
-    tab->RecalculateBase();
     dialogs.Name = QString::fromStdString(dir.File("export.pdf"));
-    const double exported = benchBest(2, [&] { tab->SavePdfFile(); });
-    printf("PDF export, %d pages of 55 rows x 10 columns:\n", Pages);
-    printf("reference: the toolkit's writer, plain text %8.2f ms (%.0f pages/s)\n", plain * 1e3,
-           Pages / plain);
-    line("export with icons, colours and a highlight", exported, "plain text", plain, 2.0);
-
-    std::vector<int32_t> more;
-    for (int r = 0; r < 2000 * 55; ++r)
-        more.push_back(r);
-    table->ClearFilter();
-    table->FilterOnRows(more);
-    tab->RecalculateBase();
+    showPages(*tab, table, 2000);
+    // first, so that the peak counts what the export sets up as well
     const double before = residentMb();
     resetPeak();
     const BenchClock::time_point start = BenchClock::now();
     tab->SavePdfFile();
     const double big = benchSeconds(start);
     const double peak = peakMb() - before;
-    printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "  2,000 pages", big, peak,
-           peak < 100 ? "ok" : "OVER");
-    table->ClearFilter();
+    printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "PDF export of 2,000 pages",
+           big, peak, peak < 100 ? "ok" : "OVER");
+    showPages(*tab, table, Pages);
+    const BenchPair pair = benchAlternate(
+        1, [&] { tab->SavePdfFile(); }, [&] { plainPdf(reference, table, Pages); });
+    printf("PDF export, %d pages of 55 rows x 10 columns:\n", Pages);
+    printf("reference: the toolkit's writer, plain text %8.2f ms (%.0f pages/s)\n", pair.Reference * 1e3,
+           Pages / pair.Reference);
+    line("export with icons, colours and a highlight", pair, "plain text", 2.0);
+
+    table->ClearSelections();
+    if (table->FilterOn) table->ClearFilter();
 }
 
-void comparing(BenchDir& dir, TqTable* one, TqTable* two)
+// The comparison of a and b beside writing the same two files as it
+// writes them (without row numbers), alternated.
+BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
 {
     Host host;
-    std::unique_ptr<TabTable> a = tabOver(one, -2);
-    std::unique_ptr<TabTable> b = tabOver(two, -2);
-    host.SelectedTabList = {{a.get(), QRect(), nullptr}, {b.get(), QRect(), nullptr}};
+    host.SelectedTabList = {{&a, QRect(), nullptr}, {&b, QRect(), nullptr}};
+    // the first comparison makes the temporary directory the files go to
+    a.CompareTabs();
+    const QString name = QFileInfo(QString::fromUtf8(a.Table->Title())).baseName();
+    const QString first = PrefGlobal::TempFileDirectory + name + ".txt";
+    const QString second = PrefGlobal::TempFileDirectory + name + "(2).txt";
+    const bool numbers = a.Prefs.ExportRowNumbColumn;
+    a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = false;
+    const BenchPair pair = benchAlternate(
+        runs, [&] { a.CompareTabs(); },
+        [&]
+        {
+            a.WriteTxtFile(first, false);
+            b.WriteTxtFile(second, false);
+        });
+    a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = numbers;
+    host.SelectedTabList.clear();
+    QDir(PrefGlobal::TempFileDirectory).removeRecursively();
+    return pair;
+}
+
+// In memory: the figures are the export's and the launcher's, not the
+// disk's, whose flushes under the other work of the machine vary by more
+// than the launcher takes. The launcher's share is measured on documents of
+// a few rows, with the real start of a program: beside a second of writing,
+// it drowns in the runs' spread.
+void comparing(BenchDir& dir, TqTable* one, TqTable* two, TqTable* small, ExternalPrograms& stub)
+{
     PrefGlobal::TempFileDirectory = QString::fromStdString(dir.File("cmp")) + "/";
     PrefGlobal::CompareProgramm = "/bin/true";
-    QFile::remove(PrefGlobal::TempFileDirectory);
-    const QString first = PrefGlobal::TempFileDirectory + "x.txt";
-    const double files = benchBest(2,
-                                   [&]
-                                   {
-                                       a->WriteTxtFile(first, false);
-                                       b->WriteTxtFile(first + "2", false);
-                                   });
-    const double compare = benchBest(2, [&] { a->CompareTabs(); });
-    host.SelectedTabList.clear();
+    std::unique_ptr<TabTable> a = tabOver(one, -2);
+    std::unique_ptr<TabTable> b = tabOver(two, -2);
+    const BenchPair big = compareBeside(*a, *b, 1);
     printf("comparing two documents of 1,000,000 rows:\n");
-    printf("reference: the two TXT files written %8.2f ms\n", files * 1e3);
-    printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "  the launcher's share", (compare - files) * 1e3,
-           compare - files < 0.1 ? "ok" : "OVER");
+    printf("reference: the two TXT files written %8.2f ms\n", big.Reference * 1e3);
+    line("the comparison", big, "the two files", 1.1);
+
+    ExternalPrograms::Install(nullptr); // the program really starts
+    std::unique_ptr<TabTable> c = tabOver(small, -2);
+    std::unique_ptr<TabTable> d = tabOver(small, -2);
+    const BenchPair launcher = compareBeside(*c, *d, 5);
+    ExternalPrograms::Install(&stub);
+    const double share = launcher.Work - launcher.Reference;
+    printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "the launcher's share (10-row documents)", share * 1e3,
+           share < 0.1 ? "ok" : "OVER");
 }
 } // namespace
 
@@ -228,24 +283,34 @@ int main(int argc, char** argv)
     BenchDir dir("tabsave");
     const std::string big = dir.File("big.tq");
     const std::string half = dir.File("half.tq");
+    const std::string small = dir.File("small.tq");
     std::string error;
     if (!TqGenerate(big.c_str(), benchSample(2000000), &error) ||
-        !TqGenerate(half.c_str(), benchSample(1000000), &error))
+        !TqGenerate(half.c_str(), benchSample(1000000), &error) ||
+        !TqGenerate(small.c_str(), benchSample(10), &error))
     {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // "--only save|pdf|compare" runs one part, for profiling.
+    const QString only = argc > 2 && QString(argv[1]) == "--only" ? QString(argv[2]) : QString();
+    auto wanted = [&](const char* part) { return only.isEmpty() || only == part; };
     TqTable* table = load(big);
     if (!table) return 1;
     table->AddRef();
-    saving(dir, table);
-    pdf(dir, dialogs, table);
+    if (wanted("save")) saving(dir, table);
+    if (wanted("pdf")) pdf(dir, dialogs, table);
     table->Release();
 
-    TqTable* one = load(half);
-    TqTable* two = load(half);
-    if (!one || !two) return 1;
-    comparing(dir, one, two);
+    if (wanted("compare"))
+    {
+        BenchDir memory("tabsave", benchMemoryDir());
+        TqTable* one = load(half);
+        TqTable* two = load(half);
+        TqTable* few = load(small);
+        if (!one || !two || !few) return 1;
+        comparing(memory, one, two, few, programs);
+    }
     ExternalPrograms::Install(nullptr);
     ShellMessages::Install(nullptr);
     UserDialogs::Install(nullptr);

@@ -81,26 +81,6 @@ QString syslog(const char* name)
     return path;
 }
 
-MainWindow* openWindow()
-{
-    MainWindow::Init();
-    auto* window = new MainWindow(qApp);
-    window->setWindowTitle("Vantrel");
-    window->setGeometry(20, 20, 1300, 820);
-    window->ShowAllWindows();
-    shotsSettle();
-    return window;
-}
-
-TabTable* open(MainWindow* window, const QString& path)
-{
-    TabTable* tab =
-        window->CreateNewTabTableFromFile(path, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
-    if (tab) window->SetNewDockPosition(tab);
-    shotsSettle();
-    return tab;
-}
-
 void shootProgress(MainWindow* window, const QString& big)
 {
     auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
@@ -117,7 +97,7 @@ void shootProgress(MainWindow* window, const QString& big)
                          dialog->findChild<QAbstractButton*>()->click();
                      });
     probe.start();
-    open(window, big);
+    shotsOpenDocument(window, big);
     probe.stop();
 }
 } // namespace
@@ -133,9 +113,9 @@ int main(int argc, char* argv[])
     YesDialogs yes;
     UserDialogs::Install(&yes);
 
-    MainWindow* window = openWindow();
-    TabTable* first = open(window, raw("service.tq", 5000));
-    open(window, syslog("messages.log"));
+    MainWindow* window = shotsOpenWindow();
+    TabTable* first = shotsOpenDocument(window, raw("service.tq", 5000));
+    shotsOpenDocument(window, syslog("messages.log"));
     window->SetTabActive(first, false);
     first->TabWidget->setCurrentWidget(first);
     shotsSettle();
@@ -147,7 +127,7 @@ int main(int argc, char* argv[])
     shotsSettle();
     save(window->grab(), "docs-syslog.png");
 
-    TabTable* third = open(window, raw("R&D capture.tq", 300));
+    TabTable* third = shotsOpenDocument(window, raw("R&D capture.tq", 300));
     QMenu* recent = window->RecentFilesMenu();
     recent->popup(window->mapToGlobal(QPoint(40, 60)));
     shotsSettle();
@@ -163,7 +143,7 @@ int main(int argc, char* argv[])
     shotsSettle();
     PrefGlobal::Save();
     delete window;
-    window = openWindow();
+    window = shotsOpenWindow();
     shotsSettle();
     save(shotsScreen(), "reopened.png");
     delete window;

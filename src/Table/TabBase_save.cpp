@@ -107,8 +107,9 @@ bool TabBase::SaveAsTqlFile(const QString& path, bool recreate)
 }
 
 // The metadata alone when the records are those of the file on disk, else
-// the whole file; either way a new file replaces the old one only once it
-// is complete.
+// the whole file. A whole file replaces the old one only once it is
+// complete; the metadata is written in place through a journal, so a crash
+// leaves the old or the new metadata whole.
 bool TabBase::WriteTqlFile(const QString& path, bool recreate)
 {
     ShellServices::PrintToStatusBar(QStringLiteral("Saving document %1 ...").arg(path), false);

@@ -115,6 +115,7 @@ private:
     void Prepare();
     void PaintTitle();
     void PaintRow(int row, int y);
+    void PaintBands(const TqdRecord& record, int bandTop);
     void PaintMarkers(const TqdRecord& record, int x, int iconTop);
     int PaintTextCell(const TqdRecord& record, int x, int w, int bandTop, int textTop, Qt::Alignment align);
     // Whether the export may go on after the event loop ran: the tab still
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<Pictures> Images;
     std::vector<Column> Columns;
     int NumberWidth = 0; // in units
+    int BandsRight = 0;  // the last unit of the cells' bands
     bool Colorize = false;
     bool Indent = false;
     // Five blanks of the export font in screen pixels: the arrow's and the
@@ -161,6 +163,14 @@ void PdfExport::Prepare()
         Columns.push_back({field, tab.View->columnWidth(c) * UnitsPerPixel,
                            (text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
                            tab.Model->headerData(c, Qt::Horizontal).toString()});
+    }
+    // where the last cell's band ends: it reaches the right edge
+    int x = NumberWidth + MarkerBlock;
+    for (size_t c = 0; c < Columns.size(); ++c)
+    {
+        const int w = c + 1 == Columns.size() ? RightEdge - x : Columns[c].Width;
+        BandsRight = std::max(BandsRight, x + w + ColumnGap - 1);
+        x += Columns[c].Width + ColumnGap;
     }
     Images = std::make_unique<Pictures>(tab);
     Painter.setFont(font);
@@ -227,6 +237,26 @@ int PdfExport::PaintTextCell(const TqdRecord& record, int x, int w, int bandTop,
     return left;
 }
 
+// The cells' bands of one colour side by side are one rectangle: a
+// rectangle per cell, each with its colour set and reset, made most of the
+// page's content. The number block's group colour lies under the range's.
+void PdfExport::PaintBands(const TqdRecord& record, int bandTop)
+{
+    const QColor group = Colorize ? Tab->GroupColor(record) : QColor();
+    const int bottom = bandTop + 249;
+    const int cells = NumberWidth + MarkerBlock;
+    if (record.Range)
+    {
+        if (Colorize)
+            Painter.fillRect(QRect(QPoint(0, bandTop), QPoint(NumberWidth + 35 * UnitsPerPixel - 1, bottom)),
+                             group);
+        Painter.fillRect(QRect(QPoint(cells, bandTop), QPoint(BandsRight, bottom)),
+                         QColor::fromRgb(record.Range->Kind));
+    }
+    else if (Colorize)
+        Painter.fillRect(QRect(QPoint(0, bandTop), QPoint(std::max(BandsRight, cells), bottom)), group);
+}
+
 void PdfExport::PaintRow(int row, int y)
 {
     const TqdRecord& record = Table[row];
@@ -234,32 +264,18 @@ void PdfExport::PaintRow(int row, int y)
     const int bandTop = static_cast<int>(y - BandAbove);
     const int textTop = y - TextAbove;
     const int iconTop = y - IconAbove;
-    const QColor group = Colorize ? Tab->GroupColor(record) : QColor();
-    const QColor range = record.Range ? QColor::fromRgb(record.Range->Kind) : QColor();
-    int x = 0;
+    if (Columns.empty()) return;
+    PaintBands(record, bandTop);
+    if (NumberWidth > 0)
+        Painter.drawText(QRect(QPoint(0, bandTop), QPoint(NumberWidth - 1, bandTop + 249)),
+                         Qt::AlignRight | Qt::AlignTop, QString::number(row + 1));
+    PaintMarkers(record, NumberWidth, iconTop);
+    int x = NumberWidth + MarkerBlock;
     const int last = static_cast<int>(Columns.size()) - 1;
     for (int c = 0; c <= last; ++c)
     {
         const Column& column = Columns[static_cast<size_t>(c)];
-        if (c == 0)
-        {
-            if (Colorize)
-                Painter.fillRect(
-                    QRect(QPoint(0, bandTop), QPoint(NumberWidth + 35 * UnitsPerPixel - 1, bandTop + 249)),
-                    group);
-            if (NumberWidth > 0)
-                Painter.drawText(QRect(QPoint(0, bandTop), QPoint(NumberWidth - 1, bandTop + 249)),
-                                 Qt::AlignRight | Qt::AlignTop, QString::number(row + 1));
-            x = NumberWidth;
-            PaintMarkers(record, x, iconTop);
-            x += MarkerBlock;
-        }
         const int w = c == last ? RightEdge - x : column.Width;
-        const QRect band(QPoint(x, bandTop), QPoint(x + w + ColumnGap - 1, bandTop + 249));
-        if (range.isValid())
-            Painter.fillRect(band, range);
-        else if (Colorize)
-            Painter.fillRect(band, group);
         if (column.Field == FIELD_TEXT)
         {
             PaintTextCell(record, x, w, bandTop, textTop, column.Align);

@@ -1,4 +1,5 @@
 #include "sdfile.h"
+#include "tailjournal.h"
 #include "file_size_limit.h"
 
 #include "temp_dir.h"
@@ -6,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -288,7 +292,8 @@ TEST(SdFile, FailedUpdateLeavesThePreviousFile)
     const std::string path = dir.File("g.tql");
     ASSERT_EQ(create(path, {{"TABLE", std::string(5000, 'r')}, {"INI", "[S]\nk=v\n"}}), 1);
     const std::string before = readFile(path);
-    auto startUpdate = [&](SdFileBase& file) {
+    auto startUpdate = [&](SdFileBase& file)
+    {
         EXPECT_EQ(file.ScanSections(), 2);
         file.Close();
         return file.FlushStart4Update(1);
@@ -312,11 +317,140 @@ TEST(SdFile, FailedUpdateLeavesThePreviousFile)
     {
         SdSection table[2];
         SdFileBase file(table, 2, path.c_str());
-        vtltest::FileSizeLimit limit(1000);
+        // no room for the journal beyond the old end
+        vtltest::FileSizeLimit limit(before.size() + 40);
         ASSERT_TRUE(limit.Holds());
-        // the failed copy is reported on the console
-        EXPECT_NE(captureStderr([&] { EXPECT_EQ(startUpdate(file), 0); }), "");
+        ASSERT_EQ(startUpdate(file), 1);
+        SdSection* section = file.AddSection("INI");
+        section->Data = "[T]\n";
+        section->DataSize = 4;
+        ASSERT_EQ(file.FlushSection(*section), 1);
+        // the failed rewrite is reported on the console
+        EXPECT_NE(captureStderr([&] { EXPECT_EQ(file.FlushStop(), 0); }), "");
     }
     EXPECT_TRUE(readFile(path) == before);
     EXPECT_EQ(dir.Entries(), 1u);
+}
+
+namespace
+{
+// The state a crash right after the journal of new trailing sections was
+// written leaves: the journal whole at the end, the old sections in place.
+void journalOnly(const std::string& path, int64_t at, const std::string& tail)
+{
+    const int fd = open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+    ASSERT_TRUE(Halvo::AppendTailJournal(fd, size, at, tail.data(), tail.size()));
+    close(fd);
+}
+
+std::vector<std::string> scanned(const std::string& path, std::vector<std::string>* data = nullptr)
+{
+    SdSection table[4];
+    SdFileBase file(table, 4, path.c_str());
+    std::vector<std::string> names;
+    const int n = file.ScanSections();
+    for (int i = 0; i < n; ++i)
+    {
+        names.push_back(table[i].Name.c_str());
+        if (!data) continue;
+        std::vector<char> buffer(static_cast<size_t>(table[i].DataSize) + 1);
+        Halvo::StrBase text(buffer.data(), static_cast<uint32_t>(buffer.size()));
+        data->push_back(table[i].ReadAllData(file, text) == 1 ? std::string(text.Str, text.Len) : "?");
+    }
+    return names;
+}
+} // namespace
+
+// Rewriting the trailing sections never copies the leading ones: the file
+// keeps its identity and the leading bytes, and after the rewrite nothing
+// of the journal is left.
+TEST(SdFile, UpdateWritesInPlaceAndLeavesNoJournal)
+{
+    TempDir dir;
+    const std::string path = dir.File("h.tql");
+    ASSERT_EQ(create(path, {{"TABLE", std::string(3000, 'r')}, {"INI", "[S]\n"}}), 1);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    for (const std::string& ini : {std::string(10000, 'i'), std::string("[U]\n")}) // longer, then shorter
+    {
+        SdSection table[2];
+        SdFileBase file(table, 2, path.c_str());
+        ASSERT_EQ(file.ScanSections(), 2);
+        file.Close();
+        ASSERT_EQ(file.FlushStart4Update(1), 1);
+        SdSection* section = file.AddSection("INI");
+        section->Data = ini.data();
+        section->DataSize = static_cast<int64_t>(ini.size());
+        ASSERT_EQ(file.FlushSection(*section), 1);
+        ASSERT_EQ(file.FlushStop(), 1);
+        EXPECT_EQ(readFile(path), header("TABLE", 3000) + std::string(3000, 'r') +
+                                      header("INI", static_cast<long long>(ini.size())) + ini + EndMarker);
+    }
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(dir.Entries(), 1u);
+}
+
+// What a crash part way through a rewrite leaves reads back as the old
+// sections or the new ones, never a mixture: a whole journal wins over
+// whatever the place in the file holds; a damaged one is ignored.
+TEST(SdFile, CrashDuringUpdateReadsTheOldOrTheNewSections)
+{
+    TempDir dir;
+    const std::string path = dir.File("j.tql");
+    const std::string records(500, 'r');
+    ASSERT_EQ(create(path, {{"TABLE", records}, {"FILTER", "old"}, {"INI", "[Old]\n"}}), 1);
+    const std::string old = readFile(path);
+    const int64_t at = 37 + 500;
+    const std::string tail = header("FILTER", 5) + "newer" + header("INI", 6) + "[New]\n" + EndMarker;
+
+    struct Case
+    {
+        const char* state;
+        bool damageJournal;
+        std::string inPlace; // what the place of the trailing sections holds
+        const char* filter;
+    };
+    const Case cases[] = {
+        {"journal written, nothing in place yet", false, old.substr(at), "newer"},
+        {"in place half written", false, tail.substr(0, 50) + old.substr(at + 50), "newer"},
+        {"in place torn to garbage", false, std::string(old.size() - at, 'x'), "newer"},
+        {"in place written, journal not yet cut off", false, tail, "newer"},
+        {"journal damaged before the write in place", true, old.substr(at), "old"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        writeFile(path, old.substr(0, at) + c.inPlace);
+        journalOnly(path, at, tail);
+        if (c.damageJournal)
+        {
+            std::string bytes = readFile(path);
+            bytes[bytes.size() - 100] ^= 1;
+            writeFile(path, bytes);
+        }
+        std::vector<std::string> data;
+        const std::vector<std::string> names = scanned(path, &data);
+        ASSERT_EQ(names, (std::vector<std::string>{"TABLE", "FILTER", "INI"}));
+        EXPECT_EQ(data[0], records);
+        EXPECT_EQ(data[1], c.filter);
+        EXPECT_EQ(data[2], std::string(c.filter) == "newer" ? "[New]\n" : "[Old]\n");
+    }
+}
+
+// A footer at the end of a file whose numbers do not fit the sections before
+// it is not taken for a journal.
+TEST(SdFile, JournalThatDoesNotFitTheSectionsIsIgnored)
+{
+    TempDir dir;
+    const std::string path = dir.File("k.tql");
+    ASSERT_EQ(create(path, {{"TABLE", "records"}, {"INI", "[S]\n"}}), 1);
+    // a place in the middle of the records' data
+    journalOnly(path, 40, header("INI", 4) + "[X]\n" + EndMarker);
+    std::vector<std::string> data;
+    EXPECT_EQ(scanned(path, &data), (std::vector<std::string>{"TABLE", "INI"}));
+    EXPECT_EQ(data[1], "[S]\n");
 }

@@ -7,12 +7,15 @@
 #include "TqGenerator.h"
 #include "TqTestUtil.h"
 #include "file_size_limit.h"
+#include "tailjournal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -244,6 +247,10 @@ TEST(ListFile, UpdateRewritesOnlyTheMetadata)
     const size_t records = 37 + 1 + 37 + 1 + 37 + 6 * 496;
     EXPECT_EQ(after.compare(0, records, before, 0, records), 0);
     EXPECT_LT(after.size(), before.size()); // ends with the new, smaller metadata
+    // byte for byte what a full write gives: any reader of list files reads it
+    const std::string whole = dir.File("whole.tql");
+    ASSERT_TRUE(FileTql(whole.c_str()).Create(*t));
+    EXPECT_TRUE(after == readFile(whole));
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
     EXPECT_EQ(filterText(*back.Table), "off");
@@ -256,6 +263,43 @@ TEST(ListFile, UpdateRewritesOnlyTheMetadata)
     EXPECT_TRUE(readFile(path) == after);
     writeText(dir.File("broken.tql"), "garbage");
     EXPECT_FALSE(FileTql(dir.File("broken.tql").c_str()).UpdateMetadata(*t));
+}
+
+// A crash during an update leaves the new metadata in a journal at the end
+// of the file; the load takes it from there, with the records as they were.
+TEST(ListFile, MetadataOfAnUnfinishedUpdateIsReadFromItsJournal)
+{
+    TempDir dir;
+    TablePtr t = numberedTable(5);
+    t->BookmarkSet(1, true);
+    const std::string path = dir.File("c.tql");
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    const std::string old = readFile(path);
+    t->BookmarkSet(3, true);
+    t->SelRangeSet(0, 2, true, 5);
+    const std::string whole = dir.File("whole.tql");
+    ASSERT_TRUE(FileTql(whole.c_str()).Create(*t));
+    const size_t records = 37 + 1 + 37 + 1 + 37 + 5 * 496;
+    const std::string tail = readFile(whole).substr(records);
+
+    // the new metadata half written in place, the rest of the old behind it
+    vtltest::writeFile(path, old.substr(0, records) + tail.substr(0, 60) + old.substr(records + 60));
+    const int fd = open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(Halvo::AppendTailJournal(fd, static_cast<int64_t>(readFile(path).size()),
+                                         static_cast<int64_t>(records), tail.data(), tail.size()));
+    close(fd);
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Table->RecordCount, 5);
+    EXPECT_EQ(bookmarksText(*back.Table), "1 3");
+    EXPECT_EQ(rangesText(*back.Table), "0+3:5");
+
+    // the next update writes over it and leaves a plain list file
+    t->ClearSelections();
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*t));
+    ASSERT_TRUE(FileTql(whole.c_str()).Create(*t));
+    EXPECT_TRUE(readFile(path) == readFile(whole));
 }
 
 // Saving the metadata of a large file on a full disk (a file size limit

@@ -311,9 +311,9 @@ bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
     }
     Halvo::TextBuf iniText;
     if (!BuildIni(table, ini, iniText)) return false;
-    // The record images are copied from the file as they are; only the
-    // sections after them are written again. Should that fail, the whole
-    // file is written anew from the table.
+    // The record images stay in the file as they are; only the sections
+    // after them are written again. Should that fail, the whole file is
+    // written anew from the table.
     const bool ok = TQ_VERIFY(Tq, Sd.FlushStart4Update(PART_1ST_METADATA) == 1) &&
                     WriteSections(table, PART_1ST_METADATA, iniText);
     if (ok) return Sd.FlushStop() == 1 || Create(table, ini);

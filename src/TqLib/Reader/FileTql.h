@@ -62,10 +62,12 @@ public:
     // Writes a new list file through a temporary file renamed over the path.
     bool Create(const TqTable& table, const IniWriter& ini = nullptr);
     // Rewrites the sections after the records of an existing list file that
-    // holds as many records as table, through a temporary file that takes
-    // the file's record images as they are. False when the file is not such
-    // a file: the caller then uses Create. A failed rewrite is repaired by a
-    // full write; when that fails too, the previous file stays.
+    // holds as many records as table, in place through a journal: the record
+    // images are neither copied nor touched, and a crash leaves the old or
+    // the new metadata whole. False when the file is not such a file: the
+    // caller then uses Create. A failed rewrite is repaired by a full write;
+    // when that fails too, the file holds the old metadata (or, when only the
+    // writing in place failed, a journal of the new).
     bool UpdateMetadata(const TqTable& table, const IniWriter& ini = nullptr);
 
     int32_t TableSize = 0;

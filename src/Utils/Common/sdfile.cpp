@@ -1,5 +1,6 @@
 #include "sdfile.h"
 
+#include "tailjournal.h"
 #include "tq.h"
 
 #include <fcntl.h>
@@ -37,55 +38,6 @@ bool verifyFailed(const char* function, const char* expression)
 {
     TQ::Assert(TQ::Sys, 0, TRDATA_ASR_VERIFY, "sdfile.cpp", __LINE__, function, expression);
     return false;
-}
-
-// Copies bytes [from, bytes) of in to the current end of out, by hand.
-bool copyByHand(int in, off_t from, int out, int64_t bytes)
-{
-    char buffer[1 << 16];
-    while (from < bytes)
-    {
-        const ssize_t got =
-            pread(in, buffer, static_cast<size_t>(std::min<int64_t>(sizeof buffer, bytes - from)), from);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false; // shorter than its sections say
-        for (ssize_t done = 0; done < got;)
-        {
-            const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return false;
-            done += put;
-        }
-        from += got;
-    }
-    return true;
-}
-
-// Copies the first bytes of the file at path to the start of out, a new
-// stream with nothing written yet; in the kernel where it can, which on some
-// file systems shares the blocks instead of copying them.
-bool copyLeadingBytes(const char* path, FILE* out, int64_t bytes)
-{
-    const int in = open(path, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    const int fd = fileno(out);
-    off_t from = 0;
-    bool ok = true;
-    while (ok && from < bytes)
-    {
-        const ssize_t n = copy_file_range(in, &from, fd, nullptr, static_cast<size_t>(bytes - from), 0);
-        if (n > 0 || (n < 0 && errno == EINTR)) continue;
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-        {
-            // no copy in the kernel between these two files
-            ok = copyByHand(in, from, fd, bytes);
-            break;
-        }
-        ok = false; // a write error, or the file is shorter than its sections say
-    }
-    close(in);
-    // the stream learns where the copy ended
-    return ok && fseeko(out, bytes, SEEK_SET) == 0;
 }
 
 bool seek(FILEB& file, int64_t offset)
@@ -146,7 +98,8 @@ int SdSection::ReadAllData(FILEB& file, StrBase& buffer)
 SdFileBase::~SdFileBase()
 {
     // The stream of a new file belongs to the replacement, which drops the
-    // unfinished temporary file.
+    // unfinished temporary file; unfinished new sections are dropped.
+    if (Updating) FlushAbort();
     if (Replacement.Stream()) Handle = nullptr;
 }
 
@@ -158,12 +111,38 @@ int SdFileBase::ScanSections()
     if (!Open("rb")) return 0;
     struct stat status;
     FileSize = fstat(fileno(Handle), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
-    while (NumSections < MaxSections)
+    // A rewrite of the trailing sections that did not finish left their new
+    // bytes whole in a journal at the end: the sections from its place on
+    // are read from there.
+    TailJournal journal;
+    const bool journaled = FindTailJournal(fileno(Handle), FileSize, journal);
+    if (journaled)
     {
-        if (NumSections > 0 && !seek(*this, NextHeaderPos)) break;
+        ScanEnd = journal.At;
+        ScanUpTo(true);
+        if (NextHeaderPos == journal.At && NumSections < MaxSections)
+        {
+            NextHeaderPos = journal.JournalAt;
+            ScanEnd = journal.JournalAt + journal.Size;
+            ScanUpTo(false);
+            return NumSections;
+        }
+        // the journal does not fit the sections before it: not ours
+        NumSections = 0;
+        NextHeaderPos = 0;
+    }
+    ScanEnd = FileSize;
+    ScanUpTo(false);
+    return NumSections;
+}
+
+void SdFileBase::ScanUpTo(bool stopAtEnd)
+{
+    while (NumSections < MaxSections && !(stopAtEnd && NextHeaderPos >= ScanEnd))
+    {
+        if (!seek(*this, NextHeaderPos)) break;
         if (!ScanSectionHeader()) break;
     }
-    return NumSections;
 }
 
 SdSection* SdFileBase::ScanSectionHeader()
@@ -181,7 +160,7 @@ SdSection* SdFileBase::ScanSectionHeader()
     // Every field sits at its fixed place; nothing is looked for beyond the
     // 37 bytes, and a size must fit into what is left of the file.
     int64_t size = 0;
-    const int64_t room = FileSize - NextHeaderPos - SDSECTION_HEADER_SIZE;
+    const int64_t room = ScanEnd - NextHeaderPos - SDSECTION_HEADER_SIZE;
     if (header[0] != '\n' || memcmp(header + TAG_AT, HEADER_TAG, sizeof HEADER_TAG - 1) != 0 ||
         header[COLON_AT] != ':' || header[FEED_AT] != '\n' || !parseSize(header + SIZE_AT, size) ||
         size < 0 || size > room)
@@ -243,17 +222,18 @@ int SdFileBase::FlushStart4Update(int from)
 {
     if (IsOpen()) assertFailed("FlushStart4Update", "!IsOpen()");
     if (from < 0 || from >= NumSections) assertFailed("FlushStart4Update", "fromsection < NumSections");
-    // The sections before from go byte for byte into the new file that
-    // FlushStop renames over the old: a write that fails half way, or a
-    // crash, leaves the previous file whole.
-    FILE* out = Replacement.Create(c_str());
-    if (!out) return 0;
-    if (!copyLeadingBytes(c_str(), out, Sections[from].Offset))
-    {
-        Replacement.Discard();
-        return verifyFailed("FlushStart4Update", "CopyLeadingSections()");
-    }
-    Handle = out;
+    // The sections from from on are gathered in memory and FlushStop
+    // writes them over the old ones through a journal: the leading ones,
+    // however large, are neither copied nor touched, and a write that fails
+    // half way, or a crash, leaves the file with the old or the new ones
+    // whole.
+    const SdSection* previous = from > 0 ? &Sections[from - 1] : nullptr;
+    UpdateAt = previous ? previous->Offset + SDSECTION_HEADER_SIZE + previous->DataSize : 0;
+    TailText = nullptr;
+    TailSize = 0;
+    Handle = open_memstream(&TailText, &TailSize);
+    if (!Handle) return verifyFailed("FlushStart4Update", "open_memstream");
+    Updating = true;
     NumSections = from;
     return 1;
 }
@@ -286,6 +266,7 @@ int SdFileBase::FlushStop()
     if (!Handle) return verifyFailed("FlushStop", "FlushStop()");
     const size_t markerSize = sizeof SDFILE_END_MARKER - 1;
     const bool written = fwrite(SDFILE_END_MARKER, 1, markerSize, Handle) == markerSize;
+    if (Updating) return FlushStopUpdate(written);
     if (Replacement.Stream())
     {
         Handle = nullptr;
@@ -298,8 +279,29 @@ int SdFileBase::FlushStop()
     return 1;
 }
 
+int SdFileBase::FlushStopUpdate(bool written)
+{
+    const bool gathered = fclose(Handle) == 0 && written;
+    Handle = nullptr;
+    Updating = false;
+    const bool replaced = gathered && RewriteTail(c_str(), UpdateAt, TailText, TailSize);
+    free(TailText);
+    TailText = nullptr;
+    if (!replaced) return verifyFailed("FlushStop", "RewriteTail()");
+    return 1;
+}
+
 void SdFileBase::FlushAbort()
 {
+    if (Updating)
+    {
+        fclose(Handle);
+        Handle = nullptr;
+        Updating = false;
+        free(TailText);
+        TailText = nullptr;
+        return;
+    }
     if (Replacement.Stream())
     {
         Handle = nullptr;

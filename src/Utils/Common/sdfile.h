@@ -2,8 +2,11 @@
 // The sectioned file: named sections, each a 37-byte text header giving the
 // name and the exact size of the data that follows, closed by an end marker.
 // A reader hops from header to header; a writer can rewrite the trailing
-// sections and keep the leading ones byte for byte. Every write goes to a new
-// file beside the path, renamed over it once complete.
+// sections and keep the leading ones byte for byte. A new file goes to a
+// temporary file beside the path, renamed over it once complete; new
+// trailing sections are written in place through a journal (tailjournal.h),
+// so that the leading ones are not copied and a crash leaves either the old
+// or the new trailing sections whole.
 
 #include "file.h"
 #include "str.h"
@@ -67,7 +70,8 @@ public:
     // path that FlushStop renames over it (FlushAbort drops it).
     bool FlushStart4Create();
     // Rewriting the sections from index from on (after ScanSections): the
-    // ones before it are copied into the new file as they are.
+    // ones before it stay in the file as they are; the new ones replace the
+    // old at FlushStop.
     int FlushStart4Update(int from);
     bool FlushSectionHeader(const SdSection& section);
     int FlushSection(const SdSection& section);
@@ -79,7 +83,17 @@ public:
 
 private:
     int64_t FileSize = 0;
+    int64_t ScanEnd = 0; // where the sections being scanned must end
     FileReplacement Replacement;
+    // A rewrite of the trailing sections: they are gathered in memory.
+    bool Updating = false;
+    int64_t UpdateAt = 0;
+    char* TailText = nullptr;
+    size_t TailSize = 0;
+
+    // Reads headers from NextHeaderPos on; with stopAtEnd, none at ScanEnd.
+    void ScanUpTo(bool stopAtEnd);
+    int FlushStopUpdate(bool written);
 };
 
 } // namespace Halvo
