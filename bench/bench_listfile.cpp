@@ -208,10 +208,9 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
 BENCHMARK(BM_SelectThenBookmarkEverySecondRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearFilter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
-// Before a timed write: what is dirty so far goes to disk now. A final fsync
-// also writes out what the file system holds dirty for other files (and for
-// the previous side's freed blocks), which swung single pairs from 1.0 to
-// 1.6.
+// Before a timed write: what is dirty so far goes to disk now, so that
+// neither side's final fsync writes out what the other side (or another
+// process) left dirty.
 void startClean()
 {
     sync();
