@@ -208,11 +208,20 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
 BENCHMARK(BM_SelectThenBookmarkEverySecondRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearFilter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Before a timed write: what is dirty so far goes to disk now, so that
+// neither side's final fsync writes out what the other side (or another
+// process) left dirty.
+void startClean()
+{
+    sync();
+}
+
 // Writing bytes bytes to a new file in dir in pieces of 1 MiB, with a final
 // fsync: the floor of saving a file of that size to that disk.
 double writeFloor(const std::string& path, int64_t bytes)
 {
     std::vector<char> piece(size_t(1) << 20, 'x');
+    startClean();
     const BenchClock::time_point start = BenchClock::now();
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) abort();
@@ -250,6 +259,7 @@ void BM_SaveListFileToDisk(benchmark::State& state)
         table->BookmarkSet(i, true);
     auto save = [&]
     {
+        startClean();
         const BenchClock::time_point start = BenchClock::now();
         if (!FileTql(list.c_str()).Create(*table)) abort();
         const double took = benchSeconds(start);

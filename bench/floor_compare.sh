@@ -24,6 +24,9 @@ trap 'rm -rf "$work"' EXIT
 source bench/pairs.sh
 
 printf "median of %d pairs after one not counted, the first of a pair changing\n" "$pairs"
+# other processes swing every figure: the load average goes beside them
+printf "load average at the start: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
+trap 'printf "load average at the end: %s\n" "$(cut -d" " -f1-3 /proc/loadavg)"; rm -rf "$work"' EXIT
 for kind in raw data; do
   file="$work/sample.tq"
   args=(--records "$records" --processes 4 --threads 16 --depth 12)

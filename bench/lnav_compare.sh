@@ -69,6 +69,9 @@ source bench/pairs.sh
 # every file comes from the page cache for every run
 cat "$classic" "$own" "$csv" >/dev/null
 printf "median of %d pairs after one not counted, the first of a pair changing; user: user time alone\n" "$pairs"
+# other processes swing every figure: the load average goes beside them
+printf "load average at the start: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
+trap 'printf "load average at the end: %s\n" "$(cut -d" " -f1-3 /proc/loadavg)"; rm -rf "$work"' EXIT
 
 printf "\nclassic syslog file: %d lines, %d MB\n" "$lines" $(($(stat -c %s "$classic") / 1000000))
 if command -v lnav >/dev/null 2>&1; then

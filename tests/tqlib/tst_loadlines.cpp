@@ -24,7 +24,7 @@
 namespace
 {
 // The records without their first column: STIME is the moment a line was
-// parsed, which no two loads share.
+// read, which no two loads share.
 std::string withoutStime(const std::string& records)
 {
     std::string out;
@@ -79,6 +79,14 @@ Loaded load(const MakeReader& make, bool workers, int maxRows, bool cancel)
     seen.CancelHalfWay = cancel;
     seen.Table = t.get();
     l.Stats = TqLoadRecords(*t, *reader, reader->GetSize(), options, &seen);
+    // a record received its line when the line's piece of the file was read:
+    // a worker parsing after later reads must not give a later time
+    for (int i = 1; i < t->RecordCount; ++i)
+        if (t->GetRecordByOriginalIndex(i - 1).STime > t->GetRecordByOriginalIndex(i).STime)
+        {
+            ADD_FAILURE() << "record " << i << " received before the one above it";
+            break;
+        }
     l.Records = withoutStime(printed([&](FILE* out) { TqDumpRecords(*t, out); }));
     l.Outline = printed([&](FILE* out) { TqDumpOutline(*t, out); });
     l.Reports = seen.Reports;
@@ -256,14 +264,14 @@ class Throwing : public TqLineReader
 {
 public:
     using TqLineReader::TqLineReader;
-    Parsed Parse(char* text, int length, TqdProt& image) const override
+    Parsed Parse(const Line& line, TqdProt& image) const override
     {
-        if (strncmp(text, "throw", 5) == 0) throw 33;
+        if (strncmp(line.Text, "throw", 5) == 0) throw 33;
         memset(&image, 0, sizeof(TqdProt));
         const char* strings[TQFLD_Nums] = {};
         uint16_t lengths[TQFLD_Nums] = {};
-        strings[fieldsParams[FIELD_TEXT].Slot] = text;
-        lengths[fieldsParams[FIELD_TEXT].Slot] = static_cast<uint16_t>(length);
+        strings[fieldsParams[FIELD_TEXT].Slot] = line.Text;
+        lengths[fieldsParams[FIELD_TEXT].Slot] = static_cast<uint16_t>(line.Length);
         image.SetTextValues(strings, lengths);
         return Parsed();
     }

@@ -3,6 +3,7 @@
 // lose nor reorder runs.
 
 #include "TqBlockSupply.h"
+#include "TqDoorbell.h"
 #include "TqDump.h"
 #include "TqGenerator.h"
 #include "TqPostThread.h"
@@ -158,6 +159,28 @@ TEST(LoadThreads, AppendingToAFilledTable)
     EXPECT_TRUE(rows[0] == rows[1]);
 }
 
+// Two threads take turns through a pair of doorbells, sleeping whenever the
+// turn is the other's: a wake-up lost between the check and the sleep would
+// leave both asleep for ever.
+TEST(LoadThreads, DoorbellLosesNoWakeUp)
+{
+    constexpr int TURNS = 20000;
+    std::atomic<int> turn{0};
+    TqDoorbell bells[2];
+    auto play = [&](int side) {
+        for (int k = side; k < TURNS; k += 2)
+        {
+            bells[side].WaitUntil([&] { return turn.load() == k; });
+            turn.store(k + 1);
+            bells[1 - side].Ring();
+        }
+    };
+    std::thread other(play, 1);
+    play(0);
+    other.join();
+    EXPECT_EQ(turn.load(), TURNS);
+}
+
 // Runs arrive complete and in order while both sides wait in turn, and
 // closing ends the receiver once it has taken everything.
 TEST(LoadThreads, QueueKeepsRunsInOrder)
@@ -194,7 +217,7 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     TqPostThread::Queue queue;
     TqPostThread::Run run;
     run.Count = 1;
-    for (int i = 0; i < 16; ++i) // full: the next push waits
+    for (uint32_t i = 0; i < TqPostThread::Queue::SIZE; ++i) // full: the next push waits
         ASSERT_TRUE(queue.Push(run));
     std::thread failing([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

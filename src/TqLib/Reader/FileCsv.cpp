@@ -69,10 +69,12 @@ uint64_t readDigits(const char*& p)
 }
 } // namespace
 
-TqLineReader::Parsed FileCsv::Parse(char* line, int length, TqdProt& r) const
+TqLineReader::Parsed FileCsv::Parse(const Line& input, TqdProt& r) const
 {
     memset(&r, 0, sizeof(TqdProt));
-    r.STime = static_cast<uint64_t>(ReadTime());
+    r.STime = static_cast<uint64_t>(input.ReadAt);
+    char* const line = input.Text;
+    const int length = input.Length;
 
     const char* strings[TQFLD_Nums] = {};
     uint16_t lengths[TQFLD_Nums] = {};

@@ -21,7 +21,7 @@ public:
 
     // A line that does not fit the columns is a bad line
     // (IMPORT_ERR_BAD_LINE).
-    Parsed Parse(char* line, int length, TqdProt& image) const override;
+    Parsed Parse(const Line& line, TqdProt& image) const override;
 
     // Where the last bad line stopped: the numbers stored before it and the
     // byte offset in the line.
@@ -29,11 +29,6 @@ public:
     int BadOffset = 0;
 
     int Columns() const { return NumFields; }
-
-    // A CSV line is split and its numbers read in less time than a worker
-    // takes to be handed the line and give the image back: it is parsed on
-    // the loading thread.
-    bool WorthWorkers() const override { return false; }
 
 protected:
     TqLibExcept BadLine(int line, const Parsed& parsed) override;

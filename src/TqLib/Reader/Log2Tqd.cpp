@@ -148,11 +148,13 @@ enum
 };
 } // namespace
 
-TqLineReader::Parsed Log2TqdMulti::Parse(char* line, int length, TqdProt& r) const
+TqLineReader::Parsed Log2TqdMulti::Parse(const Line& input, TqdProt& r) const
 {
     memset(&r, 0, sizeof(TqdProt));
     r.Level = 2;
-    r.STime = static_cast<uint64_t>(ReadTime());
+    r.STime = static_cast<uint64_t>(input.ReadAt);
+    char* const line = input.Text;
+    const int length = input.Length;
 
     std::chrono::steady_clock::time_point started;
     if (Profile) started = std::chrono::steady_clock::now();

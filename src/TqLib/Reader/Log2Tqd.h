@@ -33,7 +33,7 @@ public:
     // An unmatched line is a record with only STIME and LEVEL 2; a line on
     // which a template gives up is a bad line (IMPORT_ERR_TOO_COMPLEX), and
     // later templates are not tried.
-    Parsed Parse(char* line, int length, TqdProt& image) const override;
+    Parsed Parse(const Line& line, TqdProt& image) const override;
 
     // The level of a syslog severity word (case-sensitive; the length is
     // not needed).

@@ -14,11 +14,26 @@ TqBlockSupply::~TqBlockSupply()
 
 void TqBlockSupply::Arm()
 {
+    TqDoorbell* bell;
     {
         std::lock_guard<std::mutex> hold(Lock);
         Armed = true;
+        bell = Bell;
     }
     Changed.notify_all();
+    if (bell) bell->Ring(true);
+}
+
+bool TqBlockSupply::HasStep()
+{
+    std::lock_guard<std::mutex> hold(Lock);
+    return CanStep();
+}
+
+void TqBlockSupply::SetBell(TqDoorbell* bell)
+{
+    std::lock_guard<std::mutex> hold(Lock);
+    Bell = bell;
 }
 
 void TqBlockSupply::Close()
@@ -46,6 +61,7 @@ void TqBlockSupply::Serve()
 void* TqBlockSupply::Take()
 {
     void* taken = nullptr;
+    TqDoorbell* bell;
     {
         std::unique_lock<std::mutex> hold(Lock);
         // the stepping thread would otherwise take the lock back for its
@@ -65,8 +81,10 @@ void* TqBlockSupply::Take()
             Making = nullptr;
         }
         if (taken) ++Handed;
+        bell = Bell;
     }
     Changed.notify_all();
+    if (bell) bell->Ring(true);
     return taken;
 }
 
@@ -91,6 +109,7 @@ bool TqBlockSupply::Advance()
     char* block = nullptr;
     size_t from = 0;
     bool mapping = false;
+    TqDoorbell* bell = nullptr;
     {
         std::lock_guard<std::mutex> hold(Lock);
         if (!CanStep()) return false;
@@ -118,6 +137,7 @@ bool TqBlockSupply::Advance()
             Failed = !block;
             Making = block;
             Claimed = Made = 0;
+            bell = Bell;
         }
         else if (Making == block)
         {
@@ -130,5 +150,7 @@ bool TqBlockSupply::Advance()
         }
     }
     Changed.notify_all();
+    // a new block: its huge pages can be faulted in side by side
+    if (bell) bell->Ring(true);
     return true;
 }

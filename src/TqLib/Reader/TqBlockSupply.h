@@ -6,7 +6,7 @@
 // The work goes in steps (a mapping, then one huge page faulted in at a
 // time), done by threads when they have nothing else to do (Advance): the
 // post-processing thread of a load, which would otherwise wait for records
-// much of the time, and the workers that parse the lines of a text file.
+// much of the time, or threads of their own (Serve) for the text readers.
 // Several may fault in huge pages of one block at once: one thread alone does
 // not keep up with a load whose parsing is spread over the processors. A
 // block being faulted in can be taken between steps: its taker's first
@@ -16,6 +16,7 @@
 // and populated by another waits on the memory-map lock the other holds,
 // while faulting in a mapping of one's own takes only that mapping's lock.
 
+#include "TqDoorbell.h"
 #include "TqTblock.h"
 
 #include <condition_variable>
@@ -58,6 +59,13 @@ public:
     // The mappings handed out by Take.
     int Given();
 
+    // Whether a step is free to start now.
+    bool HasStep();
+    // Rung whenever a step may have become free (null: none), for threads
+    // that advance the supply in their spare time and sleep on a doorbell
+    // of their own.
+    void SetBell(TqDoorbell* bell);
+
 private:
     static constexpr int MAX_AHEAD = 4;
     // Faulted in per step: a huge page.
@@ -84,4 +92,5 @@ private:
     bool Wanted = false;  // a taker waits for the step under way
     int Handed = 0;
     bool Armed = false, Failed = false, Closed = false;
+    TqDoorbell* Bell = nullptr;
 };

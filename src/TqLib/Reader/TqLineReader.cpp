@@ -17,8 +17,9 @@ bool TqLineReader::NextLine(Line& line)
     if (Input.Reads() != ReadsSeen)
     {
         ReadsSeen = Input.Reads();
-        LastRead.store(Halvo::TIMER::NowMicros(), std::memory_order_relaxed);
+        LastRead = Halvo::TIMER::NowMicros();
     }
+    line.ReadAt = LastRead;
     return line.Text != nullptr;
 }
 
@@ -44,5 +45,5 @@ int TqLineReader::ReadRecord()
 {
     Line line;
     if (!NextLine(line)) End();
-    return Account(line, Parse(line.Text, line.Length, *Rec));
+    return Account(line, Parse(line, *Rec));
 }

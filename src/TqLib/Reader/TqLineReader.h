@@ -10,7 +10,6 @@
 #include "File2Tqd.h"
 #include "LineInput.h"
 
-#include <atomic>
 #include <cstdint>
 
 class TqLineReader : public File2Tqd
@@ -23,6 +22,13 @@ public:
         char* Text = nullptr;
         int Length = 0;
         int Consumed = 0;
+        // When the piece of the input holding the line was read, in
+        // microseconds since the epoch: the time its record received
+        // (STIME). The clock is read once per read of the file, not once
+        // per line, where it cost the loading thread of a CSV file a sixth
+        // of its time; kept with the line, since lines parsed on workers
+        // are parsed after later reads.
+        int64_t ReadAt = 0;
     };
 
     // What parsing one line found.
@@ -48,9 +54,9 @@ public:
     // The next line, in place until the next call; false at the end of the
     // input and after a read error.
     bool NextLine(Line& line);
-    // Fills image from the line (text may be changed in place). Safe to call
-    // from several threads at once for different images.
-    virtual Parsed Parse(char* text, int length, TqdProt& image) const = 0;
+    // Fills image from the line (its text may be changed in place). Safe to
+    // call from several threads at once for different images.
+    virtual Parsed Parse(const Line& line, TqdProt& image) const = 0;
     // In file order, once for each line cut: counts it and returns the bytes
     // it consumed; throws the reader exception for a bad line.
     int Account(const Line& line, const Parsed& parsed);
@@ -65,12 +71,6 @@ public:
     // Lines accounted for so far.
     int LineCount() const { return Lines; }
 
-    // When the input was last read, in microseconds since the epoch: the
-    // time a record of a line received (STIME). The clock is read once per
-    // read of the file, not once per line, where it cost the loading
-    // thread of a CSV file a sixth of its time; any thread may ask.
-    int64_t ReadTime() const { return LastRead.load(std::memory_order_relaxed); }
-
 protected:
     // Counts a good line the reader's own way (on the accounting thread).
     virtual void Accepted(const Parsed&) {}
@@ -82,5 +82,5 @@ private:
     int Lines = 0;
     LineInput Input;
     uint32_t ReadsSeen = 0;
-    std::atomic<int64_t> LastRead;
+    int64_t LastRead; // when the input was last read
 };

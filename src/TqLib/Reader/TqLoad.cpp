@@ -224,11 +224,13 @@ std::unique_ptr<TqLineWorkers> lineWorkers(TqReader& reader, int processors, TqB
 // loading thread: it writes a record in less time than the first touch of
 // its memory takes, and the post-processing thread alone, with records of
 // its own to process, fell behind, leaving the loading thread to fault in a
-// fifth of the blocks itself.
-int touchersFor(TqReader& reader, const TqLineWorkers* workers, int processors)
+// fifth of the blocks itself. Line workers fault in the blocks themselves
+// while they have no lines to cut.
+int touchersFor(TqReader& reader, int processors)
 {
     constexpr int MOST = 2;
-    if (workers || !dynamic_cast<TqLineReader*>(&reader)) return 0;
+    const auto* lines = dynamic_cast<TqLineReader*>(&reader);
+    if (!lines || (lines->WorthWorkers() && processors >= 3)) return 0;
     return std::max(0, std::min(MOST, processors - 2));
 }
 
@@ -287,9 +289,9 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     bool scanning = false; // a scan reported progress: the monitor may cancel it
     const int cpus = processors(options.HelperThreads);
     ReadyBlocks blocks(table, cpus);
-    const std::unique_ptr<TqLineWorkers> workers = lineWorkers(reader, cpus, blocks.Get());
+    const int touchers = blocks.AddTouchers(touchersFor(reader, cpus));
+    const std::unique_ptr<TqLineWorkers> workers = lineWorkers(reader, cpus - touchers, blocks.Get());
     TqReader& source = workers ? *workers : reader;
-    const int touchers = blocks.AddTouchers(touchersFor(reader, workers.get(), cpus));
     // With line workers or threads of their own to fault in the blocks, the
     // post-processing thread does not: a step of first touch can take
     // milliseconds, and the loading thread would wait for it with the queue

@@ -7,88 +7,76 @@
 
 bool TqPostThread::Queue::Push(const Run& run)
 {
-    bool wake;
-    {
-        std::unique_lock<std::mutex> hold(Lock);
-        SenderWaits = true;
-        NotFull.wait(hold, [this] { return Head - Tail < SIZE || Failed; });
-        SenderWaits = false;
-        if (Failed) return false;
-        Slots[Head % SIZE] = run;
-        ++Head;
-        wake = ReceiverWaits && Head - Tail >= SIZE / 2;
-    }
-    if (wake) NotEmpty.notify_one();
-    return true;
-}
-
-bool TqPostThread::Queue::Pop(Run& run)
-{
-    bool wake;
-    {
-        std::unique_lock<std::mutex> hold(Lock);
-        ReceiverWaits = true;
-        if (SenderWaitsDone && Head == Tail) Idle.notify_one();
-        NotEmpty.wait(hold, [this] { return Head != Tail || Closed || Failed; });
-        ReceiverWaits = false;
-        if (Failed || Head == Tail) return false;
-        wake = Take(run);
-    }
-    if (wake) NotFull.notify_one();
-    return true;
-}
-
-bool TqPostThread::Queue::TryPop(Run& run, bool& spare)
-{
-    bool wake;
-    {
-        std::lock_guard<std::mutex> hold(Lock);
-        if (Failed || Head == Tail)
-        {
-            spare = !SenderWaitsDone && !Closed && !Failed;
-            return false;
-        }
-        wake = Take(run);
-    }
-    if (wake) NotFull.notify_one();
+    const uint32_t head = Head.load(std::memory_order_relaxed);
+    if (head - Tail.load() >= SIZE)
+        ToSender.WaitUntil([this, head] { return Failed.load() || head - Tail.load() <= SIZE / 2; });
+    if (Failed.load()) return false;
+    Slots[head % SIZE] = run;
+    Head.store(head + 1);
+    // A sleeping receiver waits for half the queue. While it sleeps only
+    // this side moves, one run at a time, so the run that makes half rings:
+    // ringing on every run after it cost a system call each until the
+    // receiver ran.
+    if (Waiting() == SIZE / 2) ToReceiver.Ring();
     return true;
 }
 
 bool TqPostThread::Queue::Take(Run& run)
 {
-    run = Slots[Tail % SIZE];
-    ++Tail;
-    return SenderWaits && Head - Tail <= SIZE / 2;
+    const uint32_t tail = Tail.load(std::memory_order_relaxed);
+    // the run taken before is done
+    Done.store(tail);
+    if (Flushing.load()) Idle.Ring();
+    if (Failed.load() || Head.load() == tail) return false;
+    run = Slots[tail % SIZE];
+    Tail.store(tail + 1);
+    // as in Push: a sleeping sender waits for half the queue free
+    if (Waiting() == SIZE / 2) ToSender.Ring();
+    return true;
+}
+
+bool TqPostThread::Queue::Pop(Run& run)
+{
+    for (;;)
+    {
+        if (Take(run)) return true;
+        if (Failed.load() || Closed.load()) return false;
+        ToReceiver.WaitUntil([this] {
+            const uint32_t waiting = Waiting();
+            return waiting >= SIZE / 2 || (waiting > 0 && Flushing.load()) || Closed.load() || Failed.load();
+        });
+    }
+}
+
+bool TqPostThread::Queue::TryPop(Run& run, bool& spare)
+{
+    if (Take(run)) return true;
+    spare = !Flushing.load() && !Closed.load() && !Failed.load();
+    return false;
 }
 
 void TqPostThread::Queue::WaitDone()
 {
-    std::unique_lock<std::mutex> hold(Lock);
+    Flushing.store(true);
     // a receiver may wait with fewer runs queued than would wake it
-    NotEmpty.notify_one();
-    SenderWaitsDone = true;
-    Idle.wait(hold, [this] { return (Head == Tail && ReceiverWaits) || Failed; });
-    SenderWaitsDone = false;
+    ToReceiver.Ring();
+    const uint32_t head = Head.load(std::memory_order_relaxed);
+    Idle.WaitUntil([this, head] { return Done.load() == head || Failed.load(); });
+    Flushing.store(false);
 }
 
 void TqPostThread::Queue::Close()
 {
-    {
-        std::lock_guard<std::mutex> hold(Lock);
-        Closed = true;
-    }
-    NotEmpty.notify_one();
+    Closed.store(true);
+    ToReceiver.Ring();
 }
 
 void TqPostThread::Queue::Fail()
 {
-    {
-        std::lock_guard<std::mutex> hold(Lock);
-        Failed = true;
-    }
-    NotEmpty.notify_one();
-    NotFull.notify_one();
-    Idle.notify_one();
+    Failed.store(true);
+    ToReceiver.Ring();
+    ToSender.Ring();
+    Idle.Ring();
 }
 
 bool TqPostThread::Serves(const TqTable& table)

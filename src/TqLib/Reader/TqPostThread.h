@@ -10,12 +10,12 @@
 // or the counts the loading thread changes; so it serves only a table that is
 // still empty and has never been reshaped (see Serves).
 
+#include "TqDoorbell.h"
 #include "TqdRecord.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <thread>
 
 class TqBlockSupply;
@@ -65,12 +65,15 @@ public:
         int32_t Count = 0;
     };
 
-    // A bounded queue of runs from one thread to the next. A waiting thread
-    // is woken only once the queue is half full (or half empty): waking one
-    // costs more than a run.
+    // A bounded queue of runs from one thread to the next, without a lock. A
+    // waiting thread is woken only once the queue is half full (or half
+    // empty): waking one costs more than a run, and on a busy machine the
+    // woken thread may take the waker's processor for a while.
     class Queue
     {
     public:
+        static constexpr uint32_t SIZE = 64;
+
         // Waits for room; false when the receiving side failed.
         bool Push(const Run& run);
         // Waits for a run; false once the queue is closed and drained.
@@ -88,15 +91,18 @@ public:
         void Fail();
 
     private:
-        static constexpr uint32_t SIZE = 16;
-        // Takes the oldest run; tells whether the sender is to be woken.
+        // Takes the oldest run if there is one; the receiver calls it only
+        // once the run taken before is done.
         bool Take(Run& run);
-        std::mutex Lock;
-        std::condition_variable NotEmpty, NotFull, Idle;
+        uint32_t Waiting() const { return Head.load() - Tail.load(); }
+
         Run Slots[SIZE];
-        uint32_t Head = 0, Tail = 0; // runs queued and taken; Head - Tail wait
-        bool Closed = false, Failed = false;
-        bool SenderWaits = false, ReceiverWaits = false, SenderWaitsDone = false;
+        std::atomic<uint32_t> Head{0}; // runs queued (written by the sender)
+        std::atomic<uint32_t> Tail{0}; // runs taken (written by the receiver)
+        std::atomic<uint32_t> Done{0}; // runs taken and done
+        std::atomic<bool> Closed{false}, Failed{false};
+        std::atomic<bool> Flushing{false}; // the sender waits for every run done
+        TqDoorbell ToReceiver, ToSender, Idle;
     };
 
 private:
