@@ -247,6 +247,12 @@ private:
     void BindParameters(ScriptNode* header);
     void CallLibrary(ScriptNode* call);
     void CallExternFunction(VarValue& result, int row, int library, Slot* arguments, int count);
+    // The argument blocks lent to library calls, made once and reused (a
+    // call runs once per row in a script's loops); one per call in progress.
+    std::vector<std::unique_ptr<VarArgs>> LentArgs;
+    size_t LentDepth = 0;
+    VarArgs& TakeLentArgs();
+    void GiveBackLentArgs(VarArgs& lent, int used);
     int FindLibrary(ScriptNode* call, const VarValue* first, int& library);
     void PrintToGui(const std::string& text);
 

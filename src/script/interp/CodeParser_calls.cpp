@@ -9,6 +9,7 @@
 #include "str.h"
 
 #include <algorithm>
+#include <new>
 
 void CodeParser::CallUser(ScriptNode* call, int function)
 {
@@ -130,6 +131,33 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
     return row;
 }
 
+namespace
+{
+
+// The arguments of one library call. Only the slots in use are made: a call
+// runs once per row in a script's loops, and making and ending all twenty
+// slots each time cost as much as a small library function itself.
+template <class Slot> class SlotBuffer
+{
+public:
+    SlotBuffer() = default;
+    SlotBuffer(const SlotBuffer&) = delete;
+    SlotBuffer& operator=(const SlotBuffer&) = delete;
+    ~SlotBuffer()
+    {
+        for (int i = 0; i < Made; ++i)
+            Items()[i].~Slot();
+    }
+    void Add(Slot&& slot) { new (Bytes + sizeof(Slot) * Made++) Slot(std::move(slot)); }
+    Slot* Items() { return reinterpret_cast<Slot*>(Bytes); }
+
+private:
+    alignas(Slot) unsigned char Bytes[sizeof(Slot) * LIBFUNC_MAX_ARGS];
+    int Made = 0;
+};
+
+} // namespace
+
 void CodeParser::CallLibrary(ScriptNode* call)
 {
     const int args = static_cast<int>(call->Kids.size()) - 1;
@@ -155,15 +183,15 @@ void CodeParser::CallLibrary(ScriptNode* call)
     AllowUndefined = saved;
     ExpectPushed(base, static_cast<size_t>(std::max(args - 1, 0)), "Arguments error in function", name);
     const int count = std::min(args, LIBFUNC_MAX_ARGS);
-    Slot slots[LIBFUNC_MAX_ARGS];
-    if (args > 0) slots[0] = std::move(first);
+    SlotBuffer<Slot> slots;
+    if (args > 0) slots.Add(std::move(first));
     for (int i = 1; i < args; ++i)
     {
-        if (i < LIBFUNC_MAX_ARGS) slots[i] = std::move(Stack.back());
+        if (i < LIBFUNC_MAX_ARGS) slots.Add(std::move(Stack.back()));
         Stack.pop_back();
     }
     VarValue result;
-    CallExternFunction(result, row, library, slots, count);
+    CallExternFunction(result, row, library, slots.Items(), count);
     if (!StandsAsStatement(call)) Push(std::move(result));
 }
 
@@ -177,14 +205,38 @@ bool sameLent(const VarTypeValue& a, const VarTypeValue& b)
 
 } // namespace
 
+VarArgs& CodeParser::TakeLentArgs()
+{
+    if (LentDepth == LentArgs.size()) LentArgs.push_back(std::make_unique<VarArgs>());
+    VarArgs& lent = *LentArgs[LentDepth++];
+    lent.Count = 0;
+    return lent;
+}
+
+// Leaves the block as a fresh one: a library reading past its arguments
+// finds undefined values, never an earlier call's.
+void CodeParser::GiveBackLentArgs(VarArgs& lent, int used)
+{
+    for (int i = 0; i < used; ++i)
+    {
+        lent.Items[i].Value = VarTypeValue{};
+        lent.Items[i].Ptr = &lent.Items[i].Value;
+    }
+    lent.Count = 0;
+    --LentDepth;
+}
+
 void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot* arguments, int count)
 {
-    VarArgs lent;
-    VarTypeValue before[LIBFUNC_MAX_ARGS];
+    VarArgs& lent = TakeLentArgs();
+    // Plain values, filled for the arguments given only (see SlotBuffer).
+    alignas(VarTypeValue) unsigned char beforeBytes[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
+    VarTypeValue* before = reinterpret_cast<VarTypeValue*>(beforeBytes);
     // An argument that names a variable is lent as a reference (its slot
     // aims outside itself), so that a library can tell it from a computed
     // value; what the library writes there goes back to the variable.
-    VarTypeValue referred[LIBFUNC_MAX_ARGS];
+    alignas(VarTypeValue) unsigned char referredBytes[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
+    VarTypeValue* referred = reinterpret_cast<VarTypeValue*>(referredBytes);
     std::vector<VarArray*> arrays;
     try
     {
@@ -194,9 +246,9 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
         // the values stall on their own stores.
         for (int i = 0; i < count; ++i)
         {
-            before[i] = lent.Items[i].Value;
+            new (&before[i]) VarTypeValue(lent.Items[i].Value);
             if (!arguments[i].Var) continue;
-            referred[i] = lent.Items[i].Value;
+            new (&referred[i]) VarTypeValue(lent.Items[i].Value);
             lent.Items[i].Ptr = &referred[i];
         }
         lent.Count = count;
@@ -226,7 +278,9 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
     catch (...)
     {
         VarValueEndLend(arrays);
+        GiveBackLentArgs(lent, count);
         throw;
     }
     VarValueEndLend(arrays);
+    GiveBackLentArgs(lent, count);
 }
