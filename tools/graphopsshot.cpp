@@ -23,6 +23,7 @@
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
 #include "ptq.h"
+#include "ShotsQuiet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,15 +145,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
-    Halvo::PTQ::Init(nullptr);
-    Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    TqTable::Tq.Construct(0);
-    TqReader::Tq.Construct(0);
-    PrefGlobal::Reset();
-    Resources::Register();
-    VtlGlobals::LoadPixmaps();
+    shotsQuietStart();
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
 

@@ -26,6 +26,7 @@
 #include "TqTable.h"
 #include "VtlGlobals.h"
 #include "ptq.h"
+#include "../ShotsQuiet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -124,15 +125,7 @@ int main(int argc, char** argv)
                      !selFilterMode && !pdfMode && !clipMode))
         return usage();
     QApplication app(argc, argv);
-    Halvo::PTQ::Init(nullptr);
-    Halvo::TQ::Init(Halvo::TRDATA_WARNING, false, nullptr, 0, false);
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    TqTable::Tq.Construct(0);
-    TqReader::Tq.Construct(0);
-    PrefGlobal::Reset();
-    Resources::Register();
-    VtlGlobals::LoadPixmaps();
+    shotsQuietStart();
     PrintedMessages messages;
     ShellMessages::Install(&messages);
     if (searchMode)
