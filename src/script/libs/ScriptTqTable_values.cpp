@@ -118,8 +118,8 @@ namespace
 // Scripts walk a table row by row, reading each record right after asking
 // for it, and records lie hundreds of bytes apart: without a hint, every row
 // would wait for memory twice (the display offsets at the end of the record,
-// then its strings). Asking for the next row's lines now lets the wait pass
-// behind the script's own work.
+// then its strings). Asking now for the lines of the row two ahead lets the
+// wait pass behind the script's own work (one ahead leaves too little time).
 void prefetchRecord(const TqTable* table, int view)
 {
     if (view < 0 || view >= table->Size) return;
