@@ -14,6 +14,9 @@ TqTable& TqdRecord::Table() const
 
 const char* TqdRecord::DisplayText(int f, char* buf) const
 {
+    // A string needs no formats: the block lies at the far end of the
+    // record, and loops over many rows would pay a cache line for nothing.
+    if (!ShowsNumber(f)) return TqdMsg::DisplayText(f, nullptr, buf);
     return TqdMsg::DisplayText(f, Block->Owner->Prefs.Fields.format, buf);
 }
 

@@ -7,6 +7,7 @@
 #include "str.h"
 
 #include <cinttypes>
+#include <cstddef>
 #include <typeinfo>
 
 TqDataHandler::TqDataHandler(TqTable* table) : Tab(table)
@@ -111,9 +112,32 @@ int ScriptTqTable::CurrentRow(const TqTable* table, int line)
     return CheckRow(table, static_cast<int64_t>(table->Prefs.CurPossition) + 1, line);
 }
 
+namespace
+{
+
+// Scripts walk a table row by row, reading each record right after asking
+// for it, and records lie hundreds of bytes apart: without a hint, every row
+// would wait for memory twice (the display offsets at the end of the record,
+// then its strings). Asking now for the lines of the row two ahead lets the
+// wait pass behind the script's own work (one ahead leaves too little time).
+void prefetchRecord(const TqTable* table, int view)
+{
+    if (view < 0 || view >= table->Size) return;
+    const char* bytes = reinterpret_cast<const char*>(&(*table)[view]);
+    constexpr size_t strings = offsetof(TqdProt, Strings);
+    __builtin_prefetch(bytes + strings);
+    __builtin_prefetch(bytes + strings + 64);
+    // The display offsets close the message part of the record.
+    __builtin_prefetch(bytes + sizeof(TqdMsg) - sizeof(uint16_t) * FIELD_Nums);
+    __builtin_prefetch(bytes + sizeof(TqdMsg) - 1);
+}
+
+} // namespace
+
 void ScriptTqTable::GetRecord(VarTypeValue& result, TqTable* table, int64_t row, int line)
 {
     const int view = row == -999 ? CurrentRow(table, line) : CheckRow(table, row, line);
+    prefetchRecord(table, view + 2);
     result.Type = VAR_TYPE_RECORD;
     result.Ptr = static_cast<ScriptCounted*>(new TqRecordValue(table, view + 1));
     result.Counted = 1;
