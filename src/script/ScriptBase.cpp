@@ -39,12 +39,6 @@ int ScriptBase::FindLibFunc(const char* name, int& library) const
     return -1;
 }
 
-const LibsFuncsData* ScriptBase::Row(int library, int row) const
-{
-    if (library < 0 || library >= Count || row < 0 || row >= Libs[library].Rows) return nullptr;
-    return &Libs[library].Table[row];
-}
-
 bool ScriptBase::AddConstant(const char* name, int64_t value)
 {
     VarData entry;

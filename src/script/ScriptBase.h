@@ -58,7 +58,12 @@ public:
     // holds the name (at Count when none does); otherwise only that library.
     int FindLibFunc(const char* name, int& library) const;
     // The row, or null when the indices are outside the list.
-    const LibsFuncsData* Row(int library, int row) const;
+    // Inline: every library call looks its row up more than once.
+    const LibsFuncsData* Row(int library, int row) const
+    {
+        if (library < 0 || library >= Count || row < 0 || row >= Libs[library].Rows) return nullptr;
+        return &Libs[library].Table[row];
+    }
 
     // Named integer constants that libraries add at start-up; an addition
     // beyond 200 is dropped.

@@ -82,11 +82,6 @@ TqTable::~TqTable()
     AuxTree.Destruct();
 }
 
-void TqTable::Release()
-{
-    if (--RefCount == 0) delete this;
-}
-
 void TqTable::RecordCrash(int j) const
 {
     Halvo::TQ::Error(Halvo::TQ::Sys, TraceKey, TQ_FILE_NAME, __LINE__, __func__,

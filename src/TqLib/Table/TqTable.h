@@ -37,8 +37,12 @@ public:
     ~TqTable();
 
     void AddRef() { ++RefCount; }
-    // Drops one reference; the last one deletes the table.
-    void Release();
+    // Drops one reference; the last one deletes the table. Inline: a
+    // script's record values hold their table, one per row of a loop.
+    void Release()
+    {
+        if (--RefCount == 0) delete this;
+    }
     int32_t RefCount = 1;
 
     // The text after the ':' of the last version record, or null. The table

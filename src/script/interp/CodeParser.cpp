@@ -304,7 +304,21 @@ void CodeParser::GetVar(int sym, bool hasIndex, int64_t index)
     }
     VarValue* var = FindVar(sym, false);
     if (!var) Fail("Unknown variable", symbol.Name.c_str());
-    if (hasIndex && index >= 0 && var->Type == VAR_TYPE_RECORD)
+    if (hasIndex && index >= 0 && (var->Type == VAR_TYPE_RECORD || var->Type == VAR_TYPE_ARRAY))
+    {
+        GetElement(sym, *var, index);
+        return;
+    }
+    if (var->IsUndefined() && !AllowUndefined) Fail("Variable is undefined", symbol.Name.c_str());
+    PushSlot(*var, var, -1, sym);
+}
+
+// Apart from GetVar, which reads every plain variable of every expression and
+// should not pay for this one's frame.
+void CodeParser::GetElement(int sym, VarValue& var, int64_t index)
+{
+    const Symbol& symbol = Symbols[sym];
+    if (var.Type == VAR_TYPE_RECORD)
     {
         int library = -1;
         const int row = CodeParserBase::ActiveLibs
@@ -312,29 +326,23 @@ void CodeParser::GetVar(int sym, bool hasIndex, int64_t index)
                             : -1;
         if (row < 0) Fail("No get field data function ");
         Slot args[2];
-        args[0].Value = *var;
+        args[0].Value = var;
         args[1].Value = VarValue::Integer(index);
         VarValue result;
-        CallExternFunction(result, row, library, args, 2);
+        Slot* const slots[2] = {&args[0], &args[1]};
+        CallExternFunction(result, row, library, slots, 2);
         Push(std::move(result));
         return;
     }
-    if (hasIndex && index >= 0 && var->Type == VAR_TYPE_ARRAY)
+    if (static_cast<uint64_t>(index) >= var.Count())
     {
-        if (static_cast<uint64_t>(index) >= var->Count())
-        {
-            Halvo::AutoStr message;
-            message.Print("An array index %lld exceeds size %zu of array ", static_cast<long long>(index),
-                          var->Count());
-            Fail(message.Str, symbol.Name.c_str());
-        }
-        const VarValue& element = var->Element(static_cast<size_t>(index));
-        if (element.IsUndefined() && !AllowUndefined) Fail("Variable is undefined", symbol.Name.c_str());
-        PushSlot({element, var, index, sym});
-        return;
+        Halvo::AutoStr message;
+        message.Print("An array index %lld exceeds size %zu of array ", static_cast<long long>(index), var.Count());
+        Fail(message.Str, symbol.Name.c_str());
     }
-    if (var->IsUndefined() && !AllowUndefined) Fail("Variable is undefined", symbol.Name.c_str());
-    PushSlot({*var, var, -1, sym});
+    const VarValue& element = var.Element(static_cast<size_t>(index));
+    if (element.IsUndefined() && !AllowUndefined) Fail("Variable is undefined", symbol.Name.c_str());
+    PushSlot(element, &var, index, sym);
 }
 
 void CodeParser::SetVarMain(int sym, VarValue value, bool create, VAR_TYPE mode, int64_t index)
@@ -399,10 +407,11 @@ void CodeParser::Push(VarValue value)
     Stack.back().Value = std::move(value);
 }
 
-void CodeParser::PushSlot(Slot slot)
+// Made in place: every variable an expression reads comes through here.
+void CodeParser::PushSlot(const VarValue& value, VarValue* var, int64_t index, int sym)
 {
     if (Stack.size() >= SCRIPT_MAX_STACK) return;
-    Stack.push_back(std::move(slot));
+    Stack.emplace_back(value, var, index, sym);
 }
 
 VarValue CodeParser::PopValue()

@@ -166,6 +166,11 @@ private:
     // read from when it is a reference.
     struct Slot
     {
+        Slot() = default;
+        Slot(const VarValue& value, VarValue* var, int64_t index, int sym)
+            : Value(value), Var(var), Index(index), Sym(sym)
+        {
+        }
         VarValue Value;
         VarValue* Var = nullptr;
         int64_t Index = -1;
@@ -237,6 +242,7 @@ private:
     VarValue* FindVar(int sym, bool innermostOnly);
     VarValue* NewVar(int sym);
     void GetVar(int sym, bool hasIndex, int64_t index);
+    void GetElement(int sym, VarValue& var, int64_t index);
     void SetVarMain(int sym, VarValue value, bool create, VAR_TYPE mode, int64_t index);
     void SetElement(VarValue* variable, VarValue value, int64_t index, int sym);
     int64_t EvalIndex(ScriptNode* arrayStmt);
@@ -246,7 +252,7 @@ private:
     void CallUser(ScriptNode* call, int function);
     void BindParameters(ScriptNode* header);
     void CallLibrary(ScriptNode* call);
-    void CallExternFunction(VarValue& result, int row, int library, Slot* arguments, int count);
+    void CallExternFunction(VarValue& result, int row, int library, Slot* const* arguments, int count);
     // The argument blocks lent to library calls, made once and reused (a
     // call runs once per row in a script's loops); one per call in progress.
     std::vector<std::unique_ptr<VarArgs>> LentArgs;
@@ -258,7 +264,7 @@ private:
 
     // Expressions.
     void Push(VarValue value);
-    void PushSlot(Slot slot);
+    void PushSlot(const VarValue& value, VarValue* var, int64_t index, int sym);
     VarValue PopValue();
     // Fails with the error (and name) unless exactly count values were
     // pushed since the stack held before.

@@ -131,72 +131,66 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
     return row;
 }
 
-namespace
-{
-
-// The arguments of one library call. Only the slots in use are made: a call
-// runs once per row in a script's loops, and making and ending all twenty
-// slots each time cost as much as a small library function itself.
-template <class Slot> class SlotBuffer
-{
-public:
-    SlotBuffer() = default;
-    SlotBuffer(const SlotBuffer&) = delete;
-    SlotBuffer& operator=(const SlotBuffer&) = delete;
-    ~SlotBuffer()
-    {
-        for (int i = 0; i < Made; ++i)
-            Items()[i].~Slot();
-    }
-    void Add(Slot&& slot) { new (Bytes + sizeof(Slot) * Made++) Slot(std::move(slot)); }
-    Slot* Items() { return reinterpret_cast<Slot*>(Bytes); }
-
-private:
-    alignas(Slot) unsigned char Bytes[sizeof(Slot) * LIBFUNC_MAX_ARGS];
-    int Made = 0;
-};
-
-} // namespace
-
 void CodeParser::CallLibrary(ScriptNode* call)
 {
     const int args = static_cast<int>(call->Kids.size()) - 1;
     const char* name = Symbols[call->Sym].Name.c_str();
     const size_t base = Stack.size();
-    Slot first;
     if (args > 0)
     {
         // Evaluated once: it chooses the library and is kept as the first
         // argument.
         MainCycle(call->Kids[1]);
         ExpectPushed(base, 1, "Arguments error in function", name);
-        first = std::move(Stack.back());
-        Stack.pop_back();
     }
     int library = -1;
-    const int row = FindLibrary(call, args > 0 ? &first.Value : nullptr, library);
-    if (row < 0) Fail("Unknown function call", name);
+    const int row = FindLibrary(call, args > 0 ? &Stack[base].Value : nullptr, library);
+    if (row < 0)
+    {
+        Stack.resize(base);
+        Fail("Unknown function call", name);
+    }
     const LibsFuncsData* f = CodeParserBase::ActiveLibs->Row(library, row);
     const bool saved = AllowUndefined;
     AllowUndefined = f && f->ArgFlag;
     if (args > 1) MakeBackTreeCall(call, 2);
     AllowUndefined = saved;
-    ExpectPushed(base, static_cast<size_t>(std::max(args - 1, 0)), "Arguments error in function", name);
+    ExpectPushed(base, static_cast<size_t>(std::max(args, 0)), "Arguments error in function", name);
+    // The arguments stay where they were pushed, the first at the bottom and
+    // the rest above it from the last down to the second (the stack never
+    // moves: it is reserved whole). A call runs once per row in a script's
+    // loops, and moving each argument out cost a fair share of it.
     const int count = std::min(args, LIBFUNC_MAX_ARGS);
-    SlotBuffer<Slot> slots;
-    if (args > 0) slots.Add(std::move(first));
-    for (int i = 1; i < args; ++i)
-    {
-        if (i < LIBFUNC_MAX_ARGS) slots.Add(std::move(Stack.back()));
-        Stack.pop_back();
-    }
+    Slot* slots[LIBFUNC_MAX_ARGS];
+    for (int i = 0; i < count; ++i)
+        slots[i] = &Stack[i == 0 ? base : base + static_cast<size_t>(args - i)];
     VarValue result;
-    CallExternFunction(result, row, library, slots.Items(), count);
+    try
+    {
+        CallExternFunction(result, row, library, slots, count);
+    }
+    catch (...)
+    {
+        Stack.resize(base);
+        throw;
+    }
+    Stack.resize(base);
     if (!StandsAsStatement(call)) Push(std::move(result));
 }
 
 namespace
 {
+
+// Copied field by field on purpose: the lent values were written a moment
+// before, field by field, and a wider copy would wait on those stores.
+void copyLent(VarTypeValue& to, const VarTypeValue& from)
+{
+    to.Type = from.Type;
+    to.Counted = from.Counted;
+    to.Ptr = from.Ptr;
+    to.Int = from.Int;
+    to.Array = from.Array;
+}
 
 bool sameLent(const VarTypeValue& a, const VarTypeValue& b)
 {
@@ -226,10 +220,11 @@ void CodeParser::GiveBackLentArgs(VarArgs& lent, int used)
     --LentDepth;
 }
 
-void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot* arguments, int count)
+void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot* const* arguments, int count)
 {
     VarArgs& lent = TakeLentArgs();
-    // Plain values, filled for the arguments given only (see SlotBuffer).
+    // What each argument that names a variable was lent as, to tell whether
+    // the library wrote to it; raw bytes, filled for those arguments only.
     alignas(VarTypeValue) unsigned char beforeBytes[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
     VarTypeValue* before = reinterpret_cast<VarTypeValue*>(beforeBytes);
     // An argument that names a variable is lent as a reference (its slot
@@ -241,14 +236,12 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
     try
     {
         for (int i = 0; i < count; ++i)
-            arguments[i].Value.Lend(lent.Items[i].Value, arrays);
-        // Copied in a pass of their own: read right after Lend wrote them,
-        // the values stall on their own stores.
+            arguments[i]->Value.Lend(lent.Items[i].Value, arrays);
         for (int i = 0; i < count; ++i)
         {
-            new (&before[i]) VarTypeValue(lent.Items[i].Value);
-            if (!arguments[i].Var) continue;
-            new (&referred[i]) VarTypeValue(lent.Items[i].Value);
+            if (!arguments[i]->Var) continue;
+            copyLent(before[i], lent.Items[i].Value);
+            copyLent(referred[i], lent.Items[i].Value);
             lent.Items[i].Ptr = &referred[i];
         }
         lent.Count = count;
@@ -271,9 +264,9 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
             result = VarValue::FromLibrary(raw);
         // A library may write through an argument that names a variable.
         for (int i = 0; i < count; ++i)
-            if (arguments[i].Var && !sameLent(before[i], *lent.Items[i].Ptr))
-                SetElement(arguments[i].Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i].Index,
-                           arguments[i].Sym);
+            if (arguments[i]->Var && !sameLent(before[i], *lent.Items[i].Ptr))
+                SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i]->Index,
+                           arguments[i]->Sym);
     }
     catch (...)
     {

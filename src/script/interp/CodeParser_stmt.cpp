@@ -498,5 +498,6 @@ void CodeParser::PrintToGui(const std::string& text)
     Slot argument;
     argument.Value = VarValue::String(text.data(), text.size());
     VarValue result;
-    CallExternFunction(result, row, library, &argument, 1);
+    Slot* const slots[1] = {&argument};
+    CallExternFunction(result, row, library, slots, 1);
 }

@@ -2,15 +2,70 @@
 
 #include "MainParser.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
 int64_t CountedText::Live = 0;
 
+namespace
+{
+
+// Freed short texts kept for reuse, by size class: a script's loop over a
+// table makes and drops a field's text once per row. Shared like Live: the
+// texts belong to the one run in progress.
+class TextPool
+{
+public:
+    static constexpr size_t Grain = 64;
+    static constexpr int Classes = 4;
+#if defined(__SANITIZE_ADDRESS__)
+    // Every text goes back to the allocator, so a use after its end shows.
+    static constexpr int Depth = 0;
+#else
+    static constexpr int Depth = 32;
+#endif
+
+    // The class of a block of bytes, or -1 when it is too long to keep.
+    static int ClassOf(size_t bytes)
+    {
+        const size_t c = (bytes - 1) / Grain;
+        return c < static_cast<size_t>(Classes) ? static_cast<int>(c) : -1;
+    }
+    void* Take(int c)
+    {
+        if (Count[c]) return Blocks[c][--Count[c]];
+        return malloc((static_cast<size_t>(c) + 1) * Grain);
+    }
+    void Give(int c, void* block)
+    {
+        if (Count[c] < Depth)
+            Blocks[c][Count[c]++] = block;
+        else
+            free(block);
+    }
+
+private:
+    // Never freed: the blocks stay reachable from here until the end.
+    void* Blocks[Classes][Depth > 0 ? Depth : 1];
+    int Count[Classes];
+};
+
+TextPool textPool;
+
+size_t blockBytes(size_t len)
+{
+    return offsetof(CountedText, Chars) + len + 1;
+}
+
+} // namespace
+
 CountedText* CountedText::Allocate(size_t len)
 {
     if (len > SCRIPT_MAX_TEXT_LENGTH) return nullptr;
-    void* memory = malloc(offsetof(CountedText, Chars) + len + 1);
+    const size_t bytes = blockBytes(len);
+    const int c = TextPool::ClassOf(bytes);
+    void* memory = c >= 0 ? textPool.Take(c) : malloc(bytes);
     if (!memory) return nullptr;
     CountedText* text = static_cast<CountedText*>(memory);
     text->Refs = 1;
@@ -27,13 +82,14 @@ CountedText* CountedText::Make(const char* text, size_t len)
     return made;
 }
 
-void CountedText::Release(CountedText* text)
+void CountedText::Free(CountedText* text)
 {
-    if (text && --text->Refs == 0)
-    {
-        --Live;
+    --Live;
+    const int c = TextPool::ClassOf(blockBytes(text->Len));
+    if (c >= 0)
+        textPool.Give(c, text);
+    else
         free(text);
-    }
 }
 
 VarValue& VarValue::operator=(const VarValue& other)
@@ -139,49 +195,21 @@ std::vector<VarValue>& VarValue::Elements()
     return Arr->Items;
 }
 
-void VarValue::Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const
+void VarValue::LendArray(VarTypeValue& out, std::vector<VarArray*>& lent) const
 {
     out = VarTypeValue();
     out.Type = Type;
-    switch (Type)
+    VarArray* array = new VarArray();
+    lent.push_back(array);
+    array->Count = static_cast<int32_t>(Count());
+    if (array->Count)
     {
-        case VAR_TYPE_STRING:
-            out.Str = const_cast<char*>(Str());
-            out.Int = Int;
-            break;
-        case VAR_TYPE_INTEGER:
-        case VAR_TYPE_DOUBLE:
-            out.Str = Text ? Text->Chars : nullptr;
-            out.Int = Int;
-            break;
-        case VAR_TYPE_HANDLER:
-            out.Handle = const_cast<VarHandle*>(&Handle);
-            out.Counted = Counted;
-            break;
-        case VAR_TYPE_RECORD:
-        case VAR_TYPE_CSV_FILE:
-            out.Ptr = Handle.Object;
-            out.Int = Int;
-            out.Counted = Counted;
-            break;
-        case VAR_TYPE_ARRAY:
-        {
-            VarArray* array = new VarArray();
-            lent.push_back(array);
-            array->Count = static_cast<int32_t>(Count());
-            if (array->Count)
-            {
-                array->Elements = static_cast<VarTypeValue*>(calloc(Count(), sizeof(VarTypeValue)));
-                if (!array->Elements) throw std::bad_alloc();
-                for (size_t i = 0; i < Count(); ++i)
-                    Element(i).Lend(array->Elements[i], lent);
-            }
-            out.Array = array;
-            break;
-        }
-        default:
-            break;
+        array->Elements = static_cast<VarTypeValue*>(calloc(Count(), sizeof(VarTypeValue)));
+        if (!array->Elements) throw std::bad_alloc();
+        for (size_t i = 0; i < Count(); ++i)
+            Element(i).Lend(array->Elements[i], lent);
     }
+    out.Array = array;
 }
 
 void VarValueEndLend(std::vector<VarArray*>& lent)
@@ -200,7 +228,11 @@ VarValue VarValue::FromLibrary(const VarTypeValue& value)
     switch (value.Type)
     {
         case VAR_TYPE_STRING:
-            out = String(value.Str ? value.Str : "", value.Str ? strlen(value.Str) : 0, value.Int);
+            // Made in place: a loop reading a field per row comes here per row.
+            out.Text = CountedText::Make(value.Str ? value.Str : "", value.Str ? strlen(value.Str) : 0);
+            if (!out.Text) throw std::bad_alloc();
+            out.Type = VAR_TYPE_STRING;
+            out.Int = value.Int;
             break;
         case VAR_TYPE_INTEGER:
         case VAR_TYPE_DOUBLE:

@@ -28,7 +28,12 @@ struct CountedText
     static CountedText* Make(const char* text, size_t len);
     // A text of len bytes whose contents the caller fills.
     static CountedText* Allocate(size_t len);
-    static void Release(CountedText* text);
+    // Inline: a loop that assigns a text per row drops one per row.
+    static void Release(CountedText* text)
+    {
+        if (text && --text->Refs == 0) Free(text);
+    }
+    static void Free(CountedText* text);
     // Texts alive now, for the tests of lifetimes.
     static int64_t Live;
 };
@@ -110,7 +115,44 @@ public:
 
     // The borrowed form for a library call. Arrays are lent through a copy of
     // their elements in lent, which must outlive the call.
-    void Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const;
+    // Inline: every argument of every library call is lent.
+    void Lend(VarTypeValue& out, std::vector<VarArray*>& lent) const
+    {
+        if (Type == VAR_TYPE_ARRAY)
+        {
+            LendArray(out, lent);
+            return;
+        }
+        out.Type = Type;
+        out.Counted = 0;
+        out.Ptr = nullptr;
+        out.Int = 0;
+        out.Array = nullptr;
+        switch (Type)
+        {
+            case VAR_TYPE_STRING:
+                out.Str = const_cast<char*>(Str());
+                out.Int = Int;
+                break;
+            case VAR_TYPE_INTEGER:
+            case VAR_TYPE_DOUBLE:
+                out.Str = Text ? Text->Chars : nullptr;
+                out.Int = Int;
+                break;
+            case VAR_TYPE_HANDLER:
+                out.Handle = const_cast<VarHandle*>(&Handle);
+                out.Counted = Counted;
+                break;
+            case VAR_TYPE_RECORD:
+            case VAR_TYPE_CSV_FILE:
+                out.Ptr = Handle.Object;
+                out.Int = Int;
+                out.Counted = Counted;
+                break;
+            default:
+                break;
+        }
+    }
     // The owning form of a library's value: texts are copied at once.
     static VarValue FromLibrary(const VarTypeValue& value);
     // Makes this value hold object (a handler's or record's), taking a
@@ -118,6 +160,7 @@ public:
     void HoldObject(void* object, uint32_t counted);
 
 private:
+    void LendArray(VarTypeValue& out, std::vector<VarArray*>& lent) const;
     void CopyFrom(const VarValue& other);
     // Every field of other, shared as it is: the start of a copy and a move.
     void TakeFields(const VarValue& other)
