@@ -44,6 +44,25 @@ TEST(Lifetimes, LongJoinsAreWhole)
     EXPECT_EQ(big.Lines, std::vector<std::string>{"1"});
 }
 
+TEST(Lifetimes, ReusedTextMemoryKeepsEveryText)
+{
+    // Texts of every length up to 300 bytes are made and dropped in turns,
+    // so freed memory is taken again by longer and shorter texts.
+    const ScriptResult result =
+        runScript("var t = ''; var u = ''; var a = {'', '', '', '', '', '', ''};\n"
+                  "for (var i = 1; i <= 300; i++) { t = t + 'x'; a[i % 7] = t; u = 'y' + i; }\n"
+                  "for (var k = 0; k < 7; k++) { print(a[k]); }\nprint(u);");
+    ASSERT_EQ(result.End, "# completed");
+    ASSERT_EQ(result.Lines.size(), 8u);
+    for (size_t k = 0; k < 7; ++k)
+    {
+        // The last i with i % 7 == k.
+        const size_t length = 300 - (300 - k) % 7;
+        EXPECT_EQ(result.Lines[k], std::string(length, 'x')) << k;
+    }
+    EXPECT_EQ(result.Lines[7], "y300");
+}
+
 TEST(Lifetimes, TextsHaveALimit)
 {
     // 10 bytes doubled 25 times pass the 256 MB a text may hold.

@@ -6,6 +6,13 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 int64_t CountedText::Live = 0;
 
 namespace
@@ -19,12 +26,7 @@ class TextPool
 public:
     static constexpr size_t Grain = 64;
     static constexpr int Classes = 4;
-#if defined(__SANITIZE_ADDRESS__)
-    // Every text goes back to the allocator, so a use after its end shows.
-    static constexpr int Depth = 0;
-#else
     static constexpr int Depth = 32;
-#endif
 
     // The class of a block of bytes, or -1 when it is too long to keep.
     static int ClassOf(size_t bytes)
@@ -34,20 +36,29 @@ public:
     }
     void* Take(int c)
     {
-        if (Count[c]) return Blocks[c][--Count[c]];
-        return malloc((static_cast<size_t>(c) + 1) * Grain);
+        if (!Count[c]) return malloc(Bytes(c));
+        void* block = Blocks[c][--Count[c]];
+        ASAN_UNPOISON_MEMORY_REGION(block, Bytes(c));
+        return block;
     }
     void Give(int c, void* block)
     {
-        if (Count[c] < Depth)
-            Blocks[c][Count[c]++] = block;
-        else
+        if (Count[c] == Depth)
+        {
             free(block);
+            return;
+        }
+        // A kept block is out of bounds until it is taken again, so that
+        // AddressSanitizer still sees a text used after its end.
+        ASAN_POISON_MEMORY_REGION(block, Bytes(c));
+        Blocks[c][Count[c]++] = block;
     }
 
 private:
+    static size_t Bytes(int c) { return (static_cast<size_t>(c) + 1) * Grain; }
+
     // Never freed: the blocks stay reachable from here until the end.
-    void* Blocks[Classes][Depth > 0 ? Depth : 1];
+    void* Blocks[Classes][Depth];
     int Count[Classes];
 };
 
