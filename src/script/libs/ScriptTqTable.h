@@ -36,12 +36,13 @@ private:
 // The object of a record value: its table (counted), the record's position in
 // the unfiltered table, the row number it was made with and the table's
 // Reshapes count then. Filters move rows without reshaping, so the position
-// is kept rather than the row.
+// is kept rather than the row; the record itself stays put until a reshape.
 class TqRecordValue final : public ScriptCounted
 {
 public:
-    // row counts from 1 and was checked against the table's Size.
-    TqRecordValue(TqTable* table, int64_t row);
+    // The record at original (unfiltered) position, shown at row (from 1,
+    // checked against the table's Size).
+    TqRecordValue(TqTable* table, int32_t original, TqdRecord* record, int64_t row);
     ~TqRecordValue() override;
     TqRecordValue(const TqRecordValue&) = delete;
     TqRecordValue& operator=(const TqRecordValue&) = delete;
@@ -62,6 +63,8 @@ private:
     int32_t Original;
     int64_t RowNumber;
     uint64_t Reshapes;
+    // Stays where it is while Reshapes is unchanged.
+    TqdRecord* Rec;
 };
 
 class ScriptTqTable : public ScriptLibRun

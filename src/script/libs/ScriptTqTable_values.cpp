@@ -20,9 +20,8 @@ TqDataHandler::~TqDataHandler()
     if (Tab) Tab->Release();
 }
 
-TqRecordValue::TqRecordValue(TqTable* table, int64_t row)
-    : Tab(table), Original(table->ViewToOriginal(static_cast<int>(row - 1))), RowNumber(row),
-      Reshapes(table->Reshapes)
+TqRecordValue::TqRecordValue(TqTable* table, int32_t original, TqdRecord* record, int64_t row)
+    : Tab(table), Original(original), RowNumber(row), Reshapes(table->Reshapes), Rec(record)
 {
     Tab->AddRef();
 }
@@ -72,7 +71,7 @@ void TqRecordValue::operator delete(void* memory)
 TqdRecord* TqRecordValue::Record() const
 {
     if (Tab->Reshapes != Reshapes || Original < 0 || Original >= Tab->RecordCount) return nullptr;
-    return &Tab->GetRecordByOriginalIndex(Original);
+    return Rec;
 }
 
 void ScriptTqTable::MakeHandler(VarTypeValue& result, int& library, TqTable* table)
@@ -120,10 +119,9 @@ namespace
 // would wait for memory twice (the display offsets at the end of the record,
 // then its strings). Asking now for the lines of the row two ahead lets the
 // wait pass behind the script's own work (one ahead leaves too little time).
-void prefetchRecord(const TqTable* table, int view)
+void prefetchRecord(const TqdRecord* record)
 {
-    if (view < 0 || view >= table->Size) return;
-    const char* bytes = reinterpret_cast<const char*>(&(*table)[view]);
+    const char* bytes = reinterpret_cast<const char*>(record);
     constexpr size_t strings = offsetof(TqdProt, Strings);
     __builtin_prefetch(bytes + strings);
     __builtin_prefetch(bytes + strings + 64);
@@ -132,14 +130,27 @@ void prefetchRecord(const TqTable* table, int view)
     __builtin_prefetch(bytes + sizeof(TqdMsg) - 1);
 }
 
+void prefetchRowAfterNext(const TqTable* table, int view, const TqTblock& block, int offset)
+{
+    // Unfiltered, the row two ahead mostly lies in the same block.
+    if (!table->FilterOn && offset + 2 < block.Count)
+        prefetchRecord(&block.Records[offset + 2]);
+    else if (view + 2 < table->Size)
+        prefetchRecord(&(*table)[view + 2]);
+}
+
 } // namespace
 
 void ScriptTqTable::GetRecord(VarTypeValue& result, TqTable* table, int64_t row, int line)
 {
     const int view = row == -999 ? CurrentRow(table, line) : CheckRow(table, row, line);
-    prefetchRecord(table, view + 2);
+    const int original = table->ViewToOriginal(view);
+    int offset = 0;
+    TqTblock* block = table->FindTblock(original, &offset);
+    if (!block) ThrowStoreError("Table error");
+    prefetchRowAfterNext(table, view, *block, offset);
     result.Type = VAR_TYPE_RECORD;
-    result.Ptr = static_cast<ScriptCounted*>(new TqRecordValue(table, view + 1));
+    result.Ptr = static_cast<ScriptCounted*>(new TqRecordValue(table, original, &block->Records[offset], view + 1));
     result.Counted = 1;
     result.Int = view + 1;
 }
