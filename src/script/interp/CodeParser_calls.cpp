@@ -223,13 +223,10 @@ void CodeParser::GiveBackLentArgs(VarArgs& lent, int used)
 void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot* const* arguments, int count)
 {
     VarArgs& lent = TakeLentArgs();
-    // What each argument that names a variable was lent as, to tell whether
-    // the library wrote to it; raw bytes, filled for those arguments only.
-    alignas(VarTypeValue) unsigned char beforeBytes[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
-    VarTypeValue* before = reinterpret_cast<VarTypeValue*>(beforeBytes);
     // An argument that names a variable is lent as a reference (its slot
-    // aims outside itself), so that a library can tell it from a computed
-    // value; what the library writes there goes back to the variable.
+    // aims outside itself, at a copy), so that a library can tell it from a
+    // computed value; what the library writes there goes back to the
+    // variable. Raw bytes, filled for those arguments only.
     alignas(VarTypeValue) unsigned char referredBytes[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
     VarTypeValue* referred = reinterpret_cast<VarTypeValue*>(referredBytes);
     std::vector<VarArray*> arrays;
@@ -240,7 +237,6 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
         for (int i = 0; i < count; ++i)
         {
             if (!arguments[i]->Var) continue;
-            copyLent(before[i], lent.Items[i].Value);
             copyLent(referred[i], lent.Items[i].Value);
             lent.Items[i].Ptr = &referred[i];
         }
@@ -262,9 +258,10 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
         }
         else
             result = VarValue::FromLibrary(raw);
-        // A library may write through an argument that names a variable.
+        // A library may write through an argument that names a variable;
+        // the slot itself still holds what was lent.
         for (int i = 0; i < count; ++i)
-            if (arguments[i]->Var && !sameLent(before[i], *lent.Items[i].Ptr))
+            if (arguments[i]->Var && !sameLent(lent.Items[i].Value, *lent.Items[i].Ptr))
                 SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i]->Index,
                            arguments[i]->Sym);
     }
