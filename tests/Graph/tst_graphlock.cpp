@@ -1,7 +1,7 @@
 // A graph keeps its table's rows and times as they were built: the table
 // tab asks to close its graph before a paste or a switch of the time mode,
 // and on the graph tab the commands that would change them do nothing.
-#include "../table/DockHost.h"
+#include "DockHost.h"
 #include "PaneDocks.h"
 #include "TabGraphFactory.h"
 #include "TabGraphFixture.h"

@@ -8,7 +8,7 @@
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
-#include "TearOffMain.h"
+#include "DockHost.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
 
@@ -18,15 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-class HostMain : public TearOffMain
-{
-public:
-    HostMain() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
 
 class CountingTab : public TabBase
 {

@@ -8,7 +8,7 @@
 #include "ShellWindow.h"
 #include "TabTable.h"
 #include "TabTableView.h"
-#include "TearOffMain.h"
+#include "DockHost.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
 #include "OperationHistory.h"
@@ -34,15 +34,6 @@
 
 namespace
 {
-class Host : public TearOffMain
-{
-public:
-    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
 // The main window's answer to "which table tab is current".
 class CurrentShell : public ShellWindow
 {
@@ -76,7 +67,7 @@ TqTable* fixtureTable(int n = Records)
 struct FindFixture : ::testing::Test
 {
     ScriptedShell Shell;
-    Host Main;
+    DockHost Main;
     CurrentShell Current;
     std::unique_ptr<TabTable> Tab;
     std::unique_ptr<FindDialog> Dialog;

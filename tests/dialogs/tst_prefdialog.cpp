@@ -151,7 +151,7 @@ TEST_F(PrefDialogTest, GridFourChecksNoRadioAndApplyKeepsIt)
 TEST_F(PrefDialogTest, ApplyWritesTheSettingsFile)
 {
     PrefGlobal::ConnectIpList = QStringList{"10.0.0.1", "10.0.0.2"};
-    HostMain host;
+    DockHost host;
     RecordingShell window;
     PrefDialog dialog;
     press(dialog.General->GridRadios[3]);
@@ -203,7 +203,7 @@ TEST_F(PrefDialogTest, IpHistoryKeepsTwenty)
 
 TEST_F(PrefDialogTest, ApplyReachesOpenTabsPanelsAndIcons)
 {
-    HostMain host;
+    DockHost host;
     RecordingShell window;
     TearOffTabDock system(&host);
     TearOffTabDock debug(&host);

@@ -9,6 +9,7 @@
 #include "TearOffSecondary.h"
 #include "TearOffTabBar.h"
 #include "TearOffTabDock.h"
+#include "flush_events.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,17 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Runs what deleteLater and queued calls left, as the event loop would.
-inline void flushEvents()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 class HostWindow : public TearOffMain
 {

@@ -9,6 +9,7 @@
 #include "TearOffMain.h"
 #include "TearOffTabDock.h"
 #include "conprint.h"
+#include "flush_events.h"
 #include "tq.h"
 
 #include <QApplication>
@@ -19,16 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline void flushEvents()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 class HostWindow : public TearOffMain
 {

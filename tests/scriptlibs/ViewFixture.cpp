@@ -10,18 +10,6 @@
 namespace viewtest
 {
 
-DockHost::DockHost() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-
-void flushEvents()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 TabTable* LoaderShell::GetCurrentDockAsTabTable()
 {
     TearOffTabDock* dock = TearOffMain::CurrentDock;

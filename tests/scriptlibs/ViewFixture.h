@@ -4,6 +4,7 @@
 // places tabs as the program does, the scripted user interface, a settings
 // directory of its own, and scripts run in-process.
 
+#include "DockHost.h"
 #include "DocLoader.h"
 #include "DocumentType.h"
 #include "GraphLink.h"
@@ -28,18 +29,6 @@
 
 namespace viewtest
 {
-
-class DockHost : public TearOffMain
-{
-public:
-    DockHost();
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
-// Posted events and deferred deletes, run out.
-void flushEvents();
 
 // Opens files as the main window does, through the document loader.
 class LoaderShell : public ShellWindow

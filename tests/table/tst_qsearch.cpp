@@ -6,7 +6,7 @@
 #include "ScriptedShell.h"
 #include "SearchHighliteCalc.h"
 #include "TabTable.h"
-#include "TearOffMain.h"
+#include "DockHost.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
 
@@ -25,15 +25,6 @@
 
 namespace
 {
-class Host : public TearOffMain
-{
-public:
-    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
 // n records: TEXT "row <i>", LEVEL 1; row 42 holds a word beyond ASCII.
 TqTable* searchTable(int n = 60)
 {
@@ -56,7 +47,7 @@ TqTable* searchTable(int n = 60)
 struct SearchFixture
 {
     ScriptedShell Shell;
-    Host Main;
+    DockHost Main;
     std::unique_ptr<TabTable> Tab;
     std::unique_ptr<TabTable> Other;
 

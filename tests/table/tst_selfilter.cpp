@@ -5,7 +5,7 @@
 #include "HistoryView.h"
 #include "ShellWindow.h"
 #include "TabTableModel.h"
-#include "TearOffMain.h"
+#include "DockHost.h"
 #include "TqTableSearch.h"
 
 #include <QAction>
@@ -49,16 +49,6 @@ QString newestOperation(TabBase& tab)
                ? QString()
                : OperationHistory::Names[history.Operation(history.Operations() - 1).Code];
 }
-
-// The main window, whose updates a filter holds.
-class MainWindowStandIn : public TearOffMain
-{
-public:
-    MainWindowStandIn() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
 
 // What every filter path leaves behind, whatever happened on it.
 void expectConsistent(TabBase& tab, const char* name)
@@ -160,7 +150,7 @@ TEST(TabFilter, SequencesByExpression)
          10,
          false},
     };
-    MainWindowStandIn window;
+    DockHost window;
     for (const auto& c : cases)
     {
         ScriptedShell shell;
@@ -239,7 +229,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
 
 TEST(TabFilter, TheMainWindowWaitsFromTheReportToTheRefreshAndNoLonger)
 {
-    MainWindowStandIn window;
+    DockHost window; // the main window, whose updates a filter holds
     ScriptedShell shell;
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
