@@ -2,10 +2,7 @@
 
 #include "TqScriptFront.h"
 #include "antlr_tq.h"
-#include "trdata.h"
-
-#include <cstdarg>
-#include <cstdio>
+#include "trace_text.h"
 
 namespace
 {
@@ -14,18 +11,7 @@ std::vector<std::string>* captured = nullptr;
 
 void captureProc(Halvo::TRMSG* msg)
 {
-    if (!captured) return;
-    char text[2048];
-    if (msg->Args)
-    {
-        va_list copy;
-        va_copy(copy, *msg->Args);
-        vsnprintf(text, sizeof(text), msg->Text, copy);
-        va_end(copy);
-    }
-    else
-        snprintf(text, sizeof(text), "%s", msg->Text ? msg->Text : "");
-    captured->push_back(text);
+    if (captured) captured->push_back(vtltest::traceText(*msg));
 }
 
 } // namespace

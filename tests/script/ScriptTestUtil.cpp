@@ -4,9 +4,8 @@
 #include "ScriptLibs.h"
 #include "ScriptTracer.h"
 #include "antlr_tq.h"
-#include "trdata.h"
+#include "trace_text.h"
 
-#include <cstdio>
 #include <cstring>
 
 TestMsg::TestMsg() : M(new TqdMsg())
@@ -53,18 +52,7 @@ std::vector<std::string>* captured = nullptr;
 
 void captureProc(Halvo::TRMSG* msg)
 {
-    if (!captured) return;
-    char text[2048];
-    if (msg->Args)
-    {
-        va_list copy;
-        va_copy(copy, *msg->Args);
-        vsnprintf(text, sizeof(text), msg->Text, copy);
-        va_end(copy);
-    }
-    else
-        snprintf(text, sizeof(text), "%s", msg->Text ? msg->Text : "");
-    captured->push_back(text);
+    if (captured) captured->push_back(vtltest::traceText(*msg));
 }
 
 void discardProc(Halvo::TRMSG*) {}
