@@ -35,7 +35,8 @@ inline TqTable* tableOf(int n, const QString& path = QString())
     return table;
 }
 
-inline std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind)
+// A tab over table, of a raw file unless said otherwise.
+inline std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind = -2)
 {
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
     tab->SourceKind = sourceKind;

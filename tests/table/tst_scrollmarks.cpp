@@ -1,5 +1,6 @@
 // The scroll bar's range and bookmark marks: the cached picture against the
 // rectangles drawn one by one, and when the cache is drawn again.
+#include "BlankTable.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "ScrollBar.h"
@@ -20,24 +21,28 @@
 
 namespace
 {
-TqTable* tableOf(int n)
-{
-    auto* table = new TqTable("/data/marks.tq", "marks", prefTqTable);
-    for (int i = 0; i < n; ++i)
-    {
-        TqdRecord* r = table->NewRecord();
-        const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
-        r->SetTextValues(strings, nullptr);
-        r->ProcessLine4Client(false);
-    }
-    return table;
-}
-
 struct TableReleaser
 {
     void operator()(TqTable* t) const { t->Release(); }
 };
 using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
+
+// A tab over 2000 rows, shown at 600 x 400 so that its scroll bar paints.
+struct ShownTab
+{
+    ScriptedShell Shell;
+    TqTable* Table = blankTable(2000);
+    PrefTable Prefs = PrefGlobal::ParamsTabTable;
+    TabTable Tab{Table, &Prefs, nullptr};
+
+    ShownTab()
+    {
+        Tab.PostConstruct();
+        Tab.resize(600, 400);
+        Tab.show();
+        QCoreApplication::processEvents();
+    }
+};
 
 // Every range rectangle in list order, then every bookmark square: the
 // drawing the cache stands for.
@@ -70,7 +75,7 @@ QImage drawnFromCache(ScrollBarMarks& marks, const TqTable& table, const ScrollB
 // Many ranges and bookmarks share each pixel row; the last drawn wins.
 TEST(ScrollBarMarks, TheCachedPictureIsTheOneByOneDrawing)
 {
-    TablePtr table(tableOf(3000));
+    TablePtr table(blankTable(3000));
     QRandomGenerator random(7);
     for (int first = 0; first < 2990; first += 1 + static_cast<int>(random.bounded(12)))
     {
@@ -98,7 +103,7 @@ TEST(ScrollBarMarks, TheCachedPictureIsTheOneByOneDrawing)
 
 TEST(ScrollBarMarks, NoMarksWithoutASpanOrAHeight)
 {
-    TablePtr table(tableOf(10));
+    TablePtr table(blankTable(10));
     table->SelRangeSet(2, 3, true, 0x00FF0000);
     ScrollBarMarks marks;
     EXPECT_TRUE(marks.Image(*table, ScrollBarMarks::KeyOf(*table, 15, 400, 0, 0, 0)).isNull());
@@ -109,14 +114,9 @@ TEST(ScrollBarMarks, NoMarksWithoutASpanOrAHeight)
 // The marks are drawn again exactly when what they show changed.
 TEST(ScrollBarMarks, DrawnAgainOnlyWhenTheirKeyMoves)
 {
-    ScriptedShell shell;
-    TqTable* table = tableOf(2000);
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    TabTable tab(table, &prefs, nullptr);
-    tab.PostConstruct();
-    tab.resize(600, 400);
-    tab.show();
-    QCoreApplication::processEvents();
+    ShownTab shown;
+    TabTable& tab = shown.Tab;
+    TqTable* table = shown.Table;
     auto* bar = static_cast<ScrollBar*>(tab.View->verticalScrollBar());
     const auto drawsAfter = [&](const std::function<void()>& change)
     {
@@ -139,19 +139,14 @@ TEST(ScrollBarMarks, DrawnAgainOnlyWhenTheirKeyMoves)
                          QCoreApplication::processEvents();
                      }));
     EXPECT_EQ(1, drawsAfter([&] { PrefGlobal::ParamsTabTable.ColorBookmark ^= 0x00FFFF00; }));
-    PrefGlobal::ParamsTabTable.ColorBookmark = prefs.ColorBookmark;
+    PrefGlobal::ParamsTabTable.ColorBookmark = shown.Prefs.ColorBookmark;
 }
 
 TEST(ScrollBarMarks, NoCurrentRowBarWithoutACurrentRow)
 {
-    ScriptedShell shell;
-    TqTable* table = tableOf(2000);
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    TabTable tab(table, &prefs, nullptr);
-    tab.PostConstruct();
-    tab.resize(600, 400);
-    tab.show();
-    QCoreApplication::processEvents();
+    ShownTab shown;
+    TabTable& tab = shown.Tab;
+    TqTable* table = shown.Table;
     QScrollBar* bar = tab.View->verticalScrollBar();
     const auto blueRows = [&]
     {

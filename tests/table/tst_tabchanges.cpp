@@ -4,6 +4,7 @@
 #include "GraphLink.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
+#include "TabDockFixture.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TqTable.h"
@@ -13,30 +14,10 @@
 #include <functional>
 #include <memory>
 
+using namespace tabsave;
+
 namespace
 {
-// An editable table of n rows at times 10, 20, ..., clean as after a load.
-TqTable* tableOf(int n, const char* path = nullptr)
-{
-    auto* table = new TqTable(path, "doc", prefTqTable);
-    for (int i = 0; i < n; ++i)
-    {
-        TqdRecord* r = table->NewRecord();
-        r->ProcessLine4Client(false);
-        r->Time = static_cast<uint64_t>(10 * (i + 1));
-    }
-    table->ClearChanged();
-    return table;
-}
-
-std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind = -2)
-{
-    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
-    tab->SourceKind = sourceKind;
-    tab->PostConstruct();
-    return tab;
-}
-
 struct ChangeCase
 {
     const char* Name;

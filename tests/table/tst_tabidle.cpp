@@ -1,6 +1,7 @@
 // The table tab's idle step and the painter's row cache: both follow the
 // table's change counters.
 #include "Fields.h"
+#include "BlankTable.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "TabTable.h"
@@ -21,19 +22,6 @@
 
 namespace
 {
-TqTable* tableOf(int n)
-{
-    auto* table = new TqTable("/data/idle.tq", "idle", prefTqTable);
-    for (int i = 0; i < n; ++i)
-    {
-        TqdRecord* r = table->NewRecord();
-        const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
-        r->SetTextValues(strings, nullptr);
-        r->ProcessLine4Client(false);
-    }
-    return table;
-}
-
 // Counts what the idle step asks of the outline and the title.
 class CountingTab : public TabTable
 {
@@ -50,7 +38,7 @@ public:
 std::unique_ptr<CountingTab> countingTab(int rows)
 {
     PrefTable prefs = PrefGlobal::ParamsTabTable;
-    auto tab = std::make_unique<CountingTab>(tableOf(rows), &prefs, nullptr);
+    auto tab = std::make_unique<CountingTab>(blankTable(rows), &prefs, nullptr);
     tab->PostConstruct();
     return tab;
 }
@@ -104,7 +92,7 @@ TEST(TabIdle, AChangeOfMarksShowsTheAsteriskAtTheNextStep)
 TEST(TabIdle, MarksTheTabWasBuiltOverAreSeenAlready)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(20);
+    TqTable* table = blankTable(20);
     table->SelRangeSet(1, 2, true, 0x00FF0000);
     PrefTable prefs = PrefGlobal::ParamsTabTable;
     CountingTab tab(table, &prefs, nullptr);
