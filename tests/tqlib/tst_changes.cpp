@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -33,6 +34,27 @@ void markTwo(TqTable& t)
 {
     t.BookmarkSet(4, true);
     t.BookmarkSet(8, true);
+}
+
+// A clean table of ten rows after a case's act, and which counters the act
+// moved.
+struct Acted
+{
+    TablePtr Table;
+    bool SelectionsMoved;
+    bool BookmarksMoved;
+};
+
+Acted act(const ChangeCase& c)
+{
+    TablePtr t = numberedTable(10);
+    c.Prepare(*t);
+    t->ClearChanged();
+    const uint64_t selections = t->SelectionChanges, bookmarks = t->BookmarkChanges;
+    c.Act(*t);
+    const bool selectionsMoved = t->SelectionChanges != selections;
+    const bool bookmarksMoved = t->BookmarkChanges != bookmarks;
+    return {std::move(t), selectionsMoved, bookmarksMoved};
 }
 } // namespace
 
@@ -96,13 +118,10 @@ TEST(TableChanges, EveryChangeOfTheMarksMovesItsCounterAndMarksTheDocument)
     for (const ChangeCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TablePtr t = numberedTable(10);
-        c.Prepare(*t);
-        t->ClearChanged();
-        const uint64_t selections = t->SelectionChanges, bookmarks = t->BookmarkChanges;
-        c.Act(*t);
-        EXPECT_EQ(t->SelectionChanges != selections, c.Selections);
-        EXPECT_EQ(t->BookmarkChanges != bookmarks, c.Bookmarks);
+        const Acted acted = act(c);
+        TqTable* t = acted.Table.get();
+        EXPECT_EQ(acted.SelectionsMoved, c.Selections);
+        EXPECT_EQ(acted.BookmarksMoved, c.Bookmarks);
         EXPECT_TRUE(t->MarksChanged);
         EXPECT_EQ(t->Changed, c.Records);
         EXPECT_TRUE(t->IsChanged());
@@ -126,13 +145,10 @@ TEST(TableChanges, WhatChangesNothingMovesNothing)
     for (const ChangeCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TablePtr t = numberedTable(10);
-        c.Prepare(*t);
-        t->ClearChanged();
-        const uint64_t selections = t->SelectionChanges, bookmarks = t->BookmarkChanges;
-        c.Act(*t);
-        EXPECT_EQ(t->SelectionChanges, selections);
-        EXPECT_EQ(t->BookmarkChanges, bookmarks);
+        const Acted acted = act(c);
+        const TqTable* t = acted.Table.get();
+        EXPECT_FALSE(acted.SelectionsMoved);
+        EXPECT_FALSE(acted.BookmarksMoved);
         EXPECT_FALSE(t->MarksChanged);
         EXPECT_EQ(t->Changed, c.Records);
     }
