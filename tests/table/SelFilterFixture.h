@@ -51,6 +51,19 @@ inline TqTable* tableOf(int n)
     return table;
 }
 
+// A table tab whose graph is open: closing it is recorded.
+class TabWithGraph : public TabTable
+{
+public:
+    using TabTable::TabTable;
+    void CloseGraph() override
+    {
+        ++GraphsClosed;
+        GraphRoleValue = 0;
+    }
+    int GraphsClosed = 0;
+};
+
 // A table tab (or a subclass of one) over table with the TEXT column, built
 // as the shell builds one.
 template <class Tab = TabTable> std::unique_ptr<Tab> tabOver(TqTable* table)

@@ -34,18 +34,6 @@ protected:
     void TearDown() override { VtlGlobals::ReleaseCopyInfo(); }
 };
 
-class TabWithGraph : public TabTable
-{
-public:
-    using TabTable::TabTable;
-    void CloseGraph() override
-    {
-        ++GraphsClosed;
-        GraphRoleValue = 0;
-    }
-    int GraphsClosed = 0;
-};
-
 TqTable* editableTable(int rows, const char* title = "dest")
 {
     auto* table = new TqTable("/data/dest.tq", title, prefTqTable);
@@ -53,16 +41,6 @@ TqTable* editableTable(int rows, const char* title = "dest")
     for (int i = 0; i < rows; ++i)
         addRecord(*table, Rec{std::string(title) + " " + std::to_string(i)});
     return table;
-}
-
-std::unique_ptr<TabWithGraph> destinationTab(TqTable* table)
-{
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    prefs.Fields.Field[0] = FIELD_TEXT;
-    prefs.Fields.Count = 1;
-    std::unique_ptr<TabWithGraph> tab(new TabWithGraph(table, &prefs, nullptr));
-    tab->PostConstruct();
-    return tab;
 }
 
 QStringList texts(const TqTable& table)
@@ -127,7 +105,7 @@ TEST_F(Clipboard, PasteTakesTheSourceSelectionAtPasteTime)
     source->ClearSelections();
     source->SelRangeSet(5, 6, true, Blue);
 
-    auto b = destinationTab(editableTable(3));
+    auto b = tabOver<TabWithGraph>(editableTable(3));
     b->SetCurrentPosition(1);
     b->RowsPaste();
     // inserted at the current row: the copies come before it
@@ -145,7 +123,7 @@ TEST_F(Clipboard, TheClipboardOutlivesItsTab)
     a->RowsCopyAll();
     a.reset();
     ASSERT_EQ(source->RefCount, 1); // the clipboard's alone
-    auto b = destinationTab(editableTable(0));
+    auto b = tabOver<TabWithGraph>(editableTable(0));
     b->RowsPaste();
     EXPECT_EQ(texts(*b->Table), QStringList({"row 0", "row 1", "row 2", "row 3"}));
     // an empty destination gets its first row as the current one
@@ -177,13 +155,13 @@ TEST_F(Clipboard, CopyCheckedColoursThenPaste)
     EXPECT_EQ(VtlGlobals::CopyInfo.Mode, 1u);
     EXPECT_EQ(VtlGlobals::CopyInfo.ColorCount, 2u);
 
-    auto b = destinationTab(editableTable(0));
+    auto b = tabOver<TabWithGraph>(editableTable(0));
     b->RowsPaste();
     EXPECT_EQ(texts(*b->Table), QStringList({"row 0", "row 1", "row 5", "row 6", "row 7", "row 9"}));
     EXPECT_EQ(runs(*b->Table), QStringList({"0-1:ff0000", "2-4:0000ff", "5-5:ff0000"}));
 
     // Paste to End after a copy by colours copies every selected range
-    auto c = destinationTab(editableTable(1, "end"));
+    auto c = tabOver<TabWithGraph>(editableTable(1, "end"));
     c->RowsPasteToBottom();
     EXPECT_EQ(texts(*c->Table).size(), 1 + 7);
     EXPECT_EQ(shell.StatusBar.last(), "Document \"end\" : 7 records added");
@@ -256,7 +234,7 @@ TEST_F(Clipboard, RefusalsAndOpenPoints)
         auto source = tabOver(tableOf(3));
         source->RowsCopyAll();
         TqTable* table = editableTable(c.Dest == NoRows ? 0 : 4);
-        auto tab = destinationTab(table);
+        auto tab = tabOver<TabWithGraph>(table);
         if (c.Dest == Filtered)
         {
             table->SelRangeSet(1, 2, true, Red);
@@ -289,7 +267,7 @@ TEST_F(Clipboard, GraphQuestionsBeforePasteAndDelete)
         ScriptedShell shell;
         auto source = tabOver(tableOf(2));
         source->RowsCopyAll();
-        auto tab = destinationTab(editableTable(3));
+        auto tab = tabOver<TabWithGraph>(editableTable(3));
         tab->GraphRoleValue = 2;
         shell.Answers << (yes ? QMessageBox::Yes : QMessageBox::No);
         tab->RowsPaste();
@@ -310,7 +288,7 @@ TEST_F(Clipboard, GraphQuestionsBeforePasteAndDelete)
 TEST_F(Clipboard, DeleteAsksAboutTheRowsItDeletes)
 {
     ScriptedShell shell;
-    auto tab = destinationTab(editableTable(50));
+    auto tab = tabOver<TabWithGraph>(editableTable(50));
     tab->SetCurrentPosition(41);
     shell.Answers << QMessageBox::No;
     tab->RowsDelete();
@@ -337,7 +315,7 @@ TEST_F(Clipboard, PasteToEndCountsWhatWasCopied)
     a->RowsCopy();
     // the source loses its current row before the paste
     source->Prefs.CurPossition = -1;
-    auto b = destinationTab(editableTable(2));
+    auto b = tabOver<TabWithGraph>(editableTable(2));
     b->RowsPasteToBottom();
     EXPECT_EQ(b->Table->Size, 2);
     EXPECT_EQ(shell.StatusBar.last(), "Document \"dest\" : 0 records added");

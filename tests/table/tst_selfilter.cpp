@@ -24,19 +24,6 @@ constexpr int FilterCommand = 77;
 const QString GraphQuestion = "Q:You can't set filter while the graph is open.\nClose the graph?";
 const QString SelectionsQuestion = "Q:Setting filter removes selections. Set filter?";
 
-// A table tab whose graph is open: closing it is recorded.
-class TabWithGraph : public TabTable
-{
-public:
-    using TabTable::TabTable;
-    void CloseGraph() override
-    {
-        ++GraphsClosed;
-        GraphRoleValue = 0;
-    }
-    int GraphsClosed = 0;
-};
-
 void setExpression(TqTable& table, const char* text, int mode = TqTableSearch::SEARCH_SIMPLE)
 {
     TableSearchOf(table).SearchSetExpression(table, text, true, mode);
