@@ -150,8 +150,7 @@ TEST(Csv, BadLinesAreCountedAndTheLoadGoesOn)
     const std::vector<FIELD> columns = {FIELD_NUM1, FIELD_TEXT};
     FileCsv reader(path.c_str(), 2, columns.data(), ',');
     TqLoadStats stats;
-    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(reader, &stats),
-                                                       [](TqTable* t) { t->Release(); });
+    TablePtr table(loadWith(reader, &stats));
     ASSERT_TRUE(table);
     ASSERT_EQ(table->RecordCount, 3);
     EXPECT_EQ(stats.Errors, 4);
@@ -181,8 +180,7 @@ TEST(Csv, ReceiptTimeIsWhenTheLineWasRead)
     const uint64_t before = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
     FileCsv reader(path.c_str(), 2, columns.data(), ',');
     TqLoadStats stats;
-    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(reader, &stats),
-                                                       [](TqTable* t) { t->Release(); });
+    TablePtr table(loadWith(reader, &stats));
     const uint64_t after = static_cast<uint64_t>(Halvo::TIMER::NowMicros());
     ASSERT_TRUE(table);
     ASSERT_EQ(table->RecordCount, 40000);
@@ -226,8 +224,7 @@ TEST(Csv, ALongLineIsOneRecordAndConsumedWhole)
     writeText(path, text);
     FileCsv reader(path.c_str(), 2, TEXT_NUM1.data(), ',');
     TqLoadStats stats;
-    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(reader, &stats),
-                                                       [](TqTable* t) { t->Release(); });
+    TablePtr table(loadWith(reader, &stats));
     ASSERT_TRUE(table);
     // the long line is cut to 1099 bytes: its number is gone with its tail,
     // and the text column (the last one there) is taken as the string

@@ -366,8 +366,7 @@ TEST(ImportReader, MainAndSubTemplatesBecomeTemplates)
     EXPECT_EQ(columns.Fields[3], FIELD_STR1);
 
     TqLoadStats stats;
-    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(*reader, &stats),
-                                                       [](TqTable* t) { t->Release(); });
+    TablePtr table(loadWith(*reader, &stats));
     ASSERT_TRUE(table);
     ASSERT_EQ(table->RecordCount, 3);
     EXPECT_EQ(table->GetRecordByOriginalIndex(0).Level, 2);
@@ -429,8 +428,7 @@ TEST(ImportReader, ATemplateLongerThanALineIsKeptWhole)
     std::string error;
     std::unique_ptr<TqReader> reader(ImportCreateReader(list, 1, path.c_str(), columns, &error));
     ASSERT_TRUE(reader) << error;
-    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(*reader, nullptr),
-                                                       [](TqTable* t) { t->Release(); });
+    TablePtr table(loadWith(*reader, nullptr));
     ASSERT_TRUE(table);
     ASSERT_EQ(table->RecordCount, 2);
     EXPECT_EQ(table->GetRecordByOriginalIndex(0).Num1, 7u);
@@ -451,8 +449,7 @@ TEST(ImportReader, CsvFormatWithBlankExpressionsStillLoads)
     ASSERT_TRUE(reader) << error;
     EXPECT_EQ(columns.Size, 2);
     TqLoadStats stats;
-    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(*reader, &stats),
-                                                       [](TqTable* t) { t->Release(); });
+    TablePtr table(loadWith(*reader, &stats));
     ASSERT_EQ(table->RecordCount, 1);
     EXPECT_EQ(table->GetRecordByOriginalIndex(0).Num1, 5u);
     EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "five");
@@ -599,8 +596,7 @@ TEST(ImportReader, HiddenFieldKeepsItsGroup)
     ASSERT_TRUE(reader) << error;
     ASSERT_EQ(columns.Size, 2);
     EXPECT_EQ(columns.Positions[0], -1);
-    std::unique_ptr<TqTable, void (*)(TqTable*)> table(loadWith(*reader, nullptr),
-                                                       [](TqTable* t) { t->Release(); });
+    TablePtr table(loadWith(*reader, nullptr));
     ASSERT_EQ(table->RecordCount, 1);
     EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "hello world");
     EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TQNAME), "WARN");
