@@ -22,3 +22,20 @@ std::string runScriptToEnd(const std::string& text)
         return std::string("# error: ") + (error ? error : "");
     }
 }
+
+std::string PrintedRun::Text() const
+{
+    std::string joined;
+    for (const std::string& line : Lines)
+        joined += line + "|";
+    return joined + End;
+}
+
+PrintedRun runScriptPrinting(const std::string& text, std::vector<std::string>*& printed)
+{
+    PrintedRun run;
+    printed = &run.Lines;
+    run.End = runScriptToEnd(text);
+    printed = nullptr;
+    return run;
+}

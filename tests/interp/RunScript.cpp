@@ -79,21 +79,13 @@ void installScriptLibraries()
     libs->RegisterLibrary(&testLibrary, testRows, 5);
 }
 
-ScriptResult runScript(const std::string& text)
+PrintedRun runScript(const std::string& text)
 {
     installScriptLibraries();
-    ScriptResult result;
-    printed = &result.Lines;
-    result.End = runScriptToEnd(text);
-    printed = nullptr;
-    return result;
+    return runScriptPrinting(text, printed);
 }
 
 std::string runText(const std::string& text)
 {
-    const ScriptResult result = runScript(text);
-    std::string joined;
-    for (const std::string& line : result.Lines)
-        joined += line + "|";
-    return joined + result.End;
+    return runScript(text).Text();
 }

@@ -312,7 +312,7 @@ TEST(Interpreter, DeepExpressionFitsTheStack)
     std::string chain = "1";
     for (int i = 0; i < 1000; ++i)
         chain += " + 1";
-    const ScriptResult shown = runScript("debug(" + chain + ");");
+    const PrintedRun shown = runScript("debug(" + chain + ");");
     ASSERT_EQ(shown.End, "# completed");
     ASSERT_EQ(shown.Lines.size(), 1u);
     EXPECT_EQ(shown.Lines[0].substr(shown.Lines[0].size() - 8), "1 = 1001");
@@ -334,7 +334,7 @@ TEST(Interpreter, WalkStackPerLevel)
     const int levels = TQSCRIPT_MAX_TREE_DEPTH - 24;
     for (int i = 0; i < levels; ++i)
         deep += " + 0";
-    const ScriptResult result = runScript(deep + "; print(top - at);");
+    const PrintedRun result = runScript(deep + "; print(top - at);");
     ASSERT_EQ(result.End, "# completed");
     const int64_t perLevel = std::stoll(result.Lines.at(0)) / levels;
     const int64_t whole = perLevel * TQSCRIPT_MAX_TREE_DEPTH;

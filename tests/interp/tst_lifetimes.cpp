@@ -30,14 +30,14 @@ TEST(Lifetimes, ArraysAreValues)
 TEST(Lifetimes, LongJoinsAreWhole)
 {
     // One growing text up to 2 MB.
-    const ScriptResult result = runScript("var t = '0123456789abcdef';\n"
+    const PrintedRun result = runScript("var t = '0123456789abcdef';\n"
                                           "for (var i = 0; i < 17; i++) { t = t + t; }\nprint(t);");
     ASSERT_EQ(result.End, "# completed");
     ASSERT_EQ(result.Lines.size(), 1u);
     EXPECT_EQ(result.Lines[0].size(), 16u << 17);
     EXPECT_EQ(result.Lines[0].substr(result.Lines[0].size() - 4), "cdef");
     // 10 MB strings pass through variables, arrays and functions whole.
-    const ScriptResult big =
+    const PrintedRun big =
         runScript("function id(s) { return s; }\nvar t = 'abcdefghij';\n"
                   "for (var i = 0; i < 20; i++) { t = t + t; }\nvar a = {t}; print(id(a[0]) ~ 'jab');");
     EXPECT_EQ(big.End, "# completed");
@@ -48,7 +48,7 @@ TEST(Lifetimes, ReusedTextMemoryKeepsEveryText)
 {
     // Texts of every length up to 300 bytes are made and dropped in turns,
     // so freed memory is taken again by longer and shorter texts.
-    const ScriptResult result =
+    const PrintedRun result =
         runScript("var t = ''; var u = ''; var a = {'', '', '', '', '', '', ''};\n"
                   "for (var i = 1; i <= 300; i++) { t = t + 'x'; a[i % 7] = t; u = 'y' + i; }\n"
                   "for (var k = 0; k < 7; k++) { print(a[k]); }\nprint(u);");

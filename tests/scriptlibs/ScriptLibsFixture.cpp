@@ -87,14 +87,6 @@ TablePtr generatedTable(const std::string& scenario, int records)
     return table;
 }
 
-std::string ScriptLibsRun::Text() const
-{
-    std::string joined;
-    for (const std::string& line : Lines)
-        joined += line + "|";
-    return joined + End;
-}
-
 void installTestLibraries()
 {
     ScriptLibrariesStartUp();
@@ -116,12 +108,8 @@ void installTestLibraries()
     libs->RegisterLibrary(&testLibrary, testRows, 3);
 }
 
-ScriptLibsRun runScript(const std::string& text)
+PrintedRun runScript(const std::string& text)
 {
     installTestLibraries();
-    ScriptLibsRun result;
-    printed = &result.Lines;
-    result.End = runScriptToEnd(text);
-    printed = nullptr;
-    return result;
+    return runScriptPrinting(text, printed);
 }

@@ -3,6 +3,7 @@
 // a test library that hands out data-level handlers of the fixture's tables
 // ("test.table(i)") and records printed values ("test.print(v)").
 
+#include "ScriptEnd.h"
 #include "TqTable.h"
 
 #include <functional>
@@ -26,15 +27,6 @@ TablePtr makeTable(int n, std::vector<int> levelErrors = {}, std::vector<int> re
 // A table of a generated file (tqgen) of the given scenario.
 TablePtr generatedTable(const std::string& scenario, int records);
 
-struct ScriptLibsRun
-{
-    std::vector<std::string> Lines;
-    // "# completed", "# exit", "# error: <text>" or "# refused".
-    std::string End;
-    // The lines joined by "|" then the end.
-    std::string Text() const;
-};
-
 // The tables test.table(i) hands out; a run holds its own references.
 extern std::vector<TqTable*> scriptTables;
 
@@ -43,4 +35,4 @@ extern std::function<void(int64_t)> scriptHook;
 
 // Registers the program's libraries, then the test library, once.
 void installTestLibraries();
-ScriptLibsRun runScript(const std::string& text);
+PrintedRun runScript(const std::string& text);
