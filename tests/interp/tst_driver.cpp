@@ -2,29 +2,22 @@
 // its exit status; and dates in the test's time zone.
 
 #include "RunScript.h"
+#include "run_command.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 
-#include <sys/wait.h>
-
 namespace
 {
 
 int runDriver(const std::string& path, std::string& out)
 {
-    const std::string command = std::string(TQSCRIPT_PATH) + " '" + path + "' 2>/dev/null";
-    out.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const vtltest::CommandRun run =
+        vtltest::runCommand(std::string(TQSCRIPT_PATH) + " '" + path + "' 2>/dev/null");
+    out = run.Out;
+    return run.Status;
 }
 
 } // namespace

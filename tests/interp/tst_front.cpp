@@ -3,6 +3,7 @@
 
 #include "InterpTestUtil.h"
 #include "TqScriptFront.h"
+#include "run_command.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,7 @@ std::string parseFile(const std::string& path, TqScriptSource& source)
     return TqScriptTreeString(source.Tree);
 }
 
-std::string shellQuote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using vtltest::shellQuote;
 
 // Runs the tool; its standard output in out, its standard error in err.
 int runTool(const std::string& args, std::string& out, std::string* err = nullptr)
@@ -45,16 +40,10 @@ int runTool(const std::string& args, std::string& out, std::string* err = nullpt
     vtltest::TempDir errDir;
     const std::string errFile = errDir.File("stderr");
     const std::string command = std::string(TQSCRIPT_PATH) + " " + args + " 2>" + shellQuote(errFile);
-    out.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(pipe);
+    const vtltest::CommandRun run = vtltest::runCommand(command);
+    out = run.Out;
     if (err) *err = vtltest::readFile(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run.Status;
 }
 
 } // namespace

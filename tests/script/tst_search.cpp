@@ -5,6 +5,7 @@
 #include "TqGenerator.h"
 #include "TqLoad.h"
 #include "TqTableSearch.h"
+#include "run_command.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,24 +44,12 @@ TablePtr loadGenerated(const std::string& path, int records)
 // Runs a command; returns its exit status and its standard output.
 int run(const std::string& command, std::string& out)
 {
-    out.clear();
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const vtltest::CommandRun run = vtltest::runCommand(command + " 2>/dev/null");
+    out = run.Out;
+    return run.Status;
 }
 
-std::string shellQuote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using vtltest::shellQuote;
 
 class TableSearch : public testing::Test
 {
@@ -199,18 +188,13 @@ TEST_F(TableSearch, RegexThatGivesUpStopsTheOperation)
     EXPECT_EQ(s.LastError(), message);
 
     // The driver prints no rows, the message on standard error, and ends with 2.
+    const std::string find =
+        std::string(TQDUMP_PATH) + " --find " + shellQuote(expr) + " " + shellQuote(File);
     std::string out;
-    EXPECT_EQ(run(std::string(TQDUMP_PATH) + " --find " + shellQuote(expr) + " " + shellQuote(File), out), 2);
+    EXPECT_EQ(run(find, out), 2);
     EXPECT_EQ(out, "");
-    FILE* p = popen((std::string(TQDUMP_PATH) + " --find " + shellQuote(expr) + " " + shellQuote(File) +
-                     " 2>&1 >/dev/null")
-                        .c_str(),
-                    "r");
-    ASSERT_TRUE(p);
-    char buffer[4096] = {};
-    const size_t n = fread(buffer, 1, sizeof(buffer) - 1, p);
-    pclose(p);
-    EXPECT_NE(std::string(buffer, n).find(message + "\n"), std::string::npos);
+    const std::string errors = vtltest::runCommand(find + " 2>&1 >/dev/null").Out;
+    EXPECT_NE(errors.find(message + "\n"), std::string::npos);
 }
 
 TEST(TqdumpExpr, TokensAndTree)

@@ -119,15 +119,5 @@ std::string dumpOutline(const AuxTreeList& tree)
 
 ToolRun runTqdump(const std::string& args, const std::string& env)
 {
-    ToolRun run;
-    const std::string command = env + " " + TQDUMP_PATH + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.Out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return vtltest::runCommand(env + " " + TQDUMP_PATH + " " + args + " 2>/dev/null");
 }

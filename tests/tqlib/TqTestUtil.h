@@ -5,6 +5,7 @@
 #include "TqFileWriter.h"
 #include "TqLoad.h"
 #include "TqTable.h"
+#include "run_command.h"
 #include "temp_dir.h"
 
 #include <cstdint>
@@ -72,9 +73,5 @@ template <typename Print> std::string printed(Print print)
 // What tools/tqdump printed on standard output (its standard error dropped)
 // for args, and its exit code (-1 when it did not exit normally). env is put
 // before the command, e.g. "TZ=UTC".
-struct ToolRun
-{
-    std::string Out;
-    int Status = -1;
-};
+using ToolRun = vtltest::CommandRun;
 ToolRun runTqdump(const std::string& args, const std::string& env = "");

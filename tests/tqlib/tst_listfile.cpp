@@ -487,17 +487,10 @@ namespace
 {
 std::string run(const std::string& args, int* status)
 {
-    const std::string command = std::string(TQDUMP_PATH) + " " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int rc = pclose(pipe);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    const vtltest::CommandRun run =
+        vtltest::runCommand(std::string(TQDUMP_PATH) + " " + args + " 2>/dev/null");
+    *status = run.Status;
+    return run.Out;
 }
 
 // The lines of text from the first "# " line on.

@@ -337,14 +337,9 @@ TEST(Log, TemplateThatGivesUpMakesABadLine)
                        "TEXT=0,\"(.*.*.*.*.*.*.*.*.*.*=|.*)\"\n");
     const std::string command =
         std::string(TQDUMP_PATH) + " --count --import-format " + formats + " Hostile " + path + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
+    const vtltest::CommandRun run = vtltest::runCommand(command);
+    EXPECT_EQ(run.Status, 0);
+    const std::string& out = run.Out;
     EXPECT_NE(out.find("Line #2: Regular expression is too complex"), std::string::npos) << out;
     EXPECT_NE(out.find("# records 2 bad 1"), std::string::npos) << out;
 }
