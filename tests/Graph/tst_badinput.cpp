@@ -1,9 +1,7 @@
 // Graphs of generated files and of odd tables build, paint and navigate
 // without an abort, an overrun or a hang.
 #include "GraphTestUtil.h"
-#include "TqGenerator.h"
-#include "TqLoad.h"
-#include "TqReader.h"
+#include "generated_table.h"
 #include "temp_dir.h"
 
 #include <QApplication>
@@ -22,13 +20,8 @@ GraphTablePtr generated(const TqGenOptions& options)
 {
     vtltest::TempDir dir;
     const std::string path = dir.File("sample.tq");
-    std::string error;
-    if (!TqGenerate(path.c_str(), options, &error)) return nullptr;
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    GraphTablePtr table(new TqTable(path.c_str(), "sample", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    table->NormalizeTimeOn(0);
+    GraphTablePtr table(vtltest::generateAndLoad(path, options, "sample"));
+    if (table) table->NormalizeTimeOn(0);
     return table;
 }
 

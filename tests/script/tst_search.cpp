@@ -2,8 +2,7 @@
 // expression commands on generated files.
 
 #include "ScriptTestUtil.h"
-#include "TqGenerator.h"
-#include "TqLoad.h"
+#include "generated_table.h"
 #include "TqTableSearch.h"
 #include "run_command.h"
 #include "temp_dir.h"
@@ -32,13 +31,7 @@ TablePtr loadGenerated(const std::string& path, int records)
 {
     TqGenOptions options;
     options.Records = records;
-    std::string error;
-    if (!TqGenerate(path.c_str(), options, &error)) return nullptr;
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "t", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    return table;
+    return TablePtr(vtltest::generateAndLoad(path, options, "t"));
 }
 
 // Runs a command; returns its exit status and its standard output.

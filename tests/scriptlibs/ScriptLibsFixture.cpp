@@ -6,9 +6,7 @@
 #include "ScriptLibsStartUp.h"
 #include "ScriptTqTable.h"
 #include "ScriptTracer.h"
-#include "TqGenerator.h"
-#include "TqLoad.h"
-#include "TqReader.h"
+#include "generated_table.h"
 #include "temp_dir.h"
 
 #include <cstdio>
@@ -78,13 +76,7 @@ TablePtr generatedTable(const std::string& scenario, int records)
     TqGenOptions options;
     options.Scenario = scenario;
     options.Records = records;
-    std::string error;
-    if (!TqGenerate(path.c_str(), options, &error)) return nullptr;
-    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-    if (!reader || reader->Open() != 0) return nullptr;
-    TablePtr table(new TqTable(path.c_str(), "sample", prefTqTable));
-    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    return table;
+    return TablePtr(vtltest::generateAndLoad(path, options, "sample"));
 }
 
 void installTestLibraries()
