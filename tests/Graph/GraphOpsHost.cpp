@@ -1,6 +1,6 @@
 #include "GraphOpsHost.h"
 
-OpsFixture::OpsFixture(GraphTablePtr table, int width, int height) : Table(std::move(table))
+OpsFixture::OpsFixture(TablePtr table, int width, int height) : Table(std::move(table))
 {
     Host.Table = Table.get();
     View = std::make_unique<QSimpleGraph>(*Table, Host);

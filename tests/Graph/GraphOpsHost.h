@@ -60,13 +60,13 @@ public:
 // scripted boxes.
 struct OpsFixture
 {
-    GraphTablePtr Table;
+    TablePtr Table;
     OpsHost Host;
     RecordedMessages Messages;
     ScriptedShell Shell;
     std::unique_ptr<QSimpleGraph> View;
 
-    explicit OpsFixture(GraphTablePtr table, int width = 800, int height = 400);
+    explicit OpsFixture(TablePtr table, int width = 800, int height = 400);
     QSimpleGraph& V() { return *View; }
     void Paint();
     // The pixel column of a time in the current window.

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <set>
 
-GraphTablePtr makeGraphTable(const std::vector<GraphRow>& rows, const std::vector<uint64_t>& extra,
-                             const std::vector<uint64_t>& refused)
+TablePtr makeGraphTable(const std::vector<GraphRow>& rows, const std::vector<uint64_t>& extra,
+                        const std::vector<uint64_t>& refused)
 {
-    GraphTablePtr table(new TqTable("", "graph test", prefTqTable));
+    TablePtr table(new TqTable("", "graph test", prefTqTable));
     const std::set<uint64_t> left(refused.begin(), refused.end());
     for (const GraphRow& row : rows)
     {
@@ -26,7 +26,7 @@ GraphTablePtr makeGraphTable(const std::vector<GraphRow>& rows, const std::vecto
     return table;
 }
 
-GraphFixture::GraphFixture(GraphTablePtr table, int width, int height) : Table(std::move(table))
+GraphFixture::GraphFixture(TablePtr table, int width, int height) : Table(std::move(table))
 {
     View = std::make_unique<QSimpleGraph>(*Table, Host);
     View->resize(width, height);

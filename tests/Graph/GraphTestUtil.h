@@ -9,6 +9,7 @@
 #include "QSimpleGraph.h"
 #include "ShellMessages.h"
 #include "TqTable.h"
+#include "table_ptr.h"
 
 #include <QStringList>
 
@@ -29,17 +30,11 @@ struct GraphRow
 
 constexpr uint32_t LEAVE = 4;
 
-struct TableReleaser
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using GraphTablePtr = std::unique_ptr<TqTable, TableReleaser>;
-
 // The rows in order; their threads enter the thread list in order of
 // arrival, then the extra threads; TIDs in refused are left out of the list,
 // as a full list leaves them.
-GraphTablePtr makeGraphTable(const std::vector<GraphRow>& rows, const std::vector<uint64_t>& extra = {},
-                             const std::vector<uint64_t>& refused = {});
+TablePtr makeGraphTable(const std::vector<GraphRow>& rows, const std::vector<uint64_t>& extra = {},
+                        const std::vector<uint64_t>& refused = {});
 
 class FakeHost : public GraphHost
 {
@@ -102,12 +97,12 @@ public:
 // A view of a table, built and shown at a size.
 struct GraphFixture
 {
-    GraphTablePtr Table;
+    TablePtr Table;
     FakeHost Host;
     RecordedMessages Messages;
     std::unique_ptr<QSimpleGraph> View;
 
-    explicit GraphFixture(GraphTablePtr table, int width = 800, int height = 400);
+    explicit GraphFixture(TablePtr table, int width = 800, int height = 400);
     // The view as the screen shows it now.
     QImage Picture();
 };

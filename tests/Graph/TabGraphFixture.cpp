@@ -5,7 +5,7 @@
 
 TabGraphFixture::TabGraphFixture(const std::vector<GraphRow>& rows, bool open)
 {
-    GraphTablePtr table = makeGraphTable(rows);
+    TablePtr table = makeGraphTable(rows);
     table->Prefs.NormalizeTime = true;
     Tab = std::make_unique<TabTable>(table.release(), nullptr, nullptr);
     Tab->PostConstruct();

@@ -16,11 +16,11 @@
 namespace
 {
 
-GraphTablePtr generated(const TqGenOptions& options)
+TablePtr generated(const TqGenOptions& options)
 {
     vtltest::TempDir dir;
     const std::string path = dir.File("sample.tq");
-    GraphTablePtr table(vtltest::generateAndLoad(path, options, "sample"));
+    TablePtr table(vtltest::generateAndLoad(path, options, "sample"));
     if (table) table->NormalizeTimeOn(0);
     return table;
 }
@@ -57,7 +57,7 @@ TEST(GraphBadInput, GeneratedScenarios)
         TqGenOptions o;
         o.Records = 3000;
         o.Scenario = scenario;
-        GraphTablePtr table = generated(o);
+        TablePtr table = generated(o);
         ASSERT_TRUE(table) << scenario;
         EXPECT_EQ(table->Tids.Refused > 0, o.Scenario == "threads");
         GraphFixture f(std::move(table), 1000, 600);

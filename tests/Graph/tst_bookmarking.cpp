@@ -11,7 +11,7 @@ namespace
 struct BookmarkFixture : OpsFixture
 {
     BookmarkFixture() : OpsFixture(table()) {}
-    static GraphTablePtr table()
+    static TablePtr table()
     {
         std::vector<GraphRow> r;
         for (int i = 0; i < 10; ++i)

@@ -27,7 +27,7 @@ TEST_P(GraphBuildTest, ElementsAndIndex)
 {
     const BuildCase& c = GetParam();
     RecordedMessages messages;
-    GraphTablePtr table = makeGraphTable(c.Rows, c.Extra, c.Refused);
+    TablePtr table = makeGraphTable(c.Rows, c.Extra, c.Refused);
     GraphModel model;
     const GraphBuildResult result = BuildGraph(*table, model, nullptr);
     EXPECT_EQ(result.Result, GraphBuildResult::Built);
@@ -155,7 +155,7 @@ TEST(GraphBuild, ProgressOnlyAboveTheThreshold)
     } cases[] = {{10000, false}, {10001, true}, {250000, true}};
     for (const Case& c : cases)
     {
-        GraphTablePtr table = makeGraphTable(manyRows(c.Rows));
+        TablePtr table = makeGraphTable(manyRows(c.Rows));
         GraphModel model;
         FakeProgress progress;
         EXPECT_EQ(BuildGraph(*table, model, &progress).Result, GraphBuildResult::Built);
@@ -178,7 +178,7 @@ TEST(GraphBuild, ProgressOnlyAboveTheThreshold)
 
 TEST(GraphBuild, CancelKeepsNothing)
 {
-    GraphTablePtr table = makeGraphTable(manyRows(50000));
+    TablePtr table = makeGraphTable(manyRows(50000));
     GraphFixture f(std::move(table));
     FakeProgress progress;
     progress.CancelAtValue = 40;
@@ -195,7 +195,7 @@ TEST(GraphBuild, EveryFailedAllocationAbandonsTheBuild)
     const std::vector<GraphRow> rows = {{1, 10, 1}, {2, 12, 0}, {1, 20, 1, LEAVE}, {3, 25, 2}, {2, 30, 0}};
     int allocations = 0;
     {
-        GraphTablePtr table = makeGraphTable(rows);
+        TablePtr table = makeGraphTable(rows);
         GraphModel model;
         SetGraphAllocFailHook(
             [&]
@@ -210,7 +210,7 @@ TEST(GraphBuild, EveryFailedAllocationAbandonsTheBuild)
     for (int failing = 1; failing <= allocations; ++failing)
     {
         RecordedMessages messages;
-        GraphTablePtr table = makeGraphTable(rows);
+        TablePtr table = makeGraphTable(rows);
         GraphModel model;
         int n = 0;
         SetGraphAllocFailHook([&] { return ++n == failing; });
@@ -247,7 +247,7 @@ TEST(GraphBuild, EmptyTableGivesAnEmptyGraph)
 
 TEST(GraphBuild, ColoursFollowTheThreadList)
 {
-    GraphTablePtr table = makeGraphTable({{30, 1, 0}, {10, 2, 0}, {20, 3, 0}});
+    TablePtr table = makeGraphTable({{30, 1, 0}, {10, 2, 0}, {20, 3, 0}});
     GraphModel model;
     BuildGraph(*table, model, nullptr);
     int i = 0;

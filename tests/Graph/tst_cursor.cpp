@@ -8,13 +8,13 @@ namespace
 {
 
 // One thread, rows 1 to 3 at one time, the rest at times of their own.
-GraphTablePtr cursorTable()
+TablePtr cursorTable()
 {
     return makeGraphTable({{1, 100}, {1, 200}, {1, 200}, {1, 200}, {1, 400}, {1, 600}, {1, 1000}});
 }
 
 // Row i at (i + 1) * 100 µs.
-GraphTablePtr evenTable(int rows = 10)
+TablePtr evenTable(int rows = 10)
 {
     std::vector<GraphRow> r;
     for (int i = 0; i < rows; ++i)

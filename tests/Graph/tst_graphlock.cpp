@@ -43,7 +43,7 @@ struct PlacedGraph
         Tab->CreateGraph();
         Graph = qobject_cast<TabGraph*>(Tab->GraphTab);
         flushEvents();
-        GraphTablePtr other = makeGraphTable({{9, 1}, {9, 2}});
+        TablePtr other = makeGraphTable({{9, 1}, {9, 2}});
         Other = std::make_unique<TabTable>(other.release(), nullptr, nullptr);
         Other->PostConstruct();
         Other->RowsCopyAll();

@@ -17,7 +17,7 @@ namespace
 
 // Thread 1 runs from 100 to 150 where thread 2 takes over up to 500; after
 // a break longer than a line bridges, thread 2 again at 50000.
-GraphTablePtr twoThreads()
+TablePtr twoThreads()
 {
     return makeGraphTable({{1, 100}, {1, 120}, {2, 150}, {2, 300}, {2, 500}, {2, 50000}, {2, 50100}});
 }
@@ -120,7 +120,7 @@ TEST(GraphProbe, SelectTidsInTheSourceTree)
 }
 
 // Threads 7 and 123456 at the same time and depth: their markers overlap.
-GraphTablePtr overlapping()
+TablePtr overlapping()
 {
     return makeGraphTable({{7, 1000}, {123456, 1000}, {7, 5000}, {123456, 9000}});
 }

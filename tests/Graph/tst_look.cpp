@@ -11,7 +11,7 @@ namespace
 {
 
 // One thread, a row every 1000 µs from 0 to 10000.
-GraphTablePtr tenRows()
+TablePtr tenRows()
 {
     std::vector<GraphRow> r;
     for (int i = 0; i <= 10; ++i)

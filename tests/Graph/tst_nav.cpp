@@ -15,7 +15,7 @@ namespace
 {
 
 // Two threads from 0 to 1,000,000 µs, a row every 1000 µs.
-GraphTablePtr longTable(int64_t step = 1000, int rows = 1001)
+TablePtr longTable(int64_t step = 1000, int rows = 1001)
 {
     std::vector<GraphRow> r;
     for (int i = 0; i < rows; ++i)
@@ -31,8 +31,7 @@ int64_t nearestRow(int64_t t, int64_t step = 1000)
 
 struct NavFixture : GraphFixture
 {
-    NavFixture(GraphTablePtr table = longTable(), int width = 800)
-        : GraphFixture(std::move(table), width, 400)
+    NavFixture(TablePtr table = longTable(), int width = 800) : GraphFixture(std::move(table), width, 400)
     {
         Picture();
     }

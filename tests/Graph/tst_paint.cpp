@@ -36,7 +36,7 @@ bool background(QRgb c)
 }
 
 // One thread at depth 1 from 0 to 10000 µs with a row every 1000 µs.
-GraphTablePtr flatTable()
+TablePtr flatTable()
 {
     std::vector<GraphRow> rows;
     for (int i = 0; i <= 10; ++i)
@@ -117,7 +117,7 @@ TEST_F(GraphPaint, CursorBlinks)
 
 TEST_F(GraphPaint, BookmarksAndALabelLeftOut)
 {
-    GraphTablePtr table = flatTable();
+    TablePtr table = flatTable();
     table->BookmarkSet(2, true);
     table->BookmarkSet(3, true);
     table->BookmarkSet(8, true);
@@ -142,7 +142,7 @@ TEST_F(GraphPaint, BookmarksAndALabelLeftOut)
 
 TEST_F(GraphPaint, SelectionBandClippedAtTheLeftEdge)
 {
-    GraphTablePtr table = flatTable();
+    TablePtr table = flatTable();
     table->SelRangeSet(1, 4, true, 0x00FF8000);
     GraphFixture f(std::move(table));
     f.View->SetRange(2500, 10000, 0, 3, true, false, false);
@@ -172,7 +172,7 @@ int labelPixels(const QImage& image, const QRect& plot)
 TEST_F(GraphPaint, LabelPassLowersGridXOnce)
 {
     // that first paint left the X labels out; the next one draws them
-    GraphTablePtr table = flatTable();
+    TablePtr table = flatTable();
     FakeHost host;
     QSimpleGraph view(*table, host);
     view.resize(500, 300);

@@ -5,6 +5,7 @@
 #include "generated_table.h"
 #include "TqTableSearch.h"
 #include "run_command.h"
+#include "table_ptr.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,6 @@ namespace
 {
 
 using vtltest::TempDir;
-
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
 
 TablePtr loadGenerated(const std::string& path, int records)
 {

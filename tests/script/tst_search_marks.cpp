@@ -2,6 +2,7 @@
 // expression.
 
 #include "TqTable.h"
+#include "table_ptr.h"
 #include "TqTableSearch.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@
 
 namespace
 {
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
 
 // Ten rows whose LEVEL is the row number modulo 4: "LEVEL > 1" matches rows
 // 2, 3, 6 and 7.

@@ -5,20 +5,12 @@
 
 #include "ScriptEnd.h"
 #include "TqTable.h"
+#include "table_ptr.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct TableReleaser
-{
-    void operator()(TqTable* table) const
-    {
-        if (table) table->Release();
-    }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
 
 // A table of n rows: TEXT "row <i>" (i from 1), TID 100 + i % 3, TIME
 // 10 * i; editable. Rows (from 1) in levelErrors get the level -1, rows in

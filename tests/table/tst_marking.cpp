@@ -7,6 +7,7 @@
 #include "TabTable.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
+#include "table_ptr.h"
 #include "ValueExpression.h"
 
 #include <QAction>
@@ -128,8 +129,7 @@ TEST(ValueExpression, BuiltTermsMatchTheirRecord)
         RecordValues values;
         values.Text = text;
         values.Func = text == longest.c_str() ? "" : text;
-        std::unique_ptr<TqTable, void (*)(TqTable*)> table(tableOf(1, values),
-                                                           [](TqTable* t) { t->Release(); });
+        TablePtr table(tableOf(1, values));
         PrefTqTableFields& formats = table->Prefs.Fields;
         formats.format[FIELD_NUM1] = FIELDFORMAT_DECIMAL2;
         formats.format[FIELD_TQKEY] = FIELDFORMAT_HEX;

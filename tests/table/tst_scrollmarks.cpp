@@ -8,6 +8,7 @@
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqTable.h"
+#include "table_ptr.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -21,11 +22,6 @@
 
 namespace
 {
-struct TableReleaser
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableReleaser>;
 
 // A tab over 2000 rows, shown at 600 x 400 so that its scroll bar paints.
 struct ShownTab

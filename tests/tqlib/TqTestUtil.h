@@ -6,6 +6,7 @@
 #include "TqLoad.h"
 #include "TqTable.h"
 #include "run_command.h"
+#include "table_ptr.h"
 #include "temp_dir.h"
 
 #include <cstdint>
@@ -41,13 +42,6 @@ TqdProt makeImage(const TestRec& r);
 // a good one: each of the n is a bad record, found by the scan after the one
 // before.
 std::vector<unsigned char> recordsOneByteLong(int n);
-
-// A table released (not deleted) at the end of its scope.
-struct TableDeleter
-{
-    void operator()(TqTable* t) const { t->Release(); }
-};
-using TablePtr = std::unique_ptr<TqTable, TableDeleter>;
 
 // The outline tree as one line: number:value[number:value;...] per node.
 std::string dumpOutline(const AuxTreeList& tree);
