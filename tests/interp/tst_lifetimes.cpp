@@ -31,7 +31,7 @@ TEST(Lifetimes, LongJoinsAreWhole)
 {
     // One growing text up to 2 MB.
     const PrintedRun result = runScript("var t = '0123456789abcdef';\n"
-                                          "for (var i = 0; i < 17; i++) { t = t + t; }\nprint(t);");
+                                        "for (var i = 0; i < 17; i++) { t = t + t; }\nprint(t);");
     ASSERT_EQ(result.End, "# completed");
     ASSERT_EQ(result.Lines.size(), 1u);
     EXPECT_EQ(result.Lines[0].size(), 16u << 17);
