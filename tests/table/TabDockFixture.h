@@ -6,6 +6,7 @@
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
+#include "SmallTables.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -33,15 +34,6 @@ inline TqTable* tableOf(int n, const QString& path = QString())
     }
     table->ClearChanged();
     return table;
-}
-
-// A tab over table, of a raw file unless said otherwise.
-inline std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind = -2)
-{
-    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
-    tab->SourceKind = sourceKind;
-    tab->PostConstruct();
-    return tab;
 }
 
 // Pins a phrase, matched as plain text, in colour.

@@ -1,6 +1,6 @@
 // The scroll bar's range and bookmark marks: the cached picture against the
 // rectangles drawn one by one, and when the cache is drawn again.
-#include "BlankTable.h"
+#include "SmallTables.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "ScrollBar.h"

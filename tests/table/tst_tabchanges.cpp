@@ -52,7 +52,7 @@ TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
     for (const ChangeCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        std::unique_ptr<TabTable> tab = tabOver(tableOf(5));
+        std::unique_ptr<TabTable> tab = tabOver(tableOf(5), -2);
         c.Act(*tab->Table);
         tab->CheckWasEditForAsterisk();
         tab->CheckWasEditForAsterisk();
@@ -82,7 +82,7 @@ TEST(TabChanges, AListFileAlwaysAsksAndAGraphTabNever)
 TEST(TabChanges, ACancelledSaveKeepsTheChangeAndDiscardingClearsIt)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, "/data/run.tq"));
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, "/data/run.tq"), -2);
     tab->Table->BookmarkSet(0, true);
     shell.Answers << ScriptedAnswer::File(QString());
     EXPECT_FALSE(tab->SaveData());
@@ -114,7 +114,7 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     ScriptedShell shell;
     TqTable* table = tableOf(4);
     table->Prefs.NormalizeTime = false;
-    std::unique_ptr<TabTable> tab = tabOver(table);
+    std::unique_ptr<TabTable> tab = tabOver(table, -2);
     tab->MenuCell = tab->Model->index(2, 0);
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     tab->PrefTime0Here();

@@ -5,6 +5,7 @@
 #include "GraphLink.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
+#include "SmallTables.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -86,13 +87,6 @@ TqTable* timedTable(int n)
         r->Time = static_cast<uint64_t>(i + 1);
     }
     return table;
-}
-
-std::unique_ptr<TabTable> tabOver(TqTable* table)
-{
-    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
-    tab->PostConstruct();
-    return tab;
 }
 } // namespace
 

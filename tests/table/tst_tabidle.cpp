@@ -1,7 +1,7 @@
 // The table tab's idle step and the painter's row cache: both follow the
 // table's change counters.
 #include "Fields.h"
-#include "BlankTable.h"
+#include "SmallTables.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "TabTable.h"

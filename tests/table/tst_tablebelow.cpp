@@ -3,6 +3,7 @@
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
+#include "SmallTables.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -25,13 +26,6 @@ TqTable* tableOf(int n)
         table->NewRecord()->ProcessLine4Client(false);
     table->ClearChanged();
     return table;
-}
-
-std::unique_ptr<TabTable> tabOver(TqTable* table)
-{
-    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
-    tab->PostConstruct();
-    return tab;
 }
 } // namespace
 

@@ -1,0 +1,33 @@
+#pragma once
+// Tables whose records have empty texts, for the tests where only the number
+// of rows and their marks count, and table tabs over them.
+
+#include "PrefData.h"
+#include "TabTable.h"
+#include "TqTable.h"
+
+#include <memory>
+
+inline TqTable* blankTable(int n)
+{
+    auto* table = new TqTable("/data/blank.tq", "blank", prefTqTable);
+    for (int i = 0; i < n; ++i)
+    {
+        TqdRecord* r = table->NewRecord();
+        const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
+        r->SetTextValues(strings, nullptr);
+        r->ProcessLine4Client(false);
+    }
+    return table;
+}
+
+// A tab with the default columns, built as the shell builds one once it
+// knows how the table was made (-2 raw file, -1 list file; -4, a blank
+// document, unless said otherwise).
+inline std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind = -4)
+{
+    auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
+    tab->SourceKind = sourceKind;
+    tab->PostConstruct();
+    return tab;
+}
