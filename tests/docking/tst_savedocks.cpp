@@ -1,5 +1,6 @@
 #include "DockingScene.h"
 #include "TearOffDockSaving.h"
+#include "qt_files.h"
 #include "inifile.h"
 
 #include <QFile>
@@ -49,11 +50,7 @@ struct ThreeWindows
     }
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using vtltest::readBytes;
 
 } // namespace
 
@@ -94,7 +91,7 @@ TEST(SaveDocks, SectionsOfAThreeWindowLayout)
     ini.Construct(QFile::encodeName(path).constData(), nullptr, nullptr, false);
     WriteDockSavings(ini, CollectDockSavings(*layout.Scene.Host, layout.Scene.System, layout.Scene.Debug));
     ASSERT_EQ(ini.Flush(false), 1);
-    const QByteArray expected = readAll(QString(VANTREL_TEST_DATA) + "/savedocks.ini");
+    const QByteArray expected = readBytes(QString(VANTREL_TEST_DATA) + "/savedocks.ini");
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(readAll(path).toStdString(), expected.toStdString());
+    EXPECT_EQ(readBytes(path).toStdString(), expected.toStdString());
 }

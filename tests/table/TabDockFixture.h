@@ -10,6 +10,7 @@
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
+#include "qt_files.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,7 @@ inline void pinPhrase(TabBase& tab, const char* phrase, const QColor& colour)
     expr->Release();
 }
 
-inline QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using vtltest::readBytes;
 
 inline void writeAll(const QString& path, const QByteArray& bytes)
 {

@@ -129,7 +129,7 @@ TEST(TabCompare, RowNumbersAreOffWhileWritingAndBackAfterwards)
     a->CompareTabs();
     EXPECT_TRUE(a->Prefs.ExportRowNumbColumn);
     EXPECT_TRUE(b->Prefs.ExportRowNumbColumn);
-    const QByteArray written = readAll(f.Temp + "a.txt");
+    const QByteArray written = readBytes(f.Temp + "a.txt");
     // the column header and the three rows, none of them numbered
     const QList<QByteArray> lines = written.split('\n');
     ASSERT_EQ(5, lines.size()) << written.constData(); // the last one empty
@@ -198,11 +198,11 @@ TEST(TabCompare, StartsTheRealProgramDetached)
     waited.start();
     while (!QFile::exists(result) && waited.elapsed() < 10000)
         QTest::qWait(20);
-    const QList<QByteArray> lines = readAll(result).split('\n');
+    const QList<QByteArray> lines = readBytes(result).split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(QFile::encodeName(f.Temp + "log-range#0.txt"), lines[0]);
     EXPECT_EQ(QFile::encodeName(f.Temp + "log-range#3.txt"), lines[1]);
-    EXPECT_EQ(readAll(f.Temp + "log-range#0.txt").split('\n').first(), lines[2]);
-    EXPECT_EQ(readAll(f.Temp + "log-range#3.txt").split('\n').first(), lines[3]);
+    EXPECT_EQ(readBytes(f.Temp + "log-range#0.txt").split('\n').first(), lines[2]);
+    EXPECT_EQ(readBytes(f.Temp + "log-range#3.txt").split('\n').first(), lines[3]);
     EXPECT_TRUE(f.Shell.SystemLog.filter(QStringLiteral("iff")).isEmpty());
 }

@@ -123,7 +123,7 @@ TEST(TabPdf, AFailedWriterKeepsThePreviousFile)
         ASSERT_TRUE(limit.Holds());
         tab->SavePdfFile();
     }
-    EXPECT_EQ(QByteArray("the previous export"), readAll(pdf));
+    EXPECT_EQ(QByteArray("the previous export"), readBytes(pdf));
     EXPECT_EQ(QStringList{QStringLiteral("Can't create file: ") + pdf}, f.Shell.SystemLog);
     EXPECT_TRUE(f.Shell.DesktopOpens.isEmpty());
     EXPECT_TRUE(f.Shell.Answers.isEmpty());

@@ -62,11 +62,11 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
     const QString path = f.Path("a.tql");
     std::unique_ptr<TabTable> tab = tabOver(tableOf(5, path), -1);
     ASSERT_TRUE(tab->SaveAsTqlFile(path, true));
-    const auto [offset, size] = tableSection(readAll(path));
+    const auto [offset, size] = tableSection(readBytes(path));
     ASSERT_GT(offset, 0);
     ASSERT_GT(size, 0);
     const int probe = offset + size / 2;
-    QByteArray marked = readAll(path);
+    QByteArray marked = readBytes(path);
     marked[probe] = static_cast<char>(marked[probe] ^ 0x5a);
     writeAll(path, marked);
 
@@ -75,7 +75,7 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
     tab->CheckWasEditForAsterisk();
     EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
     tab->Save();
-    EXPECT_EQ(marked[probe], readAll(path)[probe]) << "the records were copied, not rewritten";
+    EXPECT_EQ(marked[probe], readBytes(path)[probe]) << "the records were copied, not rewritten";
     Reloaded back = reload(path);
     EXPECT_EQ(0, back.Code);
     EXPECT_EQ(1, back.Bookmarks);
@@ -87,7 +87,7 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
     tab->Table->DelRecord(0);
     tab->Save();
     EXPECT_EQ(4, reload(path).Rows);
-    EXPECT_NE(marked.mid(offset, 64), readAll(path).mid(offset, 64));
+    EXPECT_NE(marked.mid(offset, 64), readBytes(path).mid(offset, 64));
 
     QFile::remove(path);
     tab->Table->BookmarkSet(2, true);
@@ -129,7 +129,7 @@ TEST(TabSave, SaveAsMakesTheChosenFileTheDocuments)
         if (kind == -2) f.Shell.Answers << ScriptedAnswer::File(QString());
         tab->Save();
         EXPECT_EQ(kind == -1 ? 2 : 3, reload(b).Rows);
-        EXPECT_EQ(QByteArray("the old file"), readAll(a));
+        EXPECT_EQ(QByteArray("the old file"), readBytes(a));
         EXPECT_EQ(kind == -1 ? 1 : 2, f.Shell.Shown.size());
         EXPECT_TRUE(f.Shell.Answers.isEmpty());
     }
@@ -148,13 +148,13 @@ TEST(TabSave, APartialDocumentSavesOnlyUnderANewName)
     tab->CheckWasEditForAsterisk();
     f.Shell.Answers << ScriptedAnswer::File(QString());
     EXPECT_FALSE(tab->SaveDocument());
-    EXPECT_EQ(QByteArray("the whole source"), readAll(a));
+    EXPECT_EQ(QByteArray("the whole source"), readBytes(a));
     EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
     EXPECT_TRUE(tab->Table->IsPartial());
 
     f.Shell.Answers << ScriptedAnswer::File(f.Path("part.tql"));
     EXPECT_TRUE(tab->SaveDocument());
-    EXPECT_EQ(QByteArray("the whole source"), readAll(a));
+    EXPECT_EQ(QByteArray("the whole source"), readBytes(a));
     EXPECT_EQ(3, reload(f.Path("part.tql")).Rows);
     EXPECT_FALSE(tab->Table->IsPartial());
     EXPECT_EQ(QStringLiteral("part"), tab->windowTitle());
@@ -181,7 +181,7 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         const QString a = f.Path("a.tql");
         std::unique_ptr<TabTable> tab = tabOver(tableOf(2000, a), -1);
         ASSERT_TRUE(tab->SaveAsTqlFile(a, true));
-        const QByteArray before = readAll(a);
+        const QByteArray before = readBytes(a);
         tab->Table->DelRecord(0);
         tab->CheckWasEditForAsterisk();
         writeAll(f.Path("file"), "x");
@@ -201,7 +201,7 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(QStringLiteral("W:File %1 not saved").arg(c.SaveAs ? target : a), f.Shell.Boxes.last());
-        EXPECT_EQ(before, readAll(a));
+        EXPECT_EQ(before, readBytes(a));
         EXPECT_FALSE(QFile::exists(target) && c.SaveAs);
         EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
         EXPECT_TRUE(tab->Table->Changed);

@@ -7,9 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <sys/wait.h>
 
 namespace
@@ -94,14 +92,6 @@ TqTable* loadFile(const std::string& path, TqLoadStats* stats)
     const TqLoadStats s = TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
     if (stats) *stats = s;
     return table;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string dumpOutline(const AuxTreeList& tree)

@@ -49,7 +49,7 @@ std::string dumpOutline(const AuxTreeList& tree);
 // Loads a native file into a new table; stats receive the loop's counts.
 TqTable* loadFile(const std::string& path, TqLoadStats* stats = nullptr);
 
-std::string readFile(const std::string& path);
+using vtltest::readFile;
 
 // What print wrote to the FILE* it was given.
 template <typename Print> std::string printed(Print print)
