@@ -19,10 +19,10 @@
 #include "ShellMessages.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
-#include "TearOffMain.h"
 #include "TqLoad.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
+#include "BenchDockHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,15 +87,6 @@ public:
     }
     void PrintToSystemLog(const QString&) override {}
     void PrintToStatusBar(const QString&, bool) override {}
-};
-
-class Host : public TearOffMain
-{
-public:
-    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
 };
 
 class NoStart : public ExternalPrograms
@@ -215,7 +206,7 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
 // writes them (without row numbers), alternated.
 BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
 {
-    Host host;
+    BenchDockHost host;
     host.SelectedTabList = {{&a, QRect(), nullptr}, {&b, QRect(), nullptr}};
     // the first comparison makes the temporary directory the files go to
     a.CompareTabs();
