@@ -98,11 +98,8 @@ void shootProgress(MainWindow* window, const QString& big)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    shotsProgramSetup(argc, argv, root);
-    docs = root.path() + "/docs";
+    ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
+    docs = app.Root() + "/docs";
     QDir().mkpath(docs);
     YesDialogs yes;
     UserDialogs::Install(&yes);

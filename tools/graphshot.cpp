@@ -107,10 +107,7 @@ QPoint pointOverTwo(QSimpleGraph& view)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    shotsProgramSetup(argc, argv, root);
+    ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
     ShootingDialogs dialogs;
     UserDialogs::Install(&dialogs);
     RegisterGraphTab();
@@ -121,7 +118,7 @@ int main(int argc, char* argv[])
     window->setGeometry(0, 0, 1600, 1000);
     window->ShowAllWindows();
     shotsSettle();
-    TabTable* tab = window->CreateNewTabTableFromFile(generate(root.path()), TearOffMain::MainInnerWindow, -1,
+    TabTable* tab = window->CreateNewTabTableFromFile(generate(app.Root()), TearOffMain::MainInnerWindow, -1,
                                                       ImportMaskOrAsk);
     if (!tab) return 1;
     window->SetNewDockPosition(tab);

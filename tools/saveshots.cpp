@@ -83,11 +83,8 @@ void report(const char* when, TabTable* tab)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    shotsProgramSetup(argc, argv, root);
-    const QString docs = root.path() + "/docs";
+    ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
+    const QString docs = app.Root() + "/docs";
     QDir().mkpath(docs);
     SavingDialogs dialogs;
     UserDialogs::Install(&dialogs);

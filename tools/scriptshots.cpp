@@ -81,12 +81,9 @@ QString writeScript(const QString& dir, const char* name, const QByteArray& head
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    shotsKeepSettings(argc, argv, root);
+    ShotsApplication app(argc, argv, ShotsApplication::PlainLook);
 
-    const QString dir = root.path();
+    const QString dir = app.Root();
     QByteArray ini;
     ini +=
         scriptSection(0, writeScript(dir, "new.js", "// Fresh export\n// writes the rows as CSV\n"), 0, 0, 0);

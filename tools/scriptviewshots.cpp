@@ -95,11 +95,8 @@ void answerModal(const QString& name, std::function<void()> after)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    shotsKeepSettings(argc, argv, root);
-    const QString trace = root.path() + "/demo.tq";
+    ShotsApplication app(argc, argv, ShotsApplication::PlainLook);
+    const QString trace = app.Root() + "/demo.tq";
     TqGenOptions options;
     options.Records = 400;
     options.Threads = 4;
@@ -109,11 +106,11 @@ int main(int argc, char* argv[])
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const QString script = root.path() + "/demo.js";
+    const QString script = app.Root() + "/demo.js";
     QFile scriptFile(script);
     if (scriptFile.open(QIODevice::WriteOnly)) scriptFile.write(demoScript(trace));
     scriptFile.close();
-    QFile iniFile(root.path() + "/Vantrel.ini");
+    QFile iniFile(app.Root() + "/Vantrel.ini");
     if (iniFile.open(QIODevice::WriteOnly))
         iniFile.write("[Script0]\nPath=" + QFile::encodeName(script) +
                       "\nCounter=0\nDateTime=2026-12-12T20:00:00\nExecTime=0\nStatus=0\n");

@@ -90,10 +90,7 @@ void shootErrorBox(MainWindow* window)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    shotsKeepSettings(argc, argv, root);
+    ShotsApplication app(argc, argv, ShotsApplication::PlainLook);
 
     MainWindow* window = openWindow();
     shotsSave(window->grab(), "window.png");
