@@ -95,8 +95,11 @@ public:
     bool StartDetached(const QString&, const QStringList&) override { return true; }
 };
 
+// The tab releases a reference of the table when it goes, so it is given
+// one of its own: several tabs are made over one table here.
 std::unique_ptr<TabTable> tabOver(TqTable* table, int kind)
 {
+    table->AddRef();
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
     tab->SourceKind = kind;
     tab->Prefs.Fields.Count = 10;
@@ -288,7 +291,6 @@ int main(int argc, char** argv)
     auto wanted = [&](const char* part) { return only.isEmpty() || only == part; };
     TqTable* table = load(big);
     if (!table) return 1;
-    table->AddRef();
     if (wanted("save")) saving(dir, table);
     if (wanted("pdf")) pdf(dir, dialogs, table);
     table->Release();
@@ -301,6 +303,8 @@ int main(int argc, char** argv)
         TqTable* few = load(small);
         if (!one || !two || !few) return 1;
         comparing(memory, one, two, few, programs);
+        for (TqTable* loaded : {one, two, few})
+            loaded->Release();
     }
     ExternalPrograms::Install(nullptr);
     ShellMessages::Install(nullptr);
