@@ -1,12 +1,15 @@
 #pragma once
-// Sample files that the load benchmarks share: a CSV file with its import
-// format taken into the settings, and a TCP capture with its companion.
+// Sample files that the load benchmarks share: raw, data, CSV and SysLog
+// files of one size, a CSV file with its import format taken into the
+// settings, and a TCP capture with its companion.
 
 #include "BenchFiles.h"
+#include "DocLoader.h"
 #include "ImportGenerator.h"
 #include "PrefData.h"
 
 #include <string>
+#include <vector>
 
 // Writes `lines` lines of CSV to csv and its format beside it, loads the
 // formats into PrefGlobal::ImportModesList and returns the format's index.
@@ -34,4 +37,34 @@ inline std::string benchWriteCapture(BenchDir& dir, int64_t records)
     o.Seed = 2;
     TqGenerate(dir.File("capture.tqudp").c_str(), o, &error);
     return tcp;
+}
+
+// A sample file: its name in the figures, its path and the type it is
+// opened as.
+struct BenchSample
+{
+    const char* Name;
+    std::string Path;
+    int Type;
+};
+
+// Raw, data, CSV and SysLog samples of `records` records or lines each,
+// in that order.
+inline std::vector<BenchSample> benchWriteSamples(BenchDir& dir, int64_t records)
+{
+    std::vector<BenchSample> samples;
+    std::string error;
+    TqGenOptions o = benchSample(records);
+    samples.push_back({"raw", dir.File("sample.tq"), DocLoader::TYPE_RAW});
+    TqGenerate(samples.back().Path.c_str(), o, &error);
+    o.Kind = TqFileKind::Data;
+    samples.push_back({"data", dir.File("sample.tqd"), DocLoader::TYPE_DATA});
+    TqGenerate(samples.back().Path.c_str(), o, &error);
+    samples.push_back({"csv", dir.File("sample.csv"), -1});
+    samples.back().Type = benchWriteCsv(dir, samples.back().Path, records);
+    TqGenTextOptions t;
+    t.Lines = records;
+    samples.push_back({"syslog", dir.File("sample.log"), 0});
+    TqGenerateSyslog(samples.back().Path.c_str(), t, &error);
+    return samples;
 }

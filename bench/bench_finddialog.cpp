@@ -6,15 +6,16 @@
 // - a press with a history of 1,000 entries: at most 30 ms more than with one;
 // - the history menu of 1,000 entries and the dialog built: under 100 ms each.
 
+#include "BenchDockHost.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "FindDialog.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "ShellWindow.h"
 #include "TabTable.h"
 #include "TabTableView.h"
-#include "TearOffMain.h"
 #include "TqTableSearch.h"
 #include "UserDialogs.h"
 #include "trdata.h"
@@ -34,15 +35,6 @@
 
 namespace
 {
-class Host : public TearOffMain
-{
-public:
-    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
 class OneTab : public ShellWindow
 {
 public:
@@ -60,29 +52,6 @@ public:
         return nullptr;
     }
 };
-
-TqTable* bigTable(int n)
-{
-    auto* table = new TqTable(nullptr, "bench", prefTqTable);
-    table->ReserveRecords(n);
-    char text[64];
-    for (int i = 0; i < n; ++i)
-    {
-        snprintf(text, sizeof text, i % 10 == 0 ? "record %d needle" : "record %d", i);
-        TqdRecord* r = table->NewRecord();
-        TqdProt image{};
-        image.Magic = TqdProt::MAGIC;
-        image.Time = static_cast<uint64_t>(i + 1);
-        image.Pid = 1;
-        image.Tid = 1 + i % 16;
-        const char* strings[TQFLD_Nums] = {};
-        strings[TQFLD_TEXT] = text;
-        image.SetTextValues(strings, nullptr);
-        static_cast<TqdProt&>(*r) = image;
-        r->ProcessLine4Client(false);
-    }
-    return table;
-}
 
 double timed(const std::function<void()>& prepare, const std::function<void()>& work)
 {
@@ -266,8 +235,8 @@ void presses(TabTable& tab, FindDialog& dialog)
         for (int i = 0; i < 21; ++i)
             runs.push_back(
                 timed([&] { PrefGlobal::SearchHistory = *entries; }, [&] { dialog.PrepareFind(&tab); }));
-        printf("%-28s %6.2f ms with a history of %d (its own share of a press)\n",
-               "the dialog's preparation", median(runs) * 1e3, int(entries->size()));
+        printf("%-28s %6.2f ms with a history of %d (its own share of a press)\n", "the dialog's preparation",
+               median(runs) * 1e3, int(entries->size()));
     }
 
     LaidOutMenu menus;
@@ -286,12 +255,12 @@ void presses(TabTable& tab, FindDialog& dialog)
 int main(int argc, char** argv)
 {
     BenchWidgetApp app(argc, argv);
-    Host main;
+    BenchDockHost main;
     OneTab shell;
     ShellWindow::Install(&shell);
     {
         PrefTable prefs = PrefGlobal::ParamsTabTable;
-        std::unique_ptr<TabTable> tab(new TabTable(bigTable(2000000), &prefs, nullptr));
+        std::unique_ptr<TabTable> tab(new TabTable(benchNeedleTable(2000000), &prefs, nullptr));
         tab->PostConstruct();
         tab->resize(1600, 1000);
         tab->show();

@@ -44,12 +44,7 @@ namespace
 constexpr int64_t RECORDS = 2000000;
 constexpr int PAIRS = 5;
 
-struct Sample
-{
-    const char* Name;
-    std::string Path;
-    int Type;
-};
+using BenchSample = BenchSample;
 
 // Processor seconds (every thread) of this process, or of its waited-for
 // children: user and system time, and user time alone.
@@ -110,7 +105,7 @@ void keepMemory(Figures& f, double peak, double released)
     f.ReleasedMb = std::max(f.ReleasedMb, released);
 }
 
-TqReader* directReader(const Sample& s)
+TqReader* directReader(const BenchSample& s)
 {
     switch (s.Type)
     {
@@ -129,7 +124,7 @@ TqReader* directReader(const Sample& s)
 }
 
 // One load through TqLoadRecords alone; the table is released untimed.
-void loadDirect(const Sample& s, Figures& best)
+void loadDirect(const BenchSample& s, Figures& best)
 {
     const double before = residentMb();
     resetPeak();
@@ -146,7 +141,7 @@ void loadDirect(const Sample& s, Figures& best)
     keepMemory(best, peak, residentMb() - before);
 }
 
-void loadThroughLoader(const Sample& s, Figures& best)
+void loadThroughLoader(const BenchSample& s, Figures& best)
 {
     const double before = residentMb();
     resetPeak();
@@ -257,33 +252,24 @@ void runCommand(const std::string& command, Figures& figures)
 // TqLoadRecords alone, as tqdump did before it took the loader.
 int directProcess(const char* path)
 {
-    Sample s{"raw", path, DocLoader::TYPE_RAW};
+    BenchSample s{"raw", path, DocLoader::TYPE_RAW};
     Figures ignored;
     loadDirect(s, ignored);
     return 0;
 }
 
-void writeSamples(BenchDir& dir, std::vector<Sample>& samples, std::string& tcp)
+// The shared samples with a list file of the raw one after the data file.
+std::vector<BenchSample> writeSamples(BenchDir& dir, std::string& tcp)
 {
-    std::string error;
-    TqGenOptions o = benchSample(RECORDS);
-    samples.push_back({"raw", dir.File("sample.tq"), DocLoader::TYPE_RAW});
-    TqGenerate(samples.back().Path.c_str(), o, &error);
-    o.Kind = TqFileKind::Data;
-    samples.push_back({"data", dir.File("sample.tqd"), DocLoader::TYPE_DATA});
-    TqGenerate(samples.back().Path.c_str(), o, &error);
+    std::vector<BenchSample> samples = benchWriteSamples(dir, RECORDS);
     {
         DocLoader raw(QFileInfo(QString::fromStdString(samples[0].Path)), DocLoader::TYPE_RAW);
-        samples.push_back({"list", dir.File("sample.tql"), DocLoader::TYPE_LIST});
-        FileTql(samples.back().Path.c_str()).Create(*raw.Load(-1));
+        BenchSample list{"list", dir.File("sample.tql"), DocLoader::TYPE_LIST};
+        FileTql(list.Path.c_str()).Create(*raw.Load(-1));
+        samples.insert(samples.begin() + 2, list);
     }
-    samples.push_back({"csv", dir.File("sample.csv"), -1});
-    samples.back().Type = benchWriteCsv(dir, samples.back().Path, RECORDS);
-    TqGenTextOptions t;
-    t.Lines = RECORDS;
-    samples.push_back({"syslog", dir.File("sample.log"), 0});
-    TqGenerateSyslog(samples.back().Path.c_str(), t, &error);
     tcp = benchWriteCapture(dir, RECORDS);
+    return samples;
 }
 
 } // namespace
@@ -296,16 +282,15 @@ int main(int argc, char** argv)
     tqSysLog.Construct(0);
     PrefGlobal::Reset();
     BenchDir dir("loader");
-    std::vector<Sample> samples;
     std::string tcp;
-    writeSamples(dir, samples, tcp);
+    const std::vector<BenchSample> samples = writeSamples(dir, tcp);
 
     printf("DocLoader::Load beside TqLoadRecords, %lld records (%d pairs after one not counted; medians,\n"
            "ratios loader/direct as the median of the pairs' ratios):\n",
            static_cast<long long>(RECORDS), PAIRS);
     printf("  %-7s %9s %9s %7s %7s %7s %9s %11s %12s\n", "file", "direct s", "loader s", "wall", "cpu",
            "user", "peak +MB", "loader +MB", "released MB");
-    for (const Sample& s : samples)
+    for (const BenchSample& s : samples)
     {
         Figures direct;
         Figures loader;

@@ -7,18 +7,16 @@
 // - Debug panel: lines traced on another thread as fast as it can; goals: at
 //   least 50,000 lines a second reach the panel, none lost, and the panel
 //   repaints at least every 100 ms meanwhile.
+#include "BenchDockHost.h"
+#include "BenchShellMain.h"
 #include "MessagePanels.h"
-#include "Resources.h"
 #include "ShellServices.h"
 #include "SystemLogPlainText.h"
-#include "TearOffMain.h"
 #include "TearOffTabDock.h"
-#include "ptq.h"
 #include "tq.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -41,21 +39,12 @@ int runs()
     return wanted > 0 ? wanted : 5;
 }
 
-class BenchWindow : public TearOffMain
-{
-public:
-    BenchWindow() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
 // A shown main window with both panels side by side in its bottom area.
 struct Scene
 {
     Scene()
     {
-        Window = std::make_unique<BenchWindow>();
+        Window = std::make_unique<BenchDockHost>();
         Window->setGeometry(0, 0, 1200, 800);
         Panels = new MessagePanels(Window.get(), nullptr);
         Window->AddTearOffDock(Qt::BottomDockWidgetArea, MessagePanels::DockSystem, 1);
@@ -70,7 +59,7 @@ struct Scene
         Window.reset();
         QCoreApplication::processEvents();
     }
-    std::unique_ptr<BenchWindow> Window;
+    std::unique_ptr<BenchDockHost> Window;
     MessagePanels* Panels = nullptr;
 };
 
@@ -232,17 +221,5 @@ BENCHMARK(DebugPanelFromAnotherThread)->Iterations(1)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFontDatabase().families();
-    Resources::Register();
-    Halvo::PTQ::Init(nullptr);
-    Halvo::TQ::Init(1, false, nullptr, 0, false);
-    tqTear.Construct(0);
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchShellMain(argc, argv);
 }

@@ -77,12 +77,7 @@ public:
     }
 };
 
-struct Sample
-{
-    const char* Name;
-    std::string Path;
-    int Type;
-};
+using BenchSample = BenchSample;
 
 struct Figures
 {
@@ -94,7 +89,7 @@ struct Figures
     double AfterClose = 0;
 };
 
-void headless(const Sample& s, Figures& f)
+void headless(const BenchSample& s, Figures& f)
 {
     DocLoaderProgress silent;
     const double before = residentMb();
@@ -110,7 +105,7 @@ void headless(const Sample& s, Figures& f)
     }
 }
 
-void inWindow(MainWindow& window, const Sample& s, Figures& f)
+void inWindow(MainWindow& window, const BenchSample& s, Figures& f)
 {
     const double before = residentMb();
     resetPeak();
@@ -189,24 +184,12 @@ DialogRun runWithDialog(MainWindow& window, const std::string& path, bool abortH
     return run;
 }
 
-std::vector<Sample> writeSamples(BenchDir& dir, std::string& tcp)
+std::vector<BenchSample> writeSamples(BenchDir& dir, std::string& tcp)
 {
-    std::vector<Sample> samples;
-    std::string error;
-    TqGenOptions o = benchSample(RECORDS);
-    samples.push_back({"raw", dir.File("sample.tq"), DocLoader::TYPE_RAW});
-    TqGenerate(samples.back().Path.c_str(), o, &error);
-    o.Kind = TqFileKind::Data;
-    samples.push_back({"data", dir.File("sample.tqd"), DocLoader::TYPE_DATA});
-    TqGenerate(samples.back().Path.c_str(), o, &error);
-    samples.push_back({"csv", dir.File("sample.csv"), -1});
-    samples.back().Type = benchWriteCsv(dir, samples.back().Path, RECORDS);
-    // the window finds the format by its mask
-    if (samples.back().Type >= 0) PrefGlobal::ImportModesList[samples.back().Type].Extension = "csv";
-    TqGenTextOptions t;
-    t.Lines = RECORDS;
-    samples.push_back({"syslog", dir.File("sample.log"), 0});
-    TqGenerateSyslog(samples.back().Path.c_str(), t, &error);
+    std::vector<BenchSample> samples = benchWriteSamples(dir, RECORDS);
+    // the window finds the CSV format by its mask
+    for (const BenchSample& s : samples)
+        if (!strcmp(s.Name, "csv") && s.Type >= 0) PrefGlobal::ImportModesList[s.Type].Extension = "csv";
     tcp = benchWriteCapture(dir, RECORDS);
     return samples;
 }
@@ -235,13 +218,13 @@ int main(int argc, char** argv)
 
     BenchDir dir("opendocs", benchMemoryDir());
     std::string tcp;
-    const std::vector<Sample> samples = writeSamples(dir, tcp);
+    const std::vector<BenchSample> samples = writeSamples(dir, tcp);
     printf("Opening in the window (path to first painted row) beside DocLoader::Load, %lld records, best of "
            "%d:\n",
            static_cast<long long>(RECORDS), ROUNDS);
     printf("  %-7s %10s %10s %10s %10s %11s %11s %11s %12s\n", "file", "load s", "tab s", "window s",
            "goal s", "load +MB", "window +MB", "goal +MB", "closed +MB");
-    for (const Sample& s : samples)
+    for (const BenchSample& s : samples)
     {
         Figures f;
         for (int r = 0; r < ROUNDS; ++r)

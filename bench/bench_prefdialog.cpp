@@ -4,13 +4,13 @@
 // settings and windows, never records. The colour page with 1,024 colours:
 // built in under 100 ms, each Insert, Delete or move under 10 ms, and
 // Apply's reading of the scheme under 20 ms.
+#include "BenchDockHost.h"
 #include "BenchFiles.h"
 #include "PrefData.h"
 #include "PrefDialog.h"
 #include "PrefPages.h"
 #include "ShellMessages.h"
 #include "TabBase.h"
-#include "TearOffMain.h"
 #include "TqGenerator.h"
 #include "TqLoad.h"
 #include "TqReader.h"
@@ -32,15 +32,6 @@
 
 namespace
 {
-class BenchMain : public TearOffMain
-{
-public:
-    BenchMain() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
 // Every colour dialog answers at once.
 class FixedColour : public UserDialogs
 {
@@ -65,7 +56,7 @@ TqTable* loadTable(const std::string& path)
 // Apply (settings file included) with ten tabs over the table.
 double applyWithTabs(TqTable* table)
 {
-    BenchMain main;
+    BenchDockHost main;
     TearOffTabDock system(&main);
     TearOffTabDock debug(&main);
     std::vector<std::unique_ptr<TabBase>> tabs;

@@ -7,19 +7,16 @@
 // - Start-up with 200 script entries: the panel built (headers read, rows
 //   and buttons made) with its dock still hidden. Goal: under 100 ms. Beside
 //   it, a bare QTreeWidget filled with the same rows and no buttons.
+#include "BenchShellMain.h"
 #include "MainWindow.h"
 #include "PrefData.h"
-#include "Resources.h"
 #include "ScriptPanel.h"
 #include "ShellMessages.h"
-#include "ptq.h"
-#include "tq.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -147,17 +144,5 @@ BENCHMARK(PanelOf200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFontDatabase().families();
-    Resources::Register();
-    Halvo::PTQ::Init(nullptr);
-    Halvo::TQ::Init(1, false, nullptr, 0, false);
-    tqTear.Construct(0);
-    tqGui.Construct(0);
-    tqSysLog.Construct(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchShellMain(argc, argv);
 }

@@ -12,6 +12,7 @@
 
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
+#include "BenchTables.h"
 #include "HistoryView.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -35,36 +36,11 @@ namespace
 constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FIELD_TID,
                            FIELD_LEVEL, FIELD_TQNAME, FIELD_FUNC, FIELD_TEXT, FIELD_NEST};
 
+// A record at the next time of this run.
 void addRecord(TqTable& table, uint64_t tid, uint32_t flags, const char* text)
 {
     static uint64_t time = 0;
-    TqdRecord* r = table.NewRecord();
-    TqdProt image{};
-    image.Magic = TqdProt::MAGIC;
-    image.Flags = flags;
-    image.Time = ++time;
-    image.Pid = 1;
-    image.Tid = tid;
-    const char* strings[TQFLD_Nums] = {};
-    strings[TQFLD_TEXT] = text;
-    strings[TQFLD_FUNC] = flags ? "call" : nullptr;
-    image.SetTextValues(strings, nullptr);
-    static_cast<TqdProt&>(*r) = image;
-    r->ProcessLine4Client(false);
-}
-
-// n records of 16 threads; every tenth one's text holds the needle.
-TqTable* bigTable(int n)
-{
-    auto* table = new TqTable(nullptr, "bench", prefTqTable);
-    table->ReserveRecords(n);
-    char text[64];
-    for (int i = 0; i < n; ++i)
-    {
-        snprintf(text, sizeof text, i % 10 == 0 ? "record %d needle" : "record %d", i);
-        addRecord(*table, 1 + i % 16, 0, text);
-    }
-    return table;
+    benchAddRecord(table, ++time, tid, flags, text);
 }
 
 std::unique_ptr<TabTable> shownTab(TqTable* table)
@@ -232,7 +208,7 @@ double heapBytes()
 
 void history()
 {
-    auto tab = shownTab(bigTable(100000));
+    auto tab = shownTab(benchNeedleTable(100000));
     HistoryView* tree = tab->HistoryTreeWidget();
     tree->resize(300, 900);
     tree->show();
@@ -267,7 +243,7 @@ int main(int argc, char** argv)
 {
     BenchWidgetApp app(argc, argv);
     {
-        auto tab = shownTab(bigTable(2000000));
+        auto tab = shownTab(benchNeedleTable(2000000));
         commands(*tab);
     }
     functionContext();

@@ -19,10 +19,10 @@
 #include "ShellMessages.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
-#include "TearOffMain.h"
 #include "TqLoad.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
+#include "BenchDockHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,23 +89,17 @@ public:
     void PrintToStatusBar(const QString&, bool) override {}
 };
 
-class Host : public TearOffMain
-{
-public:
-    Host() : TearOffMain(qobject_cast<QApplication*>(QCoreApplication::instance())) {}
-    void CloseMain() override {}
-    void AfterCloseAll() override {}
-    void ChangeActive() override {}
-};
-
 class NoStart : public ExternalPrograms
 {
 public:
     bool StartDetached(const QString&, const QStringList&) override { return true; }
 };
 
+// The tab releases a reference of the table when it goes, so it is given
+// one of its own: several tabs are made over one table here.
 std::unique_ptr<TabTable> tabOver(TqTable* table, int kind)
 {
+    table->AddRef();
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
     tab->SourceKind = kind;
     tab->Prefs.Fields.Count = 10;
@@ -215,7 +209,7 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
 // writes them (without row numbers), alternated.
 BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
 {
-    Host host;
+    BenchDockHost host;
     host.SelectedTabList = {{&a, QRect(), nullptr}, {&b, QRect(), nullptr}};
     // the first comparison makes the temporary directory the files go to
     a.CompareTabs();
@@ -297,7 +291,6 @@ int main(int argc, char** argv)
     auto wanted = [&](const char* part) { return only.isEmpty() || only == part; };
     TqTable* table = load(big);
     if (!table) return 1;
-    table->AddRef();
     if (wanted("save")) saving(dir, table);
     if (wanted("pdf")) pdf(dir, dialogs, table);
     table->Release();
@@ -310,6 +303,8 @@ int main(int argc, char** argv)
         TqTable* few = load(small);
         if (!one || !two || !few) return 1;
         comparing(memory, one, two, few, programs);
+        for (TqTable* loaded : {one, two, few})
+            loaded->Release();
     }
     ExternalPrograms::Install(nullptr);
     ShellMessages::Install(nullptr);

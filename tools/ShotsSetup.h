@@ -15,6 +15,7 @@
 #include "tq.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 inline void shotsStartTracing()
 {
@@ -25,6 +26,36 @@ inline void shotsStartTracing()
         cls->Construct(Halvo::TQ::Sys.Mask);
     Resources::Register();
 }
+
+// Tracing starts before the application object, so it is a base built first.
+struct ShotsTracingFirst
+{
+    ShotsTracingFirst() { shotsStartTracing(); }
+};
+
+// The application of a tool that runs the program's window, with its
+// settings under a temporary home and the picture directory taken from the
+// command line; in the program's style and names or in the plain ones.
+class ShotsApplication : private ShotsTracingFirst, public QApplication
+{
+public:
+    enum Look
+    {
+        ProgramLook,
+        PlainLook
+    };
+    ShotsApplication(int& argc, char** argv, Look look) : QApplication(argc, argv)
+    {
+        if (look == ProgramLook)
+            shotsProgramSetup(argc, argv, Home);
+        else
+            shotsKeepSettings(argc, argv, Home);
+    }
+    QString Root() const { return Home.path(); }
+
+private:
+    QTemporaryDir Home;
+};
 
 inline MainWindow* shotsOpenWindow()
 {

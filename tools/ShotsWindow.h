@@ -37,15 +37,34 @@ inline void shotsSave(const QPixmap& picture, const QString& dir, const QString&
     printf("%s %s\n", picture.save(path) ? "wrote" : "FAILED", qPrintable(path));
 }
 
+// Where the pictures go: the tool's first argument, default the current
+// directory (see shotsKeepSettings).
+inline QString& shotsOutDir()
+{
+    static QString dir;
+    return dir;
+}
+
+inline void shotsSave(const QPixmap& picture, const QString& name)
+{
+    shotsSave(picture, shotsOutDir(), name);
+}
+
+// The settings kept under root; returns the directory the pictures go to.
+inline QString shotsKeepSettings(int argc, char* argv[], const QTemporaryDir& root)
+{
+    qputenv("HOME", QFile::encodeName(root.path()));
+    PrefGlobal::SetProgramDirectory(root.path());
+    shotsOutDir() = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    return shotsOutDir();
+}
+
 // The program's style and names and its settings kept under root; returns
-// the directory the pictures go to (the first argument, default the current
-// one).
+// the directory the pictures go to.
 inline QString shotsProgramSetup(int argc, char* argv[], const QTemporaryDir& root)
 {
     QApplication::setStyle(new MyProxyStyle);
     QCoreApplication::setOrganizationName("Tessory");
     QCoreApplication::setApplicationName("Vantrel");
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
-    return argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    return shotsKeepSettings(argc, argv, root);
 }

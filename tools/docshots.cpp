@@ -39,7 +39,6 @@
 
 namespace
 {
-QString outDir;
 QString docs;
 
 // Every question answered Yes: the restart asks whether to reopen.
@@ -52,11 +51,6 @@ public:
         return QMessageBox::Yes;
     }
 };
-
-void save(const QPixmap& picture, const QString& name)
-{
-    shotsSave(picture, outDir, name);
-}
 
 QString raw(const char* name, int64_t records)
 {
@@ -93,7 +87,7 @@ void shootProgress(MainWindow* window, const QString& big)
                          QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
                          if (!dialog || shot || dialog->value() < 30) return;
                          shot = true;
-                         save(shotsScreen(), "progress.png");
+                         shotsSave(shotsScreen(), "progress.png");
                          dialog->findChild<QAbstractButton*>()->click();
                      });
     probe.start();
@@ -104,11 +98,8 @@ void shootProgress(MainWindow* window, const QString& big)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    outDir = shotsProgramSetup(argc, argv, root);
-    docs = root.path() + "/docs";
+    ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
+    docs = app.Root() + "/docs";
     QDir().mkpath(docs);
     YesDialogs yes;
     UserDialogs::Install(&yes);
@@ -119,19 +110,19 @@ int main(int argc, char* argv[])
     window->SetTabActive(first, false);
     first->TabWidget->setCurrentWidget(first);
     shotsSettle();
-    save(window->grab(), "docs-raw.png");
+    shotsSave(window->grab(), "docs-raw.png");
     TabTable* log = window->GetCurrentDockAsTabTable();
     for (TearOffTabDock* dock : window->TabDockList)
         if (auto* tab = qobject_cast<TabTable*>(dock); tab && tab != first) log = tab;
     log->TabWidget->setCurrentWidget(log);
     shotsSettle();
-    save(window->grab(), "docs-syslog.png");
+    shotsSave(window->grab(), "docs-syslog.png");
 
     TabTable* third = shotsOpenDocument(window, raw("R&D capture.tq", 300));
     QMenu* recent = window->RecentFilesMenu();
     recent->popup(window->mapToGlobal(QPoint(40, 60)));
     shotsSettle();
-    save(recent->grab(), "recent-menu.png");
+    shotsSave(recent->grab(), "recent-menu.png");
     recent->hide();
 
     shootProgress(window, raw("large.tq", 90000));
@@ -145,7 +136,7 @@ int main(int argc, char* argv[])
     delete window;
     window = shotsOpenWindow();
     shotsSettle();
-    save(shotsScreen(), "reopened.png");
+    shotsSave(shotsScreen(), "reopened.png");
     delete window;
     UserDialogs::Install(nullptr);
     Halvo::TQ::End();

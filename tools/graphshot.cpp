@@ -40,13 +40,6 @@
 
 namespace
 {
-QString outDir;
-
-void save(const QPixmap& picture, const QString& name)
-{
-    shotsSave(picture, outDir, name);
-}
-
 // The box of a question is shot while it is open, then answered.
 class ShootingDialogs : public UserDialogs
 {
@@ -62,7 +55,7 @@ public:
             QTimer::singleShot(300,
                                [this]
                                {
-                                   save(shotsScreen(), Shot);
+                                   shotsSave(shotsScreen(), Shot);
                                    if (QWidget* box = QApplication::activeModalWidget()) box->close();
                                });
         const QMessageBox::StandardButton chosen =
@@ -114,10 +107,7 @@ QPoint pointOverTwo(QSimpleGraph& view)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    outDir = shotsProgramSetup(argc, argv, root);
+    ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
     ShootingDialogs dialogs;
     UserDialogs::Install(&dialogs);
     RegisterGraphTab();
@@ -128,7 +118,7 @@ int main(int argc, char* argv[])
     window->setGeometry(0, 0, 1600, 1000);
     window->ShowAllWindows();
     shotsSettle();
-    TabTable* tab = window->CreateNewTabTableFromFile(generate(root.path()), TearOffMain::MainInnerWindow, -1,
+    TabTable* tab = window->CreateNewTabTableFromFile(generate(app.Root()), TearOffMain::MainInnerWindow, -1,
                                                       ImportMaskOrAsk);
     if (!tab) return 1;
     window->SetNewDockPosition(tab);
@@ -153,25 +143,26 @@ int main(int argc, char* argv[])
                   false, true);
     view.SetHereCurrentValue(view.MaxXmin + span * 3 / 5, false, true);
     shotsSettle();
-    save(window->grab(), "graph-full.png");
+    shotsSave(window->grab(), "graph-full.png");
     graph->DockHorizontally();
     shotsSettle();
-    save(window->grab(), "graph-tabs.png");
+    shotsSave(window->grab(), "graph-tabs.png");
     const QPixmap slider = graph->Slider()->grab();
-    save(slider.scaled(slider.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), "graph-slider.png");
+    shotsSave(slider.scaled(slider.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+              "graph-slider.png");
 
     const QPoint onLine = pointOnLine(view);
     QMenu* menu = view.BuildContextMenu(onLine);
     menu->popup(view.mapToGlobal(onLine));
     shotsSettle();
-    save(shotsScreen(), "graph-menu.png");
+    shotsSave(shotsScreen(), "graph-menu.png");
     menu->hide();
     delete menu;
 
     const QPoint overTwo = pointOverTwo(view);
     QToolTip::showText(view.mapToGlobal(overTwo), view.ToolTipText(overTwo), &view);
     shotsSettle();
-    save(shotsScreen(), "graph-tooltip.png");
+    shotsSave(shotsScreen(), "graph-tooltip.png");
     QToolTip::hideText();
 
     // between two rows, far from every bookmark: the three-button question
@@ -182,7 +173,7 @@ int main(int argc, char* argv[])
     tab->MenuCell = tab->Model->index(table.Size / 2, 0);
     tab->PrefTime0Here();
     shotsSettle();
-    save(window->grab(), "graph-time0.png");
+    shotsSave(window->grab(), "graph-time0.png");
 
     delete window;
     UserDialogs::Install(nullptr);

@@ -26,8 +26,6 @@
 
 namespace
 {
-QString outDir;
-
 // Saves under the name given; every question answered Yes.
 class SavingDialogs : public UserDialogs
 {
@@ -48,7 +46,7 @@ public:
 void save(QWidget* window, const QString& name)
 {
     shotsSettle();
-    shotsSave(window->grab(), outDir, name);
+    shotsSave(window->grab(), name);
 }
 
 void pin(TabTable* tab, const char* phrase)
@@ -85,11 +83,8 @@ void report(const char* when, TabTable* tab)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    QTemporaryDir root;
-    outDir = shotsProgramSetup(argc, argv, root);
-    const QString docs = root.path() + "/docs";
+    ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
+    const QString docs = app.Root() + "/docs";
     QDir().mkpath(docs);
     SavingDialogs dialogs;
     UserDialogs::Install(&dialogs);

@@ -31,18 +31,6 @@
 
 namespace
 {
-QString outDir;
-
-void save(const QPixmap& picture, const QString& name)
-{
-    shotsSave(picture, outDir, name);
-}
-
-void settle()
-{
-    shotsSettle();
-}
-
 // A run that lets the interface handle its events until it is stopped.
 class PausingRun : public ScriptRun
 {
@@ -93,14 +81,9 @@ QString writeScript(const QString& dir, const char* name, const QByteArray& head
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QTemporaryDir root;
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
+    ShotsApplication app(argc, argv, ShotsApplication::PlainLook);
 
-    const QString dir = root.path();
+    const QString dir = app.Root();
     QByteArray ini;
     ini +=
         scriptSection(0, writeScript(dir, "new.js", "// Fresh export\n// writes the rows as CSV\n"), 0, 0, 0);
@@ -125,8 +108,8 @@ int main(int argc, char* argv[])
     window->SetTabActive(tab, false);
     window->Action(25)->trigger();
     MainWindow::WdgScript->expandAll();
-    settle();
-    save(window->grab(), "scripts.png");
+    shotsSettle();
+    shotsSave(window->grab(), "scripts.png");
 
     // The run starts, is paused, and the picture is taken from inside its
     // wait; then the run is stopped.
@@ -138,7 +121,7 @@ int main(int argc, char* argv[])
                            QTimer::singleShot(200, qApp,
                                               [window]
                                               {
-                                                  save(window->grab(), "scripts-paused.png");
+                                                  shotsSave(window->grab(), "scripts-paused.png");
                                                   window->ScriptStop();
                                               });
                        });

@@ -35,18 +35,6 @@
 
 namespace
 {
-QString outDir;
-
-void save(const QPixmap& picture, const QString& name)
-{
-    shotsSave(picture, outDir, name);
-}
-
-void settle()
-{
-    shotsSettle();
-}
-
 QByteArray demoScript(const QString& trace)
 {
     return "// The view library's demo\n"
@@ -88,8 +76,8 @@ void answerModal(const QString& name, std::function<void()> after)
                                answerModal(name, after);
                                return;
                            }
-                           settle();
-                           save(modal->grab(), name);
+                           shotsSettle();
+                           shotsSave(modal->grab(), name);
                            auto* box = qobject_cast<QMessageBox*>(modal);
                            printf("%s: %s \"%s\"\n", qPrintable(name), modal->metaObject()->className(),
                                   box ? qPrintable(box->text()) : qPrintable(modal->windowTitle()));
@@ -107,13 +95,8 @@ void answerModal(const QString& name, std::function<void()> after)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QTemporaryDir root;
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
-    const QString trace = root.path() + "/demo.tq";
+    ShotsApplication app(argc, argv, ShotsApplication::PlainLook);
+    const QString trace = app.Root() + "/demo.tq";
     TqGenOptions options;
     options.Records = 400;
     options.Threads = 4;
@@ -123,11 +106,11 @@ int main(int argc, char* argv[])
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const QString script = root.path() + "/demo.js";
+    const QString script = app.Root() + "/demo.js";
     QFile scriptFile(script);
     if (scriptFile.open(QIODevice::WriteOnly)) scriptFile.write(demoScript(trace));
     scriptFile.close();
-    QFile iniFile(root.path() + "/Vantrel.ini");
+    QFile iniFile(app.Root() + "/Vantrel.ini");
     if (iniFile.open(QIODevice::WriteOnly))
         iniFile.write("[Script0]\nPath=" + QFile::encodeName(script) +
                       "\nCounter=0\nDateTime=2026-12-12T20:00:00\nExecTime=0\nStatus=0\n");
@@ -143,17 +126,17 @@ int main(int argc, char* argv[])
     window->Action(25)->trigger();
     MainWindow::WdgScript->expandAll();
     MainWindow::LastRunnedScriptInd = 0;
-    settle();
+    shotsSettle();
 
     answerModal("script-form.png", [] { answerModal("script-question.png", nullptr); });
     window->ScriptRun();
-    settle();
-    save(window->grab(), "script-table.png");
+    shotsSettle();
+    shotsSave(window->grab(), "script-table.png");
     if (auto* tab = window->GetCurrentDockAsTabTable(); tab && tab->GraphTab)
     {
         window->SetTabActive(tab->GraphTab, false);
-        settle();
-        save(window->grab(), "script-graph.png");
+        shotsSettle();
+        shotsSave(window->grab(), "script-graph.png");
     }
     else
         printf("no graph tab: none was opened\n");

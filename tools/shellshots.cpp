@@ -37,18 +37,6 @@
 
 namespace
 {
-QString outDir;
-
-void save(const QPixmap& picture, const QString& name)
-{
-    shotsSave(picture, outDir, name);
-}
-
-void settle()
-{
-    shotsSettle();
-}
-
 // Opens the window as the start-up does, traces a few lines for the Debug
 // panel and logs the two start lines.
 MainWindow* openWindow()
@@ -63,7 +51,7 @@ MainWindow* openWindow()
     window->ShowAllWindows();
     for (int i = 0; i < 6; ++i)
         Halvo::TQ::Trace(tqGui, 0, "Trace line %d of the start-up", i + 1);
-    settle();
+    shotsSettle();
     return window;
 }
 
@@ -76,11 +64,11 @@ void shootMenus(MainWindow* window)
         if (!menu || !action->isVisible()) continue;
         const QRect place = window->MainMenuBar()->actionGeometry(action);
         menu->popup(window->MainMenuBar()->mapToGlobal(place.bottomLeft()));
-        settle();
-        save(QApplication::primaryScreen()->grabWindow(0, window->x(), window->y(),
-                                                       window->frameGeometry().width(),
-                                                       window->frameGeometry().height()),
-             QString("menu-%1.png").arg(++n));
+        shotsSettle();
+        shotsSave(QApplication::primaryScreen()->grabWindow(0, window->x(), window->y(),
+                                                            window->frameGeometry().width(),
+                                                            window->frameGeometry().height()),
+                  QString("menu-%1.png").arg(++n));
         menu->hide();
     }
 }
@@ -92,7 +80,7 @@ void shootErrorBox(MainWindow* window)
                        {
                            QWidget* box = QApplication::activeModalWidget();
                            if (!box) return;
-                           save(box->grab(), "error-box.png");
+                           shotsSave(box->grab(), "error-box.png");
                            box->close();
                        });
     UserDialogs::Current().Critical(window, "Vantrel Error",
@@ -102,33 +90,28 @@ void shootErrorBox(MainWindow* window)
 
 int main(int argc, char* argv[])
 {
-    shotsStartTracing();
-    QApplication app(argc, argv);
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QTemporaryDir root;
-    qputenv("HOME", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(root.path());
+    ShotsApplication app(argc, argv, ShotsApplication::PlainLook);
 
     MainWindow* window = openWindow();
-    save(window->grab(), "window.png");
+    shotsSave(window->grab(), "window.png");
     window->SetTabActive(MessagePanels::DockDebug, false);
     MessagePanels::DockDebug->TabWidget->setCurrentWidget(MessagePanels::DockDebug);
-    settle();
-    save(window->grab(), "debug.png");
+    shotsSettle();
+    shotsSave(window->grab(), "debug.png");
     MessagePanels::DockSystem->TabWidget->setCurrentWidget(MessagePanels::DockSystem);
     shootMenus(window);
     shootErrorBox(window);
     MainWindow::PrintToSystemLog(
         "Diff execution error:\nthe compare program ended with code 2\nsee its output");
     MainWindow::PrintToSystemLog("An entry after the multi-line one");
-    settle();
-    save(window->grab(), "multiline.png");
+    shotsSettle();
+    shotsSave(window->grab(), "multiline.png");
     delete window;
 
     PrefGlobal::LargeIcons = true;
     PrefGlobal::Save();
     window = openWindow();
-    save(window->grab(), "large-icons.png");
+    shotsSave(window->grab(), "large-icons.png");
     delete window;
     Halvo::TQ::End();
     Halvo::PTQ::End();

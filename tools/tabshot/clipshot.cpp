@@ -14,6 +14,7 @@
 //   OUTPREFIX-30.csv      their CSV export
 
 #include "PrefData.h"
+#include "TabShots.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"

@@ -13,6 +13,7 @@
 
 #include "LineEdit.h"
 #include "PrefData.h"
+#include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -50,24 +51,9 @@ public:
     }
 };
 
-bool save(const QImage& picture, const std::string& out)
-{
-    if (!picture.save(QString::fromStdString(out)))
-    {
-        fprintf(stderr, "tabshot: cannot write %s\n", out.c_str());
-        return false;
-    }
-    printf("%s: %dx%d\n", out.c_str(), picture.width(), picture.height());
-    return true;
-}
-
 std::unique_ptr<TabTable> shownTab(TqTable* table, int width, int height)
 {
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    const int columns[] = {FIELD_TIME, FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_LEVEL, FIELD_FUNC, FIELD_TEXT};
-    prefs.Fields.Count = 0;
-    for (int c : columns)
-        prefs.Fields.Field[prefs.Fields.Count++] = c;
+    PrefTable prefs = tabshotPrefs();
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
     tab->PostConstruct();
@@ -132,7 +118,7 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         QApplication::processEvents();
         view->scrollTo(tab->Model->index(0, 0));
         QApplication::processEvents();
-        if (!save(tab->grab().toImage(), prefix + "-marks.png")) return 1;
+        if (!tabshotSave(tab->grab().toImage(), prefix + "-marks.png")) return 1;
 
         MenuGrabber menus;
         menus.Out = QString::fromStdString(prefix + "-cellmenu.png");
@@ -152,7 +138,7 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         tab->FindLineEdit->Editing = false;
         QApplication::processEvents();
         QWidget* find = tab->FindComboBox->parentWidget();
-        if (!save(find->grab().toImage(), prefix + "-findbox.png")) return 1;
+        if (!tabshotSave(find->grab().toImage(), prefix + "-findbox.png")) return 1;
         table->ClearSelections();
     }
     for (bool large : {true, false})
@@ -166,7 +152,8 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         tab->RecalculateBase();
         tab->RecalculateLocalInformer();
         QApplication::processEvents();
-        if (!save(toolbars(*tab), prefix + (large ? "-toolbars-large.png" : "-toolbars-small.png"))) return 1;
+        if (!tabshotSave(toolbars(*tab), prefix + (large ? "-toolbars-large.png" : "-toolbars-small.png")))
+            return 1;
         table->ClearSelections();
         table->ClearFilter();
     }

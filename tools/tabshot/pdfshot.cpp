@@ -6,6 +6,7 @@
 
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
+#include "TabShots.h"
 #include "TabTable.h"
 #include "TqTable.h"
 #include "UserDialogs.h"

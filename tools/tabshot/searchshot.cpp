@@ -10,6 +10,7 @@
 //     --show view|menu|list|findbox  what is saved (default view)
 
 #include "PrefData.h"
+#include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TearOffMain.h"
@@ -82,11 +83,7 @@ void type(TabBase& tab, const QString& text)
 int SearchShot(const char* out, const std::vector<std::string>& args)
 {
     std::unique_ptr<TqTable, void (*)(TqTable*)> table(demoTable(), [](TqTable* t) { t->Release(); });
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    const int columns[] = {FIELD_LEVEL, FIELD_FUNC, FIELD_TEXT};
-    prefs.Fields.Count = 0;
-    for (int c : columns)
-        prefs.Fields.Field[prefs.Fields.Count++] = c;
+    PrefTable prefs = tabshotPrefs({FIELD_LEVEL, FIELD_FUNC, FIELD_TEXT});
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table.get(), &prefs, nullptr);
     tab->PostConstruct();

@@ -9,6 +9,7 @@
 
 #include "HistoryView.h"
 #include "PrefData.h"
+#include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqTable.h"
@@ -45,17 +46,6 @@ public:
     QPoint At;
 };
 
-bool save(const QImage& image, const std::string& path)
-{
-    if (!image.save(QString::fromStdString(path)))
-    {
-        fprintf(stderr, "tabshot: cannot write %s\n", path.c_str());
-        return false;
-    }
-    printf("%s: %dx%d\n", path.c_str(), image.width(), image.height());
-    return true;
-}
-
 void setExpression(TqTable& table, const char* text, int mode)
 {
     TableSearchOf(table).SearchSetExpression(table, text, false, mode);
@@ -64,11 +54,7 @@ void setExpression(TqTable& table, const char* text, int mode)
 
 int SelFilterShot(TqTable* table, const std::string& prefix)
 {
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    const int columns[] = {FIELD_TIME, FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_LEVEL, FIELD_FUNC, FIELD_TEXT};
-    prefs.Fields.Count = 0;
-    for (int c : columns)
-        prefs.Fields.Field[prefs.Fields.Count++] = c;
+    PrefTable prefs = tabshotPrefs();
     table->AddRef();
     QWidget host;
     auto* layout = new QVBoxLayout(&host);
@@ -87,7 +73,7 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     tab->FilterSelected();
     tab->SetCurrentPosition(3);
     QApplication::processEvents();
-    if (!save(host.grab().toImage(), prefix + "-ranges.png")) return 1;
+    if (!tabshotSave(host.grab().toImage(), prefix + "-ranges.png")) return 1;
 
     // the operations the History tree shows
     tab->ClearFilter();
@@ -107,10 +93,10 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     tree->resize(320, 440);
     tree->show();
     QApplication::processEvents();
-    if (!save(tree->grab().toImage(), prefix + "-history-expanded.png")) return 1;
+    if (!tabshotSave(tree->grab().toImage(), prefix + "-history-expanded.png")) return 1;
     tab->CollapseAllHistory();
     QApplication::processEvents();
-    if (!save(tree->grab().toImage(), prefix + "-history-collapsed.png")) return 1;
+    if (!tabshotSave(tree->grab().toImage(), prefix + "-history-collapsed.png")) return 1;
     tab->ExpandAllHistory();
     QApplication::processEvents();
 
@@ -132,7 +118,7 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     painter.drawPixmap(0, 0, tree->grab());
     painter.drawPixmap(at.center().x() + 10, at.center().y(), catcher.Picture);
     painter.end();
-    const bool saved = save(picture, prefix + "-history-menu.png");
+    const bool saved = tabshotSave(picture, prefix + "-history-menu.png");
     delete tree;
     return saved ? 0 : 1;
 }

@@ -31,6 +31,7 @@
 #include "PaneDocks.h"
 #include "PrefData.h"
 #include "PrefTqTable.h"
+#include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TearOffMain.h"
@@ -79,11 +80,7 @@ public:
 
 int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args)
 {
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    const int columns[] = {FIELD_TIME, FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_LEVEL, FIELD_FUNC, FIELD_TEXT};
-    prefs.Fields.Count = 0;
-    for (int c : columns)
-        prefs.Fields.Field[prefs.Fields.Count++] = c;
+    PrefTable prefs = tabshotPrefs();
     int width = 1600, height = 1000, current = -1, applyGrid = -1;
     bool offOn = false, ops = false;
     std::string menuOut;

@@ -21,6 +21,7 @@
 #include "QSimpleGraph.h"
 #include "Resources.h"
 #include "ShellMessages.h"
+#include "TabShots.h"
 #include "TqLoad.h"
 #include "TqReader.h"
 #include "TqTable.h"
@@ -105,13 +106,6 @@ int usage()
 }
 
 } // namespace
-
-int TableShot(TqTable* table, const char* out, const std::vector<std::string>& args);
-int MarkingShot(TqTable* table, const std::string& prefix);
-int SearchShot(const char* out, const std::vector<std::string>& args);
-int SelFilterShot(TqTable* table, const std::string& prefix);
-int PdfShot(TqTable* table, const char* out, int rows);
-int ClipShot(TqTable* table, const std::string& prefix, const std::string& phrase);
 
 int main(int argc, char** argv)
 {

@@ -170,7 +170,8 @@ void putTime(Output& out, uint64_t seconds, bool iso)
     out.Put(text);
 }
 
-void putSyslogLine(Output& out, GenRng& rng, uint64_t seconds, bool iso, const char* end, bool classic = false)
+void putSyslogLine(Output& out, GenRng& rng, uint64_t seconds, bool iso, const char* end,
+                   bool classic = false)
 {
     putTime(out, seconds, iso);
     out.Put(" ");
@@ -247,7 +248,9 @@ bool writeCsvFormat(const char* formatPath, std::string* error)
     return false;
 }
 
-bool numberArg(const char* text, int64_t& out)
+} // namespace
+
+bool TqGenNumberArg(const char* text, int64_t& out)
 {
     char* end = nullptr;
     const long long v = strtoll(text, &end, 10);
@@ -255,8 +258,6 @@ bool numberArg(const char* text, int64_t& out)
     out = v;
     return true;
 }
-
-} // namespace
 
 bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOptions& o, std::string* error)
 {
@@ -328,9 +329,9 @@ bool TqGenTextCommand(int argc, char** argv, int* status)
         else if (!strcmp(a, "--damage") && i + 1 < argc)
             o.Damage = argv[++i];
         else if ((!strcmp(a, "--lines") || !strcmp(a, "--records")) && i + 1 < argc &&
-                 numberArg(argv[i + 1], v))
+                 TqGenNumberArg(argv[i + 1], v))
             o.Lines = v, ++i;
-        else if (!strcmp(a, "--seed") && i + 1 < argc && numberArg(argv[i + 1], v))
+        else if (!strcmp(a, "--seed") && i + 1 < argc && TqGenNumberArg(argv[i + 1], v))
             o.Seed = static_cast<uint64_t>(v), ++i;
         else if (a[0] != '-' && !path)
             path = a;

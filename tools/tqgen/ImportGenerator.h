@@ -34,6 +34,10 @@ bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOpti
 // Writes a syslog-style log at path.
 bool TqGenerateSyslog(const char* path, const TqGenTextOptions& options, std::string* error);
 
+// A whole non-negative decimal number of a command line; false for anything
+// else.
+bool TqGenNumberArg(const char* text, int64_t& out);
+
 // The tqgen command line for these files: --csv FORMATFILE or --syslog.
 // Returns false when the command line asks for neither; else true with the
 // exit status in status.

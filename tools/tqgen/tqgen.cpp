@@ -36,15 +36,6 @@ void usage(FILE* out)
     fputs(TQGEN_TEXT_USAGE, out);
 }
 
-bool number(const char* text, int64_t& out)
-{
-    char* end = nullptr;
-    const long long v = strtoll(text, &end, 10);
-    if (!*text || *end || v < 0) return false;
-    out = v;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,7 +66,7 @@ int main(int argc, char** argv)
             o.DamageAt = argv[++i];
         else if ((a == "--records" || a == "--processes" || a == "--threads" || a == "--depth" ||
                   a == "--seed") &&
-                 hasValue && number(argv[i + 1], v))
+                 hasValue && TqGenNumberArg(argv[i + 1], v))
         {
             ++i;
             if (a == "--records")
