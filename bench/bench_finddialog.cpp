@@ -6,7 +6,7 @@
 // - a press with a history of 1,000 entries: at most 30 ms more than with one;
 // - the history menu of 1,000 entries and the dialog built: under 100 ms each.
 
-#include "BenchDockHost.h"
+#include "DockHost.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
@@ -255,7 +255,7 @@ void presses(TabTable& tab, FindDialog& dialog)
 int main(int argc, char** argv)
 {
     BenchWidgetApp app(argc, argv);
-    BenchDockHost main;
+    DockHost main;
     OneTab shell;
     ShellWindow::Install(&shell);
     {

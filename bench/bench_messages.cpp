@@ -7,7 +7,7 @@
 // - Debug panel: lines traced on another thread as fast as it can; goals: at
 //   least 50,000 lines a second reach the panel, none lost, and the panel
 //   repaints at least every 100 ms meanwhile.
-#include "BenchDockHost.h"
+#include "DockHost.h"
 #include "BenchShellMain.h"
 #include "MessagePanels.h"
 #include "ShellServices.h"
@@ -44,7 +44,7 @@ struct Scene
 {
     Scene()
     {
-        Window = std::make_unique<BenchDockHost>();
+        Window = std::make_unique<DockHost>();
         Window->setGeometry(0, 0, 1200, 800);
         Panels = new MessagePanels(Window.get(), nullptr);
         Window->AddTearOffDock(Qt::BottomDockWidgetArea, MessagePanels::DockSystem, 1);
@@ -59,7 +59,7 @@ struct Scene
         Window.reset();
         QCoreApplication::processEvents();
     }
-    std::unique_ptr<BenchDockHost> Window;
+    std::unique_ptr<DockHost> Window;
     MessagePanels* Panels = nullptr;
 };
 

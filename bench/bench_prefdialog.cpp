@@ -4,7 +4,7 @@
 // settings and windows, never records. The colour page with 1,024 colours:
 // built in under 100 ms, each Insert, Delete or move under 10 ms, and
 // Apply's reading of the scheme under 20 ms.
-#include "BenchDockHost.h"
+#include "DockHost.h"
 #include "BenchFiles.h"
 #include "PrefData.h"
 #include "PrefDialog.h"
@@ -56,7 +56,7 @@ TqTable* loadTable(const std::string& path)
 // Apply (settings file included) with ten tabs over the table.
 double applyWithTabs(TqTable* table)
 {
-    BenchDockHost main;
+    DockHost main;
     TearOffTabDock system(&main);
     TearOffTabDock debug(&main);
     std::vector<std::unique_ptr<TabBase>> tabs;

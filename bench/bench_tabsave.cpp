@@ -22,7 +22,7 @@
 #include "TqLoad.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
-#include "BenchDockHost.h"
+#include "DockHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -209,7 +209,7 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
 // writes them (without row numbers), alternated.
 BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
 {
-    BenchDockHost host;
+    DockHost host;
     host.SelectedTabList = {{&a, QRect(), nullptr}, {&b, QRect(), nullptr}};
     // the first comparison makes the temporary directory the files go to
     a.CompareTabs();

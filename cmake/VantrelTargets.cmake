@@ -48,4 +48,6 @@ endfunction()
 function(vantrel_bench name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark vantrel_warnings)
+  # The header-only doubles the tests share (a bare dock host) serve here too.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 endfunction()
