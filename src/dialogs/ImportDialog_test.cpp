@@ -13,9 +13,11 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -29,6 +31,19 @@ QString headerText(int field)
     if (field < 0) return "None";
     if (field >= FIELD_Nums) return "INCORRECT VALUE";
     return QString::fromLatin1(enumTable_FIELD[field].Key);
+}
+
+// "N bad lines; the first: REASON" under the preview; null when every line
+// was read.
+QLabel* BadLinesLabel(const DocLoaderBadLines& bad, QWidget* parent)
+{
+    if (bad.Count() == 0) return nullptr;
+    const QString count = bad.Count() == 1 ? QString("1 bad line") : QString("%1 bad lines").arg(bad.Count());
+    auto* label = new QLabel(count + "; the first: " + bad.First(), parent);
+    label->setObjectName("BadLines");
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
 }
 
 } // namespace
@@ -67,8 +82,12 @@ QDialog* ImportDialog::MakePreview(const QString& path, const DocLoader& loader)
     window->setMinimumWidth(800);
     auto* table = new QTableWidget(window);
     table->setObjectName("Preview");
-    auto* box = new QHBoxLayout(window);
+    auto* outer = new QVBoxLayout(window);
+    auto* box = new QHBoxLayout;
+    outer->addLayout(box);
     box->addWidget(table);
+    // a user defining a format must see which column of which line failed
+    if (QLabel* bad = BadLinesLabel(loader.BadLines(), window)) outer->addWidget(bad);
 
     const PrefTableFields& columns = loader.ViewPrefs().Fields;
     const int count = std::max(0, std::min<int>(columns.Count, FIELD_Nums));

@@ -5,6 +5,7 @@
 #include "ImportTexts.h"
 #include "TqTable.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace
@@ -260,6 +261,40 @@ TEST_F(EditorTest, TestLoad)
     EXPECT_EQ(recording.Table->RefCount, 1) << "the preview let go of the table";
     recording.Table->Release();
     ImportEditorShell::Install(nullptr);
+}
+
+// A user trying a CSV format sees which column failed: beside the preview
+// when some lines were read, in the box when none was.
+TEST_F(EditorTest, TestLoadNamesTheBadColumn)
+{
+    ImportFormatData csv = logFormat("Times", 2, {{"TEXT", 0, ""}, {"TIME", 1, ""}});
+    csv.Mode = 0;
+    csv.Delimiter = ",";
+    csv.Extension = "csv";
+    Open(withFormat(csv));
+    Select(1);
+    const QString some = Root.filePath("some.csv");
+    ASSERT_TRUE(writeBytes(some, "one,2026-01-05 09:00:01\ntwo,tomorrow\nthree,09:00:03\n"));
+    Dialog->TestFileEdit()->setText(some);
+    QString told;
+    int rows = 0;
+    Shell.DialogAnswers << [&](QDialog* preview)
+    {
+        rows = preview->findChild<QTableWidget*>()->rowCount();
+        if (auto* label = preview->findChild<QLabel*>("BadLines")) told = label->text();
+        return 0;
+    };
+    Press("Try Test File");
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(told.left(72), "1 bad line; the first: Line #2: bad value in column 2 (TIME) at offset 4");
+
+    const QString bad = Root.filePath("bad.csv");
+    ASSERT_TRUE(writeBytes(bad, "one,soon\ntwo,later\n"));
+    Dialog->TestFileEdit()->setText(bad);
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    Press("Try Test File");
+    EXPECT_TRUE(Shell.Boxes.last().contains("\nLine #1: bad value in column 2 (TIME) at offset 4"))
+        << Shell.Boxes.last().toStdString();
 }
 
 TEST_F(EditorTest, PreviewHeadersOfEveryKind)

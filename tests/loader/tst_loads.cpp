@@ -178,7 +178,10 @@ TEST_F(LoaderTest, TenBadRecordsFirstGiveNoDocument)
     EXPECT_FALSE(first->Table());
     const QString given = "Too many errors while reading " + QString::fromStdString(File("first.csv"));
     EXPECT_EQ(Messages.SystemLog.last(), given);
-    EXPECT_EQ(Messages.Boxes, QStringList({"W:" + given}));
+    // the box names the first bad line on a second line
+    ASSERT_EQ(Messages.Boxes.size(), 1);
+    EXPECT_TRUE(Messages.Boxes[0].startsWith("W:" + given + "\nLine #1: bad value in column 1 (NUM1) at offset 0"))
+        << Messages.Boxes[0].toStdString();
     auto after = Load(File("after.csv"), csv);
     ASSERT_TRUE(after->Table());
     EXPECT_EQ(after->Table()->RecordCount, 3);
@@ -357,7 +360,17 @@ TEST_F(LoaderTest, DamagedCsvAndLogsLoadWhatIsGood)
     ASSERT_TRUE(csvLoader->Table());
     EXPECT_GT(csvLoader->Table()->RecordCount, 250);
     EXPECT_GT(csvLoader->Stats().Errors, 0);
-    auto log = Load(File("garbage.log"), 0);
+    // binary garbage in the head makes no text file; after the head, a log
+    // loads what is good
+    auto refused = Load(File("garbage.log"), 0);
+    EXPECT_FALSE(refused->Table());
+    EXPECT_EQ(Messages.Boxes, QStringList({"W:" + QString::fromStdString(File("garbage.log")) + " is not a text file"}));
+    Messages.Boxes.clear();
+    std::string head;
+    while (head.size() <= 64 * 1024)
+        head += "Jan  5 09:26:46 host kern.info app: a good line before the garbage\n";
+    writeText(File("late.log"), head + readFile(File("garbage.log")));
+    auto log = Load(File("late.log"), 0);
     ASSERT_TRUE(log->Table());
     EXPECT_GT(log->Table()->RecordCount, 250);
     EXPECT_TRUE(Messages.Boxes.isEmpty());

@@ -113,7 +113,7 @@ TEST(Csv, LineCases)
         EXPECT_STREQ(o.Image.SlotString(TQFLD_TEXT), c.Text);
         EXPECT_EQ(o.Image.Num1, c.Num1);
         EXPECT_EQ(o.Consumed, static_cast<int>(strlen(c.Line)));
-        EXPECT_EQ(o.Image.Level, 0); // no default level
+        EXPECT_EQ(o.Image.Level, 2); // no LEVEL column: the level of a text-log record
         EXPECT_GT(o.Image.STime, 0u);
     }
 }

@@ -86,6 +86,13 @@ TEST(ImportGolden, SyslogFiles)
         ASSERT_TRUE(TqGenerateSyslog(log.c_str(), options(120, 11, damage), &error)) << error;
         // the predefined format by extension
         const ToolRun run = importDump(log);
+        if (*damage)
+        {
+            // its binary garbage (NUL bytes) lies in the head: no text file
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Out, "");
+            continue;
+        }
         ASSERT_EQ(run.Status, 0);
         const std::string name = std::string("import/syslog") + (*damage ? "-" : "") + damage + ".dump";
         expectImportGolden(name, withoutServerTime(run.Out));
@@ -102,8 +109,11 @@ TEST(ImportGolden, CommandLineErrors)
     const std::string formats = dir.File("TqFormats.ini");
     ASSERT_TRUE(SaveImportFile(formats.c_str(), ImportPredefinedFormats()));
     EXPECT_EQ(importDump("--import-format " + formats + " NoSuchName " + text).Status, 1);
-    // a text file read as SysLog by name: one unmatched record
+    // a text file read as SysLog by name: no line matches, so no document
+    EXPECT_EQ(importDump("--count --import-format " + formats + " SysLog " + text).Status, 1);
+    // one matching line makes it a log, the other line a record of its text
+    writeText(text, "no format for this\nJan  5 09:00:01 host app.info tag: one\n");
     const ToolRun run = importDump("--count --import-format " + formats + " SysLog " + text);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, "# records 1 bad 0\n");
+    EXPECT_EQ(run.Out, "# records 2 bad 0\n");
 }

@@ -118,7 +118,8 @@ TEST(Log, SysLogFormatFillsItsFields)
 
     const TqdRecord& c = table->GetRecordByOriginalIndex(2);
     EXPECT_EQ(c.Level, 2);
-    EXPECT_STREQ(c.SlotString(TQFLD_TEXT), "");
+    EXPECT_STREQ(c.SlotString(TQFLD_TEXT), "this line matches no template"); // the whole line
+    EXPECT_STREQ(c.SlotString(TQFLD_HOST), "");
     EXPECT_GT(c.STime, 0u);
 }
 
@@ -232,7 +233,8 @@ TEST(Log, AtMostEightTemplates)
     TqdProt image{};
     reader.Rec = &image;
     reader.ReadRecord();
-    EXPECT_STREQ(image.SlotString(TQFLD_TEXT), ""); // the ninth was not added
+    EXPECT_EQ(reader.Unmatched, 1); // the ninth was not added
+    EXPECT_STREQ(image.SlotString(TQFLD_TEXT), "t8");
     EXPECT_EQ(image.Level, 2);
     reader.ReadRecord();
     EXPECT_STREQ(image.SlotString(TQFLD_TEXT), "t0");

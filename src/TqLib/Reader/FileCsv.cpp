@@ -2,6 +2,7 @@
 
 #include "str.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -67,11 +68,69 @@ uint64_t readDigits(const char*& p)
     }
     return v;
 }
+
+TqLineReader::Parsed badLine(int column, int offset, int numbers)
+{
+    TqLineReader::Parsed bad;
+    bad.Code = IMPORT_ERR_BAD_LINE;
+    bad.Detail[BAD_COLUMN] = column;
+    bad.Detail[BAD_OFFSET] = offset;
+    bad.Detail[BAD_NUMBERS] = numbers;
+    return bad;
+}
+
+// Whether a text the date and time parser read as 0 says 0 (midnight as a
+// time of day): it holds digits and every one is 0.
+bool saysZero(const char* from, const char* to)
+{
+    bool digit = false;
+    for (; from < to; ++from)
+    {
+        if (*from > '0' && *from <= '9') return false;
+        digit = digit || *from == '0';
+    }
+    return digit;
+}
+
+// A TIME column read as a TIME group of a template is: a text shorter than 7
+// characters is a number, a longer one a date and time. Digits alone are a
+// number of any length, read in decimal as every numeric column (the parser
+// would take a leading 0 for octal). The column ends at the separator (or
+// the line's end); p is left there. False for a text that is neither: a
+// short one with anything but digits, a long one in which the date and time
+// parser finds no time (0 from a text that does not say 0).
+bool readTime(char*& p, char* end, char separator, uint64_t& value)
+{
+    constexpr ptrdiff_t SHORTEST_DATE = 7;
+    char* stop = static_cast<char*>(memchr(p, separator, static_cast<size_t>(end - p)));
+    if (!stop) stop = end;
+    const char* digits = p;
+    value = readDigits(digits);
+    if (digits == stop)
+    {
+        p = stop;
+        return true;
+    }
+    if (stop - p < SHORTEST_DATE) return false;
+    // the parser wants a terminated text; the separator is put back for the
+    // columns after this one
+    const char kept = *stop;
+    *stop = 0;
+    const int64_t time = Halvo::StrBase::str2time(p);
+    *stop = kept;
+    if (time == 0 && !saysZero(p, stop)) return false;
+    value = static_cast<uint64_t>(time);
+    p = stop;
+    return true;
+}
 } // namespace
 
 TqLineReader::Parsed FileCsv::Parse(const Line& input, TqdProt& r) const
 {
     memset(&r, 0, sizeof(TqdProt));
+    // as a text-log record: a format without a LEVEL column would otherwise
+    // mark every row a warning (level 0); a LEVEL column sets its own
+    r.Level = 2;
     r.STime = static_cast<uint64_t>(input.ReadAt);
     char* const line = input.Text;
     const int length = input.Length;
@@ -100,21 +159,24 @@ TqLineReader::Parsed FileCsv::Parse(const Line& input, TqdProt& r) const
             pos = stop < end ? stop + 1 : end;
             continue;
         }
+        uint64_t value = 0;
         const char* p = pos;
-        while (*p == '0')
-            ++p;
-        const uint64_t value = isDigit(*p) ? readDigits(p) : 0;
+        if (f == FIELD_TIME)
+        {
+            char* at = pos;
+            if (!readTime(at, end, numberEnd, value)) return badLine(c, static_cast<int>(pos - line), numbers);
+            p = at;
+        }
+        else
+        {
+            while (*p == '0')
+                ++p;
+            if (isDigit(*p)) value = readDigits(p);
+        }
         if (p < end && *p == numberEnd)
             ++p;
         else if (!(p == end && c == NumFields - 1))
-        {
-            Parsed bad;
-            bad.Code = IMPORT_ERR_BAD_LINE;
-            bad.Detail[BAD_COLUMN] = c;
-            bad.Detail[BAD_OFFSET] = static_cast<int>(p - line);
-            bad.Detail[BAD_NUMBERS] = numbers;
-            return bad;
-        }
+            return badLine(c, static_cast<int>(p - line), numbers);
         pos = line + (p - line);
         ++numbers;
         r.SetIntValue(f, value);

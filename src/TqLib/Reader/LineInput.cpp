@@ -2,6 +2,7 @@
 
 #include "TqLibExcept.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,16 @@ bool LineInput::Fill()
     End += got;
     ++ReadCount;
     return true;
+}
+
+const char* LineInput::Peek(size_t want, size_t* got)
+{
+    if (want > BUFFER_SIZE) want = BUFFER_SIZE;
+    while ((!Buf || End - Begin < want) && Fill())
+    {
+    }
+    *got = Buf ? std::min(want, End - Begin) : 0;
+    return Buf ? Buf + Begin : "";
 }
 
 int64_t LineInput::DropRest()

@@ -28,6 +28,11 @@ public:
     // Null at the end of the input, and after a read error (Failed).
     char* Next(int* length, int* consumed);
 
+    // The first bytes of the input, read as the first lines will be and
+    // not consumed: at most want bytes (fewer only when the input is
+    // shorter); *got receives their count.
+    const char* Peek(size_t want, size_t* got);
+
     bool Failed() const { return ReadError; }
     // Reads of the input that brought bytes so far.
     uint32_t Reads() const { return ReadCount; }

@@ -186,9 +186,11 @@ TqLineReader::Parsed Log2TqdMulti::Parse(const Line& input, TqdProt& r) const
     else if (parsed.Code == 0)
     {
         parsed.Detail[LINE_UNMATCHED] = 1;
-        // an image with no strings still needs its empty string area
-        const char* none[TQFLD_Nums] = {};
-        r.SetTextValues(none, nullptr);
+        const char* strings[TQFLD_Nums] = {};
+        uint16_t lengths[TQFLD_Nums] = {};
+        strings[fieldsParams[FIELD_TEXT].Slot] = line;
+        lengths[fieldsParams[FIELD_TEXT].Slot] = static_cast<uint16_t>(length);
+        r.SetTextValues(strings, lengths);
     }
     return parsed;
 }
@@ -198,6 +200,13 @@ void Log2TqdMulti::Accepted(const Parsed& parsed)
     // written only when there is something to count: the workers read the
     // templates beside it for every line
     if (parsed.Detail[LINE_UNMATCHED]) ++Unmatched;
+}
+
+TqTextRefusal Log2TqdMulti::Refusal() const
+{
+    const TqTextRefusal head = TqLineReader::Refusal();
+    if (head != TqTextRefusal::None) return head;
+    return NumRead > 0 && Unmatched == NumRead ? TqTextRefusal::NoLineMatches : TqTextRefusal::None;
 }
 
 TqLibExcept Log2TqdMulti::BadLine(int line, const Parsed& parsed)

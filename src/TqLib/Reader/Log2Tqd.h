@@ -30,7 +30,9 @@ public:
     bool AddTemplate(const char* pattern, const FIELD* fields, int n, bool error);
     int TemplateCount() const { return NumTemplates; }
 
-    // An unmatched line is a record with only STIME and LEVEL 2; a line on
+    // An unmatched line (a stack-trace line, a marker, a wrapped line) is a
+    // record with STIME, LEVEL 2 and the whole line in TEXT, so that its
+    // words can be seen and searched; a line on
     // which a template gives up is a bad line (IMPORT_ERR_TOO_COMPLEX), and
     // later templates are not tried.
     Parsed Parse(const Line& line, TqdProt& image) const override;
@@ -38,6 +40,9 @@ public:
     // The level of a syslog severity word (case-sensitive; the length is
     // not needed).
     static int TrySyslogSeverity2Level(const char* text, int length);
+
+    // Besides the head's refusal: lines were read and not one matched.
+    TqTextRefusal Refusal() const override;
 
     // Lines that no template matched, and the time spent in the matcher
     // when Profile is set (nanoseconds), for the benchmarks.

@@ -7,8 +7,12 @@ TqLineReader::TqLineReader(const char* path) : File2Tqd(path), LastRead(Halvo::T
 int TqLineReader::Open()
 {
     const int result = File2Tqd::Open();
-    if (result == 0) Input.Attach(File.Handle);
-    return result;
+    if (result != 0) return result;
+    Input.Attach(File.Handle);
+    size_t n = 0;
+    const char* head = Input.Peek(TQ_TEXT_HEAD, &n);
+    HeadRefusal = TqLookAtTextHead(head, n);
+    return 0;
 }
 
 bool TqLineReader::NextLine(Line& line)

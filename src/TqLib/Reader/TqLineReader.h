@@ -9,6 +9,7 @@
 
 #include "File2Tqd.h"
 #include "LineInput.h"
+#include "TextContent.h"
 
 #include <cstdint>
 
@@ -42,7 +43,13 @@ public:
 
     explicit TqLineReader(const char* path);
 
+    // Opens the file and looks at its head (the first read of its lines):
+    // a file that is no text opens all the same, with its Refusal.
     int Open() override;
+    // Whether the file is to be refused rather than shown: after Open, when
+    // it is no text; after its lines were read, also when the reader finds
+    // nothing it could read.
+    virtual TqTextRefusal Refusal() const { return HeadRefusal; }
     // The next line cut, parsed into Rec and accounted for. Throws
     // TqLibExcept: the end of the input (code 1), a bad line (the reader's
     // code, counted in NumBad), a read error (code 7, once; then the end).
@@ -79,6 +86,7 @@ protected:
     virtual TqLibExcept BadLine(int line, const Parsed& parsed) = 0;
 
 private:
+    TqTextRefusal HeadRefusal = TqTextRefusal::None;
     int Lines = 0;
     LineInput Input;
     uint32_t ReadsSeen = 0;

@@ -7,6 +7,7 @@
 #include "IniValues.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
+#include "TqLineReader.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@
 class DocLoader::Monitor : public TqLoadMonitor
 {
 public:
-    Monitor(DocLoaderProgress& ui, int64_t total) : Ui(ui), Total(total) {}
+    Monitor(DocLoaderProgress& ui, int64_t total, DocLoaderBadLines& bad) : Ui(ui), Total(total), Bad(bad) {}
 
     void Show(const QString& label)
     {
@@ -30,6 +31,8 @@ public:
 
     // Memory ran out: the records read so far stay, and the user is told.
     void NotEnoughMemory(const char* message) override { ShellMessages::Report(QString::fromUtf8(message)); }
+
+    void BadRecord(const Halvo::TqExcept& e) override { Bad.Add(e); }
 
     // The bytes of the parts read before the next loop.
     void Begin(int64_t offset) { Offset = offset; }
@@ -54,6 +57,7 @@ private:
     int64_t Offset = 0;
     int Last = -1;
     bool Visible = false;
+    DocLoaderBadLines& Bad;
 };
 
 namespace
@@ -189,10 +193,27 @@ bool DocLoader::AttachCompanion(const QByteArray& path)
 
 TqTable* DocLoader::GiveUp(const QString& path)
 {
-    ShellMessages::Report("Too many errors while reading " + path);
+    ShellMessages::Current().PrintToSystemLog("Too many errors while reading " + path);
+    ShellMessages::Current().Information(DocLoaderTooManyErrorsText(path, Bad), true);
     LoadedTable->Release();
     LoadedTable = nullptr;
     return nullptr;
+}
+
+// A CSV file or text log that holds no text, or whose lines no template
+// matched, makes no document.
+bool DocLoader::Refuses(const QString& path)
+{
+    const auto* lines = dynamic_cast<const TqLineReader*>(Reader.get());
+    if (!lines || DocType < 0) return false;
+    const QString format =
+        IniValues::FromIni(QByteArray::fromStdString(PrefGlobal::ImportModesList[static_cast<size_t>(DocType)].Name));
+    const QString text = DocLoaderRefusalText(lines->Refusal(), path, format);
+    if (text.isEmpty()) return false;
+    ShellMessages::Report(text);
+    if (LoadedTable) LoadedTable->Release();
+    LoadedTable = nullptr;
+    return true;
 }
 
 void DocLoader::ReportLoaded()
@@ -235,7 +256,7 @@ void DocLoader::ReadRecords(const QByteArray& path, int maxRows)
     const bool tcp = FileInfo.suffix() == "tqtcp";
     const int64_t companionSize =
         tcp ? std::max<int64_t>(0, QFileInfo(QFile::decodeName(companionOf(path))).size()) : 0;
-    Monitor monitor(Ui(), size + companionSize);
+    Monitor monitor(Ui(), size + companionSize, Bad);
     ShownProgress shown(*this, monitor);
     if (maxRows < 0 && size / 100 > SHOW_PROGRESS_STEP)
         monitor.Show("Opening file " + IniValues::FromIni(QByteArray(LoadedTable->Title())));
@@ -266,18 +287,23 @@ TqTable* DocLoader::Load(int maxRows)
     if (LoadedTable) LoadedTable->Release();
     LoadedTable = nullptr;
     LoadStats = TqLoadStats();
+    Bad.Clear();
     const QString shownPath = FileInfo.absoluteFilePath();
     const QByteArray path = QFile::encodeName(shownPath);
     tell("Loading file: " + shownPath);
     Ui().ProcessEvents();
 
     if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
+    if (Refuses(shownPath)) return nullptr;
     if (DocType == TYPE_LIST)
         PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
     const QByteArray title = FileInfo.completeBaseName().toUtf8();
     LoadedTable = new TqTable(path.constData(), title.constData(), TablePref);
     ReadRecords(path, maxRows);
+    Bad.Finish();
     if (TqLoadGaveUp(LoadStats, *LoadedTable)) return GiveUp(QFile::decodeName(path));
+    // only a whole file can be said to hold no matching line
+    if (!LoadStats.Cancelled && !LoadedTable->IsPartial() && Refuses(shownPath)) return nullptr;
 
     if (LoadStats.Cancelled)
     {

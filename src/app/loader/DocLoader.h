@@ -7,6 +7,7 @@
 // companion of a TCP capture, reads a list file's metadata and reports the
 // outcome through ShellMessages.
 
+#include "DocLoaderBadLines.h"
 #include "ImportReader.h"
 #include "PrefTable.h"
 #include "PrefTqTable.h"
@@ -77,6 +78,8 @@ public:
     // The counts of the last load's read loop.
     const TqLoadStats& Stats() const { return LoadStats; }
     bool Cancelled() const { return LoadStats.Cancelled; }
+    // The bad lines of the last load: their count and the first one's reason.
+    const DocLoaderBadLines& BadLines() const { return Bad; }
 
 private:
     class Monitor;
@@ -92,6 +95,7 @@ private:
     DocLoaderProgress* Progress = nullptr;
     Monitor* Shown = nullptr; // the progress monitor while Load runs
     TqLoadStats LoadStats;
+    DocLoaderBadLines Bad;
 
     DocLoaderProgress& Ui() const;
     bool CreateReader(const QByteArray& path);
@@ -99,5 +103,6 @@ private:
     void ReadRecords(const QByteArray& path, int maxRows);
     bool AttachCompanion(const QByteArray& path);
     TqTable* GiveUp(const QString& path);
+    bool Refuses(const QString& path);
     void ReportLoaded();
 };

@@ -1,0 +1,59 @@
+#include "DocLoaderBadLines.h"
+
+#include "IniValues.h"
+#include "ShellMessages.h"
+#include "tqexcept.h"
+
+namespace
+{
+QString reasonOf(const Halvo::TqExcept& e)
+{
+    const char* text = e.What();
+    if (text && *text) return IniValues::FromIni(QByteArray(text));
+    // a reader that gave only a code
+    return "Bad record (error " + QString::number(e.ERRCODE) + ")";
+}
+} // namespace
+
+void DocLoaderBadLines::Clear()
+{
+    Total = 0;
+    FirstReason.clear();
+}
+
+void DocLoaderBadLines::Add(const Halvo::TqExcept& e)
+{
+    ++Total;
+    if (Total > TOLD) return;
+    const QString reason = reasonOf(e);
+    if (Total == 1) FirstReason = reason;
+    ShellMessages::Current().PrintToSystemLog(reason);
+}
+
+void DocLoaderBadLines::Finish()
+{
+    if (Total <= TOLD) return;
+    ShellMessages::Current().PrintToSystemLog(QString::fromUtf8("\u2026 and %1 more bad lines").arg(Total - TOLD));
+}
+
+QString DocLoaderTooManyErrorsText(const QString& path, const DocLoaderBadLines& bad)
+{
+    const QString text = "Too many errors while reading " + path;
+    return bad.First().isEmpty() ? text : text + "\n" + bad.First();
+}
+
+QString DocLoaderRefusalText(TqTextRefusal refusal, const QString& path, const QString& format)
+{
+    switch (refusal)
+    {
+        case TqTextRefusal::None:
+            break;
+        case TqTextRefusal::NotText:
+            return path + " is not a text file";
+        case TqTextRefusal::Compressed:
+            return path + " is compressed; unpack it first";
+        case TqTextRefusal::NoLineMatches:
+            return "No line of " + path + " matches the format \"" + format + "\"";
+    }
+    return QString();
+}

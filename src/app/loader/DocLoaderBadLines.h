@@ -1,0 +1,46 @@
+#pragma once
+// What a load tells the user of its bad lines: the reason of each of the
+// first ten in the System Log as it comes, a count of the rest at the end,
+// and the first reason for the message of a load that failed and for the
+// import editor's test load, so that the user sees which column to fix.
+//
+// Also the texts of a file that an import refuses.
+
+#include "TextContent.h"
+
+#include <QString>
+
+namespace Halvo
+{
+class TqExcept;
+}
+
+class DocLoaderBadLines
+{
+public:
+    // Lines told one by one; the rest are counted.
+    static constexpr int TOLD = 10;
+
+    void Clear();
+    // One bad record, while the load runs.
+    void Add(const Halvo::TqExcept& e);
+    // After the load: "… and M more bad lines" when there were more than TOLD.
+    void Finish();
+
+    int Count() const { return Total; }
+    // The first bad line's reason; empty when there was none.
+    const QString& First() const { return FirstReason; }
+
+private:
+    int Total = 0;
+    QString FirstReason;
+};
+
+// "Too many errors while reading FILE", with the first bad line's reason on a
+// second line when there is one (the System Log has it already).
+QString DocLoaderTooManyErrorsText(const QString& path, const DocLoaderBadLines& bad);
+
+// The message of a refused file: "FILE is not a text file", "FILE is
+// compressed; unpack it first" or "No line of FILE matches the format
+// "NAME""; empty for None.
+QString DocLoaderRefusalText(TqTextRefusal refusal, const QString& path, const QString& format);

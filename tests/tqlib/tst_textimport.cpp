@@ -1,0 +1,270 @@
+// Imports of text keep every line and read what they can: unmatched log
+// lines keep their text on one thread and on workers, the head of a file
+// that is no text is told apart, TIME columns of CSV files take the shapes a
+// log's TIME group takes, and CSV records without a LEVEL column get level 2.
+
+#include "FileCsv.h"
+#include "ImportTestUtil.h"
+#include "Log2Tqd.h"
+#include "TextContent.h"
+#include "TqTestUtil.h"
+#include "str.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct LoadedLog
+{
+    std::unique_ptr<TqReader> Reader;
+    TablePtr Table;
+    Log2TqdMulti& Log() const { return dynamic_cast<Log2TqdMulti&>(*Reader); }
+};
+
+// The file loaded with the SysLog format, on one thread or on workers.
+LoadedLog loadSysLog(const std::string& path, bool workers)
+{
+    LoadedLog l;
+    DocLoaderImportFormat columns;
+    std::string error;
+    l.Reader.reset(ImportCreateReader(ImportPredefinedFormats(), 0, path.c_str(), columns, &error));
+    EXPECT_TRUE(l.Reader) << error;
+    if (!l.Reader || l.Reader->Open() != 0) return l;
+    l.Table.reset(new TqTable("log", "log", prefTqTable));
+    TqLoadOptions options;
+    options.HelperThreads = workers ? TqHelperThreads::Always : TqHelperThreads::Never;
+    const TqLoadStats stats = TqLoadRecords(*l.Table, *l.Reader, l.Reader->GetSize(), options, nullptr);
+    EXPECT_EQ(stats.Errors, 0);
+    return l;
+}
+
+std::string csvPath(TempDir& dir, const std::string& text)
+{
+    const std::string path = dir.File("t.csv");
+    writeText(path, text);
+    return path;
+}
+
+} // namespace
+
+// Stack-trace lines, a marker, a blank line and a line longer than the string
+// area between lines the SysLog format matches: every line is a row, the
+// unmatched ones with LEVEL 2 and their whole line (cut at the area) in TEXT.
+TEST(TextImport, UnmatchedLinesKeepTheirText)
+{
+    TempDir dir;
+    const std::string longLine = "Caused by: " + std::string(2000, 'y');
+    const std::vector<std::string> lines = {
+        "Jan  5 09:00:01 host app.err java: Exception in thread \"main\"",
+        "\tat com.example.Main.run(Main.java:42)",
+        "\tat com.example.Main.main(Main.java:7)",
+        "",
+        "-- MARK --",
+        longLine,
+        "Jan  5 09:00:02 host app.info java: recovered",
+    };
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    const std::string path = dir.File("trace.log");
+    writeText(path, text);
+    for (bool workers : {false, true})
+    {
+        SCOPED_TRACE(workers ? "workers" : "one thread");
+        const LoadedLog l = loadSysLog(path, workers);
+        ASSERT_TRUE(l.Table);
+        const TablePtr& t = l.Table;
+        ASSERT_EQ(t->RecordCount, static_cast<int>(lines.size()));
+        EXPECT_EQ(l.Log().Unmatched, 5);
+        EXPECT_EQ(l.Log().Refusal(), TqTextRefusal::None);
+        EXPECT_STREQ(t->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "Exception in thread \"main\"");
+        EXPECT_EQ(t->GetRecordByOriginalIndex(0).Level, -1);
+        EXPECT_STREQ(t->GetRecordByOriginalIndex(6).SlotString(TQFLD_TEXT), "recovered");
+        for (int i = 1; i <= 5; ++i)
+        {
+            const TqdRecord& r = t->GetRecordByOriginalIndex(i);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r.Level, 2);
+            EXPECT_STREQ(r.SlotString(TQFLD_HOST), "");
+            EXPECT_GT(r.STime, 0u);
+            const std::string got = r.SlotString(TQFLD_TEXT);
+            if (i == 5)
+            {
+                // cut at the string area, never beyond it
+                EXPECT_EQ(got, lines[5].substr(0, got.size()));
+                EXPECT_GT(got.size(), 300u);
+                EXPECT_LT(got.size(), static_cast<size_t>(TqdProt::LEN_STRFIELDS));
+            }
+            else
+                EXPECT_EQ(got, lines[static_cast<size_t>(i)]);
+        }
+    }
+}
+
+// Only a whole file of unmatched lines is refused; one matching line in a
+// thousand is a log.
+TEST(TextImport, NoMatchingLineIsTheReadersRefusal)
+{
+    TempDir dir;
+    std::string none, rare;
+    for (int i = 0; i < 1000; ++i)
+    {
+        none += "plain text, line " + std::to_string(i) + "\n";
+        rare += i == 500 ? "Jan  5 09:00:01 host app.info tag: the one\n"
+                         : "plain text, line " + std::to_string(i) + "\n";
+    }
+    writeText(dir.File("none.log"), none);
+    writeText(dir.File("rare.log"), rare);
+    for (bool workers : {false, true})
+    {
+        const LoadedLog unmatched = loadSysLog(dir.File("none.log"), workers);
+        ASSERT_TRUE(unmatched.Table);
+        EXPECT_EQ(unmatched.Table->RecordCount, 1000);
+        EXPECT_EQ(unmatched.Log().Refusal(), TqTextRefusal::NoLineMatches);
+        const LoadedLog oneMatch = loadSysLog(dir.File("rare.log"), workers);
+        ASSERT_TRUE(oneMatch.Table);
+        EXPECT_EQ(oneMatch.Table->RecordCount, 1000);
+        EXPECT_EQ(oneMatch.Log().Refusal(), TqTextRefusal::None);
+    }
+}
+
+// The head of a file: signatures of compressed files and archives, a NUL byte
+// anywhere in the first 64 KiB; text (also text that begins like a
+// signature's letters) passes.
+TEST(TextImport, HeadsThatAreNoText)
+{
+    const std::string lines(20 * 1024, 'a');
+    auto with = [&](const std::string& head) { return head + lines; };
+    std::string nulAt10k = lines;
+    nulAt10k[10 * 1024] = '\0';
+    std::string nulAfterHead(TQ_TEXT_HEAD + 10, 'b');
+    nulAfterHead[TQ_TEXT_HEAD + 1] = '\0';
+    const struct
+    {
+        std::string Head;
+        TqTextRefusal Expected;
+    } cases[] = {
+        {with(std::string("\x1f\x8b\x08\x00", 4)), TqTextRefusal::Compressed},
+        {with(std::string("BZh91AY&SY")), TqTextRefusal::Compressed},
+        {with(std::string("\xfd" "7zXZ\0\0", 7)), TqTextRefusal::Compressed},
+        {with(std::string("\x28\xb5\x2f\xfd")), TqTextRefusal::Compressed},
+        {with(std::string("PK\x03\x04")), TqTextRefusal::Compressed},
+        {with(std::string("PK\x05\x06")), TqTextRefusal::Compressed},
+        {nulAt10k, TqTextRefusal::NotText},
+        {std::string("a\0", 2), TqTextRefusal::NotText},
+        {nulAfterHead, TqTextRefusal::None},
+        {with("BZh9 is a word here\n"), TqTextRefusal::None},
+        {with("PK,Name\n"), TqTextRefusal::None},
+        {with("Jan  5 09:00:01 h\xc3\xa9te app.info t: caf\xc3\xa9\n"), TqTextRefusal::None},
+        {"", TqTextRefusal::None},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Head.substr(0, 12));
+        EXPECT_EQ(TqLookAtTextHead(c.Head.data(), c.Head.size()), c.Expected);
+    }
+    // through a reader's Open, which looks at its head without consuming it
+    TempDir dir;
+    const std::string path = dir.File("z.csv");
+    writeText(path, std::string("\x1f\x8b\x08\x00", 4) + "1,x\n");
+    const FIELD columns[] = {FIELD_NUM1, FIELD_TEXT};
+    FileCsv zipped(path.c_str(), 2, columns, ',');
+    ASSERT_EQ(zipped.Open(), 0);
+    EXPECT_EQ(zipped.Refusal(), TqTextRefusal::Compressed);
+    writeText(path, "1,x\n2,y\n");
+    FileCsv plain(path.c_str(), 2, columns, ',');
+    ASSERT_EQ(plain.Open(), 0);
+    EXPECT_EQ(plain.Refusal(), TqTextRefusal::None);
+    TqdProt image{};
+    plain.Rec = &image;
+    EXPECT_EQ(plain.ReadRecord(), 4) << "the look at the head consumed nothing";
+    EXPECT_EQ(image.Num1, 1u);
+}
+
+// TIME columns of a one-delimiter format read as a log's TIME group: digits
+// are a number (of any length, decimal), a longer text goes through the date
+// and time parser, and a text it cannot read is a bad line naming the column.
+TEST(TextImport, CsvTimeColumnsInEveryShape)
+{
+    struct Case
+    {
+        const char* Time;
+        bool Bad;
+    };
+    const Case cases[] = {
+        {"2026-01-05 09:00:01", false}, {"Jan  5 09:00:01", false}, {"09:00:01", false},
+        {"09:00:01.250", false},        {"123456", false},          {"0001700000000000000", false},
+        {"00:00:00", false},            {"", false},                {"yesterday", true},
+        {"12ab", true},                 {"Xyz  5 09:00:01", true},  {"-5", true},
+    };
+    // with a separator the TIME column is the second; without one it is
+    // the first and ends at a comma
+    for (char separator : {',', ';', '\0'})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.Time) + " separator " + std::to_string(separator));
+            TempDir dir;
+            const std::string line =
+                separator ? std::string("first") + separator + c.Time + separator + "42\n" : c.Time + std::string(",42\n");
+            const std::string path = csvPath(dir, line);
+            const FIELD named[] = {FIELD_TQNAME, FIELD_TIME, FIELD_NUM1};
+            const FIELD bare[] = {FIELD_TIME, FIELD_NUM1};
+            FileCsv reader(path.c_str(), separator ? 3 : 2, separator ? named : bare, separator);
+            ASSERT_EQ(reader.Open(), 0);
+            TqdProt image{};
+            reader.Rec = &image;
+            try
+            {
+                reader.ReadRecord();
+                EXPECT_FALSE(c.Bad);
+                EXPECT_STREQ(image.SlotString(TQFLD_TQNAME), separator ? "first" : "");
+                EXPECT_EQ(image.Num1, 42u);
+                const size_t length = strlen(c.Time);
+                bool digits = true;
+                for (size_t i = 0; i < length; ++i)
+                    digits = digits && c.Time[i] >= '0' && c.Time[i] <= '9';
+                const int64_t expected = digits ? static_cast<int64_t>(strtoull(c.Time, nullptr, 10))
+                                                : Halvo::StrBase::str2time(c.Time);
+                EXPECT_EQ(static_cast<int64_t>(image.Time), expected);
+                if (!digits && strpbrk(c.Time, "123456789"))
+                {
+                    EXPECT_NE(expected, 0) << "a time was read";
+                }
+            }
+            catch (const TqLibExcept& e)
+            {
+                EXPECT_TRUE(c.Bad) << e.What();
+                EXPECT_EQ(e.ERRCODE, IMPORT_ERR_BAD_LINE);
+                const char* reason = separator ? "Line #1: bad value in column 2 (TIME) at offset 6"
+                                               : "Line #1: bad value in column 1 (TIME) at offset 0";
+                EXPECT_NE(strstr(e.What(), reason), nullptr) << e.What();
+            }
+        }
+}
+
+// A format that maps no LEVEL gives level 2 (no warning on every row); a
+// LEVEL column gives what it holds, 0 included.
+TEST(TextImport, CsvLevelWithAndWithoutAColumn)
+{
+    TempDir dir;
+    const std::string path = csvPath(dir, "a,0\nb,3\nc,\n");
+    const FIELD withLevel[] = {FIELD_TEXT, FIELD_LEVEL};
+    const FIELD withoutLevel[] = {FIELD_TEXT, FIELD_NUM1};
+    for (bool level : {false, true})
+    {
+        FileCsv reader(path.c_str(), 2, level ? withLevel : withoutLevel, ',');
+        TqLoadStats stats;
+        TablePtr t(loadWith(reader, &stats));
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->RecordCount, 3);
+        const int expected[] = {0, 3, 0};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t->GetRecordByOriginalIndex(i).Level, level ? expected[i] : 2) << i;
+    }
+}
