@@ -81,16 +81,29 @@ std::vector<MarkedExample> markedExamples(const std::string& dir, const std::str
 
     const std::string open = "<" + tag + " class=\"" + className + "\"";
     const std::string close = "</" + tag + ">";
+    const std::string nextCell = "</td><td>";
     std::vector<MarkedExample> examples;
     for (const std::string& page : pages)
-        for (const std::string& element : textsBetween(vtltest::readFile(dir + "/" + page), open, close))
+    {
+        const std::string html = vtltest::readFile(dir + "/" + page);
+        for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at))
         {
-            const size_t startEnd = element.find('>');
-            std::string body = element.substr(startEnd + 1);
-            if (tag == "pre" && !body.empty() && body[0] == '\n') body.erase(0, 1);
-            if (tag != "table") body = decodeEntities(body);
-            examples.push_back({page, body, dataAttributes(element.substr(0, startEnd))});
+            const size_t startEnd = html.find('>', at);
+            const size_t end = html.find(close, startEnd);
+            if (startEnd == std::string::npos || end == std::string::npos) break;
+            MarkedExample example{page, html.substr(startEnd + 1, end - startEnd - 1),
+                                  dataAttributes(html.substr(at, startEnd - at)), std::string()};
+            if (tag == "pre" && !example.Text.empty() && example.Text[0] == '\n') example.Text.erase(0, 1);
+            if (tag != "table") example.Text = decodeEntities(example.Text);
+            at = end + close.size();
+            if (tag == "code" && html.compare(at, nextCell.size(), nextCell) == 0)
+            {
+                const size_t from = at + nextCell.size();
+                example.NextCell = decodeEntities(html.substr(from, html.find("</td>", from) - from));
+            }
+            examples.push_back(example);
         }
+    }
     return examples;
 }
 

@@ -12,6 +12,7 @@ struct MarkedExample
     std::string Page;                              // file name of the page
     std::string Text;                              // the element's content
     std::map<std::string, std::string> Attributes; // its data-* attributes, without "data-"
+    std::string NextCell; // a code example's: the table cell right after its own, decoded
 };
 
 // Every element <tag class="className" ...> of the pages of dir, in

@@ -46,6 +46,18 @@ std::vector<int32_t> rowsNamed(const std::string& finds, int rows)
     return named;
 }
 
+// How the manual writes the rows an example finds: "2, 3", "nothing" or
+// "every row".
+std::string shownRows(const std::string& finds)
+{
+    if (finds == "none") return "nothing";
+    if (finds == "all") return "every row";
+    std::string shown = finds;
+    for (size_t at = shown.find(' '); at != std::string::npos; at = shown.find(' ', at + 2))
+        shown.replace(at, 1, ", ");
+    return shown;
+}
+
 class ManualSearches : public testing::Test
 {
 protected:
@@ -115,23 +127,31 @@ TEST_F(ManualSearches, EveryExpressionFindsTheRowsTheManualNames)
     for (const MarkedExample& e : examples)
     {
         SCOPED_TRACE(e.Page + ": " + e.Text);
+        ASSERT_TRUE(e.Attributes.count("finds") || e.Attributes.count("error")) << "an example without a result";
         const bool matchCase = e.Attributes.count("case") && e.Attributes.at("case") == "on";
         TqTableSearch search;
         int mode = TqTableSearch::SEARCH_AUTO;
         ASSERT_EQ(1, search.SearchSetExpression(*Table, e.Text.c_str(), matchCase, mode)) << search.LastError();
         std::vector<int32_t> rows;
-        const int found = search.SearchAll(*Table, rows);
+        const int result = search.SearchAll(*Table, rows);
+        // The reader sees the result in the cell beside the example.
+        const std::string shown = e.Attributes.count("error") ? "\"" + e.Attributes.at("error") + "\""
+                                                              : shownRows(e.Attributes.at("finds"));
+        if (!e.NextCell.empty())
+        {
+            EXPECT_TRUE(e.NextCell == shown || e.NextCell.rfind(shown + ":", 0) == 0)
+                << "the manual shows " << e.NextCell << " for " << shown;
+        }
         if (e.Attributes.count("error"))
         {
-            EXPECT_EQ(TqTableSearch::GAVE_UP, found);
+            EXPECT_EQ(TqTableSearch::GAVE_UP, result);
             EXPECT_EQ(e.Attributes.at("error"), search.LastError());
             continue;
         }
-        ASSERT_TRUE(e.Attributes.count("finds")) << "an example without data-finds";
-        std::string shown;
+        std::string found;
         for (int32_t row : rows)
-            shown += std::to_string(row + 1) + " ";
-        EXPECT_EQ(rowsNamed(e.Attributes.at("finds"), Table->Size), rows) << "found: " << shown;
+            found += std::to_string(row + 1) + " ";
+        EXPECT_EQ(rowsNamed(e.Attributes.at("finds"), Table->Size), rows) << "found: " << found;
     }
 }
 
