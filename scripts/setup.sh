@@ -11,6 +11,7 @@ VANTREL_PACKAGES=(
   tzdata xvfb xauth
   fonts-liberation fonts-dejavu-core
   poppler-utils
+  qhelpgenerator-qt5 qt5-assistant x11-utils
 )
 
 vantrel_missing_packages() {

@@ -5,6 +5,7 @@
 #include "ShellMessages.h"
 #include "UserDialogs.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace
@@ -33,17 +34,29 @@ bool Assistant::startAssistant()
     if (Process->state() == QProcess::Running && !Process->waitForFinished(0)) return true;
 
     const QString program = ExternalPrograms::Current().HelpViewerProgram();
-    const QStringList arguments = {QStringLiteral("-collectionFile"),
-                                   PrefGlobal::ProgrammStartPath +
-                                       QStringLiteral("/documentation/vantrel.qhc"),
+    const QString collection = PrefGlobal::ProgrammStartPath + QStringLiteral("/documentation/vantrel.qhc");
+    // Without its collection the viewer starts, finds nothing and ends at
+    // once: the user would see no window and no reason.
+    if (!QFileInfo::exists(collection))
+    {
+        CannotStart(QStringLiteral("the help collection %1 is missing").arg(collection));
+        return false;
+    }
+    const QStringList arguments = {QStringLiteral("-collectionFile"), collection,
                                    QStringLiteral("-enableRemoteControl")};
     Process->start(program, arguments, QIODevice::ReadWrite);
     if (Process->waitForStarted(StartWaitMs)) return true;
 
-    const QString text = QStringLiteral("Unable to launch Qt Assistant (%1)").arg(program);
+    CannotStart(QStringLiteral("%1: %2").arg(program, Process->errorString()));
+    return false;
+}
+
+// The request is dropped; the next one tries again.
+void Assistant::CannotStart(const QString& reason)
+{
+    const QString text = QStringLiteral("The help viewer could not be started: %1").arg(reason);
     Halvo::TQ::Print(tqGui, 0, 1, "startAssistant", "%s", text.toUtf8().constData());
     UserDialogs::Current().Critical(nullptr, QStringLiteral("Vantrel"), text);
-    return false;
 }
 
 bool Assistant::isRunning() const

@@ -34,6 +34,7 @@ public:
     static constexpr const char* PagePrefix = "qthelp://vantrel/documenation/";
 
 private:
+    void CannotStart(const QString& reason);
     void WriteLine(const QByteArray& line);
 
     QProcess* Process = nullptr;

@@ -2,6 +2,7 @@
 #include "ExternalFixture.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QWhatsThis>
@@ -24,6 +25,10 @@ protected:
         qputenv("FAKEVIEWER_LOG", QFile::encodeName(LogPath));
         qunsetenv("FAKEVIEWER_EXIT_AT_ONCE");
         PrefGlobal::ProgrammStartPath = App;
+        // The viewer is started only on a collection that is there.
+        QDir(App).mkpath(QStringLiteral("documentation"));
+        QFile collection(App + "/documentation/vantrel.qhc");
+        ASSERT_TRUE(collection.open(QIODevice::WriteOnly));
     }
     void TearDown() override
     {
@@ -72,7 +77,7 @@ TEST_F(Help, AViewerThatEndedIsStartedAgain)
     EXPECT_TRUE(assistant.isRunning());
 }
 
-TEST_F(Help, AMissingViewerGivesTheCriticalBox)
+TEST_F(Help, AMissingViewerGivesTheCriticalBoxWithTheReason)
 {
     Programs.Viewer = Root.path() + "/no/assistant";
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Critical)
@@ -80,11 +85,32 @@ TEST_F(Help, AMissingViewerGivesTheCriticalBox)
     Assistant assistant;
     assistant.showDocumentation(QStringLiteral("index.html"));
     assistant.sendCommand(QStringLiteral("ActivateIdentifier x"));
-    const QString text = "C:Unable to launch Qt Assistant (" + Programs.Viewer + ")";
-    EXPECT_EQ((QStringList{text, text}), Shell.Boxes);
+    ASSERT_EQ(2, Shell.Boxes.size());
+    const QString prefix = "C:The help viewer could not be started: " + Programs.Viewer + ": ";
+    for (const QString& box : Shell.Boxes)
+    {
+        EXPECT_TRUE(box.startsWith(prefix)) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("No such file or directory"))) << box.toStdString();
+    }
     ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ("Vantrel", Shell.Shown.first().Title);
     EXPECT_FALSE(assistant.isRunning());
+}
+
+// A viewer started without its collection would end at once and show the
+// user nothing; the box names the missing file and the viewer is not run.
+TEST_F(Help, AMissingCollectionIsNamedAndTheViewerNotStarted)
+{
+    ASSERT_TRUE(QFile::remove(App + "/documentation/vantrel.qhc"));
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Critical);
+    Assistant assistant;
+    assistant.showDocumentation(QStringLiteral("index.html"));
+    EXPECT_EQ((QStringList{"C:The help viewer could not be started: the help collection " + App +
+                           "/documentation/vantrel.qhc is missing"}),
+              Shell.Boxes);
+    EXPECT_FALSE(assistant.isRunning());
+    QTest::qWait(300);
+    EXPECT_TRUE(Log().isEmpty());
 }
 
 TEST_F(Help, AViewerThatExitsAtOnceCostsNothingButItsLines)

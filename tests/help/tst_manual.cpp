@@ -1,0 +1,243 @@
+// The manual cannot drift from the program: every search expression it shows
+// is run on its own sample log and must find the rows it names, and every
+// script it shows runs through the script tool with the output it shows.
+
+#include "DocLoader.h"
+#include "DocLoaderProgress.h"
+#include "DocumentType.h"
+#include "ManualExamples.h"
+#include "PrefData.h"
+#include "ScriptedShell.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+#include "run_command.h"
+#include "temp_dir.h"
+
+#include "FieldText.h"
+#include "Fields.h"
+#include "ImportFormat.h"
+
+#include <QFileInfo>
+
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+
+const std::string Pages = HELP_SOURCE_DIR;
+
+// "none", "all", or 1-based row numbers separated by blanks, as 0-based view
+// rows of a table of `rows` rows.
+std::vector<int32_t> rowsNamed(const std::string& finds, int rows)
+{
+    std::vector<int32_t> named;
+    if (finds == "all")
+        for (int i = 0; i < rows; ++i)
+            named.push_back(i);
+    else if (finds != "none")
+    {
+        std::istringstream in(finds);
+        for (int row; in >> row;)
+            named.push_back(row - 1);
+    }
+    return named;
+}
+
+// How the manual writes the rows an example finds: "2, 3", "nothing" or
+// "every row".
+std::string shownRows(const std::string& finds)
+{
+    if (finds == "none") return "nothing";
+    if (finds == "all") return "every row";
+    std::string shown = finds;
+    for (size_t at = shown.find(' '); at != std::string::npos; at = shown.find(' ', at + 2))
+        shown.replace(at, 1, ", ");
+    return shown;
+}
+
+class ManualSearches : public testing::Test
+{
+protected:
+    vtltest::TempDir Dir;
+    ScriptedShell Shell;
+    DocLoaderProgress Silent;
+    TqTable* Table = nullptr;
+
+    void SetUp() override
+    {
+        PrefGlobal::Reset();
+        DocLoaderProgress::Install(&Silent);
+    }
+    void TearDown() override
+    {
+        if (Table) Table->Release();
+        DocLoaderProgress::Install(nullptr);
+        PrefGlobal::Reset();
+    }
+
+    // The manual's sample file of that name, opened as the program opens it
+    // (by its extension), or with the import format of that index.
+    void LoadSample(const std::string& name, int type = DOC_TYPE_NONE)
+    {
+        bool found = false;
+        for (const MarkedExample& sample : markedExamples(Pages, "pre", "example-log"))
+            if (sample.Attributes.count("name") && sample.Attributes.at("name") == name)
+            {
+                vtltest::writeFile(Dir.Path + "/" + name, sample.Text);
+                found = true;
+            }
+        ASSERT_TRUE(found) << "no sample " << name << " in the manual";
+        const QString path = QString::fromStdString(Dir.Path + "/" + name);
+        if (type == DOC_TYPE_NONE) type = ChooseDocumentType(path, ImportMaskOnly, DOC_TYPE_NONE).Type;
+        ASSERT_NE(DOC_TYPE_NONE, type);
+        if (Table) Table->Release();
+        DocLoader loader(QFileInfo(path), type);
+        ASSERT_TRUE(loader.Load(-1));
+        Table = loader.TakeTable();
+    }
+};
+
+// The format a table of the manual shows: its rows are field, expression.
+ImportFormatData formatShown(const MarkedExample& table)
+{
+    ImportFormatData format;
+    format.Name = table.Attributes.at("name");
+    format.Extension = "csv";
+    format.Mode = 1;
+    format.Visual = 2;
+    const auto rows = tableCells(table.Text);
+    for (size_t i = 1; i < rows.size(); ++i)
+        format.Fields.push_back({rows[i].at(0), static_cast<int>(i - 1), rows[i].at(1)});
+    return format;
+}
+
+} // namespace
+
+TEST_F(ManualSearches, EveryExpressionFindsTheRowsTheManualNames)
+{
+    LoadSample("sample.log");
+    ASSERT_EQ(6, Table->Size);
+    const std::vector<MarkedExample> examples = markedExamples(Pages, "code", "example-expr");
+    // The searching page alone shows more than this; an empty list would
+    // test nothing.
+    ASSERT_GE(examples.size(), 30u);
+    for (const MarkedExample& e : examples)
+    {
+        SCOPED_TRACE(e.Page + ": " + e.Text);
+        ASSERT_TRUE(e.Attributes.count("finds") || e.Attributes.count("error")) << "an example without a result";
+        const bool matchCase = e.Attributes.count("case") && e.Attributes.at("case") == "on";
+        TqTableSearch search;
+        int mode = TqTableSearch::SEARCH_AUTO;
+        ASSERT_EQ(1, search.SearchSetExpression(*Table, e.Text.c_str(), matchCase, mode)) << search.LastError();
+        std::vector<int32_t> rows;
+        const int result = search.SearchAll(*Table, rows);
+        // The reader sees the result in the cell beside the example.
+        const std::string shown = e.Attributes.count("error") ? "\"" + e.Attributes.at("error") + "\""
+                                                              : shownRows(e.Attributes.at("finds"));
+        if (!e.NextCell.empty())
+        {
+            EXPECT_TRUE(e.NextCell == shown || e.NextCell.rfind(shown + ":", 0) == 0)
+                << "the manual shows " << e.NextCell << " for " << shown;
+        }
+        if (e.Attributes.count("error"))
+        {
+            EXPECT_EQ(TqTableSearch::GAVE_UP, result);
+            EXPECT_EQ(e.Attributes.at("error"), search.LastError());
+            continue;
+        }
+        std::string found;
+        for (int32_t row : rows)
+            found += std::to_string(row + 1) + " ";
+        EXPECT_EQ(rowsNamed(e.Attributes.at("finds"), Table->Size), rows) << "found: " << found;
+    }
+}
+
+// Each script is followed in its page by the output it prints, and by the
+// files it writes; the tool runs it as the program does and prints one line
+// per print.
+TEST(ManualScripts, EveryScriptPrintsWhatTheManualShows)
+{
+    const std::vector<MarkedExample> scripts = markedExamples(Pages, "pre", "example-script");
+    const std::vector<MarkedExample> outputs = markedExamples(Pages, "pre", "example-output");
+    const std::vector<MarkedExample> files = markedExamples(Pages, "pre", "example-file");
+    ASSERT_GE(scripts.size(), 3u);
+    ASSERT_EQ(scripts.size(), outputs.size());
+    size_t filesCompared = 0;
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        SCOPED_TRACE(scripts[i].Page + ": script " + std::to_string(i + 1));
+        ASSERT_EQ(scripts[i].Page, outputs[i].Page);
+        vtltest::TempDir dir;
+        vtltest::writeFile(dir.Path + "/example.js", scripts[i].Text);
+        const vtltest::CommandRun run = vtltest::runCommand("cd " + vtltest::shellQuote(dir.Path) + " && " +
+                                                            TQSCRIPT_PATH + " example.js 2>&1");
+        EXPECT_EQ(outputs[i].Text + "# completed\n", run.Out);
+        EXPECT_EQ(0, run.Status);
+        for (const MarkedExample& file : files)
+            if (file.Attributes.at("script") == scripts[i].Attributes.at("name"))
+            {
+                EXPECT_EQ(file.Text, vtltest::readFile(dir.Path + "/" + file.Attributes.at("name")))
+                    << file.Attributes.at("name");
+                ++filesCompared;
+            }
+    }
+    EXPECT_EQ(files.size(), filesCompared);
+    EXPECT_GE(filesCompared, 1u);
+}
+
+// The worked examples of the import page: the rows of each format read the
+// manual's sample file into the records the manual shows. A predefined
+// format shown there must be the program's own.
+TEST_F(ManualSearches, EveryFormatReadsItsSampleIntoTheRecordsShown)
+{
+    const std::vector<MarkedExample> formats = markedExamples(Pages, "table", "example-format");
+    const std::vector<MarkedExample> records = markedExamples(Pages, "table", "example-records");
+    ASSERT_GE(formats.size(), 2u);
+    int compared = 0;
+    for (const MarkedExample& shown : formats)
+    {
+        SCOPED_TRACE(shown.Page + ": format " + shown.Attributes.at("name"));
+        const ImportFormatData format = formatShown(shown);
+        int type = -1;
+        for (size_t i = 0; i < PrefGlobal::ImportModesList.size(); ++i)
+            if (PrefGlobal::ImportModesList[i].Name == format.Name) type = static_cast<int>(i);
+        if (type >= 0)
+        {
+            const ImportFormatData& own = PrefGlobal::ImportModesList[type];
+            ASSERT_EQ(own.Fields.size(), format.Fields.size());
+            for (size_t i = 0; i < own.Fields.size(); ++i)
+            {
+                EXPECT_EQ(own.Fields[i].Name, format.Fields[i].Name);
+                EXPECT_EQ(own.Fields[i].Expression, format.Fields[i].Expression);
+            }
+        }
+        else
+        {
+            PrefGlobal::ImportModesList.push_back(format);
+            type = static_cast<int>(PrefGlobal::ImportModesList.size()) - 1;
+        }
+        const std::string sample = shown.Attributes.at("sample");
+        LoadSample(sample, type);
+        ASSERT_TRUE(Table);
+        for (const MarkedExample& expected : records)
+        {
+            if (expected.Attributes.at("sample") != sample) continue;
+            const auto rows = tableCells(expected.Text);
+            ASSERT_EQ(static_cast<size_t>(Table->RecordCount) + 1, rows.size());
+            char text[FIELDTEXT_MAX];
+            for (size_t c = 0; c < rows[0].size(); ++c)
+            {
+                const int field = fieldFromKey(rows[0][c].c_str());
+                ASSERT_GE(field, 0) << rows[0][c];
+                for (size_t r = 1; r < rows.size(); ++r)
+                    EXPECT_EQ(rows[r].at(c), Table->GetRecordByOriginalIndex(static_cast<int>(r - 1)).DisplayText(field, text))
+                        << rows[0][c] << " of row " << r;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 2);
+}
