@@ -34,6 +34,11 @@ bool Assistant::startAssistant()
     if (Process->state() == QProcess::Running && !Process->waitForFinished(0)) return true;
 
     const QString program = ExternalPrograms::Current().HelpViewerProgram();
+    if (!QFileInfo::exists(program))
+    {
+        CannotStart(QStringLiteral("%1 is missing").arg(program));
+        return false;
+    }
     const QString collection = PrefGlobal::ProgrammStartPath + QStringLiteral("/documentation/vantrel.qhc");
     // Without its collection the viewer starts, finds nothing and ends at
     // once: the user would see no window and no reason.

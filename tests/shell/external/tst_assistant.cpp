@@ -77,24 +77,40 @@ TEST_F(Help, AViewerThatEndedIsStartedAgain)
     EXPECT_TRUE(assistant.isRunning());
 }
 
-TEST_F(Help, AMissingViewerGivesTheCriticalBoxWithTheReason)
+TEST_F(Help, AViewerThatCannotStartGivesTheCriticalBoxWithTheReason)
 {
-    Programs.Viewer = Root.path() + "/no/assistant";
-    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Critical)
-                  << ScriptedAnswer(QMessageBox::Ok, BoxKind::Critical);
-    Assistant assistant;
-    assistant.showDocumentation(QStringLiteral("index.html"));
-    assistant.sendCommand(QStringLiteral("ActivateIdentifier x"));
-    ASSERT_EQ(2, Shell.Boxes.size());
-    const QString prefix = "C:The help viewer could not be started: " + Programs.Viewer + ": ";
-    for (const QString& box : Shell.Boxes)
+    // A file that is there but cannot be run.
+    const QString notRunnable = Root.path() + "/assistant";
+    QFile file(notRunnable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    struct Case
     {
-        EXPECT_TRUE(box.startsWith(prefix)) << box.toStdString();
-        EXPECT_TRUE(box.contains(QStringLiteral("No such file or directory"))) << box.toStdString();
+        QString Viewer;
+        QString Reason;
+    };
+    for (const Case& c : {Case{Root.path() + "/no/assistant", Root.path() + "/no/assistant is missing"},
+                          Case{notRunnable, notRunnable + ": "}})
+    {
+        SCOPED_TRACE(c.Viewer.toStdString());
+        Programs.Viewer = c.Viewer;
+        Shell.Boxes.clear();
+        Shell.Shown.clear();
+        Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Critical)
+                      << ScriptedAnswer(QMessageBox::Ok, BoxKind::Critical);
+        Assistant assistant;
+        assistant.showDocumentation(QStringLiteral("index.html"));
+        assistant.sendCommand(QStringLiteral("ActivateIdentifier x"));
+        ASSERT_EQ(2, Shell.Boxes.size());
+        for (const QString& box : Shell.Boxes)
+            EXPECT_TRUE(box.startsWith("C:The help viewer could not be started: " + c.Reason)) << box.toStdString();
+        ASSERT_FALSE(Shell.Shown.isEmpty());
+        EXPECT_EQ("Vantrel", Shell.Shown.first().Title);
+        EXPECT_FALSE(assistant.isRunning());
     }
-    ASSERT_FALSE(Shell.Shown.isEmpty());
-    EXPECT_EQ("Vantrel", Shell.Shown.first().Title);
-    EXPECT_FALSE(assistant.isRunning());
+    // The system names the reason of a program that cannot be run.
+    EXPECT_TRUE(Shell.Boxes.first().contains(QStringLiteral("Permission denied"))) << Shell.Boxes.first().toStdString();
 }
 
 // A viewer started without its collection would end at once and show the
