@@ -34,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -78,6 +79,15 @@ public:
 };
 
 using BenchSample = BenchSample;
+
+// The machine is shared: the figures are read beside its load.
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 struct Figures
 {
@@ -219,6 +229,7 @@ int main(int argc, char** argv)
     BenchDir dir("opendocs", benchMemoryDir());
     std::string tcp;
     const std::vector<BenchSample> samples = writeSamples(dir, tcp);
+    bool missed = false;
     printf("Opening in the window (path to first painted row) beside DocLoader::Load, %lld records, best of "
            "%d:\n",
            static_cast<long long>(RECORDS), ROUNDS);
@@ -232,11 +243,15 @@ int main(int argc, char** argv)
             headless(s, f);
             inWindow(*window, s, f);
         }
-        printf("  %-7s %10.3f %10.3f %10.3f %10.3f %11.1f %11.1f %11.1f %12.1f\n", s.Name, f.Headless, f.Tab,
-               f.Window, 1.1 * f.Headless + 0.3, f.HeadlessPeak, f.WindowPeak, f.HeadlessPeak + 150,
-               f.AfterClose);
+        const bool ok =
+            f.Window <= 1.1 * f.Headless + 0.3 && f.WindowPeak <= f.HeadlessPeak + 150 && f.AfterClose <= 100;
+        missed = missed || !ok;
+        printf("  %-7s %10.3f %10.3f %10.3f %10.3f %11.1f %11.1f %11.1f %12.1f  %s\n", s.Name, f.Headless,
+               f.Tab, f.Window, 1.1 * f.Headless + 0.3, f.HeadlessPeak, f.WindowPeak, f.HeadlessPeak + 150,
+               f.AfterClose, ok ? "ok" : "OVER");
     }
     printf("  goals: window s <= goal s, window +MB <= goal +MB, closed +MB <= 100\n");
+    printf("  load average: %s\n", loadAverage().c_str());
 
     const DialogRun whole = runWithDialog(*window, tcp, false);
     printf("Raw file with its companion, progress dialog: longest gap between 10 ms ticks %.3f s (goal < "
@@ -247,7 +262,10 @@ int main(int argc, char** argv)
     printf("\"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n",
            aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
 
+    missed = missed || whole.LongestGap >= 0.25 || whole.DialogUp < 0 || whole.DialogUp > 0.3 ||
+             aborted.AbortToEnd < 0 || aborted.AbortToEnd > 0.3;
+
     delete window;
     UserDialogs::Install(nullptr);
-    return 0;
+    return missed ? 1 : 0;
 }

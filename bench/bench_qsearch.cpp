@@ -7,8 +7,11 @@
 // - Next Stop-point with only data warnings, finding nothing: at most 1.5 x a
 //   plain loop that reads LEVEL; with the highlight on, no quick-search
 //   expression and two simple-text pins: at most 1.2 x two walks;
-// - restoring 10 simple-text pins: at most one walk matching those pins (what
-//   the one outline build with them costs) more than no pins;
+// - opening a tab with 10 simple-text pins: its first painted row at most
+//   1.2 x the tab without pins + 100 ms; the pins' outline ready at most one
+//   walk matching those pins (what the one outline build with them costs)
+//   after the tab without pins is painted; no more than 100 ms between two
+//   repaints while the outline is read;
 // - a full repaint with the conditional highlight and three pinned phrases in
 //   view: at most 1.5 x the same repaint without highlights.
 // The texts searched for: simple text, match case on; the share of matching
@@ -29,18 +32,37 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <memory>
 
 namespace
 {
 using TablePtr = BenchTablePtr;
 
+// The machine is shared: the figures are read beside its load.
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// Every figure missed makes the run fail.
+bool Missed = false;
+
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
+    const bool ok = seconds / reference <= goal;
+    Missed = Missed || !ok;
     printf("%-58s %9.2f ms = %5.2f x %s (%.2f ms; goal %.1f x)  %s\n", what, seconds * 1e3,
-           seconds / reference, against, reference * 1e3, goal, seconds / reference <= goal ? "ok" : "OVER");
+           seconds / reference, against, reference * 1e3, goal, ok ? "ok" : "OVER");
 }
 
 std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
@@ -161,7 +183,54 @@ void walks(TqTable* table)
     line("Next Stop-point, highlight with two pins (0 %)", highlight, "two SearchForward walks", two, 1.2);
 }
 
-void restoring(TqTable* table)
+// Signals every paint of a widget, and the longest time between two.
+class PaintWatch : public QObject
+{
+public:
+    int Paints = 0;
+    double LongestGap = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint) return false;
+        if (Paints++ > 0) LongestGap = std::max(LongestGap, Since.nsecsElapsed() / 1e9);
+        Since.start();
+        return false;
+    }
+
+private:
+    QElapsedTimer Since;
+};
+
+// A tab built over the table as the window builds one, shown, until its
+// first painted row; the seconds that took.
+double openShown(TqTable* table, const PrefTable& prefs, std::unique_ptr<TabTable>& tab, PaintWatch& watch)
+{
+    tab.reset();
+    PrefTable copy = prefs;
+    QElapsedTimer clock;
+    clock.start();
+    table->AddRef();
+    tab = std::make_unique<TabTable>(table, &copy, nullptr);
+    tab->PostConstruct();
+    tab->View->viewport()->installEventFilter(&watch);
+    tab->resize(1600, 1000);
+    tab->show();
+    while (watch.Paints == 0 && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Events until the outline's pass with the pins has ended; true when it did.
+bool untilMarks(TabTable& tab)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (tab.OutlineWalking() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !tab.OutlineWalking();
+}
+
+bool restoring(TqTable* table)
 {
     const char* phrases[10] = {"connected", "SELECT", "saved", "status", "queue",
                                "timer",     "fired",  "rows",  "depth",  "waiting"};
@@ -171,19 +240,24 @@ void restoring(TqTable* table)
         pinned.Pinned.append({phrase, 0x00FFC080u, 0, true});
     // the tab restores the saved pins as it is built
     std::unique_ptr<TabTable> tab;
-    const auto open = [&](const PrefTable& prefs)
+    const auto firstPaint = [&](const PrefTable& prefs)
     {
-        PrefTable copy = prefs;
-        tab.reset();
-        table->AddRef();
-        tab = std::make_unique<TabTable>(table, &copy, nullptr);
-        tab->PostConstruct();
+        PaintWatch watch;
+        const double seconds = openShown(table, prefs, tab, watch);
+        tab->View->viewport()->removeEventFilter(&watch);
+        return seconds;
     };
-    const double without = benchBest(3, [&] { open(plain); });
-    const double with = benchBest(3, [&] { open(pinned); });
-    if (tab->PinnedPhrases.size() != 10) printf("  (restored %d pins, not 10)\n", tab->PinnedPhrases.size());
-    // what one outline build with the ten pins costs at least: every row
-    // matched against every pinned phrase
+    double without = 1e9, with = 1e9;
+    const BenchPair opening = benchAlternate(
+        1, [&] { with = std::min(with, firstPaint(pinned)); },
+        [&] { without = std::min(without, firstPaint(plain)); });
+    bool ok = opening.Work <= 1.2 * opening.Reference + 0.1;
+    printf("%-58s %9.2f ms = %5.2f x without pins (%.2f ms; goal 1.2 x + 100 ms)  %s\n",
+           "first painted row, 10 simple-text pins", opening.Work * 1e3, opening.Ratio,
+           opening.Reference * 1e3, ok ? "ok" : "OVER");
+
+    // what the pins' outline costs at least: every row matched against
+    // every pinned phrase, in one walk
     std::vector<std::unique_ptr<ScriptLogicalExpParser>> exprs;
     for (const char* phrase : phrases)
     {
@@ -191,17 +265,59 @@ void restoring(TqTable* table)
         exprs.back()->Construct(phrase, true, true);
     }
     int64_t hits = 0;
-    const double outline = benchBest(1,
-                                     [&]
-                                     {
-                                         for (int r = 0; r < table->Size; ++r)
-                                             for (auto& e : exprs)
-                                                 hits += e->Match((*table)[r]);
-                                     });
+    const auto walk = [&]
+    {
+        for (int r = 0; r < table->Size; ++r)
+            for (auto& e : exprs)
+                hits += e->Match((*table)[r]);
+    };
+    // from the start of the opening to the pins' full marks, beside one
+    // walk, alternated
+    double ready = 1e9, oneWalk = 1e9;
+    int restored = 0;
+    for (int round = 0; round < 2; ++round)
+    {
+        oneWalk = std::min(oneWalk, benchBest(1, walk));
+        PaintWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        openShown(table, pinned, tab, watch);
+        if (!untilMarks(*tab)) printf("  (the pins' outline never ended)\n");
+        ready = std::min(ready, clock.nsecsElapsed() / 1e9);
+        tab->View->viewport()->removeEventFilter(&watch);
+        restored = tab->PinnedPhrases.size();
+    }
+    if (restored != 10) printf("  (restored %d pins, not 10)\n", restored);
+    const bool inOneWalk = ready - without <= oneWalk;
     printf("%-58s %9.2f ms more than without pins (%.2f ms); one walk with the 10 pins %.2f ms (goal: at "
            "most that)  %s\n",
-           "opening with 10 simple-text pins", (with - without) * 1e3, without * 1e3, outline * 1e3,
-           with - without <= outline ? "ok" : "OVER");
+           "the pins' outline ready", (ready - without) * 1e3, without * 1e3, oneWalk * 1e3,
+           inOneWalk ? "ok" : "OVER");
+    ok = ok && inOneWalk;
+
+    // the window while the pins' outline is read: a repaint asked for every
+    // 10 ms, the longest time between two
+    PaintWatch watch;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&]
+                     {
+                         if (tab) tab->View->viewport()->update();
+                     });
+    openShown(table, pinned, tab, watch);
+    const int before = watch.Paints;
+    watch.LongestGap = 0;
+    ticks.start();
+    untilMarks(*tab);
+    ticks.stop();
+    tab->View->viewport()->removeEventFilter(&watch);
+    const bool live = watch.LongestGap <= 0.1;
+    printf("%-58s %9.2f ms, %d repaints (goal at most 100 ms)  %s\n",
+           "longest time between repaints while the outline is read", watch.LongestGap * 1e3,
+           watch.Paints - before, live ? "ok" : "OVER");
+    tab.reset();
+    return ok && live;
 }
 
 void repaint(TqTable* table)
@@ -239,10 +355,11 @@ int main(int argc, char** argv)
         typed[i] = typing(table.get());
         if (i == 0) big = std::move(table);
     }
-    printf("quick search over %d rows, 1600 x 1000 view, simple text, match case on:\n", big->Size);
+    printf("quick search over %d rows, 1600 x 1000 view, simple text, match case on (load average %s):\n",
+           big->Size, loadAverage().c_str());
     line("typing one character (text of 8)", typed[0], "2,000 rows", typed[1], 1.2);
     repaint(big.get());
-    restoring(big.get());
+    if (!restoring(big.get())) Missed = true;
     walks(big.get());
-    return 0;
+    return Missed ? 1 : 0;
 }

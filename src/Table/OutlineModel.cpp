@@ -14,6 +14,26 @@ int OutlineModel::Rebuild(const bool flags[6], const std::vector<OutlinePin>& pi
     return hits;
 }
 
+bool OutlineModel::StartRebuild(const bool flags[6], const std::vector<OutlinePin>& pins)
+{
+    beginResetModel();
+    const bool done = Data.StartRebuild(*Table, flags, pins);
+    endResetModel();
+    return done;
+}
+
+// The rows change only when the pass ends, and nothing reads them between
+// that and the reset below: the view is told once, not after every slice,
+// which would cost it its current row and scroll position each time.
+bool OutlineModel::ContinueRebuild(const std::function<bool()>& timeUp)
+{
+    if (!Data.Walking()) return true;
+    if (!Data.Continue(*Table, timeUp)) return false;
+    beginResetModel();
+    endResetModel();
+    return true;
+}
+
 QString OutlineModel::Text(int row) const
 {
     if (row < 0 || row >= Data.Count()) return QString();

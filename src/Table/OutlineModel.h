@@ -8,6 +8,8 @@
 #include <QAbstractTableModel>
 #include <QFont>
 
+#include <functional>
+
 class TqTable;
 
 class OutlineModel : public QAbstractTableModel
@@ -36,6 +38,10 @@ public:
     const OutlineRows& Rows() const { return Data; }
     // Rebuilds the rows (see OutlineRows::Rebuild) and tells the view.
     int Rebuild(const bool flags[6], const std::vector<OutlinePin>& pins);
+    // The same in steps (see OutlineRows::StartRebuild and Continue): the
+    // view is told at the start and again when the rows are complete.
+    bool StartRebuild(const bool flags[6], const std::vector<OutlinePin>& pins);
+    bool ContinueRebuild(const std::function<bool()>& timeUp);
     // The row's column-1 text.
     QString Text(int row) const;
     const OutlineRow& Row(int row) const { return Data.Rows()[static_cast<size_t>(row)]; }

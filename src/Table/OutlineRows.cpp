@@ -62,42 +62,76 @@ void OutlineRows::ReleasePins()
     PinList.clear();
 }
 
+OutlineRows::Key OutlineRows::KeyOf(const TqTable& table, uint8_t dataFlags)
+{
+    return {&table, table.Reshapes, table.RecordCount, table.Size, table.FilterOn, dataFlags};
+}
+
 int OutlineRows::Rebuild(const TqTable& table, const bool flags[6], const std::vector<OutlinePin>& pins)
 {
-    const uint8_t dataFlags = dataFlagsOf(flags);
-    const bool fromRecords = dataFlags != 0;
-    const Key key{&table, table.Reshapes, table.RecordCount, table.Size, table.FilterOn, dataFlags};
-    const bool pinsChanged = !SamePins(pins);
-    if (pinsChanged) TakePins(pins);
-    ReadRecords = false;
-    if (!fromRecords)
-    {
-        Marks.clear();
-        MarksValid = false;
-        LastPinHits = 0;
-    }
-    else if ((dataFlags & ~OUTLINE_PINNED) == 0 && PinList.empty())
-    {
-        // highlights on without a pin: the texts of the record pass, nothing to read
-        Marks.clear();
-        MarksValid = false;
-        LastPinHits = 0;
-    }
-    else if (!MarksValid || pinsChanged || !(key == MarksKey))
-    {
-        ReadMarks(table, dataFlags);
-        MarksKey = key;
-        MarksValid = true;
-        ReadRecords = true;
-    }
-    Merge(table, flags, fromRecords);
+    if (!StartRebuild(table, flags, pins)) Continue(table, [] { return false; });
     return LastPinHits;
 }
 
-void OutlineRows::ReadMarks(const TqTable& table, uint8_t dataFlags)
+bool OutlineRows::StartRebuild(const TqTable& table, const bool flags[6], const std::vector<OutlinePin>& pins)
 {
+    const uint8_t dataFlags = dataFlagsOf(flags);
+    const bool fromRecords = dataFlags != 0;
+    const Key key = KeyOf(table, dataFlags);
+    const bool pinsChanged = !SamePins(pins);
+    if (pinsChanged) TakePins(pins);
+    ReadRecords = false;
+    // highlights on without a pin: the texts of the record pass, nothing to read
+    if (!fromRecords || ((dataFlags & ~OUTLINE_PINNED) == 0 && PinList.empty()))
+    {
+        Marks.clear();
+        MarksValid = false;
+        LastPinHits = 0;
+        WalkNext = -1;
+        std::vector<Mark>().swap(Pending);
+        std::vector<OutlineRow>().swap(Building);
+    }
+    else if (Walking() && !pinsChanged && key == WalkKey)
+    {
+        // the pass under way reads what this rebuild would read: it goes on
+        std::copy(flags, flags + 6, WalkFlags);
+        Merge(table, flags, true);
+        return false;
+    }
+    else if (!MarksValid || pinsChanged || !(key == MarksKey))
+    {
+        StartWalk(flags, key);
+        Merge(table, flags, true);
+        return false;
+    }
+    Merge(table, flags, fromRecords);
+    return true;
+}
+
+// A new block of memory costs its first touch, which on a busy machine can
+// take longer than reading the records: the pass takes room for a mark
+// and a row per record at once (address space only) and touches what it
+// fills slice by slice, so that neither its growth nor the closing merge
+// stops the window.
+void OutlineRows::StartWalk(const bool flags[6], const Key& key)
+{
+    std::copy(flags, flags + 6, WalkFlags);
+    WalkKey = key;
+    WalkNext = 0;
+    const size_t most = static_cast<size_t>(std::max(key.Size, 0));
+    std::vector<Mark>().swap(Pending);
+    Pending.reserve(most);
+    std::vector<OutlineRow>().swap(Building);
+    Building.reserve(most);
+    PendingHits = 0;
     Marks.clear();
+    MarksValid = false;
     LastPinHits = 0;
+}
+
+void OutlineRows::ReadMarks(const TqTable& table, int end)
+{
+    const uint8_t dataFlags = WalkKey.DataFlags;
     const bool warnings = dataFlags & OUTLINE_WARNING;
     const bool errors = dataFlags & OUTLINE_ERROR;
     const bool viewErrors = dataFlags & OUTLINE_VIEW_ERROR;
@@ -105,7 +139,8 @@ void OutlineRows::ReadMarks(const TqTable& table, uint8_t dataFlags)
                          ? static_cast<int>(std::min<size_t>(PinList.size(), OutlineRow::NoPin))
                          : 0;
     const int size = table.Size;
-    for (int i = 0; i < size; ++i)
+    const int stop = std::min(end, size);
+    for (int i = WalkNext; i < stop; ++i)
     {
         const TqdRecord& rec = table[i];
         uint8_t kinds = 0;
@@ -121,13 +156,32 @@ void OutlineRows::ReadMarks(const TqTable& table, uint8_t dataFlags)
                 first = static_cast<uint16_t>(p);
             else
                 last = static_cast<uint16_t>(p);
-            if (p == pins - 1) ++LastPinHits;
+            if (p == pins - 1) ++PendingHits;
         }
         if (first != OutlineRow::NoPin)
             kinds |= OUTLINE_PINNED | (last != OutlineRow::NoPin ? OUTLINE_PINNED_MORE : 0);
         if (kinds == 0) continue;
-        Marks.push_back({i, first, last, kinds, static_cast<uint8_t>(std::min<uint32_t>(rec.Error, 255))});
+        Pending.push_back({i, first, last, kinds, static_cast<uint8_t>(std::min<uint32_t>(rec.Error, 255))});
     }
+    Walked += std::max(stop - WalkNext, 0);
+    WalkNext = stop;
+    if (Building.size() < Pending.size()) Building.resize(Pending.size());
+    if (stop >= size) FinishWalk(table);
+}
+
+void OutlineRows::FinishWalk(const TqTable& table)
+{
+    Marks.swap(Pending);
+    std::vector<Mark>().swap(Pending);
+    // the rows go to the memory the pass prepared for them
+    List.swap(Building);
+    std::vector<OutlineRow>().swap(Building);
+    LastPinHits = PendingHits;
+    MarksKey = WalkKey;
+    MarksValid = true;
+    ReadRecords = true;
+    WalkNext = -1;
+    Merge(table, WalkFlags, true);
 }
 
 // Rows ascend, one per record: a record's range row, bookmark, data kinds
@@ -135,6 +189,7 @@ void OutlineRows::ReadMarks(const TqTable& table, uint8_t dataFlags)
 void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromRecords)
 {
     List.clear();
+    List.reserve(fromRecords ? Marks.size() : 0);
     const TqTableRange* range = flags[JUMP_SELECTIONS] ? table.Ranges.First : nullptr;
     const TqTableBkmark* bookmark = flags[JUMP_BOOKMARKS] ? table.Bkmarks.First : nullptr;
     size_t m = 0;

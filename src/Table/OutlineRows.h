@@ -6,7 +6,10 @@
 // and kept while the rows, the records and the pins stay the same; the rows
 // themselves are then merged from those kinds and the table's range and
 // bookmark lists, so a change of selections or bookmarks costs only the
-// merge.
+// merge. The record pass can also run in steps (StartRebuild, then
+// Continue until it says done), so that a window stays live while the
+// records of a large table are read; the rows then list ranges and
+// bookmarks only until the pass ends.
 
 #include <QColor>
 #include <QString>
@@ -86,9 +89,28 @@ public:
     // Rebuilds the rows for the outline flags (JUMPKIND order) and the pins;
     // returns the number of rows in view that the last pin matched.
     int Rebuild(const TqTable& table, const bool flags[6], const std::vector<OutlinePin>& pins);
+    // The same with the record pass left to Continue; true when the rows
+    // are already complete (nothing to read). A pass already under way for
+    // the same records, flags and pins goes on where it stands.
+    bool StartRebuild(const TqTable& table, const bool flags[6], const std::vector<OutlinePin>& pins);
+    // Reads records of the pending pass until it ends or timeUp() says so
+    // (asked every few hundred records); true when the rows are complete.
+    // A table that changed shape since the pass began is read again from
+    // its first row.
+    template <class TimeUp> bool Continue(const TqTable& table, TimeUp timeUp);
+    bool Walking() const { return WalkNext >= 0; }
+    // Records read by pending and finished passes since construction.
+    int64_t RecordsWalked() const { return Walked; }
+    // The number of rows in view that the last pin matched, at the last
+    // complete rebuild.
+    int PinHits() const { return LastPinHits; }
     // Forgets the per-record kinds, so that the next rebuild reads every
     // record again (after a filter change or a change of the error display).
-    void Invalidate() { MarksValid = false; }
+    void Invalidate()
+    {
+        MarksValid = false;
+        WalkNext = -1;
+    }
     // Whether the last rebuild read the records (false: it merged only).
     bool LastRebuildReadRecords() const { return ReadRecords; }
 
@@ -145,10 +167,44 @@ private:
     bool ReadRecords = false;
     int LastPinHits = 0;
 
+    // The pending record pass: the next row to read (-1: none), what it
+    // found so far, and what it reads for.
+    int WalkNext = -1;
+    std::vector<Mark> Pending;
+    std::vector<OutlineRow> Building; // room for the rows of the pass
+    int PendingHits = 0;
+    Key WalkKey;
+    bool WalkFlags[6] = {};
+    int64_t Walked = 0;
+
     bool SamePins(const std::vector<OutlinePin>& pins) const;
     void TakePins(const std::vector<OutlinePin>& pins);
     void ReleasePins();
-    void ReadMarks(const TqTable& table, uint8_t dataFlags);
+    static Key KeyOf(const TqTable& table, uint8_t dataFlags);
+    void StartWalk(const bool flags[6], const Key& key);
+    // Reads rows [WalkNext, end) of the pending pass; false when stopped
+    // at end < the table's size.
+    void ReadMarks(const TqTable& table, int end);
+    void FinishWalk(const TqTable& table);
     void Merge(const TqTable& table, const bool flags[6], bool fromRecords);
     QString PinText(const TqTable& table, const OutlineRow& row) const;
 };
+
+template <class TimeUp> bool OutlineRows::Continue(const TqTable& table, TimeUp timeUp)
+{
+    constexpr int Stride = 256;
+    if (!Walking()) return true;
+    if (!(KeyOf(table, WalkKey.DataFlags) == WalkKey))
+    {
+        const bool flags[6] = {WalkFlags[0], WalkFlags[1], WalkFlags[2],
+                               WalkFlags[3], WalkFlags[4], WalkFlags[5]};
+        StartWalk(flags, KeyOf(table, WalkKey.DataFlags));
+    }
+    for (;;)
+    {
+        const int end = WalkNext + Stride;
+        ReadMarks(table, end);
+        if (!Walking()) return true;
+        if (timeUp()) return false;
+    }
+}

@@ -28,6 +28,7 @@ class QModelIndex;
 class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
+class QTimer;
 class QTreeWidget;
 struct OutlinePin;
 struct OutlineRow;
@@ -336,6 +337,26 @@ public:
     // The outline rebuild (side panes); the number of rows the last pinned
     // phrase matched.
     virtual int RefreshOutlineTable();
+    // The same when the records of a large table must be read: they are
+    // read in slices between repaints, and the rows appear when the pass
+    // ends; with reportPins the status bar then tells the pins' count.
+    void RefreshOutlineInSlices(bool reportPins = false);
+    // Ends a pass under way at once.
+    void FinishOutlineWalk();
+    bool OutlineWalking() const;
+    // Tables of at most this many rows are read at once; when above 0 a
+    // slice ends after this many records instead of after its time.
+    static int OutlineRowsAtOnce;
+    static int64_t OutlineSliceRecords;
+
+private:
+    // False when the pane is not rebuilt now (none, or refresh held off).
+    bool StartOutlineRebuild();
+    void OutlineWalkStep();
+    void OutlineRowsComplete();
+    void ReportPinsFixed();
+    QTimer* OutlineWalkTimer = nullptr;
+    bool ReportPinnedRows = false;
 
     // --- Toolbar, command states, informer and marking rows (issue 21) ---
 public:

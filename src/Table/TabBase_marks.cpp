@@ -99,7 +99,7 @@ void TabBase::PrefChooseColor4Selection()
                                       QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
     if (SelectButton) SelectButton->setIcon(icon);
     if (QAction* select = Action(SelectCommand)) select->setIcon(icon);
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
 }
 
 void TabBase::PrefChooseColor4Bookmark()
@@ -110,5 +110,5 @@ void TabBase::PrefChooseColor4Bookmark()
     Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Action(BookmarkCommand))
         bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &BookmarkPixmap));
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
 }

@@ -59,22 +59,33 @@ bool TabBase::OutlineIsCurrent() const
            OutlineBookmarkChanges == Table->BookmarkChanges;
 }
 
+// Callers that read the rows or the pins' count at once (scripts, the
+// filter by the outline, the graph) get them complete: a pass still under
+// way is finished here.
 int TabBase::RefreshOutlineTable()
 {
-    if (!Outline || !OutlineTable || !ShellWindow::ImmediateRefresh) return 0;
+    if (!StartOutlineRebuild()) return 0;
+    FinishOutlineWalk();
+    return Outline->Rows().PinHits();
+}
+
+bool TabBase::StartOutlineRebuild()
+{
+    if (!Outline || !OutlineTable || !ShellWindow::ImmediateRefresh) return false;
     Halvo::TQ::Funcs(tqGui, 0, 2, "RefreshOutlineTable", "RefreshOutlineTable");
     UserDialogs::Current().FindDialogChangeTab(nullptr);
     const bool blocked = OutlineTable->blockSignals(true);
     RememberOutlineMarks();
     std::vector<OutlinePin> pins = OutlinePins();
-    const int hits = Outline->Rebuild(Prefs.Outline, pins);
+    const bool done = Outline->StartRebuild(Prefs.Outline, pins);
     for (OutlinePin& pin : pins)
         if (pin.Expr) pin.Expr->Release();
     OutlineTable->blockSignals(blocked);
     // the copy menu lists the selection colours the rebuild just counted
     RebuildColorsCopyMenu();
+    if (done) OutlineRowsComplete();
     Halvo::TQ::Funce(tqGui, 0, 2, "RefreshOutlineTable");
-    return hits;
+    return true;
 }
 
 // A row of a stale outline may point past the rows in view: it moves nothing.
@@ -292,7 +303,7 @@ void TabBase::OutlineAllNone()
                                                  : PrefGlobal::ParamsTabTable.Outline[kind];
         SetOutlinesCheck(kind, on);
     }
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
 }
 
 void TabBase::SetFilterByOutline()
@@ -351,7 +362,7 @@ int TabBase::FilterByOutline()
         ShellWindow::ImmediateRefresh = true;
         RefreshOutlineTable();
     }
-    else if (!OutlineIsCurrent())
+    else if (!OutlineIsCurrent() || Outline->Rows().Walking())
         RefreshOutlineTable();
     const std::vector<OutlineRow>& rows = Outline->Rows().Rows();
     const int total = Table->RecordCount;

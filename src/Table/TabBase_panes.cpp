@@ -346,7 +346,8 @@ void TabBase::CreateOutlineTable()
     OutlineTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     OutlineTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     OutlineTable->setItemDelegate(new OutlineDelegate(this));
-    RefreshOutlineTable();
+    // the records of a large table are read after the tab's first paint
+    RefreshOutlineInSlices();
     const int digits = std::max(5, decimalDigits(std::max(Table->Size, 0)));
     OutlineTable->setColumnWidth(0, OutlineTable->fontMetrics().averageCharWidth() * digits + 27);
     OutlineTable->setColumnWidth(1, 182);
@@ -374,7 +375,7 @@ void TabBase::UpdatePanes()
     if (!InfoDock || !AuxTreePane) return;
     if (Outline) Outline->Rows().Invalidate();
     AuxTreePane->DrawAuxTree();
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
     if (Table->AuxTree.Field1 < 0 && Prefs.Colorize)
     {
         // the slot itself, not a trigger: a trigger would check the action
@@ -646,7 +647,7 @@ void TabBase::PrefShowPresenErrors()
         UpdateBase();
         if (GraphRoleValue == 2) RepaintGraph();
     }
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
 }
 
 void TabBase::onShowPErrorsBoxChecked(int state)

@@ -76,9 +76,8 @@ void TabBase::PinPhrase(int how)
     }
     if (!PinOne()) return;
     AfterPinsChanged();
-    const int rows = RefreshOutlineTable();
-    ShellMessages::Current().PrintToStatusBar(
-        QStringLiteral("%1 highlighted rows fixed in outline").arg(rows), false);
+    // on a large table the count follows when the outline's pass ends
+    RefreshOutlineInSlices(true);
 }
 
 bool TabBase::PinOne()
@@ -127,7 +126,7 @@ void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
     PinnedPhrases.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
     UpdateBase();
     QToolButton* button = PinButton;
     if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
@@ -148,7 +147,7 @@ void TabBase::ClearPinned()
     PinnedPhrases.Clear();
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
     UpdateBase();
 }
 
@@ -284,7 +283,8 @@ void TabBase::RestorePinnedPhrases()
         PinOne();
     }
     AfterPinsChanged();
-    RefreshOutlineTable();
+    // the phrases paint at once; their outline rows follow the first paint
+    RefreshOutlineInSlices();
 }
 
 void TabBase::PrefChooseColor4Highlight()
@@ -298,5 +298,5 @@ void TabBase::PrefChooseColor4Highlight()
         highlight->setIcon(ColorIcons::GetBaseButtonIcon(chosen, palette().color(QPalette::Window),
                                                          QString::fromLatin1(Resources::ImagePrefix) + icon +
                                                              QString::fromLatin1(Resources::ImageExt)));
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
 }

@@ -26,7 +26,7 @@ void TabTable::idleProcess()
 
 void TabTable::MarksChanged()
 {
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
     CheckWasEditForAsterisk();
 }
 

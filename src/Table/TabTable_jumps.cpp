@@ -25,7 +25,7 @@ void TabTable::OutlineTriggered()
 {
     TakeKindFlags(true);
     ShareKindFlagsWithGraph();
-    RefreshOutlineTable();
+    RefreshOutlineInSlices();
 }
 
 // The open graph tab jumps and lists by the same kinds.

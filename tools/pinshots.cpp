@@ -1,0 +1,122 @@
+// pinshots: a list file of 2 million records saved with 10 pinned phrases,
+// reopened through the shell, for a look at the tab while its outline is
+// still being read and after. Run under a virtual screen
+// (xvfb-run -s "-screen 0 1600x1000x24"); the settings and the documents
+// live in a temporary directory, the PNGs go to the directory given
+// (default: the current one):
+//   pins-first-paint.png   the window at the table's first painted rows
+//   pins-marks-ready.png   the same window when the pins' outline is filled
+#include "MainWindow.h"
+#include "PrefData.h"
+#include "ShotsSetup.h"
+#include "ShotsWindow.h"
+#include "OutlineModel.h"
+#include "TabTable.h"
+#include "TabTableView.h"
+#include "TqGenerator.h"
+#include "TqTable.h"
+#include "UserDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace
+{
+class SavingDialogs : public UserDialogs
+{
+public:
+    QString Name;
+    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Yes;
+    }
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*,
+                            const QString&) override
+    {
+        return Name;
+    }
+};
+
+class FirstPaint : public QObject
+{
+public:
+    bool Painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) Painted = true;
+        return false;
+    }
+};
+
+void pin(TabTable* tab, const char* phrase, QRgb colour)
+{
+    tab->Prefs.ColorHighlight = colour & 0xFFFFFF;
+    tab->FindComboBox->setEditText(QString::fromUtf8(phrase));
+    tab->FindTextEdited(QString::fromUtf8(phrase));
+    tab->PinPhrase(1);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
+    const QString docs = app.Root() + "/docs";
+    QDir().mkpath(docs);
+    SavingDialogs dialogs;
+    UserDialogs::Install(&dialogs);
+
+    TqGenOptions sample;
+    sample.Records = 2000000;
+    sample.Processes = 2;
+    sample.Threads = 4;
+    std::string error;
+    const QString raw = docs + "/service.tq";
+    TqGenerate(QFile::encodeName(raw).constData(), sample, &error);
+
+    MainWindow* window = shotsOpenWindow();
+    TabTable* tab = shotsOpenDocument(window, raw);
+    if (!tab) return 1;
+    const char* phrases[10] = {"connected", "SELECT", "saved", "status", "queue",
+                               "timer",     "fired",  "rows",  "depth",  "waiting"};
+    for (int i = 0; i < 10; ++i)
+        pin(tab, phrases[i], QColor::fromHsv(36 * i, 90, 255).rgb());
+    tab->FinishOutlineWalk();
+    dialogs.Name = docs + "/service.tql";
+    tab->SaveAs();
+    tab->Close();
+    shotsSettle();
+
+    QElapsedTimer clock;
+    clock.start();
+    TabTable* again =
+        window->CreateNewTabTableFromFile(dialogs.Name, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    if (!again) return 1;
+    FirstPaint watch;
+    again->View->viewport()->installEventFilter(&watch);
+    window->SetNewDockPosition(again);
+    while (!watch.Painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    again->View->viewport()->removeEventFilter(&watch);
+    printf("first paint after %.2f s, outline %s, %d outline rows\n", clock.nsecsElapsed() / 1e9,
+           again->OutlineWalking() ? "still being read" : "complete", again->Outline->rowCount());
+    shotsSave(window->grab(), "pins-first-paint.png");
+    while (again->OutlineWalking())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    printf("outline ready after %.2f s, %d outline rows, %d pins\n", clock.nsecsElapsed() / 1e9,
+           again->Outline->rowCount(), again->PinnedPhrases.size());
+    shotsSettle();
+    shotsSave(window->grab(), "pins-marks-ready.png");
+
+    window->close();
+    shotsSettle();
+    delete window;
+    UserDialogs::Install(nullptr);
+    Halvo::TQ::End();
+    Halvo::PTQ::End();
+    return 0;
+}
