@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-test/ and runs them all headless; then
-# runs the load's thread tests once more under ThreadSanitizer (build-tsan/).
+# builds them in the release configuration (build-release/) and runs them
+# again; then runs the load's thread tests once more under ThreadSanitizer
+# (build-tsan/).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -16,6 +18,14 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# What users run: -O2 without sanitizers, glibc's allocator and the
+# optimiser's floating point. Goldens, resource counts and timings differ
+# here first. The time zones do not depend on the build: one zone suffices.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+cmake --build build-release -j "$jobs"
+(cd build-release && ctest --output-on-failure -j "$jobs" --timeout 600 -E '^Europe_Berlin\.')
 
 # A data race between the loading thread and its helpers shows only under
 # ThreadSanitizer; the engine's tests alone are built that way.

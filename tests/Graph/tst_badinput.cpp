@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -137,21 +138,38 @@ TEST(GraphBadInput, OddValues)
     }
 }
 
+// Catches a grid line drawn per grid row instead of per pixel row: 65,538
+// grid rows on 1,000 pixels. The paint is timed beside the paint of a view
+// with as many grid rows as pixel rows (what the deep one may draw), in
+// alternating pairs, so a loaded machine slows both sides. A line per
+// pixel row makes the two paints about as long (1.0 to 1.5 x in the
+// release and the sanitizer build), a line per grid row 8 to 11 times as
+// long under the sanitizers and 40 to 60 times in release.
 TEST(GraphBadInput, DeepestCallsPaintQuickly)
 {
-    GraphFixture f(makeGraphTable({{1, 0, 65535}, {1, 1000, 0}}), 1600, 1000);
-    EXPECT_EQ(f.View->GridRows(), 65538);
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 5; ++i)
+    GraphFixture deep(makeGraphTable({{1, 0, 65535}, {1, 1000, 0}}), 1600, 1000);
+    GraphFixture shallow(makeGraphTable({{1, 0, 997}, {1, 1000, 0}}), 1600, 1000);
+    EXPECT_EQ(deep.View->GridRows(), 65538);
+    EXPECT_EQ(shallow.View->GridRows(), 1000);
+    const auto paint = [](GraphFixture& f)
     {
+        QElapsedTimer timer;
+        timer.start();
         f.View->Rupdate();
         f.View->grab();
+        return static_cast<double>(timer.nsecsElapsed());
+    };
+    paint(deep);
+    paint(shallow);
+    std::vector<double> ratios;
+    for (int pair = 0; pair < 7; ++pair)
+    {
+        const double first = paint(pair % 2 ? shallow : deep);
+        const double second = paint(pair % 2 ? deep : shallow);
+        ratios.push_back(pair % 2 ? second / first : first / second);
     }
-    // tens of thousands of grid rows, but only a line per pixel row drawn;
-    // the limit catches a paint per grid row even on a loaded machine under
-    // the sanitizers (bench_graph has the real figure)
-    EXPECT_LT(timer.elapsed(), 20000);
+    std::sort(ratios.begin(), ratios.end());
+    EXPECT_LT(ratios[ratios.size() / 2], 3.0);
 }
 
 } // namespace

@@ -65,7 +65,10 @@ TEST(ScriptFront, ReadsRegularFilesOnly)
     EXPECT_EQ(parseFile(dir.Path, source), "FAILED: Script file is not a regular file");
     EXPECT_EQ(source.FileStatus, TqScriptFileStatus::NotRegular);
 
-    // A FIFO without a writer is refused at once, not waited on.
+    // A FIFO without a writer is refused at once, not waited on: catches an
+    // open that waits for a writer (for ever, or for a timeout of seconds);
+    // refusing it takes a few system calls, so 2 s is a hundred times that
+    // even on a loaded machine.
     const std::string fifo = dir.File("fifo.js");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();

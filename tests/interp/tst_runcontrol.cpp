@@ -95,9 +95,12 @@ TEST_F(RunControl, StopWhilePaused)
     EXPECT_EQ(waits, 3);
 }
 
-// The 100 ms figure itself is measured in bench/; here a loaded machine
-// only has to show that the loop looks at its events while it runs and
-// stops soon after the request, not at some later point.
+// Catches a stop honoured only at a later event pass (or never: the run
+// would not end), counted in event passes, which a loaded machine does not
+// change; and events looked at only every few seconds of a busy loop
+// instead of every 50 ms: the request made at the first pass after 120 ms
+// comes more than ten times that late. The 100 ms figure of the release
+// build is measured in bench/.
 TEST_F(RunControl, BusyLoopsStopSoonAfterTheRequest)
 {
     for (const char* script : {"while (1) { }", "L: goto L;", "var i = 0; for (;;) { }"})
@@ -106,8 +109,10 @@ TEST_F(RunControl, BusyLoopsStopSoonAfterTheRequest)
         if (!parser) continue; // a script the grammar refuses
         Clock::time_point requested{};
         const Clock::time_point start = Clock::now();
+        int passesAfterTheRequest = 0;
         CodeParser::EventCallback = [&]
         {
+            if (requested != Clock::time_point()) ++passesAfterTheRequest;
             // The user presses stop 120 ms into the run.
             if (requested == Clock::time_point() && Clock::now() - start > std::chrono::milliseconds(120))
             {
@@ -116,7 +121,7 @@ TEST_F(RunControl, BusyLoopsStopSoonAfterTheRequest)
             }
         };
         EXPECT_EQ(outcome(*parser), "stopped") << script;
-        EXPECT_LT(Clock::now() - requested, std::chrono::milliseconds(1000)) << script;
+        EXPECT_EQ(passesAfterTheRequest, 0) << script;
         // The events were processed while the loop ran, not at the end only.
         EXPECT_LT(requested - start, std::chrono::milliseconds(2000)) << script;
     }

@@ -27,6 +27,26 @@ size_t heapInUse()
 #endif
 }
 
+// Repeats `cycle` until the heap in use stays the same over 25 cycles in a
+// row, and tells whether it did: the allocator's caches fill in steps over
+// the first cycles, with plateaus of a dozen cycles between them, and how
+// many cycles that takes depends on the allocator (glibc's in the release
+// build takes some seventy, the sanitizers' fewer). A leak never settles.
+template <typename Cycle> bool warmUntilStable(Cycle cycle)
+{
+    constexpr int StableCycles = 25, MostCycles = 400;
+    size_t last = heapInUse();
+    int stable = 0;
+    for (int i = 0; i < MostCycles && stable < StableCycles; ++i)
+    {
+        cycle();
+        const size_t now = heapInUse();
+        stable = now == last ? stable + 1 : 0;
+        last = now;
+    }
+    return stable == StableCycles;
+}
+
 // Malformed texts of every kind the lexer and the parser report: characters
 // that start no token, open strings and comments, missing, extraneous and
 // unexpected tokens, empty rewrites, deep and over-long texts.
@@ -117,9 +137,15 @@ TEST(ScriptResources, RepeatedMatchingDoesNotGrowTheHeap)
     std::vector<Eval> evals;
     for (const char* x : exprs)
         evals.push_back(makeEval(x, false));
-    for (Eval& e : evals)
-        for (int i = 0; i < 200; ++i)
-            (void)e->Match(rec.Msg());
+    EXPECT_TRUE(warmUntilStable(
+        [&]
+        {
+            for (Eval& e : evals)
+            {
+                (void)e->Match(rec.Msg());
+                (void)e->HitText(FIELD_TEXT);
+            }
+        }));
     const size_t before = heapInUse();
     for (Eval& e : evals)
         for (int i = 0; i < 20000; ++i)
@@ -142,11 +168,12 @@ TEST(ScriptResources, RepeatedParsingReleasesEverything)
     };
     AntlrCapture capture;
     capture.Lines.reserve(64);
-    for (int i = 0; i < 5; ++i)
-    {
-        cycle();
-        capture.Lines.clear();
-    }
+    EXPECT_TRUE(warmUntilStable(
+        [&]
+        {
+            cycle();
+            capture.Lines.clear();
+        }));
     const size_t before = heapInUse();
     for (int i = 0; i < 100; ++i)
     {

@@ -1,5 +1,8 @@
 // The rich copy, its plain-text twin and the TXT and CSV exports of one small
-// fixture, compared byte for byte with the files in tests/table/golden.
+// fixture, compared with the files in tests/table/golden: byte for byte,
+// but for the pictures the rich copy embeds, which are compared by their
+// pixels (their anti-aliased edges differ by a level between builds and
+// Qt's PNG encoder may pack the same pixels in other bytes).
 // VANTREL_UPDATE_GOLDEN=1 writes the files anew; a mismatch leaves the bytes
 // it got beside the test's working directory as <name>.actual.
 #include "DockHost.h"
@@ -13,9 +16,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 using namespace selfilter;
 
@@ -36,18 +44,90 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// The golden file's bytes equal these, or the test fails and says where the
-// bytes it got are.
+// An RTF text with the hex of each embedded picture taken out, and the
+// pictures decoded.
+struct RtfParts
+{
+    QByteArray Text;
+    QList<QImage> Pictures;
+};
+RtfParts splitPictures(const QByteArray& rtf)
+{
+    RtfParts parts;
+    int from = 0;
+    for (int at = rtf.indexOf("{\\pict"); at >= 0; at = rtf.indexOf("{\\pict", from))
+    {
+        const int hex = rtf.indexOf('\n', at) + 1;
+        const int end = hex > 0 ? rtf.indexOf('}', hex) : -1;
+        if (end < 0) break;
+        parts.Text += rtf.mid(from, hex - from) + "<picture>";
+        parts.Pictures.append(QImage::fromData(QByteArray::fromHex(rtf.mid(hex, end - hex)), "PNG")
+                                  .convertToFormat(QImage::Format_ARGB32));
+        from = end;
+    }
+    parts.Text += rtf.mid(from);
+    return parts;
+}
+
+// The largest difference of a colour channel between two pictures of one
+// size, or -1 when they differ in size or one did not decode.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size()) return -1;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+        {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)})
+                largest = std::max(largest, std::abs(d));
+        }
+    return largest;
+}
+
+// Whether an RTF text equals its golden one with the pictures taken out,
+// and each picture its golden one within a few levels of every channel.
+bool sameRtf(const QByteArray& got, const QByteArray& expected, std::string* why)
+{
+    constexpr int Levels = 4;
+    const RtfParts a = splitPictures(got), b = splitPictures(expected);
+    if (a.Text != b.Text)
+    {
+        *why = "the text differs";
+        return false;
+    }
+    if (a.Pictures.size() != b.Pictures.size())
+    {
+        *why = "the number of pictures differs";
+        return false;
+    }
+    for (int i = 0; i < a.Pictures.size(); ++i)
+    {
+        const int difference = largestDifference(a.Pictures[i], b.Pictures[i]);
+        if (difference < 0 || difference > Levels)
+        {
+            *why = "picture " + std::to_string(i) + (difference < 0 ? " differs in size or does not decode"
+                                                                      : " is " + std::to_string(difference) +
+                                                                            " levels off");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The golden file's bytes equal these (RTF: by sameRtf), or the test fails
+// and says where the bytes it got are.
 void expectGolden(const char* name, const QByteArray& bytes)
 {
     const QString golden = QStringLiteral(VANTREL_GOLDEN_DIR "/") + QLatin1String(name);
     if (qEnvironmentVariableIntValue("VANTREL_UPDATE_GOLDEN") == 1) writeBytes(golden, bytes);
     const QByteArray expected = readBytes(golden);
-    if (bytes == expected) return;
+    std::string why = "the bytes differ";
+    if (golden.endsWith(QLatin1String(".rtf")) ? sameRtf(bytes, expected, &why) : bytes == expected) return;
     const QString actual = QLatin1String(name) + QLatin1String(".actual");
     writeBytes(actual, bytes);
-    ADD_FAILURE() << name << " differs from its golden file (" << expected.size() << " bytes expected, "
-                  << bytes.size() << " got); the bytes got are in " << actual.toStdString();
+    ADD_FAILURE() << name << " differs from its golden file: " << why << " (" << expected.size()
+                  << " bytes expected, " << bytes.size() << " got); the bytes got are in " << actual.toStdString();
 }
 
 // Eight rows of one thread: a nested call with its enter and leave rows, a
