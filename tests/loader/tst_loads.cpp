@@ -180,7 +180,8 @@ TEST_F(LoaderTest, TenBadRecordsFirstGiveNoDocument)
     EXPECT_EQ(Messages.SystemLog.last(), given);
     // the box names the first bad line on a second line
     ASSERT_EQ(Messages.Boxes.size(), 1);
-    EXPECT_TRUE(Messages.Boxes[0].startsWith("W:" + given + "\nLine #1: bad value in column 1 (NUM1) at offset 0"))
+    EXPECT_TRUE(
+        Messages.Boxes[0].startsWith("W:" + given + "\nLine #1: bad value in column 1 (NUM1) at offset 0"))
         << Messages.Boxes[0].toStdString();
     auto after = Load(File("after.csv"), csv);
     ASSERT_TRUE(after->Table());
@@ -364,7 +365,8 @@ TEST_F(LoaderTest, DamagedCsvAndLogsLoadWhatIsGood)
     // loads what is good
     auto refused = Load(File("garbage.log"), 0);
     EXPECT_FALSE(refused->Table());
-    EXPECT_EQ(Messages.Boxes, QStringList({"W:" + QString::fromStdString(File("garbage.log")) + " is not a text file"}));
+    EXPECT_EQ(Messages.Boxes,
+              QStringList({"W:" + QString::fromStdString(File("garbage.log")) + " is not a text file"}));
     Messages.Boxes.clear();
     std::string head;
     while (head.size() <= 64 * 1024)

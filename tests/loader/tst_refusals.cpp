@@ -45,7 +45,8 @@ TEST_F(LoaderTest, FilesThatAreNoTextAreRefused)
          " is compressed; unpack it first"},
         {"zip", bytesOf(std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10), 5000, 3),
          " is compressed; unpack it first"},
-        {"zstd", bytesOf(std::string("\x28\xb5\x2f\xfd\x04\x58", 6), 5000, 4), " is compressed; unpack it first"},
+        {"zstd", bytesOf(std::string("\x28\xb5\x2f\xfd\x04\x58", 6), 5000, 4),
+         " is compressed; unpack it first"},
         {"nul", nul, " is not a text file"},
     };
     for (const auto& c : cases)
@@ -71,12 +72,14 @@ TEST_F(LoaderTest, ATextLogWithoutAMatchingLineIsRefused)
     writeText(File("rare.log"), logLines(1000, 1000));
     auto prose = Load(File("prose.log"), 0);
     EXPECT_FALSE(prose->Table());
-    const QString says = "No line of " + QString::fromStdString(File("prose.log")) + " matches the format \"SysLog\"";
+    const QString says =
+        "No line of " + QString::fromStdString(File("prose.log")) + " matches the format \"SysLog\"";
     EXPECT_EQ(Messages.Boxes, QStringList({"W:" + says}));
     auto rare = Load(File("rare.log"), 0);
     ASSERT_TRUE(rare->Table());
     EXPECT_EQ(rare->Table()->RecordCount, 1000);
-    EXPECT_STREQ(rare->Table()->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "an ordinary sentence, number 0");
+    EXPECT_STREQ(rare->Table()->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT),
+                 "an ordinary sentence, number 0");
     EXPECT_STREQ(rare->Table()->GetRecordByOriginalIndex(999).SlotString(TQFLD_TEXT), "line 999");
     EXPECT_EQ(Messages.Boxes.size(), 1);
     // an empty log is a document of no rows, not a refusal

@@ -92,6 +92,9 @@ TEST(TextImport, UnmatchedLinesKeepTheirText)
             SCOPED_TRACE(i);
             EXPECT_EQ(r.Level, 2);
             EXPECT_STREQ(r.SlotString(TQFLD_HOST), "");
+            // the time of the record the line follows: no time rollback
+            EXPECT_EQ(r.Time, t->GetRecordByOriginalIndex(0).Time);
+            EXPECT_LT(r.Time, t->GetRecordByOriginalIndex(6).Time);
             EXPECT_GT(r.STime, 0u);
             const std::string got = r.SlotString(TQFLD_TEXT);
             if (i == 5)
@@ -152,7 +155,10 @@ TEST(TextImport, HeadsThatAreNoText)
     } cases[] = {
         {with(std::string("\x1f\x8b\x08\x00", 4)), TqTextRefusal::Compressed},
         {with(std::string("BZh91AY&SY")), TqTextRefusal::Compressed},
-        {with(std::string("\xfd" "7zXZ\0\0", 7)), TqTextRefusal::Compressed},
+        {with(std::string("\xfd"
+                          "7zXZ\0\0",
+                          7)),
+         TqTextRefusal::Compressed},
         {with(std::string("\x28\xb5\x2f\xfd")), TqTextRefusal::Compressed},
         {with(std::string("PK\x03\x04")), TqTextRefusal::Compressed},
         {with(std::string("PK\x05\x06")), TqTextRefusal::Compressed},
@@ -198,10 +204,18 @@ TEST(TextImport, CsvTimeColumnsInEveryShape)
         bool Bad;
     };
     const Case cases[] = {
-        {"2026-01-05 09:00:01", false}, {"Jan  5 09:00:01", false}, {"09:00:01", false},
-        {"09:00:01.250", false},        {"123456", false},          {"0001700000000000000", false},
-        {"00:00:00", false},            {"", false},                {"yesterday", true},
-        {"12ab", true},                 {"Xyz  5 09:00:01", true},  {"-5", true},
+        {"2026-01-05 09:00:01", false},
+        {"Jan  5 09:00:01", false},
+        {"09:00:01", false},
+        {"09:00:01.250", false},
+        {"123456", false},
+        {"0001700000000000000", false},
+        {"00:00:00", false},
+        {"", false},
+        {"yesterday", true},
+        {"12ab", true},
+        {"Xyz  5 09:00:01", true},
+        {"-5", true},
     };
     // with a separator the TIME column is the second; without one it is
     // the first and ends at a comma
@@ -210,8 +224,9 @@ TEST(TextImport, CsvTimeColumnsInEveryShape)
         {
             SCOPED_TRACE(std::string(c.Time) + " separator " + std::to_string(separator));
             TempDir dir;
-            const std::string line =
-                separator ? std::string("first") + separator + c.Time + separator + "42\n" : c.Time + std::string(",42\n");
+            const std::string line = separator
+                                         ? std::string("first") + separator + c.Time + separator + "42\n"
+                                         : c.Time + std::string(",42\n");
             const std::string path = csvPath(dir, line);
             const FIELD named[] = {FIELD_TQNAME, FIELD_TIME, FIELD_NUM1};
             const FIELD bare[] = {FIELD_TIME, FIELD_NUM1};

@@ -164,7 +164,8 @@ TqLineReader::Parsed FileCsv::Parse(const Line& input, TqdProt& r) const
         if (f == FIELD_TIME)
         {
             char* at = pos;
-            if (!readTime(at, end, numberEnd, value)) return badLine(c, static_cast<int>(pos - line), numbers);
+            if (!readTime(at, end, numberEnd, value))
+                return badLine(c, static_cast<int>(pos - line), numbers);
             p = at;
         }
         else

@@ -195,11 +195,17 @@ TqLineReader::Parsed Log2TqdMulti::Parse(const Line& input, TqdProt& r) const
     return parsed;
 }
 
-void Log2TqdMulti::Accepted(const Parsed& parsed)
+void Log2TqdMulti::Accepted(const Parsed& parsed, TqdProt& image)
 {
     // written only when there is something to count: the workers read the
     // templates beside it for every line
-    if (parsed.Detail[LINE_UNMATCHED]) ++Unmatched;
+    if (parsed.Detail[LINE_UNMATCHED])
+    {
+        ++Unmatched;
+        image.Time = LastTime;
+    }
+    else
+        LastTime = image.Time;
 }
 
 TqTextRefusal Log2TqdMulti::Refusal() const

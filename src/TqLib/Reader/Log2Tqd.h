@@ -51,7 +51,10 @@ public:
     mutable std::atomic<int64_t> MatchNanos{0};
 
 protected:
-    void Accepted(const Parsed& parsed) override;
+    // An unmatched line takes the TIME of the record before it: a stack
+    // trace or a wrapped line belongs to it, and a TIME of 0 showed as a
+    // time rollback on every such line.
+    void Accepted(const Parsed& parsed, TqdProt& image) override;
     // Warns of the line as well.
     TqLibExcept BadLine(int line, const Parsed& parsed) override;
 
@@ -68,4 +71,7 @@ private:
 
     int NumTemplates = 0;
     Template Templates[MAX_TEMPLATES];
+    // The TIME of the last matched line, written for every line on a cache
+    // line of its own: the workers read the templates for every line.
+    alignas(64) uint64_t LastTime = 0;
 };

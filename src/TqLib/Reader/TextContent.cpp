@@ -14,7 +14,9 @@ struct Signature
 // bzip2 is checked apart: its three letters begin ordinary words.
 const Signature SIGNATURES[] = {
     {"\x1f\x8b", 2},
-    {"\xfd" "7zXZ\0", 6},
+    {"\xfd"
+     "7zXZ\0",
+     6},
     {"\x28\xb5\x2f\xfd", 4},
     {"PK\x03\x04", 4},
     {"PK\x05\x06", 4},

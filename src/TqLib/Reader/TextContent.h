@@ -9,9 +9,9 @@
 enum class TqTextRefusal
 {
     None,
-    NotText,        // a NUL byte in the head
-    Compressed,     // the signature of a compressed file or an archive
-    NoLineMatches,  // a text log of which no line matches any template
+    NotText,       // a NUL byte in the head
+    Compressed,    // the signature of a compressed file or an archive
+    NoLineMatches, // a text log of which no line matches any template
 };
 
 // The bytes of the head that are looked at.

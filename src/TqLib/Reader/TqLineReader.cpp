@@ -27,7 +27,7 @@ bool TqLineReader::NextLine(Line& line)
     return line.Text != nullptr;
 }
 
-int TqLineReader::Account(const Line& line, const Parsed& parsed)
+int TqLineReader::Account(const Line& line, const Parsed& parsed, TqdProt& image)
 {
     ++Lines;
     if (parsed.Code != 0)
@@ -35,7 +35,7 @@ int TqLineReader::Account(const Line& line, const Parsed& parsed)
         ++NumBad;
         throw BadLine(Lines, parsed);
     }
-    Accepted(parsed);
+    Accepted(parsed, image);
     ++NumRead;
     return line.Consumed;
 }
@@ -49,5 +49,5 @@ int TqLineReader::ReadRecord()
 {
     Line line;
     if (!NextLine(line)) End();
-    return Account(line, Parse(line, *Rec));
+    return Account(line, Parse(line, *Rec), *Rec);
 }

@@ -64,9 +64,10 @@ public:
     // Fills image from the line (its text may be changed in place). Safe to
     // call from several threads at once for different images.
     virtual Parsed Parse(const Line& line, TqdProt& image) const = 0;
-    // In file order, once for each line cut: counts it and returns the bytes
-    // it consumed; throws the reader exception for a bad line.
-    int Account(const Line& line, const Parsed& parsed);
+    // In file order, once for each line cut, with the image parsed from it:
+    // counts it and returns the bytes it consumed; throws the reader
+    // exception for a bad line.
+    int Account(const Line& line, const Parsed& parsed, TqdProt& image);
     // After NextLine gave no line: throws the read error once as a bad
     // record, then the end.
     [[noreturn]] void End();
@@ -79,8 +80,9 @@ public:
     int LineCount() const { return Lines; }
 
 protected:
-    // Counts a good line the reader's own way (on the accounting thread).
-    virtual void Accepted(const Parsed&) {}
+    // Counts a good line the reader's own way (on the accounting thread, in
+    // file order); the image may take what only the lines before it tell.
+    virtual void Accepted(const Parsed&, TqdProt&) {}
     // The exception of bad line number line (from 1), after any warning of
     // its own.
     virtual TqLibExcept BadLine(int line, const Parsed& parsed) = 0;

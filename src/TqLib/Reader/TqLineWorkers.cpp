@@ -226,7 +226,7 @@ int TqLineWorkers::ReadRecord()
             if (i == failed) std::rethrow_exception(b.Error);
             // the worker gave up on the lines after one that threw
             if (failed >= 0 && i > failed)
-                return Lines.Account(line, Lines.Parse(line, *Rec));
+                return Lines.Account(line, Lines.Parse(line, *Rec), *Rec);
             const TqLineReader::Parsed& parsed = b.Results[i];
             if (parsed.Code == 0)
             {
@@ -237,7 +237,7 @@ int TqLineWorkers::ReadRecord()
                     __builtin_prefetch(reinterpret_cast<const void*>(ahead + at), 1);
                 memcpy(static_cast<void*>(Rec), &b.Images[i], sizeof(TqdProt));
             }
-            return Lines.Account(line, parsed);
+            return Lines.Account(line, parsed, *Rec);
         }
         if (b.Last) Lines.End();
         // every line of b is handed over: its slot is free for the next lines

@@ -206,8 +206,8 @@ bool DocLoader::Refuses(const QString& path)
 {
     const auto* lines = dynamic_cast<const TqLineReader*>(Reader.get());
     if (!lines || DocType < 0) return false;
-    const QString format =
-        IniValues::FromIni(QByteArray::fromStdString(PrefGlobal::ImportModesList[static_cast<size_t>(DocType)].Name));
+    const QString format = IniValues::FromIni(
+        QByteArray::fromStdString(PrefGlobal::ImportModesList[static_cast<size_t>(DocType)].Name));
     const QString text = DocLoaderRefusalText(lines->Refusal(), path, format);
     if (text.isEmpty()) return false;
     ShellMessages::Report(text);

@@ -33,7 +33,8 @@ void DocLoaderBadLines::Add(const Halvo::TqExcept& e)
 void DocLoaderBadLines::Finish()
 {
     if (Total <= TOLD) return;
-    ShellMessages::Current().PrintToSystemLog(QString::fromUtf8("\u2026 and %1 more bad lines").arg(Total - TOLD));
+    ShellMessages::Current().PrintToSystemLog(
+        QString::fromUtf8("\u2026 and %1 more bad lines").arg(Total - TOLD));
 }
 
 QString DocLoaderTooManyErrorsText(const QString& path, const DocLoaderBadLines& bad)
