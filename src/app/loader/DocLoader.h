@@ -22,6 +22,7 @@
 #include <string>
 
 class DocLoaderProgress;
+class FileTql;
 
 class DocLoader
 {
@@ -92,12 +93,15 @@ private:
     DocLoaderProgress* Progress = nullptr;
     Monitor* Shown = nullptr; // the progress monitor while Load runs
     TqLoadStats LoadStats;
+    QString Failure; // the message of a failed open, for the status bar
 
     DocLoaderProgress& Ui() const;
+    TqTable* LoadFile(const QString& shownPath, int maxRows);
     bool CreateReader(const QByteArray& path);
     bool OpenReader(const QByteArray& path, const QString& shownPath);
     void ReadRecords(const QByteArray& path, int maxRows);
     bool AttachCompanion(const QByteArray& path);
     TqTable* GiveUp(const QString& path);
     void ReportLoaded();
+    void ReportDamagedMarks(const FileTql& reader, const QString& shownPath);
 };
