@@ -122,8 +122,14 @@ bool TabBase::WriteTqlFile(const QString& path, bool recreate)
         ShellServices::PrintToSystemLog(
             QStringLiteral("File '%1' update failure, will be recreated!").arg(path));
     }
-    if (FileTql(file.constData()).Create(*Table, settings)) return true;
-    ShellServices::Information(QStringLiteral("File %1 not saved").arg(path), true);
+    FileTql writer(file.constData());
+    if (writer.Create(*Table, settings)) return true;
+    // the file and the system's reason; without one (settings too large to
+    // store) the plain outcome
+    const QString text = writer.WriteError() ? PrefGlobal::CannotWrite(path, writer.WriteError())
+                                             : QStringLiteral("File %1 not saved").arg(path);
+    ShellServices::PrintToSystemLog(text);
+    ShellServices::Information(text, true);
     return false;
 }
 

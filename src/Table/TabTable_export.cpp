@@ -40,7 +40,14 @@ private:
     static constexpr int ChunkBytes = 1 << 19;
     void Flush()
     {
-        if (Ok && !Text.isEmpty()) Ok = File.write(Text) == Text.size();
+        if (Ok && !Text.isEmpty())
+        {
+            // a short write is tried on once: that one then fails with the
+            // system's reason on the device (a full disk, a size limit)
+            const qint64 done = File.write(Text);
+            Ok = done == Text.size() ||
+                 (done >= 0 && File.write(Text.constData() + done, Text.size() - done) == Text.size() - done);
+        }
         Text.resize(0);
     }
     QSaveFile& File;
@@ -60,10 +67,7 @@ bool finishExport(std::unique_ptr<QSaveFile> file, bool written, int rows)
         ShellServices::PrintToStatusBar(text, false);
         return true;
     }
-    file.reset();
-    const QString message = QStringLiteral("Can't create file: ") + name;
-    ShellServices::PrintToSystemLog(message);
-    ShellServices::Information(message, true);
+    VtlGlobals::ReportNotWritten(*file);
     return false;
 }
 } // namespace

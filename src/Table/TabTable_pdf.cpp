@@ -429,17 +429,10 @@ bool PdfExport::Run()
 // fails leaves the previous file, and is reported like any file that cannot
 // be created. The writer's own end says nothing of failed writes: only the
 // commit does.
-void reportNotCreated(const QString& name)
-{
-    const QString message = QStringLiteral("Can't create file: ") + name;
-    ShellServices::PrintToSystemLog(message);
-    ShellServices::Information(message, true);
-}
-
 bool finish(QSaveFile& file, PdfExport& run)
 {
     if (run.End() && file.commit()) return true;
-    reportNotCreated(file.fileName());
+    VtlGlobals::ReportNotWritten(file);
     return false;
 }
 } // namespace
@@ -459,7 +452,7 @@ void TabTable::SavePdfFile()
     if (!finished) return; // the previous file stays
     if (!started)
     {
-        reportNotCreated(file->fileName());
+        VtlGlobals::ReportNotWritten(*file);
         return;
     }
     if (!finish(*file, run)) return;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -421,7 +423,10 @@ TEST(IniFile, FailedCreateKeepsTheModelModified)
     ini.Construct(dir.File("missing/a.ini").c_str(), nullptr, nullptr, true);
     ini.SetStr("S", "k", "v");
     const std::string trace = captureStderr([&] { EXPECT_EQ(ini.Flush(false), 0); });
-    EXPECT_NE(trace.find("TxtFile.Create()"), std::string::npos) << trace;
+    // a file the user cannot write is no program fault: no internal check,
+    // the reason kept for the caller's message
+    EXPECT_EQ(trace.find("VERIFY"), std::string::npos) << trace;
+    EXPECT_EQ(ini.Error(), ENOENT);
     EXPECT_EQ(ini.Modified, 1);
 
     std::filesystem::create_directory(dir.File("missing"));

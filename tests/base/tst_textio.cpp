@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -216,31 +217,67 @@ TEST(FileReplacement, ReplacesTheFileBehindASymbolicLink)
     EXPECT_EQ(readFile(real), "new");
 }
 
-TEST(FileReplacement, TakenTemporaryNamesAreLeftAlone)
+TEST(FileReplacement, NamesTakenInAdvanceNeverBlockASave)
 {
     TempDir dir;
-    const std::string target = dir.File("a.ini");
+    const std::string target = dir.File("a.tql");
     writeFile(target, "old");
-    // learn the next temporary name, then take the hundred after it
-    std::string taken;
+    // a temporary name as a save makes it, while it is open
+    std::string seen;
     {
         Halvo::FileReplacement probe;
         ASSERT_NE(probe.Create(target.c_str()), nullptr);
         for (const auto& e : std::filesystem::directory_iterator(dir.Path))
-            if (e.path().string() != target) taken = e.path().string();
+            if (e.path().string() != target) seen = e.path().string();
     }
-    ASSERT_FALSE(taken.empty());
-    const size_t cut = taken.rfind('_') + 1;
-    const unsigned next = static_cast<unsigned>(std::stoul(taken.substr(cut))) + 1;
-    for (unsigned n = next; n < next + 100; ++n)
-        writeFile(taken.substr(0, cut) + std::to_string(n), "theirs");
+    ASSERT_EQ(seen.rfind(target + ".tmp", 0), 0u) << seen;
+    const std::string suffix = seen.substr(target.size() + 4);
+    // 200 names of the same shape: counted on from the one seen (process id
+    // and sequence number), and with the seen suffix's characters shifted
+    std::vector<std::string> theirs;
+    const std::string pid = std::to_string(getpid());
+    for (int n = 0; n < 100; ++n)
+        theirs.push_back(target + ".tmp" + pid + "_" + std::to_string(n));
+    for (int n = 0; n < 100; ++n)
+    {
+        std::string shifted = suffix;
+        shifted[0] = static_cast<char>('a' + n / 10);
+        shifted[1] = static_cast<char>('a' + n % 10);
+        theirs.push_back(target + ".tmp" + shifted);
+    }
+    theirs.push_back(seen); // the very name seen before
+    for (const std::string& name : theirs)
+        writeFile(name, "theirs");
 
+    for (int save = 0; save < 3; ++save)
+    {
+        Halvo::FileReplacement replacement;
+        FILE* stream = replacement.Create(target.c_str());
+        ASSERT_NE(stream, nullptr) << "save " << save;
+        fputs("new", stream);
+        ASSERT_TRUE(replacement.Commit(true));
+    }
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(dir.Entries(), theirs.size() + 1);
+    for (const std::string& name : theirs)
+        EXPECT_EQ(readFile(name), "theirs") << name;
+
+    // two saves of one file at once each get a name of their own
+    Halvo::FileReplacement one, two;
+    ASSERT_NE(one.Create(target.c_str()), nullptr);
+    ASSERT_NE(two.Create(target.c_str()), nullptr);
+    one.Discard();
+    two.Discard();
+    EXPECT_EQ(dir.Entries(), theirs.size() + 1);
+}
+
+TEST(FileReplacement, FailureKeepsTheSystemsReason)
+{
+    TempDir dir;
     Halvo::FileReplacement replacement;
-    EXPECT_EQ(replacement.Create(target.c_str()), nullptr);
-    EXPECT_FALSE(replacement.Commit(true));
-    replacement.Discard();
-    EXPECT_EQ(readFile(target), "old");
-    EXPECT_EQ(dir.Entries(), 101u);
-    for (unsigned n = next; n < next + 100; ++n)
-        EXPECT_EQ(readFile(taken.substr(0, cut) + std::to_string(n)), "theirs");
+    EXPECT_EQ(replacement.Create(dir.File("missing/a.ini").c_str()), nullptr);
+    EXPECT_EQ(replacement.Error(), ENOENT);
+    writeFile(dir.File("file"), "x");
+    EXPECT_EQ(replacement.Create(dir.File("file/a.ini").c_str()), nullptr);
+    EXPECT_EQ(replacement.Error(), ENOTDIR);
 }

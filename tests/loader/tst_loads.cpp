@@ -9,6 +9,8 @@
 #include "TqGenerator.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -19,9 +21,9 @@ QString opened(const char* title, int rows)
     return QString("Document \"%1\" opened: %2 rows").arg(title).arg(rows);
 }
 
-QString errorOpening(const std::string& path)
+QString errorOpening(const std::string& path, const char* reason)
 {
-    return "Error opening file \"" + QString::fromStdString(path) + "\"";
+    return "Error opening file \"" + QString::fromStdString(path) + "\": " + reason;
 }
 } // namespace
 
@@ -144,8 +146,8 @@ TEST_F(LoaderTest, EmptyFilesAreDocumentsOfNoRowsExceptAListFile)
     }
     auto list = Load(File("e.tql"), DocLoader::TYPE_LIST);
     EXPECT_FALSE(list->Table());
-    EXPECT_EQ(Messages.SystemLog.last(), errorOpening(File("e.tql")));
-    EXPECT_EQ(Messages.Boxes, QStringList({"W:" + errorOpening(File("e.tql"))}));
+    EXPECT_EQ(Messages.SystemLog.last(), errorOpening(File("e.tql"), "File is empty"));
+    EXPECT_EQ(Messages.Boxes, QStringList({"W:" + errorOpening(File("e.tql"), "File is empty")}));
 }
 
 TEST_F(LoaderTest, CsvBadLinesAreSkipped)
@@ -272,12 +274,16 @@ TEST_F(LoaderTest, OnlyRegularFilesAreOpened)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     mkdir(File("dir.tq").c_str(), 0700);
     const std::string longPath = File(std::string(1200, 'a') + ".tq");
-    for (const std::string& path : {fifo, File("dir.tq"), File("missing.tq"), longPath})
+    const std::pair<std::string, const char*> cases[] = {{fifo, "Not a regular file"},
+                                                         {File("dir.tq"), "Is a directory"},
+                                                         {File("missing.tq"), "No such file or directory"},
+                                                         {longPath, "File name too long"}};
+    for (const auto& c : cases)
     {
         Messages.Boxes.clear();
-        auto loader = Load(path, DocLoader::TYPE_RAW);
+        auto loader = Load(c.first, DocLoader::TYPE_RAW);
         EXPECT_FALSE(loader->Table());
-        EXPECT_EQ(Messages.Boxes, QStringList({"W:" + errorOpening(path)}));
+        EXPECT_EQ(Messages.Boxes, QStringList({"W:" + errorOpening(c.first, c.second)}));
     }
 }
 
@@ -408,4 +414,131 @@ TEST_F(LoaderTest, ASavedFormatReadsLikeTheOriginal)
     EXPECT_EQ(dumps[0], "WARN|hello\nINFO|you\n");
     EXPECT_EQ(dumps[1], dumps[0]);
     EXPECT_EQ(dumps[2], dumps[0]);
+}
+
+namespace
+{
+// The boxes and status bar texts of a load of path that the user nobody
+// runs (root reads every file; a user other than root runs it as himself).
+QStringList loadAsNobody(ScriptedShell& messages, const std::string& path, int type)
+{
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    messages.Boxes.clear();
+    messages.StatusBar.clear();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        DocLoader loader(QFileInfo(QString::fromStdString(path)), type);
+        const bool loaded = loader.Load(-1) != nullptr;
+        const QByteArray out =
+            (QStringList{loaded ? "loaded" : "failed"} + messages.Boxes + messages.StatusBar.mid(1))
+                .join("\n")
+                .toUtf8();
+        const ssize_t written = write(channel[1], out.constData(), static_cast<size_t>(out.size()));
+        _exit(written == out.size() ? 0 : 3);
+    }
+    close(channel[1]);
+    QByteArray in;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+        in.append(buffer, static_cast<int>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return QString::fromUtf8(in).split('\n');
+}
+} // namespace
+
+// Every failed open names the system's reason, in the box, in the System
+// Log and on the status bar, which no longer says "Loading file: ...".
+TEST_F(LoaderTest, OpenFailuresGiveTheReason)
+{
+    writeRecords(File("good.tq"), 3);
+    ASSERT_EQ(mkdir(File("folder.tql").c_str(), 0755), 0);
+    writeText(File("empty.tql"), "");
+    writeText(File("plain"), "x");
+    struct Case
+    {
+        std::string Path;
+        int Type;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {File("folder.tql"), DocLoader::TYPE_LIST, "Is a directory"},
+        {File("empty.tql"), DocLoader::TYPE_LIST, "File is empty"},
+        {File("missing.tql"), DocLoader::TYPE_LIST, "No such file or directory"},
+        {File("plain/inside.tq"), DocLoader::TYPE_RAW, "Not a directory"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Path);
+        Messages.Boxes.clear();
+        Messages.SystemLog.clear();
+        Messages.StatusBar.clear();
+        auto loader = Load(c.Path, c.Type);
+        EXPECT_FALSE(loader->Table());
+        const QString text = errorOpening(c.Path, c.Reason);
+        EXPECT_EQ(Messages.Boxes, QStringList{"W:" + text});
+        EXPECT_EQ(Messages.SystemLog.last(), text);
+        ASSERT_FALSE(Messages.StatusBar.isEmpty());
+        EXPECT_EQ(Messages.StatusBar.last(), text);
+    }
+
+    // a file this user may not read
+    ASSERT_EQ(chmod(Dir.Path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(File("good.tq").c_str(), 0600), 0);
+    if (getuid() != 0)
+    {
+        ASSERT_EQ(chmod(File("good.tq").c_str(), 0), 0);
+    }
+    const QString denied = errorOpening(File("good.tq"), "Permission denied");
+    EXPECT_EQ(loadAsNobody(Messages, File("good.tq"), DocLoader::TYPE_RAW),
+              (QStringList{"failed", "W:" + denied, denied}));
+    // the same file read by its owner loads
+    ASSERT_EQ(chmod(File("good.tq").c_str(), 0600), 0);
+    EXPECT_TRUE(Load(File("good.tq"), DocLoader::TYPE_RAW)->Table());
+}
+
+// A list file whose records are whole but whose marks are damaged opens
+// with every record, says which marks are lost, and is marked changed.
+TEST_F(LoaderTest, ListFileWithDamagedMarksOpensItsRecords)
+{
+    writeRecords(File("src.tq"), 30);
+    {
+        auto source = Load(File("src.tq"), DocLoader::TYPE_RAW);
+        TqTable& t = *source->Table();
+        t.BookmarkSet(1, true);
+        t.SelRangeSet(2, 4, true, 2);
+        ASSERT_TRUE(FileTql(File("marks.tql").c_str()).Create(t));
+    }
+    std::string bytes = readFile(File("marks.tql"));
+    // cut inside the selections
+    const size_t at = bytes.find("SELECTIONS:");
+    ASSERT_NE(at, std::string::npos);
+    writeText(File("cut.tql"), bytes.substr(0, at + 11 + 16 + 1 + 6));
+    Messages.Boxes.clear();
+    auto loader = Load(File("cut.tql"), DocLoader::TYPE_LIST);
+    ASSERT_TRUE(loader->Table());
+    const TqTable& t = *loader->Table();
+    EXPECT_EQ(t.RecordCount, 30);
+    EXPECT_NE(t.Bkmarks.First, nullptr); // the bookmark before the cut stays
+    EXPECT_EQ(t.Ranges.First, nullptr);
+    const QString message = "The marks of " + QString::fromStdString(File("cut.tql")) +
+                            " could not be read (SELECTIONS, INI); its records are loaded";
+    EXPECT_EQ(Messages.Boxes, QStringList{"W:" + message});
+    EXPECT_TRUE(Messages.SystemLog.contains(message));
+    EXPECT_TRUE(t.IsChanged());
+    EXPECT_FALSE(t.IsPartial());
+
+    // a sound file says nothing and is clean
+    Messages.Boxes.clear();
+    auto sound = Load(File("marks.tql"), DocLoader::TYPE_LIST);
+    ASSERT_TRUE(sound->Table());
+    EXPECT_TRUE(Messages.Boxes.isEmpty());
+    EXPECT_FALSE(sound->Table()->IsChanged());
 }

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -215,4 +216,123 @@ TEST_F(PrefTest, SettingsHeldWithoutALocationGoToOneChosenLater)
     EXPECT_EQ(PrefGlobal::IniFilePath, QFile::encodeName(HomeIni()).chopped(11));
     EXPECT_TRUE(readFile(HomeIni()).contains("LargeIcons=1\n"));
     EXPECT_EQ(Messages.SystemLog.last(), "Ini-files moved to directory: " + Home + "/Vantrel/");
+}
+
+namespace
+{
+// What CheckIniFile chose and logged when run by the user nobody (root's
+// tests cannot otherwise meet a file they may not write); a user other than
+// root runs it as himself.
+struct ChildChoice
+{
+    QString Directory;
+    QStringList Log;
+};
+
+ChildChoice checkIniFileAsNobody(ScriptedShell& messages, const QString& home)
+{
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    messages.SystemLog.clear();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        qputenv("HOME", QFile::encodeName(home));
+        const QString chosen = PrefGlobal::CheckIniFile();
+        const QByteArray out = (QStringList{chosen} + messages.SystemLog).join("\n").toUtf8();
+        const ssize_t written = write(channel[1], out.constData(), static_cast<size_t>(out.size()));
+        _exit(written == out.size() ? 0 : 3);
+    }
+    close(channel[1]);
+    QByteArray in;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+        in.append(buffer, static_cast<int>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const QStringList lines = QString::fromUtf8(in).split('\n');
+    return {lines.value(0), lines.mid(1)};
+}
+} // namespace
+
+// The program directory's file counts only for a user who may write it and
+// its directory; anyone else gets the per-user file, with one line saying so.
+TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(Root.path()).constData(), 0755), 0);
+    struct Case
+    {
+        const char* Name;
+        mode_t FileMode;
+        mode_t DirMode;
+        bool HomeFile;
+        bool UsesApp;
+    };
+    const Case cases[] = {
+        {"file and directory writable", 0666, 0777, false, true},
+        {"file read-only, no home file", 0444, 0555, false, false},
+        {"file read-only, home file present", 0444, 0555, true, false},
+        {"file writable, directory not", 0666, 0555, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir(Root.path() + "/case-XXXXXX");
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString app = dir.path() + "/app";
+        const QString home = dir.path() + "/home";
+        ASSERT_TRUE(writeFile(app + "/Vantrel.ini", "[Global]\nLargeIcons=1\n"));
+        ASSERT_TRUE(QDir().mkpath(home + "/Vantrel"));
+        if (c.HomeFile)
+        {
+            ASSERT_TRUE(writeFile(home + "/Vantrel/Vantrel.ini", "[Global]\nLargeIcons=0\n"));
+        }
+        if (getuid() == 0)
+        {
+            // nobody's own home
+            for (const QString& path : {home, home + "/Vantrel", home + "/Vantrel/Vantrel.ini"})
+            {
+                if (QFile::exists(path))
+                {
+                    ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+                }
+            }
+        }
+        ASSERT_EQ(chmod(QFile::encodeName(app + "/Vantrel.ini").constData(), c.FileMode), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(app).constData(), c.DirMode), 0);
+        PrefGlobal::SetProgramDirectory(app);
+
+        const ChildChoice got = checkIniFileAsNobody(Messages, home);
+        const QString homeDir = home + "/Vantrel/";
+        EXPECT_EQ(got.Directory, c.UsesApp ? app + "/" : homeDir);
+        const QStringList note{"Settings: the program directory's file is not writable by this user; using " +
+                               homeDir + "Vantrel.ini"};
+        EXPECT_EQ(got.Log, c.UsesApp ? QStringList() : note);
+        // the other user's file is left as it was
+        EXPECT_EQ(readFile(app + "/Vantrel.ini"), QByteArray("[Global]\nLargeIcons=1\n"));
+        chmod(QFile::encodeName(app).constData(), 0755);
+    }
+}
+
+// A directory in the file's place cannot be written by anyone, root too.
+TEST_F(PrefTest, ProgramDirectoryFileThatIsADirectoryIsPassedBy)
+{
+    ASSERT_TRUE(QDir().mkpath(AppIni()));
+    // as at the program's start: the settings load before the window's
+    // panels take the System Log lines, and they get them once they do
+    ShellMessages::Install(nullptr);
+    PrefGlobal::Load();
+    ShellMessages::Install(&Messages);
+    EXPECT_EQ(QFile::decodeName(PrefGlobal::IniFilePath), Home + "/Vantrel/");
+    EXPECT_EQ(PrefGlobal::IniFileLocation, 0);
+    EXPECT_EQ(Messages.SystemLog.count("Settings: the program directory's file is not writable by this user; using " +
+                                       HomeIni()),
+              1);
+    EXPECT_TRUE(QFile::exists(HomeIni()));
+    EXPECT_TRUE(Messages.Boxes.isEmpty());
 }

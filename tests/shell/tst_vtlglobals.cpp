@@ -181,8 +181,9 @@ TEST_F(SaveFiles, AFileThatCannotBeCreatedIsReported)
     const QString target = Path("no/such/dir/out.csv");
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     EXPECT_EQ(VtlGlobals::OpenFileForSave(target, "", "", "csv", ""), nullptr);
-    EXPECT_EQ(Shell.SystemLog, QStringList{"Can't create file: " + target});
-    EXPECT_EQ(Shell.Boxes, QStringList{"W:Can't create file: " + target});
+    const QString message = "Cannot write " + target + ": No such file or directory";
+    EXPECT_EQ(Shell.SystemLog, QStringList{message});
+    EXPECT_EQ(Shell.Boxes, QStringList{"W:" + message});
     EXPECT_TRUE(Shell.Answers.isEmpty());
 }
 

@@ -128,7 +128,7 @@ TEST(TabPdf, AFailedWriterKeepsThePreviousFile)
         tab->SavePdfFile();
     }
     EXPECT_EQ(QByteArray("the previous export"), readBytes(pdf));
-    EXPECT_EQ(QStringList{QStringLiteral("Can't create file: ") + pdf}, f.Shell.SystemLog);
+    EXPECT_EQ(QStringList{QStringLiteral("Cannot write %1: File too large").arg(pdf)}, f.Shell.SystemLog);
     EXPECT_TRUE(f.Shell.DesktopOpens.isEmpty());
     EXPECT_TRUE(f.Shell.Answers.isEmpty());
 }

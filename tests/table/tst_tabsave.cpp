@@ -169,10 +169,11 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         const char* Name;
         bool SaveAs;
         bool Limit;
+        const char* Reason;
     } cases[] = {
-        {"file size limit on Save", false, true},
-        {"file size limit on Save As", true, true},
-        {"parent is a file", true, false},
+        {"file size limit on Save", false, true, "File too large"},
+        {"file size limit on Save As", true, true, "File too large"},
+        {"parent is a file", true, false, "Not a directory"},
     };
     for (const Case& c : cases)
     {
@@ -200,7 +201,10 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
             saved = c.SaveAs ? tab->SaveDocumentAs() : tab->SaveDocument();
         }
         EXPECT_FALSE(saved);
-        EXPECT_EQ(QStringLiteral("W:File %1 not saved").arg(c.SaveAs ? target : a), f.Shell.Boxes.last());
+        // the file and the system's reason, once, in the box and the System Log
+        const QString message = QStringLiteral("Cannot write %1: %2").arg(c.SaveAs ? target : a, c.Reason);
+        EXPECT_EQ(QStringList{"W:" + message}, f.Shell.Boxes.filter("W:")) << f.Shell.Boxes.join('|').toStdString();
+        EXPECT_EQ(1, f.Shell.SystemLog.count(message)) << f.Shell.SystemLog.join('|').toStdString();
         EXPECT_EQ(before, readBytes(a));
         EXPECT_FALSE(QFile::exists(target) && c.SaveAs);
         EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());

@@ -190,7 +190,9 @@ TEST(TextExport, AFailedWriteKeepsTheOldFile)
                 tab->WriteCsvFile(QString::fromStdString(path), false);
         }
         EXPECT_EQ(readFile(path), "previous") << txt;
-        EXPECT_EQ(shell.Boxes, QStringList({"W:Can't create file: " + QString::fromStdString(path)})) << txt;
+        EXPECT_EQ(shell.Boxes,
+                  QStringList({"W:Cannot write " + QString::fromStdString(path) + ": File too large"}))
+            << txt << shell.Boxes.join('|').toStdString();
         EXPECT_FALSE(shell.StatusBar.join('|').contains("created")) << txt;
     }
 }

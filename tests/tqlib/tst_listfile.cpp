@@ -25,6 +25,7 @@ struct Loaded
     TqLoadStats Stats;
     TablePtr Table;
     std::string IniValue;
+    std::string Damaged;
 };
 
 // Loads a list file as the document loader does.
@@ -37,6 +38,7 @@ Loaded loadList(const std::string& path)
     out.Table.reset(new TqTable(path.c_str(), nullptr, prefTqTable));
     out.Stats = TqLoadRecords(*out.Table, reader, reader.GetSize(), TqLoadOptions(), nullptr);
     reader.ReadMetadata(*out.Table);
+    out.Damaged = reader.DamagedSections();
     if (const char* v = reader.Ini().GetStr("TqTable", "CurPossition")) out.IniValue = v;
     return out;
 }
@@ -367,7 +369,7 @@ TEST(ListFile, DamagedFilesFailWithTheirCode)
         {"empty file", "", 8},
         {"garbage", std::string(500, 'z'), 8},
         {"truncated TABLE", good.substr(0, 37 + 1 + 37 + 1 + 37 + 700), 8},
-        {"six sections", good.substr(0, good.rfind("\nSECTION:")), 8},
+        {"two sections", good.substr(0, good.find("\nSECTION:     TABLE")), 8},
         {"negative size", negative, 8},
         {"huge size", section("TQLVER", "1") + "\nSECTION: TABLESIZE:99999999999999  \n3", 8},
         {"count not a number",
@@ -388,13 +390,13 @@ TEST(ListFile, DamagedFilesFailWithTheirCode)
              section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
              section("INI", ""),
          11},
-        {"last section not INI",
+        {"records whole, last section not INI",
          section("TQLVER", "1") + section("TABLESIZE", "1") + section("TABLE", images(1)) +
              section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
              section("INX", ""),
-         9},
+         0},
         {"INI of 10,000 bytes", listFile(1, "", "", "", "[A]\n" + std::string(9996, ';')), 0},
-        {"INI over 1 MiB", listFile(1, "", "", "", std::string((1 << 20) + 1, ';')), 10},
+        {"records whole, INI over 1 MiB", listFile(1, "", "", "", std::string((1 << 20) + 1, ';')), 0},
     };
     TempDir dir;
     for (const Case& c : cases)
@@ -409,6 +411,104 @@ TEST(ListFile, DamagedFilesFailWithTheirCode)
         }
     }
     EXPECT_EQ(loadList(dir.File("missing.tql")).Code, 8);
+}
+
+// Metadata cut or damaged after whole records: every record opens, the
+// marks of the sound sections stay, the damaged sections are named.
+TEST(ListFile, DamagedMetadataKeepsTheRecordsAndTheSoundMarks)
+{
+    const std::string filter = words({0, 1, 3, 4});
+    const std::string bookmarks = words({2, 0, 3});
+    const std::string selections = words({1, 1, 2, 9});
+    const std::string ini = "[TqTable]\nCurPossition=2\n";
+    const std::string good = listFile(5, filter, bookmarks, selections, ini);
+    const std::vector<std::string> names = {"FILTER", "BOOKMARKS", "SELECTIONS", "INI"};
+    // where each metadata section's header and data begin
+    auto headerOf = [&](const std::string& name)
+    { return good.find("\nSECTION:" + std::string(10 - name.size(), ' ') + name); };
+    auto dataOf = [&](const std::string& name) { return headerOf(name) + 37; };
+    struct Case
+    {
+        std::string Name;
+        std::string Bytes;
+        const char* Damaged;
+        const char* Filter;
+        const char* Bookmarks;
+        const char* Ranges;
+        const char* Ini;
+    };
+    std::vector<Case> cases;
+    auto flipped = [&](size_t at, char by)
+    {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ by);
+        return bytes;
+    };
+    const char* const sound[] = {"[0 1 3 4]", "0 3", "1+2:9", "2"};
+    // What is left of each mark when the sections from k on are lost (a
+    // lost filter takes the shown bookmarks and the selections with it:
+    // their view indices would mark other rows), and when k alone is.
+    auto after = [&](size_t k, const std::string& name, std::string bytes, const char* damaged)
+    {
+        cases.push_back({name, std::move(bytes), damaged, k > 0 ? sound[0] : "off", k > 1 ? sound[1] : "",
+                         k > 2 ? sound[2] : "", ""});
+    };
+    auto only = [&](size_t k, const std::string& name, std::string bytes)
+    {
+        cases.push_back({name, std::move(bytes), names[k].c_str(), k == 0 ? "off" : sound[0],
+                         k <= 1 ? "" : sound[1], k == 0 || k == 2 ? "" : sound[2], k == 3 ? "" : sound[3]});
+    };
+    const char* const fromHere[] = {"FILTER, BOOKMARKS, SELECTIONS, INI", "BOOKMARKS, SELECTIONS, INI",
+                                    "SELECTIONS, INI", "INI"};
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        // cut inside the section's data: it and all after it are lost
+        after(k, "cut in " + names[k], good.substr(0, dataOf(names[k]) + 2), fromHere[k]);
+        // a flipped byte in its size (the blank after its two digits made a
+        // '9'): it runs into the next section or past the end, and the scan
+        // of sections stops there
+        after(k, "size of " + names[k] + " flipped", flipped(headerOf(names[k]) + 22, 0x19), fromHere[k]);
+        // a flipped byte in its name: only this section is lost
+        only(k, "name of " + names[k] + " flipped", flipped(headerOf(names[k]) + 18, 0x20));
+    }
+    // a flipped high byte in the data's first word: the content is refused
+    only(0, "filter index flipped", flipped(dataOf("FILTER") + 3, 0x40));
+    only(1, "bookmark count flipped", flipped(dataOf("BOOKMARKS") + 3, 0x40));
+    only(2, "range count flipped", flipped(dataOf("SELECTIONS") + 3, 0x40));
+    cases.push_back({"sound", good, "", sound[0], sound[1], sound[2], sound[3]});
+
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir.File("d.tql");
+        writeText(path, c.Bytes);
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0);
+        EXPECT_EQ(back.Table->RecordCount, 5);
+        EXPECT_EQ(back.Stats.Errors, 0);
+        EXPECT_EQ(back.Damaged, c.Damaged);
+        EXPECT_EQ(filterText(*back.Table), c.Filter);
+        EXPECT_EQ(bookmarksText(*back.Table), c.Bookmarks);
+        EXPECT_EQ(rangesText(*back.Table), c.Ranges);
+        EXPECT_EQ(back.IniValue, c.Ini);
+
+        // saving over the damaged file writes whole metadata again
+        const auto settings = [](Halvo::IniBase& i) { i.SetStr("TqTable", "CurPossition", "3"); };
+        // as the document's save does: in place over sections that are
+        // whole, the file anew over cut or misnamed ones
+        const bool updated = FileTql(path.c_str()).UpdateMetadata(*back.Table, settings);
+        ASSERT_TRUE(updated || FileTql(path.c_str()).Create(*back.Table, settings));
+        Loaded again = loadList(path);
+        ASSERT_EQ(again.Code, 0);
+        EXPECT_EQ(again.Damaged, "");
+        EXPECT_EQ(again.Table->RecordCount, 5);
+        EXPECT_EQ(filterText(*again.Table), c.Filter);
+        EXPECT_EQ(bookmarksText(*again.Table), c.Bookmarks);
+        EXPECT_EQ(rangesText(*again.Table), c.Ranges);
+        EXPECT_EQ(again.IniValue, "3");
+        EXPECT_EQ(sectionSizes(readFile(path)).size(), 7u);
+    }
 }
 
 TEST(ListFile, BadMetadataIsSkippedWithWarnings)

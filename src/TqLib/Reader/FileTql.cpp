@@ -4,6 +4,7 @@
 #include "TqTable.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -59,6 +60,7 @@ bool FileTql::ReadSmallNumber(int part, int64_t& value)
 int FileTql::CheckSections()
 {
     TableSize = 0;
+    Damaged.clear();
     const int found = Sd.ScanSections();
     if (found == 0 || strcmp(Sections[PART_TQLVER].Name.c_str(), Parts[PART_TQLVER]) != 0)
     {
@@ -74,8 +76,8 @@ int FileTql::CheckSections()
                            version < INT_MIN || version > INT_MAX ? -1 : static_cast<int>(version));
         return ERR_BROKEN;
     }
-    bool named = found == NUM_PARTS;
-    for (int p = 0; named && p < PART_INI; ++p)
+    bool named = found > PART_TABLE;
+    for (int p = 0; named && p <= PART_TABLE; ++p)
         named = strcmp(Sections[p].Name.c_str(), Parts[p]) == 0;
     if (!named)
     {
@@ -85,10 +87,37 @@ int FileTql::CheckSections()
     int64_t count = 0;
     if (!ReadSmallNumber(PART_TABLESIZE, count) || count < 0 || count > INT32_MAX) return ERR_BROKEN;
     if (Sections[PART_TABLE].DataSize != count * IMAGE) return ERR_TABLE_SIZE;
-    if (strcmp(Sections[PART_INI].Name.c_str(), Parts[PART_INI]) != 0) return ERR_NO_INI;
-    if (Sections[PART_INI].DataSize > INI_MAX) return ERR_INI_SIZE;
+    // The records are whole: sections after them that are cut or damaged
+    // cost only the marks they hold, never the records.
+    for (int p = PART_1ST_METADATA; p < NUM_PARTS; ++p)
+        if (p >= found || strcmp(Sections[p].Name.c_str(), Parts[p]) != 0 ||
+            (p == PART_INI && Sections[p].DataSize > INI_MAX))
+            MarkDamaged(p);
     TableSize = static_cast<int32_t>(count);
     return 0;
+}
+
+void FileTql::MarkDamaged(int part)
+{
+    if (IsDamaged(part)) return;
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "File '%s': section '%s' cannot be read",
+                       Sd.c_str(), Parts[part]);
+    Damaged.push_back(part);
+}
+
+bool FileTql::IsDamaged(int part) const
+{
+    return std::find(Damaged.begin(), Damaged.end(), part) != Damaged.end();
+}
+
+std::string FileTql::DamagedSections() const
+{
+    std::vector<int> parts = Damaged;
+    std::sort(parts.begin(), parts.end());
+    std::string names;
+    for (const int part : parts)
+        names += (names.empty() ? "" : ", ") + std::string(Parts[part]);
+    return names;
 }
 
 int FileTql::Open()
@@ -100,18 +129,29 @@ int FileTql::Open()
         Sd.Close();
         return code;
     }
-    Halvo::SdSection& iniSection = Sections[PART_INI];
-    std::vector<char> ini(static_cast<size_t>(iniSection.DataSize) + 2);
-    Halvo::StrBase iniText(ini.data(), static_cast<uint32_t>(iniSection.DataSize + 1));
-    if (iniSection.ReadAllData(Sd, iniText) != 1) return ERR_BROKEN;
-    iniText.Pos = iniText.Str; // read from the start
-    Halvo::TextBuf input(&iniText);
-    IniModel.Construct(input);
+    ReadIni();
     if (File2Tqd::Open() != 0) return ERR_POSITION;
     SkipBytes(static_cast<int>(Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE));
     if (Tell() != Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE) return ERR_POSITION;
     Consumed = 0;
     return 0;
+}
+
+void FileTql::ReadIni()
+{
+    IniModel.Destruct();
+    if (IsDamaged(PART_INI)) return;
+    Halvo::SdSection& iniSection = Sections[PART_INI];
+    std::vector<char> ini(static_cast<size_t>(iniSection.DataSize) + 2);
+    Halvo::StrBase iniText(ini.data(), static_cast<uint32_t>(iniSection.DataSize + 1));
+    if (iniSection.ReadAllData(Sd, iniText) != 1)
+    {
+        MarkDamaged(PART_INI);
+        return;
+    }
+    iniText.Pos = iniText.Str; // read from the start
+    Halvo::TextBuf input(&iniText);
+    IniModel.Construct(input);
 }
 
 int FileTql::ReadRecord()
@@ -144,6 +184,14 @@ int FileTql::ReadRecord()
     return 1;
 }
 
+bool FileTql::ReadMetadataSection(int part, std::vector<char>& data)
+{
+    if (IsDamaged(part) || Sections[part].DataSize <= 0) return false;
+    if (ReadSection(part, data)) return true;
+    MarkDamaged(part);
+    return false;
+}
+
 void FileTql::ReadMetadata(TqTable& table)
 {
     if (!Sd.IsOpen()) return;
@@ -157,18 +205,16 @@ void FileTql::ReadMetadata(TqTable& table)
         return;
     }
     std::vector<char> data;
-    bool refused = false;
-    if (Sections[PART_FILTER].DataSize > 0)
-    {
-        if (!TQ_VERIFY(Tq, ReadSection(PART_FILTER, data))) return;
-        refused = !table.DeserializeFiltered(data.data(), Sections[PART_FILTER].DataSize);
-    }
-    if (Sections[PART_BOOKMARKS].DataSize > 0)
-    {
-        if (!TQ_VERIFY(Tq, ReadSection(PART_BOOKMARKS, data))) return;
-        table.DeserializeBookmarks(data.data(), Sections[PART_BOOKMARKS].DataSize, refused);
-    }
-    if (Sections[PART_SELECTIONS].DataSize > 0)
+    if (ReadMetadataSection(PART_FILTER, data) &&
+        !table.DeserializeFiltered(data.data(), Sections[PART_FILTER].DataSize))
+        MarkDamaged(PART_FILTER);
+    // Without the filter they were written under, the view indices of shown
+    // bookmarks and of selections would mark other rows.
+    const bool refused = IsDamaged(PART_FILTER);
+    if (ReadMetadataSection(PART_BOOKMARKS, data) &&
+        !table.DeserializeBookmarks(data.data(), Sections[PART_BOOKMARKS].DataSize, refused))
+        MarkDamaged(PART_BOOKMARKS);
+    if (ReadMetadataSection(PART_SELECTIONS, data))
     {
         if (refused)
         {
@@ -176,8 +222,8 @@ void FileTql::ReadMetadata(TqTable& table)
                                "File '%s': selections dropped with the refused filter", Sd.c_str());
             return;
         }
-        if (!TQ_VERIFY(Tq, ReadSection(PART_SELECTIONS, data))) return;
-        table.DeserializeSelections(data.data(), Sections[PART_SELECTIONS].DataSize);
+        if (!table.DeserializeSelections(data.data(), Sections[PART_SELECTIONS].DataSize))
+            MarkDamaged(PART_SELECTIONS);
     }
 }
 
@@ -201,11 +247,12 @@ bool FileTql::WriteTable(const TqTable& table)
 {
     Halvo::SdSection& s = Sections[PART_TABLE];
     s.DataSize = static_cast<int64_t>(table.RecordCount) * IMAGE;
-    if (!TQ_VERIFY(Tq, Sd.FlushSectionHeader(s))) return false;
+    errno = 0;
+    if (!Sd.FlushSectionHeader(s)) return Sd.WriteFailed(__func__, errno);
     // The images go out straight from the record blocks, many to a system
     // call, past the stream's buffer: copying them first cost as much as
     // writing them. The stream then goes on where they end.
-    if (!TQ_VERIFY(Tq, fflush(Sd.Handle) == 0)) return false;
+    if (fflush(Sd.Handle) != 0) return Sd.WriteFailed(__func__, errno);
     const int fd = fileno(Sd.Handle);
     // The images are gathered into one buffer per system call: a piece per
     // image of a few hundred bytes made the kernel's copy half again slower
@@ -218,12 +265,13 @@ bool FileTql::WriteTable(const TqTable& table)
             memcpy(writer.Batch() + used, static_cast<const TqdProt*>(&b->Records[k]), sizeof(TqdProt));
             used += sizeof(TqdProt);
             if (used < writer.Capacity()) continue;
-            if (!TQ_VERIFY(Tq, writer.Write(used))) return false;
+            if (!writer.Write(used)) return Sd.WriteFailed(__func__, writer.Error());
             used = 0;
         }
-    if (!TQ_VERIFY(Tq, writer.Write(used) && writer.Finish())) return false;
+    if (!writer.Write(used) || !writer.Finish()) return Sd.WriteFailed(__func__, writer.Error());
     const off_t end = lseek(fd, 0, SEEK_CUR);
-    return TQ_VERIFY(Tq, end >= 0 && fseeko(Sd.Handle, end, SEEK_SET) == 0);
+    if (end < 0 || fseeko(Sd.Handle, end, SEEK_SET) != 0) return Sd.WriteFailed(__func__, errno);
+    return true;
 }
 
 bool FileTql::WritePart(int part, const TqTable& table, const Halvo::TextBuf& ini)
@@ -271,9 +319,10 @@ bool FileTql::WriteSections(const TqTable& table, int part, const Halvo::TextBuf
     for (; part < NUM_PARTS; ++part)
         if (!WritePart(part, table, ini))
         {
-            Halvo::TQ::Error(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
-                             "Table '%s': error while writing TQL file section '%s'", table.Title(),
-                             Parts[part]);
+            // a warning, not an error box: the caller tells the user why
+            Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
+                               "Table '%s': error while writing TQL file section '%s'", table.Title(),
+                               Parts[part]);
             return false;
         }
     return true;
@@ -286,8 +335,8 @@ bool FileTql::Create(const TqTable& table, const IniWriter& ini)
     if (!BuildIni(table, ini, iniText)) return false;
     if (!Sd.FlushStart4Create())
     {
-        Halvo::TQ::Error(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Table '%s': cannot create TQL file '%s'",
-                         table.Title(), Sd.c_str());
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Table '%s': cannot create TQL file '%s'",
+                           table.Title(), Sd.c_str());
         return false;
     }
     if (!WriteSections(table, PART_TQLVER, iniText))
@@ -302,7 +351,8 @@ bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
 {
     const int code = CheckSections();
     Sd.Close();
-    if (code != 0 || TableSize != table.RecordCount)
+    // Damaged metadata is not written over in place: the whole file is made anew.
+    if (code != 0 || TableSize != table.RecordCount || !Damaged.empty())
     {
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
                            "TQL file '%s' open failure when updating, error = %d!", Sd.c_str(),
@@ -314,7 +364,7 @@ bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
     // The record images stay in the file as they are; only the sections
     // after them are written again. Should that fail, the whole file is
     // written anew from the table.
-    const bool ok = TQ_VERIFY(Tq, Sd.FlushStart4Update(PART_1ST_METADATA) == 1) &&
+    const bool ok = Sd.FlushStart4Update(PART_1ST_METADATA) == 1 &&
                     WriteSections(table, PART_1ST_METADATA, iniText);
     if (ok) return Sd.FlushStop() == 1 || Create(table, ini);
     Sd.Close();

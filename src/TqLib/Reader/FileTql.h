@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 class TqTable;
 
@@ -37,8 +39,6 @@ public:
     // Error codes of Open.
     static constexpr int ERR_POSITION = 7;
     static constexpr int ERR_BROKEN = 8;
-    static constexpr int ERR_NO_INI = 9;
-    static constexpr int ERR_INI_SIZE = 10;
     static constexpr int ERR_TABLE_SIZE = 11;
 
     // Fills the INI model written with the table (the settings store's
@@ -58,6 +58,11 @@ public:
     void ReadMetadata(TqTable& table);
     // The settings read from the file, for the settings store's LoadTableOnly.
     const Halvo::IniBuf& Ini() const { return IniModel; }
+    // The names of the sections after the records that could not be read
+    // whole, in file order, joined by ", "; empty for a sound file. Open
+    // finds those cut or misnamed, ReadMetadata those whose content it had
+    // to refuse in part.
+    std::string DamagedSections() const;
 
     // Writes a new list file through a temporary file renamed over the path.
     bool Create(const TqTable& table, const IniWriter& ini = nullptr);
@@ -69,6 +74,9 @@ public:
     // when that fails too, the file holds the old metadata (or, when only the
     // writing in place failed, a journal of the new).
     bool UpdateMetadata(const TqTable& table, const IniWriter& ini = nullptr);
+    // The system's error number of the last failed write (0: none, or the
+    // failure was not the file's, such as settings too large to store).
+    int WriteError() const { return Sd.Error(); }
 
     int32_t TableSize = 0;
 
@@ -78,7 +86,15 @@ private:
     Halvo::IniBuf IniModel;
     int32_t Consumed = 0;
 
+    std::vector<int> Damaged;
+
     int CheckSections();
+    void MarkDamaged(int part);
+    bool IsDamaged(int part) const;
+    void ReadIni();
+    // Reads a metadata section that is there and not empty; false otherwise,
+    // and a section that cannot be read is marked damaged.
+    bool ReadMetadataSection(int part, std::vector<char>& data);
     bool ReadSmallNumber(int part, int64_t& value);
     bool ReadSection(int part, std::vector<char>& data);
     bool BuildIni(const TqTable& table, const IniWriter& ini, Halvo::TextBuf& text);

@@ -20,8 +20,10 @@ bool writeAll(int fd, const char* bytes, size_t size)
         if (n <= 0)
         {
             // nothing written: never loop on it
+            const int error = n < 0 ? errno : EIO;
             Halvo::TQ::Warning(TqReader::Tq, 0, TQ_FILE_NAME, __LINE__, "writeAll",
-                               "Writing the records failed: %s", n < 0 ? strerror(errno) : "nothing written");
+                               "Writing the records failed: %s", n < 0 ? strerror(error) : "nothing written");
+            errno = error; // for the caller's message
             return false;
         }
         bytes += n;
@@ -60,7 +62,11 @@ bool TqBatchWriter::Write(size_t used)
 {
     if (!Writer.joinable())
     {
-        if (!Failed && used > 0) Failed = !writeAll(Fd, Buffers[Filling].get(), used);
+        if (!Failed && used > 0 && !writeAll(Fd, Buffers[Filling].get(), used))
+        {
+            Failed = true;
+            ErrorNumber = errno ? errno : EIO;
+        }
         return !Failed;
     }
     std::unique_lock<std::mutex> hold(Lock);
@@ -94,8 +100,11 @@ void TqBatchWriter::Work()
         // after a failed write nothing more goes out: the file is given up
         const bool skip = Failed;
         hold.unlock();
+        errno = 0;
         const bool written = skip || writeAll(Fd, Buffers[next].get(), bytes);
+        const int error = errno ? errno : EIO;
         hold.lock();
+        if (!written && !Failed) ErrorNumber = error;
         Pending[next] = 0;
         Failed = Failed || !written;
         next = 1 - next;

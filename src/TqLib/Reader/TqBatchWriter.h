@@ -34,6 +34,9 @@ public:
     // Waits until every batch handed over is written; false when a write
     // failed.
     bool Finish();
+    // The system's error number of the failed write (the writes may run on
+    // a helper thread, whose errno the caller never sees).
+    int Error() const { return ErrorNumber; }
 
 private:
     void Work();
@@ -47,6 +50,7 @@ private:
     std::condition_variable Changed;
     size_t Pending[2] = {}; // bytes handed over and not yet written, per buffer
     bool Failed = false;
+    int ErrorNumber = 0;
     bool Stopping = false;
     std::thread Writer;
 };

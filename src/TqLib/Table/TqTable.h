@@ -207,8 +207,9 @@ public:
     bool DeserializeFiltered(const char* data, int64_t size);
     // viewRefused: the filter these data were written under was refused, so
     // indices of shown rows mean nothing and hidden ones become visible.
-    void DeserializeBookmarks(const char* data, int64_t size, bool viewRefused);
-    void DeserializeSelections(const char* data, int64_t size);
+    // Both are false when anything read had to be left out.
+    bool DeserializeBookmarks(const char* data, int64_t size, bool viewRefused);
+    bool DeserializeSelections(const char* data, int64_t size);
 
     FIELDFORMAT Format(int f) const { return Prefs.Fields.format[f]; }
     void SetVersion(const char* text);

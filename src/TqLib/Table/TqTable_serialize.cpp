@@ -97,21 +97,21 @@ bool TqTable::DeserializeFiltered(const char* data, int64_t size)
     return true;
 }
 
-void TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefused)
+bool TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefused)
 {
     const int64_t words = size / 4;
     if (words < 1 || size % 4 != 0)
     {
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__, "Bookmarks: bad size %lld",
                            static_cast<long long>(size));
-        return;
+        return false;
     }
     const uint32_t nshown = word(data, 0);
     if (nshown > static_cast<uint64_t>(words - 1))
     {
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
                            "Bookmarks: %u entries do not fit the section", nshown);
-        return;
+        return false;
     }
     int skipped = 0;
     if (!viewRefused)
@@ -133,6 +133,7 @@ void TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
         {
             Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
                                "Bookmarks: %u hidden entries do not fit the section", nhidden);
+            ++skipped;
         }
         else
             for (int64_t k = 0; k < nhidden; ++k)
@@ -171,9 +172,10 @@ void TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
     if (skipped > 0)
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
                            "Bookmarks: %d bad entries skipped", skipped);
+    return skipped == 0;
 }
 
-void TqTable::DeserializeSelections(const char* data, int64_t size)
+bool TqTable::DeserializeSelections(const char* data, int64_t size)
 {
     if (NumSelected > 0) ClearSelections();
     const int64_t words = size / 4;
@@ -183,7 +185,7 @@ void TqTable::DeserializeSelections(const char* data, int64_t size)
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
                            "Selections: %u ranges do not fit the section of %lld bytes", nranges,
                            static_cast<long long>(size));
-        return;
+        return false;
     }
     int skipped = 0;
     // Ranges are stored ascending and apart; one that reaches back into an
@@ -206,4 +208,5 @@ void TqTable::DeserializeSelections(const char* data, int64_t size)
     if (skipped > 0)
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
                            "Selections: %d bad ranges skipped", skipped);
+    return skipped == 0;
 }

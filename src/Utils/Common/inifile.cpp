@@ -51,11 +51,6 @@ void freeLine(IniLine* line)
     freeBlock(line);
 }
 
-void verifyFailed(const char* function, const char* expression)
-{
-    TQ::Assert(TQ::Sys, 0, TRDATA_ASR_VERIFY, "inifile.cpp", __LINE__, function, expression);
-}
-
 void writeText(TextIo& out, const char* text)
 {
     out.Write(text, strlen(text));
@@ -464,22 +459,26 @@ int IniFile::ReadTextFile()
 int IniFile::Flush(bool compact)
 {
     if (!Modified) return 1;
+    // A file that cannot be written is the user's matter, not a fault of
+    // the program: the caller tells the user, with the reason kept here.
     FileReplacement replacement;
     FILE* stream = TxtFile.IsOpen() ? nullptr : replacement.Create(TxtFile.c_str());
     if (!stream)
     {
-        verifyFailed("Flush", "TxtFile.Create()");
+        LastError = TxtFile.IsOpen() ? EBUSY : replacement.Error();
         return 0;
     }
     TxtFile.Handle = stream;
     TxtFile.ClearWriteError();
+    errno = 0;
     IniParser::Flush(TxtFile, compact, true);
     TxtFile.Handle = nullptr;
     if (!replacement.Commit(!TxtFile.WriteFailed()))
     {
-        verifyFailed("Flush", "TxtFile.Write()");
+        LastError = replacement.Error();
         return 0;
     }
+    LastError = 0;
     Modified = 0;
     FileTime = static_cast<uint64_t>(FILEB::GetTimestamp_(replacement.Target().c_str()));
     return 1;

@@ -123,10 +123,15 @@ public:
     // renames it over the target. 1 on success or when there was nothing to
     // write; 0 on failure, the target untouched and the model still modified.
     int Flush(bool compact);
+    // The system's error number of the last failed Flush (0 after a success).
+    int Error() const { return LastError; }
     // Flushes a modified model in the full form and frees it.
     void Destruct();
 
     const char* GetPath() const { return TxtFile.c_str(); }
+
+private:
+    int LastError = 0;
 };
 
 // An INI model whose text goes into a memory buffer (the list file's INI section).

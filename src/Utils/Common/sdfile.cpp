@@ -214,7 +214,9 @@ bool SdFileBase::FlushStart4Create()
 {
     if (IsOpen()) assertFailed("FlushStart4Create", "!IsOpen()");
     NumSections = 0;
+    LastError = 0;
     Handle = Replacement.Create(c_str());
+    if (!Handle) LastError = Replacement.Error();
     return Handle != nullptr;
 }
 
@@ -254,28 +256,42 @@ int SdFileBase::FlushSection(const SdSection& section)
 {
     if (section.Offset < 0) assertFailed("FlushSection", "sec.Offset >= 0");
     if (section.DataSize > 0 && !section.Data) assertFailed("FlushSection", "sec.Data");
-    if (!FlushSectionHeader(section)) return verifyFailed("FlushSection", "FlushSectionHeader(sec)");
+    errno = 0;
+    if (!FlushSectionHeader(section)) return WriteFailed("FlushSection", errno);
     const size_t size = static_cast<size_t>(section.DataSize);
-    if (size > 0 && fwrite(section.Data, 1, size, Handle) != size)
-        return verifyFailed("FlushSection", "FlushSectionBody(sec)");
+    if (size > 0 && fwrite(section.Data, 1, size, Handle) != size) return WriteFailed("FlushSection", errno);
     return 1;
+}
+
+bool SdFileBase::WriteFailed(const char* function, int error)
+{
+    // The disk or the user's rights, not the program: the caller tells the
+    // user, with this reason.
+    LastError = error ? error : EIO;
+    TQ::Warning(TQ::Sys, 0, "sdfile.cpp", __LINE__, function, "Cannot write '%s': %s", c_str(),
+                strerror(LastError));
+    return false;
 }
 
 int SdFileBase::FlushStop()
 {
     if (!Handle) return verifyFailed("FlushStop", "FlushStop()");
     const size_t markerSize = sizeof SDFILE_END_MARKER - 1;
+    errno = 0;
     const bool written = fwrite(SDFILE_END_MARKER, 1, markerSize, Handle) == markerSize;
+    const int writeError = errno;
     if (Updating) return FlushStopUpdate(written);
     if (Replacement.Stream())
     {
         Handle = nullptr;
-        if (!Replacement.Commit(written)) return verifyFailed("FlushStop", "FlushStop()");
+        if (!Replacement.Commit(written))
+            return WriteFailed("FlushStop", written ? Replacement.Error() : writeError);
         return 1;
     }
     const bool closed = fclose(Handle) == 0;
+    const int closeError = errno;
     Handle = nullptr;
-    if (!written || !closed) return verifyFailed("FlushStop", "FlushStop()");
+    if (!written || !closed) return WriteFailed("FlushStop", written ? closeError : writeError);
     return 1;
 }
 
@@ -284,10 +300,12 @@ int SdFileBase::FlushStopUpdate(bool written)
     const bool gathered = fclose(Handle) == 0 && written;
     Handle = nullptr;
     Updating = false;
+    errno = 0;
     const bool replaced = gathered && RewriteTail(c_str(), UpdateAt, TailText, TailSize);
+    const int error = errno;
     free(TailText);
     TailText = nullptr;
-    if (!replaced) return verifyFailed("FlushStop", "RewriteTail()");
+    if (!replaced) return WriteFailed("FlushStop", error);
     return 1;
 }
 

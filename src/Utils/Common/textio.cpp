@@ -3,13 +3,16 @@
 #include "tq.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <cstdio>
@@ -160,6 +163,35 @@ std::string replaceTarget(const char* path)
     return path;
 }
 
+// Twelve characters of [A-Za-z0-9] from the system's random source.
+std::string randomSuffix()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[12];
+    size_t got = 0;
+    while (got < sizeof bytes)
+    {
+        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0)
+            got += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            break;
+    }
+    if (got < sizeof bytes)
+    {
+        // No random source: a name that is at least not known in advance.
+        static std::atomic<uint64_t> counter{0};
+        std::mt19937_64 mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                            (static_cast<uint64_t>(getpid()) << 32) ^ counter++);
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(mix());
+    }
+    std::string suffix;
+    for (const unsigned char b : bytes)
+        suffix += alphabet[b % (sizeof alphabet - 1)];
+    return suffix;
+}
+
 // Below this size the blocks of a replaced file are freed at once.
 constexpr off_t RELEASE_AWAY = off_t(64) << 20;
 
@@ -231,35 +263,35 @@ FILE* FileReplacement::Create(const char* path)
 {
     Discard();
     if (!path || !*path) return nullptr;
-    static std::atomic<unsigned> counter{0};
     TargetPath = replaceTarget(path);
     struct stat status;
     const bool exists = stat(TargetPath.c_str(), &status) == 0;
     // Only a name this process created is ever written or removed: a name
-    // in use (another save, another program's file) is left alone.
-    for (int attempt = 0; attempt < 100; ++attempt)
+    // in use (another save, another program's file) is left alone and a
+    // new one drawn. The names are random, so that nobody can take them in
+    // advance and block every save of a document.
+    int failed = EEXIST;
+    for (int attempt = 0; attempt < 100 && failed == EEXIST; ++attempt)
     {
-        const std::string name =
-            TargetPath + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+        const std::string name = TargetPath + ".tmp" + randomSuffix();
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {
-            if (errno == EEXIST) continue;
-            break;
+            failed = errno;
+            continue;
         }
         Temporary = name;
         if (exists) fchmod(fd, status.st_mode & 07777);
         Output = fdopen(fd, "wb");
-        if (!Output)
-        {
-            close(fd);
-            Discard();
-            break;
-        }
-        return Output;
+        if (Output) return Output;
+        failed = errno;
+        close(fd);
+        Discard();
     }
-    TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot create a temporary file beside '%s'",
-                TargetPath.c_str());
+    LastError = failed;
+    TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot create a temporary file beside '%s': %s",
+                TargetPath.c_str(), strerror(failed));
+    errno = failed;
     return nullptr;
 }
 
@@ -268,12 +300,16 @@ bool FileReplacement::Commit(bool writeOk)
     if (!Output) return false;
     // fsync before the rename: after a crash the target holds either the old
     // or the new content, never an empty file.
+    LastError = writeOk ? 0 : (errno ? errno : EIO);
     const bool written = writeOk && fflush(Output) == 0 && fsync(fileno(Output)) == 0;
+    if (writeOk && !written) LastError = errno;
     const bool closed = fclose(Output) == 0;
+    if (written && !closed) LastError = errno;
     Output = nullptr;
     const int previous = written && closed ? holdPrevious(TargetPath) : -1;
     if (!written || !closed || rename(Temporary.c_str(), TargetPath.c_str()) != 0)
     {
+        if (LastError == 0) LastError = errno;
         if (previous >= 0) close(previous);
         unlink(Temporary.c_str());
         Temporary.clear();

@@ -120,11 +120,14 @@ public:
 
     FILE* Stream() const { return Output; }
     const std::string& Target() const { return TargetPath; }
+    // The system's error number of the last failed Create or Commit.
+    int Error() const { return LastError; }
 
 private:
     std::string TargetPath;
     std::string Temporary;
     FILE* Output = nullptr;
+    int LastError = 0;
 };
 
 } // namespace Halvo

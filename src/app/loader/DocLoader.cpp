@@ -10,6 +10,11 @@
 #include "TqLineReader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Drives the progress interface from the read loops. The companion's bytes
 // and the main file's count together against 0..100, so the interface gets
@@ -87,6 +92,22 @@ void tell(const QString& text)
     ShellMessages::Current().PrintToStatusBar(text, false);
 }
 
+// Why a file cannot be opened, as the system puts it; empty when the file
+// itself can be read and the reader refused its content.
+QString openFailureReason(const QByteArray& path, bool emptyIsBroken)
+{
+    struct stat status;
+    if (stat(path.constData(), &status) != 0) return QString::fromLocal8Bit(strerror(errno));
+    if (S_ISDIR(status.st_mode)) return QString::fromLocal8Bit(strerror(EISDIR));
+    if (!S_ISREG(status.st_mode)) return "Not a regular file";
+    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return QString::fromLocal8Bit(strerror(errno));
+    close(fd);
+    // a list file always holds its sections; an empty one is no list file
+    if (emptyIsBroken && status.st_size == 0) return "File is empty";
+    return QString();
+}
+
 void reportImportMessages(const ImportReaderMessages& messages)
 {
     for (const std::string& line : messages.Log)
@@ -161,7 +182,11 @@ bool DocLoader::OpenReader(const QByteArray& path, const QString& shownPath)
 {
     // only regular files: a FIFO or a device would block the load for ever
     if (TqIsRegularFile(path.constData()) && Reader->Open() == 0) return true;
-    ShellMessages::Report("Error opening file " + quoted(shownPath));
+    QString text = "Error opening file " + quoted(shownPath);
+    const QString reason = openFailureReason(path, DocType == TYPE_LIST);
+    if (!reason.isEmpty()) text += ": " + reason;
+    ShellMessages::Report(text);
+    Failure = text;
     return false;
 }
 
@@ -284,11 +309,22 @@ void DocLoader::ReadRecords(const QByteArray& path, int maxRows)
 
 TqTable* DocLoader::Load(int maxRows)
 {
+    Failure.clear();
+    const QString shownPath = FileInfo.absoluteFilePath();
+    TqTable* table = LoadFile(shownPath, maxRows);
+    // the status bar still says "Loading file: ..." until told the outcome
+    if (!table)
+        ShellMessages::Current().PrintToStatusBar(
+            Failure.isEmpty() ? "File " + quoted(shownPath) + " was not loaded" : Failure, false);
+    return table;
+}
+
+TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
+{
     if (LoadedTable) LoadedTable->Release();
     LoadedTable = nullptr;
     LoadStats = TqLoadStats();
     Bad.Clear();
-    const QString shownPath = FileInfo.absoluteFilePath();
     const QByteArray path = QFile::encodeName(shownPath);
     tell("Loading file: " + shownPath);
     Ui().ProcessEvents();
@@ -313,6 +349,17 @@ TqTable* DocLoader::Load(int maxRows)
     if (DocType == TYPE_LIST) static_cast<FileTql&>(*Reader).ReadMetadata(*LoadedTable);
     // adding records and restoring marks set it
     LoadedTable->ClearChanged();
+    if (DocType == TYPE_LIST) ReportDamagedMarks(static_cast<FileTql&>(*Reader), shownPath);
     ReportLoaded();
     return LoadedTable;
+}
+
+void DocLoader::ReportDamagedMarks(const FileTql& reader, const QString& shownPath)
+{
+    const std::string damaged = reader.DamagedSections();
+    if (damaged.empty()) return;
+    ShellMessages::Report("The marks of " + shownPath + " could not be read (" +
+                          QString::fromStdString(damaged) + "); its records are loaded");
+    // the next save then writes whole metadata
+    LoadedTable->MarksChanged = true;
 }

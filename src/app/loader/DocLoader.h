@@ -23,6 +23,7 @@
 #include <string>
 
 class DocLoaderProgress;
+class FileTql;
 
 class DocLoader
 {
@@ -96,8 +97,10 @@ private:
     Monitor* Shown = nullptr; // the progress monitor while Load runs
     TqLoadStats LoadStats;
     DocLoaderBadLines Bad;
+    QString Failure; // the message of a failed open, for the status bar
 
     DocLoaderProgress& Ui() const;
+    TqTable* LoadFile(const QString& shownPath, int maxRows);
     bool CreateReader(const QByteArray& path);
     bool OpenReader(const QByteArray& path, const QString& shownPath);
     void ReadRecords(const QByteArray& path, int maxRows);
@@ -105,4 +108,5 @@ private:
     TqTable* GiveUp(const QString& path);
     bool Refuses(const QString& path);
     void ReportLoaded();
+    void ReportDamagedMarks(const FileTql& reader, const QString& shownPath);
 };

@@ -39,6 +39,7 @@ bool readSaving(const Halvo::IniParser& ini, const char* section, TearOffDockSav
     {
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, "LoadSavedDocks",
                            "Saved dock [%s] has no Name and is skipped", section);
+        IniValues::NoteRepair();
         return false;
     }
     if (strcasecmp(text.c_str(), SystemDockName) == 0)
@@ -62,6 +63,7 @@ bool readSaving(const Halvo::IniParser& ini, const char* section, TearOffDockSav
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, "LoadSavedDocks",
                            "Saved dock [%s] has Dock_area %d, taking %d", section, saving.Dock_area,
                            BottomDockArea);
+        IniValues::NoteRepair();
         saving.Dock_area = BottomDockArea;
     }
     return true;

@@ -82,15 +82,44 @@ bool ParseInt64(const char* text, int64_t& value, const char** end)
     return true;
 }
 
+namespace
+{
+int repairs = 0;
+} // namespace
+
+void NoteRepair()
+{
+    ++repairs;
+}
+
+int RepairCount()
+{
+    return repairs;
+}
+
+void ResetRepairs()
+{
+    repairs = 0;
+}
+
 bool ReadInt64(const Halvo::IniParser& ini, const char* section, const char* key, int64_t& value)
 {
-    return ParseInt64(ini.GetStr(section, key), value);
+    const char* text = ini.GetStr(section, key);
+    if (ParseInt64(text, value)) return true;
+    // a value there that is no number: the default takes its place
+    if (text) NoteRepair();
+    return false;
 }
 
 bool ReadInt(const Halvo::IniParser& ini, const char* section, const char* key, int& value)
 {
     int64_t parsed;
-    if (!ReadInt64(ini, section, key, parsed) || parsed < INT_MIN || parsed > INT_MAX) return false;
+    if (!ReadInt64(ini, section, key, parsed)) return false;
+    if (parsed < INT_MIN || parsed > INT_MAX)
+    {
+        NoteRepair();
+        return false;
+    }
     value = static_cast<int>(parsed);
     return true;
 }
@@ -106,7 +135,12 @@ bool ReadBool(const Halvo::IniParser& ini, const char* section, const char* key,
 bool ReadColor(const Halvo::IniParser& ini, const char* section, const char* key, uint32_t& value)
 {
     int64_t parsed;
-    if (!ReadInt64(ini, section, key, parsed) || parsed < INT32_MIN || parsed > UINT32_MAX) return false;
+    if (!ReadInt64(ini, section, key, parsed)) return false;
+    if (parsed < INT32_MIN || parsed > UINT32_MAX)
+    {
+        NoteRepair();
+        return false;
+    }
     value = static_cast<uint32_t>(parsed);
     return true;
 }

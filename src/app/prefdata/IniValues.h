@@ -17,6 +17,13 @@ class IniParser;
 namespace IniValues
 {
 
+// Values found in a file but not taken (no number, out of range, a line
+// that does not parse): the readers count them, so that loading can tell
+// whether what it writes back still holds all that the file held.
+void NoteRepair();
+int RepairCount();
+void ResetRepairs();
+
 // "%i": decimal, or hexadecimal after "0x"; a value beyond int does not convert.
 bool ReadInt(const Halvo::IniParser& ini, const char* section, const char* key, int& value);
 bool ReadInt64(const Halvo::IniParser& ini, const char* section, const char* key, int64_t& value);

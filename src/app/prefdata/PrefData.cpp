@@ -1,5 +1,6 @@
 #include "PrefData.h"
 
+#include "IniValues.h"
 #include "ShellMessages.h"
 #include "tq.h"
 
@@ -127,6 +128,17 @@ const int PrefGlobal::FieldsGuiParams[FIELD_Nums][3] = {
 namespace
 {
 QString programDirectory;
+
+// The settings file's bytes as found; null when there is none to read.
+QByteArray readOriginal(const char* path)
+{
+    if (!path || !*path) return QByteArray();
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    QByteArray content = file.readAll();
+    if (content.isNull()) content = QByteArray(""); // an empty file is still a file
+    return content;
+}
 } // namespace
 
 // --- the program directory ---
@@ -222,6 +234,7 @@ void PrefGlobal::Load()
 {
     ReleaseFiles();
     ResetValues();
+    IniValues::ResetRepairs();
 
     const QString dir = CheckIniFile();
     if (dir.isEmpty())
@@ -229,6 +242,7 @@ void PrefGlobal::Load()
     else
         IniFilePath = QFile::encodeName(dir);
     BindFiles();
+    const QByteArray original = readOriginal(Ini().GetPath());
     PrepareTempDirectory();
 
     LoadGlobals();
@@ -243,13 +257,25 @@ void PrefGlobal::Load()
     LoadTableOnly(true, Ini(), ParamsTabTable, prefTqTable);
     LoadFonts();
     LoadColors();
+    const int repairsBeforeLayout = IniValues::RepairCount();
     LoadSavedDocks();
+    // A layout taken in part is written back as taken, so that the damage
+    // is kept once (below) and not found again at every start.
+    if (IniValues::RepairCount() != repairsBeforeLayout) SaveDocks(SavedDocksList);
     LoadWorkingDirs();
     Halvo::TQ::SetLevelAll(DebugLevel);
-    Save();
+    StoreValues();
+    KeepDamagedSettings(original);
+    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::Save()
+{
+    StoreValues();
+    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
+}
+
+void PrefGlobal::StoreValues()
 {
     SaveGlobals();
     SaveScripts();
@@ -259,7 +285,6 @@ void PrefGlobal::Save()
     SaveFonts();
     SaveColors();
     SaveWorkingDirs();
-    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::Reset()

@@ -187,6 +187,9 @@ public:
     static int SetWorkingDir(int where);
     // False when the file could not be written (and the user was told).
     static bool CheckIniFlushAndMsg(Halvo::IniFile& file);
+    // "Cannot write PATH: REASON", the message of every file the program
+    // fails to write (error is the system's error number).
+    static QString CannotWrite(const QString& path, int error);
     // The program's own trace file; empty while there is no settings directory.
     static QByteArray GetTqLogFilePath();
 
@@ -226,6 +229,12 @@ public:
 
 private:
     static void ResetValues();
+    // Puts every setting into Ini, without writing the file.
+    static void StoreValues();
+    // Copies the settings file as read (original) to "Vantrel.ini.damaged"
+    // when loading could not take all it held: a value not taken, or a
+    // line or section that Ini, about to be written, no longer holds.
+    static void KeepDamagedSettings(const QByteArray& original);
     static void BindFiles();
     static void ReleaseFiles();
     static void LoadGlobals();

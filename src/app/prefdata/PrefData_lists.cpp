@@ -54,6 +54,7 @@ ScriptData readScript(const Halvo::IniParser& ini, const char* section)
     {
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, "LoadScripts",
                            "Script [%s] has Status %d, taking 0", section, script.Status);
+        IniValues::NoteRepair();
         script.Status = 0;
     }
     return script;
@@ -72,6 +73,7 @@ bool parseHistoryLine(const char* line, SearchHistStruct& entry)
     {
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, "LoadSearchHistory",
                            "QuickSearch line with search mode %lld is skipped", static_cast<long long>(mode));
+        IniValues::NoteRepair();
         return false;
     }
     entry.Mode = static_cast<int>(mode);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,16 @@ bool exists(const QByteArray& path)
 {
     struct stat status;
     return lstat(path.constData(), &status) == 0;
+}
+
+// Whether this user may write the file itself (opening it for writing
+// changes nothing in it).
+bool isWritableFile(const QString& path)
+{
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 // A copy for a rename that cannot cross file systems: the content goes to a
@@ -192,14 +203,26 @@ QString PrefGlobal::CheckIniFile()
     const QString app = appSettingsDir();
     const QString file = fileName(IniName);
     QString result;
-    if (QFile::exists(app + file))
+    QString reason;
+    // A file in the program's directory is the settings of whoever may write
+    // it; another user of the same build gets his own, as if it were not there.
+    const bool appFile = QFile::exists(app + file);
+    const bool appFileUsable = appFile && isWritableFile(app + file) && CheckDirWritable(app);
+    if (appFileUsable)
         result = app;
     else if (QFile::exists(home + file))
         result = home;
-    else if (CheckDirWritable(app))
+    else if (!appFile && CheckDirWritable(app))
         result = app;
     else if (CheckDirWritable(home))
         result = home;
+    if (appFile && !appFileUsable)
+        ShellMessages::Current().PrintToSystemLog(
+            result.isEmpty()
+                ? QString("Settings: the program directory's file is not writable by this user; no writable "
+                          "location is left")
+                : QString("Settings: the program directory's file is not writable by this user; using %1")
+                      .arg(result + file));
     IniFileLocation = !result.isEmpty() && result == home ? 0 : 1;
     return result;
 }
@@ -285,9 +308,13 @@ int PrefGlobal::SetWorkingDir(int where)
 bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 {
     if (file.Flush(false)) return true;
-    ShellMessages::Report(
-        QString("Cannot write '%1', please check it is writable!").arg(QFile::decodeName(file.GetPath())));
+    ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.Error()));
     return false;
+}
+
+QString PrefGlobal::CannotWrite(const QString& path, int error)
+{
+    return QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(strerror(error ? error : EIO)));
 }
 
 QByteArray PrefGlobal::GetTqLogFilePath()

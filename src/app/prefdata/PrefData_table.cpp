@@ -34,6 +34,8 @@ void loadViewFlags(const Halvo::IniBase& ini, PrefTable& view)
     ReadBool(ini, TabTable, "ExportRowNumbColumn", view.ExportRowNumbColumn);
     ReadBool(ini, TabTable, "Colorize", view.Colorize);
     ReadBool(ini, TabTable, "ShowPresErrors", view.ShowPresErrors);
+    int grid = 0;
+    if (ReadInt(ini, TabTable, "Grid", grid) && (grid < 0 || grid > 4)) NoteRepair();
     view.GridMode = ini.GetInt(TabTable, "Grid", view.GridMode, 0, 4);
     ReadBool(ini, TabTable, "SyncToCurRow", view.SyncToCurRow);
     ReadBool(ini, TabTable, "ExpandNewHistoryItem", view.ExpandNewHistoryItem);

@@ -1,16 +1,29 @@
 #include "ShellMessages.h"
 
+#include <QStringList>
+
 Halvo::TQCLASS tqGui("GUI");
 Halvo::TQCLASS tqSysLog("SYSLOG");
 
 namespace
 {
 ShellMessages* installed = nullptr;
+
+// System Log lines written before any implementation was installed (the
+// settings are loaded before the main window has its panels): the first
+// one installed gets them. A few suffice for what a start has to say.
+QStringList& earlyLines()
+{
+    static QStringList lines;
+    return lines;
+}
+constexpr int EarlyLinesMax = 50;
 } // namespace
 
 void ShellMessages::PrintToSystemLog(const QString& text)
 {
     Halvo::TQ::Traces(tqSysLog, 0, text.toUtf8().constData());
+    if (!installed && earlyLines().size() < EarlyLinesMax) earlyLines() << text;
 }
 
 void ShellMessages::PrintToSystemLogNoTimestamp(const QString& text)
@@ -44,4 +57,11 @@ ShellMessages& ShellMessages::Current()
 void ShellMessages::Install(ShellMessages* messages)
 {
     installed = messages;
+    const QStringList early = earlyLines();
+    earlyLines().clear();
+    if (messages)
+    {
+        for (const QString& line : early)
+            messages->PrintToSystemLog(line);
+    }
 }

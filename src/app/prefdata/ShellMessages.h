@@ -35,6 +35,7 @@ public:
 
     // The instance in use: the installed one, else the trace-only default.
     static ShellMessages& Current();
-    // Installs `messages` (not owned); null restores the default.
+    // Installs `messages` (not owned); null restores the default. The System
+    // Log lines written while none was installed go to `messages` first.
     static void Install(ShellMessages* messages);
 };

@@ -173,13 +173,20 @@ QSaveFile* VtlGlobals::OpenFileForSave(const QString& name, const QString& capti
     // Binary: the PDF export writes through the same device.
     if (!file->open(QIODevice::WriteOnly))
     {
-        const QString message = "Can't create file: " + fileName;
-        ShellServices::PrintToSystemLog(message);
-        ShellServices::Information(message, true);
+        ReportNotWritten(*file);
         delete file;
         return nullptr;
     }
     return file;
+}
+
+void VtlGlobals::ReportNotWritten(const QFileDevice& file)
+{
+    // the system's reason, as the device saw it, when it saw one
+    QString message = "Cannot write " + file.fileName();
+    if (file.error() != QFileDevice::NoError) message += ": " + file.errorString();
+    ShellServices::PrintToSystemLog(message);
+    ShellServices::Information(message, true);
 }
 
 uint64_t VtlGlobals::GetTIDFromString(const QString& text)

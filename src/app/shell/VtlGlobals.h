@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QColor;
+class QFileDevice;
 class QSaveFile;
 class TqTable;
 
@@ -73,6 +74,9 @@ public:
     // calls close().
     static QSaveFile* OpenFileForSave(const QString& name, const QString& caption, const QString& filter,
                                       const QString& suffix, const QString& defaultName);
+    // "Cannot write NAME: REASON" in the System Log and a warning box, for a
+    // file that could not be created, written or committed.
+    static void ReportNotWritten(const QFileDevice& file);
 
     // The thread id in a label: the number inside the last pair of
     // parentheses when there is a ")", else the whole text; 0 when that is no
