@@ -98,6 +98,9 @@ int main(int argc, char* argv[])
     if (!again) return 1;
     FirstPaint watch;
     again->View->viewport()->installEventFilter(&watch);
+    // the outline in front of the info pane, to be seen filling
+    again->OutlineDock->show();
+    again->OutlineDock->raise();
     window->SetNewDockPosition(again);
     while (!watch.Painted)
         QApplication::processEvents(QEventLoop::AllEvents, 5);

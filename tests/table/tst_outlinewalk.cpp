@@ -235,12 +235,19 @@ TEST_F(OutlineWalkTab, PinsAddedAndRemovedMidPassGiveTodaysRows)
     Until([&] { return tab->Outline->Rows().RecordsWalked() > 512; });
     ASSERT_TRUE(tab->OutlineWalking());
     TabBase::OutlineRowsAtOnce = 0;
+    Shell.StatusBar.clear();
     Pin(*tab, "eta");
+    // the pin's count waits for the pass
+    EXPECT_FALSE(Shell.StatusBar.join('\n').contains(QStringLiteral("highlighted rows fixed in outline")));
     const int64_t atPin = tab->Outline->Rows().RecordsWalked();
     Until([&] { return tab->Outline->Rows().RecordsWalked() > atPin + 512; });
     ASSERT_TRUE(tab->OutlineWalking());
     tab->DeleteFixedHighlight(1, false);
     Until([&] { return !tab->OutlineWalking(); });
+
+    const QString told =
+        QStringLiteral("%1 highlighted rows fixed in outline").arg(tab->Outline->Rows().PinHits());
+    EXPECT_TRUE(Shell.StatusBar.contains(told)) << Shell.StatusBar.join('\n').toStdString();
 
     TabBase::OutlineRowsAtOnce = INT_MAX;
     Pin(*atOnce, "eta");
