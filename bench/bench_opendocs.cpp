@@ -235,6 +235,10 @@ int main(int argc, char** argv)
         printf("  %-7s %10.3f %10.3f %10.3f %10.3f %11.1f %11.1f %11.1f %12.1f\n", s.Name, f.Headless, f.Tab,
                f.Window, 1.1 * f.Headless + 0.3, f.HeadlessPeak, f.WindowPeak, f.HeadlessPeak + 150,
                f.AfterClose);
+        const std::string name = s.Name;
+        benchAtMost(name + " in the window", f.Window, 1.1 * f.Headless + 0.3, " s");
+        benchAtMost(name + " in the window, peak memory", f.WindowPeak, f.HeadlessPeak + 150, " MB");
+        benchAtMost(name + " closed, memory kept", f.AfterClose, 100, " MB");
     }
     printf("  goals: window s <= goal s, window +MB <= goal +MB, closed +MB <= 100\n");
 
@@ -243,11 +247,14 @@ int main(int argc, char** argv)
            "0.25 s), "
            "dialog up after %.3f s (goal <= 0.3 s), %d rows\n",
            whole.LongestGap, whole.DialogUp, whole.Rows);
+    benchAtMost("longest gap between 10 ms ticks", whole.LongestGap, 0.25, " s");
+    benchAtMost("progress dialog up", whole.DialogUp, 0.3, " s");
     const DialogRun aborted = runWithDialog(*window, samples[0].Path, true);
     printf("\"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n",
            aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
+    benchAtMost("\"Abort\" at 50 %, the load ended", aborted.AbortToEnd, 0.3, " s");
 
     delete window;
     UserDialogs::Install(nullptr);
-    return 0;
+    return benchGoalsExit();
 }

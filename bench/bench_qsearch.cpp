@@ -40,7 +40,8 @@ using TablePtr = BenchTablePtr;
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-58s %9.2f ms = %5.2f x %s (%.2f ms; goal %.1f x)  %s\n", what, seconds * 1e3,
-           seconds / reference, against, reference * 1e3, goal, seconds / reference <= goal ? "ok" : "OVER");
+           seconds / reference, against, reference * 1e3, goal,
+           benchAtMost(what, seconds / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
 }
 
 std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
@@ -201,7 +202,10 @@ void restoring(TqTable* table)
     printf("%-58s %9.2f ms more than without pins (%.2f ms); one walk with the 10 pins %.2f ms (goal: at "
            "most that)  %s\n",
            "opening with 10 simple-text pins", (with - without) * 1e3, without * 1e3, outline * 1e3,
-           with - without <= outline ? "ok" : "OVER");
+           benchAtMost("opening with 10 simple-text pins, beyond the walk", (with - without) * 1e3, outline * 1e3,
+                       " ms")
+               ? "ok"
+               : "OVER");
 }
 
 void repaint(TqTable* table)
@@ -244,5 +248,5 @@ int main(int argc, char** argv)
     repaint(big.get());
     restoring(big.get());
     walks(big.get());
-    return 0;
+    return benchGoalsExit();
 }
