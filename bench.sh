@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in release in build-bench/
-# and runs each of them, printing their figures.
+# and runs each of them, printing their figures; ends with a table of every
+# goal beside its figure and exits non-zero when a goal was missed.
+# BENCH_PROGRAMS="bench_graph bench_table" runs only those programs (the
+# comparison scripts are floor_compare and lnav_compare); BENCH_JOBS limits
+# the build's jobs on a shared machine. VANTREL_BENCH_GOAL_FACTOR=0.001 makes
+# the goals impossible, which shows a missed goal failing the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -16,15 +21,39 @@ if ! command -v lnav >/dev/null 2>&1; then
     echo "lnav could not be installed: the comparison is left out"
 fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)"
-status=0
+cmake --build build-bench -j "${BENCH_JOBS:-$(nproc)}"
+goals=$(mktemp /tmp/vantrel-goals-XXXXXX)
+trap 'rm -f "$goals"' EXIT
+export VANTREL_BENCH_GOALS=$goals
+wanted() { [ -z "${BENCH_PROGRAMS:-}" ] || [[ " $BENCH_PROGRAMS " == *" $1 "* ]]; }
+failed=()
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 for b in build-bench/bench/bench_*; do
   [ -x "$b" ] || continue
+  wanted "$(basename "$b")" || continue
   echo "== $(basename "$b")"
-  "$b" "$@" || status=1
+  "$b" "$@" || failed+=("$(basename "$b")")
 done
-echo "== tqdump --count beside the floor of a load"
-bench/floor_compare.sh build-bench || status=1
-echo "== whole-process loads of text files: tqdump --count beside lnav, one and two processors"
-bench/lnav_compare.sh build-bench || status=1
-exit $status
+if wanted floor_compare; then
+  echo "== tqdump --count beside the floor of a load"
+  bench/floor_compare.sh build-bench || failed+=(floor_compare)
+fi
+if wanted lnav_compare; then
+  echo "== whole-process loads of text files: tqdump --count beside lnav, one and two processors"
+  bench/lnav_compare.sh build-bench || failed+=(lnav_compare)
+fi
+
+echo
+echo "== summary (load average at the start: $load_start, at the end: $(cut -d' ' -f1-3 /proc/loadavg))"
+{
+  printf "benchmark\tgoal\tfigure\tmet\n"
+  cat "$goals"
+} | awk -F'\t' '{ for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }
+    END { for (r = 1; r <= NR; ++r) printf "%-*s  %-*s  %-*s  %s\n", width[1], cell[r, 1], width[2], cell[r, 2],
+          width[3], cell[r, 3], cell[r, 4] }'
+missed=$(awk -F'\t' '$4 != "yes"' "$goals" | wc -l)
+echo "$(wc -l <"$goals") goals, $missed missed"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi

@@ -3,6 +3,7 @@
 // work is measured, not the trace), a private scratch directory for the
 // sample files, removed with the files in it at exit, and a stopwatch.
 
+#include "BenchGoals.h"
 #include "TqGenerator.h"
 #include "TqReader.h"
 #include "TqTable.h"
@@ -71,28 +72,75 @@ inline double benchMedian(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// A figure beside its reference on a shared machine: five rounds, the
-// measured work and the reference alternating, each the best of `runs`;
-// the medians of the two times and of the five ratios.
+// A figure beside its reference on a shared machine: the measured work and
+// the reference alternate in pairs, the one that goes first changing from
+// pair to pair; the medians of the two times and of the pairs' ratios.
+// Another process's work spreads the ratios, so after five pairs more are
+// run until the middle half of the ratios lies within 10 % of their median
+// (settled) or the time budget is spent: VANTREL_BENCH_BUDGET seconds a
+// comparison, 20 unless set.
 struct BenchPair
 {
     double Work = 0, Reference = 0, Ratio = 0;
+    int Pairs = 0;
+    double Spread = 0; // of the middle half of the ratios, beside their median
+    bool Settled = false;
+    std::string Note() const
+    {
+        char text[96];
+        snprintf(text, sizeof text, "%d pairs, spread %.0f %%, %s", Pairs, Spread * 100,
+                 Settled ? "settled" : "time budget spent");
+        return text;
+    }
 };
-inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
-                                const std::function<void()>& reference)
+inline double benchSpread(std::vector<double> values)
 {
-    constexpr int Rounds = 5;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double middle = benchMedian(values);
+    return middle > 0 ? (values[(3 * n) / 4] - values[n / 4]) / middle : 0;
+}
+// `work` and `reference` return the seconds they measured.
+inline BenchPair benchAlternateTimed(const std::function<double()>& work, const std::function<double()>& reference)
+{
+    constexpr int FirstPairs = 5, MostPairs = 201;
+    constexpr double SmallSpread = 0.10;
+    const char* budgetText = getenv("VANTREL_BENCH_BUDGET");
+    const double budget = budgetText ? atof(budgetText) : 20;
+    const BenchClock::time_point start = BenchClock::now();
     std::vector<double> works, references, ratios;
-    for (int round = 0; round < Rounds; ++round)
+    BenchPair pair;
+    for (int round = 0; round < MostPairs; ++round)
     {
         const bool workFirst = round % 2 == 0;
-        const double first = benchBest(runs, workFirst ? work : reference);
-        const double second = benchBest(runs, workFirst ? reference : work);
+        const double first = workFirst ? work() : reference();
+        const double second = workFirst ? reference() : work();
         works.push_back(workFirst ? first : second);
         references.push_back(workFirst ? second : first);
         ratios.push_back(works.back() / references.back());
+        if (round + 1 < FirstPairs) continue;
+        pair.Spread = benchSpread(ratios);
+        pair.Settled = pair.Spread <= SmallSpread;
+        if (pair.Settled || benchSeconds(start) > budget) break;
     }
-    return {benchMedian(works), benchMedian(references), benchMedian(ratios)};
+    pair.Work = benchMedian(works);
+    pair.Reference = benchMedian(references);
+    pair.Ratio = benchMedian(ratios);
+    pair.Pairs = static_cast<int>(ratios.size());
+    return pair;
+}
+// Each side of a pair the best of `runs`.
+inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
+                                const std::function<void()>& reference)
+{
+    return benchAlternateTimed([&] { return benchBest(runs, work); }, [&] { return benchBest(runs, reference); });
+}
+
+// A ratio goal of a pair; the figure says whether its pairs settled.
+inline bool benchPairAtMost(const std::string& what, const BenchPair& pair, double goal)
+{
+    printf("  (%s: %s)\n", what.c_str(), pair.Note().c_str());
+    return benchAtMost(what, pair.Ratio, goal, " x (" + pair.Note() + ")");
 }
 
 // Wall and user time at a moment, and between two.

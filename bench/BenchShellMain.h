@@ -3,6 +3,7 @@
 // unless one is asked for, the fonts read once before any figure is taken,
 // the embedded images and the shell's trace classes, then every benchmark.
 
+#include "BenchGoals.h"
 #include "Resources.h"
 #include "ShellMessages.h"
 #include "TearOffMain.h"
@@ -25,8 +26,5 @@ inline int benchShellMain(int argc, char** argv)
     tqTear.Construct(0);
     tqGui.Construct(0);
     tqSysLog.Construct(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchRunWithGoals(argc, argv);
 }

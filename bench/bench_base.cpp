@@ -1,4 +1,5 @@
 // Throughput of the scratch ring and the integer texts.
+#include "BenchGoals.h"
 #include "str.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@ void BM_AutostrGet(benchmark::State& state)
         benchmark::DoNotOptimize(buffer);
     }
     state.SetItemsProcessed(state.iterations());
+    benchRateGoal(state, "takes", static_cast<double>(state.iterations()), 50e6);
 }
 BENCHMARK(BM_AutostrGet);
 BENCHMARK(BM_AutostrGet)->Threads(4);
@@ -56,4 +58,7 @@ void BM_Decimal2str(benchmark::State& state)
 BENCHMARK(BM_Decimal2str)->Arg(3)->Arg(6);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

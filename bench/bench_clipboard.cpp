@@ -12,6 +12,7 @@
 // - TXT export: at least 400,000 rows/s, CSV at least 800,000 rows/s, memory
 //   growth under 64 MB in both.
 
+#include "BenchGoals.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "Fields.h"
@@ -96,20 +97,23 @@ void over(const char* what, double seconds, const char* against, double referenc
 {
     const double extra = seconds - reference;
     printf("%-44s %9.1f ms = %s %.1f ms + %6.1f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, against,
-           reference * 1e3, extra * 1e3, goal * 1e3, extra <= goal ? "ok" : "OVER");
+           reference * 1e3, extra * 1e3, goal * 1e3, benchAtMost(what, extra * 1e3, goal * 1e3, " ms more") ? "ok" : "OVER");
 }
 
 void under(const char* what, double seconds, double goal)
 {
     printf("%-44s %9.2f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, goal * 1e3,
-           seconds <= goal ? "ok" : "OVER");
+           benchAtMost(what, seconds * 1e3, goal * 1e3, " ms") ? "ok" : "OVER");
 }
 
 void rate(const char* what, int rows, double seconds, double goal, double grownMb)
 {
     const double perSecond = rows / seconds;
     printf("%-44s %9.0f rows/s (goal >= %.0f), memory +%.1f MB (goal < 64)  %s\n", what, perSecond, goal,
-           grownMb, perSecond >= goal && grownMb < 64 ? "ok" : "OVER");
+           grownMb,
+           benchAtLeast(what, perSecond, goal, " rows/s") & benchAtMost(std::string(what) + " memory", grownMb, 64, " MB")
+               ? "ok"
+               : "OVER");
 }
 
 void pasteAndDelete(TqTable* big, double loadHalf)
@@ -261,5 +265,5 @@ int main(int argc, char** argv)
     pasteAndDelete(big.get(), loadHalf);
     UserDialogs::Install(nullptr);
     ShellMessages::Install(nullptr);
-    return 0;
+    return benchGoalsExit();
 }

@@ -4,6 +4,7 @@
 // classification plus import take at most the time of reading that file
 // (ratio goal 1). The editor's commands: 1,000 random commands on a list of
 // 3,000 formats take at most 12 times those on 300 (ratio goal 12).
+#include "BenchGoals.h"
 #include "ImportMerge.h"
 #include "ImportRules.h"
 #include "PrefData.h"
@@ -165,4 +166,7 @@ void BM_EditorCommands(benchmark::State& state)
 
 BENCHMARK(BM_LoadFormatsFromAnotherFile)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorCommands)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

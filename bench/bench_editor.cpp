@@ -4,6 +4,7 @@
 // (5 ms) and Ok with the file written (100 ms). Then the test load of a
 // 200 MB syslog log beside the same log cut to its first 1,000 lines: the
 // preview reads only what it shows (goal: at most 1.2 x + 50 ms).
+#include "BenchGoals.h"
 #include "DocLoader.h"
 #include "ImportDialog.h"
 #include "ImportEditorShell.h"
@@ -47,7 +48,7 @@ double medianMs(int runs, const std::function<void()>& work)
 
 void report(const char* what, double ms, double goalMs)
 {
-    printf("%-52s %9.2f ms   goal < %.0f ms   %s\n", what, ms, goalMs, ms < goalMs ? "ok" : "MISSED");
+    printf("%-52s %9.2f ms   goal < %.0f ms   %s\n", what, ms, goalMs, benchAtMost(what, ms, goalMs, " ms") ? "ok" : "MISSED");
 }
 
 std::vector<ImportFormatData> families()
@@ -154,7 +155,7 @@ void testLoadFigures(const QTemporaryDir& dir)
     const double bigMs = medianMs(7, [&] { preview(big); });
     printf("test load of %.0f MB: %9.2f ms   first 1,000 lines: %9.2f ms   goal <= %.2f ms   %s\n",
            QFile(QString::fromStdString(big)).size() / 1e6, bigMs, smallMs, 1.2 * smallMs + 50,
-           bigMs <= 1.2 * smallMs + 50 ? "ok" : "MISSED");
+           benchAtMost("test load beside the first 1,000 lines", bigMs, 1.2 * smallMs + 50, " ms") ? "ok" : "MISSED");
 }
 
 } // namespace
@@ -177,5 +178,5 @@ int main(int argc, char* argv[])
     testLoadFigures(dir);
     UserDialogs::Install(nullptr);
     PrefGlobal::Reset();
-    return 0;
+    return benchGoalsExit();
 }

@@ -6,6 +6,7 @@
 // - a press with a history of 1,000 entries: at most 30 ms more than with one;
 // - the history menu of 1,000 entries and the dialog built: under 100 ms each.
 
+#include "BenchGoals.h"
 #include "DockHost.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
@@ -122,7 +123,8 @@ void compare(const char* what, const Paired& runs, double factor, double slack)
     std::vector<double> ratios;
     for (size_t i = 0; i < runs.dialog.size(); ++i)
         ratios.push_back(runs.dialog[i] / runs.tab[i]);
-    const bool ok = beyond(runs, factor) <= slack;
+    const bool ok = benchAtMost(std::string(what) + " beyond " + benchFormat(factor) + " x the tab",
+                                beyond(runs, factor) * 1e3, slack * 1e3, " ms");
     printf("%-28s dialog %6.1f ms, tab %6.1f ms, ratio %.2f (goal <= %.2f x + %.0f ms, load %.1f)  %s\n",
            what, median(runs.dialog) * 1e3, median(runs.tab) * 1e3, median(ratios), factor, slack * 1e3,
            loadAverage(), ok ? "ok" : "OVER");
@@ -224,7 +226,8 @@ void presses(TabTable& tab, FindDialog& dialog)
                                    findNext});
     const double more = beyond(lengths, 1.0);
     printf("%-28s %6.1f ms more than with one entry (goal <= 30 ms, load %.1f)  %s\n",
-           "Find Next, history of 1,000", more * 1e3, loadAverage(), more <= 0.030 ? "ok" : "OVER");
+           "Find Next, history of 1,000", more * 1e3, loadAverage(),
+           benchAtMost("Find Next, history of 1,000, beyond one entry", more * 1e3, 30, " ms") ? "ok" : "OVER");
 
     // what the dialog itself adds to a press: the text into the history and
     // compiled into the table
@@ -248,7 +251,7 @@ void presses(TabTable& tab, FindDialog& dialog)
     UserDialogs::Install(nullptr);
     const double menu = median(menuRuns);
     printf("%-28s %6.1f ms (goal < 100 ms)  %s\n", "history menu, 1,000 entries", menu * 1e3,
-           menu < 0.1 ? "ok" : "OVER");
+           benchAtMost("history menu, 1,000 entries", menu * 1e3, 100, " ms") ? "ok" : "OVER");
 }
 } // namespace
 
@@ -272,11 +275,11 @@ int main(int argc, char** argv)
         auto dialog = std::make_unique<FindDialog>(nullptr);
         const double built = benchSeconds(start);
         printf("%-28s %6.1f ms (goal < 100 ms)  %s\n", "find dialog built", built * 1e3,
-               built < 0.1 ? "ok" : "OVER");
+               benchAtMost("find dialog built", built * 1e3, 100, " ms") ? "ok" : "OVER");
         presses(*tab, *dialog);
         dialog.reset();
         shell.Tab = nullptr;
     }
     ShellWindow::Install(nullptr);
-    return 0;
+    return benchGoalsExit();
 }

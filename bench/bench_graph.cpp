@@ -10,6 +10,7 @@
 // - a wheel step at the full range with its repaint: within the full-range
 //   paint plus 10 %.
 
+#include "BenchGoals.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "GraphAlloc.h"
@@ -63,7 +64,7 @@ TablePtr load(const std::string& path, double& seconds)
 void line(const char* what, double seconds, double reference, double goal)
 {
     printf("%-44s %8.1f ms  = %5.2f x reference (goal %.1f x)  %s\n", what, seconds * 1e3,
-           seconds / reference, goal, seconds / reference <= goal ? "ok" : "OVER");
+           seconds / reference, goal, benchAtMost(what, seconds / reference, goal, " x") ? "ok" : "OVER");
 }
 
 } // namespace
@@ -106,10 +107,16 @@ int main(int argc, char** argv)
     printf("load of %d records: %.3f s\n", options.Records > 0 ? static_cast<int>(options.Records) : 0,
            loadSeconds);
     printf("%-44s %8.3f s   = %5.2f x load (goal 5 x, < 1.5 s)  %s\n", "graph building", buildSeconds,
-           buildSeconds / loadSeconds, buildSeconds <= 5 * loadSeconds && buildSeconds < 1.5 ? "ok" : "OVER");
+           buildSeconds / loadSeconds,
+           benchAtMost("graph building beside the load", buildSeconds / loadSeconds, 5, " x") &
+                   benchAtMost("graph building", buildSeconds, 1.5, " s")
+               ? "ok"
+               : "OVER");
     printf("%-44s %8.1f bytes per point, %d points (goal 100)  %s\n", "peak extra memory of the building",
            static_cast<double>(peak) / points, points,
-           static_cast<double>(peak) / points <= 100 ? "ok" : "OVER");
+           benchAtMost("peak extra memory of the building", static_cast<double>(peak) / points, 100, " B/point")
+               ? "ok"
+               : "OVER");
 
     // painting
     double unused = 0;
@@ -167,7 +174,7 @@ int main(int argc, char** argv)
             view.render(&image);
         });
     printf("%-44s %8.1f ms  = %5.2f x full paint (goal 1.1 x)  %s\n", "wheel step at the full range",
-           wheel * 1e3, wheel / full, wheel <= 1.1 * full ? "ok" : "OVER");
+           wheel * 1e3, wheel / full, benchAtMost("wheel step at the full range", wheel / full, 1.1, " x") ? "ok" : "OVER");
 
     const int64_t span = (view.MaxXmax - view.MaxXmin) / std::max(1, points / 10000);
     const int64_t middle = view.MaxXmin + (view.MaxXmax - view.MaxXmin) / 2;
@@ -189,5 +196,5 @@ int main(int argc, char** argv)
     printf("lines hidden: paint without bookmarks %.1f ms, with %d bookmarks %.1f ms\n", without * 1e3,
            table->Bkmarks.Length(), withBookmarks * 1e3);
     line("bookmark labels and lines", std::max(0.0, withBookmarks - without), reference, 2);
-    return 0;
+    return benchGoalsExit();
 }

@@ -9,6 +9,7 @@
 //   building of the graph, and linear (per point about the same at a
 //   quarter of the records).
 
+#include "BenchGoals.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
@@ -53,7 +54,7 @@ BenchTablePtr relativeTable(const std::string& path, int64_t records)
 void line(const char* what, double seconds, const char* reference, double ratio, double goal)
 {
     printf("%-44s %9.3f ms  = %6.3f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, ratio, reference, goal,
-           ratio <= goal ? "ok" : "OVER");
+           benchAtMost(what, ratio, goal, std::string(" x ") + reference) ? "ok" : "OVER");
 }
 
 // 1,000 ranges of 50 rows, one every 100 rows from `first`, and the rows
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
 
     const double cursor = timeCursor(view);
     printf("%-44s %9.3f µs  (goal < 50 µs, %d points)  %s\n", "cursor moved to a time", cursor * 1e6,
-           view.Points().SortedCount, cursor < 50e-6 ? "ok" : "OVER");
+           view.Points().SortedCount, benchAtMost("cursor moved to a time", cursor * 1e6, 50, " µs") ? "ok" : "OVER");
 
     const Shift whole = timeShift(*table);
     table.reset();
@@ -195,5 +196,5 @@ int main(int argc, char** argv)
                "memory)\n",
                whole.Recalculate * 1e9 / whole.Points, whole.Points, part.Recalculate * 1e9 / part.Points,
                part.Points);
-    return 0;
+    return benchGoalsExit();
 }

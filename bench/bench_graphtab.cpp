@@ -5,6 +5,7 @@
 //   most 5 x one walk over the table's bookmark and range lists that reads
 //   each entry's record time, and under 10 ms.
 
+#include "BenchGoals.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
     QImage image(1600, 15, QImage::Format_ARGB32_Premultiplied);
     const auto report = [&](const char* what, double seconds)
     {
-        const bool ok = seconds <= 5 * walk && seconds < 0.010;
+        const bool ok = benchAtMost(std::string(what) + " beside the walk", seconds / walk, 5, " x") &
+                        benchAtMost(what, seconds * 1e3, 10, " ms");
         printf("%-44s %8.3f ms  = %5.2f x walk (goal 5 x, < 10 ms)  %s\n", what, seconds * 1e3,
                seconds / walk, ok ? "ok" : "OVER");
     };
@@ -97,5 +99,5 @@ int main(int argc, char** argv)
     // the repaint that follows every paint of the view, marks unchanged
     const double again = benchBest(9, [&] { slider.render(&image); });
     report("slider repaint, marks unchanged", again);
-    return 0;
+    return benchGoalsExit();
 }

@@ -7,6 +7,7 @@
 // to touch than fresh memory, so they are no cold load (bench/lnav_compare.sh
 // times whole processes).
 
+#include "BenchGoals.h"
 #include "BenchFiles.h"
 #include "FileCsv.h"
 #include "ImportGenerator.h"
@@ -202,4 +203,7 @@ BENCHMARK(BM_CsvLoadReusingMemoryOneThread)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_SysLogLoadReusingMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SysLogLoadReusingMemoryOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

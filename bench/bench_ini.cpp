@@ -1,5 +1,6 @@
 // Loading and saving a settings-sized INI file: 500 sections of ten keys with
 // comments, as the settings and import-format files grow to.
+#include "BenchGoals.h"
 #include "inifile.h"
 
 #include <benchmark/benchmark.h>
@@ -67,4 +68,7 @@ void BM_IniLoadAndSave(benchmark::State& state)
 BENCHMARK(BM_IniLoadAndSave)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

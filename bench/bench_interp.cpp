@@ -7,6 +7,7 @@
 // of 2 to 9 operators on all three levels with one of 30 in each function. Goals: parsing at most 4 times
 // the lexer, and under 100 ms; refusing 100,000 nested "(" under 50 ms.
 
+#include "BenchGoals.h"
 #include "TqScriptFront.h"
 #include "antlr_tq.h"
 
@@ -156,27 +157,30 @@ void BM_ParseBigScript(benchmark::State& state)
     const double parseMs = median(parse);
     state.counters["lexer_ms"] = median(lexer);
     state.counters["lexer_parser_ms"] = median(lexerForParser);
-    state.counters["parse_ms"] = parseMs;
-    state.counters["x_lexer"] = parseMs / median(lexer);
+    state.counters["parse_ms_goal_100"] = parseMs;
+    state.counters["x_lexer_goal_4"] = parseMs / median(lexer);
     state.counters["x_lexer_parser"] = parseMs / median(lexerForParser);
 }
 BENCHMARK(BM_ParseBigScript)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Parses a script that must be refused, each iteration; "lexer_ms" is the
-// lexer alone over the same text.
-void refuse(benchmark::State& state, const std::string& text)
+// lexer alone over the same text; `goalMs`, if any, the most the median
+// refusal may take.
+void refuse(benchmark::State& state, const std::string& text, double goalMs = 0)
 {
     uint32_t errors = 0;
+    std::vector<double> refusals;
     for (auto _ : state)
-        parseOnce(text, &errors);
+        refusals.push_back(parseOnce(text, &errors));
     if (!errors) state.SkipWithError("not refused");
     state.counters["lexer_ms"] = lexOnce(text);
+    if (goalMs > 0) state.counters["refuse_ms_goal_" + benchFormat(goalMs)] = median(refusals);
 }
 
 // Refusing 100,000 nested "(" (goal: under 50 ms).
 void BM_RefuseDeepNesting(benchmark::State& state)
 {
-    refuse(state, "x = " + std::string(100000, '('));
+    refuse(state, "x = " + std::string(100000, '('), 50);
 }
 BENCHMARK(BM_RefuseDeepNesting)->Unit(benchmark::kMillisecond);
 
@@ -210,8 +214,5 @@ int main(int argc, char** argv)
 {
     // The refused scripts' diagnostics go nowhere.
     tqAntlr.Construct(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchRunWithGoals(argc, argv);
 }

@@ -9,6 +9,7 @@
 //   system when there is one (/dev/shm), so the sync of the final rename
 //   costs nothing and the page cache is what is measured.
 
+#include "BenchGoals.h"
 #include "BenchFiles.h"
 #include "FileTql.h"
 #include "TqGenerator.h"
@@ -307,4 +308,7 @@ BENCHMARK(BM_SaveListFileToDisk)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

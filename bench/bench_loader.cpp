@@ -301,6 +301,12 @@ int main(int argc, char** argv)
                median(loader.Runs), pairedRatio(direct.Runs, loader.Runs),
                pairedRatio(direct.Cpu, loader.Cpu), pairedRatio(direct.User, loader.User), direct.PeakMb,
                loader.PeakMb - direct.PeakMb, loader.ReleasedMb);
+        const std::string name = s.Name;
+        benchAtMost(name + " through the loader, user time beside the load loop", pairedRatio(direct.User, loader.User),
+                    1.05, " x");
+        benchAtMost(name + " through the loader, peak memory above the load loop", loader.PeakMb - direct.PeakMb, 20,
+                    " MB");
+        benchAtMost(name + " through the loader, memory kept after the release", loader.ReleasedMb, 50, " MB");
     }
     printf(
         "  goals: ratio <= 1.05, loader +MB <= 20, released MB <= 50 (cpu: processor time, user: user time\n"
@@ -311,12 +317,15 @@ int main(int argc, char** argv)
     printf("Raw file with a companion of the same size: longest gap between progress calls %.3f s "
            "(goal < 0.25 s)\n",
            whole.LongestGap);
+    benchAtMost("longest gap between progress calls", whole.LongestGap, 0.25, " s");
     TimedProgress cancel;
     cancel.CancelAt = 75; // half of the main file, after its companion
     const int kept = loadWithProgress(tcp, cancel);
     printf(
         "Cancel half-way through the main file: back from Load after %.3f s (goal < 0.3 s), %d rows kept\n",
         std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(), kept);
+    benchAtMost("cancel at 50 %, back from Load", std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(),
+                0.3, " s");
 
     Figures process;
     Figures tool;
@@ -330,5 +339,6 @@ int main(int argc, char** argv)
         "  wall %+.1f %%, processor %+.1f %%, user %+.1f %% (goal <= 5 %%); medians %.3f s beside %.3f s\n",
         100.0 * (pairedRatio(process.Runs, tool.Runs) - 1), 100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
         100.0 * (pairedRatio(process.User, tool.User) - 1), median(tool.Runs), median(process.Runs));
-    return 0;
+    benchAtMost("tqdump --count beside the load loop, user time", pairedRatio(process.User, tool.User), 1.05, " x");
+    return benchGoalsExit();
 }

@@ -7,6 +7,7 @@
 //   table without ranges;
 // - RecalculatePressedButtons and RecalculateLocalInformer: under 50 µs.
 
+#include "BenchGoals.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "Fields.h"
@@ -124,7 +125,8 @@ double perCall(const std::function<void()>& call)
 void ratio(const char* what, double value, const char* against, double reference, double goal)
 {
     printf("%-46s %9.3f us = %5.2f x %s %9.3f us (goal %.1f x)  %s\n", what, value * 1e6, value / reference,
-           against, reference * 1e6, goal, value / reference <= goal ? "ok" : "OVER");
+           against, reference * 1e6, goal,
+           benchAtMost(what, value / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
 }
 } // namespace
 
@@ -144,7 +146,7 @@ int main(int argc, char** argv)
     const double smallDrag = benchBest(3, [&] { drag(*smallTab, 50, smallSteps); });
     printf("2,000,000 rows, 1600 x 1000:\n");
     printf("%-46s %9.1f ms (goal < 2000 ms)  %s\n", "drag over the row numbers, 10,000 rows", bigDrag * 1e3,
-           bigDrag < 2.0 ? "ok" : "OVER");
+           benchAtMost("drag over the row numbers, 10,000 rows", bigDrag * 1e3, 2000, " ms") ? "ok" : "OVER");
     ratio("  one step of it", bigDrag / steps, "a step at 2,000 rows", smallDrag / smallSteps, 1.2);
 
     big->ClearSelections();
@@ -157,8 +159,8 @@ int main(int argc, char** argv)
     const double buttons = perCall([&] { bigTab->RecalculatePressedButtons(); });
     const double informer = perCall([&] { bigTab->RecalculateLocalInformer(); });
     printf("%-46s %9.3f us (goal < 50 us)  %s\n", "RecalculatePressedButtons", buttons * 1e6,
-           buttons < 50e-6 ? "ok" : "OVER");
+           benchAtMost("RecalculatePressedButtons", buttons * 1e6, 50, " us") ? "ok" : "OVER");
     printf("%-46s %9.3f us (goal < 50 us)  %s\n", "RecalculateLocalInformer", informer * 1e6,
-           informer < 50e-6 ? "ok" : "OVER");
-    return 0;
+           benchAtMost("RecalculateLocalInformer", informer * 1e6, 50, " us") ? "ok" : "OVER");
+    return benchGoalsExit();
 }

@@ -229,7 +229,6 @@ int main(int argc, char** argv)
     BenchDir dir("opendocs", benchMemoryDir());
     std::string tcp;
     const std::vector<BenchSample> samples = writeSamples(dir, tcp);
-    bool missed = false;
     printf("Opening in the window (path to first painted row) beside DocLoader::Load, %lld records, best of "
            "%d:\n",
            static_cast<long long>(RECORDS), ROUNDS);
@@ -243,9 +242,10 @@ int main(int argc, char** argv)
             headless(s, f);
             inWindow(*window, s, f);
         }
-        const bool ok =
-            f.Window <= 1.1 * f.Headless + 0.3 && f.WindowPeak <= f.HeadlessPeak + 150 && f.AfterClose <= 100;
-        missed = missed || !ok;
+        const std::string name = s.Name;
+        bool ok = benchAtMost(name + " in the window", f.Window, 1.1 * f.Headless + 0.3, " s");
+        ok = benchAtMost(name + " in the window, peak memory", f.WindowPeak, f.HeadlessPeak + 150, " MB") && ok;
+        ok = benchAtMost(name + " closed, memory kept", f.AfterClose, 100, " MB") && ok;
         printf("  %-7s %10.3f %10.3f %10.3f %10.3f %11.1f %11.1f %11.1f %12.1f  %s\n", s.Name, f.Headless,
                f.Tab, f.Window, 1.1 * f.Headless + 0.3, f.HeadlessPeak, f.WindowPeak, f.HeadlessPeak + 150,
                f.AfterClose, ok ? "ok" : "OVER");
@@ -262,10 +262,13 @@ int main(int argc, char** argv)
     printf("\"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n",
            aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
 
-    missed = missed || whole.LongestGap >= 0.25 || whole.DialogUp < 0 || whole.DialogUp > 0.3 ||
-             aborted.AbortToEnd < 0 || aborted.AbortToEnd > 0.3;
+    benchAtMost("longest gap between 10 ms ticks", whole.LongestGap, 0.25, " s");
+    benchGoal("progress dialog up", "0 to 0.3 s", benchFormat(whole.DialogUp) + " s",
+              whole.DialogUp >= 0 && whole.DialogUp <= 0.3 * benchGoalFactor());
+    benchGoal("\"Abort\" at 50 %, the load ended", "0 to 0.3 s", benchFormat(aborted.AbortToEnd) + " s",
+              aborted.AbortToEnd >= 0 && aborted.AbortToEnd <= 0.3 * benchGoalFactor());
 
     delete window;
     UserDialogs::Install(nullptr);
-    return missed ? 1 : 0;
+    return benchGoalsExit();
 }

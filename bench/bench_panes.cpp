@@ -12,6 +12,7 @@
 //   rows, plus the panes' refresh;
 // - the aux-tree redraw with 10,000 first-level nodes: under 200 ms.
 
+#include "BenchGoals.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
@@ -53,13 +54,13 @@ TablePtr load(const std::string& path)
 void ratio(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-52s %9.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
-           against, goal, seconds / reference <= goal ? "ok" : "OVER");
+           against, goal, benchAtMost(what, seconds / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
 }
 
 void limit(const char* what, double seconds, double goal)
 {
     printf("%-52s %9.3f ms (goal < %.3f ms)  %s\n", what, seconds * 1e3, goal * 1e3,
-           seconds < goal ? "ok" : "OVER");
+           benchAtMost(what, seconds * 1e3, goal * 1e3, " ms") ? "ok" : "OVER");
 }
 
 OutlinePin pin(const char* phrase)
@@ -142,7 +143,7 @@ void outlineFigures(TqTable& table)
                                    });
     ratio("rebuild after a selection change (Space)", merge, "full rebuild", full, 0.5);
     printf("%-52s %9.1f bytes (goal < 100)  %s\n", "bytes per outline row", rows.BytesPerRow(),
-           rows.BytesPerRow() < 100 ? "ok" : "OVER");
+           benchAtMost("bytes per outline row", rows.BytesPerRow(), 100, " B") ? "ok" : "OVER");
 
     int found = 0;
     const int steps = 10000;
@@ -278,5 +279,5 @@ int main(int argc, char** argv)
     listDriven(*table);
     filterFigures(*table);
     auxTreeFigure();
-    return 0;
+    return benchGoalsExit();
 }

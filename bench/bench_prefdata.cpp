@@ -2,6 +2,7 @@
 // saved docks and 100 scripts beside every other section, the program's trace
 // file switched off and the font database already warm. Goal: Load plus Save
 // in under 50 ms.
+#include "BenchGoals.h"
 #include "PrefData.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace
 {
@@ -53,6 +56,7 @@ void LoadAndSave(benchmark::State& state)
     const QString current = QDir::currentPath();
     PrefGlobal::Load(); // the first start adds the missing keys
 
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         PrefGlobal::Load();
@@ -60,6 +64,8 @@ void LoadAndSave(benchmark::State& state)
         PrefGlobal::LargeIcons = !PrefGlobal::LargeIcons;
         PrefGlobal::Save();
     }
+    const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["load_and_save_ms_goal_50"] = took / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(PrefGlobal::SavedDocksList.size());
     state.counters["docks"] = PrefGlobal::SavedDocksList.size();
     state.counters["scripts"] = PrefGlobal::Scripts.size();
@@ -76,8 +82,5 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     // Warm the font database, as the running program has it by the time it saves.
     QFontDatabase().families();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchRunWithGoals(argc, argv);
 }

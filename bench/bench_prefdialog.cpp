@@ -4,6 +4,7 @@
 // settings and windows, never records. The colour page with 1,024 colours:
 // built in under 100 ms, each Insert, Delete or move under 10 ms, and
 // Apply's reading of the scheme under 20 ms.
+#include "BenchGoals.h"
 #include "DockHost.h"
 #include "BenchFiles.h"
 #include "PrefData.h"
@@ -80,7 +81,7 @@ double applyWithTabs(TqTable* table)
 void verdict(const char* what, double seconds, double limit)
 {
     printf("%-52s %8.2f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, limit * 1e3,
-           seconds < limit ? "ok" : "OVER");
+           benchAtMost(what, seconds * 1e3, limit * 1e3, " ms") ? "ok" : "OVER");
 }
 } // namespace
 
@@ -125,7 +126,8 @@ int main(int argc, char** argv)
            smallApply * 1e3);
     printf(
         "Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal 1.2 x)  %s\n",
-        int(big->Size), bigApply * 1e3, bigApply / smallApply, bigApply <= 1.2 * smallApply ? "ok" : "OVER");
+        int(big->Size), bigApply * 1e3, bigApply / smallApply,
+        benchAtMost("Apply, 10 tabs, beside 2,000 records", bigApply / smallApply, 1.2, " x") ? "ok" : "OVER");
     QFile written(QDir(settings.path()).filePath("Vantrel.ini"));
     const bool wrote = written.open(QIODevice::ReadOnly) && written.readAll().contains("FirstPort=30");
     printf("the settings file holds the last port written: %s\n", wrote ? "yes" : "NO");
@@ -164,5 +166,7 @@ int main(int argc, char** argv)
     verdict("Apply's reading of 1,024 colours", reading, 0.02);
     UserDialogs::Install(nullptr);
     PrefGlobal::Reset();
-    return read.size() == PrefPageColors::MaxColors ? 0 : 1;
+    benchGoal("Apply reads every colour", std::to_string(PrefPageColors::MaxColors), std::to_string(read.size()),
+              read.size() == PrefPageColors::MaxColors);
+    return benchGoalsExit();
 }

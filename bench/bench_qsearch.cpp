@@ -54,13 +54,9 @@ std::string loadAverage()
     return one + " " + five + " " + fifteen;
 }
 
-// Every figure missed makes the run fail.
-bool Missed = false;
-
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
-    const bool ok = seconds / reference <= goal;
-    Missed = Missed || !ok;
+    const bool ok = benchAtMost(what, seconds / reference, goal, std::string(" x ") + against);
     printf("%-58s %9.2f ms = %5.2f x %s (%.2f ms; goal %.1f x)  %s\n", what, seconds * 1e3,
            seconds / reference, against, reference * 1e3, goal, ok ? "ok" : "OVER");
 }
@@ -251,7 +247,8 @@ bool restoring(TqTable* table)
     const BenchPair opening = benchAlternate(
         1, [&] { with = std::min(with, firstPaint(pinned)); },
         [&] { without = std::min(without, firstPaint(plain)); });
-    bool ok = opening.Work <= 1.2 * opening.Reference + 0.1;
+    bool ok = benchAtMost("first painted row, 10 simple-text pins", opening.Work * 1e3,
+                          (1.2 * opening.Reference + 0.1) * 1e3, " ms");
     printf("%-58s %9.2f ms = %5.2f x without pins (%.2f ms; goal 1.2 x + 100 ms)  %s\n",
            "first painted row, 10 simple-text pins", opening.Work * 1e3, opening.Ratio,
            opening.Reference * 1e3, ok ? "ok" : "OVER");
@@ -288,7 +285,8 @@ bool restoring(TqTable* table)
         restored = tab->PinnedPhrases.size();
     }
     if (restored != 10) printf("  (restored %d pins, not 10)\n", restored);
-    const bool inOneWalk = ready - without <= oneWalk;
+    const bool inOneWalk = benchAtMost("the pins' outline ready, beyond the tab without pins",
+                                       (ready - without) * 1e3, oneWalk * 1e3, " ms");
     printf("%-58s %9.2f ms more than without pins (%.2f ms); one walk with the 10 pins %.2f ms (goal: at "
            "most that)  %s\n",
            "the pins' outline ready", (ready - without) * 1e3, without * 1e3, oneWalk * 1e3,
@@ -312,7 +310,8 @@ bool restoring(TqTable* table)
     untilMarks(*tab);
     ticks.stop();
     tab->View->viewport()->removeEventFilter(&watch);
-    const bool live = watch.LongestGap <= 0.1;
+    const bool live = benchAtMost("longest time between repaints while the outline is read",
+                                  watch.LongestGap * 1e3, 100, " ms");
     printf("%-58s %9.2f ms, %d repaints (goal at most 100 ms)  %s\n",
            "longest time between repaints while the outline is read", watch.LongestGap * 1e3,
            watch.Paints - before, live ? "ok" : "OVER");
@@ -359,7 +358,7 @@ int main(int argc, char** argv)
            big->Size, loadAverage().c_str());
     line("typing one character (text of 8)", typed[0], "2,000 rows", typed[1], 1.2);
     repaint(big.get());
-    if (!restoring(big.get())) Missed = true;
+    restoring(big.get());
     walks(big.get());
-    return Missed ? 1 : 0;
+    return benchGoalsExit();
 }

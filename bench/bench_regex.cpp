@@ -3,6 +3,7 @@
 // texts, each also through PCRE2's interpreter (no JIT) for comparison.
 // Goals: at least 2 million lines (texts) a second, and no slower than twice
 // PCRE2's interpreter on each pattern; the ratios are printed at the end.
+#include "BenchGoals.h"
 #include "regexp.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -148,14 +149,14 @@ BENCHMARK_CAPTURE(BM_Engine, Alternatives, kAlternativesPattern)->Iterations(kLi
 BENCHMARK_CAPTURE(BM_Pcre2, Alternatives, kAlternativesPattern)->Iterations(kLines);
 
 // Keeps the time per match of every run for the closing table of ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BenchGoalReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& reports) override
     {
         for (const Run& run : reports)
             m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(reports);
+        BenchGoalReporter::ReportRuns(reports);
     }
 
     void PrintRatios() const
@@ -170,6 +171,8 @@ public:
             // CPU times in nanoseconds per match, as the items per second.
             std::printf("%-14s %16.0f %16.0f %7.2fx  (goals: >= 2000000 lines/s, ratio <= 2)\n", name,
                         1e9 / engine->second, 1e9 / pcre->second, engine->second / pcre->second);
+            benchAtLeast(std::string(name) + " engine lines/s", 1e9 / engine->second, 2e6);
+            benchAtMost(std::string(name) + " engine beside pcre2", engine->second / pcre->second, 2);
         }
     }
 
@@ -186,5 +189,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
-    return 0;
+    return benchGoalsExit();
 }

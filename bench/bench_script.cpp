@@ -8,6 +8,7 @@
 // name says "Case". Each search is one TqTableSearch::SearchAll pass over the
 // whole table, as selecting, bookmarking or filtering by the expression does.
 
+#include "BenchGoals.h"
 #include "PrefTqTable.h"
 #include "ScriptLibs.h"
 #include "TqTable.h"
@@ -65,7 +66,8 @@ TqTable& table()
     return *t;
 }
 
-void runSearch(benchmark::State& state, const char* text, bool matchCase, int mode)
+// `goal`: the least records a second, if the search has one.
+void runSearch(benchmark::State& state, const char* text, bool matchCase, int mode, double goal = 0)
 {
     ScriptCreateLibraryLists();
     TqTable& t = table();
@@ -80,12 +82,13 @@ void runSearch(benchmark::State& state, const char* text, bool matchCase, int mo
     }
     state.SetItemsProcessed(state.iterations() * t.Size);
     state.counters["matches"] = static_cast<double>(rows.size());
+    if (goal > 0) benchRateGoal(state, "records", static_cast<double>(state.iterations()) * t.Size, goal);
 }
 
 // Goal: at least 2 million records a second.
 void BM_SimpleText(benchmark::State& state)
 {
-    runSearch(state, "timeout", false, TqTableSearch::SEARCH_SIMPLE);
+    runSearch(state, "timeout", false, TqTableSearch::SEARCH_SIMPLE, 2e6);
 }
 void BM_SimpleTextCase(benchmark::State& state)
 {
@@ -99,12 +102,12 @@ void BM_SimpleTextDigits(benchmark::State& state)
 // Goal: at least 5 million records a second.
 void BM_LevelAndText(benchmark::State& state)
 {
-    runSearch(state, "LEVEL > 2 && TEXT ~ \"timeout\"", false, TqTableSearch::SEARCH_EXPRESSION);
+    runSearch(state, "LEVEL > 2 && TEXT ~ \"timeout\"", false, TqTableSearch::SEARCH_EXPRESSION, 5e6);
 }
 // Goal: at least 1 million records a second.
 void BM_Regex(benchmark::State& state)
 {
-    runSearch(state, "TEXT =~ \".*time(out|d)\"", false, TqTableSearch::SEARCH_EXPRESSION);
+    runSearch(state, "TEXT =~ \".*time(out|d)\"", false, TqTableSearch::SEARCH_EXPRESSION, 1e6);
 }
 
 // Setting an expression: construct, parse and prepare once.
@@ -184,4 +187,7 @@ BENCHMARK(BM_Regex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

@@ -5,6 +5,7 @@
 // loop under test makes two library calls of two arguments each and reads a
 // record from memory per row; the reference makes one call of one argument.
 
+#include "BenchGoals.h"
 #include "BenchTables.h"
 #include "BenchScripts.h"
 #include "CodeParser.h"
@@ -77,5 +78,7 @@ int main(int argc, char* argv[])
     printf("%-52s %8.3f s   reference\n", "loop calling math.floor once per row", floorLoop);
     printf("%-52s %8.3f s   %5.2f x   goal <= 2 x and < 5 s\n",
            "loop reading TEXT through a data-level handler", textLoop, textLoop / floorLoop);
-    return 0;
+    benchAtMost("TEXT through a data-level handler beside math.floor", textLoop / floorLoop, 2, " x");
+    benchAtMost("TEXT through a data-level handler", textLoop, 5, " s");
+    return benchGoalsExit();
 }

@@ -8,6 +8,7 @@
 // 1,000,000 csv.add_line calls of 5 values. Then the cost of a paused run
 // and the time a stop takes to reach a busy loop.
 
+#include "BenchGoals.h"
 #include "BenchScripts.h"
 #include "CodeParser.h"
 #include "ScriptExport.h"
@@ -51,9 +52,11 @@ long peakKb()
     return usage.ru_maxrss;
 }
 
-void report(const char* name, double value, double reference, const char* goal)
+// `goal`: the most times the bare loop, if the figure has a ratio goal.
+void report(const char* name, double value, double reference, const char* goal, double goalRatio = 0)
 {
     printf("%-44s %9.3f s   %6.2f x bare loop   goal %s\n", name, value, value / reference, goal);
+    if (goalRatio > 0) benchAtMost(name, value / reference, goalRatio, " x bare loop");
 }
 
 double cpuSeconds()
@@ -73,17 +76,19 @@ int main()
     const std::string loopHead = "var s = 0; for (var i = 0; i < 1000000; i++) { ";
     const double bare = timeScript(loopHead + "s += i; }");
     printf("%-44s %9.3f s   goal under 3 s\n", "bare loop, 1,000,000 passes", bare);
+    benchAtMost("bare loop, 1,000,000 passes", bare, 3, " s");
     report("label and goto",
-           timeScript("var s = 0; var i = 0;\nL: s += i; i++; if (i < 1000000) { goto L; }"), bare, "<= 2 x");
+           timeScript("var s = 0; var i = 0;\nL: s += i; i++; if (i < 1000000) { goto L; }"), bare, "<= 2 x", 2);
     report("small user function",
            timeScript("function add(a, b) { return a + b; }\n" + loopHead + "s = add(s, i); }"), bare,
-           "<= 4 x");
-    report("math.floor", timeScript(loopHead + "s += math.floor(1.5); }"), bare, "<= 3 x");
+           "<= 4 x", 4);
+    report("math.floor", timeScript(loopHead + "s += math.floor(1.5); }"), bare, "<= 3 x", 3);
     const double literal = timeScript(loopHead + "s += 'abc123' =~ '[a-z]+([0-9]+)'; }");
     const double variable = timeScript("var p = '[a-z]+([0-9]+)';\n" + loopHead + "s += 'abc123' =~ p; }");
     report("=~ with a literal pattern", literal, bare, "(reference of the next)");
     printf("%-44s %9.3f s   %6.2f x literal pattern  goal <= 1.5 x\n", "=~ with the pattern in a variable",
            variable, variable / literal);
+    benchAtMost("=~ with the pattern in a variable", variable / literal, 1.5, " x literal");
 
     const std::string joins = "var a = '01234567890123456789012345678901234567890123456789';\n"
                               "var b = 'abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij'; var t;\n"
@@ -101,6 +106,8 @@ int main()
     report("1,000,000 joins of two 50-byte texts", joinTime, bare, "(memory below)");
     printf("%-44s %9ld KB after 100,000, %ld KB after 1,000,000: %.3f x  goal <= 1.2 x\n", "peak memory",
            after100k, after1m, static_cast<double>(after1m) / static_cast<double>(after100k));
+    benchAtMost("peak memory after 1,000,000 joins beside 100,000",
+                static_cast<double>(after1m) / static_cast<double>(after100k), 1.2, " x");
 
     char csvPath[] = "/tmp/bench_interp_XXXXXX";
     const int fd = mkstemp(csvPath);
@@ -109,6 +116,7 @@ int main()
                                   "csv.add_line(f, i, 2.5, 'text', 'a,b', s); }\ncsv.close(f);");
     unlink(csvPath);
     report("1,000,000 csv.add_line of 5 values", csv, bare, "under 2 s");
+    benchAtMost("1,000,000 csv.add_line of 5 values", csv, 2, " s");
 
     // Paused: the callback blocks on the next event, here a 20 ms wait.
     {
@@ -147,6 +155,7 @@ int main()
         stopper.join();
         printf("%-44s %9.2f %% of one core over %.2f s     goal under 2 %%\n", "paused run",
                100.0 * pausedCpu / pausedWall, pausedWall);
+        benchAtMost("paused run", 100.0 * pausedCpu / pausedWall, 2, " % of a core");
     }
     // A stop reaches a busy loop through the event hook: the user's click
     // (from another thread, at a moment the loop does not know) waits as a
@@ -178,7 +187,8 @@ int main()
         user.join();
         printf("%-44s %9.1f ms from the click to the end of the run   goal under 100 ms\n",
                "stop of a busy loop", 1000.0 * seconds(end - clickTime));
+        benchAtMost("stop of a busy loop", 1000.0 * seconds(end - clickTime), 100, " ms");
         CodeParser::EventCallback = nullptr;
     }
-    return 0;
+    return benchGoalsExit();
 }

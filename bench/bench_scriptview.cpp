@@ -8,6 +8,7 @@
 // - tqtable.filter through a view handler beside the tab's own filter
 //   command on the same expression; goal: at most 1.2 x.
 
+#include "BenchGoals.h"
 #include "BenchScripts.h"
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     const double perCall = view / (2.0 * Records);
     printf("TEXT of every row, view handler:  %8.3f s, %6.2f us per call (goal <= 20 us)\n", view,
            perCall * 1e6);
+    benchAtMost("TEXT of every row, view handler, per call", perCall * 1e6, 20, " us");
     printf("  one idle event pass:             %6.2f us\n", idle * 1e6);
     printf("  the same loop, data handler:     %8.3f s\n", data);
 
@@ -132,8 +134,9 @@ int main(int argc, char** argv)
     }
     printf("tqtable.filter, view handler:      %8.1f ms (%.2f x the tab's command, goal <= 1.2 x)\n",
            best * 1e3, best / bestTab);
+    benchAtMost("tqtable.filter beside the tab's command", best / bestTab, 1.2, " x");
     printf("  the tab's own filter command:    %8.1f ms\n", bestTab * 1e3);
     ShellWindow::Install(nullptr);
     tab.reset();
-    return 0;
+    return benchGoalsExit();
 }

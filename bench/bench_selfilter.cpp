@@ -10,6 +10,7 @@
 //   event loop run after every 1,000: under 1 s, at most 200 bytes per
 //   operation, the last 10,000 at most 1.2 x the first 10,000.
 
+#include "BenchGoals.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
@@ -79,7 +80,7 @@ void share(const char* what, double whole, double table)
 {
     const double tab = whole - table;
     printf("%-44s %8.1f ms, the table's work %8.1f ms, the tab's share %7.1f ms (goal < 150 ms)  %s\n", what,
-           whole * 1e3, table * 1e3, tab * 1e3, tab < 0.15 ? "ok" : "OVER");
+           whole * 1e3, table * 1e3, tab * 1e3, benchAtMost(std::string(what) + ", the tab's share", tab * 1e3, 150, " ms") ? "ok" : "OVER");
 }
 
 void commands(TabTable& tab)
@@ -196,7 +197,7 @@ void functionContext()
         });
     printf("%-44s %8.1f ms for %d selected records (goal < 200 ms)  %s\n",
            "Select Function Context, 100,000 records", seconds * 1e3, table->NumSelected,
-           seconds < 0.2 ? "ok" : "OVER");
+           benchAtMost("Select Function Context, 100,000 records", seconds * 1e3, 200, " ms") ? "ok" : "OVER");
 }
 
 // What the heap holds, mapped blocks (large vectors) included.
@@ -231,11 +232,12 @@ void history()
     // the bookmarks themselves are the table's, not the history's
     const double perOperation = (heapBytes() - before) / 100000.0 - sizeof(TqTableBkmark);
     printf("%-44s %8.1f ms (goal < 1000 ms)  %s\n", "100,000 operations recorded, tree shown", whole * 1e3,
-           whole < 1 ? "ok" : "OVER");
+           benchAtMost("100,000 operations recorded, tree shown", whole * 1e3, 1000, " ms") ? "ok" : "OVER");
     printf("%-44s %8.2f = last 10,000 %.1f ms / first 10,000 %.1f ms (goal <= 1.2)  %s\n", "growth",
-           last / first, last * 1e3, first * 1e3, last <= 1.2 * first ? "ok" : "OVER");
+           last / first, last * 1e3, first * 1e3,
+           benchAtMost("last 10,000 operations beside the first", last / first, 1.2, " x") ? "ok" : "OVER");
     printf("%-44s %8.0f bytes beside the bookmark (goal <= 200)  %s\n", "memory per operation", perOperation,
-           perOperation <= 200 ? "ok" : "OVER");
+           benchAtMost("memory per operation", perOperation, 200, " B") ? "ok" : "OVER");
 }
 } // namespace
 
@@ -248,5 +250,5 @@ int main(int argc, char** argv)
     }
     functionContext();
     history();
-    return 0;
+    return benchGoalsExit();
 }

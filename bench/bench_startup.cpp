@@ -5,6 +5,8 @@
 // Medians of five runs, for a first start and for a settings file of 500
 // sections, beside a bare program that shows a QMainWindow.
 // Goals: start-up under 0.5 s, closing under 0.2 s.
+#include "BenchGoals.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -111,9 +113,11 @@ int main(int argc, char* argv[])
     printf("closing with the settings saved, median of %d runs (goal < 0.2 s):\n", Runs);
     printf("  first start            %.3f s\n", first.Closed);
     printf("  500 settings sections  %.3f s\n", large.Closed);
-    const bool met = first.FirstPaint >= 0 && first.FirstPaint < 0.5 && large.FirstPaint >= 0 &&
-                     large.FirstPaint < 0.5 && first.Closed >= 0 && first.Closed < 0.2 && large.Closed >= 0 &&
-                     large.Closed < 0.2;
-    printf("%s\n", met ? "goals met" : "GOALS MISSED");
-    return 0;
+    // A negative time is a probe that did not run: never a goal met.
+    const auto time = [](double seconds) { return seconds >= 0 ? seconds : 1e9; };
+    benchAtMost("start-up to first paint, first start", time(first.FirstPaint), 0.5, " s");
+    benchAtMost("start-up to first paint, 500 settings sections", time(large.FirstPaint), 0.5, " s");
+    benchAtMost("closing, first start", time(first.Closed), 0.2, " s");
+    benchAtMost("closing, 500 settings sections", time(large.Closed), 0.2, " s");
+    return benchGoalsExit();
 }

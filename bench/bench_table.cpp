@@ -17,6 +17,7 @@
 // the build: its row header keeps an entry per row; the tab's view draws its
 // row numbers without one.
 
+#include "BenchGoals.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
@@ -53,7 +54,7 @@ using TablePtr = BenchTablePtr;
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-40s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
-           against, goal, seconds / reference <= goal ? "ok" : "OVER");
+           against, goal, benchAtMost(what, seconds / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
 }
 
 // The reference: the same texts through the toolkit's own model and view.
@@ -122,8 +123,8 @@ double timedBuild(TqTable* table, std::unique_ptr<TabTable>& tab)
     return benchSeconds(start);
 }
 
-// The builds over both tables, alternating in five rounds of the best of
-// three each: the medians of the two times and of the rounds' ratios.
+// The builds over both tables, alternating in pairs of the best of three
+// each.
 BenchPair buildBeside(TqTable* big, TqTable* small)
 {
     std::unique_ptr<TabTable> tab;
@@ -134,17 +135,7 @@ BenchPair buildBeside(TqTable* big, TqTable* small)
             fastest = std::min(fastest, timedBuild(table, tab));
         return fastest;
     };
-    std::vector<double> bigs, smalls, ratios;
-    for (int round = 0; round < 5; ++round)
-    {
-        const bool bigFirst = round % 2 == 0;
-        const double first = bestOf(bigFirst ? big : small);
-        const double second = bestOf(bigFirst ? small : big);
-        bigs.push_back(bigFirst ? first : second);
-        smalls.push_back(bigFirst ? second : first);
-        ratios.push_back(bigs.back() / smalls.back());
-    }
-    return {benchMedian(bigs), benchMedian(smalls), benchMedian(ratios)};
+    return benchAlternateTimed([&] { return bestOf(big); }, [&] { return bestOf(small); });
 }
 
 double scrollTopToBottom(TabTable& tab)
@@ -270,12 +261,12 @@ void scrollBarMarks(TqTable* table)
         20, [&] { bar->grab(); }, [&] { plain.grab(); });
     printf("scroll bar, %d ranges and %d bookmarks (marks drawn %d times for 3 changes and 100 repaints):\n",
            count, count, bar->Marks.Draws() - draws + 3);
-    printf("  (medians of five alternating rounds, each the best of 20: %.1f us beside %.1f us)\n",
+    printf("  (medians of the alternating pairs, each the best of 20: %.1f us beside %.1f us)\n",
            unchanged.Work * 1e6, unchanged.Reference * 1e6);
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "  first paint after a change", first * 1e3,
-           first < 0.1 ? "ok" : "OVER");
+           benchAtMost("first paint after a change", first * 1e3, 100, " ms") ? "ok" : "OVER");
     printf("%-40s %5.2f x the same bar without marks (goal 1.2 x)  %s\n", "  a repaint with nothing changed",
-           unchanged.Ratio, unchanged.Ratio <= 1.2 ? "ok" : "OVER");
+           unchanged.Ratio, benchPairAtMost("a repaint with nothing changed", unchanged, 1.2) ? "ok" : "OVER");
 }
 } // namespace
 
@@ -300,10 +291,10 @@ int main(int argc, char** argv)
     const Figures& small = figures[1];
     printf("2,000,000 rows, 1600 x 1000, 10 columns:\n");
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "building a tab with its first paint", big.Build * 1e3,
-           big.Build < 0.1 ? "ok" : "OVER");
+           benchAtMost("building a tab with its first paint", big.Build * 1e3, 100, " ms") ? "ok" : "OVER");
     printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "  the same beside 2,000 rows", build.Ratio,
-           build.Ratio <= 1.2 ? "ok" : "OVER");
-    printf("  (medians of five alternating rounds, each the best of three: %.2f ms beside %.2f ms)\n",
+           benchPairAtMost("building a tab beside 2,000 rows", build, 1.2) ? "ok" : "OVER");
+    printf("  (medians of the alternating pairs, each the best of three: %.2f ms beside %.2f ms)\n",
            build.Work * 1e3, build.Reference * 1e3);
     printf("  the toolkit's own QTableView over the same rows: %.2f ms, %.2f ms at 2,000 rows (its row\n"
            "  header keeps an entry per row; the tab's row numbers keep none)\n",
@@ -315,6 +306,6 @@ int main(int argc, char** argv)
     line("200 scroll-bar steps, each repainted", big.Scroll, "200 full repaints", 200 * big.Repaint, 1.3);
     line("RecalculateBase", big.Recalculate, "2,000 rows", small.Recalculate, 1.2);
     printf("%-40s %8.3f us (goal < 20 us)  %s\n", "idle step, nothing changed", big.Idle * 1e6,
-           big.Idle < 20e-6 ? "ok" : "OVER");
-    return 0;
+           benchAtMost("idle step, nothing changed", big.Idle * 1e6, 20, " us") ? "ok" : "OVER");
+    return benchGoalsExit();
 }

@@ -10,6 +10,7 @@
 // - comparing two documents of 1 million rows: the launcher adds under
 //   100 ms to writing the two files.
 
+#include "BenchGoals.h"
 #include "BenchFiles.h"
 #include "ExternalPrograms.h"
 #include "FileTql.h"
@@ -43,7 +44,7 @@ constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FI
 void line(const char* what, const BenchPair& pair, const char* against, double goal)
 {
     printf("%-44s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, pair.Work * 1e3, pair.Ratio, against,
-           goal, pair.Ratio <= goal ? "ok" : "OVER");
+           goal, benchPairAtMost(what, pair, goal) ? "ok" : "OVER");
 }
 
 TqTable* load(const std::string& path)
@@ -192,7 +193,7 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
     const double big = benchSeconds(start);
     const double peak = peakMb() - before;
     printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "PDF export of 2,000 pages",
-           big, peak, peak < 100 ? "ok" : "OVER");
+           big, peak, benchAtMost("PDF export of 2,000 pages, peak memory", peak, 100, " MB") ? "ok" : "OVER");
     showPages(*tab, table, Pages);
     const BenchPair pair = benchAlternate(
         1, [&] { tab->SavePdfFile(); }, [&] { plainPdf(reference, table, Pages); });
@@ -254,7 +255,7 @@ void comparing(BenchDir& dir, TqTable* one, TqTable* two, TqTable* small, Extern
     ExternalPrograms::Install(&stub);
     const double share = launcher.Work - launcher.Reference;
     printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "the launcher's share (10-row documents)", share * 1e3,
-           share < 0.1 ? "ok" : "OVER");
+           benchAtMost("the launcher's share (10-row documents)", share * 1e3, 100, " ms") ? "ok" : "OVER");
 }
 } // namespace
 
@@ -309,5 +310,5 @@ int main(int argc, char** argv)
     ExternalPrograms::Install(nullptr);
     ShellMessages::Install(nullptr);
     UserDialogs::Install(nullptr);
-    return 0;
+    return benchGoalsExit();
 }

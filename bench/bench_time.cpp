@@ -1,5 +1,6 @@
 // Speed of the time texts: the table and the graph format a time per visible
 // cell and label, and the text-log import reads one per line.
+#include "BenchGoals.h"
 #include "str.h"
 #include "timer.h"
 
@@ -93,4 +94,7 @@ BENCHMARK(BM_LocalTimeDeltaAtAlternating);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

@@ -3,6 +3,7 @@
 // memory (goal: at most 2x), the same load without helper threads, and the
 // bytes held per loaded record (goal: at most 1,100).
 
+#include "BenchGoals.h"
 #include "BenchFiles.h"
 #include "TqGenerator.h"
 #include "TqLoad.h"
@@ -168,4 +169,7 @@ BENCHMARK(BM_LoadData_ReusingFreedMemory)->UseManualTime()->Iterations(5)->Unit(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

@@ -1,5 +1,6 @@
 // Cost of trace calls: a call dropped by its class level, and binary records
 // written through the file channel.
+#include "BenchGoals.h"
 #include "ptq.h"
 #include "tq.h"
 
@@ -34,6 +35,7 @@ void BM_FilteredOutCalls(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * FILTERED_CALLS);
+    benchRateGoal(state, "calls", static_cast<double>(state.iterations()) * FILTERED_CALLS, FILTERED_CALLS / 0.05);
 }
 BENCHMARK(BM_FilteredOutCalls)->Unit(benchmark::kMillisecond);
 
@@ -62,6 +64,7 @@ void BM_BinaryRecordsToFile(benchmark::State& state)
         Halvo::PTQ::End();
     }
     state.SetItemsProcessed(state.iterations() * FILE_RECORDS);
+    benchRateGoal(state, "records", static_cast<double>(state.iterations()) * FILE_RECORDS, FILE_RECORDS);
     unlink(log.c_str());
     unlink((log + ".bak").c_str());
     rmdir(dir.c_str());
@@ -70,4 +73,7 @@ BENCHMARK(BM_BinaryRecordsToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchRunWithGoals(argc, argv);
+}

@@ -3,6 +3,7 @@
 // the GUI thread. Goal: no gap between two ticks longer than 100 ms. The
 // reference is the longest gap of the same timer in an idle window, measured
 // in the same run.
+#include "BenchGoals.h"
 #include "DownloadManager.h"
 #include "ExternalPrograms.h"
 #include "LoopbackServer.h"
@@ -140,9 +141,7 @@ int main(int argc, char** argv)
     qputenv("TMPDIR", QFile::encodeName(root.path() + "/tmp"));
     PrefGlobal::SetProgramDirectory(root.path() + "/app");
     PrefGlobal::Load();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchRunWithGoals(argc, argv);
     PrefGlobal::Reset();
-    return 0;
+    return status;
 }

@@ -36,5 +36,7 @@ for kind in raw data; do
   pair tq floor -- "$build/tools/tqdump" --count "$file" -- "$build/bench/load_floor" "$file"
   printf "%-4s %d records: tqdump --count %.3f s, floor %.3f s, ratio %.2f (goal: at most 1.6)\n" \
     "$kind" "$records" "$(median "$work/tq")" "$(median "$work/floor")" "$(median "$work/tq.ratio")"
+  bench_goal "$kind tqdump --count beside the floor" "<=" "$(median "$work/tq.ratio")" 1.6
   rm -f "$file"
 done
+exit "$goals_missed"

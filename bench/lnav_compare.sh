@@ -82,6 +82,7 @@ if command -v lnav >/dev/null 2>&1; then
   printf "lnav -n:         %6.2f s  %s\n" "$(median "$work/lnav")" "$(peak "$work/lnav")"
   printf "ratio tqdump/lnav: %.2f (goal: at most 0.35), user %.2f\n" "$(median "$work/tqdump.ratio")" \
     "$(median "$work/tqdump.uratio")"
+  bench_goal "classic syslog, tqdump beside lnav" "<=" "$(median "$work/tqdump.ratio")" 0.35
 else
   echo "lnav is not installed: no comparison (Debian package lnav; ./bench.sh installs it)"
 fi
@@ -91,11 +92,13 @@ pair all one -- "$tqdump" --count "$own" -- taskset -c 0 "$tqdump" --count "$own
 all=$(median "$work/all")
 printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 2)\n" "$all" \
   "$(peak "$work/all")" "$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
+bench_goal "SysLog, M lines/s" ">=" "$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')" 2
 printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f\n" "$(median "$work/one")" \
   "$(median "$work/all.ratio")"
 pair two one -- taskset -c 0,1 "$tqdump" --count "$own" -- taskset -c 0 "$tqdump" --count "$own"
 printf "two processors (taskset -c 0,1):  %6.2f s  ratio two/one %.2f (goal: at most 1)\n" \
   "$(median "$work/two")" "$(median "$work/two.ratio")"
+bench_goal "SysLog, two processors beside one" "<=" "$(median "$work/two.ratio")" 1
 
 printf "\nCSV file: %d lines, %d MB\n" "$csv_lines" $(($(stat -c %s "$csv") / 1000000))
 pair csv csvone -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv" \
@@ -103,6 +106,7 @@ pair csv csvone -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "
 csv_all=$(median "$work/csv")
 printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 4)\n" "$csv_all" \
   "$(peak "$work/csv")" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
+bench_goal "CSV, M lines/s" ">=" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')" 4
 printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f\n" "$(median "$work/csvone")" \
   "$(median "$work/csv.ratio")"
 
@@ -121,3 +125,4 @@ if [ -x "$floor" ]; then
 else
   printf "\n%s is not built: no ratios to the floor\n" "$floor"
 fi
+exit "$goals_missed"

@@ -71,3 +71,19 @@ one_pair() {
     timed "$work/$1" "${first[@]}"
   fi
 }
+
+# Records a goal as the benchmark programs do (bench/BenchGoals.h), for the
+# summary table of ./bench.sh:
+#   bench_goal WHAT '<='|'>=' FIGURE LIMIT
+# A missed goal sets goals_missed to 1: the script's exit status.
+goals_missed=0
+bench_goal() {
+  local what=$1 op=$2 figure=$3 limit=$4 met
+  limit=$(awk -v l="$limit" -v op="$op" -v k="${VANTREL_BENCH_GOAL_FACTOR:-1}" \
+    'BEGIN { if (k <= 0) k = 1; printf "%.4g", (op == "<=" ? l * k : l / k) }')
+  met=$(awk -v f="$figure" -v l="$limit" -v op="$op" 'BEGIN { print ((op == "<=" ? f <= l : f >= l) ? "yes" : "NO") }')
+  [ "$met" = yes ] || goals_missed=1
+  if [ -n "${VANTREL_BENCH_GOALS:-}" ]; then
+    printf "%s\t%s: %s %s\t%s\t%s\n" "$(basename "$0")" "$what" "$op" "$limit" "$figure" "$met" >>"$VANTREL_BENCH_GOALS"
+  fi
+}

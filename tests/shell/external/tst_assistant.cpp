@@ -139,6 +139,10 @@ TEST_F(Help, AViewerThatExitsAtOnceCostsNothingButItsLines)
     EXPECT_TRUE(Shell.Boxes.isEmpty());
 }
 
+// Catches a destructor that waits for the viewer to end by itself instead
+// of asking it to: its wait of 3 s runs out before the viewer is killed.
+// Ending the fake viewer takes milliseconds; the limit is half the fault's
+// time, which a loaded machine leaves far above the figure.
 TEST_F(Help, TheDestructorEndsARunningViewerQuickly)
 {
     QElapsedTimer timer;
@@ -149,7 +153,7 @@ TEST_F(Help, TheDestructorEndsARunningViewerQuickly)
         ASSERT_TRUE(assistant.isRunning());
         timer.start();
     }
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 1500);
 }
 
 // Texts outside Latin-1 reach the viewer whole, as UTF-8; a line break in a
