@@ -20,10 +20,3 @@ int TqEncodeRecord(const TqdProt& rec, TqFileKind kind, bool swapped, unsigned c
     memcpy(out, reinterpret_cast<const unsigned char*>(&image) + start, static_cast<size_t>(length));
     return length;
 }
-
-bool TqWriteRecord(FILE* file, const TqdProt& rec, TqFileKind kind, bool swapped)
-{
-    unsigned char bytes[sizeof(TqdProt)];
-    const int length = TqEncodeRecord(rec, kind, swapped, bytes);
-    return fwrite(bytes, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
-}

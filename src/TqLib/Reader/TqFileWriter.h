@@ -1,11 +1,9 @@
 #pragma once
-// Writes record images as records of the native files: a raw trace record
+// Encodes record images as records of the native files: a raw trace record
 // (the TqProt header and string area) or a data record (prefix, header and
 // string area), in this machine's byte order or in the other one.
 
 #include "TqdProt.h"
-
-#include <cstdio>
 
 enum class TqFileKind
 {
@@ -16,6 +14,3 @@ enum class TqFileKind
 // The bytes of rec as one record of kind; swapped writes the other byte order
 // (sync bytes AB AB). Returns the record's length in out (at most 472 bytes).
 int TqEncodeRecord(const TqdProt& rec, TqFileKind kind, bool swapped, unsigned char* out);
-
-// Writes one record; false on a write error.
-bool TqWriteRecord(FILE* file, const TqdProt& rec, TqFileKind kind, bool swapped);
