@@ -114,10 +114,14 @@ void QSimpleGraph::DoBack()
 {
     if (BackStack.empty() || Model.IsEmpty()) return;
     const UndoStruct entry = BackStack.back();
+    // The view left behind is restored whatever the view is now: a view
+    // that Back itself restored is zoomed, so Back to the full range after
+    // it must not depend on the zoom flag.
+    Zoomed = !entry.fullRange;
     if (!entry.fullRange)
         SetRange(entry.xmin, entry.xmax, entry.ymin, entry.ymax, true, false, false);
     else
-        SetRMaxRange(true, false);
+        SetRange(MaxXmin, MaxXmax, MaxYmin, MaxYmax, true, false, false);
     SetHereCurrentValue(entry.cursorTime, false, true);
     BackStack.pop_back();
 }
