@@ -260,6 +260,13 @@ void GraphZoomWindow(const GraphScale& s, int x1, int x2, int gridX, int64_t& xm
         xmin = saturatedAdd(s.Xmax, -minSpan);
         xmax = s.Xmax;
     }
+    // A window already narrower than the minimum span stays as it is: a zoom
+    // never reaches outside the window it was made in.
+    if (xmin < s.Xmin)
+    {
+        xmin = s.Xmin;
+        xmax = s.Xmax;
+    }
 }
 
 bool GraphScrollShift(int dx, int plotWidth, int64_t span, int64_t& accumulator, int64_t& shift)

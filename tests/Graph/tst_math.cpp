@@ -248,6 +248,11 @@ TEST(GraphMath, ZoomWindow)
     GraphZoomWindow(fine, 500, 505, 8, xmin, xmax);
     EXPECT_EQ(xmin, 1400 - 12);
     EXPECT_EQ(xmax, 1400 + 25 - (25 + 12) / 2);
+    // a window narrower than the minimum span stays: nothing outside it
+    const GraphScale tiny = scale(QRect(QPoint(100, 50), QPoint(899, 449)), 10, 12, 0, 5);
+    GraphZoomWindow(tiny, 300, 600, 8, xmin, xmax);
+    EXPECT_EQ(xmin, 10);
+    EXPECT_EQ(xmax, 12);
     // a plot narrower than 4 x GridX pixels still gets at least one microsecond
     const GraphScale narrow = scale(QRect(QPoint(10, 10), QPoint(29, 49)), 0, 2000, 0, 5);
     GraphZoomWindow(narrow, 20, 20, 8, xmin, xmax);
