@@ -1,6 +1,7 @@
 // Graphs of generated files and of odd tables build, paint and navigate
 // without an abort, an overrun or a hang.
 #include "GraphTestUtil.h"
+#include "ViewChecks.h"
 #include "generated_table.h"
 #include "temp_dir.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -25,27 +28,35 @@ TablePtr generated(const TqGenOptions& options)
     return table;
 }
 
+// Zooms in by the wheel, drags, goes back and to the full range, checking
+// the view after every step.
 void exercise(QSimpleGraph& v)
 {
+    ViewSteps steps(v);
     for (int delta : {120, 120, 120, -120})
-    {
-        QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&v, &e);
-        v.grab();
-    }
+        steps.Step("wheel " + std::to_string(delta),
+                   [&]
+                   {
+                       QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, delta),
+                                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                       QApplication::sendEvent(&v, &e);
+                   });
     const QRect plot = v.Scale.Plot;
     const QPointF a(plot.left() + plot.width() / 4, plot.center().y()), b(plot.left() + plot.width() / 2, 50);
-    QMouseEvent press(QEvent::MouseButtonPress, a, a, a, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, b, b, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, b, b, b, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&v, &press);
-    QApplication::sendEvent(&v, &move);
-    QApplication::sendEvent(&v, &release);
-    v.grab();
-    v.DoBack();
-    v.SetRMaxRange(true, true);
-    v.grab();
+    steps.Step("drag",
+               [&]
+               {
+                   QMouseEvent press(QEvent::MouseButtonPress, a, a, a, Qt::LeftButton, Qt::LeftButton,
+                                     Qt::NoModifier);
+                   QMouseEvent move(QEvent::MouseMove, b, b, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                   QMouseEvent release(QEvent::MouseButtonRelease, b, b, b, Qt::LeftButton, Qt::NoButton,
+                                       Qt::NoModifier);
+                   QApplication::sendEvent(&v, &press);
+                   QApplication::sendEvent(&v, &move);
+                   QApplication::sendEvent(&v, &release);
+               });
+    steps.Back();
+    steps.Step("full range", [&] { v.SetRMaxRange(true, true); });
 }
 
 // 1,025 threads (one more than the list holds); every record error code
@@ -92,13 +103,37 @@ TEST(GraphBadInput, OddValues)
         icon.fill(Qt::cyan);
         f.View->SetErrorIcon(icon);
         exercise(*f.View);
+        ViewSteps steps(*f.View);
         // one microsecond many pixels wide
-        f.View->SetRange(f.View->MaxXmin + 1, f.View->MaxXmin + 3, 0, f.View->MaxYmax, true, false, true);
-        f.View->grab();
-        QPoint rect[2] = {QPoint(200, 100), QPoint(190, 100)};
+        steps.Step("narrow window",
+                   [&]
+                   {
+                       f.View->SetRange(f.View->MaxXmin + 1, std::min(f.View->MaxXmin + 3, f.View->MaxXmax),
+                                        0, f.View->MaxYmax, true, false, true);
+                       f.View->Zoomed = true;
+                   });
+        // panned right by a fraction of a microsecond at a time: the window
+        // keeps its width and never moves left
+        const ViewRange narrow = visibleRange(*f.View);
         for (int i = 0; i < 50; ++i)
-            f.View->DoScroll(rect);
-        f.View->grab();
+            steps.Step("pan " + std::to_string(i),
+                       [&]
+                       {
+                           const int64_t xmin = f.View->Xmin;
+                           QPoint rect[2] = {QPoint(200, 100), QPoint(190, 100)};
+                           f.View->DoScroll(rect);
+                           EXPECT_GE(f.View->Xmin, xmin);
+                           EXPECT_EQ(f.View->Xmax - f.View->Xmin, narrow.Xmax - narrow.Xmin);
+                       });
+        if (narrow.Xmax < f.View->MaxXmax)
+        {
+            EXPECT_GT(f.View->Xmin, narrow.Xmin) << "the pans added up to a move";
+        }
+        // back through the whole stack, and once more on the empty stack
+        const size_t depth = f.View->BackStack.size();
+        for (size_t i = 0; i <= depth; ++i)
+            steps.Back();
+        EXPECT_TRUE(f.View->BackStack.empty());
     }
 }
 

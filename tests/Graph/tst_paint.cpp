@@ -1,5 +1,6 @@
 // What a paint draws, checked on the pixels of the rendered view.
 #include "GraphTestUtil.h"
+#include "ViewChecks.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -9,6 +10,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -265,40 +268,52 @@ TEST_F(GraphPaint, DegenerateGraphsAndSizes)
     for (const auto& rows : tables)
         for (const QSize& size : sizes)
         {
+            SCOPED_TRACE(std::to_string(rows.size()) + " rows at " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
             GraphFixture f(makeGraphTable(rows), size.width(), size.height());
             QSimpleGraph& v = *f.View;
+            ViewSteps steps(v);
             for (int delta : {120, -120, 120})
-            {
-                QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(&v, &e);
-            }
+                steps.Step("wheel " + std::to_string(delta), [&] {
+                    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(&v, &e);
+                });
             for (Qt::KeyboardModifiers mods :
                  {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
                   Qt::KeyboardModifiers(Qt::ControlModifier)})
-            {
-                const QPointF a(size.width() / 3.0, size.height() / 2.0),
-                    b(size.width() * 0.7, size.height() / 2.0);
-                QMouseEvent press(QEvent::MouseButtonPress, a, a, a, Qt::LeftButton, Qt::LeftButton, mods);
-                QMouseEvent move(QEvent::MouseMove, b, b, b, Qt::NoButton, Qt::LeftButton, mods);
-                QMouseEvent release(QEvent::MouseButtonRelease, b, b, b, Qt::LeftButton, Qt::NoButton, mods);
-                QApplication::sendEvent(&v, &press);
-                QApplication::sendEvent(&v, &move);
-                QApplication::sendEvent(&v, &release);
-            }
-            const QPointF mid(size.width() / 2.0, size.height() / 2.0);
-            QMouseEvent twice(QEvent::MouseButtonDblClick, mid, mid, mid, Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(&v, &twice);
-            for (int key : {int(Qt::Key_Home), int(Qt::Key_End), int(Qt::Key_A)})
-            {
-                QKeyEvent k(QEvent::KeyPress, key, Qt::ControlModifier);
-                QApplication::sendEvent(&v, &k);
-            }
-            v.DoBack();
-            v.DoRRealCenterScroll(INT64_MAX);
-            v.GraphZoomOut();
-            v.SetRMaxRange(true, true);
+                steps.Step("drag with modifiers " + std::to_string(int(mods)), [&] {
+                    const QPointF a(size.width() / 3.0, size.height() / 2.0),
+                        b(size.width() * 0.7, size.height() / 2.0);
+                    QMouseEvent press(QEvent::MouseButtonPress, a, a, a, Qt::LeftButton, Qt::LeftButton, mods);
+                    QMouseEvent move(QEvent::MouseMove, b, b, b, Qt::NoButton, Qt::LeftButton, mods);
+                    QMouseEvent release(QEvent::MouseButtonRelease, b, b, b, Qt::LeftButton, Qt::NoButton,
+                                        mods);
+                    QApplication::sendEvent(&v, &press);
+                    QApplication::sendEvent(&v, &move);
+                    QApplication::sendEvent(&v, &release);
+                });
+            steps.Step("double click", [&] {
+                const QPointF mid(size.width() / 2.0, size.height() / 2.0);
+                QMouseEvent twice(QEvent::MouseButtonDblClick, mid, mid, mid, Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(&v, &twice);
+            });
+            steps.Step("keys", [&] {
+                for (int key : {int(Qt::Key_Home), int(Qt::Key_End), int(Qt::Key_A)})
+                {
+                    QKeyEvent k(QEvent::KeyPress, key, Qt::ControlModifier);
+                    QApplication::sendEvent(&v, &k);
+                }
+            });
+            EXPECT_EQ(f.Host.Home, 1);
+            EXPECT_EQ(f.Host.End, 1);
+            steps.Back();
+            steps.Step("centre on the latest time", [&] { v.DoRRealCenterScroll(INT64_MAX); });
+            steps.Step("zoom out", [&] { v.GraphZoomOut(); });
+            steps.Step("full range", [&] { v.SetRMaxRange(true, true); });
+            EXPECT_FALSE(v.Zoomed);
+            EXPECT_EQ(visibleRange(v), (ViewRange{v.MaxXmin, v.MaxXmax, v.MaxYmin, v.MaxYmax}));
             const QImage image = f.Picture();
             EXPECT_EQ(image.size(), size);
         }
