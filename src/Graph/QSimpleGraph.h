@@ -284,8 +284,6 @@ private:
     bool RowSelected(int row) const;
     void MoveCursorTo(const GraphRecordInd& chosen, bool bUpdate);
     void CursorRowChanged(int row, int64_t time, bool bUpdate);
-    // -1 without a range, or the pointer's time.
-    int64_t TimeAtX(int x) const;
     void MarksChanged(const char* function, const char* text);
     void DeselectAround(int s, int e);
     void SetBookmarkAt(int row);

@@ -30,11 +30,6 @@ TqdRecord* QSimpleGraph::RowRecord(int row) const
     return &Table[row];
 }
 
-int64_t QSimpleGraph::TimeAtX(int x) const
-{
-    return Scale.HasRange() ? Scale.TimeAt(x) : -1;
-}
-
 bool QSimpleGraph::ifTimeInsideScreen(int64_t time) const
 {
     return time >= Xmin && time <= Xmax;
