@@ -112,8 +112,8 @@ public:
     // The document's changed state in its title: a trailing "*" while the
     // table's records or marks differ from its file, none after a save.
     virtual void CheckWasEditForAsterisk();
-    // Parts of the tab that later parts build (empty until then): the side
-    // panes, the pinned phrases.
+    // Builds the side panes (info, outline, aux tree, history); restores the
+    // pinned phrases that the preferences keep.
     void createPaneDocks();
     void RestorePinnedPhrases();
 
@@ -142,7 +142,7 @@ public:
     QString DocumentPath() const override;
     int GraphRole() const override;
 
-    // --- Side panels, info pane, outline pane, aux-tree pane (side-panes issue) ---
+    // --- Side panels, info pane, outline pane, aux-tree pane  ---
     PaneDocks* AuxTreePane = nullptr;
     QDockWidget* InfoDock = nullptr;
     QDockWidget* InfoTableDock = nullptr;
@@ -327,7 +327,7 @@ public:
     // phrase matched.
     virtual int RefreshOutlineTable();
 
-    // --- Toolbar, command states, informer and marking rows (issue 21) ---
+    // --- Toolbar, command states, informer and marking rows ---
 public:
     // An entry of the tab's selected-ranges list: first and last row, the
     // range's row in the outline pane (the clicked row for the cell menu),
@@ -447,9 +447,9 @@ public:
     // The find box's drop-down list: a right release is taken, a Delete
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // --- end of issue 21 ---
+    // --- end of the toolbar, command states, informer and marking rows ---
 
-    // Selections, filter, bookmarks and the operation history (selfilter).
+    // Selections, filter, bookmarks and the operation history.
 public:
     // The tab's operation history, made on first use; it lives as long as
     // the tab and works whether or not its tree is shown.
@@ -512,14 +512,9 @@ private:
     OperationHistory* HistoryModel = nullptr;
     HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
-    // End selfilter.
+    // End of selections, filter, bookmarks and history.
 
-    // Placeholders of other table-tab issues (selfilter; see
-    // TabBase_placeholders.cpp, removed when their owners land).
-public:
-    // End placeholders.
-
-    // Saving, closing and moving a tab (tabsave).
+    // Saving, closing and moving a tab.
 public:
     // Writes the document to path as a list file: only its metadata when
     // recreate is false and the file holds these records, else whole. On
@@ -536,7 +531,7 @@ private:
     bool WriteTqlFile(const QString& path, bool recreate);
     void TakeSavedName(const QString& path);
     static bool HoldsTabs(const QWidget* window);
-    // End tabsave.
+    // End of saving, closing and moving.
 
     // --- Record clipboard, copy by colours, paste and delete (clipboard) ---
 public:
@@ -613,7 +608,7 @@ private:
     void PrevConstruct();
     // A graph tab going first gives its table tab back its plain role.
     void ForgetSourceTab();
-    // --- side-panes issue ---
+    // --- Side panes: their menus, the filter from outline rows, release ---
     void OutlineMenu(QPoint pos, bool fromDeleteKey);
     void AfterOutlineChange(int outlineRow);
     void RecolourSelectedRanges(unsigned colour);

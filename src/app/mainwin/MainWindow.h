@@ -207,8 +207,8 @@ public slots:
     void SelectAll();
     void CreateFuncsDoc();
 
-    // Filled by the documents and update parts of the shell; until then they
-    // only trace the call.
+    // Documents: a blank one, opened, imported, the program's own trace file,
+    // recent and dragged files; and the update check.
     void NewBlankDocument();
     void LoadFile(bool import = false);
     void ImportFile();
