@@ -239,7 +239,6 @@ private:
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
-    void CreatePanels();
     void CreateScriptDock();
     void InstallShortcutHolders();
     QMenu* AddMenu(const char* title, std::initializer_list<int> ids);
@@ -254,7 +253,6 @@ private:
     TearOffTabDock* OpenSavedDocument(const TearOffDockSaving& saving);
     void ShowReopenedWindows();
     bool LiesInMainWindow(TearOffTabDock* dock);
-    void StubCalled(const char* slot);
     bool HandleWhatsThis(QObject* watched);
     void HandleMainKeyRelease(QKeyEvent* event);
 
