@@ -2,8 +2,8 @@
 // over 2 million records in a 1600 x 1000 view with 10 columns, 10 % of
 // whose TEXT holds "needle". Each command is timed from the call to the
 // repainted view, beside the table's own work on the same state; the tab's
-// share is the difference (goal: under 150 ms; the outline rebuild is not
-// built yet and so not in it). Also:
+// share is the difference (goal: under 150 ms; the outline rebuild runs at
+// the tab's next idle step and is not in it). Also:
 // - "Select Function Context" on a call of 100,000 records of two
 //   interleaved threads: under 200 ms;
 // - recording 100,000 bookmark toggles with the History tree shown, the

@@ -113,8 +113,8 @@ public:
     // The document's changed state in its title: a trailing "*" while the
     // table's records or marks differ from its file, none after a save.
     virtual void CheckWasEditForAsterisk();
-    // Parts of the tab that later parts build (empty until then): the side
-    // panes, the pinned phrases.
+    // Builds the side panes (info, outline, aux tree, history); restores the
+    // pinned phrases that the preferences keep.
     void createPaneDocks();
     void RestorePinnedPhrases();
     // The left panels' width: the one the user last dragged them to (at
@@ -153,7 +153,7 @@ public:
     QString DocumentPath() const override;
     int GraphRole() const override;
 
-    // --- Side panels, info pane, outline pane, aux-tree pane (side-panes issue) ---
+    // --- Side panels, info pane, outline pane, aux-tree pane  ---
     PaneDocks* AuxTreePane = nullptr;
     QDockWidget* InfoDock = nullptr;
     QDockWidget* InfoTableDock = nullptr;
@@ -358,7 +358,7 @@ private:
     QTimer* OutlineWalkTimer = nullptr;
     bool ReportPinnedRows = false;
 
-    // --- Toolbar, command states, informer and marking rows (issue 21) ---
+    // --- Toolbar, command states, informer and marking rows ---
 public:
     // An entry of the tab's selected-ranges list: first and last row, the
     // range's row in the outline pane (the clicked row for the cell menu),
@@ -479,9 +479,9 @@ public:
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // --- end of issue 21 ---
+    // --- end of the toolbar, command states, informer and marking rows ---
 
-    // Selections, filter, bookmarks and the operation history (selfilter).
+    // Selections, filter, bookmarks and the operation history.
 public:
     // The tab's operation history, made on first use; it lives as long as
     // the tab and works whether or not its tree is shown.
@@ -544,14 +544,9 @@ private:
     OperationHistory* HistoryModel = nullptr;
     HistoryView* HistoryWidget = nullptr;
     bool UpdatesSuspended = false;
-    // End selfilter.
+    // End of selections, filter, bookmarks and history.
 
-    // Placeholders of other table-tab issues (selfilter; see
-    // TabBase_placeholders.cpp, removed when their owners land).
-public:
-    // End placeholders.
-
-    // Saving, closing and moving a tab (tabsave).
+    // Saving, closing and moving a tab.
 public:
     // Writes the document to path as a list file: only its metadata when
     // recreate is false and the file holds these records, else whole. On
@@ -568,7 +563,7 @@ private:
     bool WriteTqlFile(const QString& path, bool recreate);
     void TakeSavedName(const QString& path);
     static bool HoldsTabs(const QWidget* window);
-    // End tabsave.
+    // End of saving, closing and moving.
 
     // --- Record clipboard, copy by colours, paste and delete (clipboard) ---
 public:
@@ -645,7 +640,7 @@ private:
     void PrevConstruct();
     // A graph tab going first gives its table tab back its plain role.
     void ForgetSourceTab();
-    // --- side-panes issue ---
+    // --- Side panes: their menus, the filter from outline rows, release ---
     void OutlineMenu(QPoint pos, bool fromDeleteKey);
     void AfterOutlineChange(int outlineRow);
     void RecolourSelectedRanges(unsigned colour);

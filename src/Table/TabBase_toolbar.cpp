@@ -373,8 +373,7 @@ void TabBase::SetCheckFilterAction(bool on)
     if (dialogs.HasFindDialog()) dialogs.SetFindDialogFilter(on);
 }
 
-// The Info pane's "Editable" box comes with the side panes.
-// The info pane's box and its label (side panes).
+// The Info pane's "Editable" box and its label.
 void TabBase::SetEditableBox(bool enabled)
 {
     ApplyEditableBox(enabled);

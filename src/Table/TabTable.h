@@ -110,8 +110,7 @@ public slots:
 public:
     // The Info pane's "Creation time" in the TIME field's current format.
     void UpdateCreationTimeInfo();
-    // The auxiliary-tree pane follows the current row (placeholder until the
-    // side panes bring it).
+    // The auxiliary-tree pane follows the current row.
     void SetPanesPosition();
 
 protected:
@@ -122,7 +121,7 @@ protected:
 private:
     void SeeCurrentMarks();
 
-    // --- Marking rows and the context menus (issue 21) ---
+    // --- Marking rows and the context menus ---
 public:
     // The word of a cell's text under the pointer, x pixels from the left
     // edge of the clicked column: TEXT is split into words (indented as it
@@ -148,9 +147,9 @@ private:
     void AddCellEntries(QMenu& menu, const QModelIndex& cell, int x);
     // Paste and Paste to End when the record clipboard may paste here.
     void AddPasteEntries(QMenu& menu);
-    // --- end of issue 21 ---
+    // --- end of marking rows and the context menus ---
 
-    // Selections, filter and the functions document (selfilter).
+    // Selections, filter and the functions document.
 public:
     using TabBase::AfterFilter;
     // Refreshes after a filter with the focus on the tab, then gives the
@@ -162,9 +161,9 @@ public slots:
     void FilterSelected() override;
     void SelectByFuncContext() override;
     void CreateFuncsDoc() override;
-    // End selfilter.
+    // End of selections, filter and the functions document.
 
-    // Comparing documents and ranges, the PDF export (tabsave).
+    // Comparing documents and ranges, the PDF export.
 public:
     // The table tab a dock stands for: itself, a graph tab's table tab, or
     // null.
@@ -180,7 +179,7 @@ public slots:
     void CompareTwoRanges() override;
     // The rows in view to an A3 PDF chosen by the user.
     void SavePdfFile() override;
-    // End tabsave.
+    // End of comparing and the PDF export.
 
     // Record clipboard, rich copy, plain-text layout and exports (clipboard).
 public:

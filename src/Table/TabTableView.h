@@ -41,7 +41,7 @@ public:
     // The widest cell of the column among the rows shown, and its title.
     int sizeHintForColumn(int column) const override;
 
-    // --- Selection gestures (issue 21) ---
+    // --- Selection gestures ---
     // -1 no left drag; 1 the drag selects; 0 it deselects.
     int DragMode = -1;
     int DragEndRow = -1;
@@ -53,7 +53,7 @@ public:
     int AnchorRow = 0;
     // False from a scroll until the viewport's next paint.
     bool ScrollPainted = true;
-    // --- end of issue 21 ---
+    // --- end of the selection gestures ---
 
     // Repaints the rows, their numbers and the scroll bar.
     void Refresh(bool unused = false);
@@ -80,7 +80,7 @@ public slots:
     void updateSectionWidth(int logicalIndex, int oldSize, int newSize);
 
 private:
-    // --- Selection gestures (issue 21) ---
+    // --- Selection gestures ---
     // Marks rows from the view's keys and its viewport's mouse events.
     void SelectionGesture(QObject* watched, QEvent* event);
     void KeyPressGesture(int key, Qt::KeyboardModifiers modifiers);
@@ -107,7 +107,7 @@ public:
     // No type-ahead: the toolkit's search for a typed text walks every row
     // of the model, and Space is a command here.
     void keyboardSearch(const QString& search) override;
-    // --- end of issue 21 ---
+    // --- end of the selection gestures ---
 
 protected:
     int verticalOffset() const override;

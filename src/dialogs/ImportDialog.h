@@ -181,8 +181,6 @@ private:
     void RenumberRows();
     void MakeMoveField(int target);
     void FocusExpression(int row);
-    void ShowMenuButton(int row, bool shown);
-    void FieldEditFocused(int row, bool in);
     bool RegexpMode() const;
 
     // The field-order window.

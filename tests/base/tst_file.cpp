@@ -2,6 +2,7 @@
 // temporary directory per test.
 #include "file.h"
 
+#include "file_permissions.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +94,10 @@ TEST_F(FileTest, ExistSizeAndTimestamp)
 
 TEST_F(FileTest, ExistIsFalseForAnUnreadableFile)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string p = write("secret", "x");
     ASSERT_EQ(chmod(p.c_str(), 0), 0);
+    vtltest::FilePermissionsBind asAnyUser;
+    ASSERT_TRUE(asAnyUser.Holds());
     EXPECT_FALSE(FILEB::Exist_(p.c_str()));
     EXPECT_EQ(FILEB::GetSize64_(p.c_str()), 1u); // the status is still readable
 }

@@ -2,6 +2,7 @@
 // a refused or failed file never costs the user the previous one.
 
 #include "RunScript.h"
+#include "file_permissions.h"
 #include "file_size_limit.h"
 #include "temp_dir.h"
 
@@ -150,8 +151,9 @@ TEST(Csv, UnusableTargets)
     const std::string locked = dir.File("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
     const std::string inLocked = locked + "/x.csv";
-    if (geteuid() != 0)
     {
+        vtltest::FilePermissionsBind asAnyUser;
+        ASSERT_TRUE(asAnyUser.Holds());
         EXPECT_EQ(runText(withPath("var f = csv.open(@, 1);", inLocked)),
                   "# error: File can't be created " + inLocked + " line 1");
     }

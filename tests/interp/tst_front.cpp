@@ -3,6 +3,7 @@
 
 #include "InterpTestUtil.h"
 #include "TqScriptFront.h"
+#include "file_permissions.h"
 #include "run_command.h"
 #include "temp_dir.h"
 
@@ -78,8 +79,9 @@ TEST(ScriptFront, ReadsRegularFilesOnly)
     const std::string locked = dir.File("locked.js");
     vtltest::writeFile(locked, "x = 1;\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    if (geteuid() != 0)
     {
+        vtltest::FilePermissionsBind asAnyUser;
+        ASSERT_TRUE(asAnyUser.Holds());
         EXPECT_EQ(parseFile(locked, source), "FAILED: Script file cannot be read");
         EXPECT_EQ(source.FileStatus, TqScriptFileStatus::Unreadable);
     }

@@ -103,10 +103,10 @@ TEST_F(RunControl, StopWhilePaused)
 // build is measured in bench/.
 TEST_F(RunControl, BusyLoopsStopSoonAfterTheRequest)
 {
-    for (const char* script : {"while (1) { }", "L: goto L;", "var i = 0; for (;;) { }"})
+    for (const char* script : {"while (1) { }", "L: goto L;", "for (var i = 0; i < 1; i = 0) { }"})
     {
         std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(script));
-        if (!parser) continue; // a script the grammar refuses
+        ASSERT_TRUE(parser) << "the grammar refuses " << script;
         Clock::time_point requested{};
         const Clock::time_point start = Clock::now();
         int passesAfterTheRequest = 0;

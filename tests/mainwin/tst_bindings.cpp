@@ -51,8 +51,8 @@ TEST(Bindings, MatchTheGoldenLists)
     if (qEnvironmentVariableIsSet("VANTREL_WRITE_GOLDEN"))
     {
         ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(dump.toUtf8());
-        return;
+        ASSERT_EQ(golden.write(dump.toUtf8()), dump.toUtf8().size());
+        golden.close();
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), dump.toStdString());

@@ -2,6 +2,7 @@
 // entry, and adding, deleting, copying and clearing entries.
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
+#include "file_permissions.h"
 
 #include "flush_events.h"
 
@@ -59,11 +60,14 @@ TEST_F(ScriptList, MissingAndUnreadableFilesAreDisabled)
     const QString unreadable = Write("locked.js", "// Locked\n");
     QFile::setPermissions(unreadable, QFileDevice::Permissions());
     const QString missing = Dir + "/missing.js";
-    Start(ScriptsIni({missing, unreadable, Dir}));
+    {
+        vtltest::FilePermissionsBind asAnyUser;
+        ASSERT_TRUE(asAnyUser.Holds());
+        Start(ScriptsIni({missing, unreadable, Dir}));
+    }
     for (int i = 0; i < 3; ++i)
     {
         ScriptEntry& entry = Entry(i);
-        if (i == 1 && QFileInfo(unreadable).isReadable()) continue; // running as a user who reads anything
         EXPECT_FALSE(entry.Exists) << i;
         EXPECT_TRUE(entry.Top->isDisabled()) << i;
         EXPECT_FALSE(entry.RunButton->isEnabled() && entry.RunButton->parentWidget()->isEnabled()) << i;

@@ -242,11 +242,6 @@ void MainWindow::ChangeActive()
     if (ScriptsOwned) ScriptsOwned->ApplyCommandRule();
 }
 
-void MainWindow::StubCalled(const char* slot)
-{
-    Halvo::TQ::Print(tqGui, 0, 1, slot, "%s: not available in this version", slot);
-}
-
 QWidget* MainWindow::FindExpressionBox()
 {
     FindDialog* dialog = ProgramDialogs::Instance().ExistingFindDialog();

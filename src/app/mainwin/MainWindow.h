@@ -207,8 +207,8 @@ public slots:
     void SelectAll();
     void CreateFuncsDoc();
 
-    // Filled by the documents and update parts of the shell; until then they
-    // only trace the call.
+    // Documents: a blank one, opened, imported, the program's own trace file,
+    // recent and dragged files; and the update check.
     void NewBlankDocument();
     void LoadFile(bool import = false);
     void ImportFile();
@@ -239,7 +239,6 @@ private:
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
-    void CreatePanels();
     void CreateScriptDock();
     void InstallShortcutHolders();
     QMenu* AddMenu(const char* title, std::initializer_list<int> ids);
@@ -254,7 +253,6 @@ private:
     TearOffTabDock* OpenSavedDocument(const TearOffDockSaving& saving);
     void ShowReopenedWindows();
     bool LiesInMainWindow(TearOffTabDock* dock);
-    void StubCalled(const char* slot);
     bool HandleWhatsThis(QObject* watched);
     void HandleMainKeyRelease(QKeyEvent* event);
 

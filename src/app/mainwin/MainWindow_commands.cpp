@@ -189,15 +189,6 @@ void MainWindow::PreferencesDialog()
     UserDialogs::Current().RunPreferencesDialog(this);
 }
 
-#define TRACE_ONLY(slot)                                                                                     \
-    void MainWindow::slot()                                                                                  \
-    {                                                                                                        \
-        StubCalled(#slot);                                                                                   \
-    }
-
-
-#undef TRACE_ONLY
-
 // What's-This asks the help viewer: a key naming a page opens it, any other
 // key is looked up as an identifier. Buttons without a text of their own
 // use their caption.

@@ -1,7 +1,8 @@
 #pragma once
 // The on-line sessions dialog: a list of sessions with a search by time
-// range. Only its layout exists: the sessions are placeholders, and only
-// "Close" acts. Nothing in the program opens it yet.
+// range. Only its layout exists: the sessions are placeholder rows, and only
+// "Close" acts. No command of the program opens it; tools/updateshots
+// pictures it.
 
 #include <QDialog>
 #include <QStringList>
