@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace
@@ -82,15 +83,8 @@ protected:
     // (by its extension), or with the import format of that index.
     void LoadSample(const std::string& name, int type = DOC_TYPE_NONE)
     {
-        bool found = false;
-        for (const MarkedExample& sample : markedExamples(Pages, "pre", "example-log"))
-            if (sample.Attributes.count("name") && sample.Attributes.at("name") == name)
-            {
-                vtltest::writeFile(Dir.Path + "/" + name, sample.Text);
-                found = true;
-            }
-        ASSERT_TRUE(found) << "no sample " << name << " in the manual";
-        const QString path = QString::fromStdString(Dir.Path + "/" + name);
+        const QString path = WriteSample(name);
+        ASSERT_FALSE(path.isEmpty()) << "no sample " << name << " in the manual";
         if (type == DOC_TYPE_NONE) type = ChooseDocumentType(path, ImportMaskOnly, DOC_TYPE_NONE).Type;
         ASSERT_NE(DOC_TYPE_NONE, type);
         if (Table) Table->Release();
@@ -98,20 +92,70 @@ protected:
         ASSERT_TRUE(loader.Load(-1));
         Table = loader.TakeTable();
     }
+
+    // The manual's sample file of that name, written into the test's
+    // directory; its path, or empty when the manual has no such sample.
+    QString WriteSample(const std::string& name)
+    {
+        bool found = false;
+        for (const MarkedExample& sample : markedExamples(Pages, "pre", "example-log"))
+            if (sample.Attributes.count("name") && sample.Attributes.at("name") == name)
+            {
+                vtltest::writeFile(Dir.Path + "/" + name, sample.Text);
+                found = true;
+            }
+        return found ? QString::fromStdString(Dir.Path + "/" + name) : QString();
+    }
 };
 
-// The format a table of the manual shows: its rows are field, expression.
+// A one-delimiter format of the field names, in order, cutting at commas.
+ImportFormatData commaFormat(const std::string& name, const std::vector<std::string>& fields)
+{
+    ImportFormatData format;
+    format.Name = name;
+    format.Extension = "csv";
+    format.Mode = 0;
+    format.Delimiter = ",";
+    format.Visual = 2;
+    for (size_t i = 0; i < fields.size(); ++i)
+        format.Fields.push_back({fields[i], static_cast<int>(i), std::string()});
+    return format;
+}
+
+// The format a table of the manual shows: its rows are field, expression;
+// a one-delimiter format's only name a field, and the table names the
+// delimiter.
 ImportFormatData formatShown(const MarkedExample& table)
 {
+    const auto rows = tableCells(table.Text);
+    const auto mode = table.Attributes.find("mode");
+    if (mode != table.Attributes.end())
+    {
+        EXPECT_EQ("one-delimiter", mode->second);
+        std::vector<std::string> fields;
+        for (size_t i = 1; i < rows.size(); ++i)
+            fields.push_back(rows[i].at(0));
+        ImportFormatData format = commaFormat(table.Attributes.at("name"), fields);
+        format.Delimiter = table.Attributes.at("delimiter");
+        return format;
+    }
     ImportFormatData format;
     format.Name = table.Attributes.at("name");
     format.Extension = "csv";
     format.Mode = 1;
     format.Visual = 2;
-    const auto rows = tableCells(table.Text);
     for (size_t i = 1; i < rows.size(); ++i)
         format.Fields.push_back({rows[i].at(0), static_cast<int>(i - 1), rows[i].at(1)});
     return format;
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
 }
 
 } // namespace
@@ -239,5 +283,44 @@ TEST_F(ManualSearches, EveryFormatReadsItsSampleIntoTheRecordsShown)
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 2);
+    EXPECT_EQ(compared, 3);
+}
+
+// The reason of a bad line the import page quotes is the one the program
+// gives, in the box of the failed load as well.
+TEST_F(ManualSearches, EveryBadLineReasonIsTheOneTheLoadGives)
+{
+    const std::vector<MarkedExample> reasons = markedExamples(Pages, "span", "example-reason");
+    ASSERT_GE(reasons.size(), 1u);
+    for (const MarkedExample& shown : reasons)
+    {
+        SCOPED_TRACE(shown.Page + ": " + shown.Text);
+        PrefGlobal::ImportModesList.push_back(commaFormat("Reason", words(shown.Attributes.at("fields"))));
+        const QString path = WriteSample(shown.Attributes.at("sample"));
+        ASSERT_FALSE(path.isEmpty());
+        DocLoader loader(QFileInfo(path), static_cast<int>(PrefGlobal::ImportModesList.size()) - 1);
+        EXPECT_FALSE(loader.Load(-1));
+        EXPECT_EQ(shown.Text, loader.BadLines().First().toStdString());
+        EXPECT_TRUE(Shell.Boxes.contains("W:Too many errors while reading " + path + "\n" +
+                                         QString::fromStdString(shown.Text)))
+            << Shell.Boxes.join(" | ").toStdString();
+        PrefGlobal::ImportModesList.pop_back();
+    }
+}
+
+// The messages of refused files the import page quotes are the program's
+// own, with FILE and NAME in place of the file and the format.
+TEST(ManualImport, EveryRefusalIsQuotedAsTheProgramSaysIt)
+{
+    // a quoted text may be broken over two lines of the page's source
+    std::string page = decodeEntities(vtltest::readFile(Pages + "/import.html"));
+    std::replace(page.begin(), page.end(), '\n', ' ');
+    for (const TqTextRefusal refusal :
+         {TqTextRefusal::NotText, TqTextRefusal::Compressed, TqTextRefusal::NoLineMatches})
+    {
+        const std::string text = DocLoaderRefusalText(refusal, "FILE", "NAME").toStdString();
+        EXPECT_NE(std::string::npos, page.find('"' + text + '"')) << text;
+    }
+    const std::string tooMany = DocLoaderTooManyErrorsText("FILE", DocLoaderBadLines()).toStdString();
+    EXPECT_NE(std::string::npos, page.find('"' + tooMany + '"')) << tooMany;
 }
