@@ -8,6 +8,7 @@
 //   pins-marks-ready.png   the same window when the pins' outline is filled
 #include "MainWindow.h"
 #include "PrefData.h"
+#include "ShotsSaving.h"
 #include "ShotsSetup.h"
 #include "ShotsWindow.h"
 #include "OutlineModel.h"
@@ -20,28 +21,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 #include <cstdio>
 
 namespace
 {
-class SavingDialogs : public UserDialogs
-{
-public:
-    QString Name;
-    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        return QMessageBox::Yes;
-    }
-    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*,
-                            const QString&) override
-    {
-        return Name;
-    }
-};
-
 class FirstPaint : public QObject
 {
 public:
@@ -65,18 +51,9 @@ void pin(TabTable* tab, const char* phrase, QRgb colour)
 int main(int argc, char* argv[])
 {
     ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
-    const QString docs = app.Root() + "/docs";
-    QDir().mkpath(docs);
-    SavingDialogs dialogs;
-    UserDialogs::Install(&dialogs);
+    ShotsSavingDialogs dialogs;
 
-    TqGenOptions sample;
-    sample.Records = 2000000;
-    sample.Processes = 2;
-    sample.Threads = 4;
-    std::string error;
-    const QString raw = docs + "/service.tq";
-    TqGenerate(QFile::encodeName(raw).constData(), sample, &error);
+    const QString raw = shotsServiceTrace(app.Root(), 2000000);
 
     MainWindow* window = shotsOpenWindow();
     TabTable* tab = shotsOpenDocument(window, raw);
@@ -86,7 +63,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 10; ++i)
         pin(tab, phrases[i], QColor::fromHsv(36 * i, 90, 255).rgb());
     tab->FinishOutlineWalk();
-    dialogs.Name = docs + "/service.tql";
+    dialogs.Name = QFileInfo(raw).path() + "/service.tql";
     tab->SaveAs();
     tab->Close();
     shotsSettle();
@@ -118,7 +95,6 @@ int main(int argc, char* argv[])
     window->close();
     shotsSettle();
     delete window;
-    UserDialogs::Install(nullptr);
     Halvo::TQ::End();
     Halvo::PTQ::End();
     return 0;

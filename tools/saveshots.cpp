@@ -8,6 +8,7 @@
 //   saved-reopened.png   the list file reopened after the tab was closed
 #include "MainWindow.h"
 #include "PrefData.h"
+#include "ShotsSaving.h"
 #include "ShotsSetup.h"
 #include "ShotsWindow.h"
 #include "TabTable.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,23 +28,6 @@
 
 namespace
 {
-// Saves under the name given; every question answered Yes.
-class SavingDialogs : public UserDialogs
-{
-public:
-    QString Name;
-    QMessageBox::StandardButton Question(QWidget*, const QString&, const QString&,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        return QMessageBox::Yes;
-    }
-    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*,
-                            const QString&) override
-    {
-        return Name;
-    }
-};
-
 void save(QWidget* window, const QString& name)
 {
     shotsSettle();
@@ -84,18 +69,9 @@ void report(const char* when, TabTable* tab)
 int main(int argc, char* argv[])
 {
     ShotsApplication app(argc, argv, ShotsApplication::ProgramLook);
-    const QString docs = app.Root() + "/docs";
-    QDir().mkpath(docs);
-    SavingDialogs dialogs;
-    UserDialogs::Install(&dialogs);
+    ShotsSavingDialogs dialogs;
 
-    TqGenOptions sample;
-    sample.Records = 600;
-    sample.Processes = 2;
-    sample.Threads = 4;
-    std::string error;
-    const QString raw = docs + "/service.tq";
-    TqGenerate(QFile::encodeName(raw).constData(), sample, &error);
+    const QString raw = shotsServiceTrace(app.Root(), 600);
 
     MainWindow* window = shotsOpenWindow();
 
@@ -104,7 +80,7 @@ int main(int argc, char* argv[])
     mark(tab);
     save(window, "saved-before.png");
     report("before", tab);
-    dialogs.Name = docs + "/service.tql";
+    dialogs.Name = QFileInfo(raw).path() + "/service.tql";
     tab->SaveAs();
     tab->Close();
     shotsSettle();
@@ -118,7 +94,6 @@ int main(int argc, char* argv[])
     shotsSettle();
     PrefGlobal::Save();
     delete window;
-    UserDialogs::Install(nullptr);
     Halvo::TQ::End();
     Halvo::PTQ::End();
     return 0;
