@@ -93,7 +93,7 @@ private:
     DocLoaderProgress* Progress = nullptr;
     Monitor* Shown = nullptr; // the progress monitor while Load runs
     TqLoadStats LoadStats;
-    QString Failure; // the message of a failed open, for the status bar
+    QString Failure; // the message of a failed open, which the status bar shows
 
     DocLoaderProgress& Ui() const;
     TqTable* LoadFile(const QString& shownPath, int maxRows);
