@@ -7,9 +7,9 @@
 #include "Fields.h"
 #include "ImportGenerator.h"
 #include "TqGenerator.h"
+#include "run_as_nobody.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -418,39 +418,21 @@ TEST_F(LoaderTest, ASavedFormatReadsLikeTheOriginal)
 
 namespace
 {
-// The boxes and status bar texts of a load of path that the user nobody
-// runs (root reads every file; a user other than root runs it as himself).
+// The boxes and status bar texts of a load of path that the user nobody runs.
 QStringList loadAsNobody(ScriptedShell& messages, const std::string& path, int type)
 {
-    int channel[2];
-    EXPECT_EQ(pipe(channel), 0);
     messages.Boxes.clear();
     messages.StatusBar.clear();
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(channel[0]);
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        DocLoader loader(QFileInfo(QString::fromStdString(path)), type);
-        const bool loaded = loader.Load(-1) != nullptr;
-        const QByteArray out =
-            (QStringList{loaded ? "loaded" : "failed"} + messages.Boxes + messages.StatusBar.mid(1))
+    const QByteArray out = vtltest::runAsNobody(
+        [&]
+        {
+            DocLoader loader(QFileInfo(QString::fromStdString(path)), type);
+            const bool loaded = loader.Load(-1) != nullptr;
+            return (QStringList{loaded ? "loaded" : "failed"} + messages.Boxes + messages.StatusBar.mid(1))
                 .join("\n")
                 .toUtf8();
-        const ssize_t written = write(channel[1], out.constData(), static_cast<size_t>(out.size()));
-        _exit(written == out.size() ? 0 : 3);
-    }
-    close(channel[1]);
-    QByteArray in;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
-        in.append(buffer, static_cast<int>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return QString::fromUtf8(in).split('\n');
+        });
+    return QString::fromUtf8(out).split('\n');
 }
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "PrefFixture.h"
+#include "run_as_nobody.h"
 
 #include <QFileInfo>
 
 #include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -231,31 +231,15 @@ struct ChildChoice
 
 ChildChoice checkIniFileAsNobody(ScriptedShell& messages, const QString& home)
 {
-    int channel[2];
-    EXPECT_EQ(pipe(channel), 0);
     messages.SystemLog.clear();
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(channel[0]);
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        qputenv("HOME", QFile::encodeName(home));
-        const QString chosen = PrefGlobal::CheckIniFile();
-        const QByteArray out = (QStringList{chosen} + messages.SystemLog).join("\n").toUtf8();
-        const ssize_t written = write(channel[1], out.constData(), static_cast<size_t>(out.size()));
-        _exit(written == out.size() ? 0 : 3);
-    }
-    close(channel[1]);
-    QByteArray in;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
-        in.append(buffer, static_cast<int>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const QStringList lines = QString::fromUtf8(in).split('\n');
+    const QByteArray out = vtltest::runAsNobody(
+        [&]
+        {
+            qputenv("HOME", QFile::encodeName(home));
+            const QString chosen = PrefGlobal::CheckIniFile();
+            return (QStringList{chosen} + messages.SystemLog).join("\n").toUtf8();
+        });
+    const QStringList lines = QString::fromUtf8(out).split('\n');
     return {lines.value(0), lines.mid(1)};
 }
 } // namespace

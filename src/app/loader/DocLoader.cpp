@@ -185,8 +185,10 @@ bool DocLoader::OpenReader(const QByteArray& path, const QString& shownPath)
     QString text = "Error opening file " + quoted(shownPath);
     const QString reason = openFailureReason(path, DocType == TYPE_LIST);
     if (!reason.isEmpty()) text += ": " + reason;
-    ShellMessages::Report(text);
     Failure = text;
+    // the status bar says so while the box is up
+    ShellMessages::Current().PrintToStatusBar(text, false);
+    ShellMessages::Report(text);
     return false;
 }
 
@@ -312,10 +314,10 @@ TqTable* DocLoader::Load(int maxRows)
     Failure.clear();
     const QString shownPath = FileInfo.absoluteFilePath();
     TqTable* table = LoadFile(shownPath, maxRows);
-    // the status bar still says "Loading file: ..." until told the outcome
-    if (!table)
-        ShellMessages::Current().PrintToStatusBar(
-            Failure.isEmpty() ? "File " + quoted(shownPath) + " was not loaded" : Failure, false);
+    // the status bar says "Loading file: ..." until told the outcome (a
+    // failed open has told it already)
+    if (!table && Failure.isEmpty())
+        ShellMessages::Current().PrintToStatusBar("File " + quoted(shownPath) + " was not loaded", false);
     return table;
 }
 

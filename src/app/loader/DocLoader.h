@@ -97,7 +97,7 @@ private:
     Monitor* Shown = nullptr; // the progress monitor while Load runs
     TqLoadStats LoadStats;
     DocLoaderBadLines Bad;
-    QString Failure; // the message of a failed open, for the status bar
+    QString Failure; // the message of a failed open, which the status bar shows
 
     DocLoaderProgress& Ui() const;
     TqTable* LoadFile(const QString& shownPath, int maxRows);
