@@ -284,7 +284,11 @@ void TabBase::CreateInfoTable()
     const int h = InfoTable->font().pointSize() * 12 / 5;
     InfoTable->verticalHeader()->setDefaultSectionSize(h);
     InfoTableDock->setFixedHeight(InfoRows * h);
-    InfoTable->setColumnWidth(0, 120);
+    // at least as wide as its longest label ("Presentation errors")
+    int labels = 0;
+    for (const char* label : InfoLabels)
+        labels = std::max(labels, InfoTable->fontMetrics().horizontalAdvance(QString::fromLatin1(label)));
+    InfoTable->setColumnWidth(0, std::max(120, labels + 2 * InfoTable->fontMetrics().averageCharWidth()));
     InfoTable->setColumnWidth(1, 117);
     InfoTable->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < InfoRows; ++row)

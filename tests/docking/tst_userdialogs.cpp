@@ -17,38 +17,33 @@
 
 namespace
 {
-// Types `name` into the next file dialog and accepts it.
-void answerNextFileDialog(const QString& name)
-{
-    QTimer::singleShot(0,
-                       [name]
-                       {
-                           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                           if (!dialog)
-                           {
-                               ADD_FAILURE() << "no file dialog open";
-                               return;
-                           }
-                           dialog->selectFile(name);
-                           QMetaObject::invokeMethod(dialog, "accept");
-                       });
-}
-
-// Lets `use` see or change the next font dialog, then accepts it.
-void answerNextFontDialog(const std::function<void(QFontDialog&)>& use)
+// Lets `use` see or change the next modal dialog, one of type Dialog, then
+// accepts it.
+template <class Dialog> void answerNext(const std::function<void(Dialog&)>& use)
 {
     QTimer::singleShot(0,
                        [use]
                        {
-                           auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+                           auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
                            if (!dialog)
                            {
-                               ADD_FAILURE() << "no font dialog open";
+                               ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " open";
                                return;
                            }
                            use(*dialog);
                            QMetaObject::invokeMethod(dialog, "accept");
                        });
+}
+
+// Types `name` into the next file dialog and accepts it.
+void answerNextFileDialog(const QString& name)
+{
+    answerNext<QFileDialog>([name](QFileDialog& dialog) { dialog.selectFile(name); });
+}
+
+void answerNextFontDialog(const std::function<void(QFontDialog&)>& use)
+{
+    answerNext<QFontDialog>(use);
 }
 } // namespace
 

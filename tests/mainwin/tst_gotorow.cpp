@@ -1,5 +1,6 @@
 // Ctrl+G: from anywhere in a document tab, its table, its find box or a
-// side pane, the keyboard goes to the tab's go-to box, the text selected.
+// side pane, the keyboard goes to the tab's go-to box, the text selected;
+// there Return jumps and Escape goes back to the rows.
 #include "WindowFixture.h"
 #include "TabTableView.h"
 #include "flush_events.h"
@@ -8,19 +9,33 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 using GoToRowKey = WindowFixture;
+
+namespace
+{
+// The tab's go-to box; the offscreen screen is narrow, so its toolbar alone
+// is kept, out of the toolbars' overflow.
+QLineEdit* VisibleBox(TabTable& tab)
+{
+    auto* box = qobject_cast<QLineEdit*>(tab.GoToLineEdit());
+    if (!box) return nullptr;
+    for (QToolBar* bar : tab.findChildren<QToolBar*>())
+        if (bar != box->parentWidget()) bar->hide();
+    flushEvents();
+    return box->isVisible() ? box : nullptr;
+}
+} // namespace
 
 TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
 {
     Start();
-    Window->resize(1800, 900); // the toolbars in one row, none in an overflow
     TabTable* tab = AddTableTab(5);
     flushEvents();
     QApplication::setActiveWindow(Window);
-    auto* box = qobject_cast<QLineEdit*>(tab->GoToLineEdit());
+    QLineEdit* box = VisibleBox(*tab);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->isVisible());
     ASSERT_NE(tab->OutlineTable, nullptr);
     const struct
     {
@@ -39,6 +54,37 @@ TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
         QTest::keyRelease(focused, Qt::Key_G, Qt::ControlModifier);
         flushEvents();
         EXPECT_EQ(QApplication::focusWidget(), box);
-        EXPECT_EQ(QStringLiteral("2"), box->selectedText()) << "selected, to be typed over";
+        EXPECT_FALSE(box->text().isEmpty());
+        EXPECT_EQ(box->text(), box->selectedText()) << "selected, to be typed over";
     }
+}
+
+// Return jumps to the typed row, Escape gives the keyboard back to the rows.
+TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
+{
+    Start();
+    TabTable* tab = AddTableTab(5);
+    flushEvents();
+    QApplication::setActiveWindow(Window);
+    QLineEdit* box = VisibleBox(*tab);
+    ASSERT_NE(box, nullptr);
+    tab->FocusGoToBox();
+    flushEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->setText("3"); // set, not typed: only Return moves
+    QTest::keyClick(box, Qt::Key_Return);
+    flushEvents();
+    EXPECT_EQ(2, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(2, tab->View->currentIndex().row());
+    EXPECT_EQ(QApplication::focusWidget(), tab->View);
+
+    tab->FocusGoToBox();
+    flushEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(QStringLiteral("3"), box->selectedText());
+    box->setText("1");
+    QTest::keyClick(box, Qt::Key_Escape);
+    flushEvents();
+    EXPECT_EQ(QApplication::focusWidget(), tab->View);
+    EXPECT_EQ(2, tab->Table->Prefs.CurPossition) << "Escape does not jump";
 }

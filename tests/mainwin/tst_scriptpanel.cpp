@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -294,7 +295,7 @@ void expectTabsWhole(TabBase& tab)
 } // namespace
 
 // At the default layout a table tab's side panels and the Scripts panel show
-// their tab titles and a script's 30-character name whole.
+// their tab titles, the info labels and a script's 30-character name whole.
 TEST_F(ScriptList, PanelsOpenWideEnoughForTitlesAndNames)
 {
     const QString name = "Nightly regression summary 042";
@@ -309,6 +310,10 @@ TEST_F(ScriptList, PanelsOpenWideEnoughForTitlesAndNames)
         SCOPED_TRACE("side panels");
         expectTabsWhole(*tab);
     }
+    for (int row = 0; row < tab->InfoTable->rowCount(); ++row)
+        EXPECT_GT(tab->InfoTable->columnWidth(0),
+                  tab->InfoTable->fontMetrics().horizontalAdvance(tab->InfoTable->item(row, 0)->text()))
+            << "info label " << row;
     Window->Action(25)->trigger();
     flushEvents();
     ASSERT_TRUE(MainWindow::DockScript->isVisible());
