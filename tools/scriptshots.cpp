@@ -1,7 +1,8 @@
 // scriptshots: pictures of the Scripts panel in a document tab, for a look at
-// what it draws. Run under a virtual screen (xvfb-run -s "-screen 0
+// what it draws (the first script's name 30 characters long). Run under a virtual screen (xvfb-run -s "-screen 0
 // 1600x1000x24"); the settings and scripts live in a temporary directory,
 // the PNGs go to the directory given (default: the current one):
+//   panels.png          a table tab's side panels at their opening width
 //   scripts.png         four entries: never run, completed, stopped after
 //                       errors, and one whose file is missing
 //   scripts-paused.png  the same panel during a paused run
@@ -14,6 +15,7 @@
 #include "ShotsSetup.h"
 #include "ShotsWindow.h"
 #include "TabBase.h"
+#include "TabTable.h"
 #include "TqTable.h"
 #include "ptq.h"
 #include "tq.h"
@@ -86,7 +88,7 @@ int main(int argc, char* argv[])
     const QString dir = app.Root();
     QByteArray ini;
     ini +=
-        scriptSection(0, writeScript(dir, "new.js", "// Fresh export\n// writes the rows as CSV\n"), 0, 0, 0);
+        scriptSection(0, writeScript(dir, "new.js", "// Nightly regression summary 042\n// writes the rows as CSV\n"), 0, 0, 0);
     ini += scriptSection(1, writeScript(dir, "sum.js", "// Sum of durations\n// adds the call times\n"), 12,
                          0, 1234567);
     ini += scriptSection(2, writeScript(dir, "broken.js", "// Broken filter\n"), 3, 3, 52000);
@@ -102,10 +104,17 @@ int main(int argc, char* argv[])
     window->setWindowTitle("Vantrel");
     window->resize(1200, 800);
     window->ShowAllWindows();
-    auto* tab = new TabBase(new TqTable(nullptr, "trace.tq", prefTqTable), nullptr, nullptr);
+    auto* table = new TqTable(nullptr, "trace.tq", prefTqTable);
+    for (int i = 0; i < 40; ++i)
+        table->NewRecord()->ProcessLine4Client(false);
+    auto* tab = new TabTable(table, nullptr, nullptr);
+    tab->SourceKind = -2;
+    tab->PostConstruct();
     tab->setWindowTitle("trace.tq");
     window->AddTearOffDock(Qt::TopDockWidgetArea, tab, 0);
     window->SetTabActive(tab, false);
+    shotsSettle();
+    shotsSave(window->grab(), "panels.png");
     window->Action(25)->trigger();
     MainWindow::WdgScript->expandAll();
     shotsSettle();

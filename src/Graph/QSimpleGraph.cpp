@@ -79,13 +79,12 @@ bool QSimpleGraph::SetRange(int64_t xmin, int64_t xmax, int64_t ymin, int64_t ym
 {
     if (isAddBackInfo) AddBackInfo();
     CGraphRange::SetRange(xmin, xmax, ymin, ymax, bUpdate, setMax, isAddBackInfo);
+    // The full range says nothing here: shown at the opening or by "show
+    // all" it is no limit the user ran into (the wheel reports that).
     if (xmin != MaxXmin || xmax != MaxXmax)
         Host.PrintToStatusBar(QStringLiteral("Range from %2 to %3 is set").arg(xmin).arg(xmax));
     else
-    {
-        Host.PrintToStatusBar(QStringLiteral("Graph reached minimum resolution"));
         Host.SetActionEnabled(GraphHost::ActionZoomOut, false);
-    }
     const auto span = [](int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(b) - a); };
     XPos = span(MaxXmin, xmin);
     XPosMax = std::llabs(span(MaxXmin, MaxXmax) - span(xmin, xmax));

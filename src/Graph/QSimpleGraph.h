@@ -274,6 +274,8 @@ private:
     void StartDrag(QPoint p);
     void ReleaseDrag();
     void WheelStep(int delta);
+    // "minimum resolution" once a wheel step shows the whole time range.
+    void ReportFullRange();
     void ZoomByRectangle(int x1, int x2);
     QPoint RoundedPos(const QPointF& p) const;
 

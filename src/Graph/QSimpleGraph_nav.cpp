@@ -30,13 +30,22 @@ void QSimpleGraph::wheelEvent(QWheelEvent* event)
         case GraphWheelStep::FullRange:
             SetRange(MaxXmin, MaxXmax, MaxYmin, MaxYmax, true, false, true);
             Zoomed = false;
+            ReportFullRange();
             return;
         case GraphWheelStep::Window:
             SetRange(step.Xmin, step.Xmax, MaxYmin, MaxYmax, true, false, true);
             Zoomed = true;
+            ReportFullRange();
             QWidget::wheelEvent(event);
             return;
     }
+}
+
+// A step out that ends at the whole time range can go no further.
+void QSimpleGraph::ReportFullRange()
+{
+    if (Xmin == MaxXmin && Xmax == MaxXmax)
+        Host.PrintToStatusBar(QStringLiteral("Graph reached minimum resolution"));
 }
 
 void QSimpleGraph::WheelStep(int delta)

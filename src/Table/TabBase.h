@@ -116,6 +116,13 @@ public:
     // panes, the pinned phrases.
     void createPaneDocks();
     void RestorePinnedPhrases();
+    // The left panels' width: the one the user last dragged them to (at
+    // first a default), widened to show every panel's tab title whole and
+    // to `wanted`, a panel's own need (the Scripts panel's names).
+    void FitSidePanels(int wanted = 0);
+    // The width the user last gave the left panels in this session; 0
+    // before any.
+    static int ChosenSidePanelsWidth;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -130,6 +137,9 @@ public:
     virtual bool IsTableTab() const { return false; }
     // The line edit that takes a row number, when the tab has one.
     virtual QWidget* GoToLineEdit();
+    // Ctrl+G: the keyboard goes to the go-to box, its text selected to be
+    // typed over.
+    void FocusGoToBox();
 
     // The docking base's hooks.
     void TabContextMenu(QPoint pos) override;
@@ -447,6 +457,7 @@ public:
     // The find box's drop-down list: a right release is taken, a Delete
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // --- end of issue 21 ---
 
     // Selections, filter, bookmarks and the operation history (selfilter).
@@ -627,4 +638,10 @@ private:
     void CreateOutlineTable();
     void RaisePanel(int panel);
     const char* TableName() const;
+    // Set while the panels are fitted: their resizes are not the user's.
+    bool FittingPanels = false;
+    bool PanelsFitted = false;
+    QList<QDockWidget*> LeftPanels() const;
+    int PanelTitlesWidth() const;
+    void RememberPanelWidth(QDockWidget* dock);
 };

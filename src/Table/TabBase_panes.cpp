@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -170,8 +171,9 @@ void TabBase::createPaneDocks()
     addDockWidget(Qt::LeftDockWidgetArea, InfoDock);
     tabifyDockWidget(InfoDock, OutlineDock);
     tabifyDockWidget(OutlineDock, HistoryDock);
-    // wide enough for the info values and the outline's texts
-    resizeDocks({InfoDock}, {SidePanelsWidth}, Qt::Horizontal);
+    for (QDockWidget* dock : {InfoDock, OutlineDock, HistoryDock})
+        dock->installEventFilter(this);
+    FitSidePanels();
     RaisePanel(PrefGlobal::PanesStartDockSaved);
 
     const struct
@@ -194,6 +196,67 @@ void TabBase::createPaneDocks()
         SidePanelsMenu->addAction(script);
     if (SidePanelsButton) ReplaceButtonMenu(SidePanelsButton, SidePanelsMenu);
     UpdatePanes();
+}
+
+int TabBase::ChosenSidePanelsWidth = 0;
+
+QList<QDockWidget*> TabBase::LeftPanels() const
+{
+    QList<QDockWidget*> docks;
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea && !dock->isFloating() &&
+            dock->toggleViewAction()->isChecked())
+            docks << dock;
+    return docks;
+}
+
+// The panels' tab bar as wide as all its tabs, measured on a bar of the
+// same titles: the tab's own bar exists only once the layout ran.
+int TabBase::PanelTitlesWidth() const
+{
+    QTabBar probe;
+    probe.setFont(font());
+    int titles = 0;
+    for (QDockWidget* dock : LeftPanels())
+    {
+        probe.addTab(dock->windowTitle());
+        if (QWidget* bar = dock->titleBarWidget()) titles = std::max(titles, bar->sizeHint().width());
+    }
+    int tabs = probe.count() > 1 ? probe.sizeHint().width() : 0;
+    for (QTabBar* bar : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->isVisible()) tabs = std::max(tabs, bar->sizeHint().width());
+    return std::max(titles, tabs);
+}
+
+void TabBase::FitSidePanels(int wanted)
+{
+    const QList<QDockWidget*> docks = LeftPanels();
+    if (docks.isEmpty()) return;
+    const int base = ChosenSidePanelsWidth > 0 ? ChosenSidePanelsWidth : SidePanelsWidth;
+    const int width = std::max({base, PanelTitlesWidth(), wanted});
+    QList<int> widths;
+    for (int i = 0; i < docks.size(); ++i)
+        widths << width;
+    FittingPanels = true;
+    resizeDocks(docks, widths, Qt::Horizontal);
+    FittingPanels = false;
+}
+
+// A panel resized while a mouse button is held is the user dragging the
+// panels' edge.
+void TabBase::RememberPanelWidth(QDockWidget* dock)
+{
+    if (FittingPanels || !PanelsFitted || !dock->isVisible() || QApplication::mouseButtons() == Qt::NoButton)
+        return;
+    ChosenSidePanelsWidth = dock->width();
+}
+
+void TabBase::showEvent(QShowEvent* event)
+{
+    TearOffTabDock::showEvent(event);
+    if (PanelsFitted) return;
+    PanelsFitted = true;
+    FitSidePanels();
 }
 
 void TabBase::ReleasePanes()
@@ -221,7 +284,11 @@ void TabBase::CreateInfoTable()
     const int h = InfoTable->font().pointSize() * 12 / 5;
     InfoTable->verticalHeader()->setDefaultSectionSize(h);
     InfoTableDock->setFixedHeight(InfoRows * h);
-    InfoTable->setColumnWidth(0, 120);
+    // at least as wide as its longest label ("Presentation errors")
+    int labels = 0;
+    for (const char* label : InfoLabels)
+        labels = std::max(labels, InfoTable->fontMetrics().horizontalAdvance(QString::fromLatin1(label)));
+    InfoTable->setColumnWidth(0, std::max(120, labels + 2 * InfoTable->fontMetrics().averageCharWidth()));
     InfoTable->setColumnWidth(1, 117);
     InfoTable->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < InfoRows; ++row)

@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -217,6 +218,15 @@ QLineEdit* makeGoToBox(TabBase& tab, QWidget* parent)
     box->setValidator(new QIntValidator(1, rows, box));
     box->setAlignment(Qt::AlignCenter);
     QObject::connect(box, SIGNAL(textEdited(QString)), &tab, SLOT(GoToTextEdited(QString)));
+    // Return jumps to the number as it stands and gives the keyboard back
+    // to the rows; Escape (the tab's filter) only gives it back.
+    QObject::connect(box, &QLineEdit::returnPressed, &tab,
+                     [&tab, box]
+                     {
+                         tab.GoToTextEdited(box->text());
+                         tab.SetTabDockFocus();
+                     });
+    box->installEventFilter(&tab);
     return box;
 }
 
@@ -405,6 +415,14 @@ QString TabBase::InformerText() const
     return text;
 }
 
+void TabBase::FocusGoToBox()
+{
+    auto* box = qobject_cast<QLineEdit*>(GoToLineEdit());
+    if (!box) return;
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->selectAll();
+}
+
 void TabBase::GoToTextEdited(const QString& text)
 {
     if (text.isEmpty()) return;
@@ -426,6 +444,14 @@ void TabBase::PrefIndentText()
 
 bool TabBase::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize)
+        if (auto* dock = qobject_cast<QDockWidget*>(watched)) RememberPanelWidth(dock);
+    if (watched == GoToEdit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    {
+        SetTabDockFocus();
+        return true;
+    }
     const bool list =
         FindComboBox && (watched == FindComboBox->view() || watched == FindComboBox->view()->viewport());
     if (list && event->type() == QEvent::MouseButtonRelease &&

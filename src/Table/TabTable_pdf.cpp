@@ -1,9 +1,11 @@
 // "Export to PDF": the rows in view as an A3 landscape document, painted
 // like the table (row numbers, markers, colours, nesting, highlight bands)
-// at fixed geometry in the PDF writer's own units, 55 rows per page under a
-// title line.
+// at fixed geometry in the PDF writer's own units, 55 lines per page under a
+// title line. A row is as many lines high as its cell of most lines, and
+// moves whole to the next page when it does not fit on this one.
 
 #include "DragHeaderView.h"
+#include "PrefData.h"
 #include "SearchHighliteCalc.h"
 #include "ShellServices.h"
 #include "TabTable.h"
@@ -41,6 +43,9 @@ constexpr int MarkerBlock = 352;
 constexpr int MarkerSlot = 10;
 constexpr int TypeSlot = 186;
 constexpr int RowsPerStep = 100;
+// The table's inner margin of a cell on either side, in units: a cell's
+// text never runs into its neighbour's.
+constexpr int CellMargin = PrefGlobal::TabTableTextHorizontalShift * UnitsPerPixel;
 
 struct Column
 {
@@ -114,10 +119,19 @@ public:
 private:
     void Prepare();
     void PaintTitle();
-    void PaintRow(int row, int y);
-    void PaintBands(const TqdRecord& record, int bandTop);
+    // Reads the row's cell texts; the row's height in lines.
+    int ReadRow(int row);
+    void PaintRow(int row, int y, int lines);
+    // A row higher than a whole page, cut at each page's foot.
+    void PaintTallRow(int row, int lines);
+    void PaintBands(const TqdRecord& record, int bandTop, int height);
     void PaintMarkers(const TqdRecord& record, int x, int iconTop);
-    int PaintTextCell(const TqdRecord& record, int x, int w, int bandTop, int textTop, Qt::Alignment align);
+    void PaintTextCell(const TqdRecord& record, const QString& text, int x, int w, int bandTop, int textTop,
+                       Qt::Alignment align);
+    void PaintLines(const QString& text, const QString& indent, int field, int x, int w, int bandTop,
+                    int textTop, Qt::Alignment align);
+    void PaintLine(const QString& line, int field, int x, int w, int bandTop, int textTop, Qt::Alignment align);
+    QString Elided(const QString& text, int width) const;
     // Whether the export may go on after the event loop ran: the tab still
     // there and its rows as they were.
     bool Unchanged() const;
@@ -137,9 +151,20 @@ private:
     // text's offsets scale it into units (measured on the writer, in units
     // already, they would push deep rows off the page).
     double BlanksWidth = 0;
+    // The export font's widest character on the writer: a text shorter
+    // than its width over this is not measured to be elided.
+    int WidestChar = 1;
+    std::unique_ptr<QFontMetrics> Metrics;
+    // The current row's cell texts, kept from row to row.
+    std::vector<QString> Texts;
     uint64_t Reshapes = 0;
     int ViewRows = 0;
 };
+
+int lineCount(const QString& text)
+{
+    return static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+}
 
 void PdfExport::Prepare()
 {
@@ -176,6 +201,15 @@ void PdfExport::Prepare()
     Painter.setFont(font);
     Painter.setPen(Qt::black);
     BlanksWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("     "));
+    Metrics = std::make_unique<QFontMetrics>(Painter.fontMetrics());
+    WidestChar = std::max(1, Metrics->maxWidth());
+    Texts.resize(Columns.size());
+}
+
+QString PdfExport::Elided(const QString& text, int width) const
+{
+    if (text.size() * WidestChar <= width) return text;
+    return Metrics->elidedText(text, Qt::ElideRight, std::max(0, width));
 }
 
 bool PdfExport::Unchanged() const
@@ -185,10 +219,15 @@ bool PdfExport::Unchanged() const
 
 void PdfExport::PaintTitle()
 {
-    int x = (NumberWidth / UnitsPerPixel + 36) * UnitsPerPixel;
-    for (const Column& column : Columns)
+    // the titles stand 44 units right of their columns
+    const int shift = (NumberWidth / UnitsPerPixel + 36) * UnitsPerPixel - NumberWidth - MarkerBlock;
+    int x = NumberWidth + MarkerBlock;
+    const int last = static_cast<int>(Columns.size()) - 1;
+    for (int c = 0; c <= last; ++c)
     {
-        Painter.drawText(QPoint(x, 0), column.Title);
+        const Column& column = Columns[static_cast<size_t>(c)];
+        const int w = c == last ? RightEdge - x : column.Width;
+        Painter.drawText(QPoint(x + shift, 0), Elided(column.Title, w - shift - CellMargin));
         x += column.Width + ColumnGap;
     }
 }
@@ -208,17 +247,18 @@ void PdfExport::PaintMarkers(const TqdRecord& record, int x, int iconTop)
     if (!type.isNull()) Painter.drawPixmap(QRect(x + TypeSlot, iconTop, IconSide, IconSide), type);
 }
 
-// TEXT with its nesting: blanks before it and, on a function entry or
-// leave, the arrow in the indent; the text moves with the arrow.
-int PdfExport::PaintTextCell(const TqdRecord& record, int x, int w, int bandTop, int textTop,
-                             Qt::Alignment align)
+// TEXT with its nesting: blanks before each of its lines and, on a
+// function entry or leave, the arrow in the indent; the text moves with the
+// arrow.
+void PdfExport::PaintTextCell(const TqdRecord& record, const QString& text, int x, int w, int bandTop,
+                              int textTop, Qt::Alignment align)
 {
-    QString text = QString::fromUtf8(record.DisplayString(FIELD_TEXT));
     const int nest = record.Nest;
     int left = x;
+    QString indent;
     if (nest >= 1 && Indent)
     {
-        text.prepend(QString(5 * nest, QLatin1Char(' ')));
+        indent = QString(5 * nest, QLatin1Char(' '));
         const bool entry = record.IsFuncEnter();
         const bool leave = record.IsFuncLeave();
         if (entry || leave)
@@ -231,19 +271,45 @@ int PdfExport::PaintTextCell(const TqdRecord& record, int x, int w, int bandTop,
             left = x + static_cast<int>(7 * d);
         }
     }
-    Highlight.CalculateSeacrhExp(text, &Painter, FIELD_TEXT, QRect(QPoint(left, bandTop), QSize(w, RowPitch)),
+    PaintLines(text, indent, FIELD_TEXT, left, std::max(0, w - (left - x)), bandTop, textTop, align);
+}
+
+// Each line of a cell on a row pitch of its own, inside the cell's margins.
+void PdfExport::PaintLines(const QString& text, const QString& indent, int field, int x, int w, int bandTop,
+                           int textTop, Qt::Alignment align)
+{
+    if (!text.contains(QLatin1Char('\n')))
+    {
+        PaintLine(indent.isEmpty() ? text : indent + text, field, x, w, bandTop, textTop, align);
+        return;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        PaintLine(indent + line, field, x, w, bandTop + i * RowPitch, textTop + i * RowPitch, align);
+    }
+}
+
+void PdfExport::PaintLine(const QString& line, int field, int x, int w, int bandTop, int textTop,
+                          Qt::Alignment align)
+{
+    const int inner = w - 2 * CellMargin;
+    if (line.isEmpty() || inner <= 0) return;
+    const QString shown = Elided(line, inner);
+    Highlight.CalculateSeacrhExp(shown, &Painter, field, QRect(x + CellMargin, bandTop, inner, RowPitch),
                                  static_cast<int>(align));
-    Painter.drawText(QRect(QPoint(left, textTop), QSize(w, RowPitch)), static_cast<int>(align), text);
-    return left;
+    Painter.drawText(QRect(x + CellMargin, textTop, inner, RowPitch), static_cast<int>(align), shown);
 }
 
 // The cells' bands of one colour side by side are one rectangle: a
 // rectangle per cell, each with its colour set and reset, made most of the
 // page's content. The number block's group colour lies under the range's.
-void PdfExport::PaintBands(const TqdRecord& record, int bandTop)
+void PdfExport::PaintBands(const TqdRecord& record, int bandTop, int height)
 {
     const QColor group = Colorize ? Tab->GroupColor(record) : QColor();
-    const int bottom = bandTop + 249;
+    const int bottom = bandTop + height - 1;
     const int cells = NumberWidth + MarkerBlock;
     if (record.Range)
     {
@@ -257,7 +323,24 @@ void PdfExport::PaintBands(const TqdRecord& record, int bandTop)
         Painter.fillRect(QRect(QPoint(0, bandTop), QPoint(std::max(BandsRight, cells), bottom)), group);
 }
 
-void PdfExport::PaintRow(int row, int y)
+int PdfExport::ReadRow(int row)
+{
+    const TqdRecord& record = Table[row];
+    int lines = 1;
+    for (size_t c = 0; c < Columns.size(); ++c)
+    {
+        const int field = Columns[c].Field;
+        QString& text = Texts[c];
+        if (field >= 0 && field < FIELD_Nums)
+            text = QString::fromUtf8(record.DisplayString(field));
+        else
+            text.clear();
+        lines = std::max(lines, lineCount(text));
+    }
+    return lines;
+}
+
+void PdfExport::PaintRow(int row, int y, int lines)
 {
     const TqdRecord& record = Table[row];
     Highlight.PrepareArrayFromRec(record, 0);
@@ -265,7 +348,7 @@ void PdfExport::PaintRow(int row, int y)
     const int textTop = y - TextAbove;
     const int iconTop = y - IconAbove;
     if (Columns.empty()) return;
-    PaintBands(record, bandTop);
+    PaintBands(record, bandTop, lines * RowPitch);
     if (NumberWidth > 0)
         Painter.drawText(QRect(QPoint(0, bandTop), QPoint(NumberWidth - 1, bandTop + 249)),
                          Qt::AlignRight | Qt::AlignTop, QString::number(row + 1));
@@ -276,20 +359,29 @@ void PdfExport::PaintRow(int row, int y)
     {
         const Column& column = Columns[static_cast<size_t>(c)];
         const int w = c == last ? RightEdge - x : column.Width;
+        const QString& text = Texts[static_cast<size_t>(c)];
         if (column.Field == FIELD_TEXT)
-        {
-            PaintTextCell(record, x, w, bandTop, textTop, column.Align);
-        }
+            PaintTextCell(record, text, x, w, bandTop, textTop, column.Align);
         else if (column.Field >= 0 && column.Field < FIELD_Nums)
-        {
-            const QString text = QString::fromUtf8(record.DisplayString(column.Field));
-            Highlight.CalculateSeacrhExp(text, &Painter, column.Field,
-                                         QRect(QPoint(x, bandTop), QSize(w, RowPitch)),
-                                         static_cast<int>(column.Align));
-            Painter.drawText(QRect(QPoint(x, textTop), QSize(w, RowPitch)), static_cast<int>(column.Align),
-                             text);
-        }
+            PaintLines(text, QString(), column.Field, x, w, bandTop, textTop, column.Align);
         x += column.Width + ColumnGap;
+    }
+}
+
+void PdfExport::PaintTallRow(int row, int lines)
+{
+    const int bodyTop = static_cast<int>(RowPitch - BandAbove);
+    const QRect body(0, bodyTop, RightEdge + ColumnGap, RowsPerPage * RowPitch);
+    for (int done = 0; done < lines; done += RowsPerPage)
+    {
+        if (done > 0)
+        {
+            Writer.newPage();
+            PaintTitle();
+        }
+        Painter.setClipRect(body);
+        PaintRow(row, RowPitch - done * RowPitch, lines);
+        Painter.setClipping(false);
     }
 }
 
@@ -300,28 +392,34 @@ bool PdfExport::Run()
     const int steps = std::max(0, (ViewRows - 1) / RowsPerStep);
     std::unique_ptr<UserProgress> progress = UserDialogs::Current().OpenProgress(
         Tab, QStringLiteral("Exporting to PDF..."), QStringLiteral("Abort export"), 0, steps);
-    int line = RowsPerPage; // a title before the first row, no new page
-    int y = RowPitch;
+    int line = RowsPerPage; // lines used on the page: a title before the first row, no new page
     int shown = 0;
     for (int row = 0; row < ViewRows; ++row)
     {
-        if (line >= RowsPerPage)
-        {
-            if (row > 0) Writer.newPage();
-            PaintTitle();
-            line = 0;
-            y = RowPitch;
-        }
         const int value = row / RowsPerStep;
         if (value != shown)
         {
             shown = value;
             if (progress->SetValue(value) || !Unchanged()) break;
         }
-        PaintRow(row, y);
+        const int lines = ReadRow(row);
+        if (line + lines > RowsPerPage && line > 0)
+        {
+            if (row > 0) Writer.newPage();
+            PaintTitle();
+            line = 0;
+        }
+        if (lines > RowsPerPage)
+        {
+            PaintTallRow(row, lines);
+            line = (lines - 1) % RowsPerPage + 1;
+        }
+        else
+        {
+            PaintRow(row, RowPitch * (line + 1), lines);
+            line += lines;
+        }
         Rows = row + 1;
-        y += RowPitch;
-        ++line;
     }
     Complete = Rows == ViewRows;
     return true;

@@ -57,6 +57,13 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
 
 ImportDialog::~ImportDialog()
 {
+    // The widgets die after this body: a focused edit losing its focus then
+    // would call a slot of an editor already half gone.
+    for (QObject* child : findChildren<QObject*>())
+    {
+        QObject::disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
     ReleaseGrabs();
     delete Popup.data();
 }

@@ -110,6 +110,23 @@ TEST(GraphNav, ResolutionLimitsAndTheZoomActions)
     EXPECT_LT(f.V().Xmax - f.V().Xmin, 1000000);
 }
 
+// "minimum resolution" answers a widening step refused at the full range,
+// never the full range shown at the opening or by "show all".
+TEST(GraphNav, MinimumResolutionOnlyWhenAZoomIsRefused)
+{
+    const QString minimum = "Graph reached minimum resolution";
+    NavFixture f;
+    EXPECT_FALSE(f.Host.Status.contains(minimum)) << "opened at the full range";
+    f.V().GraphZoomOut();
+    ASSERT_TRUE(f.V().Zoomed);
+    f.V().SetRMaxRange(true, true);
+    EXPECT_EQ(f.V().Xmax - f.V().Xmin, 1000000);
+    EXPECT_FALSE(f.Host.Status.contains(minimum)) << "show all";
+    f.V().GraphZoomIn();
+    EXPECT_EQ(f.Host.Status.back(), minimum);
+    EXPECT_EQ(f.V().Xmax - f.V().Xmin, 1000000);
+}
+
 TEST(GraphNav, WheelPushesTheWindowBackInside)
 {
     NavFixture f;

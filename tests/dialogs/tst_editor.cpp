@@ -5,6 +5,7 @@
 #include "ImportEditorShell.h"
 #include "ImportTexts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTest>
 
@@ -331,4 +332,47 @@ TEST_F(EditorTest, HelpAndOkWithoutCurrentRow)
     Tree()->setCurrentItem(nullptr);
     Press("Ok");
     EXPECT_EQ(Dialog->Result(), -5);
+}
+
+// Deleting the editor while one of its line edits has the focus: the edit
+// loses the focus while the editor's widgets are destroyed, and none of the
+// editor's slots may run then (the sanitizers report a slot on the members
+// already destroyed).
+TEST_F(EditorTest, DeletedWithAnEditFocusedRunsNoSlot)
+{
+    const auto focusable = [this]
+    {
+        QList<QLineEdit*> edits;
+        for (QLineEdit* edit : Dialog->findChildren<QLineEdit*>())
+            if (edit->isVisibleTo(Dialog.get()) && edit->isEnabled() && edit->focusPolicy() != Qt::NoFocus)
+                edits << edit;
+        return edits;
+    };
+    Open(formatList({"Mine"}));
+    Select(1);
+    Dialog->show();
+    const int count = focusable().size();
+    ASSERT_GE(count, 3) << "the test file, the line and a field's expression at least";
+    for (int i = 0; i <= count; ++i)
+    {
+        SCOPED_TRACE(i);
+        Open(formatList({"Mine"}));
+        Select(1);
+        Dialog->show();
+        QApplication::setActiveWindow(Dialog.get());
+        QLineEdit* edit = nullptr;
+        if (i < count)
+            edit = focusable()[i];
+        else
+        {
+            Tree()->editItem(Tree()->currentItem(), 1); // the format's name, edited in place
+            edit = NameEditor();
+            ASSERT_NE(edit, nullptr);
+        }
+        edit->setFocus();
+        edit->setText(edit->text() + "x");
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        Dialog.reset();
+        Settle();
+    }
 }

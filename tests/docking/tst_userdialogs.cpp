@@ -3,10 +3,13 @@
 
 #include "UserDialogs.h"
 
+#include <functional>
 #include <memory>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -14,21 +17,33 @@
 
 namespace
 {
+// Lets `use` see or change the next modal dialog, one of type Dialog, then
+// accepts it.
+template <class Dialog> void answerNext(const std::function<void(Dialog&)>& use)
+{
+    QTimer::singleShot(0,
+                       [use]
+                       {
+                           auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+                           if (!dialog)
+                           {
+                               ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " open";
+                               return;
+                           }
+                           use(*dialog);
+                           QMetaObject::invokeMethod(dialog, "accept");
+                       });
+}
+
 // Types `name` into the next file dialog and accepts it.
 void answerNextFileDialog(const QString& name)
 {
-    QTimer::singleShot(0,
-                       [name]
-                       {
-                           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                           if (!dialog)
-                           {
-                               ADD_FAILURE() << "no file dialog open";
-                               return;
-                           }
-                           dialog->selectFile(name);
-                           QMetaObject::invokeMethod(dialog, "accept");
-                       });
+    answerNext<QFileDialog>([name](QFileDialog& dialog) { dialog.selectFile(name); });
+}
+
+void answerNextFontDialog(const std::function<void(QFontDialog&)>& use)
+{
+    answerNext<QFontDialog>(use);
 }
 } // namespace
 
@@ -98,4 +113,45 @@ TEST(TabDialogs, TheProgramsStandInsAnswerWithoutADialog)
         dialogs.OpenProgress(&owner, QStringLiteral("Export"), QStringLiteral("Stop"), 0, 10);
     EXPECT_FALSE(progress->SetValue(4));
     EXPECT_FALSE(progress->WasCanceled());
+}
+
+// The font chooser opens on the face, style and size of the font it
+// changes, even one stored under a family the font database matches to
+// another ("Courier"); Ok without a change gives the stored font back.
+TEST(UserDialogs, TheFontChooserOpensOnTheFontItChanges)
+{
+    QFont italic("Liberation Mono", 12);
+    italic.setItalic(true);
+    const QFont fonts[] = {QFont("Courier", 10), italic, QFont("DejaVu Sans Mono", 9, QFont::Bold)};
+    for (const QFont& font : fonts)
+    {
+        SCOPED_TRACE(font.toString().toStdString());
+        QFont shown;
+        answerNextFontDialog([&shown](QFontDialog& dialog) { shown = dialog.currentFont(); });
+        bool ok = false;
+        const QFont chosen =
+            UserDialogs::Current().GetFont(&ok, font, nullptr, "Table View", QFontDialog::MonospacedFonts);
+        const QFontInfo wanted(font);
+        const QFontInfo start(shown);
+        EXPECT_EQ(wanted.family(), start.family());
+        EXPECT_EQ(wanted.styleName(), start.styleName());
+        EXPECT_EQ(wanted.italic(), start.italic());
+        EXPECT_EQ(wanted.bold(), start.bold());
+        EXPECT_EQ(font.pointSize(), shown.pointSize());
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(font, chosen) << chosen.toString().toStdString();
+    }
+}
+
+// Another face picked in the chooser is what it gives back.
+TEST(UserDialogs, AnotherFontPickedIsGivenBack)
+{
+    answerNextFontDialog([](QFontDialog& dialog) { dialog.setCurrentFont(QFont("Liberation Mono", 14)); });
+    bool ok = false;
+    const QFont chosen =
+        UserDialogs::Current().GetFont(&ok, QFont("DejaVu Sans Mono", 9), nullptr, "Table View", QFontDialog::MonospacedFonts);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(QString("Liberation Mono"), QFontInfo(chosen).family());
+    EXPECT_EQ(14, chosen.pointSize());
+    EXPECT_FALSE(QFontInfo(chosen).italic());
 }

@@ -9,6 +9,7 @@
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "TabBase.h"
+#include "TabTable.h"
 #include "TqTable.h"
 #include "conprint.h"
 #include "ptq.h"
@@ -111,6 +112,21 @@ protected:
         PrefGlobal::Reset();
         Halvo::conpSetSink(nullptr);
         if (Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE]) Halvo::PTQ::Init(nullptr);
+    }
+
+    // A table tab of `rows` records placed in the main window and made
+    // current, its panels built.
+    TabTable* AddTableTab(int rows)
+    {
+        auto* table = new TqTable(nullptr, "doc", prefTqTable);
+        for (int i = 0; i < rows; ++i)
+            table->NewRecord()->ProcessLine4Client(false);
+        auto* tab = new TabTable(table, nullptr, nullptr);
+        tab->SourceKind = -2;
+        tab->PostConstruct();
+        Window->AddTearOffDock(Qt::TopDockWidgetArea, tab, 0);
+        Window->SetTabActive(tab, false);
+        return tab;
     }
 
     // A fake tab placed in the main window and made current.

@@ -3,7 +3,16 @@
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
 
+#include "flush_events.h"
+
 #include <QClipboard>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 using ScriptList = ScriptFixture;
 
@@ -258,4 +267,65 @@ TEST_F(ScriptList, RunStatisticsSurviveSaving)
     EXPECT_EQ(0, Data(1).Status);
     EXPECT_EQ(-17, Data(0).ExecTime);
     EXPECT_EQ(3, Data(0).Status);
+}
+
+namespace
+{
+// Every tab of the tab's panel bars shown whole, no scroll arrow needed.
+void expectTabsWhole(TabBase& tab)
+{
+    int bars = 0;
+    for (QTabBar* bar : tab.findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        if (!bar->isVisible()) continue;
+        ++bars;
+        EXPECT_GE(bar->width(), bar->sizeHint().width());
+        for (int i = 0; i < bar->count(); ++i)
+            EXPECT_GT(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                << bar->tabText(i).toStdString();
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible()) << "scroll arrow";
+    }
+    EXPECT_EQ(1, bars);
+}
+} // namespace
+
+// At the default layout a table tab's side panels and the Scripts panel show
+// their tab titles, the info labels and a script's 30-character name whole.
+TEST_F(ScriptList, PanelsOpenWideEnoughForTitlesAndNames)
+{
+    const QString name = "Nightly regression summary 042";
+    const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    ASSERT_EQ(30, name.size());
+    ASSERT_EQ(30, wide.size());
+    Start(ScriptsIni({Write("wide.js", "// " + wide.toUtf8() + "\n"), Write("plain.js", "// " + name.toUtf8() + "\n")}));
+    TabTable* tab = AddTableTab(5);
+    flushEvents();
+    ASSERT_TRUE(tab->OutlineDock->isVisible() || tab->InfoDock->isVisible() || tab->HistoryDock->isVisible());
+    {
+        SCOPED_TRACE("side panels");
+        expectTabsWhole(*tab);
+    }
+    for (int row = 0; row < tab->InfoTable->rowCount(); ++row)
+        EXPECT_GT(tab->InfoTable->columnWidth(0),
+                  tab->InfoTable->fontMetrics().horizontalAdvance(tab->InfoTable->item(row, 0)->text()))
+            << "info label " << row;
+    Window->Action(25)->trigger();
+    flushEvents();
+    ASSERT_TRUE(MainWindow::DockScript->isVisible());
+    {
+        SCOPED_TRACE("with the Scripts panel");
+        expectTabsWhole(*tab);
+    }
+    QTreeWidget* tree = MainWindow::WdgScript;
+    const QFontMetrics metrics(tree->font());
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        SCOPED_TRACE(top->text(1).toStdString());
+        ASSERT_FALSE(tree->visualItemRect(top).isEmpty());
+        const int left = tree->header()->sectionViewportPosition(1);
+        const int room = std::min(left + tree->header()->sectionSize(1), tree->viewport()->width()) - left;
+        EXPECT_GE(room, metrics.horizontalAdvance(top->text(1)) + 6);
+    }
 }

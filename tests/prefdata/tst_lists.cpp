@@ -220,6 +220,20 @@ TEST_F(PrefTest, SearchHistoryLinesOfTheWrongShapeAreSkipped)
     EXPECT_TRUE(Warnings.Holds("search mode 2 is skipped"));
 }
 
+// At most the section's first twenty lines are read, the unreadable ones
+// counted: two bad lines then twenty-two good ones give eighteen texts.
+TEST_F(PrefTest, SearchHistoryReadsTheFirstTwentyLinesOnly)
+{
+    PrefGlobal::Reset();
+    QByteArray section = "[QuickSearch]\n\"x,1,bad\n0,1,no quote\n";
+    for (int i = 1; i <= 22; ++i)
+        section += "\"1,0,t" + QByteArray::number(i) + "\n";
+    LoadWith(section);
+    ASSERT_EQ(PrefGlobal::SearchHistory.size(), 1 + 18) << "the empty start entry and eighteen texts";
+    EXPECT_EQ(PrefGlobal::SearchHistory[1].Text, "t1");
+    EXPECT_EQ(PrefGlobal::SearchHistory.back().Text, "t18");
+}
+
 TEST_F(PrefTest, ConnectionListsRoundTrip)
 {
     LoadWith("[ConnectionIp]\nIP3=10.0.0.3\nIP25=10.0.0.25\n[ConnectionQuery]\nQUERY0=\nQUERY1=level; 2\n"

@@ -9,7 +9,11 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +159,160 @@ TEST(TabPdf, PicturesAreEmbeddedOnce)
     const double late = double(hundred - fifty) / 50;
     EXPECT_LT(late, early * 1.3);
     EXPECT_GT(late, early * 0.7);
+}
+
+namespace
+{
+// A word of a page's text layer, in points from the page's top left.
+struct Word
+{
+    int Page;
+    double Left, Top, Right, Bottom;
+    QString Text;
+};
+
+QList<Word> words(const QString& pdf)
+{
+    const QString html = poppler(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    QList<Word> found;
+    int page = 0;
+    static const QRegularExpression tag(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto m = tag.globalMatch(html); m.hasNext();)
+    {
+        const QRegularExpressionMatch w = m.next();
+        if (w.captured(0).startsWith(QLatin1String("<page")))
+        {
+            ++page;
+            continue;
+        }
+        found.append({page, w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                      w.captured(4).toDouble(), w.captured(5)});
+    }
+    return found;
+}
+
+// Rows whose TEXT holds the given numbers of lines "r<row>l<line>", and,
+// with longNames, whose name fields are longer than their columns (a record
+// holds 383 bytes of text in all).
+TqTable* linesTable(const std::vector<int>& lines, bool longNames = true)
+{
+    auto* table = new TqTable(nullptr, "doc", prefTqTable);
+    for (size_t r = 0; r < lines.size(); ++r)
+    {
+        QStringList text;
+        for (int l = 1; l <= lines[r]; ++l)
+            text << QStringLiteral("r%1l%2").arg(r + 1).arg(l);
+        const QByteArray body = text.join('\n').toUtf8();
+        const QByteArray name = longNames ? "n" + QByteArray::number(int(r + 1)) + "_" + QByteArray(40, 'w') : "";
+        const char* strings[TQFLD_Nums] = {"", "", name.constData(), name.constData(), name.constData(),
+                                           name.constData(), name.constData(), body.constData(), "", ""};
+        TqdRecord* record = table->NewRecord();
+        record->SetTextValues(strings, nullptr);
+        record->ProcessLine4Client(false);
+        record->Time = 10 * (r + 1);
+    }
+    table->ClearChanged();
+    return table;
+}
+} // namespace
+
+// Rows of 1, 2 and 5 lines, and one of 9 lines with less room left on its
+// page: every line is printed, each row below the last, no two rows' texts
+// and no two cells' texts overlap, and the row that does not fit moves whole
+// to the next page.
+TEST(TabPdf, RowsAreAsHighAsTheirLinesAndNeverOverlap)
+{
+    std::vector<int> lines = {1, 2, 5, 1};
+    // one-line rows up to 50 lines on the second page: 5 left there
+    for (int sum = 9; sum < 55 + 50; ++sum)
+        lines.push_back(1);
+    lines.push_back(9);
+    lines.push_back(1);
+    int used = 0;
+    int page = 1;
+    std::vector<int> pageOf;
+    for (int n : lines)
+    {
+        if (used + n > 55)
+        {
+            ++page;
+            used = 0;
+        }
+        pageOf.push_back(page);
+        used += n;
+    }
+    ASSERT_EQ(pageOf[pageOf.size() - 2], pageOf[pageOf.size() - 3] + 1) << "the 9-line row needs a new page";
+    PdfFixture f;
+    std::unique_ptr<TabTable> tab = tabOver(linesTable(lines), -2);
+    const QString pdf = f.Export(*tab, "lines.pdf");
+    EXPECT_EQ(page, pages(pdf));
+    const QList<Word> all = words(pdf);
+    static const QRegularExpression lineWord(R"(^r(\d+)l(\d+)$)");
+    struct Box
+    {
+        int Page = 0;
+        double Top = 1e9, Bottom = -1;
+        std::vector<double> LineTops;
+    };
+    std::vector<Box> rows(lines.size());
+    for (const Word& w : all)
+    {
+        const QRegularExpressionMatch m = lineWord.match(w.Text);
+        if (!m.hasMatch()) continue;
+        Box& row = rows[m.captured(1).toInt() - 1];
+        EXPECT_EQ(m.captured(2).toInt(), static_cast<int>(row.LineTops.size()) + 1) << w.Text.toStdString();
+        row.Page = w.Page;
+        row.Top = std::min(row.Top, w.Top);
+        row.Bottom = std::max(row.Bottom, w.Bottom);
+        row.LineTops.push_back(w.Top);
+    }
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        SCOPED_TRACE(r + 1);
+        EXPECT_EQ(lines[r], static_cast<int>(rows[r].LineTops.size())) << "every line printed";
+        EXPECT_EQ(pageOf[r], rows[r].Page);
+        EXPECT_TRUE(std::is_sorted(rows[r].LineTops.begin(), rows[r].LineTops.end()));
+        if (r > 0 && rows[r].Page == rows[r - 1].Page)
+        {
+            EXPECT_GT(rows[r].Top, rows[r - 1].Bottom) << "below the row before";
+        }
+        else if (r > 0)
+        {
+            EXPECT_LT(rows[r].Top, rows[0].Top + 1) << "at the top of its page";
+        }
+    }
+    // On every printed line the cells' words stand apart, the long names cut
+    // with an ellipsis.
+    QMap<QPair<int, int>, QList<Word>> byLine;
+    int elided = 0;
+    for (const Word& w : all)
+    {
+        byLine[{w.Page, qRound(w.Top * 10)}] << w;
+        if (w.Text.contains(QChar(0x2026))) ++elided;
+    }
+    EXPECT_GT(elided, 0);
+    for (QList<Word> line : byLine)
+    {
+        std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.Left < b.Left; });
+        for (int i = 1; i < line.size(); ++i)
+            EXPECT_LE(line[i - 1].Right, line[i].Left)
+                << line[i - 1].Text.toStdString() << " runs into " << line[i].Text.toStdString();
+    }
+}
+
+// A row of more lines than a page holds is printed on as many pages, none
+// of its lines lost.
+TEST(TabPdf, ARowHigherThanAPageGoesOnOverPages)
+{
+    PdfFixture f;
+    std::unique_ptr<TabTable> tab = tabOver(linesTable({1, 60, 1}, false), -2);
+    const QString pdf = f.Export(*tab, "tall.pdf");
+    EXPECT_EQ(3, pages(pdf));
+    QSet<QString> seen;
+    for (const Word& w : words(pdf))
+        seen.insert(w.Text);
+    for (int l = 1; l <= 60; ++l)
+        EXPECT_TRUE(seen.contains(QStringLiteral("r2l%1").arg(l))) << l;
+    EXPECT_TRUE(seen.contains(QStringLiteral("r3l1")));
 }

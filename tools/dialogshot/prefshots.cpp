@@ -8,12 +8,14 @@
 #include "PrefDialog.h"
 #include "PrefPages.h"
 #include "TqTable.h"
+#include "UserDialogs.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QTableWidget>
 
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -56,5 +58,20 @@ bool SavePreferencePictures(const QDir& out)
         saved &= save(tree, out, t ? "auxtree_table.png" : "auxtree_defaults.png");
     }
     table->Release();
+    // the font chooser as "Change font" opens it, on an italic and on a
+    // plain font stored under a family the font database matches ("Courier")
+    QFont italic("Liberation Mono", 12);
+    italic.setItalic(true);
+    const struct
+    {
+        QFont Font;
+        const char* Name;
+    } fonts[] = {{italic, "font_chooser_italic.png"}, {QFont("Courier", 10), "font_chooser_plain.png"}};
+    for (const auto& f : fonts)
+    {
+        std::unique_ptr<QFontDialog> chooser =
+            UserDialogs::FontChooser(f.Font, nullptr, "Table View", QFontDialog::MonospacedFonts);
+        saved &= save(*chooser, out, f.Name);
+    }
     return saved;
 }

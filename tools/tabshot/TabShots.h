@@ -20,7 +20,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
 int MarkingShot(TqTable* table, const std::string& prefix);
 int SearchShot(const char* out, const std::vector<std::string>& args);
 int SelFilterShot(TqTable* table, const std::string& prefix);
-int PdfShot(TqTable* table, const char* out, int rows);
+int PdfShot(TqTable* table, const char* out, int rows, bool multiLine = false);
 int ClipShot(TqTable* table, const std::string& prefix, const std::string& phrase);
 
 // The default tab settings showing only these columns, in this order.

@@ -1,8 +1,9 @@
 // tabshot's pdf mode: the first rows of a trace file in a table tab with
 // colorize, two selection ranges, bookmarks, errors and a pinned phrase,
-// exported to a PDF for looking at its pages.
+// exported to a PDF for looking at its pages; with "multi", every seventh
+// row's TEXT runs over two to five lines.
 //
-//   tabshot pdf FILE OUT.pdf [ROWS]   (ROWS default 120)
+//   tabshot pdf FILE OUT.pdf [ROWS] [multi]   (ROWS default 120)
 
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
@@ -12,6 +13,7 @@
 #include "UserDialogs.h"
 
 #include <QApplication>
+#include <QByteArray>
 
 #include <cstdio>
 #include <memory>
@@ -36,9 +38,26 @@ public:
     }
     QString Name;
 };
+// The TEXT of the row in view followed by `more` lines of its own.
+void addLines(TqTable& table, int row, int more)
+{
+    TqdRecord& record = table.GetRecordByOriginalIndex(table.ViewToOriginal(row));
+    QByteArray text = record.SlotString(TQFLD_TEXT);
+    for (int l = 2; l <= more + 1; ++l)
+        text += "\nline " + QByteArray::number(l) + " of row " + QByteArray::number(row + 1);
+    const char* strings[TQFLD_Nums];
+    std::vector<QByteArray> kept(TQFLD_Nums);
+    for (int slot = 0; slot < TQFLD_Nums; ++slot)
+    {
+        kept[static_cast<size_t>(slot)] = slot == TQFLD_TEXT ? text : QByteArray(record.SlotString(slot));
+        strings[slot] = kept[static_cast<size_t>(slot)].constData();
+    }
+    record.SetTextValues(strings, nullptr);
+    record.ProcessLine4Client(true);
+}
 } // namespace
 
-int PdfShot(TqTable* table, const char* out, int rows)
+int PdfShot(TqTable* table, const char* out, int rows, bool multiLine)
 {
     rows = std::min(rows, static_cast<int>(table->Size));
     std::vector<int32_t> first;
@@ -49,6 +68,9 @@ int PdfShot(TqTable* table, const char* out, int rows)
         table->BookmarkSet(r, true);
     for (int r = 5; r < rows; r += 13)
         table->GetRecordByOriginalIndex(table->ViewToOriginal(r)).Error = 1;
+    if (multiLine)
+        for (int r = 1; r < rows; r += 7)
+            addLines(*table, r, 1 + r % 4);
     table->SelRangeSet(20, 28, true, 0xffd080);
     table->SelRangeSet(70, 75, true, 0xa0e0ff);
     table->AddRef();

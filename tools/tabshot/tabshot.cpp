@@ -100,7 +100,7 @@ int usage()
             "       tabshot search demo OUT.png [--find TEXT] [--highlight on|off] [--pin TEXT RRGGBB]...\n"
             "       [--current ROW] [--show view|menu|list|findbox]\n"
             "       tabshot selfilter FILE OUTPREFIX\n"
-            "       tabshot pdf FILE OUT.pdf [ROWS]\n"
+            "       tabshot pdf FILE OUT.pdf [ROWS] [multi]\n"
             "       tabshot clip FILE OUTPREFIX [PHRASE]\n");
     return 2;
 }
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     if (markingMode) return MarkingShot(table.get(), out);
     if (pdfMode)
     {
-        const int result = PdfShot(table.get(), out, argc >= 5 ? atoi(argv[4]) : 120);
+        const int result = PdfShot(table.get(), out, argc >= 5 ? atoi(argv[4]) : 120, argc >= 6 && strcmp(argv[5], "multi") == 0);
         VtlGlobals::ReleasePixmaps();
         return result;
     }

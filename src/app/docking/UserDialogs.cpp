@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QMenu>
 #include <QGuiApplication>
 #include <QPointer>
@@ -148,10 +149,49 @@ QColor UserDialogs::GetColor(const QColor& initial, QWidget* parent, const QStri
     return QColorDialog::getColor(initial, parent, title);
 }
 
+// A stored font names a family the font database may not list ("Courier",
+// "Sans" are matched to another face); the chooser, not finding it, would
+// open on its first family and style. It is given the face the font
+// resolves to instead.
+QFont UserDialogs::ChooserStart(const QFont& font)
+{
+    const QFontInfo face(font);
+    QFont start(font);
+    start.setFamily(face.family());
+    start.setStyleName(face.styleName());
+    if (font.pointSize() <= 0) start.setPointSize(face.pointSize());
+    return start;
+}
+
+bool UserDialogs::SameFace(const QFont& a, const QFont& b)
+{
+    const QFontInfo x(a);
+    const QFontInfo y(b);
+    return x.family() == y.family() && x.styleName() == y.styleName() && x.pointSize() == y.pointSize() &&
+           x.bold() == y.bold() && x.italic() == y.italic() && a.underline() == b.underline() &&
+           a.strikeOut() == b.strikeOut();
+}
+
+std::unique_ptr<QFontDialog> UserDialogs::FontChooser(const QFont& initial, QWidget* parent,
+                                                      const QString& title,
+                                                      QFontDialog::FontDialogOptions options)
+{
+    auto dialog = std::make_unique<QFontDialog>(parent);
+    dialog->setOptions(options);
+    dialog->setWindowTitle(title);
+    dialog->setCurrentFont(ChooserStart(initial));
+    return dialog;
+}
+
+// Ok on the face it opened with gives back the font as it was stored.
 QFont UserDialogs::GetFont(bool* ok, const QFont& initial, QWidget* parent, const QString& title,
                            QFontDialog::FontDialogOptions options)
 {
-    return QFontDialog::getFont(ok, initial, parent, title, options);
+    std::unique_ptr<QFontDialog> dialog = FontChooser(initial, parent, title, options);
+    *ok = dialog->exec() == QDialog::Accepted;
+    if (!*ok) return initial;
+    const QFont chosen = dialog->selectedFont();
+    return SameFace(chosen, initial) ? initial : chosen;
 }
 
 QString UserDialogs::GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,

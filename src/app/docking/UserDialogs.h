@@ -102,6 +102,12 @@ public:
     // A font, starting from `initial`; `ok` tells whether the user accepted.
     virtual QFont GetFont(bool* ok, const QFont& initial, QWidget* parent, const QString& title,
                           QFontDialog::FontDialogOptions options);
+    // The real font chooser, open on the face `initial` resolves to.
+    static std::unique_ptr<QFontDialog> FontChooser(const QFont& initial, QWidget* parent, const QString& title,
+                                                    QFontDialog::FontDialogOptions options);
+    static QFont ChooserStart(const QFont& font);
+    // Whether two fonts draw with the same face, style, size and effects.
+    static bool SameFace(const QFont& a, const QFont& b);
     // An existing directory, or a null text when the user cancelled.
     virtual QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                                          QFileDialog::Options options);

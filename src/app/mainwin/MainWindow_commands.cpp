@@ -216,6 +216,25 @@ bool MainWindow::HandleWhatsThis(QObject* watched)
     return true;
 }
 
+namespace
+{
+// Ctrl+G goes to the row box on its release: its press is Find Next's
+// standard key on this desktop.
+bool isGoToKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_G && (event.modifiers() & Qt::ControlModifier);
+}
+
+// The document tab a widget lies in (its table, find box or a side pane),
+// in the main window or torn off.
+TabBase* tabAround(QObject* watched)
+{
+    for (auto* widget = qobject_cast<QWidget*>(watched); widget; widget = widget->parentWidget())
+        if (auto* tab = qobject_cast<TabBase*>(widget)) return tab;
+    return nullptr;
+}
+} // namespace
+
 void MainWindow::HandleMainKeyRelease(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F10)
@@ -227,18 +246,23 @@ void MainWindow::HandleMainKeyRelease(QKeyEvent* event)
             CurrentDock->SetTabDockFocus();
         }
     }
-    else if (event->key() == Qt::Key_G && (event->modifiers() & Qt::ControlModifier))
+    else if (isGoToKey(*event))
     {
         TabBase* tab = GetCurrentDockAsTabBase();
-        if (QWidget* goTo = tab ? tab->GoToLineEdit() : nullptr) goTo->setFocus(Qt::OtherFocusReason);
+        if (tab) tab->FocusGoToBox();
     }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::WhatsThis && HandleWhatsThis(watched)) return true;
-    if (event->type() == QEvent::KeyRelease &&
-        QByteArray(watched->metaObject()->className()).startsWith("MainWindow"))
-        HandleMainKeyRelease(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyRelease)
+    {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (QByteArray(watched->metaObject()->className()).startsWith("MainWindow"))
+            HandleMainKeyRelease(key);
+        else if (isGoToKey(*key))
+            if (TabBase* tab = tabAround(watched)) tab->FocusGoToBox();
+    }
     return TearOffMain::eventFilter(watched, event);
 }

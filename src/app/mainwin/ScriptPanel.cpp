@@ -24,8 +24,11 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QShortcut>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -438,8 +441,10 @@ void ScriptPanel::PanelOnOff()
         }
         // one of the tab's side panels, behind the Outline panel's tab
         if (tab->OutlineDock) tab->tabifyDockWidget(tab->OutlineDock, dock);
+        dock->installEventFilter(tab);
         dock->show();
         dock->raise();
+        tab->FitSidePanels(NamesWidth());
     }
     else
     {
@@ -447,6 +452,20 @@ void ScriptPanel::PanelOnOff()
     }
     tab->checkedToggle(on);
     ApplyCommandRule();
+}
+
+int ScriptPanel::NamesWidth() const
+{
+    QTreeWidget* tree = MainWindow::WdgScript;
+    if (!tree) return 0;
+    const QFontMetrics metrics(tree->font());
+    int widest = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(tree->topLevelItem(i)->text(1)));
+    // the cell's own padding, the frame and a vertical scroll bar
+    const int padding = 2 * metrics.averageCharWidth();
+    return tree->indentation() + tree->columnWidth(0) + widest + padding + 2 * tree->frameWidth() +
+           tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void ScriptPanel::ApplyCommandRule()

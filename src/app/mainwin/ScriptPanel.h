@@ -88,6 +88,8 @@ public:
     void StopForQuit();
     // "Run script" and "Stop script" as the current tab and the run allow.
     void ApplyCommandRule();
+    // The width that shows the buttons and every script's name whole.
+    int NamesWidth() const;
 
 private:
     void AddItemToScriptTree(ScriptData& data, int index);

@@ -140,15 +140,16 @@ void PrefGlobal::LoadSearchHistory()
     SearchHistory = {SearchHistStruct()};
     const Halvo::IniSection* section = Ini().FindSection(QuickSearch);
     if (!section) return;
-    int taken = 0;
-    for (const Halvo::DListEnt* e = section->Lines.First; e && taken < SearchHistoryMax; e = e->Next)
+    // The first lines only, the unreadable among them counted too: a
+    // section filled with bad lines is not read to its end.
+    int read = 0;
+    for (const Halvo::DListEnt* e = section->Lines.First; e && read < SearchHistoryMax; e = e->Next, ++read)
     {
         const Halvo::IniLine* line = static_cast<const Halvo::IniLine*>(e);
         SearchHistStruct entry;
         // A line without a value holds the whole text in its key.
         if (line->Value || !parseHistoryLine(line->Key, entry)) continue;
         SearchHistory.append(entry);
-        ++taken;
     }
 }
 
