@@ -11,8 +11,6 @@
 #include <QTest>
 #include <QToolBar>
 
-using GoToRowKey = WindowFixture;
-
 namespace
 {
 // The tab's go-to box; the offscreen screen is narrow, so its toolbar alone
@@ -26,15 +24,28 @@ QLineEdit* VisibleBox(TabTable& tab)
     flushEvents();
     return box->isVisible() ? box : nullptr;
 }
+
+class GoToRowKey : public WindowFixture
+{
+protected:
+    // The window with a table tab, active; box is the tab's go-to box, or
+    // null when it is not shown.
+    TabTable* Open(QLineEdit*& box)
+    {
+        Start();
+        TabTable* tab = AddTableTab(5);
+        flushEvents();
+        QApplication::setActiveWindow(Window);
+        box = VisibleBox(*tab);
+        return tab;
+    }
+};
 } // namespace
 
 TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
 {
-    Start();
-    TabTable* tab = AddTableTab(5);
-    flushEvents();
-    QApplication::setActiveWindow(Window);
-    QLineEdit* box = VisibleBox(*tab);
+    QLineEdit* box = nullptr;
+    TabTable* tab = Open(box);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(tab->OutlineTable, nullptr);
     const struct
@@ -62,11 +73,8 @@ TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
 // Return jumps to the typed row, Escape gives the keyboard back to the rows.
 TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
 {
-    Start();
-    TabTable* tab = AddTableTab(5);
-    flushEvents();
-    QApplication::setActiveWindow(Window);
-    QLineEdit* box = VisibleBox(*tab);
+    QLineEdit* box = nullptr;
+    TabTable* tab = Open(box);
     ASSERT_NE(box, nullptr);
     tab->FocusGoToBox();
     flushEvents();

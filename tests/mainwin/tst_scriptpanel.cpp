@@ -6,6 +6,8 @@
 
 #include "flush_events.h"
 
+#include "flush_events.h"
+
 #include <QClipboard>
 #include <QHeaderView>
 #include <QTabBar>
