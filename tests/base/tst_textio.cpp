@@ -2,6 +2,7 @@
 
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -246,6 +247,9 @@ TEST(FileReplacement, NamesTakenInAdvanceNeverBlockASave)
         theirs.push_back(target + ".tmp" + shifted);
     }
     theirs.push_back(seen); // the very name seen before
+    // a shifted suffix may spell the seen one again
+    std::sort(theirs.begin(), theirs.end());
+    theirs.erase(std::unique(theirs.begin(), theirs.end()), theirs.end());
     for (const std::string& name : theirs)
         writeFile(name, "theirs");
 

@@ -319,7 +319,7 @@ TEST_F(EditorTest, OkWithAnUnwritableFileStaysOpen)
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_TRUE(PrefGlobal::ImportWasEdited);
     EXPECT_EQ(CurrentFormat(), 1);
-    EXPECT_TRUE(Shell.Boxes.last().startsWith("W:Cannot write '")) << Shell.Boxes.last().toStdString();
+    EXPECT_EQ(Shell.Boxes.last(), "W:Cannot write " + FormatsPath() + ": Is a directory");
     ASSERT_TRUE(QDir(FormatsPath()).removeRecursively());
 }
 

@@ -271,5 +271,5 @@ TEST_F(OpenDocs, AFileThatCannotBeReadIsAWarningBox)
     ExpectWarning();
     EXPECT_EQ(nullptr, Window->CreateNewTabTableFromFile(unreadable, TearOffMain::MainInnerWindow, -1,
                                                          ImportMaskOrAsk));
-    EXPECT_EQ("Error opening file \"" + unreadable + "\"", Shell.Shown.last().Text);
+    EXPECT_EQ("Error opening file \"" + unreadable + "\": Not a regular file", Shell.Shown.last().Text);
 }

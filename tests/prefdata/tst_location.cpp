@@ -248,7 +248,11 @@ ChildChoice checkIniFileAsNobody(ScriptedShell& messages, const QString& home)
 // its directory; anyone else gets the per-user file, with one line saying so.
 TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
 {
-    ASSERT_EQ(chmod(QFile::encodeName(Root.path()).constData(), 0755), 0);
+    // the test's own directories sit inside one only their owner may enter:
+    // the other user's files go where he can reach them
+    QTemporaryDir shared(QStringLiteral("/tmp/vantrel-users-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
     struct Case
     {
         const char* Name;
@@ -266,7 +270,7 @@ TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        QTemporaryDir dir(Root.path() + "/case-XXXXXX");
+        QTemporaryDir dir(shared.path() + "/case-XXXXXX");
         ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QString app = dir.path() + "/app";
         const QString home = dir.path() + "/home";
