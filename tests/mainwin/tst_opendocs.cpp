@@ -273,3 +273,29 @@ TEST_F(OpenDocs, AFileThatCannotBeReadIsAWarningBox)
                                                          ImportMaskOrAsk));
     EXPECT_EQ("Error opening file \"" + unreadable + "\": Not a regular file", Shell.Shown.last().Text);
 }
+
+// A list file whose marks were cut opens its records already changed: the
+// tab shows the "*" at once, so the user knows a save would rewrite them.
+TEST_F(OpenDocs, AListFileWithDamagedMarksShowsItIsChanged)
+{
+    Start();
+    const QString whole = List("whole");
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const int at = bytes.indexOf("INI");
+    ASSERT_GT(at, 0);
+    const QString cut = Docs + "/cut.tql";
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(at + 20));
+    out.close();
+    ExpectWarning();
+    TabTable* damaged = Window->CreateNewTabTableFromFile(cut, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_TRUE(damaged->windowTitle().endsWith('*')) << damaged->windowTitle().toStdString();
+    TabTable* sound = Window->CreateNewTabTableFromFile(whole, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->windowTitle().endsWith('*')) << sound->windowTitle().toStdString();
+}

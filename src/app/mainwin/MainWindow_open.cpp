@@ -92,6 +92,9 @@ TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow
     auto* tab = new TabTable(loader->TakeTable(), &prefs, parent);
     tab->SourceKind = loader->Type();
     tab->PostConstruct();
+    // a document that opens changed (marks that could not be read) says so
+    // from its first paint, not from the user's first edit
+    tab->CheckWasEditForAsterisk();
     return tab;
 }
 
