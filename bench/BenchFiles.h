@@ -100,17 +100,33 @@ inline double benchSpread(std::vector<double> values)
     const double middle = benchMedian(values);
     return middle > 0 ? (values[(3 * n) / 4] - values[n / 4]) / middle : 0;
 }
+inline double benchBudget()
+{
+    const char* budgetText = getenv("VANTREL_BENCH_BUDGET");
+    return budgetText ? atof(budgetText) : 20;
+}
+// Whether a comparison begun at `start` may stop after the pairs whose ratios
+// these are, at least `firstPairs` of them; their count, spread and whether
+// they settled go into `pair`.
+inline bool benchPairsDone(const std::vector<double>& ratios, int firstPairs, BenchClock::time_point start,
+                           BenchPair& pair)
+{
+    constexpr int MostPairs = 201;
+    constexpr double SmallSpread = 0.10;
+    pair.Pairs = static_cast<int>(ratios.size());
+    if (pair.Pairs < firstPairs) return false;
+    pair.Spread = benchSpread(ratios);
+    pair.Settled = pair.Spread <= SmallSpread;
+    return pair.Settled || benchSeconds(start) > benchBudget() || pair.Pairs >= std::max(MostPairs, firstPairs);
+}
 // `work` and `reference` return the seconds they measured.
 inline BenchPair benchAlternateTimed(const std::function<double()>& work, const std::function<double()>& reference)
 {
-    constexpr int FirstPairs = 5, MostPairs = 201;
-    constexpr double SmallSpread = 0.10;
-    const char* budgetText = getenv("VANTREL_BENCH_BUDGET");
-    const double budget = budgetText ? atof(budgetText) : 20;
+    constexpr int FirstPairs = 5;
     const BenchClock::time_point start = BenchClock::now();
     std::vector<double> works, references, ratios;
     BenchPair pair;
-    for (int round = 0; round < MostPairs; ++round)
+    for (int round = 0; !benchPairsDone(ratios, FirstPairs, start, pair); ++round)
     {
         const bool workFirst = round % 2 == 0;
         const double first = workFirst ? work() : reference();
@@ -118,15 +134,10 @@ inline BenchPair benchAlternateTimed(const std::function<double()>& work, const 
         works.push_back(workFirst ? first : second);
         references.push_back(workFirst ? second : first);
         ratios.push_back(works.back() / references.back());
-        if (round + 1 < FirstPairs) continue;
-        pair.Spread = benchSpread(ratios);
-        pair.Settled = pair.Spread <= SmallSpread;
-        if (pair.Settled || benchSeconds(start) > budget) break;
     }
     pair.Work = benchMedian(works);
     pair.Reference = benchMedian(references);
     pair.Ratio = benchMedian(ratios);
-    pair.Pairs = static_cast<int>(ratios.size());
     return pair;
 }
 // Each side of a pair the best of `runs`.

@@ -77,23 +77,29 @@ struct Side
 
 // The machine is shared: the two sides run back to back in pairs, the one
 // that goes first changing from pair to pair, after one pair that is not
-// counted. A goal is judged on each pair's own figures, then the median.
+// counted; at least `pairs` pairs, then more until the pairs' ratios settle
+// or the time budget is spent. A goal is judged on each pair's own figures,
+// then the median.
 struct Paired
 {
     std::vector<double> dialog;
     std::vector<double> tab;
+    BenchPair settling;
 };
 
 Paired paired(const Side& dialog, const Side& tab, int pairs = 9)
 {
     timed(dialog.prepare, dialog.work);
     timed(tab.prepare, tab.work);
+    const BenchClock::time_point start = BenchClock::now();
+    std::vector<double> ratios;
     Paired runs;
-    for (int i = 0; i < pairs; ++i)
+    for (int i = 0; !benchPairsDone(ratios, pairs, start, runs.settling); ++i)
     {
         if (i % 2 == 0) runs.dialog.push_back(timed(dialog.prepare, dialog.work));
         runs.tab.push_back(timed(tab.prepare, tab.work));
         if (i % 2 == 1) runs.dialog.push_back(timed(dialog.prepare, dialog.work));
+        ratios.push_back(runs.dialog.back() / runs.tab.back());
     }
     return runs;
 }
@@ -124,10 +130,10 @@ void compare(const char* what, const Paired& runs, double factor, double slack)
     for (size_t i = 0; i < runs.dialog.size(); ++i)
         ratios.push_back(runs.dialog[i] / runs.tab[i]);
     const bool ok = benchAtMost(std::string(what) + " beyond " + benchFormat(factor) + " x the tab",
-                                beyond(runs, factor) * 1e3, slack * 1e3, " ms");
-    printf("%-28s dialog %6.1f ms, tab %6.1f ms, ratio %.2f (goal <= %.2f x + %.0f ms, load %.1f)  %s\n",
+                                beyond(runs, factor) * 1e3, slack * 1e3, " ms (" + runs.settling.Note() + ")");
+    printf("%-28s dialog %6.1f ms, tab %6.1f ms, ratio %.2f (goal <= %.2f x + %.0f ms, load %.1f; %s)  %s\n",
            what, median(runs.dialog) * 1e3, median(runs.tab) * 1e3, median(ratios), factor, slack * 1e3,
-           loadAverage(), ok ? "ok" : "OVER");
+           loadAverage(), runs.settling.Note().c_str(), ok ? "ok" : "OVER");
 }
 
 void presses(TabTable& tab, FindDialog& dialog)
@@ -225,9 +231,10 @@ void presses(TabTable& tab, FindDialog& dialog)
                                    },
                                    findNext});
     const double more = beyond(lengths, 1.0);
-    printf("%-28s %6.1f ms more than with one entry (goal <= 30 ms, load %.1f)  %s\n",
-           "Find Next, history of 1,000", more * 1e3, loadAverage(),
-           benchAtMost("Find Next, history of 1,000, beyond one entry", more * 1e3, 30, " ms") ? "ok" : "OVER");
+    printf("%-28s %6.1f ms more than with one entry (goal <= 30 ms, load %.1f; %s)  %s\n",
+           "Find Next, history of 1,000", more * 1e3, loadAverage(), lengths.settling.Note().c_str(),
+           benchAtMost("Find Next, history of 1,000, beyond one entry", more * 1e3, 30,
+                       " ms (" + lengths.settling.Note() + ")") ? "ok" : "OVER");
 
     // what the dialog itself adds to a press: the text into the history and
     // compiled into the table

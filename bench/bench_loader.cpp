@@ -211,14 +211,22 @@ double pairedRatio(const std::vector<double>& a, const std::vector<double>& b)
     return median(ratios);
 }
 
-// Runs the two sides of a comparison in pairs: one pair not counted, then
-// PAIRS pairs, the side that goes first changing from pair to pair (the
+// Runs the two sides of a comparison in pairs: one pair not counted, then at
+// least PAIRS pairs, the side that goes first changing from pair to pair (the
 // first of a pair may find the memory the other gave back, or a cache the
-// other warmed).
-void inPairs(Figures& a, Figures& b, const std::function<void(Figures&)>& runA,
-             const std::function<void(Figures&)>& runB)
+// other warmed), and more until the pairs' user-time ratios b/a settle or the
+// time budget is spent.
+BenchPair inPairs(Figures& a, Figures& b, const std::function<void(Figures&)>& runA,
+                  const std::function<void(Figures&)>& runB)
 {
-    for (int pair = -1; pair < PAIRS; ++pair)
+    runB(b);
+    runA(a);
+    a.Forget();
+    b.Forget();
+    const BenchClock::time_point start = BenchClock::now();
+    std::vector<double> ratios;
+    BenchPair settling;
+    for (int pair = 0; !benchPairsDone(ratios, PAIRS, start, settling); ++pair)
     {
         if (pair % 2 == 0)
         {
@@ -230,12 +238,9 @@ void inPairs(Figures& a, Figures& b, const std::function<void(Figures&)>& runA,
             runB(b);
             runA(a);
         }
-        if (pair < 0)
-        {
-            a.Forget();
-            b.Forget();
-        }
+        ratios.push_back(a.User.back() > 0 ? b.User.back() / a.User.back() : 0);
     }
+    return settling;
 }
 
 // Runs a command, its output dropped, into its wall and processor seconds.
@@ -285,8 +290,9 @@ int main(int argc, char** argv)
     std::string tcp;
     const std::vector<BenchSample> samples = writeSamples(dir, tcp);
 
-    printf("DocLoader::Load beside TqLoadRecords, %lld records (%d pairs after one not counted; medians,\n"
-           "ratios loader/direct as the median of the pairs' ratios):\n",
+    printf("DocLoader::Load beside TqLoadRecords, %lld records (at least %d pairs after one not counted,\n"
+           "more until the user-time ratios settle; medians, ratios loader/direct as the median of the\n"
+           "pairs' ratios):\n",
            static_cast<long long>(RECORDS), PAIRS);
     printf("  %-7s %9s %9s %7s %7s %7s %9s %11s %12s\n", "file", "direct s", "loader s", "wall", "cpu",
            "user", "peak +MB", "loader +MB", "released MB");
@@ -294,16 +300,16 @@ int main(int argc, char** argv)
     {
         Figures direct;
         Figures loader;
-        inPairs(
+        const BenchPair settling = inPairs(
             direct, loader, [&](Figures& f) { loadDirect(s, f); },
             [&](Figures& f) { loadThroughLoader(s, f); });
-        printf("  %-7s %9.3f %9.3f %7.3f %7.3f %7.3f %9.1f %11.1f %12.1f\n", s.Name, median(direct.Runs),
+        printf("  %-7s %9.3f %9.3f %7.3f %7.3f %7.3f %9.1f %11.1f %12.1f  (%s)\n", s.Name, median(direct.Runs),
                median(loader.Runs), pairedRatio(direct.Runs, loader.Runs),
                pairedRatio(direct.Cpu, loader.Cpu), pairedRatio(direct.User, loader.User), direct.PeakMb,
-               loader.PeakMb - direct.PeakMb, loader.ReleasedMb);
+               loader.PeakMb - direct.PeakMb, loader.ReleasedMb, settling.Note().c_str());
         const std::string name = s.Name;
         benchAtMost(name + " through the loader, user time beside the load loop", pairedRatio(direct.User, loader.User),
-                    1.05, " x");
+                    1.05, " x (" + settling.Note() + ")");
         benchAtMost(name + " through the loader, peak memory above the load loop", loader.PeakMb - direct.PeakMb, 20,
                     " MB");
         benchAtMost(name + " through the loader, memory kept after the release", loader.ReleasedMb, 50, " MB");
@@ -330,15 +336,18 @@ int main(int argc, char** argv)
     Figures process;
     Figures tool;
     const std::string& raw = samples[0].Path;
-    inPairs(
+    const BenchPair settling = inPairs(
         process, tool, [&](Figures& f) { runCommand(std::string(argv[0]) + " --direct " + raw, f); },
         [&](Figures& f) { runCommand(std::string(TQDUMP_PATH) + " --count " + raw, f); });
     printf(
         "tqdump --count beside a process of TqLoadRecords alone on the raw file, median of the pairs' "
         "ratios:\n"
-        "  wall %+.1f %%, processor %+.1f %%, user %+.1f %% (goal <= 5 %%); medians %.3f s beside %.3f s\n",
+        "  wall %+.1f %%, processor %+.1f %%, user %+.1f %% (goal <= 5 %%); medians %.3f s beside %.3f s\n"
+        "  (%s)\n",
         100.0 * (pairedRatio(process.Runs, tool.Runs) - 1), 100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
-        100.0 * (pairedRatio(process.User, tool.User) - 1), median(tool.Runs), median(process.Runs));
-    benchAtMost("tqdump --count beside the load loop, user time", pairedRatio(process.User, tool.User), 1.05, " x");
+        100.0 * (pairedRatio(process.User, tool.User) - 1), median(tool.Runs), median(process.Runs),
+        settling.Note().c_str());
+    benchAtMost("tqdump --count beside the load loop, user time", pairedRatio(process.User, tool.User), 1.05,
+                " x (" + settling.Note() + ")");
     return benchGoalsExit();
 }

@@ -23,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 
 source bench/pairs.sh
 
-printf "median of %d pairs after one not counted, the first of a pair changing\n" "$pairs"
+printf "median of at least %d pairs after one not counted, the first of a pair changing, more until the\nratios settle or the time budget is spent\n" "$pairs"
 # other processes swing every figure: the load average goes beside them
 printf "load average at the start: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
 trap 'printf "load average at the end: %s\n" "$(cut -d" " -f1-3 /proc/loadavg)"; rm -rf "$work"' EXIT
@@ -34,8 +34,8 @@ for kind in raw data; do
   "$build/tools/tqgen" "${args[@]}" "$file" >/dev/null
   cat "$file" >/dev/null
   pair tq floor -- "$build/tools/tqdump" --count "$file" -- "$build/bench/load_floor" "$file"
-  printf "%-4s %d records: tqdump --count %.3f s, floor %.3f s, ratio %.2f (goal: at most 1.6)\n" \
-    "$kind" "$records" "$(median "$work/tq")" "$(median "$work/floor")" "$(median "$work/tq.ratio")"
+  printf "%-4s %d records: tqdump --count %.3f s, floor %.3f s, ratio %.2f (goal: at most 1.6; %s)\n" \
+    "$kind" "$records" "$(median "$work/tq")" "$(median "$work/floor")" "$(median "$work/tq.ratio")" "$(settling tq)"
   bench_goal "$kind tqdump --count beside the floor" "<=" "$(median "$work/tq.ratio")" 1.6
   rm -f "$file"
 done

@@ -6,10 +6,15 @@
 # changes from pair to pair; and a comparison is the median of the pairs'
 # ratios. Beside wall time each run's user time is kept: the work of the
 # program itself, which the system's clearing of fresh memory does not swing.
+# After $pairs pairs more are run, as the benchmark programs do
+# (bench/BenchFiles.h), until the middle half of the wall ratios lies within
+# 10 % of their median (settled) or the time budget is spent:
+# VANTREL_BENCH_BUDGET seconds a comparison, 20 unless set.
 #
 # The caller sets $work (a scratch directory) and may set $pairs (default 5).
 
 pairs=${pairs:-5}
+budget=${VANTREL_BENCH_BUDGET:-20}
 
 # Runs a command once; appends its wall seconds to the file $1, its user
 # seconds to $1.user and, when /usr/bin/time is there, its peak memory (MB)
@@ -34,6 +39,34 @@ peak() {
   if [ -s "$1.mb" ]; then echo "$(median "$1.mb") MB peak"; else echo "peak unknown"; fi
 }
 
+# The spread of the middle half of the numbers in file $1, one a line, beside
+# their median.
+spread() {
+  sort -g "$1" | awk '{ v[NR - 1] = $1 } END { n = NR; m = v[int(n / 2)]; print (m > 0 ? (v[int(3 * n / 4)] - v[int(n / 4)]) / m : 0) }'
+}
+
+# Whether the pairs of a comparison begun at $2 (seconds since the epoch),
+# whose ratios are in file $1, may stop; writes what was found to $1.note.
+pairs_done() {
+  local count how
+  [ -s "$1" ] || return 1
+  count=$(wc -l <"$1")
+  [ "$count" -ge "$pairs" ] || return 1
+  how=$(awk -v s="$(spread "$1")" -v from="$2" -v now="$(date +%s.%N)" -v budget="$budget" -v n="$count" \
+    'BEGIN {
+      if (s <= 0.10) how = "settled"
+      else if (now - from > budget || n >= 201) how = "time budget spent"
+      if (how != "") printf "%d pairs, spread %.0f %%, %s\n", n, s * 100, how }')
+  [ -n "$how" ] || return 1
+  echo "$how" >"$1.note"
+}
+
+# What the pairs of comparison $1 found: their count, spread and whether they
+# settled.
+settling() {
+  cat "$work/$1.ratio.note"
+}
+
 # Appends to $3 the ratios of the last lines of $1 and $2.
 ratio_of_last() {
   paste <(tail -1 "$1") <(tail -1 "$2") | awk '{ printf "%.4f\n", ($2 > 0 ? $1 / $2 : 0) }' >>"$3"
@@ -43,9 +76,9 @@ ratio_of_last() {
 #   pair NAME_A NAME_B -- COMMAND_A... -- COMMAND_B...
 # leaving the times in $work/NAME_A and $work/NAME_B (user times in .user),
 # the wall ratios A/B in $work/NAME_A.ratio and the user ratios in
-# $work/NAME_A.uratio.
+# $work/NAME_A.uratio; `settling NAME_A` says how the pairs ended.
 pair() {
-  local a=$1 b=$2 k
+  local a=$1 b=$2 k=0 start
   shift 3
   first=()
   while [ "$1" != "--" ]; do first+=("$1"); shift; done
@@ -54,7 +87,9 @@ pair() {
   # the pair not counted
   one_pair "$a" "$b" 0
   rm -f "$work/$a" "$work/$a".* "$work/$b" "$work/$b".*
-  for k in $(seq "$pairs"); do
+  start=$(date +%s.%N)
+  until pairs_done "$work/$a.ratio" "$start"; do
+    k=$((k + 1))
     one_pair "$a" "$b" "$k"
     ratio_of_last "$work/$a" "$work/$b" "$work/$a.ratio"
     ratio_of_last "$work/$a.user" "$work/$b.user" "$work/$a.uratio"
