@@ -2,10 +2,14 @@
 #include "ExternalFixture.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QWhatsThis>
+
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -141,19 +145,41 @@ TEST_F(Help, AViewerThatExitsAtOnceCostsNothingButItsLines)
 
 // Catches a destructor that waits for the viewer to end by itself instead
 // of asking it to: its wait of 3 s runs out before the viewer is killed.
-// Ending the fake viewer takes milliseconds; the limit is half the fault's
-// time, which a loaded machine leaves far above the figure.
-TEST_F(Help, TheDestructorEndsARunningViewerQuickly)
+// The reference is what asking costs in this run: the same viewer started
+// as a plain process, then terminated and waited for. The destructor may
+// take several times that (plus a little for the scheduler on a tiny
+// figure), far below the fault's seconds even when a loaded machine makes
+// the reference slow.
+namespace
+{
+qint64 msToEnd(const std::function<void()>& end)
 {
     QElapsedTimer timer;
-    {
-        Assistant assistant;
-        assistant.showDocumentation(QStringLiteral("index.html"));
-        WaitForLines(2);
-        ASSERT_TRUE(assistant.isRunning());
-        timer.start();
-    }
-    EXPECT_LT(timer.elapsed(), 1500);
+    timer.start();
+    end();
+    return timer.elapsed();
+}
+} // namespace
+
+TEST_F(Help, TheDestructorEndsARunningViewerQuickly)
+{
+    QProcess plain;
+    plain.start(Programs.Viewer, {QStringLiteral("-enableRemoteControl")});
+    ASSERT_TRUE(plain.waitForStarted());
+    QTest::qWait(100); // as long as the viewer below runs before its end
+    const qint64 reference = msToEnd(
+        [&]
+        {
+            plain.terminate();
+            plain.waitForFinished(10000);
+        });
+
+    auto assistant = std::make_unique<Assistant>();
+    assistant->showDocumentation(QStringLiteral("index.html"));
+    WaitForLines(2);
+    ASSERT_TRUE(assistant->isRunning());
+    const qint64 ended = msToEnd([&] { assistant.reset(); });
+    EXPECT_LE(ended, 5 * reference + 100) << "reference " << reference << " ms";
 }
 
 // Texts outside Latin-1 reach the viewer whole, as UTF-8; a line break in a
