@@ -1,7 +1,7 @@
 // iconsgen: draws every embedded image of the program and writes them, with
 // the resource list vantrel.qrc, into the shell's source folder. Its output
 // is committed, so a build never runs it:
-//     QT_QPA_PLATFORM=offscreen iconsgen src/app/shell
+//     QT_QPA_PLATFORM=offscreen iconsgen src/shell
 #include "IconSet.h"
 
 #include <QBuffer>
