@@ -60,9 +60,9 @@ public:
     // Whether the last Match could not decide: a regular expression spent
     // its step budget. The record is then neither a match nor a miss.
     bool GaveUp() const { return LastGaveUp; }
-    // Match's answer for the record texts was last reset to. A plain text
-    // searches the texts that texts made for it, which every plain text
-    // shown the same way shares, and leaves the hit table empty; any other
+    // Match's answer for the record that texts was last reset to. A plain
+    // text searches the joined texts that texts makes once for every plain
+    // text shown the same way, and leaves the hit table empty; any other
     // expression matches the record itself as Match does.
     bool MatchShared(RecordTexts& texts);
     // Whether MatchShared searches shared texts for this expression.
