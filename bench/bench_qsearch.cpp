@@ -2,7 +2,8 @@
 // million generated records (and 2 thousand), in a 1600 x 1000 view; each
 // figure beside its goal and its reference, measured in the same run:
 // - typing one character in the find box: within 20 % of the same at 2
-//   thousand rows (it compiles the expression and walks no rows);
+//   thousand rows, the two alternated (it compiles the expression and walks
+//   no rows);
 // - Find Next with no match: at most 1.2 x the search object's walk alone;
 // - Next Stop-point with only data warnings, finding nothing: at most 1.5 x a
 //   plain loop that reads LEVEL; with the highlight on, no quick-search
@@ -103,17 +104,18 @@ double share(TqTable& table, const char* text)
     return table.Size ? 100.0 * static_cast<double>(rows.size()) / table.Size : 0;
 }
 
-double typing(TqTable* table)
+// Typing in a tab over each table, the two alternated: the first texts a
+// process compiles cost more (its code and the parser's memory still cold),
+// which measuring one table before the other would charge to that one.
+BenchPair typing(TqTable* big, TqTable* small)
 {
-    std::unique_ptr<TabTable> tab = shownTab(table, false);
-    tab->SetCurrentPosition(table->Size / 2);
+    std::unique_ptr<TabTable> tabs[2] = {shownTab(big, false), shownTab(small, false)};
+    for (std::unique_ptr<TabTable>& tab : tabs)
+        tab->SetCurrentPosition(tab->Table->Size / 2);
     int n = 0;
-    return benchBest(7,
-                     [&]
-                     {
-                         // one more character each time: a new expression
-                         type(*tab, ++n % 2 ? "timer 1" : "timer 12");
-                     });
+    // one more character each time: a new expression
+    const auto typeIn = [&](TabTable& tab) { return [&] { type(tab, ++n % 2 ? "timer 1" : "timer 12"); }; };
+    return benchAlternate(7, typeIn(*tabs[0]), typeIn(*tabs[1]));
 }
 
 void walks(TqTable* table)
@@ -343,20 +345,17 @@ int main(int argc, char** argv)
     BenchWidgetApp app(argc, argv);
 
     BenchDir dir("qsearch");
-    double typed[2] = {};
-    const int64_t sizes[2] = {2000000, 2000};
-    TablePtr big;
-    for (int i = 0; i < 2; ++i)
-    {
-        const std::string path = dir.File(i == 0 ? "big.tq" : "small.tq");
-        TablePtr table = benchGenerateNative(path, sizes[i]);
-        if (!table) return 1;
-        typed[i] = typing(table.get());
-        if (i == 0) big = std::move(table);
-    }
+    TablePtr big = benchGenerateNative(dir.File("big.tq"), 2000000);
+    TablePtr small = benchGenerateNative(dir.File("small.tq"), 2000);
+    if (!big || !small) return 1;
+    const BenchPair typed = typing(big.get(), small.get());
+    small.reset();
     printf("quick search over %d rows, 1600 x 1000 view, simple text, match case on (load average %s):\n",
            big->Size, loadAverage().c_str());
-    line("typing one character (text of 8)", typed[0], "2,000 rows", typed[1], 1.2);
+    const bool typedOk = benchPairAtMost("typing one character (text of 8)", typed, 1.2);
+    printf("%-58s %9.2f ms = %5.2f x 2,000 rows (%.2f ms; goal 1.2 x)  %s\n",
+           "typing one character (text of 8)", typed.Work * 1e3, typed.Ratio, typed.Reference * 1e3,
+           typedOk ? "ok" : "OVER");
     repaint(big.get());
     restoring(big.get());
     walks(big.get());

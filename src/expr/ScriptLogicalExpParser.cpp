@@ -90,6 +90,7 @@ int ScriptLogicalExpParser::Construct(const char* text, bool matchCase, bool sim
     ModeValue = simpleMode ? MODE_PLAIN : MODE_UNPARSED;
     PlainFinder.Prepare(ExprText, MatchCaseFlag);
     PlainSkipsNumbers = hasNonNumericChar(ExprText);
+    PlainHasSeparator = strchr(ExprText, RecordTexts::Separator) != nullptr;
     return 1;
 }
 
@@ -194,6 +195,17 @@ bool ScriptLogicalExpParser::Match(const TqdMsg& record)
         }
     }
     return PlainSearch(record);
+}
+
+bool ScriptLogicalExpParser::MatchShared(RecordTexts& texts)
+{
+    if (!SharesTexts()) return Match(texts.Current());
+    ClearHits();
+    LastWalkError[0] = 0;
+    LastGaveUp = false;
+    // The needle holds no separator, so it is found in the joined texts
+    // exactly when PlainSearch finds it in one field.
+    return PlainFinder.Find(texts.Joined(!PlainSkipsNumbers, Formats).c_str()) != nullptr;
 }
 
 bool ScriptLogicalExpParser::PlainSearch(const TqdMsg& record)

@@ -6,6 +6,7 @@
 #include "FieldText.h"
 #include "Fields.h"
 #include "LogicalExpFront.h"
+#include "RecordTexts.h"
 #include "ScriptBase.h"
 #include "ScriptValue.h"
 #include "TextFinder.h"
@@ -59,6 +60,16 @@ public:
     // Whether the last Match could not decide: a regular expression spent
     // its step budget. The record is then neither a match nor a miss.
     bool GaveUp() const { return LastGaveUp; }
+    // Match's answer for the record that texts was last reset to. A plain
+    // text searches the joined texts that texts makes once for every plain
+    // text shown the same way, and leaves the hit table empty; any other
+    // expression matches the record itself as Match does.
+    bool MatchShared(RecordTexts& texts);
+    // Whether MatchShared searches shared texts for this expression.
+    bool SharesTexts() const
+    {
+        return (ModeValue == MODE_PLAIN || (ModeValue > 0 && Nodes.empty())) && !PlainHasSeparator;
+    }
     // The display formats of the owner's numeric fields (the program's
     // defaults until set); the array must outlive the object.
     void SetFormats(const FIELDFORMAT* formats);
@@ -204,6 +215,8 @@ private:
     // No numeric display text can hold the plain text (it has a character
     // that numbers are never shown with), so numeric cells are not formatted.
     bool PlainSkipsNumbers = false;
+    // The plain text could match across two of RecordTexts' joined fields.
+    bool PlainHasSeparator = false;
     const TqdMsg* Record = nullptr;
     const FIELDFORMAT* Formats = nullptr;
     uint32_t FieldsShown = 0; // bit f: FieldPtr[f] holds field f's text

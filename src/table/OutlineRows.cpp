@@ -148,10 +148,11 @@ void OutlineRows::ReadMarks(const TqTable& table, int end)
         if (errors && rec.Level < 0) kinds |= OUTLINE_ERROR;
         if (viewErrors && rec.Error != 0) kinds |= OUTLINE_VIEW_ERROR;
         uint16_t first = OutlineRow::NoPin, last = OutlineRow::NoPin;
+        Texts.Reset(rec);
         for (int p = 0; p < pins; ++p)
         {
             ScriptLogicalExpParser* expr = PinList[static_cast<size_t>(p)].Expr;
-            if (!expr || !expr->Match(rec)) continue;
+            if (!expr || !expr->MatchShared(Texts)) continue;
             if (first == OutlineRow::NoPin)
                 first = static_cast<uint16_t>(p);
             else

@@ -11,6 +11,8 @@
 // records of a large table are read; the rows then list ranges and
 // bookmarks only until the pass ends.
 
+#include "RecordTexts.h"
+
 #include <QColor>
 #include <QString>
 
@@ -176,6 +178,8 @@ private:
     Key WalkKey;
     bool WalkFlags[6] = {};
     int64_t Walked = 0;
+    // A record's texts, made once for all its plain-text pins.
+    RecordTexts Texts;
 
     bool SamePins(const std::vector<OutlinePin>& pins) const;
     void TakePins(const std::vector<OutlinePin>& pins);

@@ -273,3 +273,159 @@ TEST_F(OutlineWalkTab, ClosingMidPassStopsAndFreesIt)
     EXPECT_FALSE(next->OutlineWalking());
     EXPECT_EQ(next->Outline->Rows().RecordsWalked(), 700);
 }
+
+namespace
+{
+// Records whose texts and numbers the pins below tell apart: a match in a
+// string field, in a number's text (PID 4660 = 0x1234, shown in PNAME as
+// well when the record names no process), across two fields (FILE "ghij",
+// FUNC "klmn"), in another case, and with the joining byte in a text.
+struct Shown
+{
+    const char* Host;
+    const char* File;
+    const char* Func;
+    const char* Text;
+    uint32_t Pid;
+    int Level;
+};
+const Shown Records[] = {
+    {"", "", "", "connected to db", 4660, 3},   // 0
+    {"", "net.c", "", "Connected", 7, 3},       // 1
+    {"", "ghij", "klmn", "idle", 7, 3},         // 2
+    {"", "", "", "SELECT * FROM t", 7, 0},      // 3
+    {"alpha", "", "", "queue depth 12", 12, 0}, // 4
+    {"", "", "Open", "j\x01k", 7, 3},           // 5
+};
+
+TqTable* shownTable()
+{
+    auto* table = new TqTable("/data/shown.tq", "shown", prefTqTable);
+    for (const Shown& s : Records)
+    {
+        TqdRecord* r = table->NewRecord();
+        const char* strings[TQFLD_Nums] = {s.Host, "", "", "main", "NET", s.File, s.Func, s.Text, "", ""};
+        r->SetTextValues(strings, nullptr);
+        r->Pid = s.Pid;
+        r->Level = static_cast<int8_t>(s.Level);
+        r->ProcessLine4Client(false);
+    }
+    table->Changed = false;
+    return table;
+}
+
+PrefTqTableFields hexPids()
+{
+    PrefTqTableFields formats = PrefTqTable::DefaultFormats();
+    formats.format[FIELD_PID] = FIELDFORMAT_HEX;
+    return formats;
+}
+const PrefTqTableFields HexPids = hexPids();
+
+struct PinCase
+{
+    const char* Phrase;
+    bool MatchCase;
+    bool Simple;
+    bool Hex;         // numbers shown in hexadecimal
+    bool Shared;      // whether MatchShared searches shared texts for it
+    const char* Rows; // the rows Match finds
+};
+const PinCase PinCases[] = {
+    {"connected", true, true, false, true, "0"},
+    {"connected", false, true, false, true, "0 1"},
+    {"SELECT", true, true, false, true, "3"},
+    {"select", false, true, false, true, "3"},
+    {"alpha", true, true, false, true, "4"},
+    {"4660", true, true, false, true, "0"},  // a number's text
+    {"12", true, true, false, true, "4"},    // a number and a text
+    {"0x1234", true, true, true, true, "0"}, // in the pin's own formats
+    {"0x1234", true, true, false, true, ""},
+    {"ijkl", true, true, false, true, ""},     // never across two fields
+    {"j\x01k", true, true, false, false, "5"}, // the joining byte, as between FILE and FUNC of 2
+    {"TEXT =~ \".*onn.*ed.*\"", true, false, false, false, "0 1"}, // a regular expression
+    {"TEXT ~ \"depth\"", true, false, false, false, "4"},
+    {"LEVEL == 0", true, false, false, false, "3 4"},
+    {"LEVEL == 0 && TEXT ~ \"depth\"", true, false, false, false, "4"},
+};
+
+ScriptLogicalExpParser* compile(const PinCase& c)
+{
+    ScriptCreateLibraryLists();
+    auto* expr = new ScriptLogicalExpParser();
+    expr->Construct(c.Phrase, c.MatchCase, c.Simple);
+    expr->Parse();
+    if (c.Hex) expr->SetFormats(HexPids.format);
+    return expr;
+}
+} // namespace
+
+// Every pin asks the shared texts of a record in turn, as the outline's pass
+// does, so a pin that needs other texts (numbers, formats) than the one
+// before it must still get its own.
+TEST(OutlineWalk, SharedTextsAnswerAsMatchForEveryPin)
+{
+    TqTable* table = shownTable();
+    std::vector<ScriptLogicalExpParser*> exprs;
+    for (const PinCase& c : PinCases)
+        exprs.push_back(compile(c));
+    std::vector<std::string> shared(exprs.size()), alone(exprs.size());
+    RecordTexts texts;
+    for (int r = 0; r < table->Size; ++r)
+    {
+        texts.Reset((*table)[r]);
+        for (size_t p = 0; p < exprs.size(); ++p)
+        {
+            const std::string row = (shared[p].empty() ? "" : " ") + std::to_string(r);
+            if (exprs[p]->MatchShared(texts)) shared[p] += row;
+            EXPECT_FALSE(exprs[p]->SharesTexts() && exprs[p]->IsHit(FIELD_TEXT)) << PinCases[p].Phrase;
+            if (exprs[p]->Match((*table)[r])) alone[p] += (alone[p].empty() ? "" : " ") + std::to_string(r);
+        }
+    }
+    for (size_t p = 0; p < exprs.size(); ++p)
+    {
+        const PinCase& c = PinCases[p];
+        SCOPED_TRACE(std::string(c.Phrase) + (c.MatchCase ? " case" : " nocase") + (c.Hex ? " hex" : ""));
+        EXPECT_EQ(exprs[p]->SharesTexts(), c.Shared);
+        EXPECT_EQ(alone[p], c.Rows);
+        EXPECT_EQ(shared[p], alone[p]);
+        exprs[p]->Release();
+    }
+    table->Release();
+}
+
+// The outline's pass over a mixed list: the same rows, first and last pin
+// per row and hit count as every pin matched on its own.
+TEST(OutlineWalk, PinsMarksEqualEachPinMatchedAlone)
+{
+    TqTable* table = shownTable();
+    std::vector<OutlinePin> pins;
+    int k = 0;
+    for (const PinCase& c : PinCases)
+        pins.push_back({compile(c), QString::fromUtf8(c.Phrase), QColor::fromHsv(25 * k++, 120, 250)});
+    OutlineRows rows;
+    const int hits = rows.Rebuild(*table, Flags{JUMP_HIGHLIGHT}.Kind, pins);
+
+    int lastHits = 0;
+    std::vector<std::string> expected, got;
+    for (int r = 0; r < table->Size; ++r)
+    {
+        int first = -1, last = -1;
+        for (int p = 0; p < static_cast<int>(pins.size()); ++p)
+        {
+            if (!pins[static_cast<size_t>(p)].Expr->Match((*table)[r])) continue;
+            (first < 0 ? first : last) = p;
+            if (p + 1 == static_cast<int>(pins.size())) ++lastHits;
+        }
+        if (first >= 0)
+            expected.push_back(std::to_string(r) + ":" + std::to_string(first) + "-" + std::to_string(last));
+    }
+    for (const OutlineRow& row : rows.Rows())
+        got.push_back(std::to_string(row.Row) + ":" + std::to_string(row.FirstPin) + "-" +
+                      std::to_string(row.LastPin == OutlineRow::NoPin ? -1 : row.LastPin));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(hits, lastHits);
+    EXPECT_EQ(expected.size(), 5u); // all rows but the one no pin matches
+    releasePins(pins);
+    table->Release();
+}
