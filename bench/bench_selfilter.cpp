@@ -210,7 +210,7 @@ double heapBytes()
 void history()
 {
     auto tab = shownTab(benchNeedleTable(100000));
-    HistoryView* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->History().TreeWidget();
     tree->resize(300, 900);
     tree->show();
     QApplication::processEvents();
@@ -221,7 +221,7 @@ void history()
     {
         const BenchClock::time_point blockStart = BenchClock::now();
         for (int i = block * 1000; i < (block + 1) * 1000; ++i)
-            tab->SetTableBookmark(i, true);
+            tab->Marks().SetBookmark(i, true);
         QApplication::processEvents();
         const double seconds = benchSeconds(blockStart);
         if (block < 10) first += seconds;

@@ -168,7 +168,7 @@ void showPages(TabTable& tab, TqTable* table, int pages)
     if (table->FilterOnRows(rows) != pages * 55) abort();
     table->SelRangeSet(10, 40, true, 0x80c0ff);
     tab.RecalculateBase();
-    if (tab.ViewRows() != pages * 55) abort();
+    if (tab.Marks().ViewRows() != pages * 55) abort();
 }
 
 void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)

@@ -37,7 +37,7 @@ bool FindDialog::PrepareFind(TabTable* tab)
     if (tab->AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(), mode)) return true;
     // the tab tells the user itself when the table's expression is empty
     // or incorrect
-    if (tab->AskEmptySearchExpression())
+    if (tab->Marks().AskEmptySearchExpression())
         UserDialogs::Current().Information(this, QStringLiteral("Find"),
                                            QStringLiteral("Error in complex expression!"));
     return false;
@@ -58,22 +58,22 @@ void FindDialog::PressedFindBack()
 void FindDialog::PressedSelect()
 {
     TabTable* tab = CurrentTab();
-    if (!tab || !PrepareFind(tab) || !tab->AskEmptySearchExpression()) return;
+    if (!tab || !PrepareFind(tab) || !tab->Marks().AskEmptySearchExpression()) return;
     TqTableSearch& search = TableSearchOf(*tab->Table);
     int count = 0;
     TableGuard(*tab, "FindDialogSelect",
                [&] { count = search.SearchSelectionOn(*tab->Table, tab->Prefs.ColorSelect); });
-    const int rows = tab->ViewRows();
+    const int rows = tab->Marks().ViewRows();
     if (rows > 0) tab->SetCurrentPosition(std::clamp(tab->Table->Prefs.CurPossition, 0, rows - 1));
     // the idle step refreshes the outline pane when it sees a new count
     tab->SeenSelectionChanges = 0;
-    tab->AfterSelect(count);
+    tab->Marks().AfterSelect(count);
 }
 
 void FindDialog::PressedBookmark()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab) && tab->AskEmptySearchExpression()) tab->BookmarkByCond();
+    if (tab && PrepareFind(tab) && tab->Marks().AskEmptySearchExpression()) tab->BookmarkByCond();
 }
 
 void FindDialog::PressedPinPhrase()
@@ -89,7 +89,7 @@ void FindDialog::PressedFilter(bool checked)
     TabTable* tab = CurrentTab();
     if (tab)
     {
-        TabBase::FilterUpdatesGuard guard{*tab};
+        TabMarks::FilterUpdatesGuard guard{tab->Marks()};
         if (tab->Table->FilterOn) tab->ClearFilter();
         if (checked) FilterOn(*tab);
     }
@@ -99,17 +99,17 @@ void FindDialog::PressedFilter(bool checked)
 
 void FindDialog::FilterOn(TabTable& tab)
 {
-    if (!PrepareFind(&tab) || !tab.AskPreFilter(false)) return;
-    const int total = tab.ViewRows();
+    if (!PrepareFind(&tab) || !tab.Marks().AskPreFilter(false)) return;
+    const int total = tab.Marks().ViewRows();
     TqTableSearch& search = TableSearchOf(*tab.Table);
     int count = -1;
     if (!TableGuard(tab, "FindDialogFilter", [&] { count = search.SearchFilterOn(*tab.Table); })) count = -1;
-    tab.AskPostFilter(count, total);
+    tab.Marks().AskPostFilter(count, total);
     tab.AfterFilter(ByFields);
     const ScriptLogicalExpParser* expression = search.SearchExpr;
-    tab.SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
-                       expression ? expression->GetMode() : 0, expression && expression->MatchCase() ? 1 : 0,
-                       0);
+    tab.History().SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
+                                 expression ? expression->GetMode() : 0,
+                                 expression && expression->MatchCase() ? 1 : 0, 0);
 }
 
 void FindDialog::PressedLoadRow()
@@ -119,7 +119,7 @@ void FindDialog::PressedLoadRow()
     // no current row (an empty table, a row left past the end by a filter):
     // there is no record to read
     const int row = tab->View->currentIndex().row();
-    if (row < 0 || row >= tab->ViewRows()) return;
+    if (row < 0 || row >= tab->Marks().ViewRows()) return;
     TqdRecord& record = (*tab->Table)[row];
     if (Tabs->currentIndex() == 1)
     {
@@ -129,7 +129,7 @@ void FindDialog::PressedLoadRow()
     tab->AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(),
                                   Basic->Complex->isChecked() ? 1 : 0);
     Basic->Complex->setChecked(true);
-    Basic->Expression->setPlainText(tab->MakeFieldsStringFromeRec(record));
+    Basic->Expression->setPlainText(tab->Marks().MakeFieldsStringFromeRec(record));
 }
 
 void FindDialog::LoadRowIntoRows(TabTable& tab, TqdRecord& record)

@@ -232,7 +232,7 @@ void TabGraph::RepaintSlider()
 // the table's current row.
 void TabGraph::SetTableCurrentRow(int row)
 {
-    if (row >= 0 && row < ViewRows()) Table->Prefs.CurPossition = row;
+    if (row >= 0 && row < Marks().ViewRows()) Table->Prefs.CurPossition = row;
 }
 
 // --- the slots of the idle timer and the selection colour ---
@@ -270,8 +270,8 @@ void TabGraph::RepaintGraph()
         const bool flag = mine && mine->isChecked();
         SourceTab->Prefs.ShowPresErrors = flag;
         if (QAction* theirs = SourceTab->Action(ShowPresentationErrorsCommand)) theirs->setChecked(flag);
-        SourceTab->SetJumpsCheck(JUMP_VIEW_ERRORS,
-                                 flag ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
+        SourceTab->Marks().SetJumpsCheck(JUMP_VIEW_ERRORS,
+                                         flag ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
         if (QAction* jump = SourceTab->JumpsActions[JUMP_VIEW_ERRORS]) jump->setEnabled(flag);
     }
     Graph->ForgetPaintedWindow();

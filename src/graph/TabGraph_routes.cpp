@@ -99,7 +99,7 @@ void TabGraph::JumpsTriggered()
     TakeKindFlags(false);
     if (!SourceTab) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        SourceTab->SetJumpsCheck(kind, Prefs.Jumps[kind]);
+        SourceTab->Marks().SetJumpsCheck(kind, Prefs.Jumps[kind]);
 }
 
 void TabGraph::OutlineTriggered()
@@ -107,7 +107,7 @@ void TabGraph::OutlineTriggered()
     TakeKindFlags(true);
     if (SourceTab)
         for (int kind = 0; kind < JUMP_Nums; ++kind)
-            SourceTab->SetOutlinesCheck(kind, Prefs.Outline[kind]);
+            SourceTab->Marks().SetOutlinesCheck(kind, Prefs.Outline[kind]);
     RefreshOutlineTable();
 }
 
@@ -120,12 +120,12 @@ TabBase& TabGraph::MarksTab()
 
 void TabGraph::AddOrRemoveRowSelection(int from, int to, bool on)
 {
-    MarksTab().TabBase::AddOrRemoveRowSelection(from, to, on, 0);
+    MarksTab().Marks().AddOrRemoveRowSelection(from, to, on, 0);
 }
 
 void TabGraph::SetTableBookmark(int row, bool on)
 {
-    MarksTab().TabBase::SetTableBookmark(row, on);
+    MarksTab().Marks().SetBookmark(row, on);
 }
 
 void TabGraph::CurrentRowInfoToLog(int row)
@@ -139,7 +139,7 @@ void TabGraph::CurrentRowInfoToLog(int row)
 // The source's view moves without telling the graph again.
 void TabGraph::SetSourceCurrentRow(int row)
 {
-    if (!SourceTab || !SourceTab->View || row < 0 || row >= ViewRows()) return;
+    if (!SourceTab || !SourceTab->View || row < 0 || row >= Marks().ViewRows()) return;
     TabTableView& view = *SourceTab->View;
     const int columns = SourceTab->Model->columnCount();
     const int column = std::min(std::max(view.currentIndex().column(), 0), std::max(columns - 1, 0));

@@ -39,7 +39,7 @@ bool ScriptTqView::GraphOpen(const TabTable* tab)
 
 void ScriptTqView::SelectFunc(TabTable* tab, int from, int to, unsigned colour)
 {
-    tab->AddOrRemoveRowSelection(from, to, true, colour);
+    tab->Marks().AddOrRemoveRowSelection(from, to, true, colour);
 }
 
 int ScriptTqView::FilterFunc(TabTable* tab)
@@ -101,7 +101,7 @@ int ScriptTqView::Bookmark(TabTable* tab)
 void ScriptTqView::ClearSelect(TabTable* tab)
 {
     tab->Table->ClearSelections();
-    tab->AfterSelect(0);
+    tab->Marks().AfterSelect(0);
 }
 
 void ScriptTqView::JumpUpdateTable(TabTable* tab, int row)

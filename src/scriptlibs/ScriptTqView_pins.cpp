@@ -49,7 +49,7 @@ void ScriptTqView::SetOutLineConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
         if (tab->OutlinesActions[kind] && tab->OutlinesActions[kind]->isEnabled())
-            tab->SetOutlinesCheck(kind, on[kind]);
+            tab->Marks().SetOutlinesCheck(kind, on[kind]);
     tab->OutlineTriggered();
 }
 
@@ -57,7 +57,7 @@ void ScriptTqView::SetJumpConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
         if (tab->JumpsActions[kind] && tab->JumpsActions[kind]->isEnabled())
-            tab->SetJumpsCheck(kind, on[kind]);
+            tab->Marks().SetJumpsCheck(kind, on[kind]);
     tab->JumpsTriggered();
 }
 

@@ -204,16 +204,16 @@ void PaneDocks::QuickFilter()
 {
     const QString text = SelectedExpression();
     if (text.isEmpty() || !Tab->AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION)) return;
-    if (!Tab->AskPreFilter(false)) return;
+    if (!Tab->Marks().AskPreFilter(false)) return;
     const int total = Table->Size;
     TqTableSearch& search = TableSearchOf(*Table);
     int count = -1;
     if (!TableGuard(*Tab, "QuickFilter", [&] { count = search.SearchFilterOn(*Table); })) count = -1;
-    Tab->AskPostFilter(count, total);
+    Tab->Marks().AskPostFilter(count, total);
     const ScriptLogicalExpParser* expression = search.SearchExpr;
-    Tab->SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
-                        expression ? expression->GetMode() : 0, expression && expression->MatchCase() ? 1 : 0,
-                        0);
+    Tab->History().SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
+                                  expression ? expression->GetMode() : 0,
+                                  expression && expression->MatchCase() ? 1 : 0, 0);
     Tab->AfterFilter();
 }
 
@@ -283,7 +283,7 @@ void PaneDocks::ShowAllOnGraph()
 void PaneDocks::RemovePanesFilter()
 {
     Tree->clearSelection();
-    if (Tab->AskPreFilter(true)) Tab->ClearFilter();
+    if (Tab->Marks().AskPreFilter(true)) Tab->ClearFilter();
 }
 
 void PaneDocks::RemovePanesSelection()

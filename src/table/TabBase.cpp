@@ -136,6 +136,8 @@ TabBase::~TabBase()
 
 void TabBase::PrevConstruct()
 {
+    MarksPart = std::make_unique<TabMarks>(*this);
+    HistoryPart = std::make_unique<TabHistory>(*this);
     ComActions::CreateActions(this, *this, ComActionList, false);
     CopyPrefs(PrefGlobal::ParamsTabTable);
     const int side = PrefGlobal::LargeIcons ? 32 : 16;

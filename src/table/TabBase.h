@@ -11,6 +11,8 @@
 #include "PinnedList.h"
 #include "PrefData.h"
 #include "PrefTable.h"
+#include "TabHistory.h"
+#include "TabMarks.h"
 #include "TearOffTabDock.h"
 
 #include <QIcon>
@@ -18,6 +20,7 @@
 #include <QPixmap>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class LineEdit;
@@ -375,23 +378,6 @@ public:
     // selected rows before every outline command: one entry per selected
     // row, with its range's last row or -1.
     std::vector<RangeFromTo> SelectedRowsList;
-    // Selects (on) or deselects the rows from..to in either order, both
-    // bounds clamped into the rows in view; colour 0 is the tab's selection
-    // colour. Nothing on a table without rows.
-    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
-    // The same for the record at one row of the view.
-    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
-    // A search expression matching the record's non-empty visible fields,
-    // joined as the find dialog's AND/OR choice says; empty when no term
-    // could be written.
-    QString MakeFieldsStringFromeRec(TqdRecord& record);
-    // False, after telling the user, when the table has no usable search
-    // expression.
-    bool AskEmptySearchExpression();
-    // Checks the kind's jump (outline) action and sets the tab's and the
-    // defaults' flag; the outline is not rebuilt.
-    void SetJumpsCheck(int kind, bool on);
-    void SetOutlinesCheck(int kind, bool on);
     // Builds the nine toolbars into window, enabled or not.
     void AddToolBar(QMainWindow* window, bool enabled);
     void SetCheckFilterAction(bool on);
@@ -483,67 +469,17 @@ public:
 
     // Selections, filter, bookmarks and the operation history.
 public:
-    // The tab's operation history, made on first use; it lives as long as
-    // the tab and works whether or not its tree is shown.
-    OperationHistory& History();
-    // The History tree over it, made on first use as a child of the tab; the
-    // side panes place it in their History dock.
-    HistoryView* HistoryTreeWidget();
-    // Records one operation (null texts and zeros where the code keeps
-    // nothing).
-    void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
-                        unsigned colour);
-    // What one detail line of the History tree shows.
-    static OperationItem MakeOperationItem(const QString& label, const QString& value, const QColor& colour);
-    // The search record of the history line under the last context menu,
-    // which "Open in find dialog" reads.
-    SearchHistStruct HistorySearch;
-    // The history line under the last context menu: the operation (0 the
-    // oldest) and its detail line (-1 the operation's own line); -1 none.
-    int HistoryMenuOperation = -1;
-    int HistoryMenuDetail = -1;
-
-    // The steps every filter takes, in this order: AskPreFilter,
-    // the table's filter, AskPostFilter, AfterFilter.
-    bool AskPreFilter(bool keepSelections);
-    // A negative count is a filter the table refused.
-    void AskPostFilter(int count, int total);
+    // The marks of the tab's table: selections, bookmarks, the filter.
+    TabMarks& Marks() { return *MarksPart; }
+    const TabMarks& Marks() const { return *MarksPart; }
+    // The tab's operation history and its History tree.
+    TabHistory& History() { return *HistoryPart; }
+    // The filter's last step, which the table tab extends.
     virtual void AfterFilter();
-    void AfterSelect(int count);
-    // Sets or clears one bookmark with its report and history entry; a row
-    // outside the view or already in the asked state changes nothing.
-    void SetTableBookmark(int row, bool on);
-    // The position of a field among the visible columns, or -1.
-    int FieldVisual(FIELD field) const;
-    // The rows in view of the tab's table.
-    int ViewRows() const;
-    // Main-window updates stay suspended from a filter's report until its
-    // refresh; ending the suspension is safe at any time.
-    void ResumeMainWindowUpdates();
-    bool MainWindowUpdatesSuspended() const { return UpdatesSuspended; }
-    // Held by every filter command: whatever it meets (a declined question,
-    // a refusal, an exception), the main window's updates run again when it
-    // ends.
-    struct FilterUpdatesGuard
-    {
-        TabBase& Tab;
-        ~FilterUpdatesGuard() { Tab.ResumeMainWindowUpdates(); }
-    };
-
-public slots:
-    void HistoryCustomMenuRequested(QPoint pos);
 
 private:
-    void SuspendMainWindowUpdates();
-    int RepeatMode(const QVariant& stored) const;
-    void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
-                         const QColor& colour);
-    bool RepeatEnabled(unsigned code, const QString& phrase) const;
-    // The first pinned phrase equal to phrase, or null.
-    const PinnedStruct* PinnedPhraseOf(const QString& phrase) const;
-    OperationHistory* HistoryModel = nullptr;
-    HistoryView* HistoryWidget = nullptr;
-    bool UpdatesSuspended = false;
+    std::unique_ptr<TabMarks> MarksPart;
+    std::unique_ptr<TabHistory> HistoryPart;
     // End of selections, filter, bookmarks and history.
 
     // Saving, closing and moving a tab.

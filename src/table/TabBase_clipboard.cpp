@@ -64,9 +64,9 @@ bool TabBase::FillCopyInfo(uint32_t mode)
 {
     // the main window's Copy, an untracked Copy All and scripts reach here
     // whatever the command states say
-    if (!Table || ViewRows() == 0) return false;
+    if (!Table || Marks().ViewRows() == 0) return false;
     const int current = Table->Prefs.CurPossition;
-    if (mode == 0 && Table->NumSelected == 0 && (current < 0 || current >= ViewRows())) return false;
+    if (mode == 0 && Table->NumSelected == 0 && (current < 0 || current >= Marks().ViewRows())) return false;
     CopyInfoRecord& info = VtlGlobals::CopyInfo;
     // the reference first: the previous source may be this very table
     Table->AddRef();
@@ -254,7 +254,7 @@ void TabBase::RowsPaste()
     if (!AcceptsPaste("Cannot paste into oneself")) return;
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
     const int current = Table->Prefs.CurPossition;
-    const int position = current >= 0 && current < ViewRows() ? current : -1;
+    const int position = current >= 0 && current < Marks().ViewRows() ? current : -1;
     int count = 0;
     const bool done = TableGuard(
         *this, "RowsPaste",
@@ -278,7 +278,7 @@ void TabBase::RowsPaste()
     AfterFilter();
     RecalculatePressedButtons();
     CheckWasEditForAsterisk();
-    if (position < 0 && ViewRows() > 0) SetCurrentPosition(0);
+    if (position < 0 && Marks().ViewRows() > 0) SetCurrentPosition(0);
 }
 
 void TabBase::RowsDelete()
@@ -291,7 +291,7 @@ void TabBase::RowsDelete()
     }
     const int selected = Table->NumSelected;
     const int current = Table->Prefs.CurPossition;
-    if (ViewRows() == 0 || (selected == 0 && (current < 0 || current >= ViewRows()))) return;
+    if (Marks().ViewRows() == 0 || (selected == 0 && (current < 0 || current >= Marks().ViewRows()))) return;
     if (!CloseGraphFirst(QStringLiteral("You can't delete rows while the graph is open.\nClose the graph?")))
         return;
     const QString question = selected > 0

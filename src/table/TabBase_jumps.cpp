@@ -161,7 +161,7 @@ void TabBase::MakeStopJump(int kind, bool forward)
     const bool bySignal = sender() != nullptr;
     SetCurrentPosition(target);
     if (ShiftHeld() && start >= 0 && (forward || bySignal))
-        AddOrRemoveRowSelection(start, forward ? target - 1 : target + 1, true, 0);
+        Marks().AddOrRemoveRowSelection(start, forward ? target - 1 : target + 1, true, 0);
     ShellMessages::Current().PrintToStatusBar(message, false);
 }
 

@@ -1,114 +1,101 @@
-// Bookmarks, the colours of selections and bookmarks, row stepping and the
-// small operations that other parts call on a tab.
+// The tab's commands on its marks and its operation history: bound by name
+// in the command table, they hand over to the tab's marks and history.
 #include "TabBase.h"
 
-#include "ColorIcons.h"
-#include "Resources.h"
-#include "ShellServices.h"
-#include "TableGuard.h"
-#include "TearOffMain.h"
 #include "TqTable.h"
-#include "UserDialogs.h"
 
 #include <QAction>
-#include <QPalette>
-#include <QToolButton>
 
 namespace
 {
-constexpr int SelectCommand = 71;
-constexpr int BookmarkCommand = 80;
+constexpr int FilterCommand = 77;
 } // namespace
-
-int TabBase::ViewRows() const
-{
-    return Table ? Table->Size : 0;
-}
-
-void TabBase::AfterSelect(int count)
-{
-    ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(count), false);
-    RecalculateLocalInformer();
-    UpdateBase();
-}
-
-int TabBase::FieldVisual(FIELD field) const
-{
-    const int count = std::min<int>(Prefs.Fields.Count, FIELD_Nums);
-    if (count <= 0) return -1;
-    for (int i = 0; i < count; ++i)
-        if (Prefs.Fields.Field[i] == field) return i;
-    return -1;
-}
 
 void TabBase::Go1StepBack()
 {
     const int current = Table->Prefs.CurPossition;
-    if (current >= 1 && current < ViewRows()) SetCurrentPosition(current - 1);
+    if (current >= 1 && current < Marks().ViewRows()) SetCurrentPosition(current - 1);
 }
 
 void TabBase::Go1StepForward()
 {
     const int current = Table->Prefs.CurPossition;
-    if (current >= 0 && current + 1 < ViewRows()) SetCurrentPosition(current + 1);
-}
-
-// Stale outline rows, the graph and scripts may name any row in either
-// state; the table's own call insists on a change.
-void TabBase::SetTableBookmark(int row, bool on)
-{
-    if (row < 0 || row >= ViewRows()) return;
-    if (((*Table)[row].Bkmark != nullptr) == on) return;
-    if (!TableGuard(*this, "SetTableBookmark", [&] { Table->BookmarkSet(row, on); })) return;
-    SaveOpearation(on ? OP_BOOKMARK : OP_CLEAR_BOOKMARK, nullptr, nullptr, row, 0, 0);
-    ShellServices::PrintToStatusBar(
-        QStringLiteral("Bookmark %1 at row %2").arg(on ? "added" : "removed").arg(int64_t{row} + 1), false);
+    if (current >= 0 && current + 1 < Marks().ViewRows()) SetCurrentPosition(current + 1);
 }
 
 void TabBase::BookmarkCurrentOnOff()
 {
-    const int current = Table->Prefs.CurPossition;
-    if (current < 0 || current >= ViewRows()) return;
-    SetTableBookmark(current, (*Table)[current].Bkmark == nullptr);
-    RecalculatePressedButtons();
-    UpdateBase();
+    Marks().ToggleCurrentBookmark();
+}
+
+void TabBase::BookmarkByCond()
+{
+    Marks().BookmarkByExpression();
 }
 
 void TabBase::ClearBookmarks()
 {
-    QAction* bookmark = Action(BookmarkCommand);
-    if (bookmark && bookmark->isChecked()) bookmark->setChecked(false);
-    TableGuard(*this, "ClearBookmarks", [&] { Table->ClearBookmarks(); });
-    SaveOpearation(OP_CLEAR_ALL_BOOKMARKS, nullptr, nullptr, 0, 0, 0);
-    RecalculatePressedButtons();
-    UpdateBase();
+    Marks().ClearBookmarks();
 }
 
-// Existing ranges keep their colours: only new selections take the new one.
 void TabBase::PrefChooseColor4Selection()
 {
-    const QColor chosen =
-        UserDialogs::Current().GetColor(QColor::fromRgb(Prefs.ColorSelect), TearOffMain::Me, QString());
-    if (!chosen.isValid()) return;
-    Prefs.ColorSelect = chosen.rgb() & 0xFFFFFFu;
-    // the button's icon, on the button's own background, and the action's
-    // from it (a tab without its toolbar has only the action)
-    const QWidget* button = SelectButton ? static_cast<QWidget*>(SelectButton) : this;
-    const QIcon icon =
-        ColorIcons::GetBaseButtonIcon(chosen, button->palette().window().color(),
-                                      QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
-    if (SelectButton) SelectButton->setIcon(icon);
-    if (QAction* select = Action(SelectCommand)) select->setIcon(icon);
-    RefreshOutlineInSlices();
+    Marks().ChooseSelectionColour();
 }
 
 void TabBase::PrefChooseColor4Bookmark()
 {
-    const QColor chosen =
-        UserDialogs::Current().GetColor(QColor::fromRgb(Prefs.ColorBookmark), TearOffMain::Me, QString());
-    if (!chosen.isValid()) return;
-    Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
-    if (QAction* bookmark = Action(BookmarkCommand))
-        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &BookmarkPixmap));
-    RefreshOutlineInSlices();
+    Marks().ChooseBookmarkColour();
+}
+
+void TabBase::AfterFilter()
+{
+    Marks().RefreshAfterFilter();
+}
+
+void TabBase::FilterByCond()
+{
+    const QAction* filter = Action(FilterCommand);
+    const bool on = filter && filter->isChecked();
+    // an edited find-box text joins the history first, which also makes it
+    // the table's search expression
+    if (on) RecordIfModified();
+    Marks().FilterByExpression(on);
+}
+
+void TabBase::ClearFilter()
+{
+    QAction* filter = Action(FilterCommand);
+    if (!filter || !filter->isChecked()) return;
+    RecalculatePressedButtons();
+    filter->setChecked(false);
+    FilterByCond();
+}
+
+void TabBase::CopyInHistory()
+{
+    History().CopyMenuLine();
+}
+
+void TabBase::CopyAllInHistory()
+{
+    History().CopyAll();
+}
+
+void TabBase::ReplayInHistory()
+{
+    History().RepeatMenuLine();
+}
+
+// The command's checked state is what recording reads.
+void TabBase::CollapseExpandHistory() {}
+
+void TabBase::CollapseAllHistory()
+{
+    History().Model().SetAllExpanded(false);
+}
+
+void TabBase::ExpandAllHistory()
+{
+    History().Model().SetAllExpanded(true);
 }

@@ -217,10 +217,10 @@ void TabBase::delete_outline_multiply(bool selections, bool bookmarks)
                {
                    if (selections)
                        for (const RangeFromTo& entry : SelectedRangesList)
-                           AddOrRemoveRowSelection(entry.row, entry.last, false, 0);
+                           Marks().AddOrRemoveRowSelection(entry.row, entry.last, false, 0);
                    if (bookmarks)
                        for (const RangeFromTo& entry : SelectedRowsList)
-                           if (entry.kinds & OUTLINE_BOOKMARK) SetTableBookmark(entry.row, false);
+                           if (entry.kinds & OUTLINE_BOOKMARK) Marks().SetBookmark(entry.row, false);
                });
     AfterOutlineChange(current);
 }
@@ -242,7 +242,7 @@ void TabBase::RecolourSelectedRanges(unsigned colour)
                [&]
                {
                    for (const RangeFromTo& entry : SelectedRangesList)
-                       AddOrRemoveRowSelection(entry.row, entry.last, true, colour);
+                       Marks().AddOrRemoveRowSelection(entry.row, entry.last, true, colour);
                });
     AfterOutlineChange(current);
 }
@@ -301,7 +301,7 @@ void TabBase::OutlineAllNone()
         const bool on = state == Qt::Checked     ? true
                         : state == Qt::Unchecked ? false
                                                  : PrefGlobal::ParamsTabTable.Outline[kind];
-        SetOutlinesCheck(kind, on);
+        Marks().SetOutlinesCheck(kind, on);
     }
     RefreshOutlineInSlices();
 }
@@ -376,8 +376,8 @@ int TabBase::FilterByOutline()
                                      count = Table->ManualFilter();
                                  });
     if (!done) return 0;
-    SaveOpearation(OP_MANUAL_FILTER, nullptr, nullptr, 0, 0, 0);
-    AskPostFilter(count, total);
+    History().SaveOpearation(OP_MANUAL_FILTER, nullptr, nullptr, 0, 0, 0);
+    Marks().AskPostFilter(count, total);
     AfterFilter();
     return count;
 }

@@ -138,7 +138,7 @@ void TabBase::createPaneDocks()
     HistoryDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     HistoryDock->setStyleSheet(QString::fromLatin1(PanelStyle));
     HistoryDock->setVisible(PrefGlobal::ParamsTabTable.PanelHistory);
-    HistoryView* history = HistoryTreeWidget();
+    HistoryView* history = History().TreeWidget();
     history->setFont(PrefGlobal::Fonts[SidePanelsFont]);
     history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     history->setStyleSheet(QStringLiteral("QTreeView{border:1px solid #e9e9e9}"));
@@ -641,8 +641,9 @@ void TabBase::PrefShowPresenErrors()
         PresenErrorsBox->setChecked(on);
         PresenErrorsBox->blockSignals(blocked);
     }
-    SetJumpsCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
-    SetOutlinesCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] : false);
+    Marks().SetJumpsCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
+    Marks().SetOutlinesCheck(JUMP_VIEW_ERRORS,
+                             on ? PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] : false);
     if (QAction* outline = OutlineKindAction(JUMP_VIEW_ERRORS)) outline->setEnabled(on);
     if (GraphRoleValue == 1)
         RepaintGraph();

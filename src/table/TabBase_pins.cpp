@@ -47,12 +47,12 @@ void TabBase::HighlightByCond()
     if (action->isChecked())
     {
         // the HIGHLIGHT jump kind returns to what it was before switching off
-        SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
+        Marks().SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
     }
     else
     {
         action->setData(Prefs.Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
-        SetJumpsCheck(JUMP_HIGHLIGHT, false);
+        Marks().SetJumpsCheck(JUMP_HIGHLIGHT, false);
     }
     if (Table) SetCurrentPosition(Table->Prefs.CurPossition);
     RecalculatePressedButtons();
@@ -109,8 +109,8 @@ bool TabBase::PinOne()
     // the mode the table chose for an automatic one
     PinnedPhrases.SetLook(k, colour, QuickSearchMode, phrase.MatchCase);
     if (added)
-        SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, QuickSearchMode, phrase.MatchCase ? 1 : 0,
-                       colour.rgb() & 0xFFFFFF);
+        History().SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, QuickSearchMode,
+                                 phrase.MatchCase ? 1 : 0, colour.rgb() & 0xFFFFFF);
     PinnedPhrases.SetExpr(k, QuickSearch()->SearchExpr);
     PinnedPhrasesListCheck();
     return true;
@@ -122,7 +122,7 @@ void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
     if (index < 0 || index >= PinnedPhrases.size()) return;
     const PinnedStruct& phrase = PinnedPhrases[index];
     const QByteArray text = phrase.Expr ? QByteArray(phrase.Expr->Text()) : phrase.Phrase.toUtf8();
-    SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
+    History().SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
     PinnedPhrases.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();

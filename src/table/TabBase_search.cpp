@@ -242,7 +242,7 @@ void TabBase::FindNext()
     RecordIfModified();
     SearchForwardBase();
     const int now = Table->Prefs.CurPossition;
-    if (ShiftHeld() && now != start) AddOrRemoveRowSelection(start, now - 1, true, 0);
+    if (ShiftHeld() && now != start) Marks().AddOrRemoveRowSelection(start, now - 1, true, 0);
 }
 
 void TabBase::FindBack()
@@ -253,7 +253,7 @@ void TabBase::FindBack()
     RecordIfModified();
     SearchBackwardBase();
     const int now = Table->Prefs.CurPossition;
-    if (bySignal && ShiftHeld() && now != start) AddOrRemoveRowSelection(start, now + 1, true, 0);
+    if (bySignal && ShiftHeld() && now != start) Marks().AddOrRemoveRowSelection(start, now + 1, true, 0);
 }
 
 void TabBase::SelectByCond()
@@ -266,7 +266,7 @@ void TabBase::SelectByCond()
     if (checked)
     {
         RecordIfModified();
-        if (!AskEmptySearchExpression())
+        if (!Marks().AskEmptySearchExpression())
         {
             setChecked(action, false);
             return;
@@ -276,17 +276,17 @@ void TabBase::SelectByCond()
         if (selected == TqTableSearch::GAVE_UP)
             ShellMessages::Current().PrintToStatusBar(QString::fromUtf8(search->LastError()), true);
         if (selected > 0 && search->SearchExpr)
-            SaveOpearation(OP_SELECT_BY_EXPRESSION, search->SearchExpr->Text(), nullptr,
-                           search->SearchExpr->GetMode(), search->SearchExpr->MatchCase() ? 1 : 0,
-                           Prefs.ColorSelect);
+            History().SaveOpearation(OP_SELECT_BY_EXPRESSION, search->SearchExpr->Text(), nullptr,
+                                     search->SearchExpr->GetMode(), search->SearchExpr->MatchCase() ? 1 : 0,
+                                     Prefs.ColorSelect);
         selected = Table->NumSelected;
     }
     else
     {
         TableGuard(*this, "SelectByCond", [&] { Table->ClearSelections(); });
-        SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
+        History().SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
     }
-    AfterSelect(selected);
+    Marks().AfterSelect(selected);
 }
 
 void TabBase::OpenFindDialog(const QString& expression)
@@ -302,7 +302,8 @@ void TabBase::OpenFindDialog(const QString& expression)
 
 void TabBase::FindInHistory()
 {
-    AddStringToSearchHistory(HistorySearch.Text, HistorySearch.MatchCase, HistorySearch.Mode);
+    const SearchHistStruct& search = History().MenuSearch();
+    AddStringToSearchHistory(search.Text, search.MatchCase, search.Mode);
     OpenFindDialog(QString());
 }
 

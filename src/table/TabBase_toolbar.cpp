@@ -242,7 +242,7 @@ void buildNavigateBar(TabBase& tab, QToolBar* bar)
     tab.NextStopButton = addDropDown(tab, bar, 54, stopMenu(tab));
     // kept as the program always did: every new tab starts without stops at
     // highlights, and the defaults remember it
-    tab.SetJumpsCheck(JUMP_HIGHLIGHT, false);
+    tab.Marks().SetJumpsCheck(JUMP_HIGHLIGHT, false);
     tab.Action(HighlightCommand)->setData(1);
 }
 

@@ -239,7 +239,7 @@ private:
 
 template <class Visit> int TabTable::ForEachCopyRangeRow(Visit&& visit, bool ranges)
 {
-    const int rows = ViewRows();
+    const int rows = Marks().ViewRows();
     int count = 0;
     auto run = [&](int first, int last)
     {

@@ -100,7 +100,7 @@ bool TabTableView::RowInRange(int row) const
 
 void TabTableView::ToggleRow(int row)
 {
-    Tab->AddOrRemoveRowSelection(row, row, !RowInRange(row), 0);
+    Tab->Marks().AddOrRemoveRowSelection(row, row, !RowInRange(row), 0);
 }
 
 void TabTableView::SelectionGesture(QObject* watched, QEvent* event)
@@ -153,7 +153,7 @@ void TabTableView::KeyPressGesture(int key, Qt::KeyboardModifiers modifiers)
     {
         if (key == Qt::Key_Up || key == Qt::Key_Down)
         {
-            Tab->AddOrRemoveRowSelection(row, row, ShiftSelect, 0);
+            Tab->Marks().AddOrRemoveRowSelection(row, row, ShiftSelect, 0);
             ShiftEndRow = row;
         }
     }
@@ -173,7 +173,7 @@ void TabTableView::KeyReleaseGesture(int key, Qt::KeyboardModifiers modifiers)
         key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     if ((modifiers & Qt::ShiftModifier) && pageKey)
     {
-        Tab->AddOrRemoveRowSelection(ShiftEndRow, row, ShiftSelect, 0);
+        Tab->Marks().AddOrRemoveRowSelection(ShiftEndRow, row, ShiftSelect, 0);
         ShiftEndRow = row;
     }
     Refresh();
@@ -224,7 +224,7 @@ void TabTableView::MouseGesture(QMouseEvent* event)
         const bool marks = event->pos().x() == 0 || (event->modifiers() & Qt::ControlModifier);
         if (DragMode != -1 && row != DragEndRow && marks)
         {
-            Tab->AddOrRemoveRowSelection(DragEndRow, row, DragMode == 1, 0);
+            Tab->Marks().AddOrRemoveRowSelection(DragEndRow, row, DragMode == 1, 0);
             DragEndRow = row;
         }
         Refresh();
@@ -248,19 +248,19 @@ void TabTableView::LeftPressGesture(int row, Qt::KeyboardModifiers modifiers)
     else
     {
         if (!ShiftSelect)
-            Tab->AddOrRemoveRowSelection(ShiftEndRow, row, false, 0);
+            Tab->Marks().AddOrRemoveRowSelection(ShiftEndRow, row, false, 0);
         else
         {
             const int s = DragStartRow, a = AnchorRow;
             if (s < a ? row >= a : row < a)
             {
-                Tab->AddOrRemoveRowSelection(ShiftEndRow, a, false, 0);
-                Tab->AddOrRemoveRowSelection(row, a, true, 0);
+                Tab->Marks().AddOrRemoveRowSelection(ShiftEndRow, a, false, 0);
+                Tab->Marks().AddOrRemoveRowSelection(row, a, true, 0);
             }
             else if (s < row)
-                Tab->AddOrRemoveRowSelection(s, row, s >= a, 0);
+                Tab->Marks().AddOrRemoveRowSelection(s, row, s >= a, 0);
             else
-                Tab->AddOrRemoveRowSelection(row, s, s < a, 0);
+                Tab->Marks().AddOrRemoveRowSelection(row, s, s < a, 0);
         }
         ShiftEndRow = row;
     }

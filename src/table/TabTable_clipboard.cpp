@@ -87,7 +87,7 @@ void TabTable::CopyOneCell()
 void TabTable::RangesFromCopyInfo(bool cutAll)
 {
     SelectedRangesList.clear();
-    const int rows = ViewRows();
+    const int rows = Marks().ViewRows();
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
     auto add = [this](int first, int last) { SelectedRangesList.push_back({first, last, 0, 0}); };
     if (info.Mode == 1)
@@ -171,7 +171,7 @@ int TabTable::CopyInfoRowCount() const
             return rows;
         }
         case 2:
-            return ViewRows();
+            return Marks().ViewRows();
         default:
             return Table->NumSelected > 0 ? Table->NumSelected : 1;
     }
@@ -179,7 +179,7 @@ int TabTable::CopyInfoRowCount() const
 
 int TabTable::CopyRangeRowCount() const
 {
-    const int rows = ViewRows();
+    const int rows = Marks().ViewRows();
     int count = 0;
     for (const RangeFromTo& range : SelectedRangesList)
     {
@@ -197,7 +197,7 @@ TextLayout TabTable::TxtLayout() const
         layout.Fields.append(Prefs.Fields.Field[i]);
     layout.NormalizeTime = Table->Prefs.NormalizeTime;
     layout.IndentText = Prefs.IndentText;
-    layout.RowNumberWidth = RowNumberWidth(Prefs.ExportRowNumbColumn, ViewRows());
+    layout.RowNumberWidth = RowNumberWidth(Prefs.ExportRowNumbColumn, Marks().ViewRows());
     return layout;
 }
 

@@ -115,7 +115,7 @@ void TabBase::SetGraphRole(int role)
 
 void TabBase::RowInfoToLog(int row)
 {
-    if (row < 0 || row >= ViewRows()) return;
+    if (row < 0 || row >= Marks().ViewRows()) return;
     ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
     const TqdRecord& record = (*Table)[row];
     for (int field = 0; field < FIELD_Nums; ++field)

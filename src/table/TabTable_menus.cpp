@@ -106,7 +106,7 @@ void TabTable::AddCellEntries(QMenu& menu, const QModelIndex& cell, int x)
     find->setEnabled(!condition.isEmpty());
     menu.addAction(find);
     QAction* load = Action(LoadRowCommand);
-    const QString row = MakeFieldsStringFromeRec(record);
+    const QString row = Marks().MakeFieldsStringFromeRec(record);
     load->setData(row);
     load->setEnabled(!row.isEmpty());
     menu.addAction(load);

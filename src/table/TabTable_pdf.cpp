@@ -170,7 +170,7 @@ void PdfExport::Prepare()
 {
     TabTable& tab = *Tab;
     const QFont font = tab.View->horizontalHeader()->font();
-    ViewRows = tab.ViewRows();
+    ViewRows = tab.Marks().ViewRows();
     Reshapes = Table.Reshapes;
     Colorize = tab.Prefs.Colorize;
     Indent = tab.Prefs.IndentText;
@@ -214,7 +214,7 @@ QString PdfExport::Elided(const QString& text, int width) const
 
 bool PdfExport::Unchanged() const
 {
-    return Tab && Table.Reshapes == Reshapes && Tab->ViewRows() == ViewRows;
+    return Tab && Table.Reshapes == Reshapes && Tab->Marks().ViewRows() == ViewRows;
 }
 
 void PdfExport::PaintTitle()

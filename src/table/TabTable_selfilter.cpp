@@ -14,7 +14,7 @@
 void TabTable::SelectAll()
 {
     if (!TableGuard(*this, "SelectAll", [&] { Table->SelectAll(Prefs.ColorSelect); })) return;
-    SaveOpearation(OP_SELECT_ALL, nullptr, nullptr, 0, 0, Prefs.ColorSelect);
+    History().SaveOpearation(OP_SELECT_ALL, nullptr, nullptr, 0, 0, Prefs.ColorSelect);
     RecalculateLocalInformer();
     UpdateBase();
 }
@@ -22,7 +22,7 @@ void TabTable::SelectAll()
 void TabTable::ClearSelection()
 {
     if (!TableGuard(*this, "ClearSelection", [&] { Table->ClearSelections(); })) return;
-    SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
+    History().SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
     RecalculateLocalInformer();
     UpdateBase();
 }
@@ -36,13 +36,13 @@ void TabTable::AfterFilter(QWidget* back)
 
 void TabTable::FilterSelected()
 {
-    FilterUpdatesGuard guard{*this};
-    if (Table->NumSelected == 0 || !AskPreFilter(true)) return;
-    const int total = ViewRows();
+    TabMarks::FilterUpdatesGuard guard{Marks()};
+    if (Table->NumSelected == 0 || !Marks().AskPreFilter(true)) return;
+    const int total = Marks().ViewRows();
     int count = -1;
     if (!TableGuard(*this, "FilterSelected", [&] { count = Table->Selected2Filter(); })) count = -1;
-    SaveOpearation(OP_FILTER_SELECTED, nullptr, nullptr, 0, 0, 0);
-    AskPostFilter(count, total);
+    History().SaveOpearation(OP_FILTER_SELECTED, nullptr, nullptr, 0, 0, 0);
+    Marks().AskPostFilter(count, total);
     AfterFilter(this);
 }
 
@@ -51,7 +51,7 @@ void TabTable::FilterSelected()
 // record of a smaller depth. Other threads' records stay as they are.
 void TabTable::SelectByFuncContext()
 {
-    const int rows = ViewRows();
+    const int rows = Marks().ViewRows();
     const int row = MenuCell.isValid() ? MenuCell.row() : -1;
     if (row < 0 || row >= rows) return;
     TqdRecord& record = (*Table)[row];
@@ -79,7 +79,7 @@ void TabTable::SelectByFuncContext()
                {
                    walk(row - 1, -1, TQFLAGS_FUNCS);
                    walk(row + 1, 1, TQFLAGS_FUNCE);
-                   AddOrRemoveRecordSelection(row, record, true);
+                   Marks().AddOrRemoveRecordSelection(row, record, true);
                });
     UpdateBase();
 }

@@ -149,7 +149,7 @@ TEST_F(FindFixture, ButtonsActOnTheCurrentTab)
         {
             EXPECT_EQ(Tab->Table->NumSelected, c.Selected);
         }
-        EXPECT_EQ(Tab->ViewRows(), c.Size);
+        EXPECT_EQ(Tab->Marks().ViewRows(), c.Size);
         if (c.Bookmarks >= 0)
         {
             EXPECT_EQ(Tab->Table->Bkmarks.Length(), c.Bookmarks);
@@ -245,20 +245,20 @@ TEST_F(FindFixture, FilterSequences)
 {
     Enter(QStringLiteral("TEXT~~'row 1?'"), true);
     Dialog->FilterButton->setChecked(true);
-    EXPECT_EQ(Tab->ViewRows(), 10);
+    EXPECT_EQ(Tab->Marks().ViewRows(), 10);
     // on again with another text: the old filter goes first
     Enter(QStringLiteral("TEXT~~'row 2?"
                          "?'"),
           true);
     Dialog->FilterButton->setChecked(false);
     EXPECT_FALSE(Tab->Table->FilterOn);
-    EXPECT_EQ(Tab->ViewRows(), Records);
+    EXPECT_EQ(Tab->Marks().ViewRows(), Records);
     Dialog->FilterButton->setChecked(true);
-    EXPECT_EQ(Tab->ViewRows(), 100);
+    EXPECT_EQ(Tab->Marks().ViewRows(), 100);
     // pressed again while filtered: the filter is cleared before the new one
     Enter(QStringLiteral("TEXT~~'row 1?'"), true);
     Dialog->PressedFilter(true);
-    EXPECT_EQ(Tab->ViewRows(), 10);
+    EXPECT_EQ(Tab->Marks().ViewRows(), 10);
     EXPECT_TRUE(Dialog->FilterButton->isChecked());
     // the tab's own Clear Filter releases the button through the interface
     Shell.FindDialogExists = true;
@@ -268,7 +268,7 @@ TEST_F(FindFixture, FilterSequences)
     EXPECT_TRUE(Shell.FindDialogCalls.contains("filter:0")) << Shell.FindDialogCalls.join(',').toStdString();
     Dialog->SetFilterChecked(true);
     Dialog->FilterButton->setChecked(false);
-    EXPECT_EQ(Tab->ViewRows(), Records);
+    EXPECT_EQ(Tab->Marks().ViewRows(), Records);
 
     // a refused expression leaves the button up
     Shell.Answers << ScriptedAnswer();
@@ -286,8 +286,8 @@ TEST_F(FindFixture, FilterRecordsItsOperation)
 {
     Enter(QStringLiteral("TEXT~~'row 1?'"), true);
     Dialog->FilterButton->setChecked(true);
-    ASSERT_GE(Tab->History().Operations(), 1);
-    const HistoryOperation& last = Tab->History().Operation(Tab->History().Operations() - 1);
+    ASSERT_GE(Tab->History().Model().Operations(), 1);
+    const HistoryOperation& last = Tab->History().Model().Operation(Tab->History().Model().Operations() - 1);
     EXPECT_EQ(last.Code, OP_FILTER);
     EXPECT_EQ(last.Text1, "TEXT~~'row 1?'");
 }
@@ -456,7 +456,7 @@ TEST_F(FindFixture, LoadCurrentRow)
     Tab->SetCurrentPosition(2000);
     Enter(QStringLiteral("TEXT~~'row 1?'"), true);
     Dialog->FilterButton->setChecked(true);
-    ASSERT_EQ(Tab->ViewRows(), 10);
+    ASSERT_EQ(Tab->Marks().ViewRows(), 10);
     const int row = CurrentRow();
     Dialog->PressedLoadRow();
     if (row >= 0 && row < 10)

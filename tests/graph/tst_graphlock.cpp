@@ -118,8 +118,8 @@ TEST(GraphLock, OnTheGraphTabTheCommandsThatChangeRowsOrTimesDoNothing)
     g.SetFilterByOutline();
     g.PrefRelativeTime();
     g.SwitchRelativeTime();
-    EXPECT_FALSE(g.AskPreFilter(true));
-    EXPECT_FALSE(g.AskPreFilter(false));
+    EXPECT_FALSE(g.Marks().AskPreFilter(true));
+    EXPECT_FALSE(g.Marks().AskPreFilter(false));
     if (g.AuxTreePane) g.AuxTreePane->QuickFilter();
     flushEvents();
     EXPECT_TRUE(p.F.Shell.Boxes.isEmpty()) << p.F.Shell.Boxes.join('|').toStdString();

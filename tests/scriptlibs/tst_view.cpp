@@ -247,17 +247,17 @@ TEST_F(ViewTest, SearchFindAndFilter)
     for (int row = 0; row < table.Size; ++row)
         matches += table[row].DisplayString(FIELD_TEXT) == word;
     ASSERT_LT(matches, 20);
-    Tab->AddOrRemoveRowSelection(0, 1, true, 0);
+    Tab->Marks().AddOrRemoveRowSelection(0, 1, true, 0);
     EXPECT_EQ(std::to_string(matches) + "|" + std::to_string(matches) + "|# completed",
               Run(onCurrent("print(tqtable.filter(h)); print(tqtable.filtered_count(h));")));
     EXPECT_TRUE(table.FilterOn);
     EXPECT_EQ(0, table.NumSelected);
-    EXPECT_EQ(matches, Tab->ViewRows());
+    EXPECT_EQ(matches, Tab->Marks().ViewRows());
     EXPECT_EQ("# error: Filter is already set", Run(onCurrent("tqtable.filter(h);")));
     EXPECT_EQ("0|0|# completed",
               Run(onCurrent("print(tqtable.clear_filter(h)); print(tqtable.filtered_count(h));")));
     EXPECT_FALSE(table.FilterOn);
-    EXPECT_EQ(20, Tab->ViewRows());
+    EXPECT_EQ(20, Tab->Marks().ViewRows());
     EXPECT_EQ("# error: Search expression error(((", Run(onCurrent("tqtable.set_expression(h, '(((', 4);")));
 }
 

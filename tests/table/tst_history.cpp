@@ -30,8 +30,8 @@ HistoryOperation op(unsigned code, int from = 0, int to = 0, unsigned colour = 0
 
 void record(TabBase& tab, const HistoryOperation& o)
 {
-    tab.SaveOpearation(SaveOperation(o.Code), o.Text1.isNull() ? nullptr : o.Text1.constData(), nullptr,
-                       o.From, o.To, o.Colour);
+    tab.History().SaveOpearation(SaveOperation(o.Code), o.Text1.isNull() ? nullptr : o.Text1.constData(),
+                                 nullptr, o.From, o.To, o.Colour);
 }
 
 // The rows of the model as the tree shows them, one string per row.
@@ -46,11 +46,11 @@ QStringList rowsOf(const OperationHistory& history)
 // Opens the history menu on a row and returns the menu's entries.
 QStringList menuOn(TabBase& tab, ScriptedShell& shell, int row)
 {
-    HistoryView* tree = tab.HistoryTreeWidget();
+    HistoryView* tree = tab.History().TreeWidget();
     tree->resize(300, 2000);
-    const QRect at = tree->visualRect(tab.History().index(row));
+    const QRect at = tree->visualRect(tab.History().Model().index(row));
     shell.Menus.clear();
-    tab.HistoryCustomMenuRequested(at.center());
+    tab.History().ContextMenuRequested(at.center());
     return shell.Menus.isEmpty() ? QStringList() : shell.Menus.first();
 }
 } // namespace
@@ -93,7 +93,7 @@ TEST(OperationHistory, SelectMergesOnlyWithASelectAndTheTreeKeepsEveryOperation)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
-    OperationHistory& history = tab->History();
+    OperationHistory& history = tab->History().Model();
     QAbstractItemModelTester tester(&history, QAbstractItemModelTester::FailureReportingMode::Fatal);
     record(*tab, op(OP_DESELECT, 1, 1));
     record(*tab, op(OP_SELECT, 2, 3, 0xFF0000));
@@ -179,7 +179,7 @@ TEST(OperationHistory, ExpansionIsAFlagOfTheOperation)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
-    OperationHistory& history = tab->History();
+    OperationHistory& history = tab->History().Model();
     QAbstractItemModelTester tester(&history, QAbstractItemModelTester::FailureReportingMode::Fatal);
     record(*tab, op(OP_FILTER, 0, 0, 0, "row"));
     tab->Action(118)->setChecked(true); // new operations come collapsed
@@ -187,7 +187,7 @@ TEST(OperationHistory, ExpansionIsAFlagOfTheOperation)
     EXPECT_EQ(rowsOf(history), (QStringList{"Bookmark", "Filter", "   Expression: row", "   Complex mode: No",
                                             "   Match case: No"}));
     // a click on an operation shows or hides its lines
-    HistoryView* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->History().TreeWidget();
     emit tree->clicked(history.index(0));
     EXPECT_EQ(history.rowCount(), 6);
     emit tree->clicked(history.index(2)); // Filter, now on row 2
@@ -219,7 +219,7 @@ TEST(OperationHistory, CopyAndCopyAll)
     menuOn(*tab, shell, 0);
     tab->CopyAllInHistory();
     EXPECT_EQ(QApplication::clipboard()->text(), all);
-    EXPECT_EQ(tab->HistoryMenuOperation, -1);
+    EXPECT_EQ(tab->History().MenuOperation(), -1);
 
     menuOn(*tab, shell, 1); // the Filter operation
     tab->CopyInHistory();
@@ -228,7 +228,7 @@ TEST(OperationHistory, CopyAndCopyAll)
     menuOn(*tab, shell, 2); // its expression line
     tab->CopyInHistory();
     EXPECT_EQ(QApplication::clipboard()->text(), "   Expression: row 1");
-    EXPECT_EQ(tab->HistoryMenuOperation, -1);
+    EXPECT_EQ(tab->History().MenuOperation(), -1);
 }
 
 TEST(OperationHistory, ContextMenuByCodeAndTheSearchRecordItStores)
@@ -263,46 +263,46 @@ TEST(OperationHistory, ContextMenuByCodeAndTheSearchRecordItStores)
     {
         record(*tab, c.Op);
         EXPECT_EQ(menuOn(*tab, shell, 0), c.Menu) << int(c.Op.Code);
-        EXPECT_EQ(tab->HistoryMenuOperation, tab->History().Operations() - 1);
+        EXPECT_EQ(tab->History().MenuOperation(), tab->History().Model().Operations() - 1);
     }
     // an evaluation mode of 2 or 4 reaches the find dialog as a logical
     // expression, 0 as simple text
     record(*tab, op(OP_FILTER, 4, 1, 0, "TID==1 || TID==2"));
     menuOn(*tab, shell, 0);
-    EXPECT_EQ(tab->HistorySearch.Text, "TID==1 || TID==2");
-    EXPECT_EQ(tab->HistorySearch.Mode, 1);
-    EXPECT_TRUE(tab->HistorySearch.MatchCase);
+    EXPECT_EQ(tab->History().MenuSearch().Text, "TID==1 || TID==2");
+    EXPECT_EQ(tab->History().MenuSearch().Mode, 1);
+    EXPECT_TRUE(tab->History().MenuSearch().MatchCase);
     record(*tab, op(OP_BOOKMARK_BY_EXPRESSION, 0, 0, 0, "plain"));
     menuOn(*tab, shell, 0);
-    EXPECT_EQ(tab->HistorySearch.Mode, 0);
-    EXPECT_FALSE(tab->HistorySearch.MatchCase);
+    EXPECT_EQ(tab->History().MenuSearch().Mode, 0);
+    EXPECT_FALSE(tab->History().MenuSearch().MatchCase);
     // below the last row: nothing, and nothing is remembered
     shell.Menus.clear();
-    tab->HistoryCustomMenuRequested(QPoint(5, 1990));
+    tab->History().ContextMenuRequested(QPoint(5, 1990));
     EXPECT_TRUE(shell.Menus.isEmpty());
-    EXPECT_EQ(tab->HistoryMenuOperation, -1);
+    EXPECT_EQ(tab->History().MenuOperation(), -1);
 }
 
 TEST(HistoryView, AClickTogglesAndTheCurrentLineFollowsNewOperations)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
-    HistoryView* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->History().TreeWidget();
     tree->resize(300, 400);
     tree->show();
     record(*tab, op(OP_FILTER, 0, 0, 0, "row"));
     QApplication::processEvents();
-    const QPoint filter = tree->visualRect(tab->History().index(0)).center();
+    const QPoint filter = tree->visualRect(tab->History().Model().index(0)).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, filter);
-    EXPECT_FALSE(tab->History().Expanded(0));
+    EXPECT_FALSE(tab->History().Model().Expanded(0));
     EXPECT_EQ(tree->currentIndex().row(), 0);
     // a newer operation comes on top: the current line is still the Filter
     record(*tab, op(OP_BOOKMARK, 1));
     EXPECT_EQ(tree->currentIndex().row(), 2);
-    EXPECT_EQ(tree->indexAt(tree->visualRect(tab->History().index(2)).center()).row(), 2);
+    EXPECT_EQ(tree->indexAt(tree->visualRect(tab->History().Model().index(2)).center()).row(), 2);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      tree->visualRect(tab->History().index(2)).center());
-    EXPECT_TRUE(tab->History().Expanded(0));
-    EXPECT_EQ(tab->History().rowCount(), 2 + 4);
+                      tree->visualRect(tab->History().Model().index(2)).center());
+    EXPECT_TRUE(tab->History().Model().Expanded(0));
+    EXPECT_EQ(tab->History().Model().rowCount(), 2 + 4);
     tree->viewport()->grab(); // paints without a fault
 }

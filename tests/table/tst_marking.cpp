@@ -168,7 +168,7 @@ TEST(MakeFieldsStringFromeRec, JoinsTheVisibleNonEmptyFields)
     auto tab = tabOver(tableOf(2, values), {FIELD_TIME, FIELD_HOST, FIELD_TEXT, FIELD_FUNC, -1});
     tab->Table->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_MILLISECONDS;
     TqdRecord& record = (*tab->Table)[0];
-    const QString expression = tab->MakeFieldsStringFromeRec(record);
+    const QString expression = tab->Marks().MakeFieldsStringFromeRec(record);
     const QString time = QString::fromUtf8(record.DisplayString(FIELD_TIME));
     EXPECT_EQ("TIME=='" + time + "' && TEXT~\"it's\" && FUNC~'main'", expression);
     EXPECT_TRUE(matchesFirstRow(*tab->Table, expression.toUtf8()));
@@ -181,7 +181,7 @@ TEST(MakeFieldsStringFromeRec, StopsBeforeATermThatWouldPassTheLimit)
     RecordValues values;
     values.Text = longText.c_str();
     auto tab = tabOver(tableOf(1, values), {FIELD_TEXT, FIELD_TEXT, FIELD_TEXT, FIELD_TEXT});
-    const QString expression = tab->MakeFieldsStringFromeRec((*tab->Table)[0]);
+    const QString expression = tab->Marks().MakeFieldsStringFromeRec((*tab->Table)[0]);
     EXPECT_LE(expression.size(), ValueExpression::MaxLength);
     EXPECT_EQ(1, expression.count(" && ")); // two whole terms of 377 bytes; a third passes 1099
     EXPECT_TRUE(expression.endsWith("x'"));
@@ -205,13 +205,13 @@ TEST(AddOrRemoveRowSelection, ClampsReportsFromOneAndCountsSelected)
     };
     for (const auto& s : steps)
     {
-        tab->AddOrRemoveRowSelection(s.From, s.To, s.On, 0);
+        tab->Marks().AddOrRemoveRowSelection(s.From, s.To, s.On, 0);
         EXPECT_EQ(s.Status, shell.StatusBar.last());
         EXPECT_EQ(s.Selected, tab->Table->NumSelected);
         EXPECT_EQ(s.Selected, tab->Selected);
     }
     EXPECT_EQ(tab->Prefs.ColorSelect, (*tab->Table)[5].Range->Kind);
-    tab->AddOrRemoveRowSelection(0, 0, true, 0x123456);
+    tab->Marks().AddOrRemoveRowSelection(0, 0, true, 0x123456);
     EXPECT_EQ(0x123456u, (*tab->Table)[0].Range->Kind);
 }
 
@@ -219,7 +219,7 @@ TEST(AddOrRemoveRowSelection, DoesNothingOnAnEmptyTable)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(0), {FIELD_TEXT});
-    tab->AddOrRemoveRowSelection(-1, 3, true, 0);
+    tab->Marks().AddOrRemoveRowSelection(-1, 3, true, 0);
     EXPECT_TRUE(shell.StatusBar.isEmpty());
     EXPECT_EQ(0, tab->Table->NumSelected);
 }
@@ -228,15 +228,15 @@ TEST(AddOrRemoveRowSelection, AnInconsistentRangeListIsLoggedAndSurvived)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(10), {FIELD_TEXT});
-    tab->AddOrRemoveRowSelection(2, 4, true, 0);
+    tab->Marks().AddOrRemoveRowSelection(2, 4, true, 0);
     // a row that claims a range it lies outside of
     TqdRecord& stray = (*tab->Table)[7];
     stray.Range = (*tab->Table)[3].Range;
-    tab->AddOrRemoveRowSelection(7, 7, false, 0);
+    tab->Marks().AddOrRemoveRowSelection(7, 7, false, 0);
     ASSERT_FALSE(shell.SystemLog.isEmpty());
     EXPECT_TRUE(shell.SystemLog.last().contains("inconsistency in selection data"));
     stray.Range = nullptr;
-    tab->AddOrRemoveRowSelection(8, 8, true, 0);
+    tab->Marks().AddOrRemoveRowSelection(8, 8, true, 0);
     EXPECT_EQ(4, tab->Table->NumSelected);
 }
 
@@ -244,10 +244,10 @@ TEST(AddOrRemoveRecordSelection, OneRecordWithItsStatus)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(10), {FIELD_TEXT});
-    tab->AddOrRemoveRecordSelection(4, (*tab->Table)[4], true);
+    tab->Marks().AddOrRemoveRecordSelection(4, (*tab->Table)[4], true);
     EXPECT_EQ("Selected row 5", shell.StatusBar.last());
     EXPECT_EQ(1, tab->Selected);
-    tab->AddOrRemoveRecordSelection(4, (*tab->Table)[4], false);
+    tab->Marks().AddOrRemoveRecordSelection(4, (*tab->Table)[4], false);
     EXPECT_EQ("Deselected row 5", shell.StatusBar.last());
     EXPECT_EQ(0, tab->Table->NumSelected);
 }
@@ -298,8 +298,8 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
     auto tab = tabOver(tableOf(1), {FIELD_TEXT});
     for (bool on : {false, true})
     {
-        tab->SetJumpsCheck(JUMP_BOOKMARKS, on);
-        tab->SetOutlinesCheck(JUMP_DATA_ERRORS, on);
+        tab->Marks().SetJumpsCheck(JUMP_BOOKMARKS, on);
+        tab->Marks().SetOutlinesCheck(JUMP_DATA_ERRORS, on);
         EXPECT_EQ(on, tab->JumpsActions[JUMP_BOOKMARKS]->isChecked());
         EXPECT_EQ(on, tab->Prefs.Jumps[JUMP_BOOKMARKS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Jumps[JUMP_BOOKMARKS]);
@@ -307,7 +307,7 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
         EXPECT_EQ(on, tab->Prefs.Outline[JUMP_DATA_ERRORS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Outline[JUMP_DATA_ERRORS]);
     }
-    tab->SetJumpsCheck(JUMP_Nums, true); // no such kind: nothing
+    tab->Marks().SetJumpsCheck(JUMP_Nums, true); // no such kind: nothing
     PrefGlobal::ParamsTabTable = saved;
 }
 
@@ -335,7 +335,7 @@ TEST(AskEmptySearchExpression, TellsEmptyFromRefused)
         int mode = c.Mode;
         if (c.Text) search.SearchSetExpression(*tab->Table, c.Text, true, mode);
         if (!c.Usable) shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
-        EXPECT_EQ(c.Usable, tab->AskEmptySearchExpression()) << (c.Text ? c.Text : "none");
+        EXPECT_EQ(c.Usable, tab->Marks().AskEmptySearchExpression()) << (c.Text ? c.Text : "none");
         EXPECT_EQ(c.Box ? QStringList{c.Box} : QStringList(), shell.Boxes) << (c.Text ? c.Text : "none");
     }
 }
@@ -346,7 +346,7 @@ TEST(MakeFieldsStringFromeRec, JoinsWithOrWhenTheFindDialogSaysSo)
     shell.FindDialogExists = true;
     shell.FindAnd = false;
     auto tab = tabOver(tableOf(1), {FIELD_TEXT, FIELD_FUNC});
-    const QString expression = tab->MakeFieldsStringFromeRec((*tab->Table)[0]);
+    const QString expression = tab->Marks().MakeFieldsStringFromeRec((*tab->Table)[0]);
     EXPECT_EQ("TEXT~'plain' || FUNC~'main'", expression);
     EXPECT_TRUE(matchesFirstRow(*tab->Table, expression.toUtf8()));
 }

@@ -241,7 +241,7 @@ TEST(QuickSearch, FilterTakesTheEditedTextFirst)
     f.Tab->FilterByCond();
     EXPECT_EQ(SearchFixture::History().value(0), "row 1");
     EXPECT_TRUE(f.Tab->Table->FilterOn);
-    EXPECT_EQ(f.Tab->ViewRows(), 11); // row 1 and rows 10..19
+    EXPECT_EQ(f.Tab->Marks().ViewRows(), 11); // row 1 and rows 10..19
 }
 
 TEST(QuickSearch, TheFindDialogIsReachedThroughTheInterface)
@@ -398,21 +398,21 @@ namespace
 int countOf(TabBase& tab, unsigned code)
 {
     int n = 0;
-    for (int k = 0; k < tab.History().Operations(); ++k)
-        n += tab.History().Operation(k).Code == code;
+    for (int k = 0; k < tab.History().Model().Operations(); ++k)
+        n += tab.History().Model().Operation(k).Code == code;
     return n;
 }
 
 int lastOf(TabBase& tab, unsigned code)
 {
-    for (int k = tab.History().Operations() - 1; k >= 0; --k)
-        if (tab.History().Operation(k).Code == code) return k;
+    for (int k = tab.History().Model().Operations() - 1; k >= 0; --k)
+        if (tab.History().Model().Operation(k).Code == code) return k;
     return -1;
 }
 
 void repeat(TabBase& tab, unsigned code)
 {
-    tab.HistoryMenuOperation = lastOf(tab, code);
+    tab.History().SetMenuLine(lastOf(tab, code), -1);
     tab.ReplayInHistory();
 }
 } // namespace
@@ -426,8 +426,9 @@ TEST(Repeat, PinAndUnpinAreRecordedOnceAndRepeat)
     f.Tab->PinPhrase(1);
     EXPECT_EQ(countOf(*f.Tab, OP_PIN), 1);
     // the recorded text is the phrase in UTF-8
-    EXPECT_EQ(f.Tab->History().Operation(lastOf(*f.Tab, OP_PIN)).Text1, QByteArray("Gr\xC3\xBC\xC3\x9F"
-                                                                                   "e"));
+    EXPECT_EQ(f.Tab->History().Model().Operation(lastOf(*f.Tab, OP_PIN)).Text1,
+              QByteArray("Gr\xC3\xBC\xC3\x9F"
+                         "e"));
     f.Tab->PinPhrase(0);
     EXPECT_EQ(countOf(*f.Tab, OP_UNPIN), 1);
     EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
@@ -492,7 +493,7 @@ TEST(Pins, HighlightColourAndToggle)
     EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
 
     QAction* highlight = f.Tab->Action(75);
-    f.Tab->SetJumpsCheck(JUMP_HIGHLIGHT, true);
+    f.Tab->Marks().SetJumpsCheck(JUMP_HIGHLIGHT, true);
     highlight->setChecked(false);
     f.Tab->HighlightByCond();
     EXPECT_FALSE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);

@@ -31,7 +31,7 @@ void setExpression(TqTable& table, const char* text, int mode = TqTableSearch::S
 
 QString newestOperation(TabBase& tab)
 {
-    const OperationHistory& history = tab.History();
+    const OperationHistory& history = tab.History().Model();
     return history.Operations() == 0
                ? QString()
                : OperationHistory::Names[history.Operation(history.Operations() - 1).Code];
@@ -41,7 +41,7 @@ QString newestOperation(TabBase& tab)
 void expectConsistent(TabBase& tab, const char* name)
 {
     TqTable& table = *tab.Table;
-    EXPECT_FALSE(tab.MainWindowUpdatesSuspended()) << name;
+    EXPECT_FALSE(tab.Marks().MainWindowUpdatesSuspended()) << name;
     EXPECT_TRUE(!TearOffMain::Me || TearOffMain::Me->updatesEnabled()) << name;
     EXPECT_EQ(tab.Action(FilterCommand)->isChecked(), table.FilterOn) << name;
     EXPECT_EQ(tab.Filtered, table.FilterOn ? table.Size : 0) << name;
@@ -150,14 +150,14 @@ TEST(TabFilter, SequencesByExpression)
         setExpression(*table, c.Expression);
         for (auto answer : c.Answers)
             shell.Answers << answer;
-        const int before = tab->History().Operations();
+        const int before = tab->History().Model().Operations();
         tab->Action(FilterCommand)->setChecked(true);
         tab->FilterByCond();
         EXPECT_EQ(shell.Boxes, c.Boxes) << c.Name;
         EXPECT_EQ(shell.StatusBar.isEmpty() ? QString() : shell.StatusBar.last(), c.Status) << c.Name;
         EXPECT_EQ(table->FilterOn, c.FilterOn) << c.Name;
         EXPECT_EQ(tab->Model->rowCount(), c.Rows) << c.Name;
-        EXPECT_EQ(tab->History().Operations(), before + (c.Recorded ? 1 : 0)) << c.Name;
+        EXPECT_EQ(tab->History().Model().Operations(), before + (c.Recorded ? 1 : 0)) << c.Name;
         if (c.Recorded)
         {
             EXPECT_EQ(newestOperation(*tab), "Filter") << c.Name;
@@ -205,7 +205,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         }
         const int count = TableSearchOf(*table).SearchFilterOn(*table);
         EXPECT_EQ(count, selected ? -3 : -2);
-        tab->AskPostFilter(count, 10);
+        tab->Marks().AskPostFilter(count, 10);
         tab->AfterFilter();
         EXPECT_EQ(shell.StatusBar.last(), "Filter is not set");
         EXPECT_TRUE(shell.Boxes.isEmpty());
@@ -221,14 +221,14 @@ TEST(TabFilter, TheMainWindowWaitsFromTheReportToTheRefreshAndNoLonger)
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
     setExpression(*table, "row 2");
-    ASSERT_TRUE(tab->AskPreFilter(false));
-    tab->AskPostFilter(TableSearchOf(*table).SearchFilterOn(*table), 10);
+    ASSERT_TRUE(tab->Marks().AskPreFilter(false));
+    tab->Marks().AskPostFilter(TableSearchOf(*table).SearchFilterOn(*table), 10);
     EXPECT_FALSE(window.updatesEnabled());
     tab->AfterFilter();
     EXPECT_TRUE(window.updatesEnabled());
     // a caller that stops between the report and the refresh
     tab->ClearFilter();
-    tab->AskPostFilter(TableSearchOf(*table).SearchFilterOn(*table), 10);
+    tab->Marks().AskPostFilter(TableSearchOf(*table).SearchFilterOn(*table), 10);
     EXPECT_FALSE(window.updatesEnabled());
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.updatesEnabled());
@@ -240,7 +240,7 @@ TEST(TabFilter, ClearFilterOnlyWithAFilterOn)
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
     tab->ClearFilter(); // no filter: the table is never asked
-    EXPECT_EQ(tab->History().Operations(), 0);
+    EXPECT_EQ(tab->History().Model().Operations(), 0);
     setExpression(*table, "row 1");
     tab->Action(FilterCommand)->setChecked(true);
     tab->FilterByCond();
@@ -265,7 +265,7 @@ TEST(TabFilter, FilterSelected)
         tab->GraphRoleValue = 2;
         tab->FilterSelected();
         EXPECT_TRUE(shell.Boxes.isEmpty());
-        EXPECT_EQ(tab->History().Operations(), 0);
+        EXPECT_EQ(tab->History().Model().Operations(), 0);
     }
     {
         // an open graph: only the graph question, never the selections one
@@ -297,7 +297,7 @@ TEST(TabSelections, SelectAllAndClearSelection)
     EXPECT_EQ(tab->Selected, 5);
     EXPECT_EQ(table->Ranges.First->Kind, 0x123456u);
     EXPECT_EQ(newestOperation(*tab), "Select All");
-    EXPECT_EQ(tab->History().Operation(0).Colour, 0x123456u);
+    EXPECT_EQ(tab->History().Model().Operation(0).Colour, 0x123456u);
     tab->ClearSelection();
     EXPECT_EQ(table->NumSelected, 0);
     EXPECT_EQ(tab->Selected, 0);
@@ -307,7 +307,7 @@ TEST(TabSelections, SelectAllAndClearSelection)
     empty->SelectAll();
     empty->ClearSelection();
     EXPECT_EQ(empty->Table->NumSelected, 0);
-    tab->AfterSelect(7);
+    tab->Marks().AfterSelect(7);
     EXPECT_EQ(shell.StatusBar.last(), "Selected 7 rows");
 }
 
@@ -341,7 +341,7 @@ TEST(TabSelections, FunctionContextOfTwoInterleavedThreads)
     for (int i = 0; i < table->Size; ++i)
         if ((*table)[i].Range) selected.push_back(i);
     EXPECT_EQ(selected, (std::vector<int>{3, 5, 6}));
-    EXPECT_EQ(tab->History().Operations(), 1);
+    EXPECT_EQ(tab->History().Model().Operations(), 1);
     EXPECT_EQ(newestOperation(*tab), "Select");
 
     // one level up: the whole call of A, never thread 2's records
@@ -356,12 +356,12 @@ TEST(TabSelections, FunctionContextOfTwoInterleavedThreads)
     // depth 0: the box, nothing else; a stale menu row: nothing
     shell.Answers << QMessageBox::Ok;
     tab->MenuCell = tab->Model->index(10, 0);
-    const int operations = tab->History().Operations();
+    const int operations = tab->History().Model().Operations();
     tab->SelectByFuncContext();
     EXPECT_EQ(shell.Boxes.last(), "I:No embracing functions context found");
     tab->MenuCell = QModelIndex();
     tab->SelectByFuncContext();
-    EXPECT_EQ(tab->History().Operations(), operations);
+    EXPECT_EQ(tab->History().Model().Operations(), operations);
 }
 
 TEST(TabSelections, AnInconsistentRangeIsReportedAndTheProgramGoesOn)
@@ -395,17 +395,17 @@ TEST(TabBookmarks, ToggleSetAndMatchingRows)
     tab->BookmarkCurrentOnOff();
     EXPECT_EQ((*table)[7].Bkmark, nullptr);
     EXPECT_EQ(shell.StatusBar.last(), "Bookmark removed at row 8");
-    EXPECT_EQ(tab->History().Operations(), 2);
-    EXPECT_EQ(tab->History().OperationText(0), "Bookmark\n   Row: 8\n");
-    EXPECT_EQ(tab->History().OperationText(1), "Clear Bookmark\n   Row: 8\n");
+    EXPECT_EQ(tab->History().Model().Operations(), 2);
+    EXPECT_EQ(tab->History().Model().OperationText(0), "Bookmark\n   Row: 8\n");
+    EXPECT_EQ(tab->History().Model().OperationText(1), "Clear Bookmark\n   Row: 8\n");
 
     // past the end, already in the asked state: nothing at all
-    tab->SetTableBookmark(10, true);
-    tab->SetTableBookmark(-1, true);
-    tab->SetTableBookmark(3, false);
-    tab->SetTableBookmark(2, true);
-    tab->SetTableBookmark(2, true);
-    EXPECT_EQ(tab->History().Operations(), 3);
+    tab->Marks().SetBookmark(10, true);
+    tab->Marks().SetBookmark(-1, true);
+    tab->Marks().SetBookmark(3, false);
+    tab->Marks().SetBookmark(2, true);
+    tab->Marks().SetBookmark(2, true);
+    EXPECT_EQ(tab->History().Model().Operations(), 3);
     EXPECT_EQ(table->Bkmarks.Length(), 1);
 
     // the count is of the visible bookmarks after the command, old ones included
@@ -413,7 +413,7 @@ TEST(TabBookmarks, ToggleSetAndMatchingRows)
     tab->BookmarkByCond();
     EXPECT_EQ(shell.StatusBar.last(), "2 bookmarks is set");
     EXPECT_EQ(newestOperation(*tab), "Bookmark by expression");
-    EXPECT_EQ(tab->History().OperationText(tab->History().Operations() - 1),
+    EXPECT_EQ(tab->History().Model().OperationText(tab->History().Model().Operations() - 1),
               "Bookmark by expression\n   Expression: row 5\n   Complex mode: No\n   Match case: Yes\n");
 
     tab->Action(80)->setChecked(true);
@@ -428,11 +428,11 @@ TEST(TabBookmarks, NoCurrentRowNoBookmark)
     ScriptedShell shell;
     auto empty = tabOver(tableOf(0));
     empty->BookmarkCurrentOnOff();
-    EXPECT_EQ(empty->History().Operations(), 0);
+    EXPECT_EQ(empty->History().Model().Operations(), 0);
     auto tab = tabOver(tableOf(3));
     tab->Table->Prefs.CurPossition = -1;
     tab->BookmarkCurrentOnOff();
-    EXPECT_EQ(tab->History().Operations(), 0);
+    EXPECT_EQ(tab->History().Model().Operations(), 0);
 }
 
 TEST(TabCommands, RowSteppingAndFieldVisual)
@@ -455,11 +455,11 @@ TEST(TabCommands, RowSteppingAndFieldVisual)
     tab->Prefs.Fields.Field[0] = FIELD_TIME;
     tab->Prefs.Fields.Field[1] = FIELD_TEXT;
     tab->Prefs.Fields.Field[2] = FIELD_TEXT;
-    EXPECT_EQ(tab->FieldVisual(FIELD_TIME), 0);
-    EXPECT_EQ(tab->FieldVisual(FIELD_TEXT), 1);
-    EXPECT_EQ(tab->FieldVisual(FIELD_TID), -1);
+    EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), 0);
+    EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TEXT), 1);
+    EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TID), -1);
     tab->Prefs.Fields.Count = 0;
-    EXPECT_EQ(tab->FieldVisual(FIELD_TIME), -1);
+    EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), -1);
 }
 
 TEST(TabCommands, ColourChoicesCancelledOrTaken)
@@ -530,11 +530,11 @@ namespace
 // Opens the history menu on operation k (0 the oldest); the entries.
 QStringList menuOnOperation(TabBase& tab, ScriptedShell& shell, int k)
 {
-    HistoryView* tree = tab.HistoryTreeWidget();
+    HistoryView* tree = tab.History().TreeWidget();
     tree->resize(300, 2000);
     shell.Menus.clear();
-    tab.HistoryCustomMenuRequested(
-        tree->visualRect(tab.History().index(tab.History().RowOf(k, -1))).center());
+    tab.History().ContextMenuRequested(
+        tree->visualRect(tab.History().Model().index(tab.History().Model().RowOf(k, -1))).center());
     return shell.Menus.value(0);
 }
 } // namespace
@@ -580,8 +580,8 @@ TEST(HistoryRepeat, EnablingForEveryCode)
         }
         else if (c.Selected)
             table->SelRangeSet(1, 2, true, 0xFF);
-        tab->SaveOpearation(SaveOperation(c.Code), "row", nullptr, 1, 0, 0xFF);
-        const QStringList menu = menuOnOperation(*tab, shell, tab->History().Operations() - 1);
+        tab->History().SaveOpearation(SaveOperation(c.Code), "row", nullptr, 1, 0, 0xFF);
+        const QStringList menu = menuOnOperation(*tab, shell, tab->History().Model().Operations() - 1);
         EXPECT_EQ(menu.contains("Repeat"), c.Offered) << c.Code;
         if (c.Offered)
         {
@@ -606,15 +606,15 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     EXPECT_EQ(table->Ranges.First->Kind, 0x112233u);
     EXPECT_EQ(tab->Prefs.ColorSelect, 0x112233u);
     EXPECT_EQ(newestOperation(*tab), "Select All");
-    EXPECT_EQ(tab->HistoryMenuOperation, -1);
+    EXPECT_EQ(tab->History().MenuOperation(), -1);
 
     // 8: Filter Selected again
     tab->ClearSelection();
     table->SelRangeSet(2, 4, true, 0xFF);
     tab->FilterSelected();
-    const int filterSelected = tab->History().Operations() - 1;
+    const int filterSelected = tab->History().Model().Operations() - 1;
     tab->ClearFilter();
-    const int clearFilter = tab->History().Operations() - 1;
+    const int clearFilter = tab->History().Model().Operations() - 1;
     ASSERT_FALSE(table->FilterOn);
     ASSERT_EQ(table->NumSelected, 3);
     menuOnOperation(*tab, shell, filterSelected);
@@ -631,20 +631,20 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     expectConsistent(*tab, "repeated clear filter");
 
     // 14: every bookmark goes again
-    tab->SetTableBookmark(1, true);
+    tab->Marks().SetBookmark(1, true);
     tab->ClearBookmarks();
-    const int clearAll = tab->History().Operations() - 1;
-    tab->SetTableBookmark(3, true);
-    tab->SetTableBookmark(5, true);
+    const int clearAll = tab->History().Model().Operations() - 1;
+    tab->Marks().SetBookmark(3, true);
+    tab->Marks().SetBookmark(5, true);
     menuOnOperation(*tab, shell, clearAll);
     tab->ReplayInHistory();
     EXPECT_EQ(table->Bkmarks.Length(), 0);
     EXPECT_EQ(newestOperation(*tab), "Clear All Bookmarks");
 
     // a repeat without a remembered row does nothing
-    const int operations = tab->History().Operations();
+    const int operations = tab->History().Model().Operations();
     tab->ReplayInHistory();
-    EXPECT_EQ(tab->History().Operations(), operations);
+    EXPECT_EQ(tab->History().Model().Operations(), operations);
 }
 
 TEST(TabCommands, EveryCommandOnAnEmptyOrFilteredTableWithoutACurrentRow)
@@ -683,7 +683,7 @@ TEST(TabCommands, EveryCommandOnAnEmptyOrFilteredTableWithoutACurrentRow)
         for (const auto& command : commands)
         {
             command();
-            EXPECT_FALSE(tab->MainWindowUpdatesSuspended()) << rows;
+            EXPECT_FALSE(tab->Marks().MainWindowUpdatesSuspended()) << rows;
         }
         EXPECT_FALSE(table->FilterOn) << rows;
         EXPECT_FALSE(placing.Placed) << rows;
@@ -697,11 +697,11 @@ TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
     auto tab = tabOver(table);
     setExpression(*table, "row 1");
     // a Filter whose expression no longer parses as one
-    tab->SaveOpearation(OP_FILTER, "((( TID", nullptr, 1, 1, 0);
+    tab->History().SaveOpearation(OP_FILTER, "((( TID", nullptr, 1, 1, 0);
     menuOnOperation(*tab, shell, 0);
     tab->ReplayInHistory();
     EXPECT_FALSE(table->FilterOn); // not filtered by whatever the quick search held
-    EXPECT_EQ(tab->History().Operations(), 1);
+    EXPECT_EQ(tab->History().Model().Operations(), 1);
 }
 
 TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
@@ -709,16 +709,16 @@ TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
     tab->PinnedPhrases.Append("err", QColor(Qt::red), 1, true);
-    tab->SaveOpearation(OP_PIN, "err", nullptr, 0, 0, 0xFF);
+    tab->History().SaveOpearation(OP_PIN, "err", nullptr, 0, 0, 0xFF);
     EXPECT_TRUE(menuOnOperation(*tab, shell, 0).contains("Repeat"));
     EXPECT_FALSE(tab->Action(123)->isEnabled()); // the phrase is pinned already
     // an Unpin takes mode and match case from the pinned phrase
-    tab->SaveOpearation(OP_UNPIN, "err", nullptr, 0, 0, 0);
+    tab->History().SaveOpearation(OP_UNPIN, "err", nullptr, 0, 0, 0);
     menuOnOperation(*tab, shell, 1);
     EXPECT_TRUE(tab->Action(123)->isEnabled());
-    EXPECT_EQ(tab->HistorySearch.Text, "err");
-    EXPECT_EQ(tab->HistorySearch.Mode, 1);
-    EXPECT_TRUE(tab->HistorySearch.MatchCase);
+    EXPECT_EQ(tab->History().MenuSearch().Text, "err");
+    EXPECT_EQ(tab->History().MenuSearch().Mode, 1);
+    EXPECT_TRUE(tab->History().MenuSearch().MatchCase);
     tab->PinnedPhrases.Clear();
     menuOnOperation(*tab, shell, 0);
     EXPECT_TRUE(tab->Action(123)->isEnabled());

@@ -67,9 +67,9 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
 
     // ranges in two colours, then the filter by the selection
     const int rows = table->Size;
-    tab->AddOrRemoveRowSelection(2, std::min(rows - 1, 9), true, 0);
-    tab->AddOrRemoveRowSelection(std::min(rows - 1, 14), std::min(rows - 1, 20), true, 0x0080C0FF);
-    tab->AddOrRemoveRowSelection(std::min(rows - 1, 30), std::min(rows - 1, 33), true, 0x00FFB060);
+    tab->Marks().AddOrRemoveRowSelection(2, std::min(rows - 1, 9), true, 0);
+    tab->Marks().AddOrRemoveRowSelection(std::min(rows - 1, 14), std::min(rows - 1, 20), true, 0x0080C0FF);
+    tab->Marks().AddOrRemoveRowSelection(std::min(rows - 1, 30), std::min(rows - 1, 33), true, 0x00FFB060);
     tab->FilterSelected();
     tab->SetCurrentPosition(3);
     QApplication::processEvents();
@@ -77,18 +77,18 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
 
     // the operations the History tree shows
     tab->ClearFilter();
-    tab->AddOrRemoveRowSelection(4, 6, true, 0);
-    tab->AddOrRemoveRowSelection(4, 8, true, 0); // merged with the one before
+    tab->Marks().AddOrRemoveRowSelection(4, 6, true, 0);
+    tab->Marks().AddOrRemoveRowSelection(4, 8, true, 0); // merged with the one before
     tab->SelectAll();
     tab->ClearSelection();
     int mode = TqTableSearch::SEARCH_AUTO;
     setExpression(*table, "TID > 1 && LEVEL < 3", mode);
     tab->Action(77)->setChecked(true);
     tab->FilterByCond();
-    tab->SetTableBookmark(0, true);
+    tab->Marks().SetBookmark(0, true);
     tab->ClearFilter();
 
-    HistoryView* tree = tab->HistoryTreeWidget();
+    HistoryView* tree = tab->History().TreeWidget();
     tree->setParent(nullptr);
     tree->resize(320, 440);
     tree->show();
@@ -104,12 +104,13 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     MenuCatcher catcher;
     UserDialogs::Install(&catcher);
     int filterRow = -1;
-    for (int row = 0; row < tab->History().rowCount() && filterRow < 0; ++row)
-        if (tab->History().data(tab->History().index(row), Qt::DisplayRole).toString() == "Filter")
+    for (int row = 0; row < tab->History().Model().rowCount() && filterRow < 0; ++row)
+        if (tab->History().Model().data(tab->History().Model().index(row), Qt::DisplayRole).toString() ==
+            "Filter")
             filterRow = row;
-    const QRect at = tree->visualRect(tab->History().index(filterRow));
-    tree->setCurrentIndex(tab->History().index(filterRow));
-    tab->HistoryCustomMenuRequested(at.center());
+    const QRect at = tree->visualRect(tab->History().Model().index(filterRow));
+    tree->setCurrentIndex(tab->History().Model().index(filterRow));
+    tab->History().ContextMenuRequested(at.center());
     UserDialogs::Install(nullptr);
     QImage picture(tree->width() + catcher.Picture.width(), std::max(tree->height(), 400),
                    QImage::Format_RGB32);

@@ -177,11 +177,11 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     tab->PostConstruct();
     if (ops)
     {
-        tab->AddOrRemoveRowSelection(4, 7, true, 0);
-        tab->AddOrRemoveRowSelection(20, 24, true, 0x80C0FF);
-        tab->SetTableBookmark(10, true);
-        tab->SetTableBookmark(21, true);
-        tab->AddOrRemoveRowSelection(23, 24, false, 0);
+        tab->Marks().AddOrRemoveRowSelection(4, 7, true, 0);
+        tab->Marks().AddOrRemoveRowSelection(20, 24, true, 0x80C0FF);
+        tab->Marks().SetBookmark(10, true);
+        tab->Marks().SetBookmark(21, true);
+        tab->Marks().AddOrRemoveRowSelection(23, 24, false, 0);
         tab->RefreshOutlineTable();
     }
     if (!pins.isEmpty())

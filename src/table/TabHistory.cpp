@@ -1,9 +1,10 @@
 // The operation history of a tab: recording, the History tree's context
 // menu, copying and repeating an operation.
-#include "TabBase.h"
+#include "TabHistory.h"
 
 #include "HistoryView.h"
 #include "ShellServices.h"
+#include "TabBase.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
@@ -41,26 +42,28 @@ void setChecked(QAction* action, bool on)
 }
 } // namespace
 
-OperationHistory& TabBase::History()
+TabHistory::TabHistory(TabBase& tab) : Tab(tab) {}
+
+OperationHistory& TabHistory::Model()
 {
-    if (!HistoryModel) HistoryModel = new OperationHistory(this);
+    if (!HistoryModel) HistoryModel = new OperationHistory(&Tab);
     return *HistoryModel;
 }
 
-HistoryView* TabBase::HistoryTreeWidget()
+HistoryView* TabHistory::TreeWidget()
 {
     if (!HistoryWidget)
     {
-        HistoryWidget = new HistoryView(&History(), this);
+        HistoryWidget = new HistoryView(&Model(), &Tab);
         HistoryWidget->hide();
-        connect(HistoryWidget, &QWidget::customContextMenuRequested, this,
-                &TabBase::HistoryCustomMenuRequested);
+        QObject::connect(HistoryWidget, &QWidget::customContextMenuRequested, &Tab,
+                         [this](QPoint pos) { ContextMenuRequested(pos); });
     }
     return HistoryWidget;
 }
 
-void TabBase::SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
-                             unsigned colour)
+void TabHistory::SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
+                                unsigned colour)
 {
     HistoryOperation operation;
     operation.Code = static_cast<uint8_t>(code);
@@ -69,124 +72,130 @@ void TabBase::SaveOpearation(SaveOperation code, const char* text1, const char* 
     operation.From = from;
     operation.To = to;
     operation.Colour = colour;
-    const QAction* collapse = Action(CollapseNewItemCommand);
-    History().Record(operation, !(collapse && collapse->isChecked()));
+    const QAction* collapse = Tab.Action(CollapseNewItemCommand);
+    Model().Record(operation, !(collapse && collapse->isChecked()));
 }
 
-OperationItem TabBase::MakeOperationItem(const QString& label, const QString& value, const QColor& colour)
+OperationItem TabHistory::MakeOperationItem(const QString& label, const QString& value, const QColor& colour)
 {
     return OperationItem{label, value, colour};
+}
+
+void TabHistory::SetMenuLine(int operation, int detail)
+{
+    MenuOperationIndex = operation;
+    MenuDetailIndex = detail;
 }
 
 // Pinned phrases are searched with mode 0 or 1; every other entry keeps the
 // evaluation mode of its expression, whose shapes 1 to 4 are all logical
 // expressions. Neither may reach the quick search as anything else.
-int TabBase::RepeatMode(const QVariant& stored) const
+int TabHistory::RepeatMode(const QVariant& stored) const
 {
     return stored.toInt() == 0 ? 0 : 1;
 }
 
-const PinnedStruct* TabBase::PinnedPhraseOf(const QString& phrase) const
+const PinnedStruct* TabHistory::PinnedPhraseOf(const QString& phrase) const
 {
-    for (const PinnedStruct& pinned : PinnedPhrases)
+    for (const PinnedStruct& pinned : Tab.PinnedPhrases)
         if (pinned.Phrase == phrase) return &pinned;
     return nullptr;
 }
 
-bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
+bool TabHistory::RepeatEnabled(unsigned code, const QString& phrase) const
 {
+    const TqTable* table = Tab.Table;
     switch (code)
     {
         case OP_CLEAR_SELECTIONS:
-            return Table->NumSelected > 0;
+            return table->NumSelected > 0;
         case OP_PIN:
             return !PinnedPhraseOf(phrase);
         case OP_UNPIN:
             return PinnedPhraseOf(phrase) != nullptr;
         case OP_FILTER:
-            return !Table->FilterOn;
+            return !table->FilterOn;
         case OP_FILTER_SELECTED:
-            return !Table->FilterOn && Table->NumSelected > 0;
+            return !table->FilterOn && table->NumSelected > 0;
         case OP_CLEAR_FILTER:
-            return Table->FilterOn;
+            return table->FilterOn;
         default:
             return true;
     }
 }
 
-void TabBase::HistoryCustomMenuRequested(QPoint pos)
+void TabHistory::ContextMenuRequested(QPoint pos)
 {
-    HistoryView* tree = HistoryTreeWidget();
+    HistoryView* tree = TreeWidget();
     const QModelIndex at = tree->indexAt(pos);
     int operation = -1, detail = -1;
-    if (!at.isValid() || !History().Locate(at.row(), operation, detail))
+    if (!at.isValid() || !Model().Locate(at.row(), operation, detail))
     {
-        HistoryMenuOperation = HistoryMenuDetail = -1;
+        SetMenuLine(-1, -1);
         return;
     }
-    HistoryMenuOperation = operation;
-    HistoryMenuDetail = detail;
-    const HistoryOperation& op = History().Operation(operation);
+    SetMenuLine(operation, detail);
+    const HistoryOperation& op = Model().Operation(operation);
     const unsigned code = op.Code;
     const QString phrase = ShellServices::FromEngine(op.Text1.constData());
 
-    QMenu menu(this);
-    menu.addAction(Action(CopyCommand));
+    QMenu menu(&Tab);
+    menu.addAction(Tab.Action(CopyCommand));
     if (hasPhrase(code))
     {
-        HistorySearch.Text = phrase;
+        MenuSearchRecord.Text = phrase;
         if (code != OP_UNPIN)
         {
-            HistorySearch.Mode = RepeatMode(op.From);
-            HistorySearch.MatchCase = op.To != 0;
+            MenuSearchRecord.Mode = RepeatMode(op.From);
+            MenuSearchRecord.MatchCase = op.To != 0;
         }
         else
         {
             if (const PinnedStruct* pinned = PinnedPhraseOf(phrase))
             {
-                HistorySearch.Mode = pinned->Mode;
-                HistorySearch.MatchCase = pinned->MatchCase;
+                MenuSearchRecord.Mode = pinned->Mode;
+                MenuSearchRecord.MatchCase = pinned->MatchCase;
             }
         }
-        menu.addAction(Action(OpenInFindDialogCommand));
+        menu.addAction(Tab.Action(OpenInFindDialogCommand));
     }
     if (!notRepeatable(code))
     {
-        QAction* repeat = Action(RepeatCommand);
+        QAction* repeat = Tab.Action(RepeatCommand);
         if (repeat) repeat->setEnabled(RepeatEnabled(code, phrase));
         menu.addAction(repeat);
     }
     menu.addSeparator();
-    menu.addAction(Action(CopyAllCommand));
+    menu.addAction(Tab.Action(CopyAllCommand));
     UserDialogs::Current().ExecMenu(&menu, tree->viewport()->mapToGlobal(pos));
 }
 
-void TabBase::CopyInHistory()
+void TabHistory::CopyMenuLine()
 {
-    const int operation = HistoryMenuOperation, detail = HistoryMenuDetail;
-    HistoryMenuOperation = HistoryMenuDetail = -1;
-    if (operation < 0 || operation >= History().Operations()) return;
-    const QString text = detail < 0 ? History().OperationText(operation)
-                                    : History()
-                                          .data(History().index(History().RowOf(operation, detail)),
-                                                OperationHistory::CopyTextRole)
-                                          .toString();
+    const int operation = MenuOperationIndex, detail = MenuDetailIndex;
+    SetMenuLine(-1, -1);
+    OperationHistory& model = Model();
+    if (operation < 0 || operation >= model.Operations()) return;
+    const QString text =
+        detail < 0 ? model.OperationText(operation)
+                   : model.data(model.index(model.RowOf(operation, detail)), OperationHistory::CopyTextRole)
+                         .toString();
     QApplication::clipboard()->setText(text);
 }
 
-void TabBase::CopyAllInHistory()
+void TabHistory::CopyAll()
 {
-    HistoryMenuOperation = HistoryMenuDetail = -1;
-    QApplication::clipboard()->setText(History().AllText());
+    SetMenuLine(-1, -1);
+    QApplication::clipboard()->setText(Model().AllText());
 }
 
-void TabBase::ReplayInHistory()
+void TabHistory::RepeatMenuLine()
 {
-    const int k = HistoryMenuOperation;
-    HistoryMenuOperation = HistoryMenuDetail = -1;
-    if (k < 0 || k >= History().Operations()) return;
+    const int k = MenuOperationIndex;
+    SetMenuLine(-1, -1);
+    if (k < 0 || k >= Model().Operations()) return;
     // a copy: the repeated operation records its own entry meanwhile
-    const HistoryOperation op = History().Operation(k);
+    const HistoryOperation op = Model().Operation(k);
     const bool phrased = hasPhrase(op.Code);
     const QString phrase = phrased ? ShellServices::FromEngine(op.Text1.constData()) : QString();
     const int mode = phrased ? RepeatMode(op.From) : 1;
@@ -198,63 +207,50 @@ void TabBase::ReplayInHistory()
 
 // An expression operation repeats only when its phrase could be set again:
 // otherwise it would act on whatever expression the quick search holds.
-void TabBase::ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
-                              const QColor& colour)
+void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
+                                 const QColor& colour)
 {
-    if (hasPhrase(code) && !AddStringToSearchHistory(phrase, matchCase, mode)) return;
+    if (hasPhrase(code) && !Tab.AddStringToSearchHistory(phrase, matchCase, mode)) return;
     switch (code)
     {
         case OP_SELECT_BY_EXPRESSION:
-            setChecked(Action(SelectCommand), true);
-            if (colour.isValid()) Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
-            SelectByCond();
+            setChecked(Tab.Action(SelectCommand), true);
+            if (colour.isValid()) Tab.Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
+            Tab.SelectByCond();
             break;
         case OP_SELECT_ALL:
-            if (colour.isValid()) Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
-            SelectAll();
+            if (colour.isValid()) Tab.Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
+            Tab.SelectAll();
             break;
         case OP_CLEAR_SELECTIONS:
-            setChecked(Action(SelectCommand), false);
-            SelectByCond();
+            setChecked(Tab.Action(SelectCommand), false);
+            Tab.SelectByCond();
             break;
         case OP_PIN:
-            if (colour.isValid()) Prefs.ColorHighlight = colour.rgb() & 0xFFFFFFu;
-            PinPhrase(1);
+            if (colour.isValid()) Tab.Prefs.ColorHighlight = colour.rgb() & 0xFFFFFFu;
+            Tab.PinPhrase(1);
             break;
         case OP_UNPIN:
-            PinPhrase(0);
+            Tab.PinPhrase(0);
             break;
         case OP_FILTER:
-            setChecked(Action(FilterCommand), true);
-            FilterByCond();
+            setChecked(Tab.Action(FilterCommand), true);
+            Tab.FilterByCond();
             break;
         case OP_FILTER_SELECTED:
-            FilterSelected();
+            Tab.FilterSelected();
             break;
         case OP_CLEAR_FILTER:
-            setChecked(Action(FilterCommand), false);
-            FilterByCond();
+            setChecked(Tab.Action(FilterCommand), false);
+            Tab.FilterByCond();
             break;
         case OP_BOOKMARK_BY_EXPRESSION:
-            BookmarkByCond();
+            Tab.BookmarkByCond();
             break;
         case OP_CLEAR_ALL_BOOKMARKS:
-            ClearBookmarks();
+            Tab.ClearBookmarks();
             break;
         default:
             break;
     }
-}
-
-// The command's checked state is what recording reads.
-void TabBase::CollapseExpandHistory() {}
-
-void TabBase::CollapseAllHistory()
-{
-    History().SetAllExpanded(false);
-}
-
-void TabBase::ExpandAllHistory()
-{
-    History().SetAllExpanded(true);
 }

@@ -1,0 +1,234 @@
+// Selections and bookmarks of a tab's table, the search expression built
+// from a record, the check of the table's search expression, and the jump
+// and outline kind flags.
+#include "TabMarks.h"
+
+#include "ColorIcons.h"
+#include "PrefData.h"
+#include "Resources.h"
+#include "ShellServices.h"
+#include "TabBase.h"
+#include "TableGuard.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+#include "TqdRecord.h"
+#include "UserDialogs.h"
+#include "ValueExpression.h"
+
+#include <QAction>
+#include <QPalette>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int SelectCommand = 71;
+constexpr int BookmarkCommand = 80;
+
+QString rangeStatus(bool on, int from, int to)
+{
+    return QStringLiteral("%1 range from %2 to %3")
+        .arg(on ? QStringLiteral("Selected") : QStringLiteral("Deselected"))
+        .arg(from + 1)
+        .arg(to + 1);
+}
+} // namespace
+
+TabMarks::TabMarks(TabBase& tab) : Tab(tab) {}
+
+int TabMarks::ViewRows() const
+{
+    return Tab.Table ? Tab.Table->Size : 0;
+}
+
+int TabMarks::FieldVisual(FIELD field) const
+{
+    const int count = std::min<int>(Tab.Prefs.Fields.Count, FIELD_Nums);
+    if (count <= 0) return -1;
+    for (int i = 0; i < count; ++i)
+        if (Tab.Prefs.Fields.Field[i] == field) return i;
+    return -1;
+}
+
+// Both bounds are clamped before anything is recorded or reported: a Shift
+// gesture before any press, or a jump from no current row, hands in -1.
+void TabMarks::AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour)
+{
+    TqTable* table = Tab.Table;
+    const int rows = table ? table->Size : 0;
+    if (rows <= 0) return;
+    from = std::clamp(from, 0, rows - 1);
+    to = std::clamp(to, 0, rows - 1);
+    if (colour == 0) colour = Tab.Prefs.ColorSelect;
+    const bool done =
+        TableGuard(Tab, "AddOrRemoveRowSelection", [&] { table->SelRangeSet(from, to, on, colour); });
+    if (!done) return;
+    Tab.History().SaveOpearation(on ? OP_SELECT : OP_DESELECT, nullptr, nullptr, from, to, on ? colour : 0);
+    ShellServices::PrintToStatusBar(rangeStatus(on, from, to), false);
+    Tab.RecalculateLocalInformer();
+    Tab.UpdateBase();
+}
+
+void TabMarks::AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on)
+{
+    TqTable* table = Tab.Table;
+    if (!table || row < 0 || row >= table->Size) return;
+    const unsigned colour = Tab.Prefs.ColorSelect;
+    const bool done = TableGuard(Tab, "AddOrRemoveRecordSelection",
+                                 [&]
+                                 {
+                                     if (on)
+                                         table->RecordSelectOrReselectHelper(row, record, colour);
+                                     else
+                                         table->RecordDeselectHelper(row, record);
+                                 });
+    if (!done) return;
+    Tab.History().SaveOpearation(on ? OP_SELECT : OP_DESELECT, nullptr, nullptr, row, row, on ? colour : 0);
+    ShellServices::PrintToStatusBar(QStringLiteral("%1 row %2")
+                                        .arg(on ? QStringLiteral("Selected") : QStringLiteral("Deselected"))
+                                        .arg(row + 1),
+                                    false);
+    Tab.RecalculateLocalInformer();
+    Tab.UpdateBase();
+}
+
+void TabMarks::AfterSelect(int count)
+{
+    ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(count), false);
+    Tab.RecalculateLocalInformer();
+    Tab.UpdateBase();
+}
+
+// Existing ranges keep their colours: only new selections take the new one.
+void TabMarks::ChooseSelectionColour()
+{
+    const QColor chosen =
+        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.Prefs.ColorSelect), TearOffMain::Me, QString());
+    if (!chosen.isValid()) return;
+    Tab.Prefs.ColorSelect = chosen.rgb() & 0xFFFFFFu;
+    // the button's icon, on the button's own background, and the action's
+    // from it (a tab without its toolbar has only the action)
+    QToolButton* selectButton = Tab.SelectButton;
+    const QWidget* button = selectButton ? static_cast<QWidget*>(selectButton) : &Tab;
+    const QIcon icon =
+        ColorIcons::GetBaseButtonIcon(chosen, button->palette().window().color(),
+                                      QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
+    if (selectButton) selectButton->setIcon(icon);
+    if (QAction* select = Tab.Action(SelectCommand)) select->setIcon(icon);
+    Tab.RefreshOutlineInSlices();
+}
+
+// Stale outline rows, the graph and scripts may name any row in either
+// state; the table's own call insists on a change.
+void TabMarks::SetBookmark(int row, bool on)
+{
+    if (row < 0 || row >= ViewRows()) return;
+    TqTable* table = Tab.Table;
+    if (((*table)[row].Bkmark != nullptr) == on) return;
+    if (!TableGuard(Tab, "SetTableBookmark", [&] { table->BookmarkSet(row, on); })) return;
+    Tab.History().SaveOpearation(on ? OP_BOOKMARK : OP_CLEAR_BOOKMARK, nullptr, nullptr, row, 0, 0);
+    ShellServices::PrintToStatusBar(
+        QStringLiteral("Bookmark %1 at row %2").arg(on ? "added" : "removed").arg(int64_t{row} + 1), false);
+}
+
+void TabMarks::ToggleCurrentBookmark()
+{
+    const int current = Tab.Table->Prefs.CurPossition;
+    if (current < 0 || current >= ViewRows()) return;
+    SetBookmark(current, (*Tab.Table)[current].Bkmark == nullptr);
+    Tab.RecalculatePressedButtons();
+    Tab.UpdateBase();
+}
+
+void TabMarks::BookmarkByExpression()
+{
+    if (!AskEmptySearchExpression()) return;
+    TqTable& table = *Tab.Table;
+    TqTableSearch& search = TableSearchOf(table);
+    int count = -1;
+    if (!TableGuard(Tab, "BookmarkByCond", [&] { count = search.SearchBookmarksOn(table); }) || count < 0)
+    {
+        Tab.RecalculatePressedButtons();
+        return;
+    }
+    const ScriptLogicalExpParser* expression = search.SearchExpr;
+    Tab.History().SaveOpearation(OP_BOOKMARK_BY_EXPRESSION, expression ? expression->Text() : nullptr,
+                                 nullptr, expression ? expression->GetMode() : 0,
+                                 expression && expression->MatchCase() ? 1 : 0, 0);
+    ShellServices::PrintToStatusBar(QStringLiteral("%1 bookmarks is set").arg(count), false);
+    Tab.RecalculatePressedButtons();
+    Tab.UpdateBase();
+}
+
+void TabMarks::ClearBookmarks()
+{
+    QAction* bookmark = Tab.Action(BookmarkCommand);
+    if (bookmark && bookmark->isChecked()) bookmark->setChecked(false);
+    TableGuard(Tab, "ClearBookmarks", [&] { Tab.Table->ClearBookmarks(); });
+    Tab.History().SaveOpearation(OP_CLEAR_ALL_BOOKMARKS, nullptr, nullptr, 0, 0, 0);
+    Tab.RecalculatePressedButtons();
+    Tab.UpdateBase();
+}
+
+void TabMarks::ChooseBookmarkColour()
+{
+    const QColor chosen =
+        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.Prefs.ColorBookmark), TearOffMain::Me, QString());
+    if (!chosen.isValid()) return;
+    Tab.Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
+    if (QAction* bookmark = Tab.Action(BookmarkCommand))
+        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &Tab.BookmarkPixmap));
+    Tab.RefreshOutlineInSlices();
+}
+
+// Terms are whole or left out, and the expression stops before the term
+// that would pass the engine's string limit.
+QString TabMarks::MakeFieldsStringFromeRec(TqdRecord& record)
+{
+    const QByteArray joiner =
+        UserDialogs::Current().FindDialogAndChecked() ? QByteArrayLiteral(" && ") : QByteArrayLiteral(" || ");
+    QByteArray expression;
+    const PrefTableFields& columns = Tab.Prefs.Fields;
+    for (int column = 0; column < columns.Count && column < FIELD_Nums; ++column)
+    {
+        const int field = columns.Field[column];
+        if (!fieldIsValid(field)) continue;
+        const QByteArray value(record.DisplayString(field));
+        const QByteArray term = ValueExpression::Term(field, Tab.Table->Prefs.Fields.format[field], value);
+        if (term.isEmpty()) continue;
+        if (!ValueExpression::Append(expression, term, joiner)) break;
+    }
+    return QString::fromUtf8(expression);
+}
+
+// A text the table refused (it did not compile, or was too long) is told
+// apart from no text at all.
+bool TabMarks::AskEmptySearchExpression()
+{
+    if (!Tab.Table) return false;
+    const TqTableSearch& search = TableSearchOf(*Tab.Table);
+    if (search.SearchExpr && search.SearchState >= TqTableSearch::STATE_SIMPLE) return true;
+    const bool refused = search.LastError() && search.LastError()[0] != 0;
+    ShellServices::Information(refused ? QStringLiteral("Incorrect search expression")
+                                       : QStringLiteral("Search expression is empty"),
+                               true);
+    return false;
+}
+
+void TabMarks::SetJumpsCheck(int kind, bool on)
+{
+    if (kind < 0 || kind >= JUMP_Nums) return;
+    if (QAction* action = Tab.JumpsActions[kind]) action->setChecked(on);
+    Tab.Prefs.Jumps[kind] = on;
+    PrefGlobal::ParamsTabTable.Jumps[kind] = on;
+}
+
+void TabMarks::SetOutlinesCheck(int kind, bool on)
+{
+    if (kind < 0 || kind >= JUMP_Nums) return;
+    if (QAction* action = Tab.OutlinesActions[kind]) action->setChecked(on);
+    Tab.Prefs.Outline[kind] = on;
+    PrefGlobal::ParamsTabTable.Outline[kind] = on;
+}

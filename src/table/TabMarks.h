@@ -1,0 +1,93 @@
+#pragma once
+// The marks of a document tab: its selections, bookmarks and filter, each
+// change recorded in the tab's history and reported on the status bar. They
+// work whether or not the tab's widgets are shown: the find dialog, the
+// graph tab, the side panes and scripts mark rows through them.
+
+#include "Fields.h"
+
+#include <QString>
+
+class TabBase;
+class TqdRecord;
+
+class TabMarks
+{
+public:
+    explicit TabMarks(TabBase& tab);
+
+    // --- Rows in view ---
+    // The rows in view of the tab's table.
+    int ViewRows() const;
+    // The position of a field among the visible columns, or -1.
+    int FieldVisual(FIELD field) const;
+
+    // --- Selections ---
+    // Selects (on) or deselects the rows from..to in either order, both
+    // bounds clamped into the rows in view; colour 0 is the tab's selection
+    // colour. Nothing on a table without rows.
+    void AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour);
+    // The same for the record at one row of the view.
+    void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
+    // The report and refresh after a selection of count rows.
+    void AfterSelect(int count);
+    // A new colour for the selections made from now on, asked of the user.
+    void ChooseSelectionColour();
+
+    // --- Bookmarks ---
+    // Sets or clears one bookmark with its report and history entry; a row
+    // outside the view or already in the asked state changes nothing.
+    void SetBookmark(int row, bool on);
+    // Toggles the bookmark at the current row.
+    void ToggleCurrentBookmark();
+    // Bookmarks the rows that match the table's search expression.
+    void BookmarkByExpression();
+    void ClearBookmarks();
+    void ChooseBookmarkColour();
+
+    // --- Search expressions that marks are made with ---
+    // A search expression matching the record's non-empty visible fields,
+    // joined as the find dialog's AND/OR choice says; empty when no term
+    // could be written.
+    QString MakeFieldsStringFromeRec(TqdRecord& record);
+    // False, after telling the user, when the table has no usable search
+    // expression.
+    bool AskEmptySearchExpression();
+
+    // --- Which marks the jumps and the outline look for ---
+    // Checks the kind's jump (outline) action and sets the tab's and the
+    // defaults' flag; the outline is not rebuilt.
+    void SetJumpsCheck(int kind, bool on);
+    void SetOutlinesCheck(int kind, bool on);
+
+    // --- The filter ---
+    // The steps every filter takes, in this order: AskPreFilter, the
+    // table's filter, AskPostFilter, the tab's AfterFilter (which ends in
+    // RefreshAfterFilter).
+    bool AskPreFilter(bool keepSelections);
+    // A negative count is a filter the table refused.
+    void AskPostFilter(int count, int total);
+    void RefreshAfterFilter();
+    // Sets (on) the filter by the table's search expression, or clears it.
+    void FilterByExpression(bool on);
+
+    // --- The main window's updates during a filter ---
+    // Main-window updates stay suspended from a filter's report until its
+    // refresh; ending the suspension is safe at any time.
+    void ResumeMainWindowUpdates();
+    bool MainWindowUpdatesSuspended() const { return UpdatesSuspended; }
+    // Held by every filter command: whatever it meets (a declined question,
+    // a refusal, an exception), the main window's updates run again when it
+    // ends.
+    struct FilterUpdatesGuard
+    {
+        TabMarks& Marks;
+        ~FilterUpdatesGuard() { Marks.ResumeMainWindowUpdates(); }
+    };
+
+private:
+    void SuspendMainWindowUpdates();
+
+    TabBase& Tab;
+    bool UpdatesSuspended = false;
+};

@@ -1,0 +1,141 @@
+// The filter of a tab: the questions before it, its report, the refresh
+// after it, the filter by the search expression, and the main window's
+// updates held between the report and the refresh.
+#include "TabMarks.h"
+
+#include "ShellServices.h"
+#include "TabBase.h"
+#include "TableGuard.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace
+{
+const QString GraphQuestion =
+    QStringLiteral("You can't set filter while the graph is open.\nClose the graph?");
+} // namespace
+
+void TabMarks::SuspendMainWindowUpdates()
+{
+    if (UpdatesSuspended) return;
+    UpdatesSuspended = true;
+    if (TearOffMain::Me) TearOffMain::Me->setUpdatesEnabled(false);
+    // callers outside the tab (dialogs, scripts) that never reach
+    // AfterFilter must not leave the window frozen; the tab as the context
+    // drops the call when the tab goes first
+    QTimer::singleShot(0, &Tab, [this] { ResumeMainWindowUpdates(); });
+}
+
+void TabMarks::ResumeMainWindowUpdates()
+{
+    if (!UpdatesSuspended) return;
+    UpdatesSuspended = false;
+    if (TearOffMain::Me) TearOffMain::Me->setUpdatesEnabled(true);
+}
+
+bool TabMarks::AskPreFilter(bool keepSelections)
+{
+    // the graph tab's rows stay as its graph was built
+    if (Tab.GraphRoleValue == 1) return false;
+    if (!keepSelections && !AskEmptySearchExpression())
+    {
+        Tab.RecalculateLocalInformer();
+        return false;
+    }
+    if (keepSelections && Tab.GraphRoleValue != 2) return true;
+    if (Tab.GraphRoleValue == 2)
+    {
+        if (ShellServices::Question(GraphQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
+            QMessageBox::Yes)
+        {
+            Tab.RecalculateLocalInformer();
+            return false;
+        }
+        Tab.CloseGraph();
+    }
+    if (!keepSelections && Tab.Table->NumSelected > 0)
+    {
+        if (ShellServices::Question(QStringLiteral("Setting filter removes selections. Set filter?"),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::No)
+        {
+            Tab.RecalculateLocalInformer();
+            return false;
+        }
+        TableGuard(Tab, "AskPreFilter", [&] { Tab.Table->ClearSelections(); });
+        Tab.RecalculateLocalInformer();
+    }
+    return true;
+}
+
+// A negative count is a filter the table refused: it set none, so there is
+// nothing to take back and nothing to hold the window for.
+void TabMarks::AskPostFilter(int count, int total)
+{
+    if (count < 0)
+    {
+        ShellServices::PrintToStatusBar(QStringLiteral("Filter is not set"), false);
+        Tab.RecalculateLocalInformer();
+        return;
+    }
+    TqTable& table = *Tab.Table;
+    if (count != 0 && count != total)
+    {
+        SuspendMainWindowUpdates();
+        const QString text = QStringLiteral("Table '") + ShellServices::FromEngine(table.Title()) +
+                             QStringLiteral("': Filtered ") + QString::number(count) +
+                             QStringLiteral(" rows");
+        ShellServices::PrintToSystemLog(text);
+        ShellServices::PrintToStatusBar(text, false);
+        return;
+    }
+    if (table.FilterOn) TableGuard(Tab, "AskPostFilter", [&] { table.ClearFilter(); });
+    Tab.RecalculateLocalInformer();
+    ShellServices::Information(count == 0 ? QStringLiteral("No matched rows found")
+                                          : QStringLiteral("Filter matches the whole table, cannot be set"),
+                               false);
+    SuspendMainWindowUpdates();
+    ShellServices::PrintToStatusBar(QStringLiteral("Filter is not set"), false);
+}
+
+void TabMarks::RefreshAfterFilter()
+{
+    ResumeMainWindowUpdates();
+    Tab.RecalculateBase();
+    const int rows = ViewRows();
+    if (rows > 0) Tab.SetCurrentPosition(std::clamp(Tab.Table->Prefs.CurPossition, 0, rows - 1));
+    Tab.RecalculateLocalInformer();
+    Tab.UpdatePanes();
+}
+
+// The tab's AfterFilter, not RefreshAfterFilter: the table tab extends it.
+void TabMarks::FilterByExpression(bool on)
+{
+    FilterUpdatesGuard guard{*this};
+    if (on)
+    {
+        if (!AskPreFilter(false)) return;
+        TqTable& table = *Tab.Table;
+        const int total = ViewRows();
+        TqTableSearch& search = TableSearchOf(table);
+        int count = -1;
+        if (!TableGuard(Tab, "FilterByCond", [&] { count = search.SearchFilterOn(table); })) count = -1;
+        AskPostFilter(count, total);
+        const ScriptLogicalExpParser* expression = search.SearchExpr;
+        Tab.History().SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
+                                     expression ? expression->GetMode() : 0,
+                                     expression && expression->MatchCase() ? 1 : 0, 0);
+        Tab.AfterFilter();
+        return;
+    }
+    if (!AskPreFilter(true)) return;
+    // the table insists on a filter being on
+    TqTable& table = *Tab.Table;
+    if (table.FilterOn) TableGuard(Tab, "FilterByCond", [&] { table.ClearFilter(); });
+    Tab.History().SaveOpearation(OP_CLEAR_FILTER, nullptr, nullptr, 0, 0, 0);
+    Tab.AfterFilter();
+}
