@@ -4,6 +4,7 @@
 
 #include "ShellServices.h"
 #include "TableGuard.h"
+#include "TabQuickSearch.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -42,7 +43,7 @@ bool TabBase::AskPreFilter(bool keepSelections)
 {
     // the graph tab's rows stay as its graph was built
     if (GraphRoleValue == 1) return false;
-    if (!keepSelections && !AskEmptySearchExpression())
+    if (!keepSelections && !QuickSearch().AskEmptySearchExpression())
     {
         RecalculateLocalInformer();
         return false;
@@ -119,7 +120,7 @@ void TabBase::FilterByCond()
     {
         // an edited find-box text joins the history first, which also makes
         // it the table's search expression
-        RecordIfModified();
+        QuickSearch().RecordIfModified();
         if (!AskPreFilter(false)) return;
         const int total = ViewRows();
         TqTableSearch& search = TableSearchOf(*Table);
@@ -151,7 +152,7 @@ void TabBase::ClearFilter()
 
 void TabBase::BookmarkByCond()
 {
-    if (!AskEmptySearchExpression()) return;
+    if (!QuickSearch().AskEmptySearchExpression()) return;
     TqTableSearch& search = TableSearchOf(*Table);
     int count = -1;
     if (!TableGuard(*this, "BookmarkByCond", [&] { count = search.SearchBookmarksOn(*Table); }) || count < 0)

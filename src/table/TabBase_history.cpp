@@ -4,6 +4,8 @@
 
 #include "HistoryView.h"
 #include "ShellServices.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
@@ -86,13 +88,6 @@ int TabBase::RepeatMode(const QVariant& stored) const
     return stored.toInt() == 0 ? 0 : 1;
 }
 
-const PinnedStruct* TabBase::PinnedPhraseOf(const QString& phrase) const
-{
-    for (const PinnedStruct& pinned : PinnedPhrases)
-        if (pinned.Phrase == phrase) return &pinned;
-    return nullptr;
-}
-
 bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
 {
     switch (code)
@@ -100,9 +95,9 @@ bool TabBase::RepeatEnabled(unsigned code, const QString& phrase) const
         case OP_CLEAR_SELECTIONS:
             return Table->NumSelected > 0;
         case OP_PIN:
-            return !PinnedPhraseOf(phrase);
+            return !Pins().PinnedPhraseOf(phrase);
         case OP_UNPIN:
-            return PinnedPhraseOf(phrase) != nullptr;
+            return Pins().PinnedPhraseOf(phrase) != nullptr;
         case OP_FILTER:
             return !Table->FilterOn;
         case OP_FILTER_SELECTED:
@@ -142,7 +137,7 @@ void TabBase::HistoryCustomMenuRequested(QPoint pos)
         }
         else
         {
-            if (const PinnedStruct* pinned = PinnedPhraseOf(phrase))
+            if (const PinnedStruct* pinned = Pins().PinnedPhraseOf(phrase))
             {
                 HistorySearch.Mode = pinned->Mode;
                 HistorySearch.MatchCase = pinned->MatchCase;
@@ -201,7 +196,7 @@ void TabBase::ReplayInHistory()
 void TabBase::ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                               const QColor& colour)
 {
-    if (hasPhrase(code) && !AddStringToSearchHistory(phrase, matchCase, mode)) return;
+    if (hasPhrase(code) && !QuickSearch().AddStringToSearchHistory(phrase, matchCase, mode)) return;
     switch (code)
     {
         case OP_SELECT_BY_EXPRESSION:
@@ -219,10 +214,10 @@ void TabBase::ReplayOperation(unsigned code, const QString& phrase, bool matchCa
             break;
         case OP_PIN:
             if (colour.isValid()) Prefs.ColorHighlight = colour.rgb() & 0xFFFFFFu;
-            PinPhrase(1);
+            Pins().PinPhrase(1);
             break;
         case OP_UNPIN:
-            PinPhrase(0);
+            Pins().PinPhrase(0);
             break;
         case OP_FILTER:
             setChecked(Action(FilterCommand), true);

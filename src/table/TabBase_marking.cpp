@@ -1,6 +1,5 @@
 // Marking rows: selecting and deselecting ranges and records on the tab's
-// table, the search expression built from a record, the check of the
-// table's search expression, and the jump and outline kind flags. These run
+// table, and the jump and outline kind flags. These run
 // on a tab whether or not its widgets are shown: the dialogs, the graph tab
 // and scripts call them.
 
@@ -72,26 +71,6 @@ void TabBase::AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on)
     UpdateBase();
 }
 
-// Terms are whole or left out, and the expression stops before the term
-// that would pass the engine's string limit.
-QString TabBase::MakeFieldsStringFromeRec(TqdRecord& record)
-{
-    const QByteArray joiner =
-        UserDialogs::Current().FindDialogAndChecked() ? QByteArrayLiteral(" && ") : QByteArrayLiteral(" || ");
-    QByteArray expression;
-    const PrefTableFields& columns = Prefs.Fields;
-    for (int column = 0; column < columns.Count && column < FIELD_Nums; ++column)
-    {
-        const int field = columns.Field[column];
-        if (!fieldIsValid(field)) continue;
-        const QByteArray value(record.DisplayString(field));
-        const QByteArray term = ValueExpression::Term(field, Table->Prefs.Fields.format[field], value);
-        if (term.isEmpty()) continue;
-        if (!ValueExpression::Append(expression, term, joiner)) break;
-    }
-    return QString::fromUtf8(expression);
-}
-
 void TabBase::SetJumpsCheck(int kind, bool on)
 {
     if (kind < 0 || kind >= JUMP_Nums) return;
@@ -106,18 +85,4 @@ void TabBase::SetOutlinesCheck(int kind, bool on)
     if (OutlinesActions[kind]) OutlinesActions[kind]->setChecked(on);
     Prefs.Outline[kind] = on;
     PrefGlobal::ParamsTabTable.Outline[kind] = on;
-}
-
-// A text the table refused (it did not compile, or was too long) is told
-// apart from no text at all.
-bool TabBase::AskEmptySearchExpression()
-{
-    if (!Table) return false;
-    const TqTableSearch& search = TableSearchOf(*Table);
-    if (search.SearchExpr && search.SearchState >= TqTableSearch::STATE_SIMPLE) return true;
-    const bool refused = search.LastError() && search.LastError()[0] != 0;
-    ShellServices::Information(refused ? QStringLiteral("Incorrect search expression")
-                                       : QStringLiteral("Search expression is empty"),
-                               true);
-    return false;
 }
