@@ -15,6 +15,7 @@
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "ShellWindow.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqTableSearch.h"
@@ -209,7 +210,7 @@ void presses(TabTable& tab, FindDialog& dialog)
                                          top();
                                          tabText("nowhere");
                                      },
-                                     pressing([&] { tab.SearchForwardBase(); })}),
+                                     pressing([&] { tab.QuickSearch().SearchForwardBase(); })}),
             1.05, 0.010);
 
     // the same press with a history of one entry and of 1,000 (a press

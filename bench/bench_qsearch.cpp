@@ -25,6 +25,7 @@
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqLoad.h"
@@ -90,7 +91,7 @@ void type(TabBase& tab, const char* text)
 void pin(TabBase& tab, const char* text)
 {
     type(tab, text);
-    tab.PinPhrase(1);
+    tab.Pins().PinPhrase(1);
 }
 
 // The share of rows that text matches, for the figures' labels.
@@ -284,7 +285,7 @@ bool restoring(TqTable* table)
         if (!untilMarks(*tab)) printf("  (the pins' outline never ended)\n");
         ready = std::min(ready, clock.nsecsElapsed() / 1e9);
         tab->View->viewport()->removeEventFilter(&watch);
-        restored = tab->PinnedPhrases.size();
+        restored = tab->Pins().Phrases().size();
     }
     if (restored != 10) printf("  (restored %d pins, not 10)\n", restored);
     const bool inOneWalk = benchAtMost("the pins' outline ready, beyond the tab without pins",

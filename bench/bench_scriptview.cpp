@@ -14,6 +14,7 @@
 #include "BenchWidgetApp.h"
 #include "ScriptLibsStartUp.h"
 #include "ShellWindow.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TqTableSearch.h"
 
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < 3; ++round)
     {
         int mode = TqTableSearch::SEARCH_EXPRESSION;
-        tab->AddStringToSearchHistory(QString::fromUtf8(expression), false, mode);
+        tab->QuickSearch().AddStringToSearchHistory(QString::fromUtf8(expression), false, mode);
         bestTab = std::min(bestTab, tabFilter(*tab));
         const double s =
             benchScriptSeconds(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +

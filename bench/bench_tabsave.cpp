@@ -18,6 +18,7 @@
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TqLoad.h"
@@ -117,7 +118,7 @@ void saving(BenchDir& dir, TqTable* table)
     std::unique_ptr<TabTable> tab = tabOver(table, -1);
     table->SetPath(path.c_str());
     const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
-    { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->PinnedPhrases.List()); };
+    { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->Pins().Phrases().List()); };
     const BenchPair whole = benchAlternate(
         1, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); },
         [&] { FileTql(path.c_str()).Create(*table, ini); });
@@ -179,8 +180,8 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
         table->BookmarkSet(r, true);
     auto* expr = new ScriptLogicalExpParser;
     expr->Construct("timer", false, true);
-    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append(QStringLiteral("timer"), Qt::yellow, 0, false),
-                               expr);
+    tab->Pins().Phrases().SetExpr(tab->Pins().Phrases().Append(QStringLiteral("timer"), Qt::yellow, 0, false),
+                                  expr);
     expr->Release();
     const QString reference = QString::fromStdString(dir.File("plain.pdf"));
     dialogs.Name = QString::fromStdString(dir.File("export.pdf"));

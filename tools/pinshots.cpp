@@ -12,6 +12,7 @@
 #include "ShotsSetup.h"
 #include "ShotsWindow.h"
 #include "OutlineModel.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqGenerator.h"
@@ -44,7 +45,7 @@ void pin(TabTable* tab, const char* phrase, QRgb colour)
     tab->Prefs.ColorHighlight = colour & 0xFFFFFF;
     tab->FindComboBox->setEditText(QString::fromUtf8(phrase));
     tab->FindTextEdited(QString::fromUtf8(phrase));
-    tab->PinPhrase(1);
+    tab->Pins().PinPhrase(1);
 }
 } // namespace
 
@@ -88,7 +89,7 @@ int main(int argc, char* argv[])
     while (again->OutlineWalking())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     printf("outline ready after %.2f s, %d outline rows, %d pins\n", clock.nsecsElapsed() / 1e9,
-           again->Outline->rowCount(), again->PinnedPhrases.size());
+           again->Outline->rowCount(), again->Pins().Phrases().size());
     shotsSettle();
     shotsSave(window->grab(), "pins-marks-ready.png");
 

@@ -11,6 +11,7 @@
 #include "ShotsSaving.h"
 #include "ShotsSetup.h"
 #include "ShotsWindow.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqGenerator.h"
@@ -37,7 +38,7 @@ void save(QWidget* window, const QString& name)
 void pin(TabTable* tab, const char* phrase)
 {
     tab->FindComboBox->setEditText(QString::fromUtf8(phrase));
-    tab->PinPhrase(1);
+    tab->Pins().PinPhrase(1);
 }
 
 // Every third record shown, every fifth of those bookmarked, two ranges.
@@ -62,7 +63,7 @@ void report(const char* when, TabTable* tab)
     const TqTable& table = *tab->Table;
     printf("%s: %s, %d of %d rows shown, %u bookmarks, %d selected, %d pinned phrases\n", when,
            qPrintable(tab->windowTitle()), table.Size, table.RecordCount, table.Bkmarks.Count,
-           table.NumSelected, tab->PinnedPhrases.size());
+           table.NumSelected, tab->Pins().Phrases().size());
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include "OperationHistory.h"
 #include "ScriptLogicalExpParser.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TableGuard.h"
@@ -30,14 +32,15 @@ bool FindDialog::PrepareFind(TabTable* tab)
 {
     if (Tabs->currentIndex() == 1)
     {
-        tab->AddStringToSearchHistory(ByFields->MakeFindStringFromFileds(), MatchCaseOn(), 1);
+        tab->QuickSearch().AddStringToSearchHistory(ByFields->MakeFindStringFromFileds(), MatchCaseOn(), 1);
         return true;
     }
     const int mode = Basic->Complex->isChecked() ? 1 : 0;
-    if (tab->AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(), mode)) return true;
+    if (tab->QuickSearch().AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(), mode))
+        return true;
     // the tab tells the user itself when the table's expression is empty
     // or incorrect
-    if (tab->Marks().AskEmptySearchExpression())
+    if (tab->QuickSearch().AskEmptySearchExpression())
         UserDialogs::Current().Information(this, QStringLiteral("Find"),
                                            QStringLiteral("Error in complex expression!"));
     return false;
@@ -46,19 +49,19 @@ bool FindDialog::PrepareFind(TabTable* tab)
 void FindDialog::PressedFindNext()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab)) tab->SearchForwardBase();
+    if (tab && PrepareFind(tab)) tab->QuickSearch().SearchForwardBase();
 }
 
 void FindDialog::PressedFindBack()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab)) tab->SearchBackwardBase();
+    if (tab && PrepareFind(tab)) tab->QuickSearch().SearchBackwardBase();
 }
 
 void FindDialog::PressedSelect()
 {
     TabTable* tab = CurrentTab();
-    if (!tab || !PrepareFind(tab) || !tab->Marks().AskEmptySearchExpression()) return;
+    if (!tab || !PrepareFind(tab) || !tab->QuickSearch().AskEmptySearchExpression()) return;
     TqTableSearch& search = TableSearchOf(*tab->Table);
     int count = 0;
     TableGuard(*tab, "FindDialogSelect",
@@ -73,15 +76,15 @@ void FindDialog::PressedSelect()
 void FindDialog::PressedBookmark()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab) && tab->Marks().AskEmptySearchExpression()) tab->BookmarkByCond();
+    if (tab && PrepareFind(tab) && tab->QuickSearch().AskEmptySearchExpression()) tab->BookmarkByCond();
 }
 
 void FindDialog::PressedPinPhrase()
 {
     TabTable* tab = CurrentTab();
-    if (!tab || !PrepareFind(tab) || tab->isCurrentFixed()) return;
+    if (!tab || !PrepareFind(tab) || tab->Pins().isCurrentFixed()) return;
     if (QAction* pin = tab->Action(PinPhraseCommand)) pin->setChecked(true);
-    tab->PinPhrase(-1);
+    tab->Pins().PinPhrase(-1);
 }
 
 void FindDialog::PressedFilter(bool checked)
@@ -126,10 +129,10 @@ void FindDialog::PressedLoadRow()
         LoadRowIntoRows(*tab, record);
         return;
     }
-    tab->AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(),
-                                  Basic->Complex->isChecked() ? 1 : 0);
+    tab->QuickSearch().AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(),
+                                                Basic->Complex->isChecked() ? 1 : 0);
     Basic->Complex->setChecked(true);
-    Basic->Expression->setPlainText(tab->Marks().MakeFieldsStringFromeRec(record));
+    Basic->Expression->setPlainText(tab->QuickSearch().MakeFieldsStringFromeRec(record));
 }
 
 void FindDialog::LoadRowIntoRows(TabTable& tab, TqdRecord& record)

@@ -6,6 +6,7 @@
 #include "PrefData.h"
 #include "Resources.h"
 #include "ScriptLogicalExpParser.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -392,11 +393,11 @@ void FindDialog::FindTabChangedSlot(int index)
         const QString text = Basic->Expression->toPlainText().trimmed();
         if (!Basic->Complex->isChecked())
         {
-            tab->AddStringToSearchHistory(text, MatchCaseOn(), 0);
+            tab->QuickSearch().AddStringToSearchHistory(text, MatchCaseOn(), 0);
             ByFields->ClearDataConnect();
             return;
         }
-        if (!tab->AddStringToSearchHistory(text, MatchCaseOn(), 1)) return;
+        if (!tab->QuickSearch().AddStringToSearchHistory(text, MatchCaseOn(), 1)) return;
         FromExpressionToRows(*tab);
         return;
     }
@@ -405,7 +406,7 @@ void FindDialog::FindTabChangedSlot(int index)
     const QString text = Basic->Expression->toPlainText().trimmed();
     if (!text.isEmpty())
     {
-        tab->AddStringToSearchHistory(text, MatchCaseOn(), 1);
+        tab->QuickSearch().AddStringToSearchHistory(text, MatchCaseOn(), 1);
         Basic->ClearDataConnect();
     }
     Basic->Expression->setPlainText(rows);
@@ -423,8 +424,9 @@ void FindDialog::FromExpressionToRows(TabTable& tab)
         const QString rows = ByFields->MakeFindStringFromFileds();
         if (!rows.isEmpty())
         {
-            tab.AddStringToSearchHistory(rows, MatchCaseOn(), 1);
-            tab.AddStringToSearchHistory(Basic->Expression->toPlainText().trimmed(), MatchCaseOn(), 1);
+            tab.QuickSearch().AddStringToSearchHistory(rows, MatchCaseOn(), 1);
+            tab.QuickSearch().AddStringToSearchHistory(Basic->Expression->toPlainText().trimmed(),
+                                                       MatchCaseOn(), 1);
             ByFields->ClearDataConnect();
         }
         static const char* const kindItems[] = {"<", "<=", ">", ">=", "==", "!=", "~", "=~"};

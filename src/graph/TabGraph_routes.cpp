@@ -7,6 +7,7 @@
 #include "PaneDocks.h"
 #include "QSimpleGraph.h"
 #include "TabGraph.h"
+#include "TabJumps.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -96,7 +97,7 @@ void TabGraph::CompareTwoRanges()
 
 void TabGraph::JumpsTriggered()
 {
-    TakeKindFlags(false);
+    Jumps().TakeKindFlags(false);
     if (!SourceTab) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
         SourceTab->Marks().SetJumpsCheck(kind, Prefs.Jumps[kind]);
@@ -104,7 +105,7 @@ void TabGraph::JumpsTriggered()
 
 void TabGraph::OutlineTriggered()
 {
-    TakeKindFlags(true);
+    Jumps().TakeKindFlags(true);
     if (SourceTab)
         for (int kind = 0; kind < JUMP_Nums; ++kind)
             SourceTab->Marks().SetOutlinesCheck(kind, Prefs.Outline[kind]);

@@ -7,6 +7,7 @@
 #include "ScriptTqTable.h"
 #include "ScriptTracer.h"
 #include "ShellServices.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -78,7 +79,7 @@ void ScriptTqView::SetSearchExp(TabTable* tab, const char* text, int flags)
 {
     const int mode = (flags & 4) ? TqTableSearch::SEARCH_EXPRESSION
                                  : ((flags & 2) ? TqTableSearch::SEARCH_SIMPLE : TqTableSearch::SEARCH_AUTO);
-    if (!tab->AddStringToSearchHistory(QString::fromUtf8(text), (flags & 1) != 0, mode))
+    if (!tab->QuickSearch().AddStringToSearchHistory(QString::fromUtf8(text), (flags & 1) != 0, mode))
         ScriptTracer::ThrowError("Search expression error", text, -999);
 }
 

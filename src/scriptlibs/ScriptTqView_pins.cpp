@@ -6,6 +6,8 @@
 #include "ScriptTqTable.h"
 #include "ScriptTracer.h"
 #include "ShellWindow.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -27,19 +29,19 @@ namespace
 
 int ScriptTqView::PinPhrase(TabTable* tab, unsigned colour)
 {
-    if (tab->QuickSearchText().isEmpty()) refuse("Current search expression is empty");
-    if (tab->isCurrentFixed()) return 2;
+    if (tab->QuickSearch().QuickSearchText().isEmpty()) refuse("Current search expression is empty");
+    if (tab->Pins().isCurrentFixed()) return 2;
     const uint32_t saved = tab->Prefs.ColorHighlight;
     if (colour != 0) tab->Prefs.ColorHighlight = colour;
-    tab->PinPhrase(1);
+    tab->Pins().PinPhrase(1);
     tab->Prefs.ColorHighlight = saved;
     return 1;
 }
 
 int ScriptTqView::UnPinPhrase(TabTable* tab, int)
 {
-    if (!tab->isCurrentFixed()) return 0;
-    tab->PinPhrase(0);
+    if (!tab->Pins().isCurrentFixed()) return 0;
+    tab->Pins().PinPhrase(0);
     return 1;
 }
 
@@ -113,23 +115,23 @@ void ScriptTqView::PinExpr(TabTable* tab, unsigned colour, const char* text, int
     const QColor shown = QColor::fromRgb(colour != 0 ? colour : tab->Prefs.ColorHighlight);
     const bool matchCase = expression->MatchCase();
     const QString phrase = QString::fromUtf8(text);
-    int i = tab->PinnedPhrases.IndexOf(phrase);
+    int i = tab->Pins().Phrases().IndexOf(phrase);
     if (i >= 0)
-        tab->PinnedPhrases.SetLook(i, shown, search.SearchState, matchCase);
+        tab->Pins().Phrases().SetLook(i, shown, search.SearchState, matchCase);
     else
-        i = tab->PinnedPhrases.Append(phrase, shown, search.SearchState, matchCase);
+        i = tab->Pins().Phrases().Append(phrase, shown, search.SearchState, matchCase);
     // the pinned entry shares the table's new expression
-    tab->PinnedPhrases.SetExpr(i, expression);
+    tab->Pins().Phrases().SetExpr(i, expression);
 }
 
 void ScriptTqView::PinExprShowAll(TabTable* tab)
 {
-    for (int i = 0; i < tab->PinnedPhrases.size(); ++i)
+    for (int i = 0; i < tab->Pins().Phrases().size(); ++i)
     {
-        const PinnedStruct phrase = tab->PinnedPhrases[i];
-        tab->AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
+        const PinnedStruct phrase = tab->Pins().Phrases()[i];
+        tab->QuickSearch().AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
     }
-    if (tab->PinButton) TabBase::ReplaceButtonMenu(tab->PinButton, tab->CreateHighlightMenu());
+    if (tab->PinButton) TabBase::ReplaceButtonMenu(tab->PinButton, tab->Pins().CreateHighlightMenu());
     tab->RefreshOutlineTable();
     tab->UpdateBase();
 }

@@ -1,6 +1,7 @@
 #include "LineEdit.h"
 
 #include "TabBase.h"
+#include "TabPins.h"
 
 #include <QAction>
 #include <QPainter>
@@ -24,7 +25,7 @@ void LineEdit::paintEvent(QPaintEvent* event)
     if (Editing) return;
     QAction* pin = Tab->Action(PinPhraseCommand);
     const PinnedStruct* found = nullptr;
-    for (const PinnedStruct& phrase : Tab->PinnedPhrases)
+    for (const PinnedStruct& phrase : Tab->Pins().Phrases())
         if (phrase.Phrase == current)
         {
             found = &phrase;

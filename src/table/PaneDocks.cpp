@@ -7,6 +7,7 @@
 #include "ShellMessages.h"
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TableGuard.h"
 #include "OperationHistory.h"
@@ -203,7 +204,9 @@ QString PaneDocks::SelectedExpression()
 void PaneDocks::QuickFilter()
 {
     const QString text = SelectedExpression();
-    if (text.isEmpty() || !Tab->AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION)) return;
+    if (text.isEmpty() ||
+        !Tab->QuickSearch().AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION))
+        return;
     if (!Tab->Marks().AskPreFilter(false)) return;
     const int total = Table->Size;
     TqTableSearch& search = TableSearchOf(*Table);
@@ -220,7 +223,9 @@ void PaneDocks::QuickFilter()
 void PaneDocks::QuickSelection()
 {
     const QString text = SelectedExpression();
-    if (text.isEmpty() || !Tab->AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION)) return;
+    if (text.isEmpty() ||
+        !Tab->QuickSearch().AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION))
+        return;
     const int count = TableSearchOf(*Table).SearchSelectionOn(*Table, Tab->Prefs.ColorSelect);
     if (count < 0) return;
     ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(Table->NumSelected), false);

@@ -3,6 +3,8 @@
 #include "ScriptLogicalExpParser.h"
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TqTableSearch.h"
 #include "rtflib.h"
 
@@ -95,8 +97,10 @@ void SearchHighliteCalc::PrepareArrayFromRec(const TqdMsg& record, int defaultCo
     DefaultColour = defaultColour;
     TermCount = 0;
     if (!Tab) return;
-    const TqTableSearch* search = Tab->QuickSearch();
-    if (Tab->HighlightMatchesOn() && Tab->CurrentPinned == -1 && search && search->SearchState >= 0 &&
+    const TabQuickSearch& quick = Tab->QuickSearch();
+    const TabPins& pins = Tab->Pins();
+    const TqTableSearch* search = quick.TableSearch();
+    if (quick.HighlightMatchesOn() && pins.Current() == -1 && search && search->SearchState >= 0 &&
         search->SearchExpr)
     {
         if (Expr != search->SearchExpr)
@@ -106,9 +110,9 @@ void SearchHighliteCalc::PrepareArrayFromRec(const TqdMsg& record, int defaultCo
             Expr->AddRef();
         }
         if (Expr->Match(record))
-            AddTerm(*Expr, QColor::fromRgb(Tab->Prefs.ColorHighlight), -2, Tab->QuickSearchFlag);
+            AddTerm(*Expr, QColor::fromRgb(Tab->Prefs.ColorHighlight), -2, quick.MatchCase());
     }
-    for (const PinnedStruct& pinned : Tab->PinnedPhrases)
+    for (const PinnedStruct& pinned : pins.Phrases())
         if (pinned.Expr && pinned.Expr->Match(record))
             AddTerm(*pinned.Expr, pinned.Color, pinned.Mode, pinned.MatchCase);
 }

@@ -4,6 +4,9 @@
 #include "ShellMessages.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
+#include "TabJumps.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -110,7 +113,7 @@ void TabBase::PostConstruct(bool uniqueTitle)
     AddToolBar(this, true);
     Rows = Filtered = Selected = 0;
     createPaneDocks();
-    RestorePinnedPhrases();
+    Pins().RestorePinnedPhrases();
 }
 
 TabBase::~TabBase()
@@ -138,6 +141,9 @@ void TabBase::PrevConstruct()
 {
     MarksPart = std::make_unique<TabMarks>(*this);
     HistoryPart = std::make_unique<TabHistory>(*this);
+    QuickSearchPart = std::make_unique<TabQuickSearch>(*this);
+    PinsPart = std::make_unique<TabPins>(*this);
+    JumpsPart = std::make_unique<TabJumps>(*this);
     ComActions::CreateActions(this, *this, ComActionList, false);
     CopyPrefs(PrefGlobal::ParamsTabTable);
     const int side = PrefGlobal::LargeIcons ? 32 : 16;

@@ -50,6 +50,9 @@ class HistoryView;
 class TabTable;
 class TqTable;
 class TqdRecord;
+class TabJumps;
+class TabPins;
+class TabQuickSearch;
 
 class TabBase : public TearOffTabDock, public VantrelComActions
 {
@@ -82,8 +85,6 @@ public:
     int Filtered = 0;
     int Selected = 0;
     int ScriptPaneState = 0; // 0 not placed here, 1 placed and shown, 2 placed but covered
-    int QuickSearchMode = 3;
-    bool QuickSearchFlag = true;
     // Set by "Jump to end": the view follows the end of a growing table
     // until a click into it clears the flag.
     bool AtEnd = true;
@@ -119,7 +120,6 @@ public:
     // Builds the side panes (info, outline, aux tree, history); restores the
     // pinned phrases that the preferences keep.
     void createPaneDocks();
-    void RestorePinnedPhrases();
     // The left panels' width: the one the user last dragged them to (at
     // first a default), widened to show every panel's tab title whole and
     // to `wanted`, a panel's own need (the Scripts panel's names).
@@ -407,58 +407,27 @@ public:
     QToolButton* SidePanelsButton = nullptr;
     // The bookmark marker in the bookmark colour, drawn with the button's icon.
     QPixmap BookmarkPixmap;
-    // The tab's pinned phrases, in pinning order; each holds one share of
-    // its compiled expression.
-    PinnedList PinnedPhrases;
 
-    // --- quick search, highlights, pinned phrases and jumps ---
-    // The pinned phrase that the find box's current item equals; -1 for
-    // none. While it is set, the conditional highlight leaves its rows to
-    // that phrase.
-    int CurrentPinned = -1;
-    // "&Highlight Matches" is checked.
-    bool HighlightMatchesOn() const;
-    // The find box's current text.
-    QString QuickSearchText() const;
-    // The table's one search object; null without a table.
-    TqTableSearch* QuickSearch() const;
-    // Whether Shift is held (through the program's replaceable interface).
-    bool ShiftHeld() const;
-    // The find box's cursor-moved flag: while set, the box paints no
-    // pinned-phrase colour.
-    void SetFindCursorMoved(bool moved);
-    // Sets the table's search expression from text (UTF-8, whole); true
-    // when it is usable. mode is updated to the mode in force.
-    bool TestingFindString(const QString& text, bool matchCase, int& mode);
-    // Records a valid text at the front of the program's search history;
-    // false (nothing recorded) for a blank or invalid text.
-    bool AddStringToSearchHistory(const QString& text, bool matchCase, int mode);
-    // Refills every other tab's find box from the history.
-    void SearchHistoryListCheck();
-    void CheckFindButtons(const QString& text);
-    void SearchForwardBase();
-    void SearchBackwardBase();
-    // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text.
-    void PinPhrase(int how);
-    void DeleteFixedHighlight(int index, bool reopenMenu);
-    QMenu* CreateHighlightMenu();
-    bool isCurrentFixed() const;
-    void PinnedPhrasesListCheck();
-    // Takes the six kind actions' checked states into the tab's flags and
-    // the program's defaults; the graph tab's flags follow.
-    void TakeKindFlags(bool outline);
+    // --- quick search, pinned phrases and jumps ---
+    // The find box's search and its shared history.
+    TabQuickSearch& QuickSearch();
+    const TabQuickSearch& QuickSearch() const;
+    // The phrases pinned on this tab, their colours and the pin menu.
+    TabPins& Pins();
+    const TabPins& Pins() const;
+    // The jumps to the previous or next stop point.
+    TabJumps& Jumps();
 
 public slots:
     void onEditableBoxChecked(int state);
     void GoToTextEdited(const QString& text);
-    // The find box's slots; their bodies come with the quick search.
+    // The find box's slots, connected by name; the quick search does
+    // their work.
     virtual void SearchHistoryCurIndexChanged(int index);
     virtual void EditingFindFinished();
     virtual void FindTextEdited(const QString& text);
     virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
     virtual void FindListBox_context_menu(const QPoint& pos);
-    void onDeleteFixedHighlight();
-    void ActivateFixedHighlight();
 
 public:
     // The find box's drop-down list: a right release is taken, a Delete
@@ -546,32 +515,10 @@ protected:
     void PostConstruct(bool uniqueTitle);
 
 private:
-    // Quick search and pins.
-    void ReportFound(int row);
-    // Records the find box's text when the user changed it.
-    void RecordIfModified();
-    // Steps 1 to 6 of pinning the find box's text; false when nothing was
-    // pinned.
-    bool PinOne();
-    // A new pin menu on the pin button, the old one released.
-    void AfterPinsChanged();
-    QWidgetAction* PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics);
-    // What one jump looks for.
-    struct JumpLooks
-    {
-        bool Selections = false;
-        bool Bookmarks = false;
-        bool Highlights = false;
-        bool Warnings = false;
-        bool DataErrors = false;
-        bool ViewErrors = false;
-        bool WalksRows() const { return Highlights || Warnings || DataErrors || ViewErrors; }
-    };
-    // False, after telling the user, when kind looks for nothing.
-    bool JumpKindsFor(int kind, JumpLooks& looks) const;
-    bool StopAt(int row, const JumpLooks& looks, QString& message) const;
-    bool FindStop(bool forward, const JumpLooks& looks, int& target, QString& message) const;
-    void MakeStopJump(int kind, bool forward);
+    // Quick search, pins and jumps.
+    std::unique_ptr<TabQuickSearch> QuickSearchPart;
+    std::unique_ptr<TabPins> PinsPart;
+    std::unique_ptr<TabJumps> JumpsPart;
 
     void PrevConstruct();
     // A graph tab going first gives its table tab back its plain role.

@@ -1,6 +1,7 @@
 // The tab's commands on its marks and its operation history: bound by name
 // in the command table, they hand over to the tab's marks and history.
 #include "TabBase.h"
+#include "TabQuickSearch.h"
 
 #include "TqTable.h"
 
@@ -59,7 +60,7 @@ void TabBase::FilterByCond()
     const bool on = filter && filter->isChecked();
     // an edited find-box text joins the history first, which also makes it
     // the table's search expression
-    if (on) RecordIfModified();
+    if (on) QuickSearch().RecordIfModified();
     Marks().FilterByExpression(on);
 }
 

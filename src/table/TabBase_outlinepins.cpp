@@ -2,6 +2,7 @@
 #include "OutlineRows.h"
 #include "ScriptLogicalExpParser.h"
 #include "TabBase.h"
+#include "TabPins.h"
 
 // Each pin borrows one more share of the phrase's compiled expression, which
 // the rebuild gives back; a phrase the list holds uncompiled (restored and
@@ -9,7 +10,7 @@
 std::vector<OutlinePin> TabBase::OutlinePins() const
 {
     std::vector<OutlinePin> pins;
-    for (const PinnedStruct& saved : PinnedPhrases)
+    for (const PinnedStruct& saved : Pins().Phrases())
     {
         OutlinePin pin;
         if (saved.Expr)

@@ -7,6 +7,7 @@
 #include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TearOffTabBar.h"
@@ -115,7 +116,7 @@ bool TabBase::WriteTqlFile(const QString& path, bool recreate)
     ShellServices::PrintToStatusBar(QStringLiteral("Saving document %1 ...").arg(path), false);
     const QByteArray file = QFile::encodeName(path);
     const FileTql::IniWriter settings = [this](Halvo::IniBase& ini)
-    { PrefGlobal::SaveTableOnly(false, ini, Prefs, Table->Prefs, &PinnedPhrases.List()); };
+    { PrefGlobal::SaveTableOnly(false, ini, Prefs, Table->Prefs, &Pins().Phrases().List()); };
     if (!recreate && QFileInfo::exists(path))
     {
         if (FileTql(file.constData()).UpdateMetadata(*Table, settings)) return true;

@@ -5,6 +5,8 @@
 #include "HistoryView.h"
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
@@ -95,13 +97,6 @@ int TabHistory::RepeatMode(const QVariant& stored) const
     return stored.toInt() == 0 ? 0 : 1;
 }
 
-const PinnedStruct* TabHistory::PinnedPhraseOf(const QString& phrase) const
-{
-    for (const PinnedStruct& pinned : Tab.PinnedPhrases)
-        if (pinned.Phrase == phrase) return &pinned;
-    return nullptr;
-}
-
 bool TabHistory::RepeatEnabled(unsigned code, const QString& phrase) const
 {
     const TqTable* table = Tab.Table;
@@ -110,9 +105,9 @@ bool TabHistory::RepeatEnabled(unsigned code, const QString& phrase) const
         case OP_CLEAR_SELECTIONS:
             return table->NumSelected > 0;
         case OP_PIN:
-            return !PinnedPhraseOf(phrase);
+            return !Tab.Pins().PinnedPhraseOf(phrase);
         case OP_UNPIN:
-            return PinnedPhraseOf(phrase) != nullptr;
+            return Tab.Pins().PinnedPhraseOf(phrase) != nullptr;
         case OP_FILTER:
             return !table->FilterOn;
         case OP_FILTER_SELECTED:
@@ -151,7 +146,7 @@ void TabHistory::ContextMenuRequested(QPoint pos)
         }
         else
         {
-            if (const PinnedStruct* pinned = PinnedPhraseOf(phrase))
+            if (const PinnedStruct* pinned = Tab.Pins().PinnedPhraseOf(phrase))
             {
                 MenuSearchRecord.Mode = pinned->Mode;
                 MenuSearchRecord.MatchCase = pinned->MatchCase;
@@ -210,7 +205,7 @@ void TabHistory::RepeatMenuLine()
 void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                                  const QColor& colour)
 {
-    if (hasPhrase(code) && !Tab.AddStringToSearchHistory(phrase, matchCase, mode)) return;
+    if (hasPhrase(code) && !Tab.QuickSearch().AddStringToSearchHistory(phrase, matchCase, mode)) return;
     switch (code)
     {
         case OP_SELECT_BY_EXPRESSION:
@@ -228,10 +223,10 @@ void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matc
             break;
         case OP_PIN:
             if (colour.isValid()) Tab.Prefs.ColorHighlight = colour.rgb() & 0xFFFFFFu;
-            Tab.PinPhrase(1);
+            Tab.Pins().PinPhrase(1);
             break;
         case OP_UNPIN:
-            Tab.PinPhrase(0);
+            Tab.Pins().PinPhrase(0);
             break;
         case OP_FILTER:
             setChecked(Tab.Action(FilterCommand), true);

@@ -53,8 +53,6 @@ private:
     void ReplayOperation(unsigned code, const QString& phrase, bool matchCase, int mode,
                          const QColor& colour);
     bool RepeatEnabled(unsigned code, const QString& phrase) const;
-    // The first pinned phrase equal to phrase, or null.
-    const PinnedStruct* PinnedPhraseOf(const QString& phrase) const;
 
     TabBase& Tab;
     OperationHistory* HistoryModel = nullptr;

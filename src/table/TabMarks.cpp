@@ -8,6 +8,7 @@
 #include "Resources.h"
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabQuickSearch.h"
 #include "TableGuard.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -144,7 +145,7 @@ void TabMarks::ToggleCurrentBookmark()
 
 void TabMarks::BookmarkByExpression()
 {
-    if (!AskEmptySearchExpression()) return;
+    if (!Tab.QuickSearch().AskEmptySearchExpression()) return;
     TqTable& table = *Tab.Table;
     TqTableSearch& search = TableSearchOf(table);
     int count = -1;
@@ -181,40 +182,6 @@ void TabMarks::ChooseBookmarkColour()
     if (QAction* bookmark = Tab.Action(BookmarkCommand))
         bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &Tab.BookmarkPixmap));
     Tab.RefreshOutlineInSlices();
-}
-
-// Terms are whole or left out, and the expression stops before the term
-// that would pass the engine's string limit.
-QString TabMarks::MakeFieldsStringFromeRec(TqdRecord& record)
-{
-    const QByteArray joiner =
-        UserDialogs::Current().FindDialogAndChecked() ? QByteArrayLiteral(" && ") : QByteArrayLiteral(" || ");
-    QByteArray expression;
-    const PrefTableFields& columns = Tab.Prefs.Fields;
-    for (int column = 0; column < columns.Count && column < FIELD_Nums; ++column)
-    {
-        const int field = columns.Field[column];
-        if (!fieldIsValid(field)) continue;
-        const QByteArray value(record.DisplayString(field));
-        const QByteArray term = ValueExpression::Term(field, Tab.Table->Prefs.Fields.format[field], value);
-        if (term.isEmpty()) continue;
-        if (!ValueExpression::Append(expression, term, joiner)) break;
-    }
-    return QString::fromUtf8(expression);
-}
-
-// A text the table refused (it did not compile, or was too long) is told
-// apart from no text at all.
-bool TabMarks::AskEmptySearchExpression()
-{
-    if (!Tab.Table) return false;
-    const TqTableSearch& search = TableSearchOf(*Tab.Table);
-    if (search.SearchExpr && search.SearchState >= TqTableSearch::STATE_SIMPLE) return true;
-    const bool refused = search.LastError() && search.LastError()[0] != 0;
-    ShellServices::Information(refused ? QStringLiteral("Incorrect search expression")
-                                       : QStringLiteral("Search expression is empty"),
-                               true);
-    return false;
 }
 
 void TabMarks::SetJumpsCheck(int kind, bool on)

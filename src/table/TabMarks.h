@@ -45,15 +45,6 @@ public:
     void ClearBookmarks();
     void ChooseBookmarkColour();
 
-    // --- Search expressions that marks are made with ---
-    // A search expression matching the record's non-empty visible fields,
-    // joined as the find dialog's AND/OR choice says; empty when no term
-    // could be written.
-    QString MakeFieldsStringFromeRec(TqdRecord& record);
-    // False, after telling the user, when the table has no usable search
-    // expression.
-    bool AskEmptySearchExpression();
-
     // --- Which marks the jumps and the outline look for ---
     // Checks the kind's jump (outline) action and sets the tab's and the
     // defaults' flag; the outline is not rebuilt.

@@ -5,6 +5,7 @@
 
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabQuickSearch.h"
 #include "TableGuard.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -42,7 +43,7 @@ bool TabMarks::AskPreFilter(bool keepSelections)
 {
     // the graph tab's rows stay as its graph was built
     if (Tab.GraphRoleValue == 1) return false;
-    if (!keepSelections && !AskEmptySearchExpression())
+    if (!keepSelections && !Tab.QuickSearch().AskEmptySearchExpression())
     {
         Tab.RecalculateLocalInformer();
         return false;

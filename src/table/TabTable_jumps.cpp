@@ -1,6 +1,7 @@
 #include "TabTable.h"
 
 #include "PrefData.h"
+#include "TabJumps.h"
 #include "TqTable.h"
 
 #include <QAction>
@@ -17,13 +18,13 @@ void TabTable::JumpBack()
 
 void TabTable::JumpsTriggered()
 {
-    TakeKindFlags(false);
+    Jumps().TakeKindFlags(false);
     ShareKindFlagsWithGraph();
 }
 
 void TabTable::OutlineTriggered()
 {
-    TakeKindFlags(true);
+    Jumps().TakeKindFlags(true);
     ShareKindFlagsWithGraph();
     RefreshOutlineInSlices();
 }

@@ -6,6 +6,7 @@
 #include "Fields.h"
 #include "PrefData.h"
 #include "ShellServices.h"
+#include "TabQuickSearch.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
 #include "TqTable.h"
@@ -106,7 +107,7 @@ void TabTable::AddCellEntries(QMenu& menu, const QModelIndex& cell, int x)
     find->setEnabled(!condition.isEmpty());
     menu.addAction(find);
     QAction* load = Action(LoadRowCommand);
-    const QString row = Marks().MakeFieldsStringFromeRec(record);
+    const QString row = QuickSearch().MakeFieldsStringFromeRec(record);
     load->setData(row);
     load->setEnabled(!row.isEmpty());
     menu.addAction(load);

@@ -6,6 +6,7 @@
 
 #include "PrefData.h"
 #include "SearchHighliteCalc.h"
+#include "TabPins.h"
 #include "TextLayout.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
@@ -101,7 +102,7 @@ void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
     if (Action(HighlightCommand)->isChecked())
     {
         addSelection(QColor::fromRgb(Prefs.ColorHighlight));
-        for (const PinnedStruct& pin : PinnedPhrases)
+        for (const PinnedStruct& pin : Pins().Phrases())
             addSelection(pin.Color);
     }
     for (const QColor& colour : colours.Selection)

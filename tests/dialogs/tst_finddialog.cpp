@@ -6,6 +6,8 @@
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "DockHost.h"
@@ -219,7 +221,7 @@ TEST_F(FindFixture, PrepareFindRefusalsGetTheTabsMessages)
             EXPECT_EQ(Tab->Table->Bkmarks.Length(), 0);
             EXPECT_FALSE(Tab->Table->FilterOn);
             EXPECT_FALSE(Dialog->FilterButton->isChecked());
-            EXPECT_EQ(Tab->PinnedPhrases.size(), 0);
+            EXPECT_EQ(Tab->Pins().Phrases().size(), 0);
         }
     }
 }
@@ -317,25 +319,25 @@ TEST_F(FindFixture, PinPhrasePinsTheTextOnce)
 {
     Enter(QStringLiteral("row 1"), false);
     Dialog->PressedPinPhrase();
-    ASSERT_EQ(Tab->PinnedPhrases.size(), 1);
-    EXPECT_EQ(Tab->PinnedPhrases.IndexOf(QStringLiteral("row 1")), 0);
+    ASSERT_EQ(Tab->Pins().Phrases().size(), 1);
+    EXPECT_EQ(Tab->Pins().Phrases().IndexOf(QStringLiteral("row 1")), 0);
     EXPECT_TRUE(Tab->Action(83)->isChecked());
-    EXPECT_TRUE(Tab->isCurrentFixed());
+    EXPECT_TRUE(Tab->Pins().isCurrentFixed());
     // pinned already: a second press pins nothing more
     Dialog->PressedPinPhrase();
-    EXPECT_EQ(Tab->PinnedPhrases.size(), 1);
+    EXPECT_EQ(Tab->Pins().Phrases().size(), 1);
     Enter(QStringLiteral("TID==2 && TEXT~'row 2'"), true);
     Dialog->PressedPinPhrase();
-    ASSERT_EQ(Tab->PinnedPhrases.size(), 2);
-    EXPECT_EQ(Tab->PinnedPhrases.IndexOf(QStringLiteral("TID==2 && TEXT~'row 2'")), 1);
+    ASSERT_EQ(Tab->Pins().Phrases().size(), 2);
+    EXPECT_EQ(Tab->Pins().Phrases().IndexOf(QStringLiteral("TID==2 && TEXT~'row 2'")), 1);
     EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, 1);
 }
 
 TEST_F(FindFixture, SetInitialDataTakesTheFindBox)
 {
     ASSERT_NE(Tab->FindComboBox, nullptr);
-    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("row 3"), true, 0));
-    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("TID==2"), false, 1));
+    ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("row 3"), true, 0));
+    ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("TID==2"), false, 1));
     PrefGlobal::ParamsTabTable.SearchMatchCase = true;
     Tab->Prefs.ColorSelect = 0x123456;
     Dialog->Basic->ClearDataConnect();
@@ -519,7 +521,7 @@ TEST_F(FindFixture, HelpExamplesCompile)
         if (!line.startsWith("+ ")) continue;
         ++examples;
         int mode = 1;
-        EXPECT_TRUE(Tab->TestingFindString(line.mid(2), true, mode)) << line.toStdString();
+        EXPECT_TRUE(Tab->QuickSearch().TestingFindString(line.mid(2), true, mode)) << line.toStdString();
     }
     EXPECT_EQ(examples, 4);
 }
@@ -687,7 +689,7 @@ TEST_F(FindFixture, RowsExpression)
         int mode = 1;
         if (!made.isEmpty())
         {
-            EXPECT_TRUE(Tab->TestingFindString(made, true, mode)) << made.toStdString();
+            EXPECT_TRUE(Tab->QuickSearch().TestingFindString(made, true, mode)) << made.toStdString();
         }
     }
     Current.Current = nullptr;
@@ -769,7 +771,8 @@ TEST_F(FindFixture, PageChangeFromAFreshExpressionChecksNoRow)
 TEST_F(FindFixture, RowsFromTheHitRecord)
 {
     FindDialogTabByFields* rows = Dialog->ByFields;
-    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("TID==1 && TEXT~'row 1'"), true, 1));
+    ASSERT_TRUE(
+        Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("TID==1 && TEXT~'row 1'"), true, 1));
     ScriptLogicalExpParser* expression = TableSearchOf(*Tab->Table).SearchExpr;
     ASSERT_TRUE(expression->Match((*Tab->Table)[13]));
     // rows checked before go to the history first and are cleared; the
@@ -789,7 +792,8 @@ TEST_F(FindFixture, RowsFromTheHitRecord)
 
     // a hit on a whole cell whose bytes are not UTF-8 leaves its row out
     rows->ClearDataConnect();
-    ASSERT_TRUE(Tab->AddStringToSearchHistory(QStringLiteral("PID==7 && TEXT~~'row 5 *'"), true, 1));
+    ASSERT_TRUE(
+        Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("PID==7 && TEXT~~'row 5 *'"), true, 1));
     expression = TableSearchOf(*Tab->Table).SearchExpr;
     ASSERT_TRUE(expression->Match((*Tab->Table)[5]));
     ASSERT_TRUE(expression->HitText(FIELD_TEXT) && expression->HitText(FIELD_TEXT)[0]);

@@ -6,6 +6,8 @@
 #include "CodeParser.h"
 #include "PinnedList.h"
 #include "ScriptTqView.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TqTableSearch.h"
 #include "TqdRecord.h"
 #include "VtlGlobals.h"
@@ -237,7 +239,7 @@ TEST_F(ViewTest, SearchFindAndFilter)
     const std::string text = "TEXT == \"" + word + "\"";
     EXPECT_EQ("# error: Search expression in not ready", Run(onCurrent("tqtable.filter(h);")));
     EXPECT_EQ("1|# completed", Run(onCurrent("print(tqtable.set_expression(h, '" + text + "', 4));")));
-    EXPECT_EQ(QString::fromStdString(text), Tab->QuickSearchText());
+    EXPECT_EQ(QString::fromStdString(text), Tab->QuickSearch().QuickSearchText());
     EXPECT_EQ(TqTableSearch::STATE_EXPRESSION, TableSearchOf(table).SearchState);
     Tab->SetCurrentPosition(0);
     EXPECT_EQ("5|# completed", Run(onCurrent("print(tqtable.find_next(h));")));
@@ -276,13 +278,13 @@ TEST_F(ViewTest, PinnedPhrases)
     EXPECT_EQ("1|2|# completed",
               Run(onCurrent("tqtable.set_expression(h, 'abc', 2);\n"
                             "print(tqtable.pin_phrase(h, 0xFF0000)); print(tqtable.pin_phrase(h));")));
-    ASSERT_EQ(1, Tab->PinnedPhrases.size());
-    EXPECT_EQ(QStringLiteral("abc"), Tab->PinnedPhrases[0].Phrase);
-    EXPECT_EQ(QColor(0xFF0000), Tab->PinnedPhrases[0].Color);
+    ASSERT_EQ(1, Tab->Pins().Phrases().size());
+    EXPECT_EQ(QStringLiteral("abc"), Tab->Pins().Phrases()[0].Phrase);
+    EXPECT_EQ(QColor(0xFF0000), Tab->Pins().Phrases()[0].Color);
     EXPECT_EQ(highlight, Tab->Prefs.ColorHighlight);
     EXPECT_EQ("1|0|# completed",
               Run(onCurrent("print(tqtable.unpin_phrase(h, 0)); print(tqtable.unpin_phrase(h, 0));")));
-    EXPECT_EQ(0, Tab->PinnedPhrases.size());
+    EXPECT_EQ(0, Tab->Pins().Phrases().size());
 }
 
 TEST_F(ViewTest, PinnedExpressionsShareTheTablesExpression)
@@ -291,17 +293,17 @@ TEST_F(ViewTest, PinnedExpressionsShareTheTablesExpression)
     EXPECT_EQ("0|0|# completed",
               Run(onCurrent("print(tqtable.pin_expression_set(h, 0x00FF00, 'LINE > 3', 4));\n"
                             "print(tqtable.pin_expression_set(h, 0x0000FF, 'LINE > 3', 5));")));
-    ASSERT_EQ(1, Tab->PinnedPhrases.size());
-    const PinnedStruct& pin = Tab->PinnedPhrases[0];
+    ASSERT_EQ(1, Tab->Pins().Phrases().size());
+    const PinnedStruct& pin = Tab->Pins().Phrases()[0];
     EXPECT_EQ(QColor(0x0000FF), pin.Color);
     EXPECT_TRUE(pin.MatchCase);
     EXPECT_EQ(TqTableSearch::STATE_EXPRESSION, pin.Mode);
     EXPECT_EQ(TableSearchOf(table).SearchExpr, pin.Expr);
     EXPECT_EQ("0|# completed", Run(onCurrent("print(tqtable.pin_expression_set(h, 0, 'abc'));")));
-    ASSERT_EQ(2, Tab->PinnedPhrases.size());
-    EXPECT_EQ(QColor::fromRgb(Tab->Prefs.ColorHighlight), Tab->PinnedPhrases[1].Color);
+    ASSERT_EQ(2, Tab->Pins().Phrases().size());
+    EXPECT_EQ(QColor::fromRgb(Tab->Prefs.ColorHighlight), Tab->Pins().Phrases()[1].Color);
     EXPECT_EQ("0|# completed", Run(onCurrent("print(tqtable.pin_expression_show_all(h));")));
-    EXPECT_EQ(QStringLiteral("abc"), Tab->QuickSearchText());
+    EXPECT_EQ(QStringLiteral("abc"), Tab->QuickSearch().QuickSearchText());
     EXPECT_EQ(QStringLiteral("abc"), PrefGlobal::SearchHistory.front().Text);
     EXPECT_EQ(QStringLiteral("LINE > 3"), PrefGlobal::SearchHistory[1].Text);
 }

@@ -7,6 +7,7 @@
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
 #include "SmallTables.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -42,8 +43,8 @@ inline void pinPhrase(TabBase& tab, const char* phrase, const QColor& colour)
 {
     auto* expr = new ScriptLogicalExpParser;
     expr->Construct(phrase, false, true);
-    const int i = tab.PinnedPhrases.Append(QString::fromUtf8(phrase), colour, 0, false);
-    tab.PinnedPhrases.SetExpr(i, expr);
+    const int i = tab.Pins().Phrases().Append(QString::fromUtf8(phrase), colour, 0, false);
+    tab.Pins().Phrases().SetExpr(i, expr);
     expr->Release();
 }
 

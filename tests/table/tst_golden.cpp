@@ -8,6 +8,7 @@
 #include "DockHost.h"
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
+#include "TabPins.h"
 #include "VtlGlobals.h"
 #include "temp_dir.h"
 
@@ -180,7 +181,7 @@ struct GoldenFixture
         Tab->FindComboBox->setEditText(QStringLiteral("socket"));
         Tab->FindTextEdited(QStringLiteral("socket"));
         Tab->Prefs.ColorHighlight = 0xFFFF00;
-        Tab->PinPhrase(1);
+        Tab->Pins().PinPhrase(1);
     }
     ~GoldenFixture()
     {
@@ -194,7 +195,7 @@ struct GoldenFixture
 TEST(CopyGolden, RichCopyAndItsPlainTextTwin)
 {
     GoldenFixture f;
-    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
+    ASSERT_EQ(f.Tab->Pins().Phrases().size(), 1);
     f.Tab->RowsCopyAll();
     const QMimeData& data = *QApplication::clipboard()->mimeData(QClipboard::Clipboard);
     expectGolden("copy.rtf", data.data(QStringLiteral("text/rtf")));

@@ -3,6 +3,7 @@
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TqTable.h"
 #include "TqTableBkmark.h"
@@ -225,8 +226,8 @@ TEST(Jumps, HighlightedRowsOfPinnedPhrases)
     f.SetHighlight(true);
     auto* expr = new ScriptLogicalExpParser();
     ASSERT_EQ(expr->Construct("row 7", true, true), 1);
-    f.Tab->PinnedPhrases.Append("row 7", Qt::red, 0, true);
-    f.Tab->PinnedPhrases.SetExpr(0, expr);
+    f.Tab->Pins().Phrases().Append("row 7", Qt::red, 0, true);
+    f.Tab->Pins().Phrases().SetExpr(0, expr);
     expr->Release(); // the phrase holds its own share
     f.Tab->SetCurrentPosition(10);
     f.Tab->MakeNextStopPos(JUMP_HIGHLIGHT);
@@ -316,8 +317,8 @@ TEST(Jumps, HighlightOnConditionThenPins)
     f.SetHighlight(true);
     auto* expr = new ScriptLogicalExpParser();
     ASSERT_EQ(expr->Construct("row 7", true, true), 1);
-    f.Tab->PinnedPhrases.Append("row 7", Qt::red, 0, true);
-    f.Tab->PinnedPhrases.SetExpr(0, expr);
+    f.Tab->Pins().Phrases().Append("row 7", Qt::red, 0, true);
+    f.Tab->Pins().Phrases().SetExpr(0, expr);
     expr->Release();
     f.Tab->FindComboBox->setEditText("row 3");
     f.Tab->FindTextEdited("row 3");

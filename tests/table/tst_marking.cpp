@@ -4,6 +4,7 @@
 #include "PrefData.h"
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -168,7 +169,7 @@ TEST(MakeFieldsStringFromeRec, JoinsTheVisibleNonEmptyFields)
     auto tab = tabOver(tableOf(2, values), {FIELD_TIME, FIELD_HOST, FIELD_TEXT, FIELD_FUNC, -1});
     tab->Table->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_MILLISECONDS;
     TqdRecord& record = (*tab->Table)[0];
-    const QString expression = tab->Marks().MakeFieldsStringFromeRec(record);
+    const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec(record);
     const QString time = QString::fromUtf8(record.DisplayString(FIELD_TIME));
     EXPECT_EQ("TIME=='" + time + "' && TEXT~\"it's\" && FUNC~'main'", expression);
     EXPECT_TRUE(matchesFirstRow(*tab->Table, expression.toUtf8()));
@@ -181,7 +182,7 @@ TEST(MakeFieldsStringFromeRec, StopsBeforeATermThatWouldPassTheLimit)
     RecordValues values;
     values.Text = longText.c_str();
     auto tab = tabOver(tableOf(1, values), {FIELD_TEXT, FIELD_TEXT, FIELD_TEXT, FIELD_TEXT});
-    const QString expression = tab->Marks().MakeFieldsStringFromeRec((*tab->Table)[0]);
+    const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->Table)[0]);
     EXPECT_LE(expression.size(), ValueExpression::MaxLength);
     EXPECT_EQ(1, expression.count(" && ")); // two whole terms of 377 bytes; a third passes 1099
     EXPECT_TRUE(expression.endsWith("x'"));
@@ -335,7 +336,7 @@ TEST(AskEmptySearchExpression, TellsEmptyFromRefused)
         int mode = c.Mode;
         if (c.Text) search.SearchSetExpression(*tab->Table, c.Text, true, mode);
         if (!c.Usable) shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
-        EXPECT_EQ(c.Usable, tab->Marks().AskEmptySearchExpression()) << (c.Text ? c.Text : "none");
+        EXPECT_EQ(c.Usable, tab->QuickSearch().AskEmptySearchExpression()) << (c.Text ? c.Text : "none");
         EXPECT_EQ(c.Box ? QStringList{c.Box} : QStringList(), shell.Boxes) << (c.Text ? c.Text : "none");
     }
 }
@@ -346,7 +347,7 @@ TEST(MakeFieldsStringFromeRec, JoinsWithOrWhenTheFindDialogSaysSo)
     shell.FindDialogExists = true;
     shell.FindAnd = false;
     auto tab = tabOver(tableOf(1), {FIELD_TEXT, FIELD_FUNC});
-    const QString expression = tab->Marks().MakeFieldsStringFromeRec((*tab->Table)[0]);
+    const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->Table)[0]);
     EXPECT_EQ("TEXT~'plain' || FUNC~'main'", expression);
     EXPECT_TRUE(matchesFirstRow(*tab->Table, expression.toUtf8()));
 }

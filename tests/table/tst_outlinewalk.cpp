@@ -5,6 +5,7 @@
 #include "OutlineFixture.h"
 #include "OutlineModel.h"
 #include "ScriptedShell.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 
@@ -182,7 +183,7 @@ protected:
     {
         tab.FindComboBox->setEditText(QString::fromLatin1(text));
         tab.FindTextEdited(QString::fromLatin1(text));
-        tab.PinPhrase(1);
+        tab.Pins().PinPhrase(1);
     }
 
     ScriptedShell Shell;
@@ -242,7 +243,7 @@ TEST_F(OutlineWalkTab, PinsAddedAndRemovedMidPassGiveTodaysRows)
     const int64_t atPin = tab->Outline->Rows().RecordsWalked();
     Until([&] { return tab->Outline->Rows().RecordsWalked() > atPin + 512; });
     ASSERT_TRUE(tab->OutlineWalking());
-    tab->DeleteFixedHighlight(1, false);
+    tab->Pins().DeleteFixedHighlight(1, false);
     Until([&] { return !tab->OutlineWalking(); });
 
     const QString told =
@@ -251,9 +252,9 @@ TEST_F(OutlineWalkTab, PinsAddedAndRemovedMidPassGiveTodaysRows)
 
     TabBase::OutlineRowsAtOnce = INT_MAX;
     Pin(*atOnce, "eta");
-    atOnce->DeleteFixedHighlight(1, false);
+    atOnce->Pins().DeleteFixedHighlight(1, false);
     EXPECT_EQ(Rows(*tab), Rows(*atOnce));
-    EXPECT_EQ(tab->PinnedPhrases.size(), 4);
+    EXPECT_EQ(tab->Pins().Phrases().size(), 4);
     EXPECT_EQ(tab->Outline->Rows().PinHits(), atOnce->Outline->Rows().PinHits());
 }
 

@@ -5,6 +5,8 @@
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
 #include "SearchHighliteCalc.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "DockHost.h"
 #include "TqTable.h"
@@ -95,23 +97,23 @@ struct SearchFixture
 TEST(QuickSearch, HistoryRules)
 {
     SearchFixture f;
-    EXPECT_TRUE(f.Tab->AddStringToSearchHistory("  row 1  ", true, 3));
+    EXPECT_TRUE(f.Tab->QuickSearch().AddStringToSearchHistory("  row 1  ", true, 3));
     EXPECT_EQ(f.History(), QStringList{"row 1"}); // trimmed, the empty start entry gone
-    EXPECT_TRUE(f.Tab->AddStringToSearchHistory("TEXT ~ \"row 2\"", false, 3));
+    EXPECT_TRUE(f.Tab->QuickSearch().AddStringToSearchHistory("TEXT ~ \"row 2\"", false, 3));
     EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, 1);
     EXPECT_FALSE(PrefGlobal::SearchHistory[0].MatchCase);
 
     // reused: to the front with its mode and match case overwritten
-    EXPECT_TRUE(f.Tab->AddStringToSearchHistory("row 1", false, 0));
+    EXPECT_TRUE(f.Tab->QuickSearch().AddStringToSearchHistory("row 1", false, 0));
     EXPECT_EQ(f.History(), (QStringList{"row 1", "TEXT ~ \"row 2\""}));
     EXPECT_FALSE(PrefGlobal::SearchHistory[0].MatchCase);
-    EXPECT_EQ(f.Tab->QuickSearchFlag, false);
-    EXPECT_EQ(f.Tab->QuickSearchMode, 0);
+    EXPECT_EQ(f.Tab->QuickSearch().MatchCase(), false);
+    EXPECT_EQ(f.Tab->QuickSearch().Mode(), 0);
 
     // refused: a blank text, an invalid expression in mode 1
-    EXPECT_FALSE(f.Tab->AddStringToSearchHistory("   ", true, 3));
-    EXPECT_EQ(f.Tab->QuickSearch()->SearchState, TqTableSearch::STATE_BLANK);
-    EXPECT_FALSE(f.Tab->AddStringToSearchHistory("LEVEL ==", true, 1));
+    EXPECT_FALSE(f.Tab->QuickSearch().AddStringToSearchHistory("   ", true, 3));
+    EXPECT_EQ(f.Tab->QuickSearch().TableSearch()->SearchState, TqTableSearch::STATE_BLANK);
+    EXPECT_FALSE(f.Tab->QuickSearch().AddStringToSearchHistory("LEVEL ==", true, 1));
     EXPECT_EQ(f.History(), (QStringList{"row 1", "TEXT ~ \"row 2\""}));
 
     // every tab's box shows the one history, in order
@@ -123,7 +125,7 @@ TEST(QuickSearch, TwentyFiveTextsLeaveTheNewestTwentyInEveryBox)
 {
     SearchFixture f;
     for (int i = 1; i <= 25; ++i)
-        ASSERT_TRUE(f.Tab->AddStringToSearchHistory(QString("row %1").arg(i), true, 3));
+        ASSERT_TRUE(f.Tab->QuickSearch().AddStringToSearchHistory(QString("row %1").arg(i), true, 3));
     QStringList newest;
     for (int i = 25; i > 5; --i)
         newest << QString("row %1").arg(i);
@@ -138,7 +140,7 @@ TEST(QuickSearch, DeletesInTwoTabs)
 {
     SearchFixture f;
     for (const char* text : {"row 3", "row 2", "row 1"})
-        f.Tab->AddStringToSearchHistory(text, true, 3);
+        f.Tab->QuickSearch().AddStringToSearchHistory(text, true, 3);
     f.Other->FindComboBox->setCurrentIndex(2); // "row 3"
     f.Tab->FindComboBox->setCurrentIndex(1);   // "row 2"
     f.Tab->DeleteInQuickSearch();
@@ -197,8 +199,8 @@ TEST(QuickSearch, OverlongAndOddTextsAreRefusedWhole)
     const QString longText(5000, QChar('x'));
     f.Type(*f.Tab, longText);
     EXPECT_FALSE(f.Tab->Action(63)->isEnabled()); // Find Next
-    EXPECT_STRNE(f.Tab->QuickSearch()->LastError(), "");
-    EXPECT_FALSE(f.Tab->AddStringToSearchHistory(longText, true, 3));
+    EXPECT_STRNE(f.Tab->QuickSearch().TableSearch()->LastError(), "");
+    EXPECT_FALSE(f.Tab->QuickSearch().AddStringToSearchHistory(longText, true, 3));
     EXPECT_TRUE(f.History().value(0).isEmpty());
 
     for (const char* odd : {"\x01\x02\t", "\"unbalanced", "((LEVEL == 1", "TEXT ~ '"})
@@ -259,34 +261,34 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
     SearchFixture f;
     f.Type(*f.Tab, "row 1");
     f.Tab->Prefs.ColorHighlight = 0xFF0000;
-    f.Tab->PinPhrase(1);
+    f.Tab->Pins().PinPhrase(1);
     f.Tab->Prefs.ColorHighlight = 0x00FF00;
-    f.Tab->PinPhrase(1);
-    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
-    EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(0, 255, 0));
-    EXPECT_NE(f.Tab->PinnedPhrases[0].Expr, nullptr);
-    EXPECT_TRUE(f.Tab->isCurrentFixed());
+    f.Tab->Pins().PinPhrase(1);
+    ASSERT_EQ(f.Tab->Pins().Phrases().size(), 1);
+    EXPECT_EQ(f.Tab->Pins().Phrases()[0].Color, QColor(0, 255, 0));
+    EXPECT_NE(f.Tab->Pins().Phrases()[0].Expr, nullptr);
+    EXPECT_TRUE(f.Tab->Pins().isCurrentFixed());
     // row 1 and rows 10..19 match, and the outline now holds them
     EXPECT_EQ(f.LastStatus(), "11 highlighted rows fixed in outline");
-    EXPECT_EQ(f.Tab->CurrentPinned, 0);
+    EXPECT_EQ(f.Tab->Pins().Current(), 0);
     EXPECT_EQ(f.Tab->FindComboBox->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
 
-    f.Tab->PinPhrase(0); // unpin
-    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
-    f.Tab->PinPhrase(0); // not pinned: nothing
-    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    f.Tab->Pins().PinPhrase(0); // unpin
+    EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
+    f.Tab->Pins().PinPhrase(0); // not pinned: nothing
+    EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
 }
 
 TEST(Pins, BlankOrInvalidTextsAreNotPinned)
 {
     SearchFixture f;
     f.Type(*f.Tab, "");
-    f.Tab->PinPhrase(1);
+    f.Tab->Pins().PinPhrase(1);
     EXPECT_FALSE(f.Tab->Action(83)->isChecked());
     f.Tab->FindComboBox->setEditText("LEVEL ==");
-    f.Tab->QuickSearchMode = 1;
-    f.Tab->PinPhrase(1);
-    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    f.Tab->QuickSearch().SetMode(1);
+    f.Tab->Pins().PinPhrase(1);
+    EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
     EXPECT_FALSE(f.Tab->Action(83)->isChecked());
 }
 
@@ -298,7 +300,7 @@ TEST(Pins, TheMenuDeletesAndReopens)
     {
         f.Type(*f.Tab, QString("row %1").arg(i + 1));
         f.Tab->Prefs.ColorHighlight = colours[i];
-        f.Tab->PinPhrase(1);
+        f.Tab->Pins().PinPhrase(1);
     }
     QMenu* menu = f.Tab->PinButton->menu();
     ASSERT_NE(menu, nullptr);
@@ -309,17 +311,17 @@ TEST(Pins, TheMenuDeletesAndReopens)
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[1]->text(), "row 2");
     buttons[0]->click(); // delete the middle phrase
-    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 2);
-    EXPECT_EQ(f.Tab->PinnedPhrases[0].Color, QColor(colours[0]));
-    EXPECT_EQ(f.Tab->PinnedPhrases[1].Color, QColor(colours[2]));
+    ASSERT_EQ(f.Tab->Pins().Phrases().size(), 2);
+    EXPECT_EQ(f.Tab->Pins().Phrases()[0].Color, QColor(colours[0]));
+    EXPECT_EQ(f.Tab->Pins().Phrases()[1].Color, QColor(colours[2]));
     EXPECT_EQ(f.Shell.Menus.size(), 1); // reopened below the button
 
     // a stale button of an old menu deletes nothing
-    f.Tab->DeleteFixedHighlight(5, true);
-    EXPECT_EQ(f.Tab->PinnedPhrases.size(), 2);
+    f.Tab->Pins().DeleteFixedHighlight(5, true);
+    EXPECT_EQ(f.Tab->Pins().Phrases().size(), 2);
 
-    f.Tab->DeleteFixedHighlight(1, true);
-    f.Tab->DeleteFixedHighlight(0, true); // the last: no reopening
+    f.Tab->Pins().DeleteFixedHighlight(1, true);
+    f.Tab->Pins().DeleteFixedHighlight(0, true); // the last: no reopening
     EXPECT_EQ(f.Shell.Menus.size(), 2);
     menu = f.Tab->PinButton->menu();
     ASSERT_EQ(menu->actions().size(), 1);
@@ -333,19 +335,19 @@ TEST(Pins, ActivatingAPhraseMakesItTheSearch)
     for (const char* text : {"row 5", "row 7"})
     {
         f.Type(*f.Tab, text);
-        f.Tab->PinPhrase(1);
+        f.Tab->Pins().PinPhrase(1);
     }
     f.Tab->ClearPinned();
-    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
     for (const char* text : {"row 5", "row 7"})
     {
         f.Type(*f.Tab, text);
-        f.Tab->PinPhrase(1);
+        f.Tab->Pins().PinPhrase(1);
     }
     auto* row = qobject_cast<QWidgetAction*>(f.Tab->PinButton->menu()->actions()[2]);
     row->defaultWidget()->findChildren<QPushButton*>()[1]->click(); // "row 5"
-    EXPECT_EQ(f.Tab->QuickSearchText(), "row 5");
-    EXPECT_EQ(f.Tab->CurrentPinned, 0);
+    EXPECT_EQ(f.Tab->QuickSearch().QuickSearchText(), "row 5");
+    EXPECT_EQ(f.Tab->Pins().Current(), 0);
     f.Tab->SetCurrentPosition(0);
     f.Tab->FindNext();
     EXPECT_EQ(f.Row(), 5);
@@ -361,13 +363,13 @@ TEST(Pins, RestoringKeepsEveryPhraseThatCompiles)
         f.Tab->Prefs.Pinned.append({QString("row %1").arg(i), 0x00100000u * (i + 1), 0, i % 2 == 0});
     f.Tab->Prefs.Pinned[3] = {"LEVEL ==", 0x123456, 1, true};
     f.Tab->Prefs.Pinned[4] = {"LEVEL == 1", 0x654321, 7, true};
-    f.Tab->RestorePinnedPhrases();
-    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 11);
-    EXPECT_EQ(f.Tab->PinnedPhrases[3].Phrase, "LEVEL == 1");
-    EXPECT_EQ(f.Tab->PinnedPhrases[3].Mode, 1);
-    EXPECT_EQ(f.Tab->PinnedPhrases[10].Phrase, "row 11");
+    f.Tab->Pins().RestorePinnedPhrases();
+    ASSERT_EQ(f.Tab->Pins().Phrases().size(), 11);
+    EXPECT_EQ(f.Tab->Pins().Phrases()[3].Phrase, "LEVEL == 1");
+    EXPECT_EQ(f.Tab->Pins().Phrases()[3].Mode, 1);
+    EXPECT_EQ(f.Tab->Pins().Phrases()[10].Phrase, "row 11");
     EXPECT_EQ(f.Tab->Prefs.ColorHighlight, 0x00C00000u);
-    for (const PinnedStruct& pinned : f.Tab->PinnedPhrases)
+    for (const PinnedStruct& pinned : f.Tab->Pins().Phrases())
         EXPECT_NE(pinned.Expr, nullptr) << pinned.Phrase.toStdString();
     EXPECT_EQ(f.Tab->PinButton->menu()->actions().size(), 13);
 }
@@ -378,14 +380,14 @@ TEST(Pins, HighlightTermsOfARow)
 {
     SearchFixture f;
     f.Type(*f.Tab, "row 5");
-    f.Tab->PinPhrase(1);
+    f.Tab->Pins().PinPhrase(1);
     f.Type(*f.Tab, "row");
     f.Tab->Action(75)->setChecked(true);
     SearchHighliteCalc calc(f.Tab.get());
     calc.PrepareArrayFromRec((*f.Tab->Table)[5], 0);
     ASSERT_EQ(calc.Terms(), 2);
     EXPECT_EQ(calc.TermAt(0).Mode, -2);
-    EXPECT_EQ(calc.TermAt(1).Color, f.Tab->PinnedPhrases[0].Color);
+    EXPECT_EQ(calc.TermAt(1).Color, f.Tab->Pins().Phrases()[0].Color);
     calc.PrepareArrayFromRec((*f.Tab->Table)[6], 0);
     EXPECT_EQ(calc.Terms(), 1);
     f.Tab->Action(75)->setChecked(false);
@@ -422,23 +424,23 @@ TEST(Repeat, PinAndUnpinAreRecordedOnceAndRepeat)
     SearchFixture f;
     f.Type(*f.Tab, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
                                      "e"));
-    f.Tab->PinPhrase(1);
-    f.Tab->PinPhrase(1);
+    f.Tab->Pins().PinPhrase(1);
+    f.Tab->Pins().PinPhrase(1);
     EXPECT_EQ(countOf(*f.Tab, OP_PIN), 1);
     // the recorded text is the phrase in UTF-8
     EXPECT_EQ(f.Tab->History().Model().Operation(lastOf(*f.Tab, OP_PIN)).Text1,
               QByteArray("Gr\xC3\xBC\xC3\x9F"
                          "e"));
-    f.Tab->PinPhrase(0);
+    f.Tab->Pins().PinPhrase(0);
     EXPECT_EQ(countOf(*f.Tab, OP_UNPIN), 1);
-    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
 
     repeat(*f.Tab, OP_PIN);
-    ASSERT_EQ(f.Tab->PinnedPhrases.size(), 1);
-    EXPECT_EQ(f.Tab->PinnedPhrases[0].Phrase, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
-                                                                "e"));
+    ASSERT_EQ(f.Tab->Pins().Phrases().size(), 1);
+    EXPECT_EQ(f.Tab->Pins().Phrases()[0].Phrase, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                                   "e"));
     repeat(*f.Tab, OP_UNPIN);
-    EXPECT_TRUE(f.Tab->PinnedPhrases.isEmpty());
+    EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
 }
 
 TEST(Repeat, SelectionsBookmarksAndFilterByExpression)

@@ -4,6 +4,7 @@
 #include "SelFilterFixture.h"
 #include "HistoryView.h"
 #include "ShellWindow.h"
+#include "TabPins.h"
 #include "TabTableModel.h"
 #include "DockHost.h"
 #include "TqTableSearch.h"
@@ -708,7 +709,7 @@ TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
-    tab->PinnedPhrases.Append("err", QColor(Qt::red), 1, true);
+    tab->Pins().Phrases().Append("err", QColor(Qt::red), 1, true);
     tab->History().SaveOpearation(OP_PIN, "err", nullptr, 0, 0, 0xFF);
     EXPECT_TRUE(menuOnOperation(*tab, shell, 0).contains("Repeat"));
     EXPECT_FALSE(tab->Action(123)->isEnabled()); // the phrase is pinned already
@@ -719,7 +720,7 @@ TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
     EXPECT_EQ(tab->History().MenuSearch().Text, "err");
     EXPECT_EQ(tab->History().MenuSearch().Mode, 1);
     EXPECT_TRUE(tab->History().MenuSearch().MatchCase);
-    tab->PinnedPhrases.Clear();
+    tab->Pins().Phrases().Clear();
     menuOnOperation(*tab, shell, 0);
     EXPECT_TRUE(tab->Action(123)->isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "PrefData.h"
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
+#include "TabPins.h"
 #include "TabTable.h"
 #include "DockHost.h"
 #include "TqTable.h"
@@ -243,7 +244,7 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     tab->resize(1200, 400);
     tab->show();
     LineEdit* edit = tab->FindLineEdit;
-    tab->PinnedPhrases.Append("needle", QColor(Qt::red), 0, true);
+    tab->Pins().Phrases().Append("needle", QColor(Qt::red), 0, true);
     QAction* pin = tab->Action(83);
 
     // setText moves the cursor, which marks the box as being edited; a text

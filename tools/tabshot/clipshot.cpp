@@ -14,6 +14,7 @@
 //   OUTPREFIX-30.csv      their CSV export
 
 #include "PrefData.h"
+#include "TabPins.h"
 #include "TabShots.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
@@ -104,7 +105,7 @@ int ClipShot(TqTable* table, const std::string& prefix, const std::string& phras
     tab->Prefs.ColorHighlight = 0x90EE90;
     tab->FindComboBox->setEditText(QString::fromStdString(phrase));
     tab->FindTextEdited(QString::fromStdString(phrase));
-    tab->PinPhrase(1);
+    tab->Pins().PinPhrase(1);
 
     tab->RowsCopy();
     const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
@@ -114,7 +115,7 @@ int ClipShot(TqTable* table, const std::string& prefix, const std::string& phras
     tab->SelectedRangesList = {{first, std::min(first + ExportRows, table->Size) - 1, 0, 0}};
     ok = ok && tab->WriteTxtFile(QString::fromStdString(prefix + "-30.txt"), true);
     tab->WriteCsvFile(QString::fromStdString(prefix + "-30.csv"), true);
-    printf("rows %d to %d copied, %d pinned phrase(s)\n", first + 1, last + 1, tab->PinnedPhrases.size());
+    printf("rows %d to %d copied, %d pinned phrase(s)\n", first + 1, last + 1, tab->Pins().Phrases().size());
     TearOffMain::CurrentDock = nullptr;
     return ok ? 0 : 1;
 }

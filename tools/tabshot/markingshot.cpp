@@ -13,6 +13,7 @@
 
 #include "LineEdit.h"
 #include "PrefData.h"
+#include "TabPins.h"
 #include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
@@ -133,7 +134,7 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         if (!menus.Saved) return 1;
         printf("%s\n", qPrintable(menus.Out));
 
-        tab->PinnedPhrases.Append(QStringLiteral("timeout"), QColor(255, 200, 80), 0, true);
+        tab->Pins().Phrases().Append(QStringLiteral("timeout"), QColor(255, 200, 80), 0, true);
         tab->FindComboBox->setEditText(QStringLiteral("timeout"));
         tab->FindLineEdit->Editing = false;
         QApplication::processEvents();

@@ -7,6 +7,7 @@
 
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
+#include "TabPins.h"
 #include "TabShots.h"
 #include "TabTable.h"
 #include "TqTable.h"
@@ -84,7 +85,8 @@ int PdfShot(TqTable* table, const char* out, int rows, bool multiLine)
     tab->resize(1600, 900);
     auto* expr = new ScriptLogicalExpParser;
     expr->Construct("Thread", false, true);
-    tab->PinnedPhrases.SetExpr(tab->PinnedPhrases.Append("Thread", QColor(255, 230, 0), 0, false), expr);
+    tab->Pins().Phrases().SetExpr(tab->Pins().Phrases().Append("Thread", QColor(255, 230, 0), 0, false),
+                                  expr);
     expr->Release();
     NamedSave dialogs(QString::fromLocal8Bit(out));
     UserDialogs::Install(&dialogs);

@@ -10,6 +10,7 @@
 //     --show view|menu|list|findbox  what is saved (default view)
 
 #include "PrefData.h"
+#include "TabPins.h"
 #include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableView.h"
@@ -109,7 +110,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         {
             tab->Prefs.ColorHighlight = static_cast<uint32_t>(strtoul(args[i + 2].c_str(), nullptr, 16));
             type(*tab, QString::fromUtf8(args[i + 1].c_str()));
-            tab->PinPhrase(1);
+            tab->Pins().PinPhrase(1);
             i += 2;
         }
         else if (a == "--current" && next(1))
@@ -166,6 +167,6 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         return 1;
     }
     printf("%s: %dx%d, %d pinned phrases\n", out, picture.width(), picture.height(),
-           tab->PinnedPhrases.size());
+           tab->Pins().Phrases().size());
     return 0;
 }

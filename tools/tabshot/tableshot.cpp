@@ -31,6 +31,7 @@
 #include "PaneDocks.h"
 #include "PrefData.h"
 #include "PrefTqTable.h"
+#include "TabPins.h"
 #include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableView.h"
@@ -187,7 +188,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     if (!pins.isEmpty())
     {
         for (const PinnedStruct& pin : pins)
-            tab->PinnedPhrases.Append(pin.Phrase, pin.Color, pin.Mode, pin.MatchCase);
+            tab->Pins().Phrases().Append(pin.Phrase, pin.Color, pin.Mode, pin.MatchCase);
         tab->RefreshOutlineTable();
     }
     TearOffMain::CurrentDock = tab.get();

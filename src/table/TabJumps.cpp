@@ -1,19 +1,19 @@
-// Jumps to the previous or next stop point: a selection boundary, a
-// bookmark, a highlighted match, a data warning or error, a presentation
-// error.
-#include "TabBase.h"
+#include "TabJumps.h"
 
 #include "ErrCodes.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
-#include "TqTable.h"
-
-#include <QAction>
-#include "TqTableBkmark.h"
+#include "TabBase.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TableGuard.h"
+#include "TqTable.h"
+#include "TqTableBkmark.h"
 #include "TqTableSearch.h"
 #include "tqexcept.h"
+
+#include <QAction>
 
 #include <algorithm>
 
@@ -27,19 +27,22 @@ QString errorName(int code)
 }
 } // namespace
 
-bool TabBase::JumpKindsFor(int kind, JumpLooks& looks) const
+TabJumps::TabJumps(TabBase& tab) : Tab(tab) {}
+
+bool TabJumps::JumpKindsFor(int kind, JumpLooks& looks) const
 {
-    const bool highlight = HighlightMatchesOn();
+    const bool highlight = Tab.QuickSearch().HighlightMatchesOn();
+    const PrefTable& prefs = Tab.Prefs;
     looks = JumpLooks();
     switch (kind)
     {
         case -1:
-            looks.Selections = Prefs.Jumps[JUMP_SELECTIONS];
-            looks.Bookmarks = Prefs.Jumps[JUMP_BOOKMARKS];
-            looks.Highlights = highlight && Prefs.Jumps[JUMP_HIGHLIGHT];
-            looks.Warnings = Prefs.Jumps[JUMP_DATA_WARNINGS];
-            looks.DataErrors = Prefs.Jumps[JUMP_DATA_ERRORS];
-            looks.ViewErrors = Prefs.Jumps[JUMP_VIEW_ERRORS];
+            looks.Selections = prefs.Jumps[JUMP_SELECTIONS];
+            looks.Bookmarks = prefs.Jumps[JUMP_BOOKMARKS];
+            looks.Highlights = highlight && prefs.Jumps[JUMP_HIGHLIGHT];
+            looks.Warnings = prefs.Jumps[JUMP_DATA_WARNINGS];
+            looks.DataErrors = prefs.Jumps[JUMP_DATA_ERRORS];
+            looks.ViewErrors = prefs.Jumps[JUMP_VIEW_ERRORS];
             if (looks.Selections || looks.Bookmarks || looks.Highlights || looks.Warnings ||
                 looks.DataErrors || looks.ViewErrors)
                 return true;
@@ -53,7 +56,7 @@ bool TabBase::JumpKindsFor(int kind, JumpLooks& looks) const
             looks.Bookmarks = true;
             return true;
         case JUMP_HIGHLIGHT:
-            if (!highlight || PinnedPhrases.isEmpty())
+            if (!highlight || Tab.Pins().Phrases().isEmpty())
             {
                 ShellMessages::Current().PrintToStatusBar(QStringLiteral("No highlight to jump"), false);
                 return false;
@@ -69,9 +72,9 @@ bool TabBase::JumpKindsFor(int kind, JumpLooks& looks) const
 }
 
 // The stop at row r, or false. Shared by both directions.
-bool TabBase::StopAt(int r, const JumpLooks& looks, QString& message) const
+bool TabJumps::StopAt(int r, const JumpLooks& looks, QString& message) const
 {
-    const TqdRecord& record = (*Table)[r];
+    const TqdRecord& record = (*Tab.Table)[r];
     const int level = record.Level;
     if (looks.Warnings && level == 0)
     {
@@ -85,14 +88,16 @@ bool TabBase::StopAt(int r, const JumpLooks& looks, QString& message) const
         return true;
     }
     if (!looks.Highlights) return false;
-    const TqTableSearch* search = QuickSearch();
-    if (CurrentPinned == -1 && search && search->SearchState >= 0 && search->SearchExpr &&
+    const TabQuickSearch& quick = Tab.QuickSearch();
+    const TabPins& pins = Tab.Pins();
+    const TqTableSearch* search = quick.TableSearch();
+    if (pins.Current() == -1 && search && search->SearchState >= 0 && search->SearchExpr &&
         search->SearchExpr->Match(record))
     {
-        message = QStringLiteral("Jumped to highlight on condition '%1'").arg(QuickSearchText());
+        message = QStringLiteral("Jumped to highlight on condition '%1'").arg(quick.QuickSearchText());
         return true;
     }
-    for (const PinnedStruct& pinned : PinnedPhrases)
+    for (const PinnedStruct& pinned : pins.Phrases())
         if (pinned.Expr && pinned.Expr->Match(record))
         {
             message = QStringLiteral("Jumped to highlight on condition '%1'").arg(pinned.Phrase);
@@ -101,19 +106,20 @@ bool TabBase::StopAt(int r, const JumpLooks& looks, QString& message) const
     return false;
 }
 
-bool TabBase::FindStop(bool forward, const JumpLooks& looks, int& target, QString& message) const
+bool TabJumps::FindStop(bool forward, const JumpLooks& looks, int& target, QString& message) const
 {
-    const int start = Table->Prefs.CurPossition;
+    TqTable& table = *Tab.Table;
+    const int start = table.Prefs.CurPossition;
     int boundary = -1;
     if (looks.Selections)
     {
-        boundary = forward ? Table->SelRangeGetNextBoundary() : Table->SelRangeGetPrevBoundary();
+        boundary = forward ? table.SelRangeGetNextBoundary() : table.SelRangeGetPrevBoundary();
         message = forward ? QStringLiteral("Jumped to selected region")
                           : QStringLiteral("Jumped to selection region");
     }
     if (looks.Bookmarks)
     {
-        const TqTableBkmark* nearest = Table->BookmarkGetHelper(start, forward);
+        const TqTableBkmark* nearest = table.BookmarkGetHelper(start, forward);
         const int b = nearest ? nearest->Index : -1;
         // on one row the bookmark names the stop
         const bool nearer = forward ? b >= 0 && (boundary < 0 || b <= boundary) : boundary <= b;
@@ -126,9 +132,9 @@ bool TabBase::FindStop(bool forward, const JumpLooks& looks, int& target, QStrin
     if (looks.WalksRows())
     {
         const int step = forward ? 1 : -1;
-        const int end = forward ? Table->Size : -1;
+        const int end = forward ? table.Size : -1;
         // a current row past the end (or none) starts at the nearest row
-        int r = forward ? std::max(start, -1) + 1 : std::min(start, Table->Size) - 1;
+        int r = forward ? std::max(start, -1) + 1 : std::min(start, table.Size) - 1;
         for (; r != end && r >= 0 && r != boundary; r += step)
             if (StopAt(r, looks, message))
             {
@@ -140,58 +146,38 @@ bool TabBase::FindStop(bool forward, const JumpLooks& looks, int& target, QStrin
     return boundary >= 0;
 }
 
-void TabBase::MakeStopJump(int kind, bool forward)
+void TabJumps::MakeStopJump(int kind, bool forward, bool bySignal)
 {
-    if (!Table || Table->Size <= 0) return;
+    TqTable* table = Tab.Table;
+    if (!table || table->Size <= 0) return;
     JumpLooks looks;
     if (!JumpKindsFor(kind, looks)) return;
-    const int start = Table->Prefs.CurPossition;
+    const int start = table->Prefs.CurPossition;
     int target = -1;
     QString message;
     bool found = false;
-    TableGuard(*this, forward ? "MakeNextStopPos" : "MakePrevStopPos",
+    TableGuard(Tab, forward ? "MakeNextStopPos" : "MakePrevStopPos",
                [&] { found = FindStop(forward, looks, target, message); });
-    if (!found || target < 0 || target >= Table->Size)
+    if (!found || target < 0 || target >= table->Size)
     {
         ShellMessages::Current().PrintToStatusBar(QStringLiteral("No jump"), false);
         return;
     }
     message += QStringLiteral(" at row %1").arg(target + 1);
-    // A slot run by a command or button selects on Shift; Previous only then.
-    const bool bySignal = sender() != nullptr;
-    SetCurrentPosition(target);
-    if (ShiftHeld() && start >= 0 && (forward || bySignal))
-        Marks().AddOrRemoveRowSelection(start, forward ? target - 1 : target + 1, true, 0);
+    // Previous selects on Shift only when run by a command or button.
+    Tab.SetCurrentPosition(target);
+    if (Tab.QuickSearch().ShiftHeld() && start >= 0 && (forward || bySignal))
+        Tab.Marks().AddOrRemoveRowSelection(start, forward ? target - 1 : target + 1, true, 0);
     ShellMessages::Current().PrintToStatusBar(message, false);
 }
 
-void TabBase::MakePrevStopPos(int kind)
-{
-    MakeStopJump(kind, false);
-}
-
-void TabBase::MakeNextStopPos(int kind)
-{
-    MakeStopJump(kind, true);
-}
-
-void TabBase::JumpToPrevStopPos()
-{
-    MakePrevStopPos(-1);
-}
-
-void TabBase::JumpToNextStopPos()
-{
-    MakeNextStopPos(-1);
-}
-
-void TabBase::TakeKindFlags(bool outline)
+void TabJumps::TakeKindFlags(bool outline)
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
-        const QAction* action = outline ? OutlinesActions[kind] : JumpsActions[kind];
+        const QAction* action = outline ? Tab.OutlinesActions[kind] : Tab.JumpsActions[kind];
         if (!action) continue;
-        bool& flag = outline ? Prefs.Outline[kind] : Prefs.Jumps[kind];
+        bool& flag = outline ? Tab.Prefs.Outline[kind] : Tab.Prefs.Jumps[kind];
         flag = action->isChecked();
         (outline ? PrefGlobal::ParamsTabTable.Outline : PrefGlobal::ParamsTabTable.Jumps)[kind] = flag;
     }

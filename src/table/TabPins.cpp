@@ -1,13 +1,11 @@
-// The conditional highlight and the pinned phrases: a phrase keeps its own
-// colour, mode and match case for as long as the tab lives, is painted in
-// every row it matches, listed in the outline and in the pin button's menu.
-#include "TabBase.h"
+#include "TabPins.h"
 
 #include "ColorIcons.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "ScriptLogicalExpParser.h"
-#include "ShellMessages.h"
+#include "TabBase.h"
+#include "TabQuickSearch.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -40,50 +38,37 @@ int buttonIndex(const QObject* button, int count)
 }
 } // namespace
 
-void TabBase::HighlightByCond()
+TabPins::TabPins(TabBase& tab) : Tab(tab) {}
+
+const PinnedStruct* TabPins::PinnedPhraseOf(const QString& phrase) const
 {
-    QAction* action = Action(HighlightMatchesCommand);
-    if (!action) return;
-    if (action->isChecked())
-    {
-        // the HIGHLIGHT jump kind returns to what it was before switching off
-        Marks().SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
-    }
-    else
-    {
-        action->setData(Prefs.Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
-        Marks().SetJumpsCheck(JUMP_HIGHLIGHT, false);
-    }
-    if (Table) SetCurrentPosition(Table->Prefs.CurPossition);
-    RecalculatePressedButtons();
+    for (const PinnedStruct& pinned : PinnedPhrases)
+        if (pinned.Phrase == phrase) return &pinned;
+    return nullptr;
 }
 
-void TabBase::PinPhrase()
+void TabPins::PinPhrase(int how)
 {
-    PinPhrase(-1);
-}
-
-void TabBase::PinPhrase(int how)
-{
-    QAction* pin = Action(PinPhraseCommand);
+    QAction* pin = Tab.Action(PinPhraseCommand);
     if (!pin) return;
     if (how >= 0) pin->setChecked(how != 0);
     if (!pin->isChecked())
     {
-        const int k = PinnedPhrases.IndexOf(QuickSearchText());
+        const int k = PinnedPhrases.IndexOf(Tab.QuickSearch().QuickSearchText());
         if (k >= 0) DeleteFixedHighlight(k, false);
         return;
     }
     if (!PinOne()) return;
     AfterPinsChanged();
     // on a large table the count follows when the outline's pass ends
-    RefreshOutlineInSlices(true);
+    Tab.RefreshOutlineInSlices(true);
 }
 
-bool TabBase::PinOne()
+bool TabPins::PinOne()
 {
-    QAction* pin = Action(PinPhraseCommand);
-    const QString text = QuickSearchText();
+    TabQuickSearch& search = Tab.QuickSearch();
+    QAction* pin = Tab.Action(PinPhraseCommand);
+    const QString text = search.QuickSearchText();
     if (text.isEmpty())
     {
         if (pin) pin->setChecked(false);
@@ -91,15 +76,15 @@ bool TabBase::PinOne()
     }
     int k = PinnedPhrases.IndexOf(text);
     const bool added = k < 0;
-    const QColor colour = QColor::fromRgb(Prefs.ColorHighlight);
+    const QColor colour = QColor::fromRgb(Tab.Prefs.ColorHighlight);
     if (added)
-        k = PinnedPhrases.Append(text, colour, QuickSearchMode, QuickSearchFlag);
+        k = PinnedPhrases.Append(text, colour, search.Mode(), search.MatchCase());
     else
-        PinnedPhrases.SetLook(k, colour, QuickSearchMode, QuickSearchFlag);
+        PinnedPhrases.SetLook(k, colour, search.Mode(), search.MatchCase());
     // A phrase without a compiled expression would match every painted row:
     // a text that does not compile is not pinned.
     const PinnedStruct phrase = PinnedPhrases[k];
-    if (!AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode))
+    if (!search.AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode))
     {
         if (added) PinnedPhrases.RemoveAt(k);
         if (pin) pin->setChecked(false);
@@ -107,28 +92,28 @@ bool TabBase::PinOne()
         return false;
     }
     // the mode the table chose for an automatic one
-    PinnedPhrases.SetLook(k, colour, QuickSearchMode, phrase.MatchCase);
+    PinnedPhrases.SetLook(k, colour, search.Mode(), phrase.MatchCase);
     if (added)
-        History().SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, QuickSearchMode,
-                                 phrase.MatchCase ? 1 : 0, colour.rgb() & 0xFFFFFF);
-    PinnedPhrases.SetExpr(k, QuickSearch()->SearchExpr);
+        Tab.History().SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, search.Mode(),
+                           phrase.MatchCase ? 1 : 0, colour.rgb() & 0xFFFFFF);
+    PinnedPhrases.SetExpr(k, search.TableSearch()->SearchExpr);
     PinnedPhrasesListCheck();
     return true;
 }
 
-void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
+void TabPins::DeleteFixedHighlight(int index, bool reopenMenu)
 {
     // an index from a stale menu names no phrase: nothing is recorded
     if (index < 0 || index >= PinnedPhrases.size()) return;
     const PinnedStruct& phrase = PinnedPhrases[index];
     const QByteArray text = phrase.Expr ? QByteArray(phrase.Expr->Text()) : phrase.Phrase.toUtf8();
-    History().SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
+    Tab.History().SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
     PinnedPhrases.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    RefreshOutlineInSlices();
-    UpdateBase();
-    QToolButton* button = PinButton;
+    Tab.RefreshOutlineInSlices();
+    Tab.UpdateBase();
+    QToolButton* button = Tab.PinButton;
     if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
     {
         const QPoint corner = button->mapToGlobal(QPoint(0, button->height() - 1));
@@ -136,41 +121,40 @@ void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
     }
 }
 
-void TabBase::onDeleteFixedHighlight()
+void TabPins::onDeleteFixedHighlight()
 {
     const int index = buttonIndex(sender(), PinnedPhrases.size());
     if (index >= 0) DeleteFixedHighlight(index, true);
 }
 
-void TabBase::ClearPinned()
+void TabPins::ClearPinned()
 {
     PinnedPhrases.Clear();
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    RefreshOutlineInSlices();
-    UpdateBase();
+    Tab.RefreshOutlineInSlices();
+    Tab.UpdateBase();
 }
 
-void TabBase::ActivateFixedHighlight()
+void TabPins::ActivateFixedHighlight()
 {
     const int index = buttonIndex(sender(), PinnedPhrases.size());
     if (index < 0) return;
     const PinnedStruct phrase = PinnedPhrases[index];
-    if (QComboBox* box = FindComboBox)
+    if (QComboBox* box = Tab.FindComboBox)
     {
         const bool blocked = box->blockSignals(true);
         box->setEditText(phrase.Phrase);
         box->blockSignals(blocked);
     }
-    AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
-    if (QToolButton* button = PinButton)
+    Tab.QuickSearch().AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
+    if (QToolButton* button = Tab.PinButton)
         if (button->menu()) button->menu()->close();
 }
 
-// A new pin menu on the pin button; the one it replaces is released.
-void TabBase::AfterPinsChanged()
+void TabPins::AfterPinsChanged()
 {
-    QToolButton* button = PinButton;
+    QToolButton* button = Tab.PinButton;
     QMenu* menu = CreateHighlightMenu();
     if (!button)
     {
@@ -186,11 +170,11 @@ void TabBase::AfterPinsChanged()
     }
 }
 
-QMenu* TabBase::CreateHighlightMenu()
+QMenu* TabPins::CreateHighlightMenu()
 {
     // owned by the tab, so that the menu on the button goes with it
-    auto* menu = new QMenu(this);
-    const QComboBox* box = FindComboBox;
+    auto* menu = new QMenu(&Tab);
+    const QComboBox* box = Tab.FindComboBox;
     const QFont font = box ? box->font() : QFont();
     menu->setFont(font);
     if (PinnedPhrases.isEmpty())
@@ -198,7 +182,7 @@ QMenu* TabBase::CreateHighlightMenu()
         menu->addAction(QStringLiteral("empty"))->setEnabled(false);
         return menu;
     }
-    if (QAction* clear = Action(ClearAllCommand)) menu->addAction(clear);
+    if (QAction* clear = Tab.Action(ClearAllCommand)) menu->addAction(clear);
     menu->addSeparator();
     const QFontMetrics metrics(font);
     for (int i = 0; i < PinnedPhrases.size(); ++i)
@@ -206,7 +190,7 @@ QMenu* TabBase::CreateHighlightMenu()
     return menu;
 }
 
-QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics)
+QWidgetAction* TabPins::PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics)
 {
     const PinnedStruct& phrase = PinnedPhrases[i];
     auto* row = new QGroupBox();
@@ -216,11 +200,11 @@ QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const 
 
     auto* erase = new QPushButton(row);
     erase->setFlat(true);
-    if (const QAction* eraseAction = Action(EraseCommand)) erase->setIcon(eraseAction->icon());
+    if (const QAction* eraseAction = Tab.Action(EraseCommand)) erase->setIcon(eraseAction->icon());
     erase->setFixedWidth(22);
     erase->setContentsMargins(1, 0, 0, 0);
     erase->setObjectName(QString::number(i));
-    connect(erase, &QPushButton::clicked, this, &TabBase::onDeleteFixedHighlight);
+    connect(erase, &QPushButton::clicked, this, &TabPins::onDeleteFixedHighlight);
     layout->addWidget(erase);
 
     auto* choose = new QPushButton(phrase.Phrase, row);
@@ -237,7 +221,7 @@ QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const 
     choose->setPalette(palette);
     choose->setAutoFillBackground(true);
     choose->setObjectName(QString::number(i));
-    connect(choose, &QPushButton::clicked, this, &TabBase::ActivateFixedHighlight);
+    connect(choose, &QPushButton::clicked, this, &TabPins::ActivateFixedHighlight);
     layout->addWidget(choose, 0, Qt::AlignLeft);
 
     auto* action = new QWidgetAction(menu);
@@ -245,10 +229,10 @@ QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const 
     return action;
 }
 
-void TabBase::PinnedPhrasesListCheck()
+void TabPins::PinnedPhrasesListCheck()
 {
     CurrentPinned = -1;
-    QComboBox* box = FindComboBox;
+    QComboBox* box = Tab.FindComboBox;
     if (!box) return;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -261,42 +245,44 @@ void TabBase::PinnedPhrasesListCheck()
     }
 }
 
-bool TabBase::isCurrentFixed() const
+bool TabPins::isCurrentFixed() const
 {
-    const QString text = QuickSearchText();
+    const QString text = Tab.QuickSearch().QuickSearchText();
     return !text.isEmpty() && PinnedPhrases.IndexOf(text) >= 0;
 }
 
-void TabBase::RestorePinnedPhrases()
+void TabPins::RestorePinnedPhrases()
 {
-    QAction* pin = Action(PinPhraseCommand);
+    QAction* pin = Tab.Action(PinPhraseCommand);
     if (!pin) return;
-    for (const PrefTablePinned& saved : Prefs.Pinned)
+    for (const PrefTablePinned& saved : Tab.Prefs.Pinned)
     {
         // a mode the search does not take is tried as an expression first
         const int mode = saved.Mode == 0 || saved.Mode == 1 ? saved.Mode : int(TqTableSearch::SEARCH_AUTO);
-        if (!AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode)) continue; // no longer compiles
-        Prefs.ColorHighlight = saved.Color;
-        QComboBox* box = FindComboBox;
+        if (!Tab.QuickSearch().AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode))
+            continue; // no longer compiles
+        Tab.Prefs.ColorHighlight = saved.Color;
+        QComboBox* box = Tab.FindComboBox;
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
         PinOne();
     }
     AfterPinsChanged();
     // the phrases paint at once; their outline rows follow the first paint
-    RefreshOutlineInSlices();
+    Tab.RefreshOutlineInSlices();
 }
 
-void TabBase::PrefChooseColor4Highlight()
+void TabPins::ChooseHighlightColour()
 {
+    PrefTable& prefs = Tab.Prefs;
     const QColor chosen =
-        UserDialogs::Current().GetColor(QColor::fromRgb(Prefs.ColorHighlight), TearOffMain::Me, QString());
+        UserDialogs::Current().GetColor(QColor::fromRgb(prefs.ColorHighlight), TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
-    Prefs.ColorHighlight = chosen.rgb() & 0xFFFFFF;
+    prefs.ColorHighlight = chosen.rgb() & 0xFFFFFF;
     const char* icon = Resources::ComActionTable[HighlightMatchesCommand].icon;
-    if (QAction* highlight = Action(HighlightMatchesCommand); highlight && icon)
-        highlight->setIcon(ColorIcons::GetBaseButtonIcon(chosen, palette().color(QPalette::Window),
+    if (QAction* highlight = Tab.Action(HighlightMatchesCommand); highlight && icon)
+        highlight->setIcon(ColorIcons::GetBaseButtonIcon(chosen, Tab.palette().color(QPalette::Window),
                                                          QString::fromLatin1(Resources::ImagePrefix) + icon +
                                                              QString::fromLatin1(Resources::ImageExt)));
-    RefreshOutlineInSlices();
+    Tab.RefreshOutlineInSlices();
 }

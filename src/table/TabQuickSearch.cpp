@@ -1,0 +1,369 @@
+#include "TabQuickSearch.h"
+
+#include "Fields.h"
+#include "LineEdit.h"
+#include "PrefData.h"
+#include "ScriptLogicalExpParser.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
+#include "TabBase.h"
+#include "TabPins.h"
+#include "TableGuard.h"
+#include "TearOffMain.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+#include "TqdRecord.h"
+#include "UserDialogs.h"
+#include "ValueExpression.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace
+{
+constexpr int MatchCaseCommand = 37;
+constexpr int FindNextCommand = 63;
+constexpr int FindBackCommand = 64;
+constexpr int SelectCommand = 71;
+constexpr int HighlightMatchesCommand = 75;
+constexpr int BookmarkByCondCommand = 81;
+constexpr int PinPhraseCommand = 83;
+constexpr int DeleteCommand = 105;
+
+// The box's items become the history's texts, in order.
+void fillFromHistory(QComboBox* box)
+{
+    box->clear();
+    for (const SearchHistStruct& entry : PrefGlobal::SearchHistory)
+        box->addItem(entry.Text);
+}
+
+void setChecked(QAction* action, bool on)
+{
+    if (action) action->setChecked(on);
+}
+
+int historyIndexOf(const QString& text)
+{
+    for (int i = 0; i < PrefGlobal::SearchHistory.size(); ++i)
+        if (PrefGlobal::SearchHistory[i].Text == text) return i;
+    return -1;
+}
+} // namespace
+
+TabQuickSearch::TabQuickSearch(TabBase& tab) : Tab(tab) {}
+
+bool TabQuickSearch::HighlightMatchesOn() const
+{
+    const QAction* action = Tab.Action(HighlightMatchesCommand);
+    return action && action->isChecked();
+}
+
+TqTableSearch* TabQuickSearch::TableSearch() const
+{
+    return Tab.Table ? &TableSearchOf(*Tab.Table) : nullptr;
+}
+
+bool TabQuickSearch::ShiftHeld() const
+{
+    return UserDialogs::Current().KeyboardModifiers() & Qt::ShiftModifier;
+}
+
+QString TabQuickSearch::QuickSearchText() const
+{
+    return Tab.FindComboBox ? Tab.FindComboBox->currentText() : QString();
+}
+
+void TabQuickSearch::SetFindCursorMoved(bool moved)
+{
+    if (Tab.FindLineEdit) Tab.FindLineEdit->Editing = moved;
+}
+
+bool TabQuickSearch::TestingFindString(const QString& text, bool matchCase, int& mode)
+{
+    TqTableSearch* search = TableSearch();
+    if (!search) return false;
+    // one encoding for every search text, typed or recorded
+    const bool valid =
+        search->SearchSetExpression(*Tab.Table, text.toUtf8().constData(), matchCase, mode) == 1;
+    CheckFindButtons(valid ? text : QString());
+    if (valid && HighlightMatchesOn()) Tab.UpdateBase();
+    return valid;
+}
+
+void TabQuickSearch::CheckFindButtons(const QString& text)
+{
+    const bool any = !text.isEmpty();
+    for (int command : {FindNextCommand, FindBackCommand, PinPhraseCommand, BookmarkByCondCommand})
+        if (QAction* action = Tab.Action(command)) action->setEnabled(any);
+    if (Tab.Table) Tab.SetCurrentPosition(Tab.Table->Prefs.CurPossition);
+}
+
+void TabQuickSearch::FindTextEdited(const QString& text)
+{
+    if (text.isEmpty()) setChecked(Tab.Action(MatchCaseCommand), Tab.Prefs.SearchMatchCase);
+    QuickSearchMode = TqTableSearch::SEARCH_AUTO;
+    // a newly typed text is no longer the pinned phrase last chosen
+    Tab.Pins().SetCurrent(Tab.Pins().Phrases().IndexOf(text));
+    TestingFindString(text, QuickSearchFlag, QuickSearchMode);
+    if (QComboBox* box = Tab.FindComboBox)
+        if (QLineEdit* edit = box->lineEdit()) edit->setModified(false);
+}
+
+void TabQuickSearch::EditingFindFinished()
+{
+    AddStringToSearchHistory(QuickSearchText(), QuickSearchFlag, QuickSearchMode);
+}
+
+bool TabQuickSearch::AddStringToSearchHistory(const QString& text, bool matchCase, int mode)
+{
+    const QString trimmed = text.trimmed();
+    if (!TestingFindString(trimmed, matchCase, mode)) return false;
+    QComboBox* box = Tab.FindComboBox;
+    const bool blocked = box && box->blockSignals(true);
+    PrefGlobal::RecordSearchText({mode, matchCase, trimmed});
+    if (box)
+    {
+        fillFromHistory(box);
+        box->setCurrentIndex(0);
+    }
+    Tab.Pins().PinnedPhrasesListCheck();
+    const SearchHistStruct& front = PrefGlobal::SearchHistory.front();
+    QuickSearchMode = front.Mode;
+    QuickSearchFlag = front.MatchCase;
+    setChecked(Tab.Action(MatchCaseCommand), QuickSearchFlag);
+    if (box) box->blockSignals(blocked);
+    SearchHistoryListCheck();
+    SetFindCursorMoved(false);
+    return true;
+}
+
+void TabQuickSearch::SearchHistoryListCheck()
+{
+    if (!TearOffMain::Me) return;
+    for (TearOffTabDock* dock : TearOffMain::Me->TabDockList)
+    {
+        TabBase* tab = qobject_cast<TabBase*>(dock);
+        QComboBox* box = tab && tab != &Tab ? tab->FindComboBox : nullptr;
+        if (!box) continue;
+        const QString current = box->currentText();
+        const bool blocked = box->blockSignals(true);
+        fillFromHistory(box);
+        const int index = historyIndexOf(current);
+        if (index >= 0)
+            box->setCurrentIndex(index);
+        else
+            box->setEditText(current);
+        box->blockSignals(blocked);
+    }
+}
+
+void TabQuickSearch::SearchHistoryCurIndexChanged(int index)
+{
+    SetFindCursorMoved(false);
+    QComboBox* box = Tab.FindComboBox;
+    QString text;
+    if (index >= 0 && index < PrefGlobal::SearchHistory.size())
+    {
+        const SearchHistStruct& entry = PrefGlobal::SearchHistory[index];
+        QuickSearchMode = entry.Mode;
+        QuickSearchFlag = entry.MatchCase;
+        text = box ? box->itemText(index) : entry.Text;
+    }
+    else
+    {
+        text = QuickSearchText();
+        const int found = text.isEmpty() ? -1 : historyIndexOf(text);
+        QuickSearchMode =
+            found >= 0 ? PrefGlobal::SearchHistory[found].Mode : int(TqTableSearch::SEARCH_AUTO);
+        QuickSearchFlag = found >= 0 ? PrefGlobal::SearchHistory[found].MatchCase : Tab.Prefs.SearchMatchCase;
+    }
+    setChecked(Tab.Action(MatchCaseCommand), QuickSearchFlag);
+    TestingFindString(text, QuickSearchFlag, QuickSearchMode);
+    Tab.Pins().PinnedPhrasesListCheck();
+}
+
+void TabQuickSearch::MatchCaseToggled()
+{
+    const QAction* action = Tab.Action(MatchCaseCommand);
+    const bool checked = action && action->isChecked();
+    Tab.Prefs.SearchMatchCase = checked;
+    const QString text = QuickSearchText();
+    if (text.isEmpty()) return;
+    QuickSearchFlag = checked;
+    AddStringToSearchHistory(text, checked, QuickSearchMode);
+}
+
+void TabQuickSearch::SearchForwardBase()
+{
+    const TqTableSearch* search = TableSearch();
+    if (!search) return;
+    const int row = search->SearchForward(*Tab.Table, Tab.Table->Prefs.CurPossition);
+    ReportFound(row);
+}
+
+void TabQuickSearch::SearchBackwardBase()
+{
+    const TqTableSearch* search = TableSearch();
+    if (!search) return;
+    const int row = search->SearchBackward(*Tab.Table, Tab.Table->Prefs.CurPossition);
+    ReportFound(row);
+}
+
+void TabQuickSearch::ReportFound(int row)
+{
+    if (row >= 0)
+    {
+        // rows shown to the user count from 1
+        ShellMessages::Current().PrintToStatusBar(QStringLiteral("Found row #%1").arg(row + 1), false);
+        Tab.SetCurrentPosition(row);
+        return;
+    }
+    const TqTableSearch* search = TableSearch();
+    const bool gaveUp = row == TqTableSearch::GAVE_UP && search && search->LastError()[0];
+    ShellMessages::Current().PrintToStatusBar(
+        gaveUp ? QString::fromUtf8(search->LastError()) : QStringLiteral("Not found"), true);
+}
+
+void TabQuickSearch::RecordIfModified()
+{
+    QComboBox* box = Tab.FindComboBox;
+    const QLineEdit* edit = box ? box->lineEdit() : nullptr;
+    if (edit && edit->isModified()) AddStringToSearchHistory(edit->text(), QuickSearchFlag, QuickSearchMode);
+}
+
+void TabQuickSearch::FindNext()
+{
+    TqTable* table = Tab.Table;
+    if (!table) return;
+    const int start = table->Prefs.CurPossition;
+    RecordIfModified();
+    SearchForwardBase();
+    const int now = table->Prefs.CurPossition;
+    if (ShiftHeld() && now != start) Tab.Marks().AddOrRemoveRowSelection(start, now - 1, true, 0);
+}
+
+void TabQuickSearch::FindBack(bool bySignal)
+{
+    TqTable* table = Tab.Table;
+    if (!table) return;
+    const int start = table->Prefs.CurPossition;
+    RecordIfModified();
+    SearchBackwardBase();
+    const int now = table->Prefs.CurPossition;
+    if (bySignal && ShiftHeld() && now != start) Tab.Marks().AddOrRemoveRowSelection(start, now + 1, true, 0);
+}
+
+void TabQuickSearch::SelectByCond()
+{
+    QAction* action = Tab.Action(SelectCommand);
+    const bool checked = action && action->isChecked();
+    TqTableSearch* search = TableSearch();
+    if (!search) return;
+    TqTable& table = *Tab.Table;
+    int selected = 0;
+    if (checked)
+    {
+        RecordIfModified();
+        if (!AskEmptySearchExpression())
+        {
+            setChecked(action, false);
+            return;
+        }
+        const unsigned colour = Tab.Prefs.ColorSelect;
+        TableGuard(Tab, "SelectByCond", [&] { selected = search->SearchSelectionOn(table, colour); });
+        if (selected == TqTableSearch::GAVE_UP)
+            ShellMessages::Current().PrintToStatusBar(QString::fromUtf8(search->LastError()), true);
+        if (selected > 0 && search->SearchExpr)
+            Tab.History().SaveOpearation(OP_SELECT_BY_EXPRESSION, search->SearchExpr->Text(), nullptr,
+                               search->SearchExpr->GetMode(), search->SearchExpr->MatchCase() ? 1 : 0,
+                               colour);
+        selected = table.NumSelected;
+    }
+    else
+    {
+        TableGuard(Tab, "SelectByCond", [&] { table.ClearSelections(); });
+        Tab.History().SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
+    }
+    Tab.Marks().AfterSelect(selected);
+}
+
+void TabQuickSearch::HighlightMatchesToggled()
+{
+    QAction* action = Tab.Action(HighlightMatchesCommand);
+    if (!action) return;
+    if (action->isChecked())
+    {
+        // the HIGHLIGHT jump kind returns to what it was before switching off
+        Tab.Marks().SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
+    }
+    else
+    {
+        action->setData(Tab.Prefs.Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
+        Tab.Marks().SetJumpsCheck(JUMP_HIGHLIGHT, false);
+    }
+    if (Tab.Table) Tab.SetCurrentPosition(Tab.Table->Prefs.CurPossition);
+    Tab.RecalculatePressedButtons();
+}
+
+void TabQuickSearch::FindListBoxMenu(const QWidget* origin, const QPoint& pos)
+{
+    QAction* erase = Tab.Action(DeleteCommand);
+    if (!erase) return;
+    QMenu menu;
+    menu.addAction(erase);
+    UserDialogs::Current().ExecMenu(&menu, origin ? origin->mapToGlobal(pos) : pos);
+}
+
+void TabQuickSearch::DeleteInQuickSearch()
+{
+    QComboBox* box = Tab.FindComboBox;
+    if (!box) return;
+    const QAbstractItemView* list = box->view();
+    int index = list && list->isVisible() ? list->currentIndex().row() : -1;
+    if (index < 0) index = box->currentIndex();
+    if (index < 0) return;
+    if (index < PrefGlobal::SearchHistory.size()) PrefGlobal::SearchHistory.removeAt(index);
+    const bool blocked = box->blockSignals(true);
+    box->removeItem(index);
+    box->blockSignals(blocked);
+    // another tab's box must not keep an index that now names another entry
+    SearchHistoryListCheck();
+}
+
+// Terms are whole or left out, and the expression stops before the term
+// that would pass the engine's string limit.
+QString TabQuickSearch::MakeFieldsStringFromeRec(TqdRecord& record)
+{
+    const QByteArray joiner =
+        UserDialogs::Current().FindDialogAndChecked() ? QByteArrayLiteral(" && ") : QByteArrayLiteral(" || ");
+    QByteArray expression;
+    const PrefTableFields& columns = Tab.Prefs.Fields;
+    for (int column = 0; column < columns.Count && column < FIELD_Nums; ++column)
+    {
+        const int field = columns.Field[column];
+        if (!fieldIsValid(field)) continue;
+        const QByteArray value(record.DisplayString(field));
+        const QByteArray term = ValueExpression::Term(field, Tab.Table->Prefs.Fields.format[field], value);
+        if (term.isEmpty()) continue;
+        if (!ValueExpression::Append(expression, term, joiner)) break;
+    }
+    return QString::fromUtf8(expression);
+}
+
+// A text the table refused (it did not compile, or was too long) is told
+// apart from no text at all.
+bool TabQuickSearch::AskEmptySearchExpression()
+{
+    if (!Tab.Table) return false;
+    const TqTableSearch& search = TableSearchOf(*Tab.Table);
+    if (search.SearchExpr && search.SearchState >= TqTableSearch::STATE_SIMPLE) return true;
+    const bool refused = search.LastError() && search.LastError()[0] != 0;
+    ShellServices::Information(refused ? QStringLiteral("Incorrect search expression")
+                                       : QStringLiteral("Search expression is empty"),
+                               true);
+    return false;
+}
