@@ -96,18 +96,18 @@ void TabGraph::CompareTwoRanges()
 
 void TabGraph::JumpsTriggered()
 {
-    TakeKindFlags(false);
+    ToolBars().TakeKindFlags(false);
     if (!SourceTab) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        SourceTab->SetJumpsCheck(kind, Prefs.Jumps[kind]);
+        SourceTab->ToolBars().SetJumpsCheck(kind, Prefs.Jumps[kind]);
 }
 
 void TabGraph::OutlineTriggered()
 {
-    TakeKindFlags(true);
+    ToolBars().TakeKindFlags(true);
     if (SourceTab)
         for (int kind = 0; kind < JUMP_Nums; ++kind)
-            SourceTab->SetOutlinesCheck(kind, Prefs.Outline[kind]);
+            SourceTab->ToolBars().SetOutlinesCheck(kind, Prefs.Outline[kind]);
     RefreshOutlineTable();
 }
 
@@ -153,7 +153,7 @@ void TabGraph::SetSourceCurrentRow(int row)
 
 void TabGraph::ShowGoToRow(int row)
 {
-    if (GoToEdit) GoToEdit->setText(QString::number(row + 1));
+    if (QLineEdit* box = ToolBars().GoToBox()) box->setText(QString::number(row + 1));
 }
 
 QAction* TabGraph::GraphAction(int command) const

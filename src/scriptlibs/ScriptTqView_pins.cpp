@@ -48,16 +48,16 @@ int ScriptTqView::UnPinPhrase(TabTable* tab, int)
 void ScriptTqView::SetOutLineConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        if (tab->OutlinesActions[kind] && tab->OutlinesActions[kind]->isEnabled())
-            tab->SetOutlinesCheck(kind, on[kind]);
+        if (const QAction* action = tab->ToolBars().OutlineAction(kind); action && action->isEnabled())
+            tab->ToolBars().SetOutlinesCheck(kind, on[kind]);
     tab->OutlineTriggered();
 }
 
 void ScriptTqView::SetJumpConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        if (tab->JumpsActions[kind] && tab->JumpsActions[kind]->isEnabled())
-            tab->SetJumpsCheck(kind, on[kind]);
+        if (const QAction* action = tab->ToolBars().JumpAction(kind); action && action->isEnabled())
+            tab->ToolBars().SetJumpsCheck(kind, on[kind]);
     tab->JumpsTriggered();
 }
 
@@ -129,7 +129,8 @@ void ScriptTqView::PinExprShowAll(TabTable* tab)
         const PinnedStruct phrase = tab->PinnedPhrases[i];
         tab->AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
     }
-    if (tab->PinButton) TabBase::ReplaceButtonMenu(tab->PinButton, tab->CreateHighlightMenu());
+    if (QToolButton* pin = tab->ToolBars().PinButton())
+        TabToolBars::ReplaceButtonMenu(pin, tab->CreateHighlightMenu());
     tab->RefreshOutlineTable();
     tab->UpdateBase();
 }

@@ -184,15 +184,3 @@ void TabBase::JumpToNextStopPos()
 {
     MakeNextStopPos(-1);
 }
-
-void TabBase::TakeKindFlags(bool outline)
-{
-    for (int kind = 0; kind < JUMP_Nums; ++kind)
-    {
-        const QAction* action = outline ? OutlinesActions[kind] : JumpsActions[kind];
-        if (!action) continue;
-        bool& flag = outline ? Prefs.Outline[kind] : Prefs.Jumps[kind];
-        flag = action->isChecked();
-        (outline ? PrefGlobal::ParamsTabTable.Outline : PrefGlobal::ParamsTabTable.Jumps)[kind] = flag;
-    }
-}

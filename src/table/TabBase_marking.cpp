@@ -92,22 +92,6 @@ QString TabBase::MakeFieldsStringFromeRec(TqdRecord& record)
     return QString::fromUtf8(expression);
 }
 
-void TabBase::SetJumpsCheck(int kind, bool on)
-{
-    if (kind < 0 || kind >= JUMP_Nums) return;
-    if (JumpsActions[kind]) JumpsActions[kind]->setChecked(on);
-    Prefs.Jumps[kind] = on;
-    PrefGlobal::ParamsTabTable.Jumps[kind] = on;
-}
-
-void TabBase::SetOutlinesCheck(int kind, bool on)
-{
-    if (kind < 0 || kind >= JUMP_Nums) return;
-    if (OutlinesActions[kind]) OutlinesActions[kind]->setChecked(on);
-    Prefs.Outline[kind] = on;
-    PrefGlobal::ParamsTabTable.Outline[kind] = on;
-}
-
 // A text the table refused (it did not compile, or was too long) is told
 // apart from no text at all.
 bool TabBase::AskEmptySearchExpression()

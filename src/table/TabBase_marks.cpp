@@ -93,11 +93,12 @@ void TabBase::PrefChooseColor4Selection()
     Prefs.ColorSelect = chosen.rgb() & 0xFFFFFFu;
     // the button's icon, on the button's own background, and the action's
     // from it (a tab without its toolbar has only the action)
-    const QWidget* button = SelectButton ? static_cast<QWidget*>(SelectButton) : this;
+    QToolButton* selectButton = ToolBars().SelectButton();
+    const QWidget* button = selectButton ? static_cast<QWidget*>(selectButton) : this;
     const QIcon icon =
         ColorIcons::GetBaseButtonIcon(chosen, button->palette().window().color(),
                                       QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
-    if (SelectButton) SelectButton->setIcon(icon);
+    if (selectButton) selectButton->setIcon(icon);
     if (QAction* select = Action(SelectCommand)) select->setIcon(icon);
     RefreshOutlineInSlices();
 }
@@ -109,6 +110,6 @@ void TabBase::PrefChooseColor4Bookmark()
     if (!chosen.isValid()) return;
     Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Action(BookmarkCommand))
-        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &BookmarkPixmap));
+        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &ToolBars().BookmarkPixmap()));
     RefreshOutlineInSlices();
 }

@@ -47,12 +47,12 @@ void TabBase::HighlightByCond()
     if (action->isChecked())
     {
         // the HIGHLIGHT jump kind returns to what it was before switching off
-        SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
+        ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
     }
     else
     {
         action->setData(Prefs.Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
-        SetJumpsCheck(JUMP_HIGHLIGHT, false);
+        ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, false);
     }
     if (Table) SetCurrentPosition(Table->Prefs.CurPossition);
     RecalculatePressedButtons();
@@ -128,7 +128,7 @@ void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
     AfterPinsChanged();
     RefreshOutlineInSlices();
     UpdateBase();
-    QToolButton* button = PinButton;
+    QToolButton* button = ToolBars().PinButton();
     if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
     {
         const QPoint corner = button->mapToGlobal(QPoint(0, button->height() - 1));
@@ -156,21 +156,21 @@ void TabBase::ActivateFixedHighlight()
     const int index = buttonIndex(sender(), PinnedPhrases.size());
     if (index < 0) return;
     const PinnedStruct phrase = PinnedPhrases[index];
-    if (QComboBox* box = FindComboBox)
+    if (QComboBox* box = ToolBars().FindBox())
     {
         const bool blocked = box->blockSignals(true);
         box->setEditText(phrase.Phrase);
         box->blockSignals(blocked);
     }
     AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
-    if (QToolButton* button = PinButton)
+    if (QToolButton* button = ToolBars().PinButton())
         if (button->menu()) button->menu()->close();
 }
 
 // A new pin menu on the pin button; the one it replaces is released.
 void TabBase::AfterPinsChanged()
 {
-    QToolButton* button = PinButton;
+    QToolButton* button = ToolBars().PinButton();
     QMenu* menu = CreateHighlightMenu();
     if (!button)
     {
@@ -190,7 +190,7 @@ QMenu* TabBase::CreateHighlightMenu()
 {
     // owned by the tab, so that the menu on the button goes with it
     auto* menu = new QMenu(this);
-    const QComboBox* box = FindComboBox;
+    const QComboBox* box = ToolBars().FindBox();
     const QFont font = box ? box->font() : QFont();
     menu->setFont(font);
     if (PinnedPhrases.isEmpty())
@@ -248,7 +248,7 @@ QWidgetAction* TabBase::PinMenuRow(QMenu* menu, int i, const QFont& font, const 
 void TabBase::PinnedPhrasesListCheck()
 {
     CurrentPinned = -1;
-    QComboBox* box = FindComboBox;
+    QComboBox* box = ToolBars().FindBox();
     if (!box) return;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -277,7 +277,7 @@ void TabBase::RestorePinnedPhrases()
         const int mode = saved.Mode == 0 || saved.Mode == 1 ? saved.Mode : int(TqTableSearch::SEARCH_AUTO);
         if (!AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode)) continue; // no longer compiles
         Prefs.ColorHighlight = saved.Color;
-        QComboBox* box = FindComboBox;
+        QComboBox* box = ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
         PinOne();

@@ -70,12 +70,13 @@ bool TabBase::ShiftHeld() const
 
 QString TabBase::QuickSearchText() const
 {
-    return FindComboBox ? FindComboBox->currentText() : QString();
+    const QComboBox* box = ToolBars().FindBox();
+    return box ? box->currentText() : QString();
 }
 
 void TabBase::SetFindCursorMoved(bool moved)
 {
-    if (FindLineEdit) FindLineEdit->Editing = moved;
+    if (LineEdit* edit = ToolBars().FindLineEdit()) edit->Editing = moved;
 }
 
 bool TabBase::TestingFindString(const QString& text, bool matchCase, int& mode)
@@ -104,7 +105,7 @@ void TabBase::FindTextEdited(const QString& text)
     // a newly typed text is no longer the pinned phrase last chosen
     CurrentPinned = PinnedPhrases.IndexOf(text);
     TestingFindString(text, QuickSearchFlag, QuickSearchMode);
-    if (QComboBox* box = FindComboBox)
+    if (QComboBox* box = ToolBars().FindBox())
         if (QLineEdit* edit = box->lineEdit()) edit->setModified(false);
 }
 
@@ -122,7 +123,7 @@ bool TabBase::AddStringToSearchHistory(const QString& text, bool matchCase, int 
 {
     const QString trimmed = text.trimmed();
     if (!TestingFindString(trimmed, matchCase, mode)) return false;
-    QComboBox* box = FindComboBox;
+    QComboBox* box = ToolBars().FindBox();
     const bool blocked = box && box->blockSignals(true);
     PrefGlobal::RecordSearchText({mode, matchCase, trimmed});
     if (box)
@@ -147,7 +148,7 @@ void TabBase::SearchHistoryListCheck()
     for (TearOffTabDock* dock : TearOffMain::Me->TabDockList)
     {
         TabBase* tab = qobject_cast<TabBase*>(dock);
-        QComboBox* box = tab && tab != this ? tab->FindComboBox : nullptr;
+        QComboBox* box = tab && tab != this ? tab->ToolBars().FindBox() : nullptr;
         if (!box) continue;
         const QString current = box->currentText();
         const bool blocked = box->blockSignals(true);
@@ -164,7 +165,7 @@ void TabBase::SearchHistoryListCheck()
 void TabBase::SearchHistoryCurIndexChanged(int index)
 {
     SetFindCursorMoved(false);
-    QComboBox* box = FindComboBox;
+    QComboBox* box = ToolBars().FindBox();
     QString text;
     if (index >= 0 && index < PrefGlobal::SearchHistory.size())
     {
@@ -230,7 +231,7 @@ void TabBase::ReportFound(int row)
 
 void TabBase::RecordIfModified()
 {
-    QComboBox* box = FindComboBox;
+    QComboBox* box = ToolBars().FindBox();
     const QLineEdit* edit = box ? box->lineEdit() : nullptr;
     if (edit && edit->isModified()) AddStringToSearchHistory(edit->text(), QuickSearchFlag, QuickSearchMode);
 }
@@ -318,7 +319,7 @@ void TabBase::FindListBox_context_menu(const QPoint& pos)
 
 void TabBase::DeleteInQuickSearch()
 {
-    QComboBox* box = FindComboBox;
+    QComboBox* box = ToolBars().FindBox();
     if (!box) return;
     const QAbstractItemView* list = box->view();
     int index = list && list->isVisible() ? list->currentIndex().row() : -1;

@@ -17,13 +17,13 @@ void TabTable::JumpBack()
 
 void TabTable::JumpsTriggered()
 {
-    TakeKindFlags(false);
+    ToolBars().TakeKindFlags(false);
     ShareKindFlagsWithGraph();
 }
 
 void TabTable::OutlineTriggered()
 {
-    TakeKindFlags(true);
+    ToolBars().TakeKindFlags(true);
     ShareKindFlagsWithGraph();
     RefreshOutlineInSlices();
 }
