@@ -84,7 +84,7 @@ std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
 
 void type(TabBase& tab, const char* text)
 {
-    tab.FindComboBox->setEditText(QString::fromLatin1(text));
+    tab.ToolBars().FindBox()->setEditText(QString::fromLatin1(text));
     tab.FindTextEdited(QString::fromLatin1(text));
 }
 

@@ -120,7 +120,7 @@ void saving(BenchDir& dir, TqTable* table)
     const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
     { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->Pins().Phrases().List()); };
     const BenchPair whole = benchAlternate(
-        1, [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); },
+        1, [&] { tab->Saving().SaveAsTqlFile(QString::fromStdString(path), true); },
         [&] { FileTql(path.c_str()).Create(*table, ini); });
     const BenchPair marks = benchAlternate(
         1,
@@ -129,7 +129,7 @@ void saving(BenchDir& dir, TqTable* table)
             table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
             tab->Save();
         },
-        [&] { tab->SaveAsTqlFile(QString::fromStdString(path), true); });
+        [&] { tab->Saving().SaveAsTqlFile(QString::fromStdString(path), true); });
     printf("saving 2,000,000 records as a list file:\n");
     printf("reference: FileTql::Create alone %8.2f ms\n", whole.Reference * 1e3);
     line("full save", whole, "FileTql::Create", 1.1);

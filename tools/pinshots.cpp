@@ -43,7 +43,7 @@ public:
 void pin(TabTable* tab, const char* phrase, QRgb colour)
 {
     tab->Prefs.ColorHighlight = colour & 0xFFFFFF;
-    tab->FindComboBox->setEditText(QString::fromUtf8(phrase));
+    tab->ToolBars().FindBox()->setEditText(QString::fromUtf8(phrase));
     tab->FindTextEdited(QString::fromUtf8(phrase));
     tab->Pins().PinPhrase(1);
 }

@@ -37,7 +37,7 @@ void save(QWidget* window, const QString& name)
 
 void pin(TabTable* tab, const char* phrase)
 {
-    tab->FindComboBox->setEditText(QString::fromUtf8(phrase));
+    tab->ToolBars().FindBox()->setEditText(QString::fromUtf8(phrase));
     tab->Pins().PinPhrase(1);
 }
 

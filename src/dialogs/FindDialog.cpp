@@ -202,7 +202,7 @@ void FindDialog::SetInitialData()
     MatchCase->setChecked(PrefGlobal::ParamsTabTable.SearchMatchCase);
     TabTable* tab = CurrentTab();
     if (!tab) return;
-    if (QComboBox* box = tab->FindComboBox; box && box->count() > 0)
+    if (QComboBox* box = tab->ToolBars().FindBox(); box && box->count() > 0)
     {
         const QString text = box->currentText();
         Basic->Expression->setPlainText(text);

@@ -372,7 +372,7 @@ void FindDialogTabByFields::ChangeSomeColors(QPushButton* pressed)
     const bool highlight = pressed == Dialog->HighlightColorButton;
     (highlight ? tab->Prefs.ColorHighlight : tab->Prefs.ColorSelect) = chosen.rgb() & 0xFFFFFF;
     const int command = highlight ? HighlightMatchesCommand : SelectCommand;
-    QToolButton* button = highlight ? tab->HighlightButton : tab->SelectButton;
+    QToolButton* button = highlight ? tab->ToolBars().HighlightButton() : tab->ToolBars().SelectButton();
     const QColor window =
         button ? button->palette().color(QPalette::Window) : palette().color(QPalette::Window);
     const QIcon icon = ColorIcons::GetBaseButtonIcon(

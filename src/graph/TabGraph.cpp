@@ -136,14 +136,14 @@ void TabGraph::CreateGraph()
 
 void TabGraph::TrimToolBars()
 {
-    if (QToolBar* find = toolBarAt(ToolBars, FindBar)) find->hide();
-    if (QToolBar* selection = toolBarAt(ToolBars, SelectionBar))
+    if (QToolBar* find = toolBarAt(ToolBars().Bars(), FindBar)) find->hide();
+    if (QToolBar* selection = toolBarAt(ToolBars().Bars(), SelectionBar))
     {
         const QList<QAction*> entries = selection->actions();
         for (int i = 1; i <= 2 && i < entries.size(); ++i)
             entries[i]->setVisible(false);
     }
-    if (QToolBar* reports = toolBarAt(ToolBars, ReportsBar)) reports->hide();
+    if (QToolBar* reports = toolBarAt(ToolBars().Bars(), ReportsBar)) reports->hide();
 }
 
 QIcon TabGraph::BackgroundIcon() const
@@ -185,7 +185,7 @@ void TabGraph::AddGraphToolBar(QMainWindow* target)
     GraphBar->addAction(MarkOutAction);
     GraphBar->addAction(Action(ZoomOutCommand));
     GraphBar->addAction(Action(ZoomInCommand));
-    target->insertToolBar(toolBarAt(ToolBars, SelectionBar), GraphBar);
+    target->insertToolBar(toolBarAt(ToolBars().Bars(), SelectionBar), GraphBar);
 }
 
 void TabGraph::PlaceViewAndSlider()
@@ -253,12 +253,12 @@ void TabGraph::PrefChooseColor4Selection()
     TabBase::PrefChooseColor4Selection();
     if (!SourceTab || Prefs.ColorSelect == before) return;
     SourceTab->Prefs.ColorSelect = Prefs.ColorSelect;
-    const QWidget* button =
-        SourceTab->SelectButton ? static_cast<const QWidget*>(SourceTab->SelectButton) : SourceTab;
+    QToolButton* selectButton = SourceTab->ToolBars().SelectButton();
+    const QWidget* button = selectButton ? static_cast<const QWidget*>(selectButton) : SourceTab;
     const QIcon icon =
         ColorIcons::GetBaseButtonIcon(QColor::fromRgb(Prefs.ColorSelect), button->palette().window().color(),
                                       QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
-    if (SourceTab->SelectButton) SourceTab->SelectButton->setIcon(icon);
+    if (selectButton) selectButton->setIcon(icon);
     if (QAction* select = SourceTab->Action(SelectCommand)) select->setIcon(icon);
 }
 
@@ -270,9 +270,9 @@ void TabGraph::RepaintGraph()
         const bool flag = mine && mine->isChecked();
         SourceTab->Prefs.ShowPresErrors = flag;
         if (QAction* theirs = SourceTab->Action(ShowPresentationErrorsCommand)) theirs->setChecked(flag);
-        SourceTab->Marks().SetJumpsCheck(JUMP_VIEW_ERRORS,
+        SourceTab->ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS,
                                          flag ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
-        if (QAction* jump = SourceTab->JumpsActions[JUMP_VIEW_ERRORS]) jump->setEnabled(flag);
+        if (QAction* jump = SourceTab->ToolBars().JumpAction(JUMP_VIEW_ERRORS)) jump->setEnabled(flag);
     }
     Graph->ForgetPaintedWindow();
     Graph->Rupdate();

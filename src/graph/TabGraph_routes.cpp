@@ -97,18 +97,18 @@ void TabGraph::CompareTwoRanges()
 
 void TabGraph::JumpsTriggered()
 {
-    Jumps().TakeKindFlags(false);
+    ToolBars().TakeKindFlags(false);
     if (!SourceTab) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        SourceTab->Marks().SetJumpsCheck(kind, Prefs.Jumps[kind]);
+        SourceTab->ToolBars().SetJumpsCheck(kind, Prefs.Jumps[kind]);
 }
 
 void TabGraph::OutlineTriggered()
 {
-    Jumps().TakeKindFlags(true);
+    ToolBars().TakeKindFlags(true);
     if (SourceTab)
         for (int kind = 0; kind < JUMP_Nums; ++kind)
-            SourceTab->Marks().SetOutlinesCheck(kind, Prefs.Outline[kind]);
+            SourceTab->ToolBars().SetOutlinesCheck(kind, Prefs.Outline[kind]);
     RefreshOutlineTable();
 }
 
@@ -154,7 +154,7 @@ void TabGraph::SetSourceCurrentRow(int row)
 
 void TabGraph::ShowGoToRow(int row)
 {
-    if (GoToEdit) GoToEdit->setText(QString::number(row + 1));
+    if (QLineEdit* box = ToolBars().GoToBox()) box->setText(QString::number(row + 1));
 }
 
 QAction* TabGraph::GraphAction(int command) const

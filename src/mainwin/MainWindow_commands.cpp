@@ -240,7 +240,7 @@ void MainWindow::HandleMainKeyRelease(QKeyEvent* event)
     else if (isGoToKey(*event))
     {
         TabBase* tab = GetCurrentDockAsTabBase();
-        if (tab) tab->FocusGoToBox();
+        if (tab) tab->ToolBars().FocusGoToBox();
     }
 }
 
@@ -253,7 +253,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (QByteArray(watched->metaObject()->className()).startsWith("MainWindow"))
             HandleMainKeyRelease(key);
         else if (isGoToKey(*key))
-            if (TabBase* tab = tabAround(watched)) tab->FocusGoToBox();
+            if (TabBase* tab = tabAround(watched)) tab->ToolBars().FocusGoToBox();
     }
     return TearOffMain::eventFilter(watched, event);
 }

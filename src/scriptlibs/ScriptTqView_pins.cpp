@@ -50,16 +50,16 @@ int ScriptTqView::UnPinPhrase(TabTable* tab, int)
 void ScriptTqView::SetOutLineConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        if (tab->OutlinesActions[kind] && tab->OutlinesActions[kind]->isEnabled())
-            tab->Marks().SetOutlinesCheck(kind, on[kind]);
+        if (tab->ToolBars().OutlineAction(kind) && tab->ToolBars().OutlineAction(kind)->isEnabled())
+            tab->ToolBars().SetOutlinesCheck(kind, on[kind]);
     tab->OutlineTriggered();
 }
 
 void ScriptTqView::SetJumpConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        if (tab->JumpsActions[kind] && tab->JumpsActions[kind]->isEnabled())
-            tab->Marks().SetJumpsCheck(kind, on[kind]);
+        if (tab->ToolBars().JumpAction(kind) && tab->ToolBars().JumpAction(kind)->isEnabled())
+            tab->ToolBars().SetJumpsCheck(kind, on[kind]);
     tab->JumpsTriggered();
 }
 
@@ -131,7 +131,7 @@ void ScriptTqView::PinExprShowAll(TabTable* tab)
         const PinnedStruct phrase = tab->Pins().Phrases()[i];
         tab->QuickSearch().AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
     }
-    if (tab->PinButton) TabBase::ReplaceButtonMenu(tab->PinButton, tab->Pins().CreateHighlightMenu());
+    if (tab->ToolBars().PinButton()) TabToolBars::ReplaceButtonMenu(tab->ToolBars().PinButton(), tab->Pins().CreateHighlightMenu());
     tab->RefreshOutlineTable();
     tab->UpdateBase();
 }

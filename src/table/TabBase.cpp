@@ -110,7 +110,7 @@ void TabBase::PostConstruct(bool uniqueTitle)
     setWindowTitle(QString::fromUtf8(TableName()));
     setStyleSheet(QStringLiteral("QToolBar{background:#ededed;border:0 solid #d3d3d3;border-bottom:1px solid "
                                  "#dbdbdb;color:#EAEAEA;font-size:9pt}"));
-    AddToolBar(this, true);
+    ToolBars().AddToolBar(this, true);
     Rows = Filtered = Selected = 0;
     createPaneDocks();
     Pins().RestorePinnedPhrases();
@@ -224,7 +224,7 @@ void TabBase::ChangeActive(bool active)
                      active ? "activated" : "deactivated", objectName().toUtf8().constData(), TableName());
     if (active)
     {
-        if (FindComboBox) SearchHistoryCurIndexChanged(FindComboBox->currentIndex());
+        if (const QComboBox* find = ToolBars().FindBox()) SearchHistoryCurIndexChanged(find->currentIndex());
         ShellWindow& shell = ShellWindow::Current();
         if (QAction* scriptOnOff = shell.MainAction(ScriptOnOffCommand))
             scriptOnOff->setChecked(ScriptPaneState != 0);
@@ -250,6 +250,6 @@ void TabBase::JumpToEnd() {}
 
 QWidget* TabBase::GoToLineEdit()
 {
-    return GoToEdit;
+    return ToolBars().GoToBox();
 }
 

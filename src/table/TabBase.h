@@ -11,8 +11,11 @@
 #include "PinnedList.h"
 #include "PrefData.h"
 #include "PrefTable.h"
+#include "TabClipboard.h"
 #include "TabHistory.h"
 #include "TabMarks.h"
+#include "TabSaving.h"
+#include "TabToolBars.h"
 #include "TearOffTabDock.h"
 
 #include <QIcon>
@@ -141,9 +144,6 @@ public:
     virtual bool IsTableTab() const { return false; }
     // The line edit that takes a row number, when the tab has one.
     virtual QWidget* GoToLineEdit();
-    // Ctrl+G: the keyboard goes to the go-to box, its text selected to be
-    // typed over.
-    void FocusGoToBox();
 
     // The docking base's hooks.
     void TabContextMenu(QPoint pos) override;
@@ -378,35 +378,12 @@ public:
     // selected rows before every outline command: one entry per selected
     // row, with its range's last row or -1.
     std::vector<RangeFromTo> SelectedRowsList;
-    // Builds the nine toolbars into window, enabled or not.
-    void AddToolBar(QMainWindow* window, bool enabled);
-    void SetCheckFilterAction(bool on);
+    // The toolbars with their buttons and boxes, the kind actions, the
+    // informer and the go-to box.
+    TabToolBars& ToolBars() { return *OwnToolBars; }
+    const TabToolBars& ToolBars() const { return *OwnToolBars; }
+    // The Info pane's "Editable" box, off while a filter is on.
     void SetEditableBox(bool enabled);
-    void AddDataToLocalInformer(const QString& key, int value);
-    // The informer's text for the current counters.
-    QString InformerText() const;
-    // Gives a tool button a new menu and releases the one it had.
-    static void ReplaceButtonMenu(QToolButton* button, QMenu* menu);
-
-    QAction* JumpsActions[JUMP_Nums] = {};
-    QAction* OutlinesActions[JUMP_Nums] = {};
-    QList<QToolBar*> ToolBars;
-    QComboBox* FindComboBox = nullptr;
-    LineEdit* FindLineEdit = nullptr;
-    QLineEdit* GoToEdit = nullptr;
-    QLabel* InformerLabel = nullptr;
-    QToolButton* PinButton = nullptr;
-    QToolButton* HighlightButton = nullptr;
-    QToolButton* SelectButton = nullptr;
-    QToolButton* FilterButton = nullptr;
-    QToolButton* BookmarkButton = nullptr;
-    QToolButton* PrevStopButton = nullptr;
-    QToolButton* NextStopButton = nullptr;
-    QToolButton* CopyButton = nullptr;
-    QToolButton* PasteButton = nullptr;
-    QToolButton* SidePanelsButton = nullptr;
-    // The bookmark marker in the bookmark colour, drawn with the button's icon.
-    QPixmap BookmarkPixmap;
 
     // --- quick search, pinned phrases and jumps ---
     // The find box's search and its shared history.
@@ -420,7 +397,6 @@ public:
 
 public slots:
     void onEditableBoxChecked(int state);
-    void GoToTextEdited(const QString& text);
     // The find box's slots, connected by name; the quick search does
     // their work.
     virtual void SearchHistoryCurIndexChanged(int index);
@@ -434,6 +410,9 @@ public:
     // release also deletes the history entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<TabToolBars> OwnToolBars = std::make_unique<TabToolBars>(*this);
     // --- end of the toolbar, command states, informer and marking rows ---
 
     // Selections, filter, bookmarks and the operation history.
@@ -453,60 +432,21 @@ private:
 
     // Saving, closing and moving a tab.
 public:
-    // Writes the document to path as a list file: only its metadata when
-    // recreate is false and the file holds these records, else whole. On
-    // success the document is clean; false when nothing was written (the
-    // user was told) and the document unchanged.
-    bool SaveAsTqlFile(const QString& path, bool recreate);
-    // Save and Save As with their outcome: false when the document was not
-    // written (the name dialog cancelled, the write failed).
-    bool SaveDocument();
-    bool SaveDocumentAs();
+    // Save, Save As and the list-file write behind them.
+    TabSaving& Saving() { return *OwnSaving; }
 
 private:
-    int DocumentSourceKind() const;
-    bool WriteTqlFile(const QString& path, bool recreate);
-    void TakeSavedName(const QString& path);
-    static bool HoldsTabs(const QWidget* window);
+    std::unique_ptr<TabSaving> OwnSaving = std::make_unique<TabSaving>(*this);
     // End of saving, closing and moving.
 
     // --- Record clipboard, copy by colours, paste and delete (clipboard) ---
 public:
-    // One distinct selection colour of the table, as the copy menu lists it.
-    struct ColorsToCopyEntry
-    {
-        uint32_t Color = 0;
-        QIcon Unchecked;
-        QIcon Checked;
-        bool IsChecked = false;
-        bool Copy = false; // takes part in the next copy by colours
-        int Rows = 0;
-    };
-    QList<ColorsToCopyEntry> ColorsToCopy;
-    // The Copy button's menu: Copy, Copy All and a row per selection colour.
-    QMenu* CreateColorsCopyMenu();
-    // A new copy menu on the Copy button (the outline rebuild calls it).
-    void RebuildColorsCopyMenu();
-    // Fills the record clipboard in `mode` (0 selected, 1 colours, 2 all);
-    // false, with the clipboard as it was, when there is nothing to copy.
-    bool FillCopyInfo(uint32_t mode);
-    // Mode 1 with the colours whose copy flag is set; false when none is.
-    bool FillCopyInfoByColors();
-    // False, after telling the user, when records may not go into this
-    // tab's table (read-only or filtered; the source itself).
-    bool AcceptsPaste(const char* oneselfText);
-    // Asks to close an open graph first; false when the user declines.
-    bool CloseGraphFirst(const QString& question);
-    // The "Document "<name>" : <n> records <what>" report.
-    void ReportRecords(int count, const char* what);
-
-public slots:
-    void CopyOneColor();
-    void ChangeColorIcon();
+    // The record clipboard: copy, copy by colours, paste and delete.
+    TabClipboard& Clipboard() { return *OwnClipboard; }
+    const TabClipboard& Clipboard() const { return *OwnClipboard; }
 
 private:
-    void FillColorsCopyMenu(QMenu* menu);
-    uint64_t ColorsMenuChanges = ~uint64_t(0);
+    std::unique_ptr<TabClipboard> OwnClipboard = std::make_unique<TabClipboard>(*this);
     // End clipboard.
 
 protected:

@@ -36,7 +36,7 @@ constexpr int CopyLineLimit = 1099;
 
 QAction* TabBase::OutlineKindAction(int kind) const
 {
-    return kind >= 0 && kind < JUMP_Nums ? OutlinesActions[kind] : nullptr;
+    return kind >= 0 && kind < JUMP_Nums ? ToolBars().OutlineAction(kind) : nullptr;
 }
 
 int TabBase::OutlineRowCount() const
@@ -82,7 +82,7 @@ bool TabBase::StartOutlineRebuild()
         if (pin.Expr) pin.Expr->Release();
     OutlineTable->blockSignals(blocked);
     // the copy menu lists the selection colours the rebuild just counted
-    RebuildColorsCopyMenu();
+    Clipboard().RebuildColorsCopyMenu();
     if (done) OutlineRowsComplete();
     Halvo::TQ::Funce(tqGui, 0, 2, "RefreshOutlineTable");
     return true;
@@ -301,7 +301,7 @@ void TabBase::OutlineAllNone()
         const bool on = state == Qt::Checked     ? true
                         : state == Qt::Unchecked ? false
                                                  : PrefGlobal::ParamsTabTable.Outline[kind];
-        Marks().SetOutlinesCheck(kind, on);
+        ToolBars().SetOutlinesCheck(kind, on);
     }
     RefreshOutlineInSlices();
 }

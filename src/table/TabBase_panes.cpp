@@ -194,7 +194,8 @@ void TabBase::createPaneDocks()
     SidePanelsMenu->addSeparator();
     if (QAction* script = ShellWindow::Current().MainAction(ScriptOnOffCommand))
         SidePanelsMenu->addAction(script);
-    if (SidePanelsButton) ReplaceButtonMenu(SidePanelsButton, SidePanelsMenu);
+    if (QToolButton* button = ToolBars().SidePanelsButton())
+        TabToolBars::ReplaceButtonMenu(button, SidePanelsMenu);
     UpdatePanes();
 }
 
@@ -596,7 +597,7 @@ void TabBase::OnChangedPosition()
 void TabBase::SwitchRelativeTime()
 {
     if (GraphRoleValue == 1 ||
-        !CloseGraphFirst(
+        !Clipboard().CloseGraphFirst(
             QStringLiteral("You can't switch relative time while the graph is open.\nClose the graph?")))
     {
         ShowRelativeTimeState();
@@ -641,8 +642,8 @@ void TabBase::PrefShowPresenErrors()
         PresenErrorsBox->setChecked(on);
         PresenErrorsBox->blockSignals(blocked);
     }
-    Marks().SetJumpsCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
-    Marks().SetOutlinesCheck(JUMP_VIEW_ERRORS,
+    ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
+    ToolBars().SetOutlinesCheck(JUMP_VIEW_ERRORS,
                              on ? PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] : false);
     if (QAction* outline = OutlineKindAction(JUMP_VIEW_ERRORS)) outline->setEnabled(on);
     if (GraphRoleValue == 1)

@@ -51,3 +51,29 @@ void TabBase::CreateFuncsDoc() {}
 void TabBase::UpdateBase() {}
 void TabBase::UpdateTimeColumnWidth() {}
 void TabBase::JumpToHome() {}
+
+// The record clipboard's commands.
+void TabBase::RowsCopy()
+{
+    Clipboard().FillCopyInfo(0);
+}
+
+void TabBase::RowsCopyAll()
+{
+    Clipboard().FillCopyInfo(2);
+}
+
+void TabBase::RowsCopyByColors()
+{
+    Clipboard().FillCopyInfoByColors();
+}
+
+void TabBase::RowsPaste()
+{
+    Clipboard().Paste();
+}
+
+void TabBase::RowsDelete()
+{
+    Clipboard().Delete();
+}

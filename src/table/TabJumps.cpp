@@ -170,15 +170,3 @@ void TabJumps::MakeStopJump(int kind, bool forward, bool bySignal)
         Tab.Marks().AddOrRemoveRowSelection(start, forward ? target - 1 : target + 1, true, 0);
     ShellMessages::Current().PrintToStatusBar(message, false);
 }
-
-void TabJumps::TakeKindFlags(bool outline)
-{
-    for (int kind = 0; kind < JUMP_Nums; ++kind)
-    {
-        const QAction* action = outline ? Tab.OutlinesActions[kind] : Tab.JumpsActions[kind];
-        if (!action) continue;
-        bool& flag = outline ? Tab.Prefs.Outline[kind] : Tab.Prefs.Jumps[kind];
-        flag = action->isChecked();
-        (outline ? PrefGlobal::ParamsTabTable.Outline : PrefGlobal::ParamsTabTable.Jumps)[kind] = flag;
-    }
-}

@@ -18,9 +18,6 @@ public:
     // before or after the current row. bySignal: run by a command or a
     // button, where Shift selects the rows passed over.
     void MakeStopJump(int kind, bool forward, bool bySignal);
-    // Takes the six kind actions' checked states into the tab's flags and
-    // the program's defaults.
-    void TakeKindFlags(bool outline);
 
 private:
     // What one jump looks for.

@@ -111,7 +111,7 @@ void TabMarks::ChooseSelectionColour()
     Tab.Prefs.ColorSelect = chosen.rgb() & 0xFFFFFFu;
     // the button's icon, on the button's own background, and the action's
     // from it (a tab without its toolbar has only the action)
-    QToolButton* selectButton = Tab.SelectButton;
+    QToolButton* selectButton = Tab.ToolBars().SelectButton();
     const QWidget* button = selectButton ? static_cast<QWidget*>(selectButton) : &Tab;
     const QIcon icon =
         ColorIcons::GetBaseButtonIcon(chosen, button->palette().window().color(),
@@ -180,22 +180,6 @@ void TabMarks::ChooseBookmarkColour()
     if (!chosen.isValid()) return;
     Tab.Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Tab.Action(BookmarkCommand))
-        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &Tab.BookmarkPixmap));
+        bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &Tab.ToolBars().BookmarkPixmap()));
     Tab.RefreshOutlineInSlices();
-}
-
-void TabMarks::SetJumpsCheck(int kind, bool on)
-{
-    if (kind < 0 || kind >= JUMP_Nums) return;
-    if (QAction* action = Tab.JumpsActions[kind]) action->setChecked(on);
-    Tab.Prefs.Jumps[kind] = on;
-    PrefGlobal::ParamsTabTable.Jumps[kind] = on;
-}
-
-void TabMarks::SetOutlinesCheck(int kind, bool on)
-{
-    if (kind < 0 || kind >= JUMP_Nums) return;
-    if (QAction* action = Tab.OutlinesActions[kind]) action->setChecked(on);
-    Tab.Prefs.Outline[kind] = on;
-    PrefGlobal::ParamsTabTable.Outline[kind] = on;
 }

@@ -45,11 +45,6 @@ public:
     void ClearBookmarks();
     void ChooseBookmarkColour();
 
-    // --- Which marks the jumps and the outline look for ---
-    // Checks the kind's jump (outline) action and sets the tab's and the
-    // defaults' flag; the outline is not rebuilt.
-    void SetJumpsCheck(int kind, bool on);
-    void SetOutlinesCheck(int kind, bool on);
 
     // --- The filter ---
     // The steps every filter takes, in this order: AskPreFilter, the

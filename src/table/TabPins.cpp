@@ -113,7 +113,7 @@ void TabPins::DeleteFixedHighlight(int index, bool reopenMenu)
     AfterPinsChanged();
     Tab.RefreshOutlineInSlices();
     Tab.UpdateBase();
-    QToolButton* button = Tab.PinButton;
+    QToolButton* button = Tab.ToolBars().PinButton();
     if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
     {
         const QPoint corner = button->mapToGlobal(QPoint(0, button->height() - 1));
@@ -141,20 +141,20 @@ void TabPins::ActivateFixedHighlight()
     const int index = buttonIndex(sender(), PinnedPhrases.size());
     if (index < 0) return;
     const PinnedStruct phrase = PinnedPhrases[index];
-    if (QComboBox* box = Tab.FindComboBox)
+    if (QComboBox* box = Tab.ToolBars().FindBox())
     {
         const bool blocked = box->blockSignals(true);
         box->setEditText(phrase.Phrase);
         box->blockSignals(blocked);
     }
     Tab.QuickSearch().AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
-    if (QToolButton* button = Tab.PinButton)
+    if (QToolButton* button = Tab.ToolBars().PinButton())
         if (button->menu()) button->menu()->close();
 }
 
 void TabPins::AfterPinsChanged()
 {
-    QToolButton* button = Tab.PinButton;
+    QToolButton* button = Tab.ToolBars().PinButton();
     QMenu* menu = CreateHighlightMenu();
     if (!button)
     {
@@ -174,7 +174,7 @@ QMenu* TabPins::CreateHighlightMenu()
 {
     // owned by the tab, so that the menu on the button goes with it
     auto* menu = new QMenu(&Tab);
-    const QComboBox* box = Tab.FindComboBox;
+    const QComboBox* box = Tab.ToolBars().FindBox();
     const QFont font = box ? box->font() : QFont();
     menu->setFont(font);
     if (PinnedPhrases.isEmpty())
@@ -232,7 +232,7 @@ QWidgetAction* TabPins::PinMenuRow(QMenu* menu, int i, const QFont& font, const 
 void TabPins::PinnedPhrasesListCheck()
 {
     CurrentPinned = -1;
-    QComboBox* box = Tab.FindComboBox;
+    QComboBox* box = Tab.ToolBars().FindBox();
     if (!box) return;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -262,7 +262,7 @@ void TabPins::RestorePinnedPhrases()
         if (!Tab.QuickSearch().AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode))
             continue; // no longer compiles
         Tab.Prefs.ColorHighlight = saved.Color;
-        QComboBox* box = Tab.FindComboBox;
+        QComboBox* box = Tab.ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
         PinOne();

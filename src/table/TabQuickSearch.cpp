@@ -74,12 +74,12 @@ bool TabQuickSearch::ShiftHeld() const
 
 QString TabQuickSearch::QuickSearchText() const
 {
-    return Tab.FindComboBox ? Tab.FindComboBox->currentText() : QString();
+    return Tab.ToolBars().FindBox() ? Tab.ToolBars().FindBox()->currentText() : QString();
 }
 
 void TabQuickSearch::SetFindCursorMoved(bool moved)
 {
-    if (Tab.FindLineEdit) Tab.FindLineEdit->Editing = moved;
+    if (Tab.ToolBars().FindLineEdit()) Tab.ToolBars().FindLineEdit()->Editing = moved;
 }
 
 bool TabQuickSearch::TestingFindString(const QString& text, bool matchCase, int& mode)
@@ -109,7 +109,7 @@ void TabQuickSearch::FindTextEdited(const QString& text)
     // a newly typed text is no longer the pinned phrase last chosen
     Tab.Pins().SetCurrent(Tab.Pins().Phrases().IndexOf(text));
     TestingFindString(text, QuickSearchFlag, QuickSearchMode);
-    if (QComboBox* box = Tab.FindComboBox)
+    if (QComboBox* box = Tab.ToolBars().FindBox())
         if (QLineEdit* edit = box->lineEdit()) edit->setModified(false);
 }
 
@@ -122,7 +122,7 @@ bool TabQuickSearch::AddStringToSearchHistory(const QString& text, bool matchCas
 {
     const QString trimmed = text.trimmed();
     if (!TestingFindString(trimmed, matchCase, mode)) return false;
-    QComboBox* box = Tab.FindComboBox;
+    QComboBox* box = Tab.ToolBars().FindBox();
     const bool blocked = box && box->blockSignals(true);
     PrefGlobal::RecordSearchText({mode, matchCase, trimmed});
     if (box)
@@ -147,7 +147,7 @@ void TabQuickSearch::SearchHistoryListCheck()
     for (TearOffTabDock* dock : TearOffMain::Me->TabDockList)
     {
         TabBase* tab = qobject_cast<TabBase*>(dock);
-        QComboBox* box = tab && tab != &Tab ? tab->FindComboBox : nullptr;
+        QComboBox* box = tab && tab != &Tab ? tab->ToolBars().FindBox() : nullptr;
         if (!box) continue;
         const QString current = box->currentText();
         const bool blocked = box->blockSignals(true);
@@ -164,7 +164,7 @@ void TabQuickSearch::SearchHistoryListCheck()
 void TabQuickSearch::SearchHistoryCurIndexChanged(int index)
 {
     SetFindCursorMoved(false);
-    QComboBox* box = Tab.FindComboBox;
+    QComboBox* box = Tab.ToolBars().FindBox();
     QString text;
     if (index >= 0 && index < PrefGlobal::SearchHistory.size())
     {
@@ -230,7 +230,7 @@ void TabQuickSearch::ReportFound(int row)
 
 void TabQuickSearch::RecordIfModified()
 {
-    QComboBox* box = Tab.FindComboBox;
+    QComboBox* box = Tab.ToolBars().FindBox();
     const QLineEdit* edit = box ? box->lineEdit() : nullptr;
     if (edit && edit->isModified()) AddStringToSearchHistory(edit->text(), QuickSearchFlag, QuickSearchMode);
 }
@@ -298,12 +298,12 @@ void TabQuickSearch::HighlightMatchesToggled()
     if (action->isChecked())
     {
         // the HIGHLIGHT jump kind returns to what it was before switching off
-        Tab.Marks().SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
+        Tab.ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
     }
     else
     {
         action->setData(Tab.Prefs.Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
-        Tab.Marks().SetJumpsCheck(JUMP_HIGHLIGHT, false);
+        Tab.ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, false);
     }
     if (Tab.Table) Tab.SetCurrentPosition(Tab.Table->Prefs.CurPossition);
     Tab.RecalculatePressedButtons();
@@ -320,7 +320,7 @@ void TabQuickSearch::FindListBoxMenu(const QWidget* origin, const QPoint& pos)
 
 void TabQuickSearch::DeleteInQuickSearch()
 {
-    QComboBox* box = Tab.FindComboBox;
+    QComboBox* box = Tab.ToolBars().FindBox();
     if (!box) return;
     const QAbstractItemView* list = box->view();
     int index = list && list->isVisible() ? list->currentIndex().row() : -1;

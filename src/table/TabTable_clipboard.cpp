@@ -23,24 +23,23 @@ constexpr int CopyCellCommand = 85;
 
 void TabTable::RowsCopy()
 {
-    if (FillCopyInfo(0)) MakeComplexCopy(0);
+    if (Clipboard().FillCopyInfo(0)) MakeComplexCopy(0);
 }
 
 void TabTable::RowsCopyAll()
 {
-    if (FillCopyInfo(2)) MakeComplexCopy(0);
+    if (Clipboard().FillCopyInfo(2)) MakeComplexCopy(0);
 }
 
 void TabTable::RowsCopyByColors()
 {
-    if (FillCopyInfoByColors()) MakeComplexCopy(0);
-    for (ColorsToCopyEntry& entry : ColorsToCopy)
-        entry.Copy = entry.IsChecked;
+    if (Clipboard().FillCopyInfoByColors()) MakeComplexCopy(0);
+    Clipboard().ResetCopyFlags();
 }
 
 void TabTable::RowsPasteToBottom()
 {
-    if (!AcceptsPaste("Cannot paste to oneself. Please paste to other document.")) return;
+    if (!Clipboard().AcceptsPaste("Cannot paste to oneself. Please paste to other document.")) return;
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
     int count = 0;
     const bool done =
@@ -63,7 +62,7 @@ void TabTable::RowsPasteToBottom()
     AfterFilter(nullptr);
     RecalculatePressedButtons();
     CheckWasEditForAsterisk();
-    ReportRecords(count, "added");
+    Clipboard().ReportRecords(count, "added");
 }
 
 void TabTable::CopyRangesToTxt()
@@ -93,7 +92,7 @@ void TabTable::RangesFromCopyInfo(bool cutAll)
     if (info.Mode == 1)
     {
         for (const TqTableRange* range = Table->Ranges.First; range; range = range->Next)
-            for (const ColorsToCopyEntry& entry : ColorsToCopy)
+            for (const TabClipboard::ColorsToCopyEntry& entry : Clipboard().ColorsToCopy())
                 if (entry.Copy && entry.Color == range->Kind) add(range->First, range->Last());
         return;
     }
@@ -166,7 +165,7 @@ int TabTable::CopyInfoRowCount() const
         case 1:
         {
             int rows = 0;
-            for (const ColorsToCopyEntry& entry : ColorsToCopy)
+            for (const TabClipboard::ColorsToCopyEntry& entry : Clipboard().ColorsToCopy())
                 if (entry.Copy) rows += entry.Rows;
             return rows;
         }

@@ -18,13 +18,13 @@ void TabTable::JumpBack()
 
 void TabTable::JumpsTriggered()
 {
-    Jumps().TakeKindFlags(false);
+    ToolBars().TakeKindFlags(false);
     ShareKindFlagsWithGraph();
 }
 
 void TabTable::OutlineTriggered()
 {
-    Jumps().TakeKindFlags(true);
+    ToolBars().TakeKindFlags(true);
     ShareKindFlagsWithGraph();
     RefreshOutlineInSlices();
 }

@@ -335,7 +335,7 @@ TEST_F(FindFixture, PinPhrasePinsTheTextOnce)
 
 TEST_F(FindFixture, SetInitialDataTakesTheFindBox)
 {
-    ASSERT_NE(Tab->FindComboBox, nullptr);
+    ASSERT_NE(Tab->ToolBars().FindBox(), nullptr);
     ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("row 3"), true, 0));
     ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("TID==2"), false, 1));
     PrefGlobal::ParamsTabTable.SearchMatchCase = true;
@@ -351,15 +351,15 @@ TEST_F(FindFixture, SetInitialDataTakesTheFindBox)
     EXPECT_EQ(Dialog->SelectedColorButton->palette().color(QPalette::Button), QColor(0x12, 0x34, 0x56));
 
     // the box on its second entry: plain text, match case
-    Tab->FindComboBox->setCurrentIndex(1);
+    Tab->ToolBars().FindBox()->setCurrentIndex(1);
     Dialog->SetInitialData();
     EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "row 3");
     EXPECT_FALSE(Dialog->Basic->Complex->isChecked());
     EXPECT_TRUE(Dialog->MatchCase->isChecked());
 
     // a box holding a typed text that is no history entry: the text alone
-    Tab->FindComboBox->setCurrentIndex(-1);
-    Tab->FindComboBox->setEditText(QStringLiteral("typed"));
+    Tab->ToolBars().FindBox()->setCurrentIndex(-1);
+    Tab->ToolBars().FindBox()->setEditText(QStringLiteral("typed"));
     PrefGlobal::ParamsTabTable.SearchMatchCase = false;
     Dialog->SetInitialData();
     EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "typed");

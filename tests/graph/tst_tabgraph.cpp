@@ -91,7 +91,7 @@ TEST(TabGraphTab, TheGraphToolbarAndTheTrimmedOnes)
     EXPECT_EQ(QStringLiteral("ColorGraphBg"), colour->menu()->actions()[0]->objectName());
 
     // in front of "Selection", whose filter and bookmark buttons are hidden
-    QToolBar* selection = g.ToolBars[3];
+    QToolBar* selection = g.ToolBars().Bars()[3];
     ASSERT_NE(nullptr, selection);
     g.resize(1500, 600);
     g.show();
@@ -103,8 +103,8 @@ TEST(TabGraphTab, TheGraphToolbarAndTheTrimmedOnes)
     EXPECT_TRUE(select[0]->isVisible());
     EXPECT_FALSE(select[1]->isVisible());
     EXPECT_FALSE(select[2]->isVisible());
-    EXPECT_TRUE(g.ToolBars[2]->isHidden());
-    EXPECT_TRUE(g.ToolBars[7]->isHidden());
+    EXPECT_TRUE(g.ToolBars().Bars()[2]->isHidden());
+    EXPECT_TRUE(g.ToolBars().Bars()[7]->isHidden());
 }
 
 TEST(TabGraphTab, ASecondGraphOfOneTableTabIsRefused)
@@ -190,7 +190,7 @@ TEST(TabGraphTab, TheSelectionColourAndPresentationErrorsReachTheSource)
     g.PrefChooseColor4Selection();
     EXPECT_EQ(0x123456u, g.Prefs.ColorSelect);
     EXPECT_EQ(0x123456u, f.Tab->Prefs.ColorSelect);
-    EXPECT_EQ(f.Tab->SelectButton->icon().cacheKey(), f.Tab->Action(71)->icon().cacheKey());
+    EXPECT_EQ(f.Tab->ToolBars().SelectButton()->icon().cacheKey(), f.Tab->Action(71)->icon().cacheKey());
 
     for (bool show : {true, false})
     {
@@ -199,10 +199,10 @@ TEST(TabGraphTab, TheSelectionColourAndPresentationErrorsReachTheSource)
         g.RepaintGraph();
         EXPECT_EQ(show, f.Tab->Prefs.ShowPresErrors);
         EXPECT_EQ(show, f.Tab->Action(42)->isChecked());
-        EXPECT_EQ(show, f.Tab->JumpsActions[JUMP_VIEW_ERRORS]->isEnabled());
+        EXPECT_EQ(show, f.Tab->ToolBars().JumpAction(JUMP_VIEW_ERRORS)->isEnabled());
         if (!show)
         {
-            EXPECT_FALSE(f.Tab->JumpsActions[JUMP_VIEW_ERRORS]->isChecked());
+            EXPECT_FALSE(f.Tab->ToolBars().JumpAction(JUMP_VIEW_ERRORS)->isChecked());
         }
     }
 }

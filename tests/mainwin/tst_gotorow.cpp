@@ -52,7 +52,8 @@ TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
     {
         const char* Where;
         QWidget* From;
-    } cases[] = {{"table", tab->View}, {"find box", tab->FindComboBox}, {"outline pane", tab->OutlineTable}};
+    } cases[] = {
+        {"table", tab->View}, {"find box", tab->ToolBars().FindBox()}, {"outline pane", tab->OutlineTable}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Where);
@@ -76,7 +77,7 @@ TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
     QLineEdit* box = nullptr;
     TabTable* tab = Open(box);
     ASSERT_NE(box, nullptr);
-    tab->FocusGoToBox();
+    tab->ToolBars().FocusGoToBox();
     flushEvents();
     ASSERT_EQ(QApplication::focusWidget(), box);
     box->setText("3"); // set, not typed: only Return moves
@@ -86,7 +87,7 @@ TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
     EXPECT_EQ(2, tab->View->currentIndex().row());
     EXPECT_EQ(QApplication::focusWidget(), tab->View);
 
-    tab->FocusGoToBox();
+    tab->ToolBars().FocusGoToBox();
     flushEvents();
     ASSERT_EQ(QApplication::focusWidget(), box);
     EXPECT_EQ(QStringLiteral("3"), box->selectedText());

@@ -314,11 +314,11 @@ TEST_F(ViewTest, OutlineAndJumpConditions)
                                                "print(tqtable.set_jump_conditions(h, 0, 1, 0, 0, 2, 0));")));
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
-        if (Tab->OutlinesActions[kind] && Tab->OutlinesActions[kind]->isEnabled())
+        if (Tab->ToolBars().OutlineAction(kind) && Tab->ToolBars().OutlineAction(kind)->isEnabled())
         {
             EXPECT_EQ(kind == 0, Tab->Prefs.Outline[kind]) << kind;
         }
-        if (Tab->JumpsActions[kind] && Tab->JumpsActions[kind]->isEnabled())
+        if (Tab->ToolBars().JumpAction(kind) && Tab->ToolBars().JumpAction(kind)->isEnabled())
         {
             EXPECT_EQ(kind == 1 || kind == 4, Tab->Prefs.Jumps[kind]) << kind;
         }

@@ -143,7 +143,7 @@ TEST_F(Clipboard, CopyCheckedColoursThenPaste)
     source->SelRangeSet(3, 3, true, Green);
     source->SelRangeSet(5, 7, true, Blue);
     source->SelRangeSet(9, 9, true, Red);
-    std::unique_ptr<QMenu> menu(a->CreateColorsCopyMenu());
+    std::unique_ptr<QMenu> menu(a->Clipboard().CreateColorsCopyMenu());
     EXPECT_EQ(menuTexts(*menu),
               QStringList({a->Action(65)->text(), a->Action(66)->text(), "-", " 2 Ranges 3 Rows",
                            " 1 Ranges 1 Rows", " 1 Ranges 3 Rows", "-", a->Action(67)->text()}));
@@ -170,15 +170,15 @@ TEST_F(Clipboard, CopyCheckedColoursThenPaste)
     clickColourRow(*menu, 1, false);
     EXPECT_EQ(VtlGlobals::CopyInfo.ColorCount, 1u);
     EXPECT_EQ(VtlGlobals::CopyInfo.Colors[0], Green);
-    EXPECT_TRUE(a->ColorsToCopy[0].IsChecked && a->ColorsToCopy[0].Copy);
-    EXPECT_FALSE(a->ColorsToCopy[1].Copy);
+    EXPECT_TRUE(a->Clipboard().ColorsToCopy()[0].IsChecked && a->Clipboard().ColorsToCopy()[0].Copy);
+    EXPECT_FALSE(a->Clipboard().ColorsToCopy()[1].Copy);
 }
 
 TEST_F(Clipboard, AMenuWithoutRangesHasTheCopiesOnly)
 {
     ScriptedShell shell;
     auto a = tabOver(tableOf(3));
-    std::unique_ptr<QMenu> menu(a->CreateColorsCopyMenu());
+    std::unique_ptr<QMenu> menu(a->Clipboard().CreateColorsCopyMenu());
     EXPECT_EQ(menuTexts(*menu), QStringList({a->Action(65)->text(), a->Action(66)->text(), "-"}));
     // a stale menu is rebuilt when it opens
     a->Table->SelRangeSet(0, 0, true, Red);

@@ -379,7 +379,7 @@ TEST(ContextMenus, FindsTheWordUnderThePointerInAScrolledView)
 TEST(FindBoxList, ARightReleaseIsTakenAndDeleteGoesOn)
 {
     Fixture f(1);
-    QWidget* list = f.Tab->FindComboBox->view()->viewport();
+    QWidget* list = f.Tab->ToolBars().FindBox()->view()->viewport();
     QMouseEvent right(QEvent::MouseButtonRelease, QPoint(2, 2), Qt::RightButton, Qt::NoButton,
                       Qt::NoModifier);
     EXPECT_TRUE(f.Tab->eventFilter(list, &right));

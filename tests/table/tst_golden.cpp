@@ -178,7 +178,7 @@ struct GoldenFixture
         Tab->Action(HighlightCommand)->setCheckable(true);
         Tab->Action(HighlightCommand)->setChecked(true);
         // one pinned phrase: its runs colour "socket" in two rows
-        Tab->FindComboBox->setEditText(QStringLiteral("socket"));
+        Tab->ToolBars().FindBox()->setEditText(QStringLiteral("socket"));
         Tab->FindTextEdited(QStringLiteral("socket"));
         Tab->Prefs.ColorHighlight = 0xFFFF00;
         Tab->Pins().PinPhrase(1);

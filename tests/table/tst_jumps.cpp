@@ -320,7 +320,7 @@ TEST(Jumps, HighlightOnConditionThenPins)
     f.Tab->Pins().Phrases().Append("row 7", Qt::red, 0, true);
     f.Tab->Pins().Phrases().SetExpr(0, expr);
     expr->Release();
-    f.Tab->FindComboBox->setEditText("row 3");
+    f.Tab->ToolBars().FindBox()->setEditText("row 3");
     f.Tab->FindTextEdited("row 3");
     f.Tab->SetCurrentPosition(31);
     f.Tab->JumpToNextStopPos();
@@ -339,17 +339,17 @@ TEST(Jumps, KindTogglesReachTheDefaultsAndTheGraph)
     JumpFixture graph({});
     f.Tab->GraphRoleValue = 2;
     f.Tab->GraphTab = graph.Tab.get();
-    ASSERT_NE(f.Tab->JumpsActions[JUMP_BOOKMARKS], nullptr);
-    f.Tab->JumpsActions[JUMP_BOOKMARKS]->setChecked(false);
-    f.Tab->JumpsActions[JUMP_BOOKMARKS]->trigger(); // the user's click: checked again
-    f.Tab->JumpsActions[JUMP_DATA_ERRORS]->setChecked(true);
+    ASSERT_NE(f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS), nullptr);
+    f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->setChecked(false);
+    f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->trigger(); // the user's click: checked again
+    f.Tab->ToolBars().JumpAction(JUMP_DATA_ERRORS)->setChecked(true);
     f.Tab->JumpsTriggered();
     EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Jumps[JUMP_DATA_ERRORS]);
     EXPECT_TRUE(graph.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
     EXPECT_FALSE(other.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
 
-    f.Tab->OutlinesActions[JUMP_VIEW_ERRORS]->setChecked(true);
+    f.Tab->ToolBars().OutlineAction(JUMP_VIEW_ERRORS)->setChecked(true);
     f.Tab->OutlineTriggered();
     EXPECT_TRUE(f.Tab->Prefs.Outline[JUMP_VIEW_ERRORS]);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS]);

@@ -299,16 +299,16 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
     auto tab = tabOver(tableOf(1), {FIELD_TEXT});
     for (bool on : {false, true})
     {
-        tab->Marks().SetJumpsCheck(JUMP_BOOKMARKS, on);
-        tab->Marks().SetOutlinesCheck(JUMP_DATA_ERRORS, on);
-        EXPECT_EQ(on, tab->JumpsActions[JUMP_BOOKMARKS]->isChecked());
+        tab->ToolBars().SetJumpsCheck(JUMP_BOOKMARKS, on);
+        tab->ToolBars().SetOutlinesCheck(JUMP_DATA_ERRORS, on);
+        EXPECT_EQ(on, tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->isChecked());
         EXPECT_EQ(on, tab->Prefs.Jumps[JUMP_BOOKMARKS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Jumps[JUMP_BOOKMARKS]);
-        EXPECT_EQ(on, tab->OutlinesActions[JUMP_DATA_ERRORS]->isChecked());
+        EXPECT_EQ(on, tab->ToolBars().OutlineAction(JUMP_DATA_ERRORS)->isChecked());
         EXPECT_EQ(on, tab->Prefs.Outline[JUMP_DATA_ERRORS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Outline[JUMP_DATA_ERRORS]);
     }
-    tab->Marks().SetJumpsCheck(JUMP_Nums, true); // no such kind: nothing
+    tab->ToolBars().SetJumpsCheck(JUMP_Nums, true); // no such kind: nothing
     PrefGlobal::ParamsTabTable = saved;
 }
 

@@ -181,7 +181,7 @@ protected:
     static QStringList Rows(TabBase& tab) { return printRows(tab.Outline->Rows(), *tab.Table); }
     static void Pin(TabBase& tab, const char* text)
     {
-        tab.FindComboBox->setEditText(QString::fromLatin1(text));
+        tab.ToolBars().FindBox()->setEditText(QString::fromLatin1(text));
         tab.FindTextEdited(QString::fromLatin1(text));
         tab.Pins().PinPhrase(1);
     }

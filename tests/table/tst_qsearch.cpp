@@ -72,14 +72,14 @@ struct SearchFixture
     // The user types text into the tab's find box.
     void Type(TabTable& tab, const QString& text)
     {
-        tab.FindComboBox->setEditText(text);
+        tab.ToolBars().FindBox()->setEditText(text);
         tab.FindTextEdited(text);
     }
     static QStringList Items(TabBase& tab)
     {
         QStringList items;
-        for (int i = 0; i < tab.FindComboBox->count(); ++i)
-            items << tab.FindComboBox->itemText(i);
+        for (int i = 0; i < tab.ToolBars().FindBox()->count(); ++i)
+            items << tab.ToolBars().FindBox()->itemText(i);
         return items;
     }
     static QStringList History()
@@ -141,12 +141,12 @@ TEST(QuickSearch, DeletesInTwoTabs)
     SearchFixture f;
     for (const char* text : {"row 3", "row 2", "row 1"})
         f.Tab->QuickSearch().AddStringToSearchHistory(text, true, 3);
-    f.Other->FindComboBox->setCurrentIndex(2); // "row 3"
-    f.Tab->FindComboBox->setCurrentIndex(1);   // "row 2"
+    f.Other->ToolBars().FindBox()->setCurrentIndex(2); // "row 3"
+    f.Tab->ToolBars().FindBox()->setCurrentIndex(1);   // "row 2"
     f.Tab->DeleteInQuickSearch();
     EXPECT_EQ(f.History(), (QStringList{"row 1", "row 3"}));
     EXPECT_EQ(f.Items(*f.Other), f.History());
-    EXPECT_EQ(f.Other->FindComboBox->currentText(), "row 3");
+    EXPECT_EQ(f.Other->ToolBars().FindBox()->currentText(), "row 3");
     f.Other->DeleteInQuickSearch();
     EXPECT_EQ(f.History(), QStringList{"row 1"});
     EXPECT_EQ(f.Items(*f.Tab), f.History());
@@ -237,7 +237,7 @@ TEST(QuickSearch, FilterTakesTheEditedTextFirst)
 {
     SearchFixture f;
     f.Type(*f.Tab, "row 1");
-    f.Tab->FindComboBox->lineEdit()->setModified(true);
+    f.Tab->ToolBars().FindBox()->lineEdit()->setModified(true);
     ASSERT_FALSE(SearchFixture::History().contains("row 1"));
     f.Tab->Action(77)->setChecked(true);
     f.Tab->FilterByCond();
@@ -271,7 +271,7 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
     // row 1 and rows 10..19 match, and the outline now holds them
     EXPECT_EQ(f.LastStatus(), "11 highlighted rows fixed in outline");
     EXPECT_EQ(f.Tab->Pins().Current(), 0);
-    EXPECT_EQ(f.Tab->FindComboBox->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(f.Tab->ToolBars().FindBox()->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
 
     f.Tab->Pins().PinPhrase(0); // unpin
     EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
@@ -285,7 +285,7 @@ TEST(Pins, BlankOrInvalidTextsAreNotPinned)
     f.Type(*f.Tab, "");
     f.Tab->Pins().PinPhrase(1);
     EXPECT_FALSE(f.Tab->Action(83)->isChecked());
-    f.Tab->FindComboBox->setEditText("LEVEL ==");
+    f.Tab->ToolBars().FindBox()->setEditText("LEVEL ==");
     f.Tab->QuickSearch().SetMode(1);
     f.Tab->Pins().PinPhrase(1);
     EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
@@ -302,7 +302,7 @@ TEST(Pins, TheMenuDeletesAndReopens)
         f.Tab->Prefs.ColorHighlight = colours[i];
         f.Tab->Pins().PinPhrase(1);
     }
-    QMenu* menu = f.Tab->PinButton->menu();
+    QMenu* menu = f.Tab->ToolBars().PinButton()->menu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 5); // Clear All, separator, three rows
     auto* row = qobject_cast<QWidgetAction*>(menu->actions()[3]);
@@ -323,7 +323,7 @@ TEST(Pins, TheMenuDeletesAndReopens)
     f.Tab->Pins().DeleteFixedHighlight(1, true);
     f.Tab->Pins().DeleteFixedHighlight(0, true); // the last: no reopening
     EXPECT_EQ(f.Shell.Menus.size(), 2);
-    menu = f.Tab->PinButton->menu();
+    menu = f.Tab->ToolBars().PinButton()->menu();
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), "empty");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
@@ -344,7 +344,7 @@ TEST(Pins, ActivatingAPhraseMakesItTheSearch)
         f.Type(*f.Tab, text);
         f.Tab->Pins().PinPhrase(1);
     }
-    auto* row = qobject_cast<QWidgetAction*>(f.Tab->PinButton->menu()->actions()[2]);
+    auto* row = qobject_cast<QWidgetAction*>(f.Tab->ToolBars().PinButton()->menu()->actions()[2]);
     row->defaultWidget()->findChildren<QPushButton*>()[1]->click(); // "row 5"
     EXPECT_EQ(f.Tab->QuickSearch().QuickSearchText(), "row 5");
     EXPECT_EQ(f.Tab->Pins().Current(), 0);
@@ -371,7 +371,7 @@ TEST(Pins, RestoringKeepsEveryPhraseThatCompiles)
     EXPECT_EQ(f.Tab->Prefs.ColorHighlight, 0x00C00000u);
     for (const PinnedStruct& pinned : f.Tab->Pins().Phrases())
         EXPECT_NE(pinned.Expr, nullptr) << pinned.Phrase.toStdString();
-    EXPECT_EQ(f.Tab->PinButton->menu()->actions().size(), 13);
+    EXPECT_EQ(f.Tab->ToolBars().PinButton()->menu()->actions().size(), 13);
 }
 
 // The painter's terms: the conditional highlight while no pinned phrase is
@@ -495,7 +495,7 @@ TEST(Pins, HighlightColourAndToggle)
     EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
 
     QAction* highlight = f.Tab->Action(75);
-    f.Tab->Marks().SetJumpsCheck(JUMP_HIGHLIGHT, true);
+    f.Tab->ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, true);
     highlight->setChecked(false);
     f.Tab->HighlightByCond();
     EXPECT_FALSE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);

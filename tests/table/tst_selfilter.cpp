@@ -483,7 +483,7 @@ TEST(TabCommands, ColourChoicesCancelledOrTaken)
     EXPECT_EQ(tab->Table->Ranges.First->Kind, select); // existing ranges keep theirs
     EXPECT_FALSE(tab->Action(80)->icon().isNull());
     // the marker the outline paints takes the new colour
-    const QImage marker = tab->BookmarkPixmap.toImage();
+    const QImage marker = tab->ToolBars().BookmarkPixmap().toImage();
     bool coloured = false;
     for (int y = 0; y < marker.height(); ++y)
         for (int x = 0; x < marker.width(); ++x)

@@ -61,7 +61,7 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
     SaveFixture f;
     const QString path = f.Path("a.tql");
     std::unique_ptr<TabTable> tab = tabOver(tableOf(5, path), -1);
-    ASSERT_TRUE(tab->SaveAsTqlFile(path, true));
+    ASSERT_TRUE(tab->Saving().SaveAsTqlFile(path, true));
     const auto [offset, size] = tableSection(readBytes(path));
     ASSERT_GT(offset, 0);
     ASSERT_GT(size, 0);
@@ -147,13 +147,13 @@ TEST(TabSave, APartialDocumentSavesOnlyUnderANewName)
     tab->Table->BookmarkSet(0, true);
     tab->CheckWasEditForAsterisk();
     f.Shell.Answers << ScriptedAnswer::File(QString());
-    EXPECT_FALSE(tab->SaveDocument());
+    EXPECT_FALSE(tab->Saving().SaveDocument());
     EXPECT_EQ(QByteArray("the whole source"), readBytes(a));
     EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
     EXPECT_TRUE(tab->Table->IsPartial());
 
     f.Shell.Answers << ScriptedAnswer::File(f.Path("part.tql"));
-    EXPECT_TRUE(tab->SaveDocument());
+    EXPECT_TRUE(tab->Saving().SaveDocument());
     EXPECT_EQ(QByteArray("the whole source"), readBytes(a));
     EXPECT_EQ(3, reload(f.Path("part.tql")).Rows);
     EXPECT_FALSE(tab->Table->IsPartial());
@@ -181,7 +181,7 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         SaveFixture f;
         const QString a = f.Path("a.tql");
         std::unique_ptr<TabTable> tab = tabOver(tableOf(2000, a), -1);
-        ASSERT_TRUE(tab->SaveAsTqlFile(a, true));
+        ASSERT_TRUE(tab->Saving().SaveAsTqlFile(a, true));
         const QByteArray before = readBytes(a);
         tab->Table->DelRecord(0);
         tab->CheckWasEditForAsterisk();
@@ -198,7 +198,7 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
             }
             if (c.SaveAs) f.Shell.Answers << ScriptedAnswer::File(target);
             f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
-            saved = c.SaveAs ? tab->SaveDocumentAs() : tab->SaveDocument();
+            saved = c.SaveAs ? tab->Saving().SaveDocumentAs() : tab->Saving().SaveDocument();
         }
         EXPECT_FALSE(saved);
         // the file and the system's reason, once, in the box and the System Log

@@ -49,7 +49,7 @@ TEST(Toolbar, NineToolbarsInTheirOrder)
     PrefGlobal::Reset();
     auto tab = tabOf(3);
     QStringList titles;
-    for (QToolBar* bar : tab->ToolBars)
+    for (QToolBar* bar : tab->ToolBars().Bars())
         titles << bar->windowTitle();
     EXPECT_EQ(QStringList({"File", "Colorize", "Find", "Selection", "Navigate", "Copy", "View", "Reports",
                            "Informer"}),
@@ -59,21 +59,21 @@ TEST(Toolbar, NineToolbarsInTheirOrder)
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
         EXPECT_EQ(QString::fromUtf8(PrefGlobal::JumpsOutlineNames[kind].JumpText),
-                  tab->JumpsActions[kind]->text());
-        EXPECT_EQ(tab->JumpsActions[kind]->text(), tab->OutlinesActions[kind]->text());
+                  tab->ToolBars().JumpAction(kind)->text());
+        EXPECT_EQ(tab->ToolBars().JumpAction(kind)->text(), tab->ToolBars().OutlineAction(kind)->text());
     }
     // every new tab starts without highlight stops and writes that back
-    EXPECT_FALSE(tab->JumpsActions[JUMP_HIGHLIGHT]->isChecked());
+    EXPECT_FALSE(tab->ToolBars().JumpAction(JUMP_HIGHLIGHT)->isChecked());
     EXPECT_FALSE(PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT]);
     EXPECT_EQ(1, tab->Action(75)->data().toInt());
-    ASSERT_TRUE(tab->PinButton->menu());
-    EXPECT_EQ(1, tab->PinButton->menu()->actions().size());
-    EXPECT_EQ("empty", tab->PinButton->menu()->actions()[0]->text());
-    EXPECT_FALSE(tab->PinButton->menu()->actions()[0]->isEnabled());
+    ASSERT_TRUE(tab->ToolBars().PinButton()->menu());
+    EXPECT_EQ(1, tab->ToolBars().PinButton()->menu()->actions().size());
+    EXPECT_EQ("empty", tab->ToolBars().PinButton()->menu()->actions()[0]->text());
+    EXPECT_FALSE(tab->ToolBars().PinButton()->menu()->actions()[0]->isEnabled());
     // the side panes give the side-panel button its menu of the panels
-    ASSERT_TRUE(tab->SidePanelsButton->menu());
+    ASSERT_TRUE(tab->ToolBars().SidePanelsButton()->menu());
     QStringList panels;
-    for (const QAction* action : tab->SidePanelsButton->menu()->actions())
+    for (const QAction* action : tab->ToolBars().SidePanelsButton()->menu()->actions())
         panels << action->text();
     EXPECT_EQ((QStringList{"Outline", "Info", "History tree"}), panels.mid(0, 3));
     PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT] = true;
@@ -83,14 +83,14 @@ TEST(Toolbar, AReplacedMenuIsReleased)
 {
     ScriptedShell shell;
     auto tab = tabOf(1);
-    QPointer<QMenu> old = tab->CopyButton->menu();
+    QPointer<QMenu> old = tab->ToolBars().CopyButton()->menu();
     ASSERT_TRUE(old);
     auto* fresh = new QMenu;
-    TabBase::ReplaceButtonMenu(tab->CopyButton, fresh);
+    TabToolBars::ReplaceButtonMenu(tab->ToolBars().CopyButton(), fresh);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
-    EXPECT_EQ(fresh, tab->CopyButton->menu());
-    EXPECT_EQ(tab->CopyButton, fresh->parent());
+    EXPECT_EQ(fresh, tab->ToolBars().CopyButton()->menu());
+    EXPECT_EQ(tab->ToolBars().CopyButton(), fresh->parent());
 }
 
 TEST(CommandStates, FollowTheTable)
@@ -176,11 +176,11 @@ TEST(Informer, CountsAsTheUserReadsThem)
     };
     for (const auto& c : cases)
     {
-        tab->AddDataToLocalInformer("Rows", c.Rows);
-        tab->AddDataToLocalInformer("Filtered", c.Filtered);
-        tab->AddDataToLocalInformer("Selected", c.Selected);
-        tab->AddDataToLocalInformer("Other", 7);
-        EXPECT_EQ(c.Text, tab->InformerLabel->text());
+        tab->ToolBars().AddDataToLocalInformer("Rows", c.Rows);
+        tab->ToolBars().AddDataToLocalInformer("Filtered", c.Filtered);
+        tab->ToolBars().AddDataToLocalInformer("Selected", c.Selected);
+        tab->ToolBars().AddDataToLocalInformer("Other", 7);
+        EXPECT_EQ(c.Text, tab->ToolBars().Informer()->text());
     }
 }
 
@@ -193,7 +193,7 @@ TEST(Informer, RecalculatedFromTheTable)
     tab->Table->ClearSelections();
     tab->Table->SelRangeSet(0, 4, true, 1);
     tab->RecalculateLocalInformer();
-    EXPECT_EQ("Selected 5 / Filtered 40 / <b>100 Rows</b>  ", tab->InformerLabel->text());
+    EXPECT_EQ("Selected 5 / Filtered 40 / <b>100 Rows</b>  ", tab->ToolBars().Informer()->text());
 }
 
 TEST(GoToBox, WidthFromTheRowCountAndTypingZero)
@@ -204,14 +204,14 @@ TEST(GoToBox, WidthFromTheRowCountAndTypingZero)
     {
         // the box as the toolbar builds it, before the table tab resizes it
         TabBase tab(tableOf(rows), nullptr, nullptr);
-        EXPECT_EQ(average * chars, tab.GoToEdit->width()) << rows;
+        EXPECT_EQ(average * chars, tab.ToolBars().GoToBox()->width()) << rows;
     }
     auto tab = tabOf(20);
-    tab->GoToTextEdited("7");
+    tab->ToolBars().GoToTextEdited("7");
     EXPECT_EQ(6, tab->Table->Prefs.CurPossition);
-    tab->GoToTextEdited("0");
+    tab->ToolBars().GoToTextEdited("0");
     EXPECT_EQ(0, tab->Table->Prefs.CurPossition);
-    tab->GoToTextEdited("");
+    tab->ToolBars().GoToTextEdited("");
     EXPECT_EQ(0, tab->Table->Prefs.CurPossition);
 }
 
@@ -243,7 +243,7 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     auto tab = tabOf(2);
     tab->resize(1200, 400);
     tab->show();
-    LineEdit* edit = tab->FindLineEdit;
+    LineEdit* edit = tab->ToolBars().FindLineEdit();
     tab->Pins().Phrases().Append("needle", QColor(Qt::red), 0, true);
     QAction* pin = tab->Action(83);
 
@@ -270,7 +270,7 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
 
     // a new tab's box starts with the text painted last
     auto second = tabOf(1);
-    EXPECT_EQ("needle", second->FindComboBox->currentText());
+    EXPECT_EQ("needle", second->ToolBars().FindBox()->currentText());
 }
 
 namespace

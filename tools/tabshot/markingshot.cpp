@@ -135,10 +135,10 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         printf("%s\n", qPrintable(menus.Out));
 
         tab->Pins().Phrases().Append(QStringLiteral("timeout"), QColor(255, 200, 80), 0, true);
-        tab->FindComboBox->setEditText(QStringLiteral("timeout"));
-        tab->FindLineEdit->Editing = false;
+        tab->ToolBars().FindBox()->setEditText(QStringLiteral("timeout"));
+        tab->ToolBars().FindLineEdit()->Editing = false;
         QApplication::processEvents();
-        QWidget* find = tab->FindComboBox->parentWidget();
+        QWidget* find = tab->ToolBars().FindBox()->parentWidget();
         if (!tabshotSave(find->grab().toImage(), prefix + "-findbox.png")) return 1;
         table->ClearSelections();
     }

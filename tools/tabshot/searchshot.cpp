@@ -76,7 +76,7 @@ TqTable* demoTable()
 
 void type(TabBase& tab, const QString& text)
 {
-    tab.FindComboBox->setEditText(text);
+    tab.ToolBars().FindBox()->setEditText(text);
     tab.FindTextEdited(text);
 }
 } // namespace
@@ -135,7 +135,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     QImage picture;
     if (show == "menu")
     {
-        QMenu* menu = tab->PinButton->menu();
+        QMenu* menu = tab->ToolBars().PinButton()->menu();
         menu->popup(tab->mapToGlobal(QPoint(20, 20)));
         QApplication::processEvents();
         picture = menu->grab().toImage();
@@ -143,7 +143,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     }
     else if (show == "list")
     {
-        QComboBox* box = tab->FindComboBox;
+        QComboBox* box = tab->ToolBars().FindBox();
         box->resize(300, box->sizeHint().height());
         box->showPopup();
         QApplication::processEvents();
@@ -153,7 +153,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     else if (show == "findbox")
     {
         // the find box as the toolbar shows it, its text one of the pins
-        QComboBox* box = tab->FindComboBox;
+        QComboBox* box = tab->ToolBars().FindBox();
         box->setCurrentIndex(box->findText(find.isEmpty() ? box->currentText() : find));
         box->repaint();
         picture = box->grab().toImage();

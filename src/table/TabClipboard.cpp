@@ -1,10 +1,11 @@
 // The record clipboard of a tab: filling it, the copy-by-colours menu of the
 // Copy button, paste at the current row and the deletion of rows.
-#include "TabBase.h"
+#include "TabClipboard.h"
 
 #include "ColorIcons.h"
 #include "ComActionBase.h"
 #include "ShellServices.h"
+#include "TabBase.h"
 #include "TableGuard.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
@@ -60,45 +61,33 @@ QList<ColourCount> coloursOf(const TqTable& table)
 }
 } // namespace
 
-bool TabBase::FillCopyInfo(uint32_t mode)
+TabClipboard::TabClipboard(TabBase& tab) : Tab(tab) {}
+
+bool TabClipboard::FillCopyInfo(uint32_t mode)
 {
     // the main window's Copy, an untracked Copy All and scripts reach here
     // whatever the command states say
-    if (!Table || Marks().ViewRows() == 0) return false;
-    const int current = Table->Prefs.CurPossition;
-    if (mode == 0 && Table->NumSelected == 0 && (current < 0 || current >= Marks().ViewRows())) return false;
+    TqTable* table = Tab.Table;
+    if (!table || Tab.Marks().ViewRows() == 0) return false;
+    const int current = table->Prefs.CurPossition;
+    if (mode == 0 && table->NumSelected == 0 && (current < 0 || current >= Tab.Marks().ViewRows())) return false;
     CopyInfoRecord& info = VtlGlobals::CopyInfo;
     // the reference first: the previous source may be this very table
-    Table->AddRef();
+    table->AddRef();
     info.Clear();
-    info.Source = Table;
+    info.Source = table;
     info.Mode = mode;
-    RecalculatePressedButtons();
+    Tab.RecalculatePressedButtons();
     return true;
 }
 
-void TabBase::RowsCopy()
-{
-    FillCopyInfo(0);
-}
-
-void TabBase::RowsCopyAll()
-{
-    FillCopyInfo(2);
-}
-
-void TabBase::RowsCopyByColors()
-{
-    FillCopyInfoByColors();
-}
-
-bool TabBase::FillCopyInfoByColors()
+bool TabClipboard::FillCopyInfoByColors()
 {
     QList<uint32_t> chosen;
-    for (const ColorsToCopyEntry& entry : ColorsToCopy)
+    for (const ColorsToCopyEntry& entry : Colors)
         if (entry.Copy) chosen.append(entry.Color);
     // no colour chosen would copy every range: not what the user picked
-    if (chosen.isEmpty() || !Table || Table->NumSelected == 0) return false;
+    if (chosen.isEmpty() || !Tab.Table || Tab.Table->NumSelected == 0) return false;
     if (!FillCopyInfo(1)) return false;
     CopyInfoRecord& info = VtlGlobals::CopyInfo;
     info.Colors = new uint32_t[static_cast<size_t>(chosen.size())];
@@ -107,36 +96,38 @@ bool TabBase::FillCopyInfoByColors()
     return true;
 }
 
-QMenu* TabBase::CreateColorsCopyMenu()
+QMenu* TabClipboard::CreateColorsCopyMenu()
 {
     auto* menu = new QMenu();
     FillColorsCopyMenu(menu);
     // a menu built before the latest change of ranges is rebuilt when it
     // opens, so it never offers colours that are gone
-    connect(menu, &QMenu::aboutToShow, this,
-            [this, menu]
-            {
-                if (Table && Table->SelectionChanges != ColorsMenuChanges) FillColorsCopyMenu(menu);
-            });
+    QObject::connect(menu, &QMenu::aboutToShow, menu,
+                     [this, menu]
+                     {
+                         if (Tab.Table && Tab.Table->SelectionChanges != ColorsMenuChanges)
+                             FillColorsCopyMenu(menu);
+                     });
     return menu;
 }
 
-void TabBase::RebuildColorsCopyMenu()
+void TabClipboard::RebuildColorsCopyMenu()
 {
-    if (CopyButton) ReplaceButtonMenu(CopyButton, CreateColorsCopyMenu());
+    if (QToolButton* button = Tab.ToolBars().CopyButton())
+        TabToolBars::ReplaceButtonMenu(button, CreateColorsCopyMenu());
 }
 
-void TabBase::FillColorsCopyMenu(QMenu* menu)
+void TabClipboard::FillColorsCopyMenu(QMenu* menu)
 {
     menu->clear();
-    menu->addAction(Action(CopyCommand));
-    menu->addAction(Action(CopyAllCommand));
+    menu->addAction(Tab.Action(CopyCommand));
+    menu->addAction(Tab.Action(CopyAllCommand));
     menu->addSeparator();
-    ColorsToCopy.clear();
-    Action(CopyCheckedCommand)->setEnabled(false);
-    if (!Table) return;
-    ColorsMenuChanges = Table->SelectionChanges;
-    const QList<ColourCount> colours = coloursOf(*Table);
+    Colors.clear();
+    Tab.Action(CopyCheckedCommand)->setEnabled(false);
+    if (!Tab.Table) return;
+    ColorsMenuChanges = Tab.Table->SelectionChanges;
+    const QList<ColourCount> colours = coloursOf(*Tab.Table);
     int rangeWidth = 0;
     int rowWidth = 0;
     for (const ColourCount& colour : colours)
@@ -153,23 +144,22 @@ void TabBase::FillColorsCopyMenu(QMenu* menu)
         entry.Unchecked = icons.value(0);
         entry.Checked = icons.value(1);
         entry.Rows = colour.Rows;
-        ColorsToCopy.append(entry);
+        Colors.append(entry);
 
         auto* box = new QGroupBox(menu);
         box->setStyleSheet(QStringLiteral("QGroupBox{border:0}"));
         auto* colourButton = new QPushButton(entry.Unchecked, QString(), box);
         colourButton->setFixedWidth(16);
         colourButton->setFlat(true);
-        colourButton->setObjectName(QString::number(k));
-        connect(colourButton, &QPushButton::clicked, this, &TabBase::ChangeColorIcon);
+        QObject::connect(colourButton, &QPushButton::clicked, colourButton,
+                         [this, colourButton, k] { ChangeColorIcon(colourButton, k); });
         const QString text = QStringLiteral(" %1 Ranges %2 Rows")
                                  .arg(QString::number(colour.Ranges).leftJustified(rangeWidth))
                                  .arg(colour.Rows, rowWidth);
         auto* textButton = new QPushButton(text, box);
         textButton->setFlat(true);
         textButton->setStyleSheet(QStringLiteral("text-align:left"));
-        textButton->setObjectName(QString::number(k));
-        connect(textButton, &QPushButton::clicked, this, &TabBase::CopyOneColor);
+        QObject::connect(textButton, &QPushButton::clicked, textButton, [this, k] { CopyOneColor(k); });
         auto* layout = new QHBoxLayout(box);
         layout->setContentsMargins(4, 0, 0, 0);
         layout->addWidget(colourButton, 0);
@@ -180,48 +170,50 @@ void TabBase::FillColorsCopyMenu(QMenu* menu)
     }
     if (colours.isEmpty()) return;
     menu->addSeparator();
-    menu->addAction(Action(CopyCheckedCommand));
+    menu->addAction(Tab.Action(CopyCheckedCommand));
 }
 
-void TabBase::CopyOneColor()
+// A colour's own row copies that colour alone; the checks stay for the
+// next copy by colours.
+void TabClipboard::CopyOneColor(int k)
 {
-    bool ok = false;
-    const int k = sender() ? sender()->objectName().toInt(&ok) : -1;
-    if (!ok || k < 0 || k >= ColorsToCopy.size()) return;
-    for (int i = 0; i < ColorsToCopy.size(); ++i)
-        ColorsToCopy[i].Copy = i == k;
-    RowsCopyByColors();
-    for (ColorsToCopyEntry& entry : ColorsToCopy)
+    if (k < 0 || k >= Colors.size()) return;
+    for (int i = 0; i < Colors.size(); ++i)
+        Colors[i].Copy = i == k;
+    Tab.RowsCopyByColors();
+    ResetCopyFlags();
+}
+
+void TabClipboard::ResetCopyFlags()
+{
+    for (ColorsToCopyEntry& entry : Colors)
         entry.Copy = entry.IsChecked;
 }
 
-void TabBase::ChangeColorIcon()
+void TabClipboard::ChangeColorIcon(QPushButton* button, int k)
 {
-    auto* button = qobject_cast<QPushButton*>(sender());
-    bool ok = false;
-    const int k = button ? button->objectName().toInt(&ok) : -1;
-    if (!ok || k < 0 || k >= ColorsToCopy.size()) return;
-    ColorsToCopyEntry& entry = ColorsToCopy[k];
+    if (k < 0 || k >= Colors.size()) return;
+    ColorsToCopyEntry& entry = Colors[k];
     entry.IsChecked = !entry.IsChecked;
     entry.Copy = entry.IsChecked;
     button->setIcon(entry.IsChecked ? entry.Checked : entry.Unchecked);
-    const bool any = std::any_of(ColorsToCopy.begin(), ColorsToCopy.end(),
-                                 [](const ColorsToCopyEntry& e) { return e.IsChecked; });
-    Action(CopyCheckedCommand)->setEnabled(any);
+    const bool any =
+        std::any_of(Colors.begin(), Colors.end(), [](const ColorsToCopyEntry& e) { return e.IsChecked; });
+    Tab.Action(CopyCheckedCommand)->setEnabled(any);
 }
 
-bool TabBase::AcceptsPaste(const char* oneselfText)
+bool TabClipboard::AcceptsPaste(const char* oneselfText)
 {
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
-    if (!info.Source || !Table) return false;
-    if (info.Source == Table)
+    if (!info.Source || !Tab.Table) return false;
+    if (info.Source == Tab.Table)
     {
         ShellServices::Information(QString::fromUtf8(oneselfText), true);
         return false;
     }
     // the record store requires an editable destination without filter;
     // the main window, Paste to End and scripts do not check command states
-    if (!Table->IsEditable())
+    if (!Tab.Table->IsEditable())
     {
         ShellServices::Information(QString::fromUtf8(ReadOnlyPaste), true);
         return false;
@@ -229,42 +221,42 @@ bool TabBase::AcceptsPaste(const char* oneselfText)
     return CloseGraphFirst(QStringLiteral("You can't paste rows while the graph is open.\nClose the graph?"));
 }
 
-bool TabBase::CloseGraphFirst(const QString& question)
+bool TabClipboard::CloseGraphFirst(const QString& question)
 {
-    if (GraphRoleValue != 2) return true;
+    if (Tab.GraphRoleValue != 2) return true;
     if (ShellServices::Question(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
         QMessageBox::Yes)
         return false;
-    CloseGraph();
+    Tab.CloseGraph();
     return true;
 }
 
-void TabBase::ReportRecords(int count, const char* what)
+void TabClipboard::ReportRecords(int count, const char* what)
 {
     const QString text = QStringLiteral("Document \"%1\" : %2 records %3")
-                             .arg(QString::fromUtf8(TableName()))
+                             .arg(QString::fromUtf8(Tab.Table ? Tab.Table->Title() : ""))
                              .arg(count)
                              .arg(QString::fromUtf8(what));
     ShellServices::PrintToSystemLog(text);
     ShellServices::PrintToStatusBar(text, false);
 }
 
-void TabBase::RowsPaste()
+void TabClipboard::Paste()
 {
     if (!AcceptsPaste("Cannot paste into oneself")) return;
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
-    const int current = Table->Prefs.CurPossition;
-    const int position = current >= 0 && current < Marks().ViewRows() ? current : -1;
+    const int current = Tab.Table->Prefs.CurPossition;
+    const int position = current >= 0 && current < Tab.Marks().ViewRows() ? current : -1;
     int count = 0;
     const bool done = TableGuard(
-        *this, "RowsPaste",
+        Tab, "RowsPaste",
         [&]
         {
             try
             {
                 count = info.Mode == 2
-                            ? info.Source->CopyAllRecords(*Table, position)
-                            : info.Source->CopySelectedRecords(*Table, info.Colors,
+                            ? info.Source->CopyAllRecords(*Tab.Table, position)
+                            : info.Source->CopySelectedRecords(*Tab.Table, info.Colors,
                                                                static_cast<int>(info.ColorCount), position);
             }
             catch (const std::bad_alloc&)
@@ -275,23 +267,23 @@ void TabBase::RowsPaste()
         });
     if (!done || count < 0) return;
     ReportRecords(count, "added");
-    AfterFilter();
-    RecalculatePressedButtons();
-    CheckWasEditForAsterisk();
-    if (position < 0 && Marks().ViewRows() > 0) SetCurrentPosition(0);
+    Tab.AfterFilter();
+    Tab.RecalculatePressedButtons();
+    Tab.CheckWasEditForAsterisk();
+    if (position < 0 && Tab.Marks().ViewRows() > 0) Tab.SetCurrentPosition(0);
 }
 
-void TabBase::RowsDelete()
+void TabClipboard::Delete()
 {
-    if (!Table) return;
-    if (!Table->IsEditable())
+    if (!Tab.Table) return;
+    if (!Tab.Table->IsEditable())
     {
         ShellServices::Information(QString::fromUtf8(ReadOnlyDelete), true);
         return;
     }
-    const int selected = Table->NumSelected;
-    const int current = Table->Prefs.CurPossition;
-    if (Marks().ViewRows() == 0 || (selected == 0 && (current < 0 || current >= Marks().ViewRows()))) return;
+    const int selected = Tab.Table->NumSelected;
+    const int current = Tab.Table->Prefs.CurPossition;
+    if (Tab.Marks().ViewRows() == 0 || (selected == 0 && (current < 0 || current >= Tab.Marks().ViewRows()))) return;
     if (!CloseGraphFirst(QStringLiteral("You can't delete rows while the graph is open.\nClose the graph?")))
         return;
     const QString question = selected > 0
@@ -301,8 +293,8 @@ void TabBase::RowsDelete()
         QMessageBox::No)
         return;
     const int count = selected > 0 ? selected : 1;
-    if (!TableGuard(*this, "RowsDelete", [&] { Table->DelRecords(); })) return;
-    AfterFilter();
-    CheckWasEditForAsterisk();
+    if (!TableGuard(Tab, "RowsDelete", [&] { Tab.Table->DelRecords(); })) return;
+    Tab.AfterFilter();
+    Tab.CheckWasEditForAsterisk();
     ReportRecords(count, "deleted");
 }

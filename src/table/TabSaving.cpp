@@ -1,0 +1,121 @@
+// Saving a document as a list file: the names Save and Save As give it, the
+// write and the report of its outcome.
+
+#include "TabSaving.h"
+
+#include "FileTql.h"
+#include "PrefData.h"
+#include "ShellMessages.h"
+#include "ShellServices.h"
+#include "ShellWindow.h"
+#include "TabBase.h"
+#include "TabPins.h"
+#include "TabTable.h"
+#include "TqTable.h"
+#include "VtlGlobals.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+// A list file's own document is saved over its file; every other kind
+// (an import, a new document) asks for a name each time.
+constexpr int ListFileSource = -1;
+} // namespace
+
+TabSaving::TabSaving(TabBase& tab) : Tab(tab) {}
+
+int TabSaving::DocumentSourceKind() const
+{
+    if (const auto* table = qobject_cast<const TabTable*>(&Tab)) return table->SourceKind;
+    return Tab.SourceTab ? Tab.SourceTab->SourceKind : 0;
+}
+
+// A partial document stands for only part of its file, so it never goes
+// back over that file: the user names a new one.
+bool TabSaving::SaveDocument()
+{
+    if (!Tab.Table) return false;
+    if (DocumentSourceKind() == ListFileSource && !Tab.Table->IsPartial() && *Tab.Table->Path())
+        return SaveAsTqlFile(QFile::decodeName(Tab.Table->Path()), Tab.Table->Changed);
+    return SaveDocumentAs();
+}
+
+bool TabSaving::SaveDocumentAs()
+{
+    if (!Tab.Table) return false;
+    const QString path = VtlGlobals::OpenFileNameForSave(
+        QString(), QStringLiteral("Choose TQL file to save"), QStringLiteral("TQL Files *.tql"),
+        QStringLiteral("tql"), QString::fromUtf8(Tab.Table->Title()));
+    if (path.isEmpty()) return false;
+    // The name changes only with a written file, so a failed save leaves
+    // the document where it was.
+    if (!SaveAsTqlFile(path, true)) return false;
+    TakeSavedName(path);
+    return true;
+}
+
+// The document is now that file: later saves write it, and the title
+// names it.
+void TabSaving::TakeSavedName(const QString& path)
+{
+    if (!Tab.Table->SetPath(QFile::encodeName(path).constData()))
+        Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Path too long to keep: %s",
+                           path.toUtf8().constData());
+    const QString name = QFileInfo(path).completeBaseName();
+    Tab.Table->SetTitle(name.toUtf8().constData());
+    Tab.Table->SetPartial(false);
+    Tab.setWindowTitle(name);
+    if (TearOffTabWidget* tabs = Tab.TabWidget)
+    {
+        const int index = tabs->indexOf(&Tab);
+        if (index >= 0) tabs->setTabText(index, TearOffTabWidget::TabLabel(name));
+    }
+    Tab.CheckWasEditForAsterisk();
+}
+
+bool TabSaving::SaveAsTqlFile(const QString& path, bool recreate)
+{
+    Halvo::TQ::Funcs(tqGui, 0, 1, "TabBase::SaveAsTqlFile", "TabBase::SaveAsTqlFile %s",
+                     path.toUtf8().constData());
+    const bool saved = WriteTqlFile(path, recreate);
+    if (saved)
+    {
+        Tab.ClearChandges();
+        Tab.CheckWasEditForAsterisk();
+        ShellWindow::Current().SetCurrentFile(path);
+        const QString done = QStringLiteral("Document %1 saved").arg(path);
+        ShellServices::PrintToSystemLog(done);
+        ShellServices::PrintToStatusBar(done, false);
+    }
+    Halvo::TQ::Funce(tqGui, 0, 1, "TabBase::SaveAsTqlFile");
+    return saved;
+}
+
+// The metadata alone when the records are those of the file on disk, else
+// the whole file. A whole file replaces the old one only once it is
+// complete; the metadata is written in place through a journal, so a crash
+// leaves the old or the new metadata whole.
+bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
+{
+    ShellServices::PrintToStatusBar(QStringLiteral("Saving document %1 ...").arg(path), false);
+    const QByteArray file = QFile::encodeName(path);
+    const FileTql::IniWriter settings = [this](Halvo::IniBase& ini)
+    { PrefGlobal::SaveTableOnly(false, ini, Tab.Prefs, Tab.Table->Prefs, &Tab.Pins().Phrases().List()); };
+    if (!recreate && QFileInfo::exists(path))
+    {
+        if (FileTql(file.constData()).UpdateMetadata(*Tab.Table, settings)) return true;
+        ShellServices::PrintToSystemLog(
+            QStringLiteral("File '%1' update failure, will be recreated!").arg(path));
+    }
+    FileTql writer(file.constData());
+    if (writer.Create(*Tab.Table, settings)) return true;
+    // the file and the system's reason; without one (settings too large to
+    // store) the plain outcome
+    const QString text = writer.WriteError() ? PrefGlobal::CannotWrite(path, writer.WriteError())
+                                             : QStringLiteral("File %1 not saved").arg(path);
+    ShellServices::PrintToSystemLog(text);
+    ShellServices::Information(text, true);
+    return false;
+}
