@@ -24,6 +24,7 @@
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
+#include "TabOutlinePane.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqLoad.h"
@@ -221,9 +222,9 @@ bool untilMarks(TabTable& tab)
 {
     QElapsedTimer clock;
     clock.start();
-    while (tab.OutlineWalking() && clock.elapsed() < 120000)
+    while (tab.OutlinePane().Walking() && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !tab.OutlineWalking();
+    return !tab.OutlinePane().Walking();
 }
 
 bool restoring(TqTable* table)

@@ -4,6 +4,9 @@
 #include "ShellMessages.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
+#include "TabInfoPane.h"
+#include "TabOutlinePane.h"
+#include "TabSidePanes.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -109,13 +112,13 @@ void TabBase::PostConstruct(bool uniqueTitle)
                                  "#dbdbdb;color:#EAEAEA;font-size:9pt}"));
     AddToolBar(this, true);
     Rows = Filtered = Selected = 0;
-    createPaneDocks();
+    SidePanes().Create();
     RestorePinnedPhrases();
 }
 
 TabBase::~TabBase()
 {
-    ReleasePanes();
+    SidePanes().Release();
     // CallBeforeClose normally gave the dock back already; a tab deleted
     // without closing must not take the one dock with it.
     QDockWidget* script = ShellWindow::Current().ScriptDock();
@@ -136,6 +139,9 @@ TabBase::~TabBase()
 
 void TabBase::PrevConstruct()
 {
+    SidePanesPart = std::make_unique<TabSidePanes>(*this);
+    InfoPanePart = std::make_unique<TabInfoPane>(*this);
+    OutlinePanePart = std::make_unique<TabOutlinePane>(*this);
     ComActions::CreateActions(this, *this, ComActionList, false);
     CopyPrefs(PrefGlobal::ParamsTabTable);
     const int side = PrefGlobal::LargeIcons ? 32 : 16;

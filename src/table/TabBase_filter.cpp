@@ -4,6 +4,7 @@
 
 #include "ShellServices.h"
 #include "TableGuard.h"
+#include "TabSidePanes.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -108,7 +109,7 @@ void TabBase::AfterFilter()
     const int rows = ViewRows();
     if (rows > 0) SetCurrentPosition(std::clamp(Table->Prefs.CurPossition, 0, rows - 1));
     RecalculateLocalInformer();
-    UpdatePanes();
+    SidePanes().Update();
 }
 
 void TabBase::FilterByCond()

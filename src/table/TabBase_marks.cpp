@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "ShellServices.h"
 #include "TableGuard.h"
+#include "TabOutlinePane.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
@@ -99,7 +100,7 @@ void TabBase::PrefChooseColor4Selection()
                                       QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
     if (SelectButton) SelectButton->setIcon(icon);
     if (QAction* select = Action(SelectCommand)) select->setIcon(icon);
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
 }
 
 void TabBase::PrefChooseColor4Bookmark()
@@ -110,5 +111,5 @@ void TabBase::PrefChooseColor4Bookmark()
     Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Action(BookmarkCommand))
         bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &BookmarkPixmap));
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
 }

@@ -8,6 +8,7 @@
 #include "Resources.h"
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
+#include "TabOutlinePane.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -77,7 +78,7 @@ void TabBase::PinPhrase(int how)
     if (!PinOne()) return;
     AfterPinsChanged();
     // on a large table the count follows when the outline's pass ends
-    RefreshOutlineInSlices(true);
+    OutlinePane().RefreshInSlices(true);
 }
 
 bool TabBase::PinOne()
@@ -126,7 +127,7 @@ void TabBase::DeleteFixedHighlight(int index, bool reopenMenu)
     PinnedPhrases.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
     UpdateBase();
     QToolButton* button = PinButton;
     if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
@@ -147,7 +148,7 @@ void TabBase::ClearPinned()
     PinnedPhrases.Clear();
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
     UpdateBase();
 }
 
@@ -284,7 +285,7 @@ void TabBase::RestorePinnedPhrases()
     }
     AfterPinsChanged();
     // the phrases paint at once; their outline rows follow the first paint
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
 }
 
 void TabBase::PrefChooseColor4Highlight()
@@ -298,5 +299,5 @@ void TabBase::PrefChooseColor4Highlight()
         highlight->setIcon(ColorIcons::GetBaseButtonIcon(chosen, palette().color(QPalette::Window),
                                                          QString::fromLatin1(Resources::ImagePrefix) + icon +
                                                              QString::fromLatin1(Resources::ImageExt)));
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
 }

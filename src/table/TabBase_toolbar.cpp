@@ -9,6 +9,8 @@
 #include "PrefData.h"
 #include "Resources.h"
 #include "ShellMessages.h"
+#include "TabInfoPane.h"
+#include "TabSidePanes.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
@@ -368,21 +370,9 @@ void TabBase::SetCheckFilterAction(bool on)
     Action(ApplyFilterCommand)->setChecked(on);
     Action(ClearFilterCommand)->setEnabled(on);
     Action(FilterSelectedCommand)->setEnabled(!on && Table && Table->NumSelected > 0);
-    SetEditableBox(!on);
+    InfoPane().ApplyEditableBox(!on);
     UserDialogs& dialogs = UserDialogs::Current();
     if (dialogs.HasFindDialog()) dialogs.SetFindDialogFilter(on);
-}
-
-// The Info pane's "Editable" box and its label.
-void TabBase::SetEditableBox(bool enabled)
-{
-    ApplyEditableBox(enabled);
-}
-
-void TabBase::onEditableBoxChecked(int state)
-{
-    if (Table) Table->Prefs.Editable = state == Qt::Checked;
-    RecalculatePressedButtons();
 }
 
 void TabBase::RecalculateLocalInformer()
@@ -444,7 +434,7 @@ void TabBase::PrefIndentText()
 bool TabBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize)
-        if (auto* dock = qobject_cast<QDockWidget*>(watched)) RememberPanelWidth(dock);
+        if (auto* dock = qobject_cast<QDockWidget*>(watched)) SidePanes().RememberPanelWidth(dock);
     if (watched == GoToEdit && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
     {

@@ -25,7 +25,7 @@ void TabTable::OutlineTriggered()
 {
     TakeKindFlags(true);
     ShareKindFlagsWithGraph();
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
 }
 
 // The open graph tab jumps and lists by the same kinds.

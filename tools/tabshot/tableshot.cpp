@@ -31,6 +31,7 @@
 #include "PaneDocks.h"
 #include "PrefData.h"
 #include "PrefTqTable.h"
+#include "TabOutlinePane.h"
 #include "TabShots.h"
 #include "TabTable.h"
 #include "TabTableView.h"
@@ -182,13 +183,13 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
         tab->SetTableBookmark(10, true);
         tab->SetTableBookmark(21, true);
         tab->AddOrRemoveRowSelection(23, 24, false, 0);
-        tab->RefreshOutlineTable();
+        tab->OutlinePane().Refresh();
     }
     if (!pins.isEmpty())
     {
         for (const PinnedStruct& pin : pins)
             tab->PinnedPhrases.Append(pin.Phrase, pin.Color, pin.Mode, pin.MatchCase);
-        tab->RefreshOutlineTable();
+        tab->OutlinePane().Refresh();
     }
     TearOffMain::CurrentDock = tab.get();
     tab->resize(width, height);
@@ -211,7 +212,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     if (!menuOut.empty())
     {
         QMenu menu;
-        tab->FillOutlineTitleMenu(menu);
+        tab->OutlinePane().FillTitleMenu(menu);
         menu.adjustSize();
         menu.show();
         QApplication::processEvents();
