@@ -18,6 +18,7 @@
 #include "Fields.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
+#include "TabOutlinePane.h"
 #include "TabTable.h"
 #include "TqLoad.h"
 #include "UserDialogs.h"
@@ -215,7 +216,7 @@ void copies(TqTable* big)
     for (int i = 0; i < 10000; i += 7)
         big->BookmarkSet(i, true);
     under("Rich copy of 10,000 rows", benchBest(3, [&] { tab->RowsCopy(); }), 1.0);
-    tab->SelectedRangesList = {{0, 99998, 0, 0}};
+    tab->OutlinePane().SelectedRanges() = {{0, 99998, 0, 0}};
     under("Plain-text copy of 99,999 rows", benchBest(3, [&] { tab->CopyRangesToTxt(); }), 0.5);
     VtlGlobals::ReleaseCopyInfo();
 }
@@ -223,7 +224,7 @@ void copies(TqTable* big)
 void exports(TqTable* big, BenchDir& dir)
 {
     auto tab = tabOver(big);
-    tab->SelectedRangesList.clear();
+    tab->OutlinePane().SelectedRanges().clear();
     const QString txt = QString::fromStdString(dir.File("out.txt"));
     const QString csv = QString::fromStdString(dir.File("out.csv"));
     resetPeak();

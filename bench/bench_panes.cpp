@@ -23,6 +23,8 @@
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
 #include "TabBase.h"
+#include "TabOutlinePane.h"
+#include "TabSidePanes.h"
 #include "TqLoad.h"
 #include "TqTableSearch.h"
 #include "trdata.h"
@@ -208,20 +210,20 @@ void filterFigures(TqTable& table)
     double byOutline = 1e9, refresh = 1e9;
     for (int run = 0; run < 3; ++run)
     {
-        tab.RefreshOutlineTable();
+        tab.OutlinePane().Refresh();
         const BenchClock::time_point start = BenchClock::now();
-        const int count = tab.FilterByOutline();
+        const int count = tab.OutlinePane().Filter();
         byOutline = std::min(byOutline, benchSeconds(start));
         if (count != static_cast<int>(warnings.size())) printf("filter by outline: %d rows\n", count);
         const BenchClock::time_point again = BenchClock::now();
-        tab.UpdatePanes();
+        tab.SidePanes().Update();
         refresh = std::min(refresh, benchSeconds(again));
         table.ClearFilter();
     }
     // the filter's own steps over the outline's rows, as FilterByOutline runs them
     double steps = 1e9;
-    tab.RefreshOutlineTable();
-    const std::vector<OutlineRow>& outline = tab.Outline->Rows().Rows();
+    tab.OutlinePane().Refresh();
+    const std::vector<OutlineRow>& outline = tab.OutlinePane().Model()->Rows().Rows();
     for (int run = 0; run < 5; ++run)
     {
         const BenchClock::time_point start = BenchClock::now();
@@ -251,7 +253,7 @@ void auxTreeFigure()
         r->ProcessLine4Client(false);
     }
     TabBase tab(table, nullptr, nullptr);
-    const double seconds = benchBest(3, [&] { tab.AuxTreePane->DrawAuxTree(); });
+    const double seconds = benchBest(3, [&] { tab.SidePanes().AuxTree()->DrawAuxTree(); });
     limit("aux-tree redraw, 10,000 first-level nodes", seconds, 0.2);
 }
 } // namespace

@@ -26,6 +26,7 @@
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
 #include "TabPins.h"
+#include "TabOutlinePane.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqLoad.h"
@@ -224,9 +225,9 @@ bool untilMarks(TabTable& tab)
 {
     QElapsedTimer clock;
     clock.start();
-    while (tab.OutlineWalking() && clock.elapsed() < 120000)
+    while (tab.OutlinePane().Walking() && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !tab.OutlineWalking();
+    return !tab.OutlinePane().Walking();
 }
 
 bool restoring(TqTable* table)

@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
                                "timer",     "fired",  "rows",  "depth",  "waiting"};
     for (int i = 0; i < 10; ++i)
         pin(tab, phrases[i], QColor::fromHsv(36 * i, 90, 255).rgb());
-    tab->FinishOutlineWalk();
+    tab->OutlinePane().FinishWalk();
     dialogs.Name = QFileInfo(raw).path() + "/service.tql";
     tab->SaveAs();
     tab->Close();
@@ -77,19 +77,20 @@ int main(int argc, char* argv[])
     FirstPaint watch;
     again->View->viewport()->installEventFilter(&watch);
     // the outline in front of the info pane, to be seen filling
-    again->OutlineDock->show();
-    again->OutlineDock->raise();
+    again->OutlinePane().Dock()->show();
+    again->OutlinePane().Dock()->raise();
     window->SetNewDockPosition(again);
     while (!watch.Painted)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     again->View->viewport()->removeEventFilter(&watch);
     printf("first paint after %.2f s, outline %s, %d outline rows\n", clock.nsecsElapsed() / 1e9,
-           again->OutlineWalking() ? "still being read" : "complete", again->Outline->rowCount());
+           again->OutlinePane().Walking() ? "still being read" : "complete",
+           again->OutlinePane().Model()->rowCount());
     shotsSave(window->grab(), "pins-first-paint.png");
-    while (again->OutlineWalking())
+    while (again->OutlinePane().Walking())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     printf("outline ready after %.2f s, %d outline rows, %d pins\n", clock.nsecsElapsed() / 1e9,
-           again->Outline->rowCount(), again->Pins().Phrases().size());
+           again->OutlinePane().Model()->rowCount(), again->Pins().Phrases().size());
     shotsSettle();
     shotsSave(window->grab(), "pins-marks-ready.png");
 

@@ -243,7 +243,7 @@ void TabGraph::idleProcess()
         return;
     SeenSelectionChanges = Table->SelectionChanges;
     SeenBookmarkChanges = Table->BookmarkChanges;
-    RefreshOutlineTable();
+    OutlinePane().Refresh();
     RepaintSlider();
 }
 

@@ -109,7 +109,7 @@ void TabGraph::OutlineTriggered()
     if (SourceTab)
         for (int kind = 0; kind < JUMP_Nums; ++kind)
             SourceTab->ToolBars().SetOutlinesCheck(kind, Prefs.Outline[kind]);
-    RefreshOutlineTable();
+    OutlinePane().Refresh();
 }
 
 // --- the host's routed operations ---
@@ -164,7 +164,8 @@ QAction* TabGraph::GraphAction(int command) const
 
 QTreeWidget* TabGraph::SourceAuxTree() const
 {
-    return SourceTab && SourceTab->AuxTreePane ? SourceTab->AuxTreePane->Tree : nullptr;
+    PaneDocks* pane = SourceTab ? SourceTab->SidePanes().AuxTree() : nullptr;
+    return pane ? pane->Tree : nullptr;
 }
 
 QColor TabGraph::GraphBackColor() const

@@ -8,6 +8,8 @@
 #include "Resources.h"
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabOutlinePane.h"
+#include "TabSidePanes.h"
 #include "UserDialogs.h"
 
 #include <QAction>
@@ -440,17 +442,17 @@ void ScriptPanel::PanelOnOff()
             tab->addDockWidget(Qt::LeftDockWidgetArea, dock);
         }
         // one of the tab's side panels, behind the Outline panel's tab
-        if (tab->OutlineDock) tab->tabifyDockWidget(tab->OutlineDock, dock);
+        if (QDockWidget* outline = tab->OutlinePane().Dock()) tab->tabifyDockWidget(outline, dock);
         dock->installEventFilter(tab);
         dock->show();
         dock->raise();
-        tab->FitSidePanels(NamesWidth());
+        tab->SidePanes().Fit(NamesWidth());
     }
     else
     {
         dock->hide();
     }
-    tab->checkedToggle(on);
+    tab->SidePanes().PanelToggled(on);
     ApplyCommandRule();
 }
 

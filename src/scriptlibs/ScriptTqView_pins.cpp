@@ -76,9 +76,9 @@ int ScriptTqView::SetFilterByOutline(TabTable* tab)
     // the outline lists what the marks are now, not what they were when it
     // was last built
     if (!ShellWindow::ImmediateRefresh) ShellWindow::ImmediateRefresh = true;
-    tab->RefreshOutlineTable();
-    if (tab->OutlineRowCount() == 0) refuse("Outline is empty. Filter is not set");
-    return tab->FilterByOutline();
+    tab->OutlinePane().Refresh();
+    if (tab->OutlinePane().RowCount() == 0) refuse("Outline is empty. Filter is not set");
+    return tab->OutlinePane().Filter();
 }
 
 void ScriptTqView::ShowInTable(TabTable* tab)
@@ -90,7 +90,7 @@ void ScriptTqView::ShowInTable(TabTable* tab)
 
 void ScriptTqView::ShowPanel(TabTable* tab, bool outline)
 {
-    QDockWidget* dock = outline ? tab->OutlineDock : tab->InfoDock;
+    QDockWidget* dock = outline ? tab->OutlinePane().Dock() : tab->SidePanes().InfoDock();
     if (!dock) return;
     dock->show();
     dock->raise();
@@ -100,7 +100,7 @@ void ScriptTqView::SetImmediateRefresh(bool on)
 {
     ShellWindow::ImmediateRefresh = on;
     if (!on) return;
-    if (TabTable* tab = ShellWindow::Current().GetCurrentDockAsTabTable()) tab->RefreshOutlineTable();
+    if (TabTable* tab = ShellWindow::Current().GetCurrentDockAsTabTable()) tab->OutlinePane().Refresh();
 }
 
 void ScriptTqView::PinExpr(TabTable* tab, unsigned colour, const char* text, int flags)
@@ -132,6 +132,6 @@ void ScriptTqView::PinExprShowAll(TabTable* tab)
         tab->QuickSearch().AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
     }
     if (tab->ToolBars().PinButton()) TabToolBars::ReplaceButtonMenu(tab->ToolBars().PinButton(), tab->Pins().CreateHighlightMenu());
-    tab->RefreshOutlineTable();
+    tab->OutlinePane().Refresh();
     tab->UpdateBase();
 }

@@ -1,6 +1,7 @@
 #include "ClearOutlineDialog.h"
 
 #include "TabBase.h"
+#include "TabOutlinePane.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -49,6 +50,6 @@ ClearOutlineDialog::ClearOutlineDialog(TabBase* tab, QWidget* parent) : QDialog(
 
 void ClearOutlineDialog::OkPressed()
 {
-    Tab->delete_outline_multiply(Selection->isChecked(), Bookmark->isChecked());
+    Tab->OutlinePane().ClearMarks(Selection->isChecked(), Bookmark->isChecked());
     accept();
 }

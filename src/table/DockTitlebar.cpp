@@ -21,7 +21,7 @@ QPushButton* flatButton(QWidget* parent)
 }
 } // namespace
 
-DockTitlebar::DockTitlebar(QDockWidget* dock, QWidget* owner, bool closable)
+DockTitlebar::DockTitlebar(QDockWidget* dock, QObject* owner, bool closable)
     : QWidget(dock), Dock(dock), Owner(owner)
 {
     Title = new QLabel(QStringLiteral("    ") + dock->windowTitle(), this);

@@ -16,10 +16,10 @@ class DockTitlebar : public QWidget
 public:
     // owner receives onTabMenuButton() and, without closable,
     // onOnOffSyncToCurRow().
-    DockTitlebar(QDockWidget* dock, QWidget* owner, bool closable);
+    DockTitlebar(QDockWidget* dock, QObject* owner, bool closable);
 
     QDockWidget* Dock;
-    QWidget* Owner;
+    QObject* Owner;
     QLabel* Title = nullptr;
     QPushButton* CloseButton = nullptr; // null without closable
     QPushButton* MenuButton = nullptr;

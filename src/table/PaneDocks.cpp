@@ -7,6 +7,7 @@
 #include "ShellMessages.h"
 #include "ShellServices.h"
 #include "TabBase.h"
+#include "TabSidePanes.h"
 #include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TableGuard.h"
@@ -119,7 +120,7 @@ void PaneDocks::DrawAuxTree()
 // leaves the pane as it is.
 void PaneDocks::SetPanesPosition()
 {
-    const int row = Tab->LastSyncRow;
+    const int row = Tab->SidePanes().LastSyncRow();
     if (row < 0 || row >= Table->Size) return;
     Table->Prefs.CurPossition = row;
     Tree->collapseAll();

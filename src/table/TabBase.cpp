@@ -7,6 +7,9 @@
 #include "TabJumps.h"
 #include "TabPins.h"
 #include "TabQuickSearch.h"
+#include "TabInfoPane.h"
+#include "TabOutlinePane.h"
+#include "TabSidePanes.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -112,13 +115,13 @@ void TabBase::PostConstruct(bool uniqueTitle)
                                  "#dbdbdb;color:#EAEAEA;font-size:9pt}"));
     ToolBars().AddToolBar(this, true);
     Rows = Filtered = Selected = 0;
-    createPaneDocks();
+    SidePanes().Create();
     Pins().RestorePinnedPhrases();
 }
 
 TabBase::~TabBase()
 {
-    ReleasePanes();
+    SidePanes().Release();
     // CallBeforeClose normally gave the dock back already; a tab deleted
     // without closing must not take the one dock with it.
     QDockWidget* script = ShellWindow::Current().ScriptDock();
@@ -144,6 +147,9 @@ void TabBase::PrevConstruct()
     QuickSearchPart = std::make_unique<TabQuickSearch>(*this);
     PinsPart = std::make_unique<TabPins>(*this);
     JumpsPart = std::make_unique<TabJumps>(*this);
+    SidePanesPart = std::make_unique<TabSidePanes>(*this);
+    InfoPanePart = std::make_unique<TabInfoPane>(*this);
+    OutlinePanePart = std::make_unique<TabOutlinePane>(*this);
     ComActions::CreateActions(this, *this, ComActionList, false);
     CopyPrefs(PrefGlobal::ParamsTabTable);
     const int side = PrefGlobal::LargeIcons ? 32 : 16;

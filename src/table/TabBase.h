@@ -13,8 +13,14 @@
 #include "PrefTable.h"
 #include "TabClipboard.h"
 #include "TabHistory.h"
+#include "TabInfoPane.h"
+#include "TabJumps.h"
 #include "TabMarks.h"
+#include "TabOutlinePane.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
 #include "TabSaving.h"
+#include "TabSidePanes.h"
 #include "TabToolBars.h"
 #include "TearOffTabDock.h"
 
@@ -50,6 +56,9 @@ class QWidgetAction;
 class TqTableSearch;
 class GraphWidgetLink;
 class HistoryView;
+class TabInfoPane;
+class TabOutlinePane;
+class TabSidePanes;
 class TabTable;
 class TqTable;
 class TqdRecord;
@@ -120,16 +129,6 @@ public:
     // The document's changed state in its title: a trailing "*" while the
     // table's records or marks differ from its file, none after a save.
     virtual void CheckWasEditForAsterisk();
-    // Builds the side panes (info, outline, aux tree, history); restores the
-    // pinned phrases that the preferences keep.
-    void createPaneDocks();
-    // The left panels' width: the one the user last dragged them to (at
-    // first a default), widened to show every panel's tab title whole and
-    // to `wanted`, a panel's own need (the Scripts panel's names).
-    void FitSidePanels(int wanted = 0);
-    // The width the user last gave the left panels in this session; 0
-    // before any.
-    static int ChosenSidePanelsWidth;
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();
@@ -157,70 +156,23 @@ public:
     int GraphRole() const override;
 
     // --- Side panels, info pane, outline pane, aux-tree pane  ---
-    PaneDocks* AuxTreePane = nullptr;
-    QDockWidget* InfoDock = nullptr;
-    QDockWidget* InfoTableDock = nullptr;
-    QDockWidget* OutlineDock = nullptr;
-    QDockWidget* HistoryDock = nullptr;
-    QTableWidget* InfoTable = nullptr;
-    QTableView* OutlineTable = nullptr;
-    OutlineModel* Outline = nullptr;
-    QCheckBox* EditableBox = nullptr;
-    QCheckBox* PresenErrorsBox = nullptr;
-    // The table's change counters and counts the outline was last built with.
-    uint64_t OutlineSelectionChanges = 0;
-    uint64_t OutlineBookmarkChanges = 0;
-    int OutlineSelectedCount = 0;
-    int OutlineBookmarkCount = 0;
-
-    // The outline's row count: 0 when the outline is empty or not built.
-    int OutlineRowCount() const;
-    void UpdatePanes();
-    void FillSelectedRangeList();
-    // Puts the range of outline row `outlineRow` into the ranges list; its last row.
-    int SaveItemInSelection(int outlineRow);
-    void delete_outline_select();
-    void delete_outline_bookmark();
-    void delete_outline_multiply(bool selections, bool bookmarks);
-    // The number of rows filtered, or the engine's refusal code.
-    int FilterByOutline();
-    // The info table's values from the table.
-    void FillInfoTable();
-    // The info pane's "Editable" box and label, for SetEditableBox.
-    void ApplyEditableBox(bool enabled);
-    // The pinned phrases as the outline matches them, each with a reference
-    // held for the caller.
-    std::vector<OutlinePin> OutlinePins() const;
-    // The outline-kind action of a kind, null when the tab has none.
-    QAction* OutlineKindAction(int kind) const;
-    // The Outline title menu's entries.
-    void FillOutlineTitleMenu(QMenu& menu);
-    // The tristate state of the Outline title menu's "All/None" box.
-    Qt::CheckState OutlineAllNoneState() const;
-    // The text of the info table's "Copy All".
-    QString InfoCopyText() const;
-    // The outline's "Copy All" text: its warning and error rows.
-    QString OutlineCopyText() const;
-    // Whether the outline's rows were built with the table's current marks.
-    bool OutlineIsCurrent() const;
-    // Stores the table's change counters and counts as the outline's.
-    void RememberOutlineMarks();
-
-    // --- side-panes slots ---
-public slots:
-    void onOutlineClicked(const QModelIndex& index);
-    void OutlineTablesCustomMenuRequested(QPoint pos);
-    void OutlineDeleteOnShortcut();
-    void OutlineAllNone();
-    void checkedToggle(bool checked);
-    void checkedToVisible(bool visible);
-    void onTabMenuButton();
-    void onOnOffSyncToCurRow();
+    // The side panels (their docks, width and menus, the aux-tree pane),
+    // the info pane and the outline pane. The command slots below that
+    // work on them forward to them.
+    TabSidePanes& SidePanes();
+    TabInfoPane& InfoPane();
+    TabOutlinePane& OutlinePane();
+    const TabOutlinePane& OutlinePane() const;
+    // Switches the table's relative time from the info pane or the
+    // command; a graph keeps the times it was built with.
     void SwitchRelativeTime();
-    void InfoPaneTimeNormalizeChanged(QTableWidgetItem* item);
-    void InfoDataEdited(QWidget* editor);
-    void InfoTableCustomMenuRequested(QPoint pos);
-    void onShowPErrorsBoxChecked(int state);
+
+private:
+    std::unique_ptr<TabSidePanes> SidePanesPart;
+    std::unique_ptr<TabInfoPane> InfoPanePart;
+    std::unique_ptr<TabOutlinePane> OutlinePanePart;
+
+public:
     // --- end of the side panes ---
 
 public slots:
@@ -332,52 +284,12 @@ public slots:
     virtual void ExpandAllHistory();
 
 public:
-    // The idle step's state (tabperf): the change counters it last saw,
-    // and the row last synchronised into the panes, -1 when none.
+    // The idle step's state: the change counters it last saw.
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
-    int LastSyncRow = -1;
-    // The outline rebuild (side panes); the number of rows the last pinned
-    // phrase matched.
-    virtual int RefreshOutlineTable();
-    // The same when the records of a large table must be read: they are
-    // read in slices between repaints, and the rows appear when the pass
-    // ends; with reportPins the status bar then tells the pins' count.
-    void RefreshOutlineInSlices(bool reportPins = false);
-    // Ends a pass under way at once.
-    void FinishOutlineWalk();
-    bool OutlineWalking() const;
-    // Tables of at most this many rows are read at once; when above 0 a
-    // slice ends after this many records instead of after its time.
-    static int OutlineRowsAtOnce;
-    static int64_t OutlineSliceRecords;
-
-private:
-    // False when the pane is not rebuilt now (none, or refresh held off).
-    bool StartOutlineRebuild();
-    void OutlineWalkStep();
-    void OutlineRowsComplete();
-    void ReportPinsFixed();
-    QTimer* OutlineWalkTimer = nullptr;
-    bool ReportPinnedRows = false;
 
     // --- Toolbar, command states, informer and marking rows ---
 public:
-    // An entry of the tab's selected-ranges list: first and last row, the
-    // range's row in the outline pane (the clicked row for the cell menu),
-    // kind bits.
-    struct RangeFromTo
-    {
-        int row;
-        int last;
-        int outlineRow;
-        int kinds;
-    };
-    std::vector<RangeFromTo> SelectedRangesList;
-    // (side panes) Rebuilt with SelectedRangesList from the outline's
-    // selected rows before every outline command: one entry per selected
-    // row, with its range's last row or -1.
-    std::vector<RangeFromTo> SelectedRowsList;
     // The toolbars with their buttons and boxes, the kind actions, the
     // informer and the go-to box.
     TabToolBars& ToolBars() { return *OwnToolBars; }
@@ -396,7 +308,6 @@ public:
     TabJumps& Jumps();
 
 public slots:
-    void onEditableBoxChecked(int state);
     // The find box's slots, connected by name; the quick search does
     // their work.
     virtual void SearchHistoryCurIndexChanged(int index);
@@ -463,24 +374,5 @@ private:
     void PrevConstruct();
     // A graph tab going first gives its table tab back its plain role.
     void ForgetSourceTab();
-    // --- Side panes: their menus, the filter from outline rows, release ---
-    void OutlineMenu(QPoint pos, bool fromDeleteKey);
-    void AfterOutlineChange(int outlineRow);
-    void RecolourSelectedRanges(unsigned colour);
-    // The manual filter's rows from the outline's rows, in order.
-    void AddOutlineRowsToFilter(const std::vector<OutlineRow>& rows);
-    QTableWidgetItem* InfoMenuItem = nullptr;
-    QMenu* SidePanelsMenu = nullptr;
-    // Cuts the panes' signals to the tab, which is going.
-    void ReleasePanes();
-    void CreateInfoTable();
-    void CreateOutlineTable();
-    void RaisePanel(int panel);
     const char* TableName() const;
-    // Set while the panels are fitted: their resizes are not the user's.
-    bool FittingPanels = false;
-    bool PanelsFitted = false;
-    QList<QDockWidget*> LeftPanels() const;
-    int PanelTitlesWidth() const;
-    void RememberPanelWidth(QDockWidget* dock);
 };

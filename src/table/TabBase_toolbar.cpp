@@ -2,6 +2,8 @@
 // commands from its table, and the tab's events of its toolbars' boxes.
 
 #include "TabBase.h"
+#include "TabInfoPane.h"
+#include "TabSidePanes.h"
 
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -68,13 +70,7 @@ void TabBase::RecalculatePressedButtons()
 // The Info pane's "Editable" box and its label.
 void TabBase::SetEditableBox(bool enabled)
 {
-    ApplyEditableBox(enabled);
-}
-
-void TabBase::onEditableBoxChecked(int state)
-{
-    if (Table) Table->Prefs.Editable = state == Qt::Checked;
-    RecalculatePressedButtons();
+    InfoPane().ApplyEditableBox(enabled);
 }
 
 void TabBase::RecalculateLocalInformer()
@@ -102,7 +98,7 @@ void TabBase::PrefIndentText()
 bool TabBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize)
-        if (auto* dock = qobject_cast<QDockWidget*>(watched)) RememberPanelWidth(dock);
+        if (auto* dock = qobject_cast<QDockWidget*>(watched)) SidePanes().RememberPanelWidth(dock);
     if (watched == ToolBars().GoToBox() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
     {

@@ -118,7 +118,7 @@ void TabMarks::ChooseSelectionColour()
                                       QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
     if (selectButton) selectButton->setIcon(icon);
     if (QAction* select = Tab.Action(SelectCommand)) select->setIcon(icon);
-    Tab.RefreshOutlineInSlices();
+    Tab.OutlinePane().RefreshInSlices();
 }
 
 // Stale outline rows, the graph and scripts may name any row in either
@@ -181,5 +181,5 @@ void TabMarks::ChooseBookmarkColour()
     Tab.Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Tab.Action(BookmarkCommand))
         bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &Tab.ToolBars().BookmarkPixmap()));
-    Tab.RefreshOutlineInSlices();
+    Tab.OutlinePane().RefreshInSlices();
 }

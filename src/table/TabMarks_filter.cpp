@@ -110,7 +110,7 @@ void TabMarks::RefreshAfterFilter()
     const int rows = ViewRows();
     if (rows > 0) Tab.SetCurrentPosition(std::clamp(Tab.Table->Prefs.CurPossition, 0, rows - 1));
     Tab.RecalculateLocalInformer();
-    Tab.UpdatePanes();
+    Tab.SidePanes().Update();
 }
 
 // The tab's AfterFilter, not RefreshAfterFilter: the table tab extends it.

@@ -61,7 +61,7 @@ void TabPins::PinPhrase(int how)
     if (!PinOne()) return;
     AfterPinsChanged();
     // on a large table the count follows when the outline's pass ends
-    Tab.RefreshOutlineInSlices(true);
+    Tab.OutlinePane().RefreshInSlices(true);
 }
 
 bool TabPins::PinOne()
@@ -111,7 +111,7 @@ void TabPins::DeleteFixedHighlight(int index, bool reopenMenu)
     PinnedPhrases.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    Tab.RefreshOutlineInSlices();
+    Tab.OutlinePane().RefreshInSlices();
     Tab.UpdateBase();
     QToolButton* button = Tab.ToolBars().PinButton();
     if (reopenMenu && !PinnedPhrases.isEmpty() && button && button->menu())
@@ -132,7 +132,7 @@ void TabPins::ClearPinned()
     PinnedPhrases.Clear();
     PinnedPhrasesListCheck();
     AfterPinsChanged();
-    Tab.RefreshOutlineInSlices();
+    Tab.OutlinePane().RefreshInSlices();
     Tab.UpdateBase();
 }
 
@@ -269,7 +269,7 @@ void TabPins::RestorePinnedPhrases()
     }
     AfterPinsChanged();
     // the phrases paint at once; their outline rows follow the first paint
-    Tab.RefreshOutlineInSlices();
+    Tab.OutlinePane().RefreshInSlices();
 }
 
 void TabPins::ChooseHighlightColour()
@@ -284,5 +284,5 @@ void TabPins::ChooseHighlightColour()
         highlight->setIcon(ColorIcons::GetBaseButtonIcon(chosen, Tab.palette().color(QPalette::Window),
                                                          QString::fromLatin1(Resources::ImagePrefix) + icon +
                                                              QString::fromLatin1(Resources::ImageExt)));
-    Tab.RefreshOutlineInSlices();
+    Tab.OutlinePane().RefreshInSlices();
 }

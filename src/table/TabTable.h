@@ -3,6 +3,7 @@
 // over a TabTableModel of its TqTable.
 
 #include "TabBase.h"
+#include "TabOutlinePane.h"
 #include "TextLayout.h"
 #include "TqTable.h"
 
@@ -249,7 +250,7 @@ template <class Visit> int TabTable::ForEachCopyRangeRow(Visit&& visit, bool ran
     if (!ranges)
         run(0, rows - 1);
     else
-        for (const RangeFromTo& range : SelectedRangesList)
+        for (const RangeFromTo& range : OutlinePane().SelectedRanges())
             run(range.row, range.last);
     return count;
 }

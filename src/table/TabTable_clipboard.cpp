@@ -85,10 +85,10 @@ void TabTable::CopyOneCell()
 
 void TabTable::RangesFromCopyInfo(bool cutAll)
 {
-    SelectedRangesList.clear();
+    OutlinePane().SelectedRanges().clear();
     const int rows = Marks().ViewRows();
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
-    auto add = [this](int first, int last) { SelectedRangesList.push_back({first, last, 0, 0}); };
+    auto add = [this](int first, int last) { OutlinePane().SelectedRanges().push_back({first, last, 0, 0}); };
     if (info.Mode == 1)
     {
         for (const TqTableRange* range = Table->Ranges.First; range; range = range->Next)
@@ -180,7 +180,7 @@ int TabTable::CopyRangeRowCount() const
 {
     const int rows = Marks().ViewRows();
     int count = 0;
-    for (const RangeFromTo& range : SelectedRangesList)
+    for (const RangeFromTo& range : OutlinePane().SelectedRanges())
     {
         const int first = std::max(range.row, 0);
         const int last = std::min(range.last, rows - 1);

@@ -145,9 +145,10 @@ void TabTable::CompareTabs()
 // second; the list is left holding the second.
 void TabTable::CompareTwoRanges()
 {
-    if (SelectedRangesList.size() < 2) return;
-    const RangeFromTo second = SelectedRangesList.at(1);
-    SelectedRangesList.pop_back();
+    std::vector<RangeFromTo>& ranges = OutlinePane().SelectedRanges();
+    if (ranges.size() < 2) return;
+    const RangeFromTo second = ranges.at(1);
+    ranges.pop_back();
     const QString directory = temporaryDirectory();
     if (directory.isEmpty())
     {
@@ -155,12 +156,12 @@ void TabTable::CompareTwoRanges()
         return;
     }
     const QString pattern = directory + baseName(*this) + "-range#%1.txt";
-    const QString firstFile = pattern.arg(SelectedRangesList.front().outlineRow);
+    const QString firstFile = pattern.arg(ranges.front().outlineRow);
     const QString secondFile = pattern.arg(second.outlineRow);
     {
         RowNumbersOff off(*this);
         if (!WriteTxtFile(firstFile, true)) return;
-        SelectedRangesList.assign(1, second);
+        ranges.assign(1, second);
         if (!WriteTxtFile(secondFile, true)) return;
     }
     startCompareProgram(firstFile, secondFile);

@@ -4,6 +4,7 @@
 // auxiliary-tree pane follows the current row.
 #include "TabTable.h"
 
+#include "TabSidePanes.h"
 #include "TqTable.h"
 
 // Two comparisons when nothing changed: the step runs on every tab every
@@ -17,16 +18,12 @@ void TabTable::idleProcess()
         MarksChanged();
     }
     const int current = Table->Prefs.CurPossition;
-    if (Prefs.SyncToCurRow && current != LastSyncRow)
-    {
-        LastSyncRow = current;
-        SetPanesPosition();
-    }
+    if (Prefs.SyncToCurRow && current != SidePanes().LastSyncRow()) SetPanesPosition();
 }
 
 void TabTable::MarksChanged()
 {
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
     CheckWasEditForAsterisk();
 }
 

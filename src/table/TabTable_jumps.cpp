@@ -26,7 +26,7 @@ void TabTable::OutlineTriggered()
 {
     ToolBars().TakeKindFlags(true);
     ShareKindFlagsWithGraph();
-    RefreshOutlineInSlices();
+    OutlinePane().RefreshInSlices();
 }
 
 // The open graph tab jumps and lists by the same kinds.

@@ -115,8 +115,8 @@ void TabTable::AddCellEntries(QMenu& menu, const QModelIndex& cell, int x)
     if (Table->FilterOn) menu.addAction(Action(ClearFilterCommand));
     if (const TqTableRange* range = record.Range)
     {
-        SelectedRangesList.clear();
-        SelectedRangesList.push_back({range->First, range->First + range->Count - 1, cell.row(), 0});
+        const RangeFromTo cellRange{range->First, range->First + range->Count - 1, cell.row(), 0};
+        OutlinePane().SelectedRanges().assign(1, cellRange);
         menu.addSeparator();
         menu.addAction(Action(ReplaceColorCommand));
     }

@@ -5,6 +5,7 @@
 #include "PaneDocks.h"
 #include "TabGraphFactory.h"
 #include "TabGraphFixture.h"
+#include "TabSidePanes.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
@@ -120,7 +121,7 @@ TEST(GraphLock, OnTheGraphTabTheCommandsThatChangeRowsOrTimesDoNothing)
     g.SwitchRelativeTime();
     EXPECT_FALSE(g.Marks().AskPreFilter(true));
     EXPECT_FALSE(g.Marks().AskPreFilter(false));
-    if (g.AuxTreePane) g.AuxTreePane->QuickFilter();
+    if (g.SidePanes().AuxTree()) g.SidePanes().AuxTree()->QuickFilter();
     flushEvents();
     EXPECT_TRUE(p.F.Shell.Boxes.isEmpty()) << p.F.Shell.Boxes.join('|').toStdString();
     EXPECT_EQ(rows, table.Size);

@@ -7,6 +7,7 @@
 #include "QSimpleGraph.h"
 #include "TabGraphFactory.h"
 #include "TabGraphFixture.h"
+#include "TabSidePanes.h"
 #include "TabTableModel.h"
 #include "TqTable.h"
 
@@ -251,7 +252,7 @@ TEST(TabGraphTab, TheGraphTabsPaneShowsItsLinesWithOrWithoutTheSource)
 {
     TabGraphFixture f(nestedRows(10));
     TabGraph& g = *f.Graph;
-    ASSERT_NE(nullptr, g.AuxTreePane);
+    ASSERT_NE(nullptr, g.SidePanes().AuxTree());
     const auto shown = [&]
     {
         int count = 0;
@@ -266,13 +267,13 @@ TEST(TabGraphTab, TheGraphTabsPaneShowsItsLinesWithOrWithoutTheSource)
             e->SetShow(false);
     };
     hideAll();
-    g.AuxTreePane->ShowAllOnGraph();
+    g.SidePanes().AuxTree()->ShowAllOnGraph();
     EXPECT_EQ(3, shown());
     hideAll();
     TqTable* table = f.Tab->Table;
     table->AddRef();
     f.Tab.reset();
-    g.AuxTreePane->ShowAllOnGraph();
+    g.SidePanes().AuxTree()->ShowAllOnGraph();
     EXPECT_EQ(3, shown()) << "the graph tab's own link";
     f.Graph.reset();
     table->Release();

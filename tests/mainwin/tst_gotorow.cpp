@@ -1,6 +1,7 @@
 // Ctrl+G: from anywhere in a document tab, its table, its find box or a
 // side pane, the keyboard goes to the tab's go-to box, the text selected;
 // there Return jumps and Escape goes back to the rows.
+#include "TabOutlinePane.h"
 #include "WindowFixture.h"
 #include "TabTableView.h"
 #include "flush_events.h"
@@ -47,13 +48,13 @@ TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
     QLineEdit* box = nullptr;
     TabTable* tab = Open(box);
     ASSERT_NE(box, nullptr);
-    ASSERT_NE(tab->OutlineTable, nullptr);
+    ASSERT_NE(tab->OutlinePane().View(), nullptr);
     const struct
     {
         const char* Where;
         QWidget* From;
     } cases[] = {
-        {"table", tab->View}, {"find box", tab->ToolBars().FindBox()}, {"outline pane", tab->OutlineTable}};
+        {"table", tab->View}, {"find box", tab->ToolBars().FindBox()}, {"outline pane", tab->OutlinePane().View()}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Where);

@@ -7,6 +7,9 @@
 #include "flush_events.h"
 
 #include "flush_events.h"
+#include "TabInfoPane.h"
+#include "TabOutlinePane.h"
+#include "TabSidePanes.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -307,14 +310,15 @@ TEST_F(ScriptList, PanelsOpenWideEnoughForTitlesAndNames)
     Start(ScriptsIni({Write("wide.js", "// " + wide.toUtf8() + "\n"), Write("plain.js", "// " + name.toUtf8() + "\n")}));
     TabTable* tab = AddTableTab(5);
     flushEvents();
-    ASSERT_TRUE(tab->OutlineDock->isVisible() || tab->InfoDock->isVisible() || tab->HistoryDock->isVisible());
+    ASSERT_TRUE(tab->OutlinePane().Dock()->isVisible() || tab->SidePanes().InfoDock()->isVisible() ||
+                tab->SidePanes().HistoryDock()->isVisible());
     {
         SCOPED_TRACE("side panels");
         expectTabsWhole(*tab);
     }
-    for (int row = 0; row < tab->InfoTable->rowCount(); ++row)
-        EXPECT_GT(tab->InfoTable->columnWidth(0),
-                  tab->InfoTable->fontMetrics().horizontalAdvance(tab->InfoTable->item(row, 0)->text()))
+    const QTableWidget* info = tab->InfoPane().Table();
+    for (int row = 0; row < info->rowCount(); ++row)
+        EXPECT_GT(info->columnWidth(0), info->fontMetrics().horizontalAdvance(info->item(row, 0)->text()))
             << "info label " << row;
     Window->Action(25)->trigger();
     flushEvents();

@@ -5,6 +5,7 @@
 #include "DockTitlebar.h"
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
+#include "TabOutlinePane.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "CodeParserRunner.h"
@@ -264,7 +265,7 @@ TEST_F(ScriptRuns, PanelOnOffWithoutATab)
     EXPECT_TRUE(onOff->isChecked());
     EXPECT_EQ(tab, MainWindow::DockScript->parentWidget());
     EXPECT_EQ(Qt::LeftDockWidgetArea, tab->dockWidgetArea(MainWindow::DockScript));
-    EXPECT_TRUE(tab->tabifiedDockWidgets(tab->OutlineDock).contains(MainWindow::DockScript))
+    EXPECT_TRUE(tab->tabifiedDockWidgets(tab->OutlinePane().Dock()).contains(MainWindow::DockScript))
         << "one of the tab's side panels";
     auto* bar = qobject_cast<DockTitlebar*>(MainWindow::DockScript->titleBarWidget());
     ASSERT_TRUE(bar);

@@ -1,6 +1,8 @@
 // The table view library: scripts run in-process against table tabs in a
 // host window, checked by their printed lines, their errors and the tabs'
 // state afterwards.
+#include "TabOutlinePane.h"
+#include "TabSidePanes.h"
 #include "ViewFixture.h"
 
 #include "CodeParser.h"
@@ -354,14 +356,14 @@ TEST_F(ViewTest, PanelsAndTheActiveTab)
     TabTable* other = Open(Generate("other.tq", 5));
     ASSERT_NE(nullptr, other);
     ASSERT_EQ(other, TearOffMain::CurrentDock);
-    Tab->InfoDock->hide();
-    Tab->OutlineDock->hide();
+    Tab->SidePanes().InfoDock()->hide();
+    Tab->OutlinePane().Dock()->hide();
     EXPECT_EQ("0|0|0|# completed",
               Run("var h = tqtable.get_table('doc');\nprint(tqtable.set_active(h));\n"
                   "print(tqtable.show_info_panel(h)); print(tqtable.show_outline_panel(h));"));
     EXPECT_EQ(Tab, TearOffMain::CurrentDock);
-    EXPECT_FALSE(Tab->InfoDock->isHidden());
-    EXPECT_FALSE(Tab->OutlineDock->isHidden());
+    EXPECT_FALSE(Tab->SidePanes().InfoDock()->isHidden());
+    EXPECT_FALSE(Tab->OutlinePane().Dock()->isHidden());
 }
 
 class PasteTest : public ViewTest

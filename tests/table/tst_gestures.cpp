@@ -4,6 +4,7 @@
 #include "PrefData.h"
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
+#include "TabOutlinePane.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -283,10 +284,10 @@ TEST(ContextMenus, CellRowNumberAndColumnHeader)
     EXPECT_EQ(cell.join('|'), f.Shell.Shown.last().join('|'));
     EXPECT_EQ("TEXT~'word3'", f.Tab->Action(86)->data().toString());
     EXPECT_EQ(3, f.Tab->MenuCell.row());
-    ASSERT_EQ(1u, f.Tab->SelectedRangesList.size());
-    EXPECT_EQ(2, f.Tab->SelectedRangesList[0].row);
-    EXPECT_EQ(4, f.Tab->SelectedRangesList[0].last);
-    EXPECT_EQ(3, f.Tab->SelectedRangesList[0].outlineRow);
+    ASSERT_EQ(1u, f.Tab->OutlinePane().SelectedRanges().size());
+    EXPECT_EQ(2, f.Tab->OutlinePane().SelectedRanges()[0].row);
+    EXPECT_EQ(4, f.Tab->OutlinePane().SelectedRanges()[0].last);
+    EXPECT_EQ(3, f.Tab->OutlinePane().SelectedRanges()[0].outlineRow);
 
     // an unmarked row, the PID column: no recolour entry, a number compared
     const QPoint pid(f.View->columnViewportPosition(1) + 5, f.Y(7));

@@ -148,22 +148,22 @@ protected:
     void SetUp() override
     {
         Saved = PrefGlobal::ParamsTabTable;
-        SavedAtOnce = TabBase::OutlineRowsAtOnce;
-        SavedSlice = TabBase::OutlineSliceRecords;
+        SavedAtOnce = TabOutlinePane::RowsAtOnce;
+        SavedSlice = TabOutlinePane::SliceRecords;
         PrefGlobal::SearchHistory = {SearchHistStruct()};
     }
     void TearDown() override
     {
         PrefGlobal::ParamsTabTable = Saved;
-        TabBase::OutlineRowsAtOnce = SavedAtOnce;
-        TabBase::OutlineSliceRecords = SavedSlice;
+        TabOutlinePane::RowsAtOnce = SavedAtOnce;
+        TabOutlinePane::SliceRecords = SavedSlice;
     }
     // A tab restoring the pins, built as the window builds one; in slices
     // of 256 records, or at once as before slices.
     std::unique_ptr<TabTable> Open(TqTable* table, int pins, bool inSlices)
     {
-        TabBase::OutlineRowsAtOnce = inSlices ? 0 : INT_MAX;
-        TabBase::OutlineSliceRecords = 256;
+        TabOutlinePane::RowsAtOnce = inSlices ? 0 : INT_MAX;
+        TabOutlinePane::SliceRecords = 256;
         PrefTable prefs = PrefGlobal::ParamsTabTable;
         std::copy(std::begin(AllKinds.Kind), std::end(AllKinds.Kind), prefs.Outline);
         for (int i = 0; i < pins; ++i)
@@ -178,7 +178,7 @@ protected:
         for (int i = 0; i < 20000 && !done(); ++i)
             QApplication::processEvents();
     }
-    static QStringList Rows(TabBase& tab) { return printRows(tab.Outline->Rows(), *tab.Table); }
+    static QStringList Rows(TabBase& tab) { return printRows(tab.OutlinePane().Model()->Rows(), *tab.Table); }
     static void Pin(TabBase& tab, const char* text)
     {
         tab.ToolBars().FindBox()->setEditText(QString::fromLatin1(text));
@@ -196,34 +196,34 @@ protected:
 TEST_F(OutlineWalkTab, FirstPaintBeforeThePinsOutlineThenTheMarksAndTheirRepaint)
 {
     std::unique_ptr<TabTable> tab = Open(wordsTable(3000), 10, true);
-    ASSERT_TRUE(tab->OutlineWalking());
+    ASSERT_TRUE(tab->OutlinePane().Walking());
     PaintSpy rows, bar;
     bool walkingAtFirstPaint = false;
     int64_t walkedAtFirstPaint = -1;
     rows.OnPaint = [&]
     {
         if (rows.Paints > 1) return;
-        walkingAtFirstPaint = tab->OutlineWalking();
-        walkedAtFirstPaint = tab->Outline->Rows().RecordsWalked();
+        walkingAtFirstPaint = tab->OutlinePane().Walking();
+        walkedAtFirstPaint = tab->OutlinePane().Model()->Rows().RecordsWalked();
     };
     int barPaintsWithMarks = 0;
-    bar.OnPaint = [&] { barPaintsWithMarks += tab->OutlineWalking() ? 0 : 1; };
+    bar.OnPaint = [&] { barPaintsWithMarks += tab->OutlinePane().Walking() ? 0 : 1; };
     tab->View->viewport()->installEventFilter(&rows);
     tab->View->verticalScrollBar()->installEventFilter(&bar);
     tab->show();
-    Until([&] { return !tab->OutlineWalking() && barPaintsWithMarks > 0; });
+    Until([&] { return !tab->OutlinePane().Walking() && barPaintsWithMarks > 0; });
     EXPECT_TRUE(walkingAtFirstPaint);
     EXPECT_LT(walkedAtFirstPaint, 3000);
-    EXPECT_FALSE(tab->OutlineWalking());
+    EXPECT_FALSE(tab->OutlinePane().Walking());
     EXPECT_GT(barPaintsWithMarks, 0);
 
     // the same rows, and the same painted highlights, as a tab built at once
     std::unique_ptr<TabTable> atOnce = Open(wordsTable(3000), 10, false);
-    EXPECT_FALSE(atOnce->OutlineWalking());
+    EXPECT_FALSE(atOnce->OutlinePane().Walking());
     atOnce->show();
     QApplication::processEvents();
     EXPECT_EQ(Rows(*tab), Rows(*atOnce));
-    EXPECT_GT(tab->Outline->rowCount(), 1000);
+    EXPECT_GT(tab->OutlinePane().Model()->rowCount(), 1000);
     EXPECT_EQ(tab->View->viewport()->grab().toImage(), atOnce->View->viewport()->grab().toImage());
     tab->View->viewport()->removeEventFilter(&rows);
     tab->View->verticalScrollBar()->removeEventFilter(&bar);
@@ -233,29 +233,29 @@ TEST_F(OutlineWalkTab, PinsAddedAndRemovedMidPassGiveTodaysRows)
 {
     std::unique_ptr<TabTable> tab = Open(wordsTable(3000), 4, true);
     std::unique_ptr<TabTable> atOnce = Open(wordsTable(3000), 4, false);
-    Until([&] { return tab->Outline->Rows().RecordsWalked() > 512; });
-    ASSERT_TRUE(tab->OutlineWalking());
-    TabBase::OutlineRowsAtOnce = 0;
+    Until([&] { return tab->OutlinePane().Model()->Rows().RecordsWalked() > 512; });
+    ASSERT_TRUE(tab->OutlinePane().Walking());
+    TabOutlinePane::RowsAtOnce = 0;
     Shell.StatusBar.clear();
     Pin(*tab, "eta");
     // the pin's count waits for the pass
     EXPECT_FALSE(Shell.StatusBar.join('\n').contains(QStringLiteral("highlighted rows fixed in outline")));
-    const int64_t atPin = tab->Outline->Rows().RecordsWalked();
-    Until([&] { return tab->Outline->Rows().RecordsWalked() > atPin + 512; });
-    ASSERT_TRUE(tab->OutlineWalking());
+    const int64_t atPin = tab->OutlinePane().Model()->Rows().RecordsWalked();
+    Until([&] { return tab->OutlinePane().Model()->Rows().RecordsWalked() > atPin + 512; });
+    ASSERT_TRUE(tab->OutlinePane().Walking());
     tab->Pins().DeleteFixedHighlight(1, false);
-    Until([&] { return !tab->OutlineWalking(); });
+    Until([&] { return !tab->OutlinePane().Walking(); });
 
-    const QString told =
-        QStringLiteral("%1 highlighted rows fixed in outline").arg(tab->Outline->Rows().PinHits());
+    const QString told = QStringLiteral("%1 highlighted rows fixed in outline")
+                             .arg(tab->OutlinePane().Model()->Rows().PinHits());
     EXPECT_TRUE(Shell.StatusBar.contains(told)) << Shell.StatusBar.join('\n').toStdString();
 
-    TabBase::OutlineRowsAtOnce = INT_MAX;
+    TabOutlinePane::RowsAtOnce = INT_MAX;
     Pin(*atOnce, "eta");
     atOnce->Pins().DeleteFixedHighlight(1, false);
     EXPECT_EQ(Rows(*tab), Rows(*atOnce));
     EXPECT_EQ(tab->Pins().Phrases().size(), 4);
-    EXPECT_EQ(tab->Outline->Rows().PinHits(), atOnce->Outline->Rows().PinHits());
+    EXPECT_EQ(tab->OutlinePane().Model()->Rows().PinHits(), atOnce->OutlinePane().Model()->Rows().PinHits());
 }
 
 // Sanitizers see what an unfinished pass leaves behind a closed tab.
@@ -263,16 +263,16 @@ TEST_F(OutlineWalkTab, ClosingMidPassStopsAndFreesIt)
 {
     std::unique_ptr<TabTable> tab = Open(wordsTable(3000), 10, true);
     tab->show();
-    Until([&] { return tab->Outline->Rows().RecordsWalked() > 512; });
-    ASSERT_TRUE(tab->OutlineWalking());
+    Until([&] { return tab->OutlinePane().Model()->Rows().RecordsWalked() > 512; });
+    ASSERT_TRUE(tab->OutlinePane().Walking());
     tab.reset();
     for (int i = 0; i < 50; ++i)
         QApplication::processEvents();
     // a tab opened after it walks its own pass to the end
     std::unique_ptr<TabTable> next = Open(wordsTable(700), 2, true);
-    Until([&] { return !next->OutlineWalking(); });
-    EXPECT_FALSE(next->OutlineWalking());
-    EXPECT_EQ(next->Outline->Rows().RecordsWalked(), 700);
+    Until([&] { return !next->OutlinePane().Walking(); });
+    EXPECT_FALSE(next->OutlinePane().Walking());
+    EXPECT_EQ(next->OutlinePane().Model()->Rows().RecordsWalked(), 700);
 }
 
 namespace

@@ -7,6 +7,9 @@
 #include "PaneDocks.h"
 #include "ScriptedShell.h"
 #include "TabBase.h"
+#include "TabInfoPane.h"
+#include "TabOutlinePane.h"
+#include "TabSidePanes.h"
 #include "TabTable.h"
 
 #include <QAction>
@@ -56,13 +59,14 @@ protected:
         Tab->Actions[24]->setChecked(true);
         return *Tab;
     }
-    QStringList Outline() const { return printRows(Tab->Outline->Rows(), *Tab->Table); }
+    QStringList Outline() const { return printRows(Tab->OutlinePane().Model()->Rows(), *Tab->Table); }
     void SelectOutlineRows(std::initializer_list<int> rows)
     {
-        Tab->OutlineTable->clearSelection();
+        Tab->OutlinePane().View()->clearSelection();
         for (int row : rows)
-            Tab->OutlineTable->selectionModel()->select(
-                Tab->Outline->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            Tab->OutlinePane().View()->selectionModel()->select(Tab->OutlinePane().Model()->index(row, 0),
+                                                                QItemSelectionModel::Select |
+                                                                    QItemSelectionModel::Rows);
     }
     bool Shown(QDockWidget* dock) const { return dock->toggleViewAction()->isChecked(); }
 
@@ -76,21 +80,21 @@ protected:
 TEST_F(Panes, BuiltInTheirOrderWithTheirTitleBars)
 {
     TabBase& tab = Make(makeTable({3, 0}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS, JUMP_DATA_WARNINGS});
-    EXPECT_EQ(QStringLiteral("Info"), tab.InfoDock->toggleViewAction()->text());
-    EXPECT_EQ(QStringLiteral("Outline"), tab.OutlineDock->toggleViewAction()->text());
-    EXPECT_EQ(QStringLiteral("History tree"), tab.HistoryDock->toggleViewAction()->text());
-    EXPECT_EQ(QStringLiteral("Info threads"), tab.AuxTreePane->toggleViewAction()->text());
-    EXPECT_FALSE(tab.AuxTreePane->toggleViewAction()->isEnabled());
-    auto* outlineBar = qobject_cast<DockTitlebar*>(tab.OutlineDock->titleBarWidget());
+    EXPECT_EQ(QStringLiteral("Info"), tab.SidePanes().InfoDock()->toggleViewAction()->text());
+    EXPECT_EQ(QStringLiteral("Outline"), tab.OutlinePane().Dock()->toggleViewAction()->text());
+    EXPECT_EQ(QStringLiteral("History tree"), tab.SidePanes().HistoryDock()->toggleViewAction()->text());
+    EXPECT_EQ(QStringLiteral("Info threads"), tab.SidePanes().AuxTree()->toggleViewAction()->text());
+    EXPECT_FALSE(tab.SidePanes().AuxTree()->toggleViewAction()->isEnabled());
+    auto* outlineBar = qobject_cast<DockTitlebar*>(tab.OutlinePane().Dock()->titleBarWidget());
     ASSERT_TRUE(outlineBar);
     EXPECT_TRUE(outlineBar->CloseButton && !outlineBar->SyncButton);
-    ASSERT_TRUE(tab.AuxTreePane->Titlebar->SyncButton);
-    EXPECT_EQ(tab.Prefs.SyncToCurRow, tab.AuxTreePane->Titlebar->SyncButton->isChecked())
+    ASSERT_TRUE(tab.SidePanes().AuxTree()->Titlebar->SyncButton);
+    EXPECT_EQ(tab.Prefs.SyncToCurRow, tab.SidePanes().AuxTree()->Titlebar->SyncButton->isChecked())
         << "setting the toggle must not flip the preference";
-    EXPECT_EQ(QStringLiteral("    Tree: Thread/TQ Name"), tab.AuxTreePane->Titlebar->Title->text());
-    EXPECT_EQ(1, tab.OutlineRowCount());
+    EXPECT_EQ(QStringLiteral("    Tree: Thread/TQ Name"), tab.SidePanes().AuxTree()->Titlebar->Title->text());
+    EXPECT_EQ(1, tab.OutlinePane().RowCount());
     EXPECT_EQ(QStringLiteral("QScrollArea{border:1px solid #e1e1e1; background:#fafafa}"),
-              tab.InfoDock->widget()->styleSheet());
+              tab.SidePanes().InfoDock()->widget()->styleSheet());
     EXPECT_FALSE(tab.styleSheet().contains(QStringLiteral("QScrollArea")));
 }
 
@@ -99,20 +103,22 @@ TEST_F(Panes, SwitchingOffAndOnRestoresThePanelsThatWereShown)
     TabBase& tab = Make(makeTable({3}), Flags{});
     tab.resize(800, 500);
     tab.show();
-    tab.HistoryDock->toggleViewAction()->trigger(); // hidden by hand
+    tab.SidePanes().HistoryDock()->toggleViewAction()->trigger(); // hidden by hand
     EXPECT_TRUE(tab.Actions[24]->isChecked());
     tab.Actions[24]->setChecked(false);
     tab.SidePanelsOnOff();
-    EXPECT_FALSE(Shown(tab.InfoDock) || Shown(tab.OutlineDock) || Shown(tab.HistoryDock));
+    EXPECT_FALSE(Shown(tab.SidePanes().InfoDock()) || Shown(tab.OutlinePane().Dock()) ||
+                 Shown(tab.SidePanes().HistoryDock()));
     EXPECT_TRUE(tab.Prefs.PanelInfo && tab.Prefs.PanelTree && !tab.Prefs.PanelHistory);
     EXPECT_FALSE(tab.Actions[24]->isChecked()) << "hiding reached no toggle";
 
     PrefGlobal::PanesStartDock = 1;
     tab.Actions[24]->setChecked(true);
     tab.SidePanelsOnOff();
-    EXPECT_TRUE(Shown(tab.InfoDock) && Shown(tab.OutlineDock) && !Shown(tab.HistoryDock));
+    EXPECT_TRUE(Shown(tab.SidePanes().InfoDock()) && Shown(tab.OutlinePane().Dock()) &&
+                !Shown(tab.SidePanes().HistoryDock()));
     QApplication::processEvents();
-    EXPECT_FALSE(tab.OutlineDock->visibleRegion().isEmpty()) << "the front panel is raised";
+    EXPECT_FALSE(tab.OutlinePane().Dock()->visibleRegion().isEmpty()) << "the front panel is raised";
 }
 
 TEST_F(Panes, AllFlagsOffShowsAllThree)
@@ -124,7 +130,8 @@ TEST_F(Panes, AllFlagsOffShowsAllThree)
     tab.Prefs.PanelInfo = tab.Prefs.PanelTree = tab.Prefs.PanelHistory = false;
     tab.Actions[24]->setChecked(true);
     tab.SidePanelsOnOff();
-    EXPECT_TRUE(Shown(tab.InfoDock) && Shown(tab.OutlineDock) && Shown(tab.HistoryDock));
+    EXPECT_TRUE(Shown(tab.SidePanes().InfoDock()) && Shown(tab.OutlinePane().Dock()) &&
+                Shown(tab.SidePanes().HistoryDock()));
 }
 
 TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
@@ -132,7 +139,8 @@ TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
     TabBase& tab = Make(makeTable({3}), Flags{});
     tab.show();
     tab.Prefs.PanelHistory = false;
-    for (QDockWidget* dock : {tab.InfoDock, tab.OutlineDock, tab.HistoryDock})
+    for (QDockWidget* dock :
+         {tab.SidePanes().InfoDock(), tab.OutlinePane().Dock(), tab.SidePanes().HistoryDock()})
     {
         EXPECT_TRUE(tab.Actions[24]->isChecked());
         dock->toggleViewAction()->trigger();
@@ -144,8 +152,8 @@ TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
 TEST_F(Panes, OutlineTitleMenuAndItsTristateBox)
 {
     TabBase& tab = Make(makeTable({3, 0}), Flags{JUMP_DATA_WARNINGS});
-    EXPECT_EQ(Qt::PartiallyChecked, tab.OutlineAllNoneState());
-    auto* bar = qobject_cast<DockTitlebar*>(tab.OutlineDock->titleBarWidget());
+    EXPECT_EQ(Qt::PartiallyChecked, tab.OutlinePane().AllNoneState());
+    auto* bar = qobject_cast<DockTitlebar*>(tab.OutlinePane().Dock()->titleBarWidget());
     bar->MenuButton->click();
     ASSERT_EQ(1, Shell.Menus.size());
     const QStringList menu = Shell.Menus.first();
@@ -155,16 +163,17 @@ TEST_F(Panes, OutlineTitleMenuAndItsTristateBox)
 
     QCheckBox box;
     box.setTristate(true);
-    QObject::connect(&box, &QCheckBox::clicked, &tab, &TabBase::OutlineAllNone);
+    QObject::connect(&box, &QCheckBox::clicked, &tab.OutlinePane(), &TabOutlinePane::AllNone);
     box.setCheckState(Qt::PartiallyChecked);
     box.click(); // to Checked
-    EXPECT_EQ(Qt::Checked, tab.OutlineAllNoneState());
+    EXPECT_EQ(Qt::Checked, tab.OutlinePane().AllNoneState());
     EXPECT_TRUE(
         std::all_of(std::begin(tab.Prefs.Outline), std::end(tab.Prefs.Outline), [](bool on) { return on; }));
-    tab.OutlineKindAction(JUMP_VIEW_ERRORS)->setEnabled(false);
+    tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->setEnabled(false);
     box.click(); // to Unchecked
-    EXPECT_TRUE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isChecked()) << "a disabled kind is left alone";
-    EXPECT_EQ(Qt::Unchecked, tab.OutlineAllNoneState());
+    EXPECT_TRUE(tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->isChecked())
+        << "a disabled kind is left alone";
+    EXPECT_EQ(Qt::Unchecked, tab.OutlinePane().AllNoneState());
 }
 
 TEST_F(Panes, RenamingThroughName)
@@ -172,12 +181,12 @@ TEST_F(Panes, RenamingThroughName)
     TabBase& tab = Make(makeTable({3}), Flags{});
     QLineEdit editor;
     editor.setText(QString(30, QChar(0xE9))); // 60 bytes of UTF-8
-    tab.InfoDataEdited(&editor);
+    tab.InfoPane().DataEdited(&editor);
     EXPECT_EQ(QString(24, QChar(0xE9)), tab.windowTitle()) << "cut on a character boundary at 49 bytes";
     EXPECT_EQ(QString(24, QChar(0xE9)), QString::fromUtf8(tab.Table->Title()));
-    EXPECT_EQ(tab.windowTitle(), tab.InfoTable->item(0, 1)->text());
+    EXPECT_EQ(tab.windowTitle(), tab.InfoPane().Table()->item(0, 1)->text());
     editor.setText(QStringLiteral("  "));
-    tab.InfoDataEdited(&editor);
+    tab.InfoPane().DataEdited(&editor);
     EXPECT_EQ(QString(24, QChar(0xE9)), tab.windowTitle()) << "an empty name keeps the old";
     tab.CopyAllInfo();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
@@ -189,8 +198,8 @@ TEST_F(Panes, CopyAllCopiesWarningAndErrorRows)
     TabBase& tab = Make(makeTable({0, 3, -2, 3}, {"w\xc3\xa4rn", "info", "bad\n", "x"}),
                         Flags{JUMP_BOOKMARKS, JUMP_DATA_WARNINGS, JUMP_DATA_ERRORS});
     tab.Table->BookmarkSet(1, true);
-    tab.RefreshOutlineTable();
-    EXPECT_EQ(QStringLiteral("WARNING: w\u00e4rn\nERROR  : bad\n"), tab.OutlineCopyText());
+    tab.OutlinePane().Refresh();
+    EXPECT_EQ(QStringLiteral("WARNING: w\u00e4rn\nERROR  : bad\n"), tab.OutlinePane().CopyText());
 }
 
 TEST_F(Panes, DeleteKeyWithEachMixOfKinds)
@@ -214,7 +223,7 @@ TEST_F(Panes, DeleteKeyWithEachMixOfKinds)
         TabBase& tab = Make(makeTable({3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS});
         tab.Table->SelRangeSet(0, 1, true, Yellow);
         tab.Table->BookmarkSet(3, true);
-        tab.RefreshOutlineTable();
+        tab.OutlinePane().Refresh();
         SelectOutlineRows(c.Rows);
         if (c.Asked)
             Shell.DialogAnswers.append(
@@ -227,7 +236,7 @@ TEST_F(Panes, DeleteKeyWithEachMixOfKinds)
                     return 1;
                 });
         Shell.Boxes.clear();
-        tab.OutlineDeleteOnShortcut();
+        tab.OutlinePane().DeleteOnShortcut();
         EXPECT_EQ(c.Asked, Shell.Boxes.contains(QStringLiteral("D:Choose clear"))) << c.Name;
         EXPECT_EQ(c.After, Outline()) << c.Name;
         EXPECT_TRUE(Shell.DialogAnswers.isEmpty()) << c.Name;
@@ -237,8 +246,8 @@ TEST_F(Panes, DeleteKeyWithEachMixOfKinds)
 TEST_F(Panes, EmptyPaneCommandsDoNothing)
 {
     TabBase& tab = Make(makeTable({3}), Flags{JUMP_SELECTIONS});
-    ASSERT_EQ(0, tab.OutlineRowCount());
-    tab.OutlineDeleteOnShortcut();
+    ASSERT_EQ(0, tab.OutlinePane().RowCount());
+    tab.OutlinePane().DeleteOnShortcut();
     tab.delete_outline();
     tab.change_color_info_select();
     tab.change_new_color_info_select();
@@ -251,7 +260,7 @@ TEST_F(Panes, RecolourKeepsTheTabsSelectionColour)
 {
     TabBase& tab = Make(makeTable({3, 3, 3}), Flags{JUMP_SELECTIONS});
     tab.Table->SelRangeSet(1, 2, true, Yellow);
-    tab.RefreshOutlineTable();
+    tab.OutlinePane().Refresh();
     SelectOutlineRows({0});
     Shell.ColorAnswers.append(QColor(0, 0, 255));
     tab.change_new_color_info_select();
@@ -266,12 +275,12 @@ TEST_F(Panes, FilterByAnOutlineThatChangedWithinAnIdlePeriod)
     // the marks change after the last rebuild, as between two idle steps
     tab.Table->SelRangeSet(3, 4, true, Yellow);
     tab.Table->BookmarkSet(0, true);
-    EXPECT_FALSE(tab.OutlineIsCurrent());
-    EXPECT_EQ(4, tab.FilterByOutline());
+    EXPECT_FALSE(tab.OutlinePane().IsCurrent());
+    EXPECT_EQ(4, tab.OutlinePane().Filter());
     ASSERT_TRUE(tab.Table->FilterOn);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.Table->Filtered);
     EXPECT_EQ(2, tab.Table->NumSelected) << "the range came along";
-    EXPECT_EQ(-5, tab.FilterByOutline()) << "a filter is already on";
+    EXPECT_EQ(-5, tab.OutlinePane().Filter()) << "a filter is already on";
     EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.Table->Filtered);
 }
 
@@ -279,7 +288,7 @@ TEST_F(Panes, AFilterByAnOutlineOfOneBookmarkOnTheFirstRow)
 {
     TabBase& tab = Make(makeTable({3, 3, 3}), Flags{JUMP_BOOKMARKS});
     tab.Table->BookmarkSet(0, true);
-    tab.RefreshOutlineTable();
+    tab.OutlinePane().Refresh();
     tab.SetFilterByOutline();
     EXPECT_EQ(1, tab.Table->Size);
 }
@@ -289,7 +298,7 @@ TEST_F(Panes, TheOutlineFollowsTheCurrentRow)
     TabBase& tab = Make(makeTable({3, 3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS});
     tab.Table->SelRangeSet(1, 3, true, Yellow);
     tab.Table->BookmarkSet(2, true);
-    tab.RefreshOutlineTable();
+    tab.OutlinePane().Refresh();
     const struct
     {
         int Row, Outline;
@@ -298,7 +307,7 @@ TEST_F(Panes, TheOutlineFollowsTheCurrentRow)
     {
         tab.Table->Prefs.CurPossition = c.Row;
         tab.OnChangedPosition();
-        const QModelIndexList selected = tab.OutlineTable->selectionModel()->selectedRows();
+        const QModelIndexList selected = tab.OutlinePane().View()->selectionModel()->selectedRows();
         EXPECT_EQ(c.Outline, selected.isEmpty() ? -1 : selected.first().row()) << c.Row;
     }
 }
@@ -312,7 +321,7 @@ TEST_F(Panes, AuxTreeExpressions)
                                         {"o'k*", "y"},
                                         {"\"q'", "y"}}),
                         Flags{});
-    PaneDocks& pane = *tab.AuxTreePane;
+    PaneDocks& pane = *tab.SidePanes().AuxTree();
     QTreeWidget& tree = *pane.Tree;
     ASSERT_EQ(5, tree.topLevelItemCount());
     QTreeWidgetItem* main = tree.topLevelItem(0);
@@ -359,8 +368,9 @@ TEST_F(Panes, AuxTreeCopyAndTitle)
     EXPECT_EQ(QStringLiteral("main\n    IO\n    NET\nw\u00f6rker\n    NET\n"),
               QApplication::clipboard()->text());
     tab.Table->AuxTree.Reset(30, -1);
-    tab.UpdatePanes();
-    EXPECT_EQ(QStringLiteral("    Tree: INCORRECT VALUE"), tab.AuxTreePane->Titlebar->Title->text());
+    tab.SidePanes().Update();
+    EXPECT_EQ(QStringLiteral("    Tree: INCORRECT VALUE"),
+              tab.SidePanes().AuxTree()->Titlebar->Title->text());
     tab.CopyAuxTreeToClipboard();
     EXPECT_EQ(QString(), QApplication::clipboard()->text());
 }
@@ -374,13 +384,14 @@ TEST_F(Panes, IdleStepRebuildsAfterAChangeAndFollowsTheRow)
     prefs.SyncToCurRow = true;
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
     tab->PostConstruct();
-    EXPECT_EQ(0, tab->OutlineRowCount());
+    EXPECT_EQ(0, tab->OutlinePane().RowCount());
     table->SelRangeSet(0, 1, true, Yellow);
-    EXPECT_EQ(0, tab->OutlineRowCount()) << "not before the idle step";
+    EXPECT_EQ(0, tab->OutlinePane().RowCount()) << "not before the idle step";
     table->Prefs.CurPossition = 2;
     tab->idleProcess();
-    EXPECT_EQ(QStringList{"1 40 Range amount: 2 last=2 #ffff00"}, printRows(tab->Outline->Rows(), *table));
-    QTreeWidget& tree = *tab->AuxTreePane->Tree;
+    EXPECT_EQ(QStringList{"1 40 Range amount: 2 last=2 #ffff00"},
+              printRows(tab->OutlinePane().Model()->Rows(), *table));
+    QTreeWidget& tree = *tab->SidePanes().AuxTree()->Tree;
     ASSERT_TRUE(tree.currentItem());
     EXPECT_EQ(QStringLiteral("DB"), tree.currentItem()->text(1));
     EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
@@ -393,13 +404,13 @@ TEST_F(Panes, PresentationErrorsOffAndOnLeaveTheirFlagsOff)
     PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] = true;
     TabBase& tab = Make(makeTable({3}), Flags{JUMP_VIEW_ERRORS});
     tab.Actions[42]->setCheckable(true);
-    tab.PresenErrorsBox->setChecked(false);
+    tab.InfoPane().PresenErrorsBox()->setChecked(false);
     EXPECT_FALSE(tab.Prefs.ShowPresErrors);
     EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
-    EXPECT_FALSE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isEnabled());
-    tab.PresenErrorsBox->setChecked(true);
+    EXPECT_FALSE(tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->isEnabled());
+    tab.InfoPane().PresenErrorsBox()->setChecked(true);
     EXPECT_TRUE(tab.Prefs.ShowPresErrors);
-    EXPECT_TRUE(tab.OutlineKindAction(JUMP_VIEW_ERRORS)->isEnabled());
+    EXPECT_TRUE(tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->isEnabled());
     // switching off stored off as the persisted value
     EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
     EXPECT_FALSE(tab.Prefs.Jumps[JUMP_VIEW_ERRORS]);
@@ -411,21 +422,21 @@ TEST_F(Panes, CreationTimeInTheTextFormatIsTheNumber)
     table->Prefs.Time0 = 1234567;
     table->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_STR;
     TabBase& tab = Make(table, Flags{});
-    EXPECT_EQ(QStringLiteral("1234567"), tab.InfoTable->item(2, 1)->text());
-    EXPECT_EQ(QStringLiteral("Creation time"), tab.InfoTable->item(2, 0)->text());
+    EXPECT_EQ(QStringLiteral("1234567"), tab.InfoPane().Table()->item(2, 1)->text());
+    EXPECT_EQ(QStringLiteral("Creation time"), tab.InfoPane().Table()->item(2, 0)->text());
 }
 
 TEST_F(Panes, AStaleOutlineRowPastTheRowsInViewMovesNothing)
 {
     TabBase& tab = Make(makeTable({3, 3, 3, 3, 3, 3}), Flags{JUMP_BOOKMARKS});
     tab.Table->BookmarkSet(5, true);
-    tab.RefreshOutlineTable();
+    tab.OutlinePane().Refresh();
     // the rows in view shrink before the next idle step
     tab.Table->FilterOnRows({0, 1});
     ASSERT_EQ(2, tab.Table->Size);
-    tab.onOutlineClicked(tab.Outline->index(0, 1));
-    EXPECT_EQ(QString(), tab.Outline->Text(0)) << "its text is not read either";
-    EXPECT_EQ(0, tab.OutlineCopyText().size());
+    tab.OutlinePane().onClicked(tab.OutlinePane().Model()->index(0, 1));
+    EXPECT_EQ(QString(), tab.OutlinePane().Model()->Text(0)) << "its text is not read either";
+    EXPECT_EQ(0, tab.OutlinePane().CopyText().size());
     tab.Table->ClearFilter();
 }
 
@@ -439,7 +450,7 @@ TEST_F(Panes, WithoutAFirstOutlineFieldColourisingGoesOff)
     tab->Actions[36]->setCheckable(true);
     tab->Actions[36]->setChecked(true);
     table->AuxTree.Reset(-1, -1);
-    tab->UpdatePanes();
+    tab->SidePanes().Update();
     EXPECT_FALSE(tab->Prefs.Colorize);
     EXPECT_FALSE(tab->Actions[36]->isChecked());
 }

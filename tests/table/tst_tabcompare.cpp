@@ -4,6 +4,7 @@
 // start, and one real start.
 #include "ExternalPrograms.h"
 #include "TabDockFixture.h"
+#include "TabOutlinePane.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -105,12 +106,12 @@ TEST(TabCompare, FileNamesAndArgumentOrder)
         SCOPED_TRACE("ranges 0 and 3");
         CompareFixture f;
         TabTable* tab = f.Place("log.tql");
-        tab->SelectedRangesList = {{0, 0, 0, 0}, {2, 2, 3, 0}};
+        tab->OutlinePane().SelectedRanges() = {{0, 0, 0, 0}, {2, 2, 3, 0}};
         tab->CompareTwoRanges();
         EXPECT_EQ(QStringList({f.Temp + "log-range#0.txt", f.Temp + "log-range#3.txt"}), f.LastArguments());
-        ASSERT_EQ(1u, tab->SelectedRangesList.size());
-        EXPECT_EQ(3, tab->SelectedRangesList[0].outlineRow);
-        tab->SelectedRangesList = {{0, 0, 0, 0}};
+        ASSERT_EQ(1u, tab->OutlinePane().SelectedRanges().size());
+        EXPECT_EQ(3, tab->OutlinePane().SelectedRanges()[0].outlineRow);
+        tab->OutlinePane().SelectedRanges() = {{0, 0, 0, 0}};
         tab->CompareTwoRanges();
         EXPECT_EQ(1, f.Programs.Starts.size()) << "fewer than two ranges compare nothing";
     }
@@ -166,7 +167,7 @@ TEST(TabCompare, AProgramThatDidNotStartIsReported)
         PrefGlobal::CompareProgramm = QString::fromUtf8(c.Program);
         f.Programs.Started = c.Started;
         TabTable* tab = f.Place("log.tql");
-        tab->SelectedRangesList = {{0, 0, 0, 0}, {1, 2, 1, 0}};
+        tab->OutlinePane().SelectedRanges() = {{0, 0, 0, 0}, {1, 2, 1, 0}};
         if (!c.Report.isEmpty()) f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
         tab->CompareTwoRanges();
         EXPECT_TRUE(QFile::exists(f.Temp + "log-range#1.txt")) << "both files come first";
@@ -192,7 +193,7 @@ TEST(TabCompare, StartsTheRealProgramDetached)
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     PrefGlobal::CompareProgramm = script;
     TabTable* tab = f.Place("log.tql");
-    tab->SelectedRangesList = {{0, 0, 0, 0}, {2, 2, 3, 0}};
+    tab->OutlinePane().SelectedRanges() = {{0, 0, 0, 0}, {2, 2, 3, 0}};
     tab->CompareTwoRanges();
     QElapsedTimer waited;
     waited.start();

@@ -4,6 +4,7 @@
 #include "SmallTables.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
+#include "TabSidePanes.h"
 #include "TabTable.h"
 #include "TabTableDelegate.h"
 #include "TabTableModel.h"
@@ -108,10 +109,10 @@ TEST(TabIdle, ThePanesFollowTheCurrentRowOnlyWhenSynchronised)
     {
         auto tab = countingTab(30);
         tab->Prefs.SyncToCurRow = sync;
-        tab->LastSyncRow = -1;
+        tab->SidePanes().ForgetSyncRow();
         tab->SetCurrentPosition(12);
         tab->idleProcess();
-        EXPECT_EQ(sync ? 12 : -1, tab->LastSyncRow) << sync;
+        EXPECT_EQ(sync ? 12 : -1, tab->SidePanes().LastSyncRow()) << sync;
     }
 }
 

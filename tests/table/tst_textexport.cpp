@@ -2,6 +2,7 @@
 // TXT and CSV exports with their failures.
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
+#include "TabOutlinePane.h"
 #include "TextLayout.h"
 #include "VtlGlobals.h"
 #include "file_size_limit.h"
@@ -97,7 +98,7 @@ TEST(TextLayout, NestedRowsAndTheClipboardText)
     TqTable* table = nestedTable();
     auto tab = tabWithColumns(table, {FIELD_TEXT, FIELD_TID}, true);
     // two ranges: a header and their rows one after the other
-    tab->SelectedRangesList = {{2, 3, 0, 0}, {0, 1, 0, 0}};
+    tab->OutlinePane().SelectedRanges() = {{2, 3, 0, 0}, {0, 1, 0, 0}};
     tab->CopyRangesToTxt();
     const QString text = QApplication::clipboard()->text();
     const QStringList lines = text.split('\n');
@@ -269,7 +270,7 @@ TEST(RichCopy, TheLimitsCountTheRowsOfTheCopy)
         if (c.Rows == 100000)
         {
             // two small outline ranges of that table still get their copy
-            tab->SelectedRangesList = {{5, 6, 0, 0}, {99999, 100005, 1, 0}};
+            tab->OutlinePane().SelectedRanges() = {{5, 6, 0, 0}, {99999, 100005, 1, 0}};
             tab->CopyRangesToRtf();
             EXPECT_TRUE(clipboardData().hasFormat("text/rtf"));
             EXPECT_EQ(clipboardData().text().count('\n'), 1 + 3);

@@ -112,7 +112,7 @@ int ClipShot(TqTable* table, const std::string& prefix, const std::string& phras
     bool ok = data && save(prefix + ".rtf", data->data(QStringLiteral("text/rtf"))) &&
               save(prefix + "-clip.txt", data->text().toUtf8()) && savePaste(prefix + "-paste.png");
 
-    tab->SelectedRangesList = {{first, std::min(first + ExportRows, table->Size) - 1, 0, 0}};
+    tab->OutlinePane().SelectedRanges() = {{first, std::min(first + ExportRows, table->Size) - 1, 0, 0}};
     ok = ok && tab->WriteTxtFile(QString::fromStdString(prefix + "-30.txt"), true);
     tab->WriteCsvFile(QString::fromStdString(prefix + "-30.csv"), true);
     printf("rows %d to %d copied, %d pinned phrase(s)\n", first + 1, last + 1, tab->Pins().Phrases().size());

@@ -183,13 +183,13 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
         tab->Marks().SetBookmark(10, true);
         tab->Marks().SetBookmark(21, true);
         tab->Marks().AddOrRemoveRowSelection(23, 24, false, 0);
-        tab->RefreshOutlineTable();
+        tab->OutlinePane().Refresh();
     }
     if (!pins.isEmpty())
     {
         for (const PinnedStruct& pin : pins)
             tab->Pins().Phrases().Append(pin.Phrase, pin.Color, pin.Mode, pin.MatchCase);
-        tab->RefreshOutlineTable();
+        tab->OutlinePane().Refresh();
     }
     TearOffMain::CurrentDock = tab.get();
     tab->resize(width, height);
@@ -212,7 +212,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     if (!menuOut.empty())
     {
         QMenu menu;
-        tab->FillOutlineTitleMenu(menu);
+        tab->OutlinePane().FillTitleMenu(menu);
         menu.adjustSize();
         menu.show();
         QApplication::processEvents();
