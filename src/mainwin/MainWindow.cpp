@@ -2,7 +2,7 @@
 
 #include "TabGraph.h"
 #include "Assistant.h"
-#include "LaterParts.h"
+#include "ScriptLibrarySetup.h"
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
@@ -66,7 +66,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     HelpAssistant = std::make_unique<Assistant>();
     HelpViewer::SetProgramViewer(HelpAssistant.get());
     UserDialogs::SetProgramDialogs(&ProgramDialogs::Instance());
-    LaterParts::SetScriptFormParent(this);
+    ScriptLibrarySetup::SetScriptFormParent(this);
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -111,7 +111,7 @@ MainWindow::~MainWindow()
     delete ScriptsOwned;
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
-    LaterParts::SetScriptFormParent(nullptr);
+    ScriptLibrarySetup::SetScriptFormParent(nullptr);
     RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);
