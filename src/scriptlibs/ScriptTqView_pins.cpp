@@ -3,6 +3,7 @@
 
 #include "ScriptTqView.h"
 
+#include "CurrentTabs.h"
 #include "ScriptTqTable.h"
 #include "ScriptTracer.h"
 #include "ShellWindow.h"
@@ -98,7 +99,7 @@ void ScriptTqView::SetImmediateRefresh(bool on)
 {
     ShellWindow::ImmediateRefresh = on;
     if (!on) return;
-    if (TabTable* tab = ShellWindow::Current().GetCurrentDockAsTabTable()) tab->RefreshOutlineTable();
+    if (TabTable* tab = CurrentTableTab()) tab->RefreshOutlineTable();
 }
 
 void ScriptTqView::PinExpr(TabTable* tab, unsigned colour, const char* text, int flags)

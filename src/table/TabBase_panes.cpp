@@ -1,6 +1,7 @@
 // The side panels of a tab: building them, their title-bar menus, switching
 // them on and off, the info table, the presentation-error switch, and the
 // panes' reactions to the current row.
+#include "CurrentTabs.h"
 #include "DockTitlebar.h"
 #include "FieldText.h"
 #include "HistoryView.h"
@@ -586,7 +587,7 @@ void TabBase::OnChangedPosition()
             OutlineTable->clearSelection();
         OutlineTable->blockSignals(blocked);
     }
-    if (ShellWindow::Current().GetCurrentDockAsTabBase() == this) UpdateGraph();
+    if (CurrentTab() == this) UpdateGraph();
 }
 
 // --- relative time, presentation errors, the info table ---
