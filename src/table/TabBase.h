@@ -329,7 +329,7 @@ public slots:
     virtual void ExpandAllHistory();
 
 public:
-    // The idle step's state (tabperf): the change counters it last saw,
+    // The idle step's state: the change counters it last saw,
     // and the row last synchronised into the panes, -1 when none.
     uint64_t SeenSelectionChanges = 0;
     uint64_t SeenBookmarkChanges = 0;
