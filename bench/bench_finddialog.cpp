@@ -41,7 +41,7 @@ class OneTab : public ShellWindow
 {
 public:
     TabTable* Tab = nullptr;
-    TabTable* GetCurrentDockAsTabTable() override { return Tab; }
+    TearOffTabDock* CurrentDocumentDock() override { return Tab; }
 };
 
 // Shows the history menu as a popup would be laid out, chooses nothing.

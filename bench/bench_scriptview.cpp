@@ -43,7 +43,7 @@ class OneTabShell : public ShellWindow
 {
 public:
     TabTable* Tab = nullptr;
-    TabTable* GetCurrentDockAsTabTable() override { return Tab; }
+    TearOffTabDock* CurrentDocumentDock() override { return Tab; }
 };
 
 double idlePass()

@@ -10,7 +10,7 @@
 //                        of gui.print
 //   script-graph.png     the graph tab the script opened
 // The form is accepted as it was filled and the question answered Yes.
-#include "LaterParts.h"
+#include "ScriptLibrarySetup.h"
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "ShotsSetup.h"
@@ -117,7 +117,7 @@ int main(int argc, char* argv[])
     iniFile.close();
 
     RegisterGraphTab();
-    LaterParts::RegisterScriptLibraries();
+    ScriptLibrarySetup::RegisterScriptLibraries();
     MainWindow::Init();
     auto* window = new MainWindow(qApp);
     window->setWindowTitle("Vantrel");

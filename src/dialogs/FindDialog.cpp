@@ -3,7 +3,7 @@
 #include "ColorIcons.h"
 #include "PrefData.h"
 #include "Resources.h"
-#include "ShellWindow.h"
+#include "CurrentTabs.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -66,7 +66,7 @@ void roomForEscapes(QMenu& menu)
 
 TabTable* FindDialog::CurrentTab()
 {
-    return ShellWindow::Current().GetCurrentDockAsTabTable();
+    return CurrentTableTab();
 }
 
 QList<int> FindDialog::ColumnsOf(const TabTable* tab)

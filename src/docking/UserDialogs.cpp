@@ -122,11 +122,11 @@ QAction* UserDialogs::ExecMenu(QMenu* menu, const QPoint& globalPos)
     return menu->exec(globalPos);
 }
 
-// The base has no find dialog; the program's dialogs (ProgramDialogs) do.
+// The base has no find dialog; the program's dialogs, installed above, do.
 void UserDialogs::FindDialogChangeTab(QWidget*) {}
 
-// The base has no preferences dialog; the program's dialogs (ProgramDialogs)
-// show it. Here the request is only traced.
+// The base has no preferences dialog; the program's dialogs, installed
+// above, show it. Here the request is only traced.
 void UserDialogs::RunPreferencesDialog(QWidget*)
 {
     Halvo::TQ::Prints(tqTear, 0, 1, "RunPreferencesDialog", "Preferences dialog requested");
@@ -273,8 +273,8 @@ std::unique_ptr<UserProgress> UserDialogs::OpenProgress(QWidget* parent, const Q
     return std::make_unique<ProgressDialog>(parent, label, cancelText, minimum, maximum);
 }
 
-// The base has no find dialog; the program's dialogs (ProgramDialogs) answer
-// these. Here there is none and the requests are only traced.
+// The base has no find dialog; the program's dialogs, installed above,
+// answer these. Here there is none and the requests are only traced.
 bool UserDialogs::HasFindDialog()
 {
     return false;

@@ -2,7 +2,7 @@
 
 #include "TabGraph.h"
 #include "Assistant.h"
-#include "LaterParts.h"
+#include "ScriptLibrarySetup.h"
 #include "LoadProgressDialog.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
@@ -66,7 +66,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     HelpAssistant = std::make_unique<Assistant>();
     HelpViewer::SetProgramViewer(HelpAssistant.get());
     UserDialogs::SetProgramDialogs(&ProgramDialogs::Instance());
-    LaterParts::SetScriptFormParent(this);
+    ScriptLibrarySetup::SetScriptFormParent(this);
     qApp->installEventFilter(this);
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -99,6 +99,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     // starts without its menus.
     MenuBarOwned->setVisible(true);
     ShellWindow::Install(this);
+    ScriptTableOpener::Install(this);
     InstallImportEditor();
 }
 
@@ -111,7 +112,8 @@ MainWindow::~MainWindow()
     delete ScriptsOwned;
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
-    LaterParts::SetScriptFormParent(nullptr);
+    ScriptTableOpener::Install(nullptr);
+    ScriptLibrarySetup::SetScriptFormParent(nullptr);
     RemoveImportEditor();
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);
@@ -163,22 +165,20 @@ bool MainWindow::IsSystemPanel(const TearOffTabDock* dock) const
     return dock && (dock == MessagePanels::DockSystem || dock == MessagePanels::DockDebug);
 }
 
-TabBase* MainWindow::GetCurrentDockAsTabBase()
+TearOffTabDock* MainWindow::CurrentDocumentDock()
 {
     if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
-    return qobject_cast<TabBase*>(CurrentDock);
+    return CurrentDock;
+}
+
+TabBase* MainWindow::GetCurrentDockAsTabBase()
+{
+    return qobject_cast<TabBase*>(CurrentDocumentDock());
 }
 
 TabTable* MainWindow::GetCurrentDockAsTabTable()
 {
-    if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
-    return qobject_cast<TabTable*>(CurrentDock);
-}
-
-TabGraph* MainWindow::GetCurrentDockAsTabGraph()
-{
-    if (!CurrentDock || IsSystemPanel(CurrentDock)) return nullptr;
-    return qobject_cast<TabGraph*>(CurrentDock);
+    return qobject_cast<TabTable*>(CurrentDocumentDock());
 }
 
 QAction* MainWindow::MainAction(int id)

@@ -9,6 +9,7 @@
 #include "DocumentType.h"
 #include "HeaderDrag.h"
 #include "ImportEditorShell.h"
+#include "ScriptTableOpener.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TearOffMain.h"
@@ -28,6 +29,8 @@ class QDockWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ScriptPanel;
+class TabBase;
+class TabTable;
 class Upgrade;
 struct LayoutWalk;
 struct TearOffDockSaving;
@@ -37,7 +40,11 @@ class QToolBar;
 
 extern Halvo::TQCLASS tqUpgrade;
 
-class MainWindow : public TearOffMain, public ShellServices, public VantrelComActions, public ShellWindow
+class MainWindow : public TearOffMain,
+                   public ShellServices,
+                   public VantrelComActions,
+                   public ShellWindow,
+                   public ScriptTableOpener
 {
     Q_OBJECT
     Q_INTERFACES(VantrelComActions)
@@ -85,16 +92,18 @@ public:
     void ChangeActive() override;
 
     // The shell interface of the layers below.
-    TabBase* GetCurrentDockAsTabBase() override;
-    TabTable* GetCurrentDockAsTabTable() override;
-    TabGraph* GetCurrentDockAsTabGraph() override;
+    TearOffTabDock* CurrentDocumentDock() override;
+    // The current document as a tab: null when there is none, when a panel
+    // is current, or (for the table tab) when it is a graph tab.
+    TabBase* GetCurrentDockAsTabBase();
+    TabTable* GetCurrentDockAsTabTable();
     QAction* MainAction(int id) override;
     QDockWidget* ScriptDock() override;
     void ReturnScriptDock() override;
     bool ScriptRunInProgress() override;
     ScriptPanel* Scripts() const { return ScriptsOwned; }
     bool SetCurrentFile(const QString& fileName) override;
-    int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view) override;
+    int StartHeaderDrag(QPoint pos, QHeaderView* header, QTableView* view) override;
     QWidget* FindExpressionBox() override;
     // What the preferences dialog's Apply reaches (MainWindow_prefs.cpp).
     TearOffTabDock* PanelDock(bool debug) override;

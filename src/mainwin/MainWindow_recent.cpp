@@ -143,12 +143,14 @@ void MainWindow::OpenCommandLine(const QStringList& arguments)
     OpenFiles(paths, false);
 }
 
-int MainWindow::StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view)
+// Only the table tab's view starts a column drag.
+int MainWindow::StartHeaderDrag(QPoint pos, QHeaderView* header, QTableView* view)
 {
-    QWidget* top = view ? view->window() : nullptr;
+    auto* tableView = qobject_cast<TabTableView*>(view);
+    QWidget* top = tableView ? tableView->window() : nullptr;
     if (auto* secondary = qobject_cast<VantrelSecondary*>(top))
-        return secondary->CallHeaderDrag(pos, header, view);
-    return CallHeaderDrag(pos, header, view);
+        return secondary->CallHeaderDrag(pos, header, tableView);
+    return CallHeaderDrag(pos, header, tableView);
 }
 
 int MainWindow::CallHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view)

@@ -1,7 +1,7 @@
 #include "VantrelMain.h"
 
 #include "TabGraphFactory.h"
-#include "LaterParts.h"
+#include "ScriptLibrarySetup.h"
 #include "MainWindow.h"
 #include "MyProxyStyle.h"
 #include "PrefData.h"
@@ -105,7 +105,7 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     constructTraceClasses();
     SetRegexDiagnosticHook(&reportRegexDiagnostic);
     ScriptCreateLibraryLists();
-    LaterParts::RegisterScriptLibraries();
+    ScriptLibrarySetup::RegisterScriptLibraries();
     RegisterGraphTab();
     Resources::Register();
 

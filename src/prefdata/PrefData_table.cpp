@@ -9,7 +9,8 @@ using namespace IniValues;
 namespace
 {
 
-constexpr const char* TabTable = "TabTable";
+// The table tab's view settings keep the section name the files have always had.
+constexpr const char* TableSection = "TabTable";
 constexpr const char* Sequence = "Columns.Sequence";
 constexpr const char* Formats = "Columns.Formats";
 constexpr const char* Jumps = "Jumps";
@@ -27,28 +28,28 @@ const char* fieldText(int field, const char* none)
 
 void loadViewFlags(const Halvo::IniBase& ini, PrefTable& view)
 {
-    ReadBool(ini, TabTable, "PanelTree", view.PanelTree);
-    ReadBool(ini, TabTable, "PanelHistory", view.PanelHistory);
-    ReadBool(ini, TabTable, "PanelInfo", view.PanelInfo);
-    ReadBool(ini, TabTable, "TimeRollback", view.TimeRollback);
-    ReadBool(ini, TabTable, "ExportRowNumbColumn", view.ExportRowNumbColumn);
-    ReadBool(ini, TabTable, "Colorize", view.Colorize);
-    ReadBool(ini, TabTable, "ShowPresErrors", view.ShowPresErrors);
+    ReadBool(ini, TableSection, "PanelTree", view.PanelTree);
+    ReadBool(ini, TableSection, "PanelHistory", view.PanelHistory);
+    ReadBool(ini, TableSection, "PanelInfo", view.PanelInfo);
+    ReadBool(ini, TableSection, "TimeRollback", view.TimeRollback);
+    ReadBool(ini, TableSection, "ExportRowNumbColumn", view.ExportRowNumbColumn);
+    ReadBool(ini, TableSection, "Colorize", view.Colorize);
+    ReadBool(ini, TableSection, "ShowPresErrors", view.ShowPresErrors);
     int grid = 0;
-    if (ReadInt(ini, TabTable, "Grid", grid) && (grid < 0 || grid > 4)) NoteRepair();
-    view.GridMode = ini.GetInt(TabTable, "Grid", view.GridMode, 0, 4);
-    ReadBool(ini, TabTable, "SyncToCurRow", view.SyncToCurRow);
-    ReadBool(ini, TabTable, "ExpandNewHistoryItem", view.ExpandNewHistoryItem);
+    if (ReadInt(ini, TableSection, "Grid", grid) && (grid < 0 || grid > 4)) NoteRepair();
+    view.GridMode = ini.GetInt(TableSection, "Grid", view.GridMode, 0, 4);
+    ReadBool(ini, TableSection, "SyncToCurRow", view.SyncToCurRow);
+    ReadBool(ini, TableSection, "ExpandNewHistoryItem", view.ExpandNewHistoryItem);
     // The second key of the same flag; read last, so it wins.
-    ReadBool(ini, TabTable, "GlobalShowIconOnGraph", view.ShowPresErrors);
-    ReadBool(ini, TabTable, "InsertFunc", view.InsertFunc);
-    ReadBool(ini, TabTable, "IndentText", view.IndentText);
-    ReadBool(ini, TabTable, "HighlightOn", view.HighlightOn);
-    ReadBool(ini, TabTable, "SearchMatchCase", view.SearchMatchCase);
-    ReadColor(ini, TabTable, "ColorSelect", view.ColorSelect);
-    ReadColor(ini, TabTable, "ColorHighlight", view.ColorHighlight);
-    ReadColor(ini, TabTable, "ColorBookmark", view.ColorBookmark);
-    ReadColor(ini, TabTable, "ColorGraphBg", view.ColorGraphBg);
+    ReadBool(ini, TableSection, "GlobalShowIconOnGraph", view.ShowPresErrors);
+    ReadBool(ini, TableSection, "InsertFunc", view.InsertFunc);
+    ReadBool(ini, TableSection, "IndentText", view.IndentText);
+    ReadBool(ini, TableSection, "HighlightOn", view.HighlightOn);
+    ReadBool(ini, TableSection, "SearchMatchCase", view.SearchMatchCase);
+    ReadColor(ini, TableSection, "ColorSelect", view.ColorSelect);
+    ReadColor(ini, TableSection, "ColorHighlight", view.ColorHighlight);
+    ReadColor(ini, TableSection, "ColorBookmark", view.ColorBookmark);
+    ReadColor(ini, TableSection, "ColorGraphBg", view.ColorGraphBg);
 }
 
 void loadColumns(const Halvo::IniBase& ini, PrefTableFields& columns)
@@ -108,25 +109,25 @@ void loadPinned(const Halvo::IniBase& ini, PrefTable& view)
 
 void saveViewFlags(Halvo::IniBase& ini, const PrefTable& view)
 {
-    WriteBool(ini, TabTable, "PanelTree", view.PanelTree);
-    WriteBool(ini, TabTable, "PanelHistory", view.PanelHistory);
-    WriteBool(ini, TabTable, "PanelInfo", view.PanelInfo);
-    WriteBool(ini, TabTable, "TimeRollback", view.TimeRollback);
-    WriteBool(ini, TabTable, "ExportRowNumbColumn", view.ExportRowNumbColumn);
-    WriteBool(ini, TabTable, "Colorize", view.Colorize);
-    WriteBool(ini, TabTable, "ShowPresErrors", view.ShowPresErrors);
-    WriteInt(ini, TabTable, "Grid", view.GridMode);
-    WriteBool(ini, TabTable, "SyncToCurRow", view.SyncToCurRow);
-    WriteBool(ini, TabTable, "ExpandNewHistoryItem", view.ExpandNewHistoryItem);
-    WriteBool(ini, TabTable, "GlobalShowIconOnGraph", view.ShowPresErrors);
-    WriteBool(ini, TabTable, "InsertFunc", view.InsertFunc);
-    WriteBool(ini, TabTable, "IndentText", view.IndentText);
-    WriteBool(ini, TabTable, "HighlightOn", view.HighlightOn);
-    WriteBool(ini, TabTable, "SearchMatchCase", view.SearchMatchCase);
-    WriteColor(ini, TabTable, "ColorSelect", view.ColorSelect);
-    WriteColor(ini, TabTable, "ColorHighlight", view.ColorHighlight);
-    WriteColor(ini, TabTable, "ColorBookmark", view.ColorBookmark);
-    WriteColor(ini, TabTable, "ColorGraphBg", view.ColorGraphBg);
+    WriteBool(ini, TableSection, "PanelTree", view.PanelTree);
+    WriteBool(ini, TableSection, "PanelHistory", view.PanelHistory);
+    WriteBool(ini, TableSection, "PanelInfo", view.PanelInfo);
+    WriteBool(ini, TableSection, "TimeRollback", view.TimeRollback);
+    WriteBool(ini, TableSection, "ExportRowNumbColumn", view.ExportRowNumbColumn);
+    WriteBool(ini, TableSection, "Colorize", view.Colorize);
+    WriteBool(ini, TableSection, "ShowPresErrors", view.ShowPresErrors);
+    WriteInt(ini, TableSection, "Grid", view.GridMode);
+    WriteBool(ini, TableSection, "SyncToCurRow", view.SyncToCurRow);
+    WriteBool(ini, TableSection, "ExpandNewHistoryItem", view.ExpandNewHistoryItem);
+    WriteBool(ini, TableSection, "GlobalShowIconOnGraph", view.ShowPresErrors);
+    WriteBool(ini, TableSection, "InsertFunc", view.InsertFunc);
+    WriteBool(ini, TableSection, "IndentText", view.IndentText);
+    WriteBool(ini, TableSection, "HighlightOn", view.HighlightOn);
+    WriteBool(ini, TableSection, "SearchMatchCase", view.SearchMatchCase);
+    WriteColor(ini, TableSection, "ColorSelect", view.ColorSelect);
+    WriteColor(ini, TableSection, "ColorHighlight", view.ColorHighlight);
+    WriteColor(ini, TableSection, "ColorBookmark", view.ColorBookmark);
+    WriteColor(ini, TableSection, "ColorGraphBg", view.ColorGraphBg);
 }
 
 void saveColumns(Halvo::IniBase& ini, const PrefTableFields& columns)

@@ -3,6 +3,7 @@
 
 #include "ScriptTqView.h"
 
+#include "CurrentTabs.h"
 #include "ScriptTqTable.h"
 #include "ScriptTracer.h"
 #include "ShellWindow.h"
@@ -100,7 +101,7 @@ void ScriptTqView::SetImmediateRefresh(bool on)
 {
     ShellWindow::ImmediateRefresh = on;
     if (!on) return;
-    if (TabTable* tab = ShellWindow::Current().GetCurrentDockAsTabTable()) tab->OutlinePane().Refresh();
+    if (TabTable* tab = CurrentTableTab()) tab->OutlinePane().Refresh();
 }
 
 void ScriptTqView::PinExpr(TabTable* tab, unsigned colour, const char* text, int flags)

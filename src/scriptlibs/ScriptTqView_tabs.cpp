@@ -3,7 +3,9 @@
 
 #include "ScriptTqView.h"
 
+#include "CurrentTabs.h"
 #include "PrefData.h"
+#include "ScriptTableOpener.h"
 #include "ScriptTracer.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
@@ -17,7 +19,7 @@ namespace
 {
 
 // The loader's import need "the enabled formats' masks, else ask": the
-// loader is reached through the shell only.
+// loader is reached through the table opener only.
 constexpr int ImportMaskOrAskNeed = 1;
 
 [[noreturn]] void refuse(const char* text)
@@ -41,8 +43,8 @@ TabTable* ScriptTqView::OpenTable(const char* path)
 {
     ShellWindow& shell = ShellWindow::Current();
     ShellWindow::DoNotAddFileToRecent = true;
-    TabTable* tab = shell.CreateNewTabTableFromFile(QFile::decodeName(path), TearOffMain::MainInnerWindow, -1,
-                                                    ImportMaskOrAskNeed);
+    TabTable* tab = ScriptTableOpener::Current().CreateNewTabTableFromFile(
+        QFile::decodeName(path), TearOffMain::MainInnerWindow, -1, ImportMaskOrAskNeed);
     // an open that failed before reading the flag must not pass it on
     ShellWindow::DoNotAddFileToRecent = false;
     if (!tab) refuse("Can not open table");
@@ -53,7 +55,7 @@ TabTable* ScriptTqView::OpenTable(const char* path)
 
 TabTable* ScriptTqView::GetCurrentTable()
 {
-    TabTable* tab = ShellWindow::Current().GetCurrentDockAsTabTable();
+    TabTable* tab = CurrentTableTab();
     if (!tab) refuse("Current dock is not a table");
     return tab;
 }

@@ -3,8 +3,8 @@
 // toolbar icon with a colour band, the check pair of a colour menu and the
 // bookmark marker. The images carry exact key colours (see res/, drawn by
 // tools/iconsgen) whose pixels take the chosen colour; all other pixels stay.
-// MainWindow derives from this class, so the window's code names them as its
-// own.
+// The main window derives from this class, so the window's code names them
+// as its own.
 
 #include <QColor>
 #include <QIcon>

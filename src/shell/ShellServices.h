@@ -5,8 +5,8 @@
 // on the GUI thread: before the main window has its panels, and after they
 // are gone, only the trace records remain. The window shows the texts through
 // the installed ShellMessages; boxes go through UserDialogs, so that tests
-// answer them. MainWindow derives from this class, so that its own code
-// still names them MainWindow::PrintToSystemLog and so on.
+// answer them. The main window derives from this class, so that its own
+// code names them as its own members.
 
 #include <QMessageBox>
 #include <QString>

@@ -12,17 +12,7 @@ QTimer* ShellWindow::GlobalIdleTimer = nullptr;
 bool ShellWindow::ImmediateRefresh = true;
 bool ShellWindow::DoNotAddFileToRecent = false;
 
-TabBase* ShellWindow::GetCurrentDockAsTabBase()
-{
-    return nullptr;
-}
-
-TabTable* ShellWindow::GetCurrentDockAsTabTable()
-{
-    return nullptr;
-}
-
-TabGraph* ShellWindow::GetCurrentDockAsTabGraph()
+TearOffTabDock* ShellWindow::CurrentDocumentDock()
 {
     return nullptr;
 }
@@ -49,7 +39,7 @@ bool ShellWindow::SetCurrentFile(const QString& fileName)
     return QFileInfo::exists(fileName);
 }
 
-int ShellWindow::StartHeaderDrag(QPoint, QHeaderView*, TabTableView*)
+int ShellWindow::StartHeaderDrag(QPoint, QHeaderView*, QTableView*)
 {
     return 0;
 }
@@ -91,9 +81,4 @@ ShellWindow& ShellWindow::Current()
 void ShellWindow::Install(ShellWindow* window)
 {
     Installed = window;
-}
-
-TabTable* ShellWindow::CreateNewTabTableFromFile(const QString&, QMainWindow*, int, int)
-{
-    return nullptr;
 }

@@ -4,9 +4,8 @@
 // window's own actions, the script dock, the recent-file list and the column
 // header drag. The main window installs itself; without it a null stand-in
 // answers (no current tab, no actions), which is what the table tab's tests
-// build on, or they install a fake.
-//
-// Later parts of the shell add to this class; there is no second one.
+// build on, or they install a fake. The shell knows a document only as its
+// dock: the layers that define the document classes cast it.
 
 #include <QPoint>
 #include <QSize>
@@ -15,15 +14,11 @@
 class QAction;
 class QDockWidget;
 class QHeaderView;
-class QMainWindow;
+class QTableView;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-class TabBase;
-class TabGraph;
-class TabTable;
-class TabTableView;
 class TearOffTabDock;
 
 class ShellWindow
@@ -31,11 +26,9 @@ class ShellWindow
 public:
     virtual ~ShellWindow() = default;
 
-    // The current dock as a document tab: null when there is none or when
-    // it is the System Log or the Debug panel.
-    virtual TabBase* GetCurrentDockAsTabBase();
-    virtual TabTable* GetCurrentDockAsTabTable();
-    virtual TabGraph* GetCurrentDockAsTabGraph();
+    // The current dock when it shows a document: null when there is none or
+    // when it is the System Log or the Debug panel.
+    virtual TearOffTabDock* CurrentDocumentDock();
 
     // The main window's action for command `id`, or null.
     virtual QAction* MainAction(int id);
@@ -57,7 +50,7 @@ public:
     // (header coordinates), run by the top-level window that holds the
     // view; 1 when a drag ran, 0 when the press belongs to the header
     // (a resize, or past the last column).
-    virtual int StartHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
+    virtual int StartHeaderDrag(QPoint pos, QHeaderView* header, QTableView* view);
 
     // The top-level row above `item` (the item itself when it is one), or
     // null for a null item.
@@ -79,13 +72,6 @@ public:
     // (the functions document of the table tab); the stand-in leaves it.
     virtual void SetNewDockPosition(TearOffTabDock* dock);
 
-    // Opening a document for a script (script view library).
-    // A new table tab over the file at path, child of parent, not yet
-    // placed; null when it could not be opened (the user was told). need is
-    // an ImportNeed of the document loader; maxRows -1 reads every record.
-    // The stand-in opens nothing.
-    virtual TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
-                                                int need);
     // When set, the next open only checks that its file exists: it does not
     // enter the recent-file list. The open clears it.
     static bool DoNotAddFileToRecent;

@@ -1,5 +1,6 @@
 #include "TabBase.h"
 
+#include "CurrentTabs.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
@@ -192,7 +193,7 @@ void TabBase::TabContextMenu(QPoint pos)
     if (main)
     {
         const int marked = main->SelectedTabList.size();
-        const bool documentCurrent = ShellWindow::Current().GetCurrentDockAsTabBase() != nullptr;
+        const bool documentCurrent = CurrentTab() != nullptr;
         if ((marked == 1 && documentCurrent) || (marked == 2 && !documentCurrent))
         {
             menu.addSeparator();

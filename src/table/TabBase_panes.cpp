@@ -1,5 +1,6 @@
 // The tab's side panes: the parts that hold them, and the tab's commands on
 // them, which forward to the part concerned.
+#include "CurrentTabs.h"
 #include "TabBase.h"
 
 #include "PaneDocks.h"
@@ -60,7 +61,7 @@ void TabBase::OnChangedPosition()
     const int row = Table ? Table->Prefs.CurPossition : -1;
     if (auto* go = qobject_cast<QLineEdit*>(GoToLineEdit())) go->setText(QString::number(row + 1));
     OutlinePane().FollowCurrentRow(row);
-    if (ShellWindow::Current().GetCurrentDockAsTabBase() == this) UpdateGraph();
+    if (CurrentTab() == this) UpdateGraph();
 }
 
 // The idle step's call while SyncToCurRow is on and the current row moved.

@@ -103,7 +103,7 @@ public slots:
     void JumpToHome() override;
     void JumpToEnd() override;
 
-    // Speed, idle step and columns dialog (the tabperf share).
+    // The idle step and the columns dialog.
 public slots:
     // The columns dialog over the tab's columns and the table's formats.
     void onEditColumns();

@@ -5,7 +5,7 @@
 #include "ExternalPrograms.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
-#include "ShellWindow.h"
+#include "CurrentTabs.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -94,7 +94,7 @@ bool TabTable::ChooseComparedTabs(TabTable*& a, TabTable*& b)
     }
     else if (a == this)
     {
-        b = TableTabOf(ShellWindow::Current().GetCurrentDockAsTabBase());
+        b = TableTabOf(CurrentTab());
         if (!b) b = this;
     }
     else

@@ -43,7 +43,7 @@ public:
     CurrentShell() { ShellWindow::Install(this); }
     ~CurrentShell() override { ShellWindow::Install(nullptr); }
     TabTable* Current = nullptr;
-    TabTable* GetCurrentDockAsTabTable() override { return Current; }
+    TearOffTabDock* CurrentDocumentDock() override { return Current; }
 };
 
 constexpr int Records = 3000;

@@ -9,7 +9,7 @@
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "CodeParserRunner.h"
-#include "LaterParts.h"
+#include "ScriptLibrarySetup.h"
 #include "TearOffTabBar.h"
 
 using ScriptRuns = ScriptFixture;
@@ -332,7 +332,7 @@ TEST_F(ScriptRuns, WithTheProgramsInterpreter)
     const QString broken = Write("broken.js", "// Broken\nvar x = ;\n");
     const QString busy = Write("busy.js", "// Busy\nvar i = 0; while (1) { i++; }\n");
     Start(ScriptsIni({ends, broken, busy}));
-    LaterParts::RegisterScriptLibraries();
+    ScriptLibrarySetup::RegisterScriptLibraries();
     ScriptRunner::Installed = &CodeParserRunner::Instance;
     Entry(0).RunButton->pressed();
     EXPECT_EQ(0, Data(0).Status);

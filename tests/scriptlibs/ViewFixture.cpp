@@ -10,7 +10,7 @@
 namespace viewtest
 {
 
-TabTable* LoaderShell::GetCurrentDockAsTabTable()
+TearOffTabDock* LoaderShell::CurrentDocumentDock()
 {
     TearOffTabDock* dock = TearOffMain::CurrentDock;
     return dock && !dock->IsSystemPanel() ? qobject_cast<TabTable*>(dock) : nullptr;
@@ -64,6 +64,7 @@ void ViewFixture::SetUp()
     Host->TabifyTearOffDock(system, debug);
     Window.Host = Host.get();
     ShellWindow::Install(&Window);
+    ScriptTableOpener::Install(&Window);
     ShellWindow::ImmediateRefresh = true;
     RegisterGraphTabMaker(makeFakeGraph);
     flushEvents();
@@ -77,6 +78,7 @@ void ViewFixture::TearDown()
     Host.reset();
     flushEvents();
     ShellWindow::Install(nullptr);
+    ScriptTableOpener::Install(nullptr);
     PrefGlobal::Reset();
     PrefGlobal::IniFilePath.clear();
     PrefGlobal::SetProgramDirectory(QString());

@@ -9,6 +9,7 @@
 #include "DocumentType.h"
 #include "GraphLink.h"
 #include "PrefData.h"
+#include "ScriptTableOpener.h"
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
 #include "TabTable.h"
@@ -31,15 +32,15 @@ namespace viewtest
 {
 
 // Opens files as the main window does, through the document loader.
-class LoaderShell : public ShellWindow
+class LoaderShell : public ShellWindow, public ScriptTableOpener
 {
 public:
     TearOffMain* Host = nullptr;
     // Every open as "<path>|<recent flag as the open found it>".
     QStringList Opens;
 
-    TabTable* GetCurrentDockAsTabTable() override;
-    TabBase* GetCurrentDockAsTabBase() override { return GetCurrentDockAsTabTable(); }
+    // Only a table tab counts as the current document.
+    TearOffTabDock* CurrentDocumentDock() override;
     TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
                                         int need) override;
     void SetNewDockPosition(TearOffTabDock* dock) override;

@@ -1,4 +1,4 @@
-// The first cut of the tab base: its actions, its share of the table, and
+// The tab base: its actions, its share of the table, and
 // what it asks of the shell through the installed interface.
 #include "PrefData.h"
 #include "ScriptedShell.h"

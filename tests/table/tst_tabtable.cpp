@@ -1,4 +1,4 @@
-// The first cut of the table tab: its model over a real table, the view's
+// The table tab: its model over a real table, the view's
 // settings, names of new documents and the title cut.
 #include "ErrCodes.h"
 #include "Fields.h"

@@ -36,7 +36,7 @@ class OneTab : public ShellWindow
 {
 public:
     TabTable* Tab = nullptr;
-    TabTable* GetCurrentDockAsTabTable() override { return Tab; }
+    TearOffTabDock* CurrentDocumentDock() override { return Tab; }
 };
 
 // Pictures the history menu instead of running it, choosing nothing; every

@@ -1,8 +1,8 @@
-#include "LaterParts.h"
+#include "ScriptLibrarySetup.h"
 
 #include "ScriptLibsStartUp.h"
 
-namespace LaterParts
+namespace ScriptLibrarySetup
 {
 // The CSV library and the interpreter behind the Scripts panel, then the
 // table, view and dialog libraries.
@@ -15,4 +15,4 @@ void SetScriptFormParent(QWidget* window)
 {
     ScriptLibrariesSetFormParent(window);
 }
-} // namespace LaterParts
+} // namespace ScriptLibrarySetup
