@@ -25,16 +25,16 @@ void CodeParser::CallUser(ScriptNode* call, int function)
         Fail("Function arguments error");
     }
     Push(VarValue::Integer(args));
-    ScriptNode* definition = Functions[function].Definition;
+    ScriptNode* definition = Program.Definition(function);
     const int callLine = Line;
     Frames.emplace_back();
-    OpenScope();
+    Vars.OpenScope();
     if (definition->Kids.size() > 1) MainCycle(definition->Kids[1]);
-    CloseScope();
+    Vars.CloseScope();
     Frames.pop_back();
     // What follows the call is reported at the call's line.
     Line = callLine;
-    if (StandsAsStatement(call))
+    if (ScriptProgram::StandsAsStatement(call))
     {
         Stack.resize(std::min(Stack.size(), base));
         return;
@@ -86,13 +86,13 @@ void CodeParser::BindParameters(ScriptNode* header)
         const bool out = kind == TQS_PARAM_OUT || kind == TQS_PARAM_IN_OUT;
         if (out && !arg.Var) parameterError(Line, name, "must be a variable");
         if (kind != TQS_PARAM_OUT && arg.Value.IsUndefined()) parameterError(Line, name, "undefined");
-        SetVarMain(nameNode->Sym, std::move(arg.Value), true, VAR_BIND, -1);
-        if (out) Frames.back().push_back({FindVar(nameNode->Sym, true), arg.Var, arg.Index, arg.Sym});
+        Vars.Set(nameNode->Sym, std::move(arg.Value), true, ScriptVariables::VAR_BIND, -1);
+        if (out) Frames.back().push_back({Vars.Find(nameNode->Sym, true), arg.Var, arg.Index, arg.Sym});
     }
     if (given > declared)
     {
-        SetVarMain(SymArgsList, VarValue::EmptyArray(), true, VAR_BIND, -1);
-        std::vector<VarValue>& items = FindVar(SymArgsList, true)->Elements();
+        Vars.Set(SymArgsList, VarValue::EmptyArray(), true, ScriptVariables::VAR_BIND, -1);
+        std::vector<VarValue>& items = Vars.Find(SymArgsList, true)->Elements();
         items.reserve(static_cast<size_t>(given - declared));
         for (int64_t i = declared; i < given; ++i)
             items.push_back(PopValue());
@@ -115,7 +115,7 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
     }
     const int restricted = library;
     const int row = CodeParserBase::ActiveLibs
-                        ? CodeParserBase::ActiveLibs->FindLibFunc(Symbols[call->Sym].Name.c_str(), library)
+                        ? CodeParserBase::ActiveLibs->FindLibFunc(Vars.Name(call->Sym).c_str(), library)
                         : -1;
     if (restricted < 0)
     {
@@ -134,7 +134,7 @@ int CodeParser::FindLibrary(ScriptNode* call, const VarValue* first, int& librar
 void CodeParser::CallLibrary(ScriptNode* call)
 {
     const int args = static_cast<int>(call->Kids.size()) - 1;
-    const char* name = Symbols[call->Sym].Name.c_str();
+    const char* name = Vars.Name(call->Sym).c_str();
     const size_t base = Stack.size();
     if (args > 0)
     {
@@ -175,7 +175,7 @@ void CodeParser::CallLibrary(ScriptNode* call)
         throw;
     }
     Stack.resize(base);
-    if (!StandsAsStatement(call)) Push(std::move(result));
+    if (!ScriptProgram::StandsAsStatement(call)) Push(std::move(result));
 }
 
 namespace
@@ -262,7 +262,7 @@ void CodeParser::CallExternFunction(VarValue& result, int row, int library, Slot
         // the slot itself still holds what was lent.
         for (int i = 0; i < count; ++i)
             if (arguments[i]->Var && !sameLent(lent.Items[i].Value, *lent.Items[i].Ptr))
-                SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i]->Index,
+                Vars.SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i]->Index,
                            arguments[i]->Sym);
     }
     catch (...)
