@@ -215,7 +215,7 @@ void CodeParser::GetElement(int sym, VarValue& var, int64_t index)
         args[1].Value = VarValue::Integer(index);
         VarValue result;
         Slot* const slots[2] = {&args[0], &args[1]};
-        CallExternFunction(result, row, library, slots, 2);
+        Libraries.Call(result, row, library, slots, 2);
         Push(std::move(result));
         return;
     }

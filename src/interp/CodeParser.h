@@ -7,6 +7,7 @@
 // stop as CodeParser::ExitCode.
 
 #include "CodeParserBase.h"
+#include "ScriptLibraryCall.h"
 #include "ScriptNode.h"
 #include "ScriptOperators.h"
 #include "ScriptProgram.h"
@@ -79,20 +80,7 @@ private:
         FLOW_RETURN,
     };
 
-    // A value-stack slot: a value, and the variable (and element) it was
-    // read from when it is a reference.
-    struct Slot
-    {
-        Slot() = default;
-        Slot(const VarValue& value, VarValue* var, int64_t index, int sym)
-            : Value(value), Var(var), Index(index), Sym(sym)
-        {
-        }
-        VarValue Value;
-        VarValue* Var = nullptr;
-        int64_t Index = -1;
-        int Sym = -1;
-    };
+    using Slot = ScriptSlot;
     // An OUT or IN/OUT parameter's way back to the caller's variable.
     struct WriteBack
     {
@@ -146,14 +134,6 @@ private:
     void CallUser(ScriptNode* call, int function);
     void BindParameters(ScriptNode* header);
     void CallLibrary(ScriptNode* call);
-    void CallExternFunction(VarValue& result, int row, int library, Slot* const* arguments, int count);
-    // The argument blocks lent to library calls, made once and reused (a
-    // call runs once per row in a script's loops); one per call in progress.
-    std::vector<std::unique_ptr<VarArgs>> LentArgs;
-    size_t LentDepth = 0;
-    VarArgs& TakeLentArgs();
-    void GiveBackLentArgs(VarArgs& lent, int used);
-    int FindLibrary(ScriptNode* call, const VarValue* first, int& library);
     void PrintToGui(const std::string& text);
 
     // Expressions.
@@ -184,6 +164,7 @@ private:
     ScriptVariables Vars{Line};
     ScriptProgram Program{Vars, Line};
     ScriptOperators Operators{Line};
+    ScriptLibraryCall Libraries{Vars, Line};
 
     // Flags.
     bool PauseFlag = false;

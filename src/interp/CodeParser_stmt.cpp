@@ -492,5 +492,5 @@ void CodeParser::PrintToGui(const std::string& text)
     argument.Value = VarValue::String(text.data(), text.size());
     VarValue result;
     Slot* const slots[1] = {&argument};
-    CallExternFunction(result, row, library, slots, 1);
+    Libraries.Call(result, row, library, slots, 1);
 }

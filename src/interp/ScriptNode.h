@@ -1,6 +1,7 @@
 #pragma once
 // The interpreter's form of the syntax tree, shared by the pre-pass that
-// prepares it and the run that walks it, with the capacities of one run.
+// prepares it and the run that walks it; the capacities of one run and the
+// slot of its value stack.
 
 #include "VarValue.h"
 
@@ -67,6 +68,21 @@ struct ScriptNode
     int HandlerLib = -1;
     int HandlerRow = -1;
     ANTLR3_BASE_TREE_struct* Source = nullptr;
+};
+
+// A value-stack slot: a value, and the variable (and element) it was read
+// from when it is a reference.
+struct ScriptSlot
+{
+    ScriptSlot() = default;
+    ScriptSlot(const VarValue& value, VarValue* var, int64_t index, int sym)
+        : Value(value), Var(var), Index(index), Sym(sym)
+    {
+    }
+    VarValue Value;
+    VarValue* Var = nullptr;
+    int64_t Index = -1;
+    int Sym = -1;
 };
 
 // Ends a run with the error text of a script at the line (what a script's
