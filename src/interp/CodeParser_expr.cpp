@@ -37,11 +37,10 @@ void CodeParser::EvalIdent(ScriptNode* node)
 
 void CodeParser::EvalArraySize(ScriptNode* node)
 {
-    const Symbol& symbol = Symbols[node->Sym];
-    VarValue* var = symbol.Constant >= 0 ? nullptr : FindVar(node->Sym, false);
+    VarValue* var = Vars.Constant(node->Sym) >= 0 ? nullptr : Vars.Find(node->Sym, false);
     if (!var || var->Type != VAR_TYPE_ARRAY)
     {
-        const std::string message = symbol.Name + " is not an array";
+        const std::string message = Vars.Name(node->Sym) + " is not an array";
         Fail(message.c_str());
     }
     Push(VarValue::Integer(static_cast<int64_t>(var->Count())));
@@ -192,198 +191,17 @@ void CodeParser::EvalBinary(ScriptNode* node)
     Push(CalculateAllOperations(node, left, right));
 }
 
-VarValue CodeParser::NumberText(const VarValue& number) const
-{
-    if (number.Text) return VarValue::Adopt((++number.Text->Refs, number.Text), 1);
-    char buffer[64];
-    if (number.Type == VAR_TYPE_DOUBLE)
-        snprintf(buffer, sizeof(buffer), "%lf", number.Dbl);
-    else
-        snprintf(buffer, sizeof(buffer), "%" PRId64, number.Int);
-    return VarValue::String(buffer, strlen(buffer), 1);
-}
-
 VarValue CodeParser::CalculateAllOperations(ScriptNode* node, VarValue& left, VarValue& right)
 {
-    const uint32_t op = node->Type;
-    const bool leftOk = left.Type == VAR_TYPE_STRING || left.IsNumber();
-    const bool rightOk = right.Type == VAR_TYPE_STRING || right.IsNumber();
-    if (!leftOk || !rightOk) Fail("Invalid arguments types");
-    const bool textOperator = op == TQS_REGEXP || op == TQS_SUBST || op == TQS_WILDCMP;
-    bool numberText = false;
-    if (left.IsNumber() && (right.Type == VAR_TYPE_STRING || textOperator))
-    {
-        left = NumberText(left);
-        numberText = true;
-    }
-    if (right.IsNumber() && (op == TQS_SUBST || op == TQS_WILDCMP))
-    {
-        right = NumberText(right);
-        numberText = true;
-    }
-    switch (op)
-    {
-        case TQS_EQUAL:
-        case TQS_NOT_EQUAL:
-        case TQS_GREATER:
-        case TQS_GREATER_OR_EQUAL:
-        case TQS_LESS:
-        case TQS_LESS_OR_EQUAL:
-            return Compare(op, left, right, numberText);
-        case TQS_ONLY_PLUS:
-            if (left.Type == VAR_TYPE_STRING)
-            {
-                const VarValue tail =
-                    right.IsNumber()
-                        ? NumberText(VarValue(right.Type == VAR_TYPE_DOUBLE ? VarValue::Double(right.Dbl)
-                                                                            : VarValue::Integer(right.Int)))
-                        : right;
-                CountedText* joined = CountedText::Allocate(left.Len() + tail.Len());
-                if (!joined) Fail("Allocation overflow");
-                memcpy(joined->Chars, left.Str(), left.Len());
-                memcpy(joined->Chars + left.Len(), tail.Str(), tail.Len());
-                return VarValue::Adopt(joined);
-            }
-            break;
-        case TQS_SUBST:
-        case TQS_WILDCMP:
-            if (left.Type != VAR_TYPE_STRING || right.Type != VAR_TYPE_STRING)
-                Fail("This operation only with strings");
-            if (op == TQS_SUBST) return VarValue::Integer(strstr(left.Str(), right.Str()) ? 1 : 0);
-            return VarValue::Integer(Halvo::StrBase::wildcmp(left.Str(), right.Str(), MatchCase) ? 1 : 0);
-        case TQS_REGEXP:
-            if (left.Type != VAR_TYPE_STRING || right.Type != VAR_TYPE_STRING)
-                Fail("This operation only with strings");
-            return MatchRegexp(node, left, right);
-        default:
-            break;
-    }
-    return CalculateNumOperation(op, left, right);
-}
-
-VarValue CodeParser::Compare(uint32_t op, const VarValue& left, const VarValue& right, bool numberText)
-{
-    int sign = 0;
-    if (left.IsNumber() && right.IsNumber())
-    {
-        if (left.Type == VAR_TYPE_INTEGER && right.Type == VAR_TYPE_INTEGER)
-            sign = left.Int < right.Int ? -1 : left.Int > right.Int ? 1 : 0;
-        else
-        {
-            const double l = left.AsDouble(), r = right.AsDouble();
-            sign = l < r ? -1 : l > r ? 1 : 0;
-            // NaN compares equal to nothing.
-            if (l != l || r != r) return VarValue::Integer(op == TQS_NOT_EQUAL ? 1 : 0);
-        }
-    }
-    else if (left.Type == VAR_TYPE_STRING && right.Type == VAR_TYPE_STRING)
-    {
-        const bool carriesNumber = numberText || left.Int != 0 || right.Int != 0;
-        if (op == TQS_EQUAL && !carriesNumber)
-            return VarValue::Integer(Halvo::StrBase::wildcmp(left.Str(), right.Str(), MatchCase) ? 1 : 0);
-        sign = strcmp(left.Str(), right.Str());
-        sign = sign < 0 ? -1 : sign > 0 ? 1 : 0;
-    }
-    else
-        Fail("Invalid arguments types");
-    bool result = false;
-    switch (op)
-    {
-        case TQS_EQUAL:
-            result = sign == 0;
-            break;
-        case TQS_NOT_EQUAL:
-            result = sign != 0;
-            break;
-        case TQS_GREATER:
-            result = sign > 0;
-            break;
-        case TQS_GREATER_OR_EQUAL:
-            result = sign >= 0;
-            break;
-        case TQS_LESS:
-            result = sign < 0;
-            break;
-        default:
-            result = sign <= 0;
-            break;
-    }
-    return VarValue::Integer(result ? 1 : 0);
-}
-
-VarValue CodeParser::CalculateNumOperation(uint32_t op, const VarValue& left, const VarValue& right)
-{
-    if (!left.IsNumber() || !right.IsNumber()) Fail("This operation only with numbers");
-    const bool integers = left.Type == VAR_TYPE_INTEGER && right.Type == VAR_TYPE_INTEGER;
-    if (op == TQS_AND || op == TQS_OR || op == TQS_BIT_AND || op == TQS_BIT_OR)
-    {
-        if (!integers) Fail("Operand cannot be floating number");
-        switch (op)
-        {
-            case TQS_AND:
-                return VarValue::Integer(left.Int != 0 && right.Int != 0 ? 1 : 0);
-            case TQS_OR:
-                return VarValue::Integer(left.Int != 0 || right.Int != 0 ? 1 : 0);
-            case TQS_BIT_AND:
-                return VarValue::Integer(left.Int & right.Int);
-            default:
-                return VarValue::Integer(left.Int | right.Int);
-        }
-    }
-    if (integers)
-    {
-        const int64_t a = left.Int, b = right.Int;
-        int64_t r = 0;
-        switch (op)
-        {
-            case TQS_ONLY_PLUS:
-                if (__builtin_add_overflow(a, b, &r)) Fail("Number error");
-                return VarValue::Integer(r);
-            case TQS_ONLY_MINUS:
-                if (__builtin_sub_overflow(a, b, &r)) Fail("Number error");
-                return VarValue::Integer(r);
-            case TQS_ONLY_MUL:
-                if (__builtin_mul_overflow(a, b, &r)) Fail("Number error");
-                return VarValue::Integer(r);
-            case TQS_ONLY_DIV:
-                if (b == 0) Fail("Divide by zero");
-                if (a == INT64_MIN && b == -1) Fail("Number error");
-                return VarValue::Integer(a / b);
-            case TQS_ONLY_MOD:
-                if (b == 0) Fail("Divide by zero");
-                return VarValue::Integer(b == -1 ? 0 : a % b);
-            default:
-            {
-                int64_t power;
-                if (!MainParser::DoubleToInt64(pow(static_cast<double>(a), static_cast<double>(b)), power))
-                    Fail("Number error");
-                return VarValue::Integer(power);
-            }
-        }
-    }
-    const double a = left.AsDouble(), b = right.AsDouble();
-    switch (op)
-    {
-        case TQS_ONLY_PLUS:
-            return VarValue::Double(a + b);
-        case TQS_ONLY_MINUS:
-            return VarValue::Double(a - b);
-        case TQS_ONLY_MUL:
-            return VarValue::Double(a * b);
-        case TQS_ONLY_DIV:
-            if (b == 0.0) Fail("Divide by zero");
-            return VarValue::Double(a / b);
-        case TQS_ONLY_MOD:
-            if (b == 0.0) Fail("Divide by zero");
-            return VarValue::Double(fmod(a, b));
-        default:
-            return VarValue::Double(pow(a, b));
-    }
+    if (node->Type != TQS_REGEXP) return Operators.Calculate(node->Type, left, right);
+    Operators.PrepareOperands(TQS_REGEXP, left, right);
+    if (left.Type != VAR_TYPE_STRING || right.Type != VAR_TYPE_STRING) Fail("This operation only with strings");
+    return MatchRegexp(node, left, right);
 }
 
 void CodeParser::ForgetDynamicRegexps()
 {
-    for (auto& node : Nodes)
+    for (auto& node : Program.Nodes())
     {
         CountedText::Release(node->LastPattern);
         node->LastPattern = nullptr;
@@ -415,7 +233,7 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
         if (right.Text) ++right.Text->Refs;
         node->LastRegex = found->second.get();
     }
-    SetVarMain(SymMatchCount, VarValue::Integer(0), true, VAR_ASSIGN, -1);
+    Vars.Set(SymMatchCount, VarValue::Integer(0), true, ScriptVariables::VAR_ASSIGN, -1);
     const MatchResult match =
         regex->MatchExact(left.Str(), static_cast<int>(std::min<size_t>(left.Len(), INT32_MAX)));
     // A spent step budget says nothing about the text: answering "no match"
@@ -423,17 +241,17 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
     if (match.GaveUp()) Fail("Regular expression is too complex");
     if (!match.IsMatched()) return VarValue::Integer(0);
     for (int k = 0; k < 10; ++k)
-        SetVarMain(SymGroups[k], VarValue(), true, VAR_ASSIGN, -1);
+        Vars.Set(SymGroups[k], VarValue(), true, ScriptVariables::VAR_ASSIGN, -1);
     const int groups = std::min(match.MaxGroupNumber(), 10);
     for (int k = 1; k <= groups; ++k)
     {
         const int start = match.GetGroupStart(k), end = match.GetGroupEnd(k);
         const bool took = start >= 0 && end >= start;
-        SetVarMain(
+        Vars.Set(
             SymGroups[k - 1],
             VarValue::String(took ? left.Str() + start : "", took ? static_cast<size_t>(end - start) : 0),
-            true, VAR_ASSIGN, -1);
+            true, ScriptVariables::VAR_ASSIGN, -1);
     }
-    SetVarMain(SymMatchCount, VarValue::Integer(groups < 0 ? 0 : groups), true, VAR_ASSIGN, -1);
+    Vars.Set(SymMatchCount, VarValue::Integer(groups < 0 ? 0 : groups), true, ScriptVariables::VAR_ASSIGN, -1);
     return VarValue::Integer(1);
 }

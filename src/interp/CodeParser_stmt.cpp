@@ -10,13 +10,6 @@
 
 #include <algorithm>
 
-bool CodeParser::StandsAsStatement(const ScriptNode* node)
-{
-    const ScriptNode* parent = node->Parent;
-    return !parent || parent->Type == TQS_BLOCK || parent->Type == TQS_FOR_CYCLE ||
-           parent->Type == TQS_PROGRAM;
-}
-
 CodeParser::Flow CodeParser::MainCycle(ScriptNode* node)
 {
     Tick();
@@ -71,7 +64,7 @@ CodeParser::Flow CodeParser::MainCycle(ScriptNode* node)
             break;
         case TQS_USER_CALL:
         {
-            const int function = Symbols[node->Sym].Function;
+            const int function = Vars.Function(node->Sym);
             if (function >= 0)
                 CallUser(node, function);
             else
@@ -159,8 +152,8 @@ int CodeParser::MakeBackTreeCall(ScriptNode* node, size_t first)
 
 CodeParser::Flow CodeParser::RunBlock(ScriptNode* node)
 {
-    const int level = ScopeCount;
-    OpenScope();
+    const int level = Vars.ScopeDepth();
+    Vars.OpenScope();
     const bool body = node->Parent && node->Parent->Type == TQS_FUNC_DEF;
     if (body && !node->Parent->Kids.empty()) BindParameters(node->Parent->Kids[0]);
     size_t start = 0;
@@ -184,10 +177,10 @@ CodeParser::Flow CodeParser::RunBlock(ScriptNode* node)
     {
         // OUT and IN/OUT parameters go back to the caller's variables.
         for (const WriteBack& back : Frames.back())
-            SetElement(back.Target, *back.Parameter, back.Index, back.Sym);
+            Vars.SetElement(back.Target, *back.Parameter, back.Index, back.Sym);
     }
-    CloseScope();
-    if (ScopeCount != level) Fail("Error in variable stack");
+    Vars.CloseScope();
+    if (Vars.ScopeDepth() != level) Fail("Error in variable stack");
     return flow;
 }
 
@@ -276,13 +269,13 @@ void CodeParser::RunDeclare(ScriptNode* node)
     const ScriptNode* tail = node->Kids.size() > 1 ? node->Kids[1] : nullptr;
     if (!tail || tail->Kids.empty())
     {
-        SetVarMain(node->Sym, VarValue(), true, VAR_DECLARE, -1);
+        Vars.Set(node->Sym, VarValue(), true, ScriptVariables::VAR_DECLARE, -1);
         return;
     }
     const int64_t n = EvalIndex(node->Kids[1]);
-    VarValue* var = FindVar(node->Sym, true);
-    if (!var) SetVarMain(node->Sym, VarValue::EmptyArray(), true, VAR_BIND, -1);
-    SetVarMain(node->Sym, VarValue::EmptyArray(), true, VAR_BIND, n);
+    VarValue* var = Vars.Find(node->Sym, true);
+    if (!var) Vars.Set(node->Sym, VarValue::EmptyArray(), true, ScriptVariables::VAR_BIND, -1);
+    Vars.Set(node->Sym, VarValue::EmptyArray(), true, ScriptVariables::VAR_BIND, n);
 }
 
 int64_t CodeParser::EvalIndex(ScriptNode* arrayStmt)
@@ -298,10 +291,10 @@ int64_t CodeParser::EvalIndex(ScriptNode* arrayStmt)
 
 void CodeParser::RunArrayAssign(ScriptNode* node)
 {
-    SetVarMain(node->Sym, VarValue::EmptyArray(), true, VAR_DECLARE, -1);
+    Vars.Set(node->Sym, VarValue::EmptyArray(), true, ScriptVariables::VAR_DECLARE, -1);
     const int values = static_cast<int>(node->Kids.size()) - 1;
     if (MakeBackTreeCall(node, 1) != values) Fail("Array arguments error");
-    VarValue* var = FindVar(node->Sym, true);
+    VarValue* var = Vars.Find(node->Sym, true);
     std::vector<VarValue>& items = var->Elements();
     items.reserve(static_cast<size_t>(values));
     for (int i = 0; i < values; ++i)
@@ -335,20 +328,20 @@ void CodeParser::MakeAssign(ScriptNode* node, bool underVar)
         uint32_t numberOp = TQS_ONLY_PLUS;
         for (const auto& pair : operators)
             if (pair[0] == op) numberOp = pair[1];
-        value = CalculateNumOperation(numberOp, current, value);
+        value = Operators.Numeric(numberOp, current, value);
     }
     const ScriptNode* tail = target->Kids.size() > 1 ? target->Kids[1] : nullptr;
     if (tail && tail->Kids.empty())
     {
         // name[]: a whole array.
-        if (underVar) SetVarMain(target->Sym, VarValue::EmptyArray(), true, VAR_DECLARE, -1);
+        if (underVar) Vars.Set(target->Sym, VarValue::EmptyArray(), true, ScriptVariables::VAR_DECLARE, -1);
         if (value.Type != VAR_TYPE_ARRAY && value.Type != VAR_TYPE_RECORD)
-            Fail("You can not assign value to array variable ", Symbols[target->Sym].Name.c_str());
-        SetVarMain(target->Sym, std::move(value), underVar, underVar ? VAR_BIND : VAR_ASSIGN, -1);
+            Fail("You can not assign value to array variable ", Vars.Name(target->Sym).c_str());
+        Vars.Set(target->Sym, std::move(value), underVar, underVar ? ScriptVariables::VAR_BIND : ScriptVariables::VAR_ASSIGN, -1);
         return;
     }
     const int64_t index = tail ? EvalIndex(target->Kids[1]) : -1;
-    SetVarMain(target->Sym, std::move(value), underVar, underVar ? VAR_BIND : VAR_ASSIGN, index);
+    Vars.Set(target->Sym, std::move(value), underVar, underVar ? ScriptVariables::VAR_BIND : ScriptVariables::VAR_ASSIGN, index);
 }
 
 void CodeParser::RunIncrement(ScriptNode* node)
@@ -357,8 +350,8 @@ void CodeParser::RunIncrement(ScriptNode* node)
     const VarValue current = PopValue();
     const bool up = node->Type == TQS_STMT_PLUS_PLUS_POST || node->Type == TQS_STMT_PLUS_PLUS_PREF;
     VarValue result =
-        CalculateNumOperation(up ? TQS_ONLY_PLUS : TQS_ONLY_MINUS, current, VarValue::Integer(1));
-    SetVarMain(node->Sym, std::move(result), false, VAR_ASSIGN, -1);
+        Operators.Numeric(up ? TQS_ONLY_PLUS : TQS_ONLY_MINUS, current, VarValue::Integer(1));
+    Vars.Set(node->Sym, std::move(result), false, ScriptVariables::VAR_ASSIGN, -1);
 }
 
 CodeParser::Flow CodeParser::RunReturn(ScriptNode* node)
@@ -373,9 +366,9 @@ void CodeParser::RunUndef(ScriptNode* node)
 {
     for (ScriptNode* kid : node->Kids)
     {
-        if (kid->Sym < 0 || Symbols[kid->Sym].Constant >= 0) continue;
-        VarValue* var = FindVar(kid->Sym, false);
-        if (!var) Fail("Unknown variable", Symbols[kid->Sym].Name.c_str());
+        if (kid->Sym < 0 || Vars.Constant(kid->Sym) >= 0) continue;
+        VarValue* var = Vars.Find(kid->Sym, false);
+        if (!var) Fail("Unknown variable", Vars.Name(kid->Sym).c_str());
         var->Clear();
     }
 }
@@ -499,5 +492,5 @@ void CodeParser::PrintToGui(const std::string& text)
     argument.Value = VarValue::String(text.data(), text.size());
     VarValue result;
     Slot* const slots[1] = {&argument};
-    CallExternFunction(result, row, library, slots, 1);
+    Libraries.Call(result, row, library, slots, 1);
 }

@@ -1,15 +1,92 @@
-// The pre-pass over the tree (functions, calls, gotos, labels, literal
-// patterns) and the checks that refuse a script before its first statement.
+// The tree's copy in the interpreter's form, the pre-pass over it
+// (functions, calls, gotos, labels, literal patterns) and the checks that
+// refuse a script before its first statement.
 
-#include "CodeParser.h"
+#include "ScriptProgram.h"
 
+#include "CodeParserBase.h"
 #include "MainParser.h"
 #include "ScriptTracer.h"
+#include "ScriptVariables.h"
+#include "TqScriptFront.h"
 #include "TqScriptTypes.h"
 #include "regexp.h"
 #include "str.h"
 
-void CodeParser::FirstCycle(ScriptNode* node, int depth)
+ScriptProgram::ScriptProgram(ScriptVariables& vars, int& line) : Vars(vars), Line(line) {}
+
+ScriptProgram::~ScriptProgram() = default;
+
+void ScriptProgram::Build(ANTLR3_BASE_TREE_struct* root)
+{
+    // Without recursion: the tree may be as deep as the grammar allows.
+    struct Pending
+    {
+        ANTLR3_BASE_TREE_struct* From;
+        ScriptNode* Parent;
+        int Index;
+    };
+    std::vector<Pending> todo{{root, nullptr, 0}};
+    while (!todo.empty())
+    {
+        const Pending p = todo.back();
+        todo.pop_back();
+        AllNodes.push_back(std::make_unique<ScriptNode>());
+        ScriptNode* node = AllNodes.back().get();
+        node->Source = p.From;
+        node->Type = TqScriptNodeType(p.From);
+        node->Line = static_cast<int>(TqScriptNodeLine(p.From));
+        node->Text = TqScriptNodeText(p.From);
+        node->Parent = p.Parent;
+        node->Index = p.Index;
+        if (p.Parent)
+            p.Parent->Kids[p.Index] = node;
+        else
+            RootNode = node;
+        const uint32_t count = TqScriptChildCount(p.From);
+        node->Kids.assign(count, nullptr);
+        for (uint32_t i = count; i-- > 0;)
+            todo.push_back({TqScriptChild(p.From, i), node, static_cast<int>(i)});
+    }
+    for (auto& owned : AllNodes)
+    {
+        ScriptNode& node = *owned;
+        if (node.Type == TQS_IDENT)
+            node.Sym = Vars.Intern(node.Text);
+        else if (!node.Kids.empty() && node.Kids[0]->Type == TQS_IDENT)
+            node.Sym = Vars.Intern(node.Kids[0]->Text);
+        PrepareLiteral(node);
+    }
+}
+
+void ScriptProgram::PrepareLiteral(ScriptNode& node)
+{
+    if (node.Type == TQS_STRINGS || node.Type == TQS_COMA_STRINGS)
+    {
+        std::string text = node.Text;
+        MainParser::RemoveQuotes(&text[0], node.Type == TQS_STRINGS ? '"' : '\'');
+        node.Literal = VarValue::String(text.c_str());
+    }
+    else if (node.Type == TQS_NUMBER)
+    {
+        VarTypeValue value;
+        if (!MainParser::NumberLiteral(node.Text.c_str(), value))
+            node.BadNumber = true;
+        else if (value.Type == VAR_TYPE_DOUBLE)
+            node.Literal = VarValue::Double(value.Dbl);
+        else
+            node.Literal = VarValue::Integer(value.Int);
+    }
+}
+
+bool ScriptProgram::StandsAsStatement(const ScriptNode* node)
+{
+    const ScriptNode* parent = node->Parent;
+    return !parent || parent->Type == TQS_BLOCK || parent->Type == TQS_FOR_CYCLE ||
+           parent->Type == TQS_PROGRAM;
+}
+
+void ScriptProgram::FirstCycle(ScriptNode* node, int depth)
 {
     if (!node) return;
     if (depth == 0)
@@ -27,7 +104,7 @@ void CodeParser::FirstCycle(ScriptNode* node, int depth)
     }
 }
 
-void CodeParser::FirstCycleNode(ScriptNode* node, int depth)
+void ScriptProgram::FirstCycleNode(ScriptNode* node, int depth)
 {
     switch (node->Type)
     {
@@ -56,12 +133,12 @@ void CodeParser::FirstCycleNode(ScriptNode* node, int depth)
         case TQS_FUNC_HDR:
         {
             const int sym = node->Sym;
-            const std::string& name = Symbols[sym].Name;
-            if (Symbols[sym].Function >= 0) Fail("Found duplicate func name", name.c_str());
+            const std::string& name = Vars.Name(sym);
+            if (Vars.Function(sym) >= 0) Fail("Found duplicate func name", name.c_str());
             if (Functions.size() >= SCRIPT_MAX_FUNCTIONS) Fail("Allocation overflow");
             Functions.push_back({node->Parent, name, 0});
-            Symbols[sym].Function = static_cast<int>(Functions.size() - 1);
-            if (node->Parent) node->Parent->Function = Symbols[sym].Function;
+            Vars.SetFunction(sym, static_cast<int>(Functions.size() - 1));
+            if (node->Parent) node->Parent->Function = Vars.Function(sym);
             break;
         }
         case TQS_STMT_RETURN:
@@ -97,11 +174,11 @@ void CodeParser::FirstCycleNode(ScriptNode* node, int depth)
             int library = -1;
             const bool libraryFunction =
                 CodeParserBase::ActiveLibs &&
-                CodeParserBase::ActiveLibs->FindLibFunc(Symbols[node->Sym].Name.c_str(), library) >= 0;
+                CodeParserBase::ActiveLibs->FindLibFunc(Vars.Name(node->Sym).c_str(), library) >= 0;
             if (!libraryFunction)
             {
                 if (Calls.size() >= SCRIPT_MAX_USER_CALLS) Fail("Allocation overflow");
-                Calls.push_back({StandsAsStatement(node) ? 0 : Line, Line, Symbols[node->Sym].Name});
+                Calls.push_back({StandsAsStatement(node) ? 0 : Line, Line, Vars.Name(node->Sym)});
             }
             break;
         }
@@ -111,7 +188,7 @@ void CodeParser::FirstCycleNode(ScriptNode* node, int depth)
     FirstCycle(node, depth + 1);
 }
 
-void CodeParser::PrepareRegexp(ScriptNode* node)
+void ScriptProgram::PrepareRegexp(ScriptNode* node)
 {
     if (node->Kids.size() != 2) Fail("Error arguments count");
     ScriptNode* pattern = node->Kids[1];
@@ -121,7 +198,7 @@ void CodeParser::PrepareRegexp(ScriptNode* node)
     node->Regex = Regexps.back().get();
 }
 
-int CodeParser::CheckUserFunctions()
+int ScriptProgram::CheckUserFunctions()
 {
     for (size_t list = 0; list < GotoLists.size(); ++list)
     {
@@ -142,7 +219,7 @@ int CodeParser::CheckUserFunctions()
     for (const UserCall& call : Calls)
     {
         Line = call.Line;
-        const int function = Symbols[Intern(call.Name)].Function;
+        const int function = Vars.Function(Vars.Intern(call.Name));
         if (function < 0) Fail("Unknown function call ", call.Name.c_str());
         const UserFunction& f = Functions[function];
         if (!call.UsedLine || f.ReturnMarker == 0) continue;

@@ -1,0 +1,45 @@
+#pragma once
+// Calls into the libraries of CodeParserBase::ActiveLibs: finds the library
+// and row a call names, lends the arguments and takes back the result and
+// what the library wrote into arguments that name variables.
+
+#include "ScriptNode.h"
+#include "VarValue.h"
+
+#include <memory>
+#include <vector>
+
+class ScriptVariables;
+
+class ScriptLibraryCall
+{
+public:
+    // Errors are reported at the run's current line; written-back arguments
+    // go into the variables.
+    ScriptLibraryCall(ScriptVariables& vars, const int& line);
+    ~ScriptLibraryCall();
+    ScriptLibraryCall(const ScriptLibraryCall&) = delete;
+    ScriptLibraryCall& operator=(const ScriptLibraryCall&) = delete;
+
+    // The row of the function the call names and its library, or -1. A
+    // first argument that is a handler restricts the search to its library.
+    // The answer is kept in the call's node.
+    int Find(ScriptNode* call, const VarValue* first, int& library);
+    // Runs the library function with the arguments (the first at index 0).
+    void Call(VarValue& result, int row, int library, ScriptSlot* const* arguments, int count);
+
+private:
+    VarArgs& TakeLentArgs();
+    void GiveBackLentArgs(VarArgs& lent, int used);
+    [[noreturn]] void Fail(const char* message, const char* name = nullptr) const
+    {
+        ScriptFail(message, name, Line);
+    }
+
+    ScriptVariables& Vars;
+    const int& Line;
+    // The argument blocks lent to library calls, made once and reused (a
+    // call runs once per row in a script's loops); one per call in progress.
+    std::vector<std::unique_ptr<VarArgs>> LentArgs;
+    size_t LentDepth = 0;
+};
