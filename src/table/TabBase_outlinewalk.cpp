@@ -89,8 +89,8 @@ bool TabBase::OutlineWalking() const
 // The scroll bar is drawn again with the marks of the rows now known.
 void TabBase::OutlineRowsComplete()
 {
-    if (auto* table = qobject_cast<TabTable*>(this); table && table->View)
-        table->View->verticalScrollBar()->update();
+    if (auto* table = qobject_cast<TabTable*>(this); table && table->TableView())
+        table->TableView()->verticalScrollBar()->update();
     ReportPinsFixed();
 }
 

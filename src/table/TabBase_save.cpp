@@ -41,8 +41,8 @@ bool TabBase::SaveData()
 
 int TabBase::DocumentSourceKind() const
 {
-    if (const auto* table = qobject_cast<const TabTable*>(this)) return table->SourceKind;
-    return SourceTab ? SourceTab->SourceKind : 0;
+    if (const auto* table = qobject_cast<const TabTable*>(this)) return table->SourceKind();
+    return SourceTab ? SourceTab->SourceKind() : 0;
 }
 
 // A partial document stands for only part of its file, so it never goes

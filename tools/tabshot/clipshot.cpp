@@ -16,6 +16,7 @@
 #include "PrefData.h"
 #include "TabShots.h"
 #include "TabTable.h"
+#include "TableTextExport.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 
@@ -112,8 +113,8 @@ int ClipShot(TqTable* table, const std::string& prefix, const std::string& phras
               save(prefix + "-clip.txt", data->text().toUtf8()) && savePaste(prefix + "-paste.png");
 
     tab->SelectedRangesList = {{first, std::min(first + ExportRows, table->Size) - 1, 0, 0}};
-    ok = ok && tab->WriteTxtFile(QString::fromStdString(prefix + "-30.txt"), true);
-    tab->WriteCsvFile(QString::fromStdString(prefix + "-30.csv"), true);
+    ok = ok && tab->TextExport().WriteTxtFile(QString::fromStdString(prefix + "-30.txt"), true);
+    tab->TextExport().WriteCsvFile(QString::fromStdString(prefix + "-30.csv"), true);
     printf("rows %d to %d copied, %d pinned phrase(s)\n", first + 1, last + 1, tab->PinnedPhrases.size());
     TearOffMain::CurrentDock = nullptr;
     return ok ? 0 : 1;
