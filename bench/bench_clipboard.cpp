@@ -20,6 +20,7 @@
 #include "ShellMessages.h"
 #include "TabOutlinePane.h"
 #include "TabTable.h"
+#include "TableTextExport.h"
 #include "TqLoad.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
@@ -230,13 +231,13 @@ void exports(TqTable* big, BenchDir& dir)
     resetPeak();
     double before = residentMb();
     auto start = BenchClock::now();
-    tab->WriteTxtFile(txt, false);
+    tab->TextExport().WriteTxtFile(txt, false);
     const double txtSeconds = benchSeconds(start);
     rate("TXT export of 2 million rows", big->Size, txtSeconds, 400000, peakMb() - before);
     resetPeak();
     before = residentMb();
     start = BenchClock::now();
-    tab->WriteCsvFile(csv, false);
+    tab->TextExport().WriteCsvFile(csv, false);
     const double csvSeconds = benchSeconds(start);
     rate("CSV export of 2 million rows", big->Size, csvSeconds, 800000, peakMb() - before);
 }

@@ -140,7 +140,7 @@ void compare(const char* what, const Paired& runs, double factor, double slack)
 void presses(TabTable& tab, FindDialog& dialog)
 {
     TqTable& table = *tab.Table;
-    const auto repaint = [&] { tab.View->viewport()->grab(); };
+    const auto repaint = [&] { tab.TableView()->viewport()->grab(); };
     dialog.Basic->Expression->setPlainText(QStringLiteral("needle"));
     dialog.Basic->Complex->setChecked(false);
     // the tab's commands search with what its find box has compiled

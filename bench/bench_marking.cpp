@@ -73,14 +73,14 @@ void sendMouse(TabTableView* view, QEvent::Type type, int row, Qt::MouseButton b
 // Seconds for the whole drag, the toolkit's coalesced repaint included.
 double drag(TabTable& tab, int first, int steps)
 {
-    TabTableView* view = tab.View;
+    TabTableView* view = tab.TableView();
     tab.Table->ClearSelections();
-    view->scrollTo(tab.Model->index(first, 0));
+    view->scrollTo(tab.TableModel()->index(first, 0));
     const BenchClock::time_point start = BenchClock::now();
     sendMouse(view, QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
     for (int row = first + 1; row <= first + steps; ++row)
     {
-        view->scrollTo(tab.Model->index(row, 0));
+        view->scrollTo(tab.TableModel()->index(row, 0));
         sendMouse(view, QEvent::MouseMove, row, Qt::NoButton, Qt::LeftButton);
     }
     sendMouse(view, QEvent::MouseButtonRelease, first + steps, Qt::LeftButton, Qt::NoButton);
@@ -104,7 +104,7 @@ double space(TabTable& tab)
                          {
                              QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
                                              QStringLiteral(" "));
-                             QApplication::sendEvent(tab.View, &press);
+                             QApplication::sendEvent(tab.TableView(), &press);
                          }
                      }) /
            presses;

@@ -131,13 +131,13 @@ void inWindow(MainWindow& window, const BenchSample& s, Figures& f)
     }
     f.Tab = std::min(f.Tab, clock.nsecsElapsed() / 1e9);
     PaintWatch watch;
-    tab->View->viewport()->installEventFilter(&watch);
+    tab->TableView()->viewport()->installEventFilter(&watch);
     window.SetNewDockPosition(tab);
     while (!watch.Painted && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     f.Window = std::min(f.Window, clock.nsecsElapsed() / 1e9);
     f.WindowPeak = std::max(f.WindowPeak, peakMb() - before);
-    tab->View->viewport()->removeEventFilter(&watch);
+    tab->TableView()->viewport()->removeEventFilter(&watch);
     delete tab;
     for (int i = 0; i < 3; ++i)
     {

@@ -212,7 +212,7 @@ double openShown(TqTable* table, const PrefTable& prefs, std::unique_ptr<TabTabl
     table->AddRef();
     tab = std::make_unique<TabTable>(table, &copy, nullptr);
     tab->PostConstruct();
-    tab->View->viewport()->installEventFilter(&watch);
+    tab->TableView()->viewport()->installEventFilter(&watch);
     tab->resize(1600, 1000);
     tab->show();
     while (watch.Paints == 0 && clock.elapsed() < 60000)
@@ -244,7 +244,7 @@ bool restoring(TqTable* table)
     {
         PaintWatch watch;
         const double seconds = openShown(table, prefs, tab, watch);
-        tab->View->viewport()->removeEventFilter(&watch);
+        tab->TableView()->viewport()->removeEventFilter(&watch);
         return seconds;
     };
     double without = 1e9, with = 1e9;
@@ -285,7 +285,7 @@ bool restoring(TqTable* table)
         openShown(table, pinned, tab, watch);
         if (!untilMarks(*tab)) printf("  (the pins' outline never ended)\n");
         ready = std::min(ready, clock.nsecsElapsed() / 1e9);
-        tab->View->viewport()->removeEventFilter(&watch);
+        tab->TableView()->viewport()->removeEventFilter(&watch);
         restored = tab->Pins().Phrases().size();
     }
     if (restored != 10) printf("  (restored %d pins, not 10)\n", restored);
@@ -305,7 +305,7 @@ bool restoring(TqTable* table)
     QObject::connect(&ticks, &QTimer::timeout,
                      [&]
                      {
-                         if (tab) tab->View->viewport()->update();
+                         if (tab) tab->TableView()->viewport()->update();
                      });
     openShown(table, pinned, tab, watch);
     const int before = watch.Paints;
@@ -313,7 +313,7 @@ bool restoring(TqTable* table)
     ticks.start();
     untilMarks(*tab);
     ticks.stop();
-    tab->View->viewport()->removeEventFilter(&watch);
+    tab->TableView()->viewport()->removeEventFilter(&watch);
     const bool live = benchAtMost("longest time between repaints while the outline is read",
                                   watch.LongestGap * 1e3, 100, " ms");
     printf("%-58s %9.2f ms, %d repaints (goal at most 100 ms)  %s\n",
@@ -327,13 +327,13 @@ void repaint(TqTable* table)
 {
     std::unique_ptr<TabTable> tab = shownTab(table, false);
     tab->SetCurrentPosition(table->Size / 2);
-    const double plain = benchBest(5, [&] { tab->View->viewport()->grab(); });
+    const double plain = benchBest(5, [&] { tab->TableView()->viewport()->grab(); });
     for (const char* phrase : {"SELECT", "queue", "timer"})
         pin(*tab, phrase);
     type(*tab, "connected");
     tab->Action(75)->setChecked(true);
     tab->UpdateBase();
-    const double highlighted = benchBest(5, [&] { tab->View->viewport()->grab(); });
+    const double highlighted = benchBest(5, [&] { tab->TableView()->viewport()->grab(); });
     char label[200];
     snprintf(label, sizeof label, "repaint, highlight (%.0f %%) and three pins (%.0f %%, %.0f %%, %.0f %%)",
              share(*table, "connected"), share(*table, "SELECT"), share(*table, "queue"),

@@ -19,6 +19,7 @@
 #include "ShellMessages.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
+#include "TableContextMenus.h"
 #include "TabTableView.h"
 #include "TqTableSearch.h"
 #include "trdata.h"
@@ -87,7 +88,7 @@ void commands(TabTable& tab)
 {
     TqTable& table = *tab.Table;
     const unsigned colour = tab.Prefs.ColorSelect;
-    const auto repaint = [&] { tab.View->viewport()->grab(); };
+    const auto repaint = [&] { tab.TableView()->viewport()->grab(); };
 
     const auto unselect = [&] { table.ClearSelections(); };
     const auto selectAll = [&] { table.SelectAll(colour); };
@@ -188,12 +189,12 @@ void functionContext()
         addRecord(*table, 1 + i % 2, 0, "inside");
     addRecord(*table, 1, TQFLAGS_FUNCE, "leave");
     auto tab = shownTab(table);
-    tab->MenuCell = tab->Model->index(50001, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(50001, 0));
     const double seconds = timed(
         [&]
         {
             tab->SelectByFuncContext();
-            tab->View->viewport()->grab();
+            tab->TableView()->viewport()->grab();
         });
     printf("%-44s %8.1f ms for %d selected records (goal < 200 ms)  %s\n",
            "Select Function Context, 100,000 records", seconds * 1e3, table->NumSelected,

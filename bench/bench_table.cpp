@@ -119,7 +119,7 @@ double timedBuild(TqTable* table, std::unique_ptr<TabTable>& tab)
     tab->PostConstruct();
     tab->resize(1600, 1000);
     tab->show();
-    tab->View->viewport()->grab();
+    tab->TableView()->viewport()->grab();
     return benchSeconds(start);
 }
 
@@ -140,7 +140,7 @@ BenchPair buildBeside(TqTable* big, TqTable* small)
 
 double scrollTopToBottom(TabTable& tab)
 {
-    QScrollBar* bar = tab.View->verticalScrollBar();
+    QScrollBar* bar = tab.TableView()->verticalScrollBar();
     return benchBest(3,
                      [&]
                      {
@@ -149,7 +149,7 @@ double scrollTopToBottom(TabTable& tab)
                              bar->setValue(
                                  bar->minimum() +
                                  static_cast<int>(int64_t(bar->maximum() - bar->minimum()) * step / 199));
-                             tab.View->viewport()->grab();
+                             tab.TableView()->viewport()->grab();
                          }
                      });
 }
@@ -179,13 +179,13 @@ Figures measure(TqTable* table)
     for (int i = 0; i < 5; ++i)
         f.Build = std::min(f.Build, timedBuild(table, tab));
     QApplication::processEvents();
-    f.Repaint = benchBest(5, [&] { tab->View->viewport()->grab(); });
+    f.Repaint = benchBest(5, [&] { tab->TableView()->viewport()->grab(); });
     f.Arrow = benchBest(5,
                         [&]
                         {
                             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-                            QApplication::sendEvent(tab->View, &down);
-                            tab->View->viewport()->grab();
+                            QApplication::sendEvent(tab->TableView(), &down);
+                            tab->TableView()->viewport()->grab();
                         });
     f.Scroll = scrollTopToBottom(*tab);
     tab->SetCurrentPosition(middle);
@@ -198,13 +198,13 @@ Figures measure(TqTable* table)
     const auto makeReference = [&]
     {
         reference = std::make_unique<QTableView>();
-        reference->setFont(tab->View->font());
+        reference->setFont(tab->TableView()->font());
         reference->verticalHeader()->setDefaultSectionSize(18);
         reference->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         reference->setModel(&plain);
         for (int c = 0; c < 10; ++c)
-            reference->setColumnWidth(c, tab->View->columnWidth(c));
-        reference->resize(tab->View->size());
+            reference->setColumnWidth(c, tab->TableView()->columnWidth(c));
+        reference->resize(tab->TableView()->size());
         reference->show();
         reference->scrollTo(plain.index(middle, 0));
         reference->viewport()->grab();
@@ -237,7 +237,7 @@ void scrollBarMarks(TqTable* table)
     tab.resize(1600, 1000);
     tab.show();
     QApplication::processEvents();
-    auto* bar = static_cast<ScrollBar*>(tab.View->verticalScrollBar());
+    auto* bar = static_cast<ScrollBar*>(tab.TableView()->verticalScrollBar());
     // The bare bar stands where the tab's does, so that the style sheets of
     // the tab and its view reach both: the toolkit's style-sheet style alone
     // makes a bar a quarter slower than a top-level one.

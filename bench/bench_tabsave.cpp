@@ -20,6 +20,7 @@
 #include "ShellMessages.h"
 #include "TabPins.h"
 #include "TabTable.h"
+#include "TableTextExport.h"
 #include "TabTableModel.h"
 #include "TqLoad.h"
 #include "UserDialogs.h"
@@ -103,7 +104,7 @@ std::unique_ptr<TabTable> tabOver(TqTable* table, int kind)
 {
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
-    tab->SourceKind = kind;
+    tab->SetSourceKind(kind);
     tab->Prefs.Fields.Count = 10;
     for (int i = 0; i < 10; ++i)
         tab->Prefs.Fields.Field[i] = Columns[i];
@@ -224,8 +225,8 @@ BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
         runs, [&] { a.CompareTabs(); },
         [&]
         {
-            a.WriteTxtFile(first, false);
-            b.WriteTxtFile(second, false);
+            a.TextExport().WriteTxtFile(first, false);
+            b.TextExport().WriteTxtFile(second, false);
         });
     a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = numbers;
     host.SelectedTabList.clear();

@@ -20,6 +20,7 @@
 #include "TabGraph.h"
 #include "TabGraphFactory.h"
 #include "TabTable.h"
+#include "TableContextMenus.h"
 #include "TabTableModel.h"
 #include "TqGenerator.h"
 #include "TqTable.h"
@@ -130,7 +131,7 @@ int main(int argc, char* argv[])
     table.SelRangeSet(1000, 1300, true, 0x00FFFF00u);
     table.SelRangeSet(2500, 2600, true, 0x0000C0FFu);
     tab->CreateGraph();
-    auto* graph = qobject_cast<TabGraph*>(tab->GraphTab);
+    auto* graph = qobject_cast<TabGraph*>(tab->GraphTab());
     if (!graph) return 1;
     shotsSettle();
     QSimpleGraph& view = *graph->GraphView();
@@ -170,7 +171,7 @@ int main(int argc, char* argv[])
     view.AddBookmark(static_cast<int64_t>(table[2000].Time) + 1);
     shotsSettle();
 
-    tab->MenuCell = tab->Model->index(table.Size / 2, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(table.Size / 2, 0));
     tab->PrefTime0Here();
     shotsSettle();
     shotsSave(window->grab(), "graph-time0.png");

@@ -75,14 +75,14 @@ int main(int argc, char* argv[])
         window->CreateNewTabTableFromFile(dialogs.Name, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
     if (!again) return 1;
     FirstPaint watch;
-    again->View->viewport()->installEventFilter(&watch);
+    again->TableView()->viewport()->installEventFilter(&watch);
     // the outline in front of the info pane, to be seen filling
     again->OutlinePane().Dock()->show();
     again->OutlinePane().Dock()->raise();
     window->SetNewDockPosition(again);
     while (!watch.Painted)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    again->View->viewport()->removeEventFilter(&watch);
+    again->TableView()->viewport()->removeEventFilter(&watch);
     printf("first paint after %.2f s, outline %s, %d outline rows\n", clock.nsecsElapsed() / 1e9,
            again->OutlinePane().Walking() ? "still being read" : "complete",
            again->OutlinePane().Model()->rowCount());

@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 40; ++i)
         table->NewRecord()->ProcessLine4Client(false);
     auto* tab = new TabTable(table, nullptr, nullptr);
-    tab->SourceKind = -2;
+    tab->SetSourceKind(-2);
     tab->PostConstruct();
     tab->setWindowTitle("trace.tq");
     window->AddTearOffDock(Qt::TopDockWidgetArea, tab, 0);

@@ -132,9 +132,9 @@ int main(int argc, char* argv[])
     window->ScriptRun();
     shotsSettle();
     shotsSave(window->grab(), "script-table.png");
-    if (auto* tab = window->GetCurrentDockAsTabTable(); tab && tab->GraphTab)
+    if (auto* tab = window->GetCurrentDockAsTabTable(); tab && tab->GraphTab())
     {
-        window->SetTabActive(tab->GraphTab, false);
+        window->SetTabActive(tab->GraphTab(), false);
         shotsSettle();
         shotsSave(window->grab(), "script-graph.png");
     }

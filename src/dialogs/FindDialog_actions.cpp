@@ -118,10 +118,10 @@ void FindDialog::FilterOn(TabTable& tab)
 void FindDialog::PressedLoadRow()
 {
     TabTable* tab = CurrentTab();
-    if (!tab || !tab->View) return;
+    if (!tab || !tab->TableView()) return;
     // no current row (an empty table, a row left past the end by a filter):
     // there is no record to read
-    const int row = tab->View->currentIndex().row();
+    const int row = tab->TableView()->currentIndex().row();
     if (row < 0 || row >= tab->Marks().ViewRows()) return;
     TqdRecord& record = (*tab->Table)[row];
     if (Tabs->currentIndex() == 1)

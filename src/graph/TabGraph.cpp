@@ -93,12 +93,7 @@ TabGraph::~TabGraph()
     if (SourceTab)
     {
         TabTable* source = SourceTab;
-        if (source->GraphTab == this)
-        {
-            source->GraphTab = nullptr;
-            source->GraphWidget = nullptr;
-            source->SetGraphRole(TableRole);
-        }
+        source->UnlinkGraph(this);
         SourceTab = nullptr;
         source->RecalculatePressedButtons();
     }
@@ -113,8 +108,7 @@ TabGraph::~TabGraph()
 void TabGraph::TieToSource(TabTable* source)
 {
     Link.SetView(Graph);
-    source->GraphWidget = &Link;
-    source->GraphTab = this;
+    source->LinkGraph(this, &Link);
     SetGraphRole(GraphTabRole);
     source->SetGraphRole(TableWithGraphRole);
 }

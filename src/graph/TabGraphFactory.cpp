@@ -21,9 +21,9 @@ void makeCurrent(TabBase& tab)
 TabBase* MakeGraphTab(TabTable* source, QWidget* parent)
 {
     if (!source || !source->Table) return nullptr;
-    if (source->GraphTab)
+    if (source->GraphTab())
     {
-        makeCurrent(*source->GraphTab);
+        makeCurrent(*source->GraphTab());
         return nullptr;
     }
     return new TabGraph(source, parent);

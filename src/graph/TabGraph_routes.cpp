@@ -140,16 +140,10 @@ void TabGraph::CurrentRowInfoToLog(int row)
 // The source's view moves without telling the graph again.
 void TabGraph::SetSourceCurrentRow(int row)
 {
-    if (!SourceTab || !SourceTab->View || row < 0 || row >= Marks().ViewRows()) return;
-    TabTableView& view = *SourceTab->View;
-    const int columns = SourceTab->Model->columnCount();
-    const int column = std::min(std::max(view.currentIndex().column(), 0), std::max(columns - 1, 0));
-    SourceTab->MovingTo = row;
-    view.setCurrentIndex(SourceTab->Model->index(row, column));
-    view.scrollTo(SourceTab->Model->index(row, 0));
-    SourceTab->MovingTo = -1;
+    if (!SourceTab || !SourceTab->TableView() || row < 0 || row >= Marks().ViewRows()) return;
+    SourceTab->ShowRowQuietly(row);
     Table->Prefs.CurPossition = row;
-    view.Refresh();
+    SourceTab->TableView()->Refresh();
 }
 
 void TabGraph::ShowGoToRow(int row)

@@ -90,7 +90,7 @@ TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow
     if (!loader) return nullptr;
     PrefTable prefs = loader->ViewPrefs();
     auto* tab = new TabTable(loader->TakeTable(), &prefs, parent);
-    tab->SourceKind = loader->Type();
+    tab->SetSourceKind(loader->Type());
     tab->PostConstruct();
     // a document that opens changed (marks that could not be read) says so
     // from its first paint, not from the user's first edit
@@ -168,7 +168,7 @@ void MainWindow::SetNewDockPosition(TearOffTabDock* dock)
 void MainWindow::NewBlankDocument()
 {
     auto* tab = new TabTable(nullptr, MainInnerWindow);
-    tab->SourceKind = -4;
+    tab->SetSourceKind(-4);
     tab->PostConstruct();
     SetNewDockPosition(tab);
 }

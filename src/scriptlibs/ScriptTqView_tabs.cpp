@@ -100,9 +100,9 @@ void ScriptTqView::Paste_to_row(TabTable* tab, int64_t given)
 void ScriptTqView::OpenGraph(TabTable* tab)
 {
     ShowInTable(tab);
-    if (tab->GraphRoleValue == 2 && tab->GraphTab)
+    if (tab->GraphRoleValue == 2 && tab->GraphTab())
     {
-        if (TearOffMain::Me) TearOffMain::Me->SetTabActive(tab->GraphTab, false);
+        if (TearOffMain::Me) TearOffMain::Me->SetTabActive(tab->GraphTab(), false);
         return;
     }
     tab->CreateGraph();

@@ -160,7 +160,7 @@ void DragHeaderView::mouseMoveEvent(QMouseEvent* event)
     {
         const int y = qRound(event->localPos().y());
         Halvo::TQ::Print(tqGui, 0, 1, "mouseMoveEvent", "Mouse in vertical = %d", View->RowAt(y));
-        ScrollToRowAt(y, View->Tab->DragScrollColumn);
+        ScrollToRowAt(y, View->Tab->DragScrollColumn());
         PostRowGesture(QEvent::MouseMove, event);
         View->Refresh();
     }
@@ -230,7 +230,7 @@ void DragHeaderView::PaintColumnTitle(QPainter* painter, const QRect& rect, int 
     painter->save();
     painter->fillRect(rect, PrefGlobal::TabTableHeaderFillColor);
     painter->drawText(rect, Qt::AlignCenter,
-                      View->Tab->Model->headerData(section, Qt::Horizontal).toString());
+                      View->Tab->TableModel()->headerData(section, Qt::Horizontal).toString());
     painter->setPen(PrefGlobal::TabTableGridLineColor);
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -242,7 +242,7 @@ void DragHeaderView::PaintColumnTitle(QPainter* painter, const QRect& rect, int 
 void DragHeaderView::PaintRowNumber(QPainter* painter, const QRect& rect, int section) const
 {
     TabTable* tab = View->Tab;
-    const TqdRecord* record = section < tab->Model->rowCount() ? &(*tab->Table)[section] : nullptr;
+    const TqdRecord* record = section < tab->TableModel()->rowCount() ? &(*tab->Table)[section] : nullptr;
     painter->save();
     painter->fillRect(rect, record && tab->Prefs.Colorize ? tab->GroupColor(*record)
                                                           : PrefGlobal::TabTableHeaderFillColor);

@@ -261,7 +261,7 @@ GraphWidgetLink* PaneDocks::Graph() const
 {
     if (Tab->GraphRoleValue == 1) return Tab->OwnGraphWidget();
     auto* source = Tab->GraphRoleValue == 2 ? qobject_cast<TabTable*>(Tab) : nullptr;
-    return source ? source->GraphWidget : nullptr;
+    return source ? source->GraphWidget() : nullptr;
 }
 
 // Without a selection the current item stands for it during the call.

@@ -207,7 +207,7 @@ void TabBase::TabContextMenu(QPoint pos)
 bool TabBase::IsDocumentChanged()
 {
     if (GraphRoleValue == 1) return false;
-    if (const auto* table = qobject_cast<const TabTable*>(this); table && table->SourceKind == -1)
+    if (const auto* table = qobject_cast<const TabTable*>(this); table && table->SourceKind() == -1)
         return true;
     return Table && Table->IsChanged();
 }

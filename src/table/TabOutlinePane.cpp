@@ -267,8 +267,8 @@ bool TabOutlinePane::Walking() const
 // The scroll bar is drawn again with the marks of the rows now known.
 void TabOutlinePane::RowsComplete()
 {
-    if (auto* table = qobject_cast<TabTable*>(&Tab); table && table->View)
-        table->View->verticalScrollBar()->update();
+    if (auto* table = qobject_cast<TabTable*>(&Tab); table && table->TableView())
+        table->TableView()->verticalScrollBar()->update();
     ReportPinsFixed();
 }
 

@@ -28,8 +28,8 @@ TabSaving::TabSaving(TabBase& tab) : Tab(tab) {}
 
 int TabSaving::DocumentSourceKind() const
 {
-    if (const auto* table = qobject_cast<const TabTable*>(&Tab)) return table->SourceKind;
-    return Tab.SourceTab ? Tab.SourceTab->SourceKind : 0;
+    if (const auto* table = qobject_cast<const TabTable*>(&Tab)) return table->SourceKind();
+    return Tab.SourceTab ? Tab.SourceTab->SourceKind() : 0;
 }
 
 // A partial document stands for only part of its file, so it never goes

@@ -11,6 +11,13 @@
 #include "TabTableDelegate.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
+#include "TableClipboard.h"
+#include "TableCompare.h"
+#include "TableContextMenus.h"
+#include "TableGuard.h"
+#include "TablePdfExport.h"
+#include "TableSelections.h"
+#include "TableTextExport.h"
 #include "TqTable.h"
 
 #include <QAction>
@@ -20,6 +27,8 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <cstring>
 
 #include <algorithm>
 
@@ -40,9 +49,25 @@ int decimalDigits(int value)
 }
 } // namespace
 
-TabTable::TabTable(TqTable* table, PrefTable* prefs, QWidget* parent) : TabBase(table, prefs, parent) {}
+TabTable::TabTable(TqTable* table, PrefTable* prefs, QWidget* parent) : TabBase(table, prefs, parent)
+{
+    CreateConcerns();
+}
 
-TabTable::TabTable(const char* name, QWidget* parent) : TabBase(name, parent) {}
+TabTable::TabTable(const char* name, QWidget* parent) : TabBase(name, parent)
+{
+    CreateConcerns();
+}
+
+void TabTable::CreateConcerns()
+{
+    Menus = std::make_unique<TableContextMenus>(*this);
+    SelectionCommands = std::make_unique<TableSelections>(*this);
+    Text = std::make_unique<TableTextExport>(*this);
+    RecordClipboard = std::make_unique<TableClipboard>(*this);
+    Pdf = std::make_unique<TablePdfExport>(*this);
+    Comparison = std::make_unique<TableCompare>(*this);
+}
 
 TabTable::~TabTable()
 {
@@ -72,6 +97,12 @@ void TabTable::PostConstruct()
     SeeCurrentMarks();
     if (ShellWindow::GlobalIdleTimer)
         connect(ShellWindow::GlobalIdleTimer, &QTimer::timeout, this, &TabTable::idleProcess);
+}
+
+void TabTable::ReplaceTableView(TabTableView* view)
+{
+    setCentralWidget(view);
+    View = view;
 }
 
 // The scroll bar and both headers come before the model, so that the
@@ -176,12 +207,12 @@ void TabTable::RecalculateWidth()
 // The graph tab shows presentation errors exactly when this tab does.
 void TabTable::UpdateBase()
 {
-    if (GraphRoleValue == 2 && GraphTab)
+    if (GraphRoleValue == 2 && Graph)
     {
         QAction* mine = Action(ShowPresentationErrorsCommand);
         const bool show = mine ? mine->isChecked() : Prefs.ShowPresErrors;
-        GraphTab->Prefs.ShowPresErrors = show;
-        if (QAction* theirs = GraphTab->Action(ShowPresentationErrorsCommand)) theirs->setChecked(show);
+        Graph->Prefs.ShowPresErrors = show;
+        if (QAction* theirs = Graph->Action(ShowPresentationErrorsCommand)) theirs->setChecked(show);
     }
     if (View)
     {
@@ -194,15 +225,21 @@ void TabTable::SetCurrentPosition(int row)
 {
     // outline, history, go-to box and saved rows may name rows past the end
     if (row < 0 || !View || row >= RowsInView()) return;
+    ShowRowQuietly(row);
+    Table->Prefs.CurPossition = row;
+    OnChangedPosition();
+    View->Refresh();
+    RememberJump(row);
+}
+
+void TabTable::ShowRowQuietly(int row)
+{
+    if (!View || row < 0 || row >= RowsInView()) return;
     MovingTo = row;
     const int column = std::max(View->currentIndex().column(), 0);
     View->setCurrentIndex(Model->index(row, std::min(column, std::max(Model->columnCount() - 1, 0))));
     View->scrollTo(Model->index(row, 0));
     MovingTo = -1;
-    Table->Prefs.CurPossition = row;
-    OnChangedPosition();
-    View->Refresh();
-    RememberJump(row);
 }
 
 void TabTable::RememberJump(int row)
@@ -236,8 +273,8 @@ int TabTable::DefaultColumnWidth(int field, bool relativeTime, const QFontMetric
 void TabTable::RecalculateColumnsWidth()
 {
     if (!View || !Model) return;
-    DragScrollColumn = 0;
-    ColumnsWidth = 0;
+    ScrollColumn = 0;
+    VisibleColumnsWidth = 0;
     const QFontMetrics font(View->font());
     const bool relative = Table->Prefs.NormalizeTime;
     bool text = false;
@@ -245,10 +282,10 @@ void TabTable::RecalculateColumnsWidth()
     {
         const int field = Model->FieldOfColumn(column);
         View->setColumnWidth(column, DefaultColumnWidth(field, relative, font));
-        ColumnsWidth += View->columnWidth(column);
+        VisibleColumnsWidth += View->columnWidth(column);
         text = text || field == FIELD_TEXT;
     }
-    if (!text) ColumnsWidth = 0;
+    if (!text) VisibleColumnsWidth = 0;
     View->SectionResized = false;
 }
 
@@ -306,4 +343,145 @@ void TabTable::PrefColorize()
 void TabTable::CurrentRowInfoToLog(int row)
 {
     RowInfoToLog(row);
+}
+
+void TabTable::AfterFilter(QWidget* back)
+{
+    SetTabDockFocus();
+    AfterFilter();
+    if (back) back->setFocus(Qt::OtherFocusReason);
+}
+
+// A table of the calls of every thread, from the profiler data; a table
+// without any opens nothing.
+void TabTable::CreateFuncsDoc()
+{
+    TqTable* functions = nullptr;
+    if (!TableGuard(*this, "CreateFuncsDoc", [&] { functions = Table->CreateFuncTable(); }) || !functions)
+        return;
+    if (functions->RecordCount == 0)
+    {
+        functions->Release();
+        return;
+    }
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    std::memcpy(prefs.Fields.Field, PrefGlobal::FunctionFieldsSequence, sizeof prefs.Fields.Field);
+    prefs.Fields.Count = PrefGlobal::FunctionFieldsSequenceSize;
+    auto* tab = new TabTable(functions, &prefs, nullptr);
+    tab->SetSourceKind(-4);
+    tab->FunctionsDocument = true;
+    tab->PostConstruct();
+    ShellWindow::Current().SetNewDockPosition(tab);
+    tab->RecalculateLocalInformer();
+    const QString text = QStringLiteral("Functions document \"") +
+                         ShellServices::FromEngine(functions->Title()) + QStringLiteral("\" opened: ") +
+                         QString::number(functions->RecordCount) + QStringLiteral(" rows");
+    ShellServices::PrintToSystemLog(text);
+    ShellServices::PrintToStatusBar(text, false);
+}
+
+void TabTable::customMenuRequested(QPoint pos)
+{
+    Menus->CellMenu(pos);
+}
+
+void TabTable::customVerticalMenu(QPoint pos)
+{
+    Menus->RowNumbersMenu(pos);
+}
+
+void TabTable::customHorizontalMenu(QPoint pos)
+{
+    Menus->ColumnsMenu(pos);
+}
+
+void TabTable::CustomFind()
+{
+    Menus->FindCellValue();
+}
+
+void TabTable::LoadCurrentToFind()
+{
+    Menus->FindRowValues();
+}
+
+void TabTable::SelectAll()
+{
+    SelectionCommands->SelectAll();
+}
+
+void TabTable::ClearSelection()
+{
+    SelectionCommands->ClearSelection();
+}
+
+void TabTable::FilterSelected()
+{
+    SelectionCommands->FilterSelected();
+}
+
+void TabTable::SelectByFuncContext()
+{
+    SelectionCommands->SelectByFuncContext();
+}
+
+void TabTable::RowsCopy()
+{
+    if (Clipboard().FillCopyInfo(0)) RecordClipboard->MakeComplexCopy(0);
+}
+
+void TabTable::RowsCopyAll()
+{
+    if (Clipboard().FillCopyInfo(2)) RecordClipboard->MakeComplexCopy(0);
+}
+
+void TabTable::RowsCopyByColors()
+{
+    if (Clipboard().FillCopyInfoByColors()) RecordClipboard->MakeComplexCopy(0);
+    Clipboard().ResetCopyFlags();
+}
+
+void TabTable::RowsPasteToBottom()
+{
+    RecordClipboard->PasteToBottom();
+}
+
+void TabTable::CopyRangesToTxt()
+{
+    RecordClipboard->MakeComplexCopy(3);
+}
+
+void TabTable::CopyRangesToRtf()
+{
+    RecordClipboard->MakeComplexCopy(1);
+}
+
+void TabTable::CopyOneCell()
+{
+    RecordClipboard->CopyOneCell();
+}
+
+void TabTable::SaveTXTFile()
+{
+    Text->WriteTxtFile(QString(), false);
+}
+
+void TabTable::SaveCSVFile()
+{
+    Text->WriteCsvFile(QString(), false);
+}
+
+void TabTable::SavePdfFile()
+{
+    Pdf->Save();
+}
+
+void TabTable::CompareTabs()
+{
+    Comparison->CompareTabs();
+}
+
+void TabTable::CompareTwoRanges()
+{
+    Comparison->CompareTwoRanges();
 }

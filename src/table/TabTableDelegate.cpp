@@ -52,7 +52,7 @@ void TabTableDelegate::CacheRow(int row) const
     CachedReshapes = Table->Reshapes;
     CachedSelectionChanges = Table->SelectionChanges;
     CachedBookmarkChanges = Table->BookmarkChanges;
-    CachedRecord = row < Tab->Model->rowCount() ? &(*Table)[row] : nullptr;
+    CachedRecord = row < Tab->TableModel()->rowCount() ? &(*Table)[row] : nullptr;
     ColorizeColor = QColor();
     RangeColor = QColor();
     Highlighter.ClearTerms();
@@ -73,7 +73,7 @@ bool TabTableDelegate::CacheHolds(int row) const
 void TabTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
-    const int field = Tab->Model->FieldOfColumn(index.column());
+    const int field = Tab->TableModel()->FieldOfColumn(index.column());
     if (!CacheHolds(index.row())) CacheRow(index.row());
     const QRect& cell = option.rect;
     painter->save();

@@ -35,12 +35,12 @@ void TabTableView::Refresh(bool)
 void TabTableView::OnColumnMoved(QPoint pos)
 {
     const int target = horizontalHeader()->logicalIndexAt(pos.x());
-    const int count = Tab->Model->columnCount();
+    const int count = Tab->TableModel()->columnCount();
     if (target >= 0 && target < count && DraggedColumn >= 0 && DraggedColumn < count &&
         target != DraggedColumn && target != DraggedColumn + 1)
     {
         Halvo::TQ::Print(tqGui, 0, 1, "OnColumnMoved", "Column moved to %d", target);
-        Tab->Model->SwapColumns(DraggedColumn, target);
+        Tab->TableModel()->SwapColumns(DraggedColumn, target);
         Tab->RecalculateColumnsWidth();
         MakeTextColumnsResize(-1);
     }
@@ -49,14 +49,14 @@ void TabTableView::OnColumnMoved(QPoint pos)
 
 void TabTableView::OnColumnDropped()
 {
-    const int count = Tab->Model->columnCount();
+    const int count = Tab->TableModel()->columnCount();
     if (count <= 1)
     {
         ShellServices::Information(QStringLiteral("Last column can`t be removed"), false);
         return;
     }
     if (DraggedColumn < 0 || DraggedColumn >= count) return;
-    Tab->Model->RemoveColumn(DraggedColumn);
+    Tab->TableModel()->RemoveColumn(DraggedColumn);
     Tab->RecalculateColumnsWidth();
     MakeTextColumnsResize(-1);
     viewport()->update();
@@ -64,7 +64,7 @@ void TabTableView::OnColumnDropped()
 
 void TabTableView::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
 {
-    if (current.isValid() && current.row() != Tab->MovingTo) Tab->SetCurrentPosition(current.row());
+    if (current.isValid() && current.row() != Tab->RowBeingShown()) Tab->SetCurrentPosition(current.row());
 }
 
 void TabTableView::DropRowCache()
@@ -76,18 +76,18 @@ void TabTableView::DropRowCache()
 void TabTableView::MakeTextColumnsResize(int width)
 {
     if (width == -1) width = viewport()->width();
-    const TabTableModel* model = Tab->Model;
+    const TabTableModel* model = Tab->TableModel();
     const int columns = model ? model->columnCount() : 0;
     for (int t = 0; t < columns; ++t)
     {
         if (model->FieldOfColumn(t) != FIELD_TEXT) continue;
-        if (Tab->ColumnsWidth >= 1 && width > Tab->ColumnsWidth)
+        if (Tab->ColumnsWidth() >= 1 && width > Tab->ColumnsWidth())
         {
-            const int others = Tab->ColumnsWidth - columnWidth(t);
+            const int others = Tab->ColumnsWidth() - columnWidth(t);
             const int textDefault =
                 TabTable::DefaultColumnWidth(FIELD_TEXT, Table->Prefs.NormalizeTime, QFontMetrics(font()));
             setColumnWidth(t, std::max(textDefault, width - others));
-            Tab->ColumnsWidth = others + columnWidth(t);
+            Tab->SetColumnsWidth(others + columnWidth(t));
         }
         break;
     }

@@ -59,7 +59,7 @@ void TabTable::CreateGraph()
     }
     graph->SetGraphRole(GraphTabRole);
     graph->SourceTab = this;
-    GraphTab = graph;
+    Graph = graph;
     SetGraphRole(TableWithGraphRole);
     if (TearOffMain::Me) TearOffMain::Me->TabifyTearOffDock(this, graph);
 }
@@ -68,37 +68,51 @@ void TabTable::CreateGraph()
 // asked for another.
 void TabTable::UpdateGraph()
 {
-    if (GraphRoleValue != TableWithGraphRole || !GraphWidget) return;
+    if (GraphRoleValue != TableWithGraphRole || !GraphChart) return;
     const int row = Table->Prefs.CurPossition;
     if (row < 0 || row >= RowsInView()) return;
-    GraphWidget->SetHereCurrentValueFromRow(row, false, false);
-    GraphWidget->DoRRealCenterScroll(GraphWidget->CursorTime());
+    GraphChart->SetHereCurrentValueFromRow(row, false, false);
+    GraphChart->DoRRealCenterScroll(GraphChart->CursorTime());
 }
 
 void TabTable::RepaintGraph()
 {
-    if (GraphRoleValue == TableWithGraphRole && GraphTab) GraphTab->RepaintGraph();
+    if (GraphRoleValue == TableWithGraphRole && Graph) Graph->RepaintGraph();
 }
 
 void TabTable::RecalculateGraphInformer()
 {
-    if (GraphRoleValue == TableWithGraphRole && GraphTab) GraphTab->RecalculateLocalInformer();
+    if (GraphRoleValue == TableWithGraphRole && Graph) Graph->RecalculateLocalInformer();
 }
 
 void TabTable::CloseGraph()
 {
-    if (GraphRoleValue != TableWithGraphRole || !GraphTab) return;
-    GraphTab->CloseSatellites();
+    if (GraphRoleValue != TableWithGraphRole || !Graph) return;
+    Graph->CloseSatellites();
     ShellServices::PrintToStatusBar(QStringLiteral("Graph was closed"), false);
 }
 
 void TabTable::ReleaseGraphTab()
 {
-    if (GraphTab) GraphTab->SourceTab = nullptr;
-    if (GraphWidget) GraphWidget->TableTabClosed();
-    GraphTab = nullptr;
-    GraphWidget = nullptr;
+    if (Graph) Graph->SourceTab = nullptr;
+    if (GraphChart) GraphChart->TableTabClosed();
+    Graph = nullptr;
+    GraphChart = nullptr;
     if (GraphRoleValue == TableWithGraphRole) SetGraphRole(TableRole);
+}
+
+void TabTable::LinkGraph(TabBase* graph, GraphWidgetLink* chart)
+{
+    Graph = graph;
+    GraphChart = chart;
+}
+
+void TabTable::UnlinkGraph(const TabBase* graph)
+{
+    if (!graph || Graph != graph) return;
+    Graph = nullptr;
+    GraphChart = nullptr;
+    SetGraphRole(TableRole);
 }
 
 void TabBase::SetGraphRole(int role)
@@ -127,12 +141,7 @@ void TabBase::RowInfoToLog(int row)
 void TabBase::ForgetSourceTab()
 {
     if (!SourceTab) return;
-    if (SourceTab->GraphTab == this)
-    {
-        SourceTab->GraphTab = nullptr;
-        SourceTab->GraphWidget = nullptr;
-        SourceTab->SetGraphRole(TableRole);
-    }
+    SourceTab->UnlinkGraph(this);
     SourceTab = nullptr;
 }
 

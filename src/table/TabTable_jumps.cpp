@@ -32,11 +32,11 @@ void TabTable::OutlineTriggered()
 // The open graph tab jumps and lists by the same kinds.
 void TabTable::ShareKindFlagsWithGraph()
 {
-    if (GraphRoleValue != 2 || !GraphTab) return;
+    if (GraphRoleValue != 2 || !Graph) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
-        GraphTab->Prefs.Jumps[kind] = Prefs.Jumps[kind];
-        GraphTab->Prefs.Outline[kind] = Prefs.Outline[kind];
+        Graph->Prefs.Jumps[kind] = Prefs.Jumps[kind];
+        Graph->Prefs.Outline[kind] = Prefs.Outline[kind];
     }
 }
 

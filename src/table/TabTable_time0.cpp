@@ -4,6 +4,7 @@
 #include "GraphLink.h"
 #include "ShellServices.h"
 #include "TabTable.h"
+#include "TableContextMenus.h"
 #include "TqTable.h"
 
 // The menu cell may be stale (the row set changed since the menu opened):
@@ -16,13 +17,13 @@ void TabTable::PrefTime0Here()
             QStringLiteral("To enable this feature you should switch time to relative mode"), true);
         return;
     }
-    const int row = MenuCell.isValid() ? MenuCell.row() : -1;
+    const int row = Menus->CellRow();
     if (row < 0 || row >= RowsInView()) return;
     const auto time = static_cast<int64_t>((*Table)[row].Time);
     Table->NormalizeTimeOn(row);
-    if (GraphRoleValue == 2 && GraphWidget)
+    if (GraphRoleValue == 2 && GraphChart)
     {
-        GraphWidget->RecalculateTime(time);
+        GraphChart->RecalculateTime(time);
         RepaintGraph();
     }
     UpdateTimeColumnWidth();

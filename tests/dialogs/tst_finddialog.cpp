@@ -106,7 +106,7 @@ struct FindFixture : ::testing::Test
         Dialog->Basic->Complex->setChecked(complex);
         Dialog->MatchCase->setChecked(matchCase);
     }
-    int CurrentRow() const { return Tab->View->currentIndex().row(); }
+    int CurrentRow() const { return Tab->TableView()->currentIndex().row(); }
 };
 
 // --- the buttons ---------------------------------------------------------

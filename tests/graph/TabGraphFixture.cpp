@@ -23,7 +23,7 @@ TabGraph* TabGraphFixture::Open()
 {
     RegisterGraphTab();
     Tab->CreateGraph();
-    auto* made = qobject_cast<TabGraph*>(Tab->GraphTab);
+    auto* made = qobject_cast<TabGraph*>(Tab->GraphTab());
     if (made && made != Graph.get()) Graph.reset(made);
     return made;
 }

@@ -42,7 +42,7 @@ struct PlacedGraph
         Tab->Table->Prefs.Editable = true;
         RegisterGraphTab();
         Tab->CreateGraph();
-        Graph = qobject_cast<TabGraph*>(Tab->GraphTab);
+        Graph = qobject_cast<TabGraph*>(Tab->GraphTab());
         flushEvents();
         TablePtr other = makeGraphTable({{9, 1}, {9, 2}});
         Other = std::make_unique<TabTable>(other.release(), nullptr, nullptr);
@@ -143,6 +143,6 @@ TEST(GraphLock, ASecondGraphMakesTheOpenOneCurrent)
     p.Tab->CreateGraph();
     flushEvents();
     EXPECT_EQ(p.Graph.data(), tabs->currentWidget());
-    EXPECT_EQ(p.Graph.data(), p.Tab->GraphTab);
+    EXPECT_EQ(p.Graph.data(), p.Tab->GraphTab());
     EXPECT_EQ(1, p.Tab->Table->OpenGraphs());
 }

@@ -9,6 +9,7 @@
 #include "TabGraphFixture.h"
 #include "TabSidePanes.h"
 #include "TabTableModel.h"
+#include "TableContextMenus.h"
 #include "TqTable.h"
 
 #include <QAction>
@@ -34,8 +35,8 @@ TEST(TabGraphTab, ConstructionTiesTheTabToItsSourceAndCountsTheGraph)
     EXPECT_EQ(1, g.GraphRoleValue);
     EXPECT_EQ(2, f.Tab->GraphRoleValue);
     EXPECT_EQ(f.Tab.get(), g.SourceTab);
-    EXPECT_EQ(&g, f.Tab->GraphTab);
-    ASSERT_NE(nullptr, f.Tab->GraphWidget);
+    EXPECT_EQ(&g, f.Tab->GraphTab());
+    ASSERT_NE(nullptr, f.Tab->GraphWidget());
     EXPECT_EQ(1, f.Table().OpenGraphs());
     EXPECT_EQ(10, g.EarliestTime());
     EXPECT_EQ(10 + 59 * 10, g.LatestTime());
@@ -53,8 +54,8 @@ TEST(TabGraphTab, ConstructionTiesTheTabToItsSourceAndCountsTheGraph)
     TqTable* table = f.Tab->Table;
     f.Graph.reset();
     EXPECT_EQ(0, f.Tab->GraphRoleValue);
-    EXPECT_EQ(nullptr, f.Tab->GraphTab);
-    EXPECT_EQ(nullptr, f.Tab->GraphWidget);
+    EXPECT_EQ(nullptr, f.Tab->GraphTab());
+    EXPECT_EQ(nullptr, f.Tab->GraphWidget());
     EXPECT_EQ(0, table->OpenGraphs());
     EXPECT_TRUE(f.Tab->Action(33)->isEnabled()) << "the destructor recomputes the source's commands";
     ASSERT_NE(nullptr, f.Open()) << "a new graph after the old one closed";
@@ -114,7 +115,7 @@ TEST(TabGraphTab, ASecondGraphOfOneTableTabIsRefused)
     TabGraph* first = f.Graph.get();
     // a script reaches the command whatever its enabled state
     f.Tab->CreateGraph();
-    EXPECT_EQ(first, f.Tab->GraphTab);
+    EXPECT_EQ(first, f.Tab->GraphTab());
     EXPECT_EQ(1, f.Table().OpenGraphs());
     EXPECT_EQ(nullptr, MakeGraphTab(f.Tab.get(), nullptr));
 }
@@ -233,7 +234,7 @@ TEST(TabGraphTab, TimeZeroMovedOnTheTableTabMovesTheGraphAndTheSlider)
     const int64_t first = view.MaxXmin, last = view.MaxXmax;
     for (int row : {30, 10, 59, 0})
     {
-        f.Tab->MenuCell = f.Tab->Model->index(row, 0);
+        f.Tab->ContextMenus().SetMenuCell(f.Tab->TableModel()->index(row, 0));
         f.Tab->PrefTime0Here();
         EXPECT_EQ(0, static_cast<int64_t>(f.Table()[row].Time)) << row;
         EXPECT_EQ(static_cast<int64_t>(f.Table()[0].Time), view.MaxXmin) << row;

@@ -122,7 +122,7 @@ protected:
         for (int i = 0; i < rows; ++i)
             table->NewRecord()->ProcessLine4Client(false);
         auto* tab = new TabTable(table, nullptr, nullptr);
-        tab->SourceKind = -2;
+        tab->SetSourceKind(-2);
         tab->PostConstruct();
         Window->AddTearOffDock(Qt::TopDockWidgetArea, tab, 0);
         Window->SetTabActive(tab, false);

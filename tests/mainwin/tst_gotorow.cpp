@@ -54,7 +54,7 @@ TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
         const char* Where;
         QWidget* From;
     } cases[] = {
-        {"table", tab->View}, {"find box", tab->ToolBars().FindBox()}, {"outline pane", tab->OutlinePane().View()}};
+        {"table", tab->TableView()}, {"find box", tab->ToolBars().FindBox()}, {"outline pane", tab->OutlinePane().View()}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Where);
@@ -85,8 +85,8 @@ TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
     QTest::keyClick(box, Qt::Key_Return);
     flushEvents();
     EXPECT_EQ(2, tab->Table->Prefs.CurPossition);
-    EXPECT_EQ(2, tab->View->currentIndex().row());
-    EXPECT_EQ(QApplication::focusWidget(), tab->View);
+    EXPECT_EQ(2, tab->TableView()->currentIndex().row());
+    EXPECT_EQ(QApplication::focusWidget(), tab->TableView());
 
     tab->ToolBars().FocusGoToBox();
     flushEvents();
@@ -95,6 +95,6 @@ TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
     box->setText("1");
     QTest::keyClick(box, Qt::Key_Escape);
     flushEvents();
-    EXPECT_EQ(QApplication::focusWidget(), tab->View);
+    EXPECT_EQ(QApplication::focusWidget(), tab->TableView());
     EXPECT_EQ(2, tab->Table->Prefs.CurPossition) << "Escape does not jump";
 }

@@ -68,9 +68,9 @@ TEST_F(HeaderDragTest, WindowEventsFollowTheDragAndCallTheView)
     ASSERT_NE(nullptr, tab);
     Window->SetNewDockPosition(tab);
     auto* view = new RecordingView(tab);
-    view->setModel(tab->Model);
+    view->setModel(tab->TableModel());
     tab->setCentralWidget(view);
-    tab->View = view;
+    tab->ReplaceTableView(view);
     QHeaderView* header = view->horizontalHeader();
     header->setStretchLastSection(false);
     for (int i = 0; i < header->count(); ++i)
@@ -132,12 +132,12 @@ TEST_F(HeaderDragTest, APressOnTheHeaderRunsTheDragOfItsWindow)
     ASSERT_NE(nullptr, tab);
     Window->SetNewDockPosition(tab);
     flushEvents();
-    QHeaderView* header = tab->View->horizontalHeader();
+    QHeaderView* header = tab->TableView()->horizontalHeader();
     const int x0 = header->sectionViewportPosition(1);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(x0 + 20, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &press);
-    EXPECT_EQ(1, tab->View->DraggedColumn);
+    EXPECT_EQ(1, tab->TableView()->DraggedColumn);
     EXPECT_EQ(Window->objectName(), HeaderDrag::SourceWindowName);
     EXPECT_FALSE(Window->ColumnDrag().Running()) << "the drag is over once exec returns";
 
@@ -151,6 +151,6 @@ TEST_F(HeaderDragTest, APressOnTheHeaderRunsTheDragOfItsWindow)
     QMouseEvent again(QEvent::MouseButtonPress, QPointF(header->sectionViewportPosition(0) + 20, 5),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &again);
-    EXPECT_EQ(0, tab->View->DraggedColumn);
+    EXPECT_EQ(0, tab->TableView()->DraggedColumn);
     EXPECT_EQ("LRTabWinSecond", HeaderDrag::SourceWindowName);
 }

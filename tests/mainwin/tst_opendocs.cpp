@@ -72,8 +72,8 @@ TEST_F(OpenDocs, OpenAndImportCommandsOpenNativeFilesWithoutAsking)
     Window->LoadFile();
     ASSERT_EQ(2, Documents().size());
     EXPECT_TRUE(Shell.ImportFormatRuns.isEmpty());
-    EXPECT_EQ(-1, Documents()[0]->SourceKind);
-    EXPECT_EQ(-2, Documents()[1]->SourceKind);
+    EXPECT_EQ(-1, Documents()[0]->SourceKind());
+    EXPECT_EQ(-2, Documents()[1]->SourceKind());
     EXPECT_EQ(QDir::currentPath(), Docs) << "the file's directory becomes the current one";
     EXPECT_EQ(QString("TQ Raw file (*.tq *.tqtcp *.tqudp)"), PrefGlobal::LastOpenExtension);
     // the filter used last comes first in the next dialog
@@ -186,7 +186,7 @@ TEST_F(OpenDocs, NamesOfNewAndRepeatedDocuments)
     AddTab("Newer");
     Window->NewBlankDocument();
     EXPECT_EQ("New8", Titles().last());
-    EXPECT_EQ(-4, Documents().last()->SourceKind);
+    EXPECT_EQ(-4, Documents().last()->SourceKind());
 
     const QString raw = Raw("run.tq");
     for (int i = 0; i < 3; ++i)

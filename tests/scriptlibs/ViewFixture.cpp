@@ -26,7 +26,7 @@ TabTable* LoaderShell::CreateNewTabTableFromFile(const QString& path, QMainWindo
     if (!loader) return nullptr;
     PrefTable prefs = loader->ViewPrefs();
     auto* tab = new TabTable(loader->TakeTable(), &prefs, parent);
-    tab->SourceKind = loader->Type();
+    tab->SetSourceKind(loader->Type());
     tab->PostConstruct();
     return tab;
 }

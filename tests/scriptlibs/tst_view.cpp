@@ -454,12 +454,12 @@ TEST_F(GraphTest, ASecondGraphMakesTheFirstCurrent)
     const int docks = Host->TabDockList.size();
     EXPECT_EQ("0|# completed", Run(onCurrent("print(tqtable.open_graph(h));")));
     ASSERT_EQ(2, Tab->GraphRoleValue);
-    TabBase* graph = Tab->GraphTab;
+    TabBase* graph = Tab->GraphTab();
     ASSERT_NE(nullptr, graph);
     EXPECT_EQ(docks + 1, Host->TabDockList.size());
     MakeCurrent(Tab);
     EXPECT_EQ("0|# completed", Run("print(tqtable.open_graph(tqtable.get_table('doc')));"));
-    EXPECT_EQ(graph, Tab->GraphTab);
+    EXPECT_EQ(graph, Tab->GraphTab());
     EXPECT_EQ(docks + 1, Host->TabDockList.size());
     EXPECT_EQ(graph, TearOffMain::CurrentDock);
 }

@@ -27,7 +27,7 @@ inline TqTable* blankTable(int n)
 inline std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind = -4)
 {
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
-    tab->SourceKind = sourceKind;
+    tab->SetSourceKind(sourceKind);
     tab->PostConstruct();
     return tab;
 }

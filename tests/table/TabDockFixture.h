@@ -109,7 +109,7 @@ struct DockFixture : SaveFixture
         TqTable* table = tableOf(3, Path(file));
         table->SetTitle(file);
         auto* tab = new TabTable(table, nullptr, nullptr);
-        tab->SourceKind = -2;
+        tab->SetSourceKind(-2);
         tab->PostConstruct();
         if (beside)
             Host->TabifyTearOffDock(beside, tab);

@@ -8,6 +8,7 @@
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
+#include "TableContextMenus.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 
@@ -75,7 +76,7 @@ struct Fixture
         Tab->PostConstruct();
         Tab->resize(900, 700);
         Tab->show();
-        View = Tab->View;
+        View = Tab->TableView();
         QApplication::processEvents();
     }
     int Y(int row) const { return View->rowViewportPosition(row) + 5; }
@@ -283,7 +284,7 @@ TEST(ContextMenus, CellRowNumberAndColumnHeader)
         tail;
     EXPECT_EQ(cell.join('|'), f.Shell.Shown.last().join('|'));
     EXPECT_EQ("TEXT~'word3'", f.Tab->Action(86)->data().toString());
-    EXPECT_EQ(3, f.Tab->MenuCell.row());
+    EXPECT_EQ(3, f.Tab->ContextMenus().MenuCell().row());
     ASSERT_EQ(1u, f.Tab->OutlinePane().SelectedRanges().size());
     EXPECT_EQ(2, f.Tab->OutlinePane().SelectedRanges()[0].row);
     EXPECT_EQ(4, f.Tab->OutlinePane().SelectedRanges()[0].last);
@@ -350,7 +351,7 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
     EXPECT_TRUE(menu.contains("Find: '\" (off)")) << menu.join('|').toStdString();
     EXPECT_TRUE(menu.contains("Find: Load current row to Find Dialog (off)"));
     f.Tab->Action(86)->trigger();
-    EXPECT_EQ(TabTable::NoExpressionText, f.Shell.StatusBar.last());
+    EXPECT_EQ(TableContextMenus::NoExpressionText, f.Shell.StatusBar.last());
 }
 
 // The word under the pointer is measured from the clicked column's left

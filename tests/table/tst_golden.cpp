@@ -9,6 +9,7 @@
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
 #include "TabPins.h"
+#include "TableTextExport.h"
 #include "VtlGlobals.h"
 #include "temp_dir.h"
 
@@ -208,8 +209,8 @@ TEST(CopyGolden, TxtAndCsvExports)
     vtltest::TempDir dir;
     const QString txt = QString::fromStdString(dir.Path + "/export.txt");
     const QString csv = QString::fromStdString(dir.Path + "/export.csv");
-    ASSERT_TRUE(f.Tab->WriteTxtFile(txt, false));
-    f.Tab->WriteCsvFile(csv, false);
+    ASSERT_TRUE(f.Tab->TextExport().WriteTxtFile(txt, false));
+    f.Tab->TextExport().WriteCsvFile(csv, false);
     expectGolden("export.txt", readBytes(txt));
     expectGolden("export.csv", readBytes(csv));
 }

@@ -273,14 +273,14 @@ TEST(Jumps, EmptyTableAndNoCurrentRow)
 TEST(Jumps, NavigateBack)
 {
     JumpFixture f({});
-    f.Tab->JumpBackList = {5, 9, 12};
+    f.Tab->SetJumpBackRows({5, 9, 12});
     f.Tab->JumpBack();
     EXPECT_EQ(f.Row(), 9);
     f.Tab->JumpBack();
     EXPECT_EQ(f.Row(), 5);
     f.Tab->JumpBack();
     EXPECT_EQ(f.Row(), 5);
-    EXPECT_TRUE(f.Tab->JumpBackList.isEmpty());
+    EXPECT_TRUE(f.Tab->JumpBackRows().isEmpty());
 }
 
 // Shift selects from the start to the row before the stop; backwards only
@@ -338,7 +338,7 @@ TEST(Jumps, KindTogglesReachTheDefaultsAndTheGraph)
     JumpFixture other({JUMP_BOOKMARKS});
     JumpFixture graph({});
     f.Tab->GraphRoleValue = 2;
-    f.Tab->GraphTab = graph.Tab.get();
+    f.Tab->LinkGraph(graph.Tab.get(), nullptr);
     ASSERT_NE(f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS), nullptr);
     f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->setChecked(false);
     f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->trigger(); // the user's click: checked again
@@ -355,5 +355,5 @@ TEST(Jumps, KindTogglesReachTheDefaultsAndTheGraph)
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS]);
     EXPECT_TRUE(graph.Tab->Prefs.Outline[JUMP_VIEW_ERRORS]);
     f.Tab->GraphRoleValue = 0;
-    f.Tab->GraphTab = nullptr;
+    f.Tab->LinkGraph(nullptr, nullptr);
 }

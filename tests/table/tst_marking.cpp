@@ -6,6 +6,7 @@
 #include "ScriptedShell.h"
 #include "TabQuickSearch.h"
 #include "TabTable.h"
+#include "TableContextMenus.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
 #include "table_ptr.h"
@@ -267,13 +268,13 @@ TEST(FindWordUnderCursor, TheWordWhosePixelsReachThePointer)
         const int p = text.indexOf(word);
         return metrics.horizontalAdvance(text.left(p + word.size() + 1)) + shift - 1;
     };
-    EXPECT_EQ("open", tab->FindWordUnderCursor(text, FIELD_TEXT, 0, 0));
-    EXPECT_EQ("usr", tab->FindWordUnderCursor(text, FIELD_TEXT, endOf("usr"), 0));
-    EXPECT_EQ("lib-x", tab->FindWordUnderCursor(text, FIELD_TEXT, endOf("lib-x"), 0));
-    EXPECT_EQ("failed", tab->FindWordUnderCursor(text, FIELD_TEXT, endOf("failed"), 0));
-    EXPECT_EQ(text, tab->FindWordUnderCursor(text, FIELD_TEXT, endOf("failed") + 50, 0));
-    EXPECT_EQ(text, tab->FindWordUnderCursor(text, FIELD_FILE, 0, 0));
-    EXPECT_EQ("single", tab->FindWordUnderCursor("single", FIELD_TEXT, 500, 0));
+    EXPECT_EQ("open", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, 0, 0));
+    EXPECT_EQ("usr", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, endOf("usr"), 0));
+    EXPECT_EQ("lib-x", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, endOf("lib-x"), 0));
+    EXPECT_EQ("failed", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, endOf("failed"), 0));
+    EXPECT_EQ(text, tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, endOf("failed") + 50, 0));
+    EXPECT_EQ(text, tab->ContextMenus().FindWordUnderCursor(text, FIELD_FILE, 0, 0));
+    EXPECT_EQ("single", tab->ContextMenus().FindWordUnderCursor("single", FIELD_TEXT, 500, 0));
 }
 
 TEST(FindWordUnderCursor, IndentedTextIsMeasuredAsPainted)
@@ -285,11 +286,11 @@ TEST(FindWordUnderCursor, IndentedTextIsMeasuredAsPainted)
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
     const QString painted = QString("      ") + " " + text; // nest 2
     const int alphaEnd = metrics.horizontalAdvance(painted.left(painted.indexOf("alpha") + 6));
-    EXPECT_EQ("alpha", tab->FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
-    EXPECT_EQ("beta", tab->FindWordUnderCursor(text, FIELD_TEXT, alphaEnd + 4, 2));
+    EXPECT_EQ("alpha", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
+    EXPECT_EQ("beta", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd + 4, 2));
     // without the indent the same x already lies past "alpha"
     tab->Prefs.IndentText = false;
-    EXPECT_EQ("beta", tab->FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
+    EXPECT_EQ("beta", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
 }
 
 TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)

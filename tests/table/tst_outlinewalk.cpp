@@ -208,8 +208,8 @@ TEST_F(OutlineWalkTab, FirstPaintBeforeThePinsOutlineThenTheMarksAndTheirRepaint
     };
     int barPaintsWithMarks = 0;
     bar.OnPaint = [&] { barPaintsWithMarks += tab->OutlinePane().Walking() ? 0 : 1; };
-    tab->View->viewport()->installEventFilter(&rows);
-    tab->View->verticalScrollBar()->installEventFilter(&bar);
+    tab->TableView()->viewport()->installEventFilter(&rows);
+    tab->TableView()->verticalScrollBar()->installEventFilter(&bar);
     tab->show();
     Until([&] { return !tab->OutlinePane().Walking() && barPaintsWithMarks > 0; });
     EXPECT_TRUE(walkingAtFirstPaint);
@@ -224,9 +224,9 @@ TEST_F(OutlineWalkTab, FirstPaintBeforeThePinsOutlineThenTheMarksAndTheirRepaint
     QApplication::processEvents();
     EXPECT_EQ(Rows(*tab), Rows(*atOnce));
     EXPECT_GT(tab->OutlinePane().Model()->rowCount(), 1000);
-    EXPECT_EQ(tab->View->viewport()->grab().toImage(), atOnce->View->viewport()->grab().toImage());
-    tab->View->viewport()->removeEventFilter(&rows);
-    tab->View->verticalScrollBar()->removeEventFilter(&bar);
+    EXPECT_EQ(tab->TableView()->viewport()->grab().toImage(), atOnce->TableView()->viewport()->grab().toImage());
+    tab->TableView()->viewport()->removeEventFilter(&rows);
+    tab->TableView()->verticalScrollBar()->removeEventFilter(&bar);
 }
 
 TEST_F(OutlineWalkTab, PinsAddedAndRemovedMidPassGiveTodaysRows)

@@ -113,7 +113,7 @@ TEST(ScrollBarMarks, DrawnAgainOnlyWhenTheirKeyMoves)
     ShownTab shown;
     TabTable& tab = shown.Tab;
     TqTable* table = shown.Table;
-    auto* bar = static_cast<ScrollBar*>(tab.View->verticalScrollBar());
+    auto* bar = static_cast<ScrollBar*>(tab.TableView()->verticalScrollBar());
     const auto drawsAfter = [&](const std::function<void()>& change)
     {
         const int before = bar->Marks.Draws();
@@ -143,7 +143,7 @@ TEST(ScrollBarMarks, NoCurrentRowBarWithoutACurrentRow)
     ShownTab shown;
     TabTable& tab = shown.Tab;
     TqTable* table = shown.Table;
-    QScrollBar* bar = tab.View->verticalScrollBar();
+    QScrollBar* bar = tab.TableView()->verticalScrollBar();
     const auto blueRows = [&]
     {
         const QImage image = bar->grab().toImage();

@@ -6,6 +6,7 @@
 #include "ShellWindow.h"
 #include "TabPins.h"
 #include "TabTableModel.h"
+#include "TableContextMenus.h"
 #include "DockHost.h"
 #include "TqTableSearch.h"
 
@@ -157,7 +158,7 @@ TEST(TabFilter, SequencesByExpression)
         EXPECT_EQ(shell.Boxes, c.Boxes) << c.Name;
         EXPECT_EQ(shell.StatusBar.isEmpty() ? QString() : shell.StatusBar.last(), c.Status) << c.Name;
         EXPECT_EQ(table->FilterOn, c.FilterOn) << c.Name;
-        EXPECT_EQ(tab->Model->rowCount(), c.Rows) << c.Name;
+        EXPECT_EQ(tab->TableModel()->rowCount(), c.Rows) << c.Name;
         EXPECT_EQ(tab->History().Model().Operations(), before + (c.Recorded ? 1 : 0)) << c.Name;
         if (c.Recorded)
         {
@@ -249,7 +250,7 @@ TEST(TabFilter, ClearFilterOnlyWithAFilterOn)
     tab->ClearFilter();
     EXPECT_FALSE(table->FilterOn);
     EXPECT_EQ(newestOperation(*tab), "Clear Filter");
-    EXPECT_EQ(tab->Model->rowCount(), 10);
+    EXPECT_EQ(tab->TableModel()->rowCount(), 10);
     expectConsistent(*tab, "cleared");
     // unchecking the action with no filter on records the step and asks
     // the table nothing
@@ -336,7 +337,7 @@ TEST(TabSelections, FunctionContextOfTwoInterleavedThreads)
     ASSERT_EQ((*table)[5].Nest, 2);
     ASSERT_EQ((*table)[10].Nest, 0);
     auto tab = tabOver(table);
-    tab->MenuCell = tab->Model->index(5, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(5, 0));
     tab->SelectByFuncContext();
     std::vector<int> selected;
     for (int i = 0; i < table->Size; ++i)
@@ -347,7 +348,7 @@ TEST(TabSelections, FunctionContextOfTwoInterleavedThreads)
 
     // one level up: the whole call of A, never thread 2's records
     tab->ClearSelection();
-    tab->MenuCell = tab->Model->index(8, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(8, 0));
     tab->SelectByFuncContext();
     selected.clear();
     for (int i = 0; i < table->Size; ++i)
@@ -356,11 +357,11 @@ TEST(TabSelections, FunctionContextOfTwoInterleavedThreads)
 
     // depth 0: the box, nothing else; a stale menu row: nothing
     shell.Answers << QMessageBox::Ok;
-    tab->MenuCell = tab->Model->index(10, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(10, 0));
     const int operations = tab->History().Model().Operations();
     tab->SelectByFuncContext();
     EXPECT_EQ(shell.Boxes.last(), "I:No embracing functions context found");
-    tab->MenuCell = QModelIndex();
+    tab->ContextMenus().SetMenuCell(QModelIndex());
     tab->SelectByFuncContext();
     EXPECT_EQ(tab->History().Model().Operations(), operations);
 }
@@ -377,10 +378,10 @@ TEST(TabSelections, AnInconsistentRangeIsReportedAndTheProgramGoesOn)
     auto tab = tabOver(table);
     table->SelRangeSet(4, 4, true, 0xFF0000);
     (*table)[2].Range = (*table)[4].Range; // a link the range does not hold
-    tab->MenuCell = tab->Model->index(1, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(1, 0));
     tab->SelectByFuncContext();
     EXPECT_TRUE(shell.SystemLog.join('\n').contains("inconsistency in selection data"));
-    EXPECT_EQ(tab->Model->rowCount(), 5); // the view was rebuilt and goes on
+    EXPECT_EQ(tab->TableModel()->rowCount(), 5); // the view was rebuilt and goes on
     (*table)[2].Range = nullptr;
 }
 
@@ -506,13 +507,13 @@ TEST(TabFunctionsDocument, OpensATabOfTheCalls)
     std::unique_ptr<TearOffTabDock> placed(placing.Placed.data());
     auto* functions = qobject_cast<TabTable*>(placed.get());
     ASSERT_NE(functions, nullptr);
-    EXPECT_EQ(functions->SourceKind, -4);
+    EXPECT_EQ(functions->SourceKind(), -4);
     EXPECT_TRUE(functions->FunctionsDocument);
     EXPECT_EQ(functions->windowTitle(), "run:functions");
     EXPECT_EQ(functions->Prefs.Fields.Count, PrefGlobal::FunctionFieldsSequenceSize);
     for (int i = 0; i < PrefGlobal::FunctionFieldsSequenceSize; ++i)
         EXPECT_EQ(functions->Prefs.Fields.Field[i], PrefGlobal::FunctionFieldsSequence[i]);
-    EXPECT_EQ(functions->Model->columnCount(), PrefGlobal::FunctionFieldsSequenceSize);
+    EXPECT_EQ(functions->TableModel()->columnCount(), PrefGlobal::FunctionFieldsSequenceSize);
     EXPECT_EQ(shell.SystemLog.last(), "Functions document \"run:functions\" opened: 2 rows");
     EXPECT_EQ(shell.StatusBar.last(), shell.SystemLog.last());
     EXPECT_EQ(functions->Rows, 2);

@@ -7,6 +7,7 @@
 #include "TabDockFixture.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
+#include "TableContextMenus.h"
 #include "TqTable.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     TqTable* table = tableOf(4);
     table->Prefs.NormalizeTime = false;
     std::unique_ptr<TabTable> tab = tabOver(table, -2);
-    tab->MenuCell = tab->Model->index(2, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(2, 0));
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     tab->PrefTime0Here();
     EXPECT_EQ(QStringList{QStringLiteral("W:To enable this feature you should switch time to relative mode")},
@@ -125,8 +126,7 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     table->Prefs.NormalizeTime = true;
     TabBase graph(tab.get(), nullptr);
     TimeWidget widget;
-    tab->GraphTab = &graph;
-    tab->GraphWidget = &widget;
+    tab->LinkGraph(&graph, &widget);
     tab->GraphRoleValue = 2;
     tab->PrefTime0Here();
     EXPECT_EQ(2, table->Prefs.Time0Index);
@@ -135,16 +135,15 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     EXPECT_EQ(QList<int64_t>{30}, widget.Times);
 
     // a menu cell left from a larger row set, and none at all
-    tab->MenuCell = tab->Model->index(3, 0);
+    tab->ContextMenus().SetMenuCell(tab->TableModel()->index(3, 0));
     table->DelRecord(3);
     table->DelRecord(2);
     tab->RecalculateBase();
     tab->PrefTime0Here();
-    tab->MenuCell = QModelIndex();
+    tab->ContextMenus().SetMenuCell(QModelIndex());
     tab->PrefTime0Here();
     EXPECT_EQ(2, table->Prefs.Time0Index);
     EXPECT_EQ(1, widget.Times.size());
-    tab->GraphTab = nullptr;
-    tab->GraphWidget = nullptr;
+    tab->LinkGraph(nullptr, nullptr);
     tab->GraphRoleValue = 0;
 }

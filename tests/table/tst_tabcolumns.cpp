@@ -38,8 +38,8 @@ TabTable* tabOverSeqAndText()
 QStringList row0(const TabTable& tab)
 {
     QStringList cells;
-    for (int c = 0; c < tab.Model->columnCount(); ++c)
-        cells << tab.Model->data(tab.Model->index(0, c), Qt::DisplayRole).toString();
+    for (int c = 0; c < tab.TableModel()->columnCount(); ++c)
+        cells << tab.TableModel()->data(tab.TableModel()->index(0, c), Qt::DisplayRole).toString();
     return cells;
 }
 } // namespace
@@ -78,7 +78,7 @@ TEST(TabColumns, EachResultRebuildsWhatItNames)
     {
         ScriptedShell shell;
         std::unique_ptr<TabTable> tab(tabOverSeqAndText());
-        const TabTableModel* before = tab->Model;
+        const TabTableModel* before = tab->TableModel();
         shell.FieldsAnswers << [&](PrefTableFields* columns, PrefTqTableFields* formats)
         {
             if (c.NewColumns) *columns = PrefTableFields{3, {FIELD_TEXT, FIELD_SEQ, FIELD_LEVEL}};
@@ -87,7 +87,7 @@ TEST(TabColumns, EachResultRebuildsWhatItNames)
         };
         tab->onEditColumns();
         EXPECT_EQ(c.Row, row0(*tab)) << c.Result;
-        EXPECT_EQ(c.Result != 0, tab->Model != before) << c.Result;
+        EXPECT_EQ(c.Result != 0, tab->TableModel() != before) << c.Result;
         EXPECT_EQ(c.NewFormat, shell.SystemLog.contains(logLine)) << c.Result;
         EXPECT_EQ(c.NewFormat, shell.StatusBar.contains(logLine)) << c.Result;
     }

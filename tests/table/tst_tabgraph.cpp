@@ -51,7 +51,7 @@ class FakeGraphTab : public TabBase
 public:
     FakeGraphTab(TabTable* source, QWidget* parent) : TabBase(source, parent)
     {
-        source->GraphWidget = &Widget;
+        source->LinkGraph(nullptr, &Widget);
     }
     void RepaintGraph() override { ++Repaints; }
     void RecalculateLocalInformer() override { ++Informers; }
@@ -96,7 +96,7 @@ TEST(TabGraph, WithoutAMakerTheCommandStopsAfterItsChecks)
     std::unique_ptr<TabTable> tab = tabOver(timedTable(3));
     tab->CreateGraph();
     EXPECT_EQ(0, tab->GraphRoleValue);
-    EXPECT_EQ(nullptr, tab->GraphTab);
+    EXPECT_EQ(nullptr, tab->GraphTab());
     EXPECT_TRUE(shell.Boxes.isEmpty());
 }
 
@@ -120,7 +120,7 @@ TEST(TabGraph, TheMakersTabSharesTheTableAndTheHooksReachIt)
     lastMade = nullptr;
     EXPECT_EQ(2, tab->GraphRoleValue);
     EXPECT_EQ(1, graph->GraphRoleValue);
-    EXPECT_EQ(graph.get(), tab->GraphTab);
+    EXPECT_EQ(graph.get(), tab->GraphTab());
     EXPECT_EQ(tab.get(), graph->SourceTab);
     EXPECT_EQ(table, graph->Table);
     EXPECT_EQ(2, table->RefCount);
@@ -139,12 +139,12 @@ TEST(TabGraph, TheMakersTabSharesTheTableAndTheHooksReachIt)
     // outside a main window the graph tab is in no tab bar and stays open
     tab->CloseGraph();
     EXPECT_EQ(QStringList{"Graph was closed"}, shell.StatusBar);
-    EXPECT_EQ(graph.get(), tab->GraphTab);
+    EXPECT_EQ(graph.get(), tab->GraphTab());
 
     graph.reset();
     EXPECT_EQ(0, tab->GraphRoleValue) << "the graph tab closed first";
-    EXPECT_EQ(nullptr, tab->GraphTab);
-    EXPECT_EQ(nullptr, tab->GraphWidget);
+    EXPECT_EQ(nullptr, tab->GraphTab());
+    EXPECT_EQ(nullptr, tab->GraphWidget());
     EXPECT_EQ(1, table->RefCount);
 }
 
@@ -191,7 +191,7 @@ TEST(TabGraph, CloseGraphClosesTheGraphTabBesideTheTableTab)
     flushEvents();
     EXPECT_TRUE(graph.isNull());
     EXPECT_EQ(0, tab->GraphRoleValue);
-    EXPECT_EQ(nullptr, tab->GraphTab);
+    EXPECT_EQ(nullptr, tab->GraphTab());
     EXPECT_TRUE(shell.StatusBar.contains(QStringLiteral("Graph was closed")));
     EXPECT_EQ(1, tab->Table->RefCount);
     host.reset();

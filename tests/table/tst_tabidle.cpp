@@ -124,8 +124,8 @@ TEST(TabIdle, ARowRepaintedAfterAChangeOfItsRangeTakesTheNewColour)
     auto tab = countingTab(10);
     tab->Prefs.Colorize = false;
     tab->resize(500, 300);
-    auto* delegate = static_cast<TabTableDelegate*>(tab->View->itemDelegate());
-    const QModelIndex cell = tab->Model->index(4, 0);
+    auto* delegate = static_cast<TabTableDelegate*>(tab->TableView()->itemDelegate());
+    const QModelIndex cell = tab->TableModel()->index(4, 0);
     const auto paintedColour = [&]
     {
         QImage image(60, 18, QImage::Format_RGB32);

@@ -37,20 +37,20 @@ TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
     table->SelRangeSet(1, 2, true, 5);
     // forged: row 4 claims a range that does not hold it
     table->GetRecordByOriginalIndex(4).Range = table->Ranges.First;
-    QPointer<TabTableModel> before = tab->Model;
+    QPointer<TabTableModel> before = tab->TableModel();
     const bool finished = TableGuard(*tab, "Deselect", [&] { table->SelRangeSet(4, 4, false, 0); });
     EXPECT_FALSE(finished);
     ASSERT_FALSE(shell.SystemLog.isEmpty());
     EXPECT_EQ(shell.SystemLog.last(),
               QStringLiteral("Deselect: TqTable 'run', Record #4: inconsistency in selection data"));
     EXPECT_TRUE(before.isNull()) << "the view was rebuilt";
-    EXPECT_EQ(6, tab->Model->rowCount());
+    EXPECT_EQ(6, tab->TableModel()->rowCount());
     table->GetRecordByOriginalIndex(4).Range = nullptr;
 
     int runs = 0;
     EXPECT_TRUE(TableGuard(*tab, [&] { ++runs; }));
     EXPECT_EQ(1, runs);
-    EXPECT_EQ(tab->Model, tab->View->model());
+    EXPECT_EQ(tab->TableModel(), tab->TableView()->model());
 }
 
 TEST(TableSearchObject, EveryTabOverATableSeesOneSearch)

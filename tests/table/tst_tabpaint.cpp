@@ -85,7 +85,10 @@ struct Shown
 {
     std::unique_ptr<TabTable> Tab;
     QImage Image;
-    QRect Cell(int row, int column) const { return Tab->View->visualRect(Tab->Model->index(row, column)); }
+    QRect Cell(int row, int column) const
+    {
+        return Tab->TableView()->visualRect(Tab->TableModel()->index(row, column));
+    }
     QColor At(QPoint p) const { return Image.pixelColor(p); }
 };
 
@@ -102,7 +105,7 @@ Shown showTab(TqTable* table, bool colorize, int gridMode)
     shown.Tab->resize(1400, 300); // the side panels take their share of the width
     shown.Tab->show();
     QCoreApplication::processEvents();
-    shown.Image = shown.Tab->View->viewport()->grab().toImage();
+    shown.Image = shown.Tab->TableView()->viewport()->grab().toImage();
     return shown;
 }
 } // namespace
@@ -113,7 +116,7 @@ TEST(TabPaint, RangeColourWinsOverTheGroupAndTheCurrentRowIsMarked)
     TqTable* table = plainTable(6);
     table->SelRangeSet(2, 3, true, 0xFF0000);
     Shown shown = showTab(table, true, 0);
-    ASSERT_EQ(0, shown.Tab->View->currentIndex().row());
+    ASSERT_EQ(0, shown.Tab->TableView()->currentIndex().row());
     // the far right of the SEQ cell holds no text
     const QRect selected = shown.Cell(2, 1);
     EXPECT_EQ(QColor(255, 0, 0), shown.At(QPoint(selected.right() - 2, selected.center().y())));
@@ -136,8 +139,8 @@ TEST(TabPaint, ARangeChangedBetweenTwoPaintsOfARowShowsAtOnce)
     ScriptedShell shell;
     TqTable* table = plainTable(6);
     Shown shown = showTab(table, false, 0);
-    QAbstractItemDelegate* delegate = shown.Tab->View->itemDelegate();
-    const QModelIndex cell = shown.Tab->Model->index(2, 1);
+    QAbstractItemDelegate* delegate = shown.Tab->TableView()->itemDelegate();
+    const QModelIndex cell = shown.Tab->TableModel()->index(2, 1);
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, 60, 18);
     const auto paintCell = [&]
@@ -184,12 +187,13 @@ TEST(TabPaint, ARowPastTheEndPaintsEmptyAndAsksNothing)
     // model comes, and must not read rows the table lost
     table->FilterOn = true;
     table->Filtered.clear();
-    EXPECT_EQ(0, shown.Tab->Model->rowCount());
-    EXPECT_EQ(3, shown.Tab->View->verticalScrollBar()->pageStep()) << "the view still lays out three rows";
-    shown.Tab->View->grab();
-    shown.Tab->View->verticalHeader()->grab();
+    EXPECT_EQ(0, shown.Tab->TableModel()->rowCount());
+    EXPECT_EQ(3, shown.Tab->TableView()->verticalScrollBar()->pageStep())
+        << "the view still lays out three rows";
+    shown.Tab->TableView()->grab();
+    shown.Tab->TableView()->verticalHeader()->grab();
     shown.Tab->RecalculateBase();
-    EXPECT_EQ(0, shown.Tab->Model->rowCount());
+    EXPECT_EQ(0, shown.Tab->TableModel()->rowCount());
 }
 
 TEST(TabPaint, RowNumbersCarryTheGroupColour)
@@ -197,8 +201,8 @@ TEST(TabPaint, RowNumbersCarryTheGroupColour)
     ScriptedShell shell;
     TqTable* table = plainTable(6);
     Shown shown = showTab(table, true, 3);
-    QHeaderView* rows = shown.Tab->View->verticalHeader();
+    QHeaderView* rows = shown.Tab->TableView()->verticalHeader();
     const QImage image = rows->viewport()->grab().toImage();
-    const int y = shown.Tab->View->RowY(4) + 9;
+    const int y = shown.Tab->TableView()->RowY(4) + 9;
     EXPECT_EQ(shown.Tab->GroupColor((*table)[4]), image.pixelColor(3, y));
 }

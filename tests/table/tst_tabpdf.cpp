@@ -88,7 +88,7 @@ TEST(TabPdf, EveryPageBeginsWithTheTitleLine)
     PdfFixture f;
     std::unique_ptr<TabTable> tab = tabOver(tableOf(60), -2);
     const QString pdf = f.Export(*tab, "titles.pdf");
-    const QString title = tab->Model->headerData(0, Qt::Horizontal).toString();
+    const QString title = tab->TableModel()->headerData(0, Qt::Horizontal).toString();
     ASSERT_FALSE(title.isEmpty());
     for (const char* page : {"1", "2"})
     {

@@ -64,7 +64,7 @@ TEST(TabTableModel, HeaderDataAsTheUserSeesIt)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_STIME, FIELD_SEQ, -1, 25, FIELD_TEXT}));
-    TabTableModel& model = *tab->Model;
+    TabTableModel& model = *tab->TableModel();
     const struct
     {
         int Section;
@@ -94,7 +94,7 @@ TEST(TabTableModel, DataReadsTheDisplayStringsAndSkipsBadColumns)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {-1, FIELD_TEXT, 25, 1000}));
-    TabTableModel& model = *tab->Model;
+    TabTableModel& model = *tab->TableModel();
     EXPECT_EQ(3, model.rowCount());
     EXPECT_EQ(4, model.columnCount());
     EXPECT_EQ("row 2", model.data(model.index(2, 1)));
@@ -110,28 +110,28 @@ TEST(TabTableModel, TextIsUtf8WithLatin1Fallback)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> utf8(tabOver(tableOf(1, "gr\xc3\xbc\xc3\x9f"), {FIELD_TEXT}));
-    EXPECT_EQ(QString::fromUtf8("grüß"), utf8->Model->data(utf8->Model->index(0, 0)));
+    EXPECT_EQ(QString::fromUtf8("grüß"), utf8->TableModel()->data(utf8->TableModel()->index(0, 0)));
     std::unique_ptr<TabTable> latin(tabOver(tableOf(1, "gr\xfc\xdf"), {FIELD_TEXT}));
-    EXPECT_EQ(QString::fromUtf8("grüß"), latin->Model->data(latin->Model->index(0, 0)));
+    EXPECT_EQ(QString::fromUtf8("grüß"), latin->TableModel()->data(latin->TableModel()->index(0, 0)));
 }
 
 TEST(TabTable, ViewOfATableOfNoRows)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(0), {FIELD_TEXT}));
-    EXPECT_EQ(0, tab->Model->rowCount());
+    EXPECT_EQ(0, tab->TableModel()->rowCount());
     tab->JumpToHome();
     tab->JumpToEnd();
     EXPECT_EQ(-1, tab->Table->Prefs.CurPossition);
-    EXPECT_EQ(tab->View, tab->centralWidget());
-    EXPECT_TRUE(tab->View->objectName().startsWith("TabView"));
-    EXPECT_EQ(tab->objectName().mid(9), tab->View->objectName().mid(7));
-    EXPECT_EQ(QAbstractItemView::NoSelection, tab->View->selectionMode());
-    QHeaderView* rows = tab->View->verticalHeader();
-    EXPECT_EQ(18, tab->View->rowHeight(0));
+    EXPECT_EQ(tab->TableView(), tab->centralWidget());
+    EXPECT_TRUE(tab->TableView()->objectName().startsWith("TabView"));
+    EXPECT_EQ(tab->objectName().mid(9), tab->TableView()->objectName().mid(7));
+    EXPECT_EQ(QAbstractItemView::NoSelection, tab->TableView()->selectionMode());
+    QHeaderView* rows = tab->TableView()->verticalHeader();
+    EXPECT_EQ(18, tab->TableView()->rowHeight(0));
     EXPECT_EQ(0, rows->count()) << "the row numbers keep no section per row";
     EXPECT_EQ(PrefGlobal::Fonts[4], rows->font());
-    EXPECT_EQ(PrefGlobal::Fonts[0], tab->View->font());
+    EXPECT_EQ(PrefGlobal::Fonts[0], tab->TableView()->font());
 }
 
 TEST(TabTable, ClosingReleasesTheTableAndKeepsThePartialMark)
@@ -212,25 +212,25 @@ TEST(TabTable, JumpBackListKeepsTenDistinctRowsMostRecentLast)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(20), {FIELD_TEXT}));
-    tab->JumpBackList.clear();
+    tab->SetJumpBackRows({});
     for (int row = 1; row <= 11; ++row)
         tab->SetCurrentPosition(row);
-    EXPECT_EQ(QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), tab->JumpBackList);
+    EXPECT_EQ(QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), tab->JumpBackRows());
     tab->SetCurrentPosition(5);
-    EXPECT_EQ(QList<int>({2, 3, 4, 6, 7, 8, 9, 10, 11, 5}), tab->JumpBackList);
+    EXPECT_EQ(QList<int>({2, 3, 4, 6, 7, 8, 9, 10, 11, 5}), tab->JumpBackRows());
     EXPECT_EQ(5, tab->Table->Prefs.CurPossition);
-    EXPECT_EQ(5, tab->View->currentIndex().row());
+    EXPECT_EQ(5, tab->TableView()->currentIndex().row());
     for (int bad : {-1, 20, 1000000})
     {
         tab->SetCurrentPosition(bad);
         EXPECT_EQ(5, tab->Table->Prefs.CurPossition) << bad;
-        EXPECT_EQ(5, tab->JumpBackList.last()) << bad;
-        EXPECT_EQ(10, tab->JumpBackList.size()) << bad;
+        EXPECT_EQ(5, tab->JumpBackRows().last()) << bad;
+        EXPECT_EQ(10, tab->JumpBackRows().size()) << bad;
     }
     // the toolkit's current row moves the tab's, once
-    tab->View->setCurrentIndex(tab->Model->index(7, 0));
+    tab->TableView()->setCurrentIndex(tab->TableModel()->index(7, 0));
     EXPECT_EQ(7, tab->Table->Prefs.CurPossition);
-    EXPECT_EQ(7, tab->JumpBackList.last());
+    EXPECT_EQ(7, tab->JumpBackRows().last());
 }
 
 TEST(TabTable, ASavedCurrentRowPastTheEndIsIgnored)
@@ -239,11 +239,11 @@ TEST(TabTable, ASavedCurrentRowPastTheEndIsIgnored)
     TqTable* table = tableOf(4);
     table->Prefs.CurPossition = 2;
     std::unique_ptr<TabTable> at2(tabOver(table, {FIELD_TEXT}));
-    EXPECT_EQ(2, at2->View->currentIndex().row());
+    EXPECT_EQ(2, at2->TableView()->currentIndex().row());
     TqTable* other = tableOf(4);
     other->Prefs.CurPossition = 9;
     std::unique_ptr<TabTable> past(tabOver(other, {FIELD_TEXT}));
-    EXPECT_FALSE(past->View->currentIndex().isValid());
+    EXPECT_FALSE(past->TableView()->currentIndex().isValid());
 }
 
 TEST(TabTable, RowNumbersAndGoToBoxFitTheRowCount)
@@ -256,7 +256,7 @@ TEST(TabTable, RowNumbersAndGoToBoxFitTheRowCount)
     for (const auto& c : cases)
     {
         auto tab = goToTabOver(tableOf(c.Rows, "x"));
-        QHeaderView* rows = tab->View->verticalHeader();
+        QHeaderView* rows = tab->TableView()->verticalHeader();
         EXPECT_EQ(QFontMetrics(rows->font()).averageCharWidth() * c.HeaderChars + 60, rows->width())
             << c.Rows;
         EXPECT_EQ(QFontMetrics(PrefGlobal::Fonts[0]).maxWidth() * c.GoToChars, tab->GoTo.width()) << c.Rows;
@@ -270,56 +270,56 @@ TEST(TabTable, DefaultWidthsAndTheStretchedTextColumn)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TIME, FIELD_SEQ, FIELD_TEXT}));
-    const int avg = fontAverage(tab->View);
+    const int avg = fontAverage(tab->TableView());
     tab->Table->Prefs.NormalizeTime = false;
     tab->UpdateTimeColumnWidth();
-    EXPECT_EQ(std::max(40, 30 * avg), tab->View->columnWidth(0)) << "absolute time";
+    EXPECT_EQ(std::max(40, 30 * avg), tab->TableView()->columnWidth(0)) << "absolute time";
     tab->Table->Prefs.NormalizeTime = true;
     tab->UpdateTimeColumnWidth();
-    EXPECT_EQ(std::max(40, 18 * avg), tab->View->columnWidth(0)) << "relative time";
+    EXPECT_EQ(std::max(40, 18 * avg), tab->TableView()->columnWidth(0)) << "relative time";
 
     tab->RecalculateColumnsWidth();
     const int others = std::max(40, 18 * avg) + std::max(40, 10 * avg);
-    EXPECT_EQ(others + std::max(40, 90 * avg), tab->ColumnsWidth);
-    EXPECT_EQ(0, tab->DragScrollColumn);
-    tab->View->MakeTextColumnsResize(2000);
-    EXPECT_EQ(2000 - others, tab->View->columnWidth(2));
-    EXPECT_EQ(2000, tab->ColumnsWidth);
+    EXPECT_EQ(others + std::max(40, 90 * avg), tab->ColumnsWidth());
+    EXPECT_EQ(0, tab->DragScrollColumn());
+    tab->TableView()->MakeTextColumnsResize(2000);
+    EXPECT_EQ(2000 - others, tab->TableView()->columnWidth(2));
+    EXPECT_EQ(2000, tab->ColumnsWidth());
     // narrower than the defaults: the defaults stay and the view scrolls
     tab->RecalculateColumnsWidth();
-    tab->View->MakeTextColumnsResize(others);
-    EXPECT_EQ(std::max(40, 90 * avg), tab->View->columnWidth(2));
+    tab->TableView()->MakeTextColumnsResize(others);
+    EXPECT_EQ(std::max(40, 90 * avg), tab->TableView()->columnWidth(2));
 
     std::unique_ptr<TabTable> noText(tabOver(tableOf(3), {FIELD_SEQ, FIELD_LEVEL}));
-    EXPECT_EQ(0, noText->ColumnsWidth);
-    noText->View->MakeTextColumnsResize(2000);
-    EXPECT_EQ(std::max(40, 10 * avg), noText->View->columnWidth(0));
-    QFont tiny = noText->View->font();
+    EXPECT_EQ(0, noText->ColumnsWidth());
+    noText->TableView()->MakeTextColumnsResize(2000);
+    EXPECT_EQ(std::max(40, 10 * avg), noText->TableView()->columnWidth(0));
+    QFont tiny = noText->TableView()->font();
     tiny.setPixelSize(6);
-    noText->View->setFont(tiny);
+    noText->TableView()->setFont(tiny);
     noText->RecalculateColumnsWidth();
-    ASSERT_LT(3 * fontAverage(noText->View), 40);
-    EXPECT_EQ(40, noText->View->columnWidth(1)) << "LEVEL's 3 characters";
+    ASSERT_LT(3 * fontAverage(noText->TableView()), 40);
+    EXPECT_EQ(40, noText->TableView()->columnWidth(1)) << "LEVEL's 3 characters";
 }
 
 TEST(TabTable, AHandSetWidthSurvivesOneResize)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
-    const int seq = tab->View->columnWidth(0);
+    const int seq = tab->TableView()->columnWidth(0);
     auto resizeTo = [&](int width)
     {
-        QResizeEvent event(QSize(width, 400), tab->View->viewport()->size());
-        QCoreApplication::sendEvent(tab->View->viewport(), &event);
+        QResizeEvent event(QSize(width, 400), tab->TableView()->viewport()->size());
+        QCoreApplication::sendEvent(tab->TableView()->viewport(), &event);
     };
-    tab->View->setColumnWidth(0, seq + 33);
-    EXPECT_TRUE(tab->View->SectionResized);
+    tab->TableView()->setColumnWidth(0, seq + 33);
+    EXPECT_TRUE(tab->TableView()->SectionResized);
     resizeTo(1500);
-    EXPECT_FALSE(tab->View->SectionResized);
-    EXPECT_EQ(seq + 33, tab->View->columnWidth(0)) << "first resize keeps it";
+    EXPECT_FALSE(tab->TableView()->SectionResized);
+    EXPECT_EQ(seq + 33, tab->TableView()->columnWidth(0)) << "first resize keeps it";
     resizeTo(1600);
-    EXPECT_EQ(seq, tab->View->columnWidth(0)) << "second resize restores the default";
-    EXPECT_EQ(1600, tab->ColumnsWidth) << "the columns fill the viewport";
+    EXPECT_EQ(seq, tab->TableView()->columnWidth(0)) << "second resize restores the default";
+    EXPECT_EQ(1600, tab->ColumnsWidth()) << "the columns fill the viewport";
 }
 
 TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
@@ -327,22 +327,22 @@ TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
     ScriptedShell shell;
     TqTable* table = tableOf(3);
     std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_SEQ, FIELD_TEXT}));
-    QPointer<TabTableModel> old = tab->Model;
-    QPointer<QItemSelectionModel> oldSelection = tab->View->selectionModel();
+    QPointer<TabTableModel> old = tab->TableModel();
+    QPointer<QItemSelectionModel> oldSelection = tab->TableView()->selectionModel();
     for (int i = 0; i < 2; ++i)
         table->NewRecord()->ProcessLine4Client(false);
     tab->SetCurrentPosition(2);
-    const QList<int> jumps = tab->JumpBackList;
+    const QList<int> jumps = tab->JumpBackRows();
     tab->Prefs.Fields.Count = 1;
     tab->RecalculateBase();
-    EXPECT_EQ(2, tab->View->currentIndex().row()) << "the current row keeps its marks";
-    EXPECT_EQ(jumps, tab->JumpBackList) << "and is not visited again";
+    EXPECT_EQ(2, tab->TableView()->currentIndex().row()) << "the current row keeps its marks";
+    EXPECT_EQ(jumps, tab->JumpBackRows()) << "and is not visited again";
     EXPECT_TRUE(old.isNull());
     EXPECT_TRUE(oldSelection.isNull());
-    EXPECT_EQ(5, tab->Model->rowCount());
-    EXPECT_EQ(1, tab->View->horizontalHeader()->count());
-    EXPECT_EQ(tab->Model, tab->View->model());
-    tab->View->setCurrentIndex(tab->Model->index(4, 0));
+    EXPECT_EQ(5, tab->TableModel()->rowCount());
+    EXPECT_EQ(1, tab->TableView()->horizontalHeader()->count());
+    EXPECT_EQ(tab->TableModel(), tab->TableView()->model());
+    tab->TableView()->setCurrentIndex(tab->TableModel()->index(4, 0));
     EXPECT_EQ(4, table->Prefs.CurPossition);
 }
 
@@ -354,7 +354,7 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
     table->AddRef();
     TabBase graph(table, nullptr, nullptr);
     graph.GraphRoleValue = 1;
-    tab->GraphTab = &graph;
+    tab->LinkGraph(&graph, nullptr);
     QAction* mine = tab->Action(42);
     QAction* theirs = graph.Action(42);
     ASSERT_TRUE(mine && theirs && mine->isCheckable());
@@ -371,7 +371,7 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
         EXPECT_EQ(show, graph.Prefs.ShowPresErrors);
         EXPECT_EQ(show, theirs->isChecked());
     }
-    tab->GraphTab = nullptr;
+    tab->LinkGraph(nullptr, nullptr);
 }
 
 TEST(TabTable, ColumnMoveSwapsTwoFieldsAndDropRemovesOne)
@@ -392,30 +392,31 @@ TEST(TabTable, ColumnMoveSwapsTwoFieldsAndDropRemovesOne)
     {
         std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}));
         tab->resize(1200, 300);
-        QHeaderView* header = tab->View->horizontalHeader();
-        tab->View->DraggedColumn = m.Dragged;
+        QHeaderView* header = tab->TableView()->horizontalHeader();
+        tab->TableView()->DraggedColumn = m.Dragged;
         const int x = m.Target < 0 ? -5 : header->sectionViewportPosition(m.Target) + 5;
-        tab->View->OnColumnMoved(QPoint(x, 5));
+        tab->TableView()->OnColumnMoved(QPoint(x, 5));
         std::vector<int> shown;
         for (int v = 0; v < header->count(); ++v)
         {
             EXPECT_EQ(v, header->logicalIndex(v)) << "visual order is the column list";
-            shown.push_back(tab->Model->FieldOfColumn(v));
+            shown.push_back(tab->TableModel()->FieldOfColumn(v));
         }
         EXPECT_EQ(m.Expected, shown) << m.Dragged << " onto " << m.Target;
-        EXPECT_EQ(tab->Model->FieldTitle(m.Expected[0]), tab->Model->headerData(0, Qt::Horizontal));
+        EXPECT_EQ(tab->TableModel()->FieldTitle(m.Expected[0]),
+                  tab->TableModel()->headerData(0, Qt::Horizontal));
     }
 
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
-    tab->View->DraggedColumn = 0;
-    tab->View->OnColumnDropped();
-    EXPECT_EQ(1, tab->Model->columnCount());
+    tab->TableView()->DraggedColumn = 0;
+    tab->TableView()->OnColumnDropped();
+    EXPECT_EQ(1, tab->TableModel()->columnCount());
     EXPECT_EQ(FIELD_TEXT, tab->Prefs.Fields.Field[0]);
     EXPECT_EQ(-1, tab->Prefs.Fields.Field[1]);
-    EXPECT_EQ(1, tab->View->horizontalHeader()->count());
+    EXPECT_EQ(1, tab->TableView()->horizontalHeader()->count());
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
-    tab->View->OnColumnDropped();
-    EXPECT_EQ(1, tab->Model->columnCount());
+    tab->TableView()->OnColumnDropped();
+    EXPECT_EQ(1, tab->TableModel()->columnCount());
     ASSERT_EQ(1, shell.Boxes.size());
     EXPECT_TRUE(shell.Boxes[0].endsWith("Last column can`t be removed")) << shell.Boxes[0].toStdString();
 }
@@ -427,12 +428,12 @@ TEST(TabTable, RowNumbersPointWithAHandUntilLeftOrGone)
     {
         std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
         QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-        QCoreApplication::sendEvent(tab->View->verticalHeader(), &enter);
+        QCoreApplication::sendEvent(tab->TableView()->verticalHeader(), &enter);
         ASSERT_NE(nullptr, QApplication::overrideCursor());
         EXPECT_EQ(Qt::PointingHandCursor, QApplication::overrideCursor()->shape());
-        QCoreApplication::sendEvent(tab->View->verticalHeader(), &leave);
+        QCoreApplication::sendEvent(tab->TableView()->verticalHeader(), &leave);
         EXPECT_EQ(nullptr, QApplication::overrideCursor());
-        QCoreApplication::sendEvent(tab->View->verticalHeader(), &enter);
+        QCoreApplication::sendEvent(tab->TableView()->verticalHeader(), &enter);
     }
     EXPECT_EQ(nullptr, QApplication::overrideCursor()) << "the header went under the pointer";
 }
@@ -444,8 +445,8 @@ TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
     tab->resize(800, 400);
     tab->show();
     QCoreApplication::processEvents();
-    QHeaderView* rows = tab->View->verticalHeader();
-    const QPoint at(10, tab->View->RowY(6) + 5);
+    QHeaderView* rows = tab->TableView()->verticalHeader();
+    const QPoint at(10, tab->TableView()->RowY(6) + 5);
     QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(rows->viewport(), &press);
@@ -533,7 +534,7 @@ TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
     EXPECT_EQ(table, graph->Table);
     EXPECT_EQ(1, graph->Prefs.GridMode);
     EXPECT_EQ(3, table->RefCount);
-    tab->GraphTab = graph.get();
+    tab->LinkGraph(graph.get(), nullptr);
     tab->GraphRoleValue = 2;
     tab.reset(); // the table tab closes first
     EXPECT_EQ(2, table->RefCount);
@@ -552,7 +553,7 @@ TEST(TabTable, RowsAreLaidOutWithoutASectionPerRow)
     tab->resize(800, 400);
     tab->show();
     QCoreApplication::processEvents();
-    TabTableView* view = tab->View;
+    TabTableView* view = tab->TableView();
     EXPECT_EQ(0, view->verticalHeader()->count());
     // the headers and the corner button stand in the viewport's margins
     const QRect area = view->viewport()->geometry();
@@ -572,18 +573,18 @@ TEST(TabTable, RowsAreLaidOutWithoutASectionPerRow)
     const int first = view->FirstVisibleRow();
     EXPECT_LE(first, 2500);
     EXPECT_GT(first + page, 2500);
-    const QModelIndex current = tab->Model->index(2500, 1);
+    const QModelIndex current = tab->TableModel()->index(2500, 1);
     const QRect cell = view->visualRect(current);
     EXPECT_EQ(cell.top(), (2500 - first) * TabTableView::RowHeight);
     EXPECT_EQ(cell.height(), TabTableView::RowHeight);
     EXPECT_EQ(view->indexAt(cell.center()), current);
     EXPECT_EQ(-1, view->RowAt(-1));
-    view->scrollTo(tab->Model->index(4999, 0));
+    view->scrollTo(tab->TableModel()->index(4999, 0));
     EXPECT_EQ(view->verticalScrollBar()->maximum(), view->FirstVisibleRow());
     EXPECT_EQ(-1, view->RowAt((page + 1) * TabTableView::RowHeight)) << "below the last row";
 
     // the keys move by a row, by a viewport's height and to the ends
-    view->setCurrentIndex(tab->Model->index(100, 0));
+    view->setCurrentIndex(tab->TableModel()->index(100, 0));
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(101, view->currentIndex().row());
     QTest::keyClick(view, Qt::Key_PageDown);
@@ -596,7 +597,7 @@ TEST(TabTable, RowsAreLaidOutWithoutASectionPerRow)
     EXPECT_EQ(4999, view->currentIndex().row());
 
     // a row number's tool tip is its record's error, asked by position
-    view->scrollTo(tab->Model->index(0, 0), QAbstractItemView::PositionAtTop);
+    view->scrollTo(tab->TableModel()->index(0, 0), QAbstractItemView::PositionAtTop);
     QWidget* numbers = view->verticalHeader()->viewport();
     const QPoint at(5, view->RowY(0) + 5);
     QHelpEvent help(QEvent::ToolTip, at, numbers->mapToGlobal(at));

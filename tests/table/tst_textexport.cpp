@@ -3,6 +3,7 @@
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
 #include "TabOutlinePane.h"
+#include "TableTextExport.h"
 #include "TextLayout.h"
 #include "VtlGlobals.h"
 #include "file_size_limit.h"
@@ -128,7 +129,7 @@ TEST(TextExport, TxtAndCsvOfThreeRows)
     addRecord(*table, Rec{"\"quoted\" and \"inner\""});
     auto tab = tabWithColumns(table, {FIELD_TEXT, FIELD_TID}, false);
     const std::string txt = dir.Path + "/out.txt";
-    EXPECT_TRUE(tab->WriteTxtFile(QString::fromStdString(txt), false));
+    EXPECT_TRUE(tab->TextExport().WriteTxtFile(QString::fromStdString(txt), false));
     const QStringList lines = readFile(txt).split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith(QString(44, ' ') + "Text"));
@@ -137,14 +138,14 @@ TEST(TextExport, TxtAndCsvOfThreeRows)
               QStringLiteral("File \"%1\" with 3 records created").arg(QString::fromStdString(txt)));
 
     const std::string csv = dir.Path + "/out.csv";
-    tab->WriteCsvFile(QString::fromStdString(csv), false);
+    tab->TextExport().WriteCsvFile(QString::fromStdString(csv), false);
     EXPECT_EQ(readFile(csv), "plain,1\n\"a, b\",1\n\"\"\"quoted\"\" and \"\"inner\"\"\",1\n");
 
     // the row-number column and a filter: the rows in view only
     table->SelRangeSet(1, 2, true, 0xFF0000);
     table->Selected2Filter();
     tab->Prefs.ExportRowNumbColumn = true;
-    EXPECT_TRUE(tab->WriteTxtFile(QString::fromStdString(txt), false));
+    EXPECT_TRUE(tab->TextExport().WriteTxtFile(QString::fromStdString(txt), false));
     const QStringList filtered = readFile(txt).split('\n');
     ASSERT_EQ(filtered.size(), 4);
     EXPECT_TRUE(filtered[1].startsWith("    1 a, b"));
@@ -186,9 +187,9 @@ TEST(TextExport, AFailedWriteKeepsTheOldFile)
             vtltest::FileSizeLimit limit(4096);
             ASSERT_TRUE(limit.Holds());
             if (txt)
-                EXPECT_FALSE(tab->WriteTxtFile(QString::fromStdString(path), false));
+                EXPECT_FALSE(tab->TextExport().WriteTxtFile(QString::fromStdString(path), false));
             else
-                tab->WriteCsvFile(QString::fromStdString(path), false);
+                tab->TextExport().WriteCsvFile(QString::fromStdString(path), false);
         }
         EXPECT_EQ(readFile(path), "previous") << txt;
         EXPECT_EQ(shell.Boxes,

@@ -17,6 +17,7 @@
 #include "TabPins.h"
 #include "TabShots.h"
 #include "TabTable.h"
+#include "TableTextExport.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 
@@ -113,8 +114,8 @@ int ClipShot(TqTable* table, const std::string& prefix, const std::string& phras
               save(prefix + "-clip.txt", data->text().toUtf8()) && savePaste(prefix + "-paste.png");
 
     tab->OutlinePane().SelectedRanges() = {{first, std::min(first + ExportRows, table->Size) - 1, 0, 0}};
-    ok = ok && tab->WriteTxtFile(QString::fromStdString(prefix + "-30.txt"), true);
-    tab->WriteCsvFile(QString::fromStdString(prefix + "-30.csv"), true);
+    ok = ok && tab->TextExport().WriteTxtFile(QString::fromStdString(prefix + "-30.txt"), true);
+    tab->TextExport().WriteCsvFile(QString::fromStdString(prefix + "-30.csv"), true);
     printf("rows %d to %d copied, %d pinned phrase(s)\n", first + 1, last + 1, tab->Pins().Phrases().size());
     TearOffMain::CurrentDock = nullptr;
     return ok ? 0 : 1;

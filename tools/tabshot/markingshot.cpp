@@ -96,7 +96,7 @@ void clickCell(TabTableView* view, int row)
 // The toolbar rows of the tab: from its top to the view's top.
 QImage toolbars(TabTable& tab)
 {
-    return tab.grab(QRect(0, 0, tab.width(), tab.View->geometry().top())).toImage();
+    return tab.grab(QRect(0, 0, tab.width(), tab.TableView()->geometry().top())).toImage();
 }
 } // namespace
 
@@ -111,13 +111,13 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         PrefGlobal::BaseToolbars[i].Visible = true;
     {
         auto tab = shownTab(table, 1600, 1000);
-        TabTableView* view = tab->View;
+        TabTableView* view = tab->TableView();
         dragRows(view, 3, 8);
         clickCell(view, 60);
         key(view, QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
         key(view, QEvent::KeyRelease, Qt::Key_End, Qt::ShiftModifier);
         QApplication::processEvents();
-        view->scrollTo(tab->Model->index(0, 0));
+        view->scrollTo(tab->TableModel()->index(0, 0));
         QApplication::processEvents();
         if (!tabshotSave(tab->grab().toImage(), prefix + "-marks.png")) return 1;
 
@@ -125,8 +125,8 @@ int MarkingShot(TqTable* table, const std::string& prefix)
         menus.Out = QString::fromStdString(prefix + "-cellmenu.png");
         UserDialogs::Install(&menus);
         int textColumn = 0;
-        while (textColumn + 1 < tab->Model->columnCount() &&
-               tab->Model->FieldOfColumn(textColumn) != FIELD_TEXT)
+        while (textColumn + 1 < tab->TableModel()->columnCount() &&
+               tab->TableModel()->FieldOfColumn(textColumn) != FIELD_TEXT)
             ++textColumn;
         tab->customMenuRequested(
             QPoint(view->columnViewportPosition(textColumn) + 30, view->rowViewportPosition(5) + 5));

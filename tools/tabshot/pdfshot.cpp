@@ -80,7 +80,7 @@ int PdfShot(TqTable* table, const char* out, int rows, bool multiLine)
     prefs.IndentText = true;
     prefs.ExportRowNumbColumn = true;
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
-    tab->SourceKind = -2;
+    tab->SetSourceKind(-2);
     tab->PostConstruct();
     tab->resize(1600, 900);
     auto* expr = new ScriptLogicalExpParser;

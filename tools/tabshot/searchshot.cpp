@@ -159,7 +159,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         picture = box->grab().toImage();
     }
     else
-        picture = tab->View->grab().toImage();
+        picture = tab->TableView()->grab().toImage();
     TearOffMain::CurrentDock = nullptr;
     if (picture.isNull() || !picture.save(out))
     {

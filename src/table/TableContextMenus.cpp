@@ -1,12 +1,12 @@
-// The table view's three context menus and the word under the pointer that
-// the cell menu offers to search for.
+// The table view's three context menus, the word under the pointer that the
+// cell menu offers to search for, and the searches its entries carry.
 
-#include "TabTable.h"
+#include "TableContextMenus.h"
 
 #include "Fields.h"
 #include "PrefData.h"
 #include "ShellServices.h"
-#include "TabQuickSearch.h"
+#include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
 #include "TqTable.h"
@@ -40,17 +40,24 @@ constexpr int ShowPresentationErrorsCommand = 42;
 constexpr int TableViewFont = 0;
 } // namespace
 
-const char* const TabTable::NoExpressionText = "No search expression can be built from these values";
+const char* const TableContextMenus::NoExpressionText = "No search expression can be built from these values";
+
+TableContextMenus::TableContextMenus(TabTable& tab) : Tab(tab) {}
+
+int TableContextMenus::CellRow() const
+{
+    return Cell.isValid() ? Cell.row() : -1;
+}
 
 // Words are measured in the text as it is painted: indented by nesting, cut
 // to the column's width. x counts from the clicked column's left edge.
-QString TabTable::FindWordUnderCursor(const QString& text, int field, int x, int nest) const
+QString TableContextMenus::FindWordUnderCursor(const QString& text, int field, int x, int nest) const
 {
     if (!fieldIsValid(field) || PrefGlobal::FieldsGuiParams[field][2] != 1) return text;
     QString result = text;
-    if (field == FIELD_TEXT && nest > 0 && Prefs.IndentText)
+    if (field == FIELD_TEXT && nest > 0 && Tab.Prefs.IndentText)
     {
-        const int width = PrefGlobal::FieldsGuiParams[FIELD_TEXT][Table->Prefs.NormalizeTime ? 1 : 0];
+        const int width = PrefGlobal::FieldsGuiParams[FIELD_TEXT][Tab.Table->Prefs.NormalizeTime ? 1 : 0];
         QString indent = QString(QStringLiteral("   ")).repeated(nest).left(width);
         result = (indent + QLatin1Char(' ') + text).leftJustified(width);
     }
@@ -67,123 +74,126 @@ QString TabTable::FindWordUnderCursor(const QString& text, int field, int x, int
     return result;
 }
 
-void TabTable::AddPasteEntries(QMenu& menu)
+void TableContextMenus::AddPasteEntries(QMenu& menu)
 {
-    const bool canPaste = VtlGlobals::CopyInfo.Source != nullptr && Table->IsEditable();
+    const bool canPaste = VtlGlobals::CopyInfo.Source != nullptr && Tab.Table->IsEditable();
     if (!canPaste) return;
-    menu.addAction(Action(PasteCommand));
-    menu.addAction(Action(PasteToEndCommand));
+    menu.addAction(Tab.Action(PasteCommand));
+    menu.addAction(Tab.Action(PasteToEndCommand));
 }
 
 // Entries whose values make no expression are shown disabled; their data
 // stays empty, so a script that triggers them anyway finds nothing to run.
-void TabTable::AddCellEntries(QMenu& menu, const QModelIndex& cell, int x)
+void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int x)
 {
-    const int field = Model->FieldOfColumn(cell.column());
-    TqdRecord& record = (*Table)[cell.row()];
+    const int field = Tab.TableModel()->FieldOfColumn(cell.column());
+    TqdRecord& record = (*Tab.Table)[cell.row()];
     const QByteArray bytes(fieldIsValid(field) ? record.DisplayString(field) : "");
     const QString cellText = ShellServices::FromEngine(bytes.constData());
     const QString word = FindWordUnderCursor(cellText, field, x, record.Nest);
 
-    menu.addAction(Action(CopyCommand));
-    QAction* copyCell = Action(CopyCellCommand);
+    menu.addAction(Tab.Action(CopyCommand));
+    QAction* copyCell = Tab.Action(CopyCellCommand);
     copyCell->setText(QStringLiteral("Copy cell: ") + VtlGlobals::CutStringToLenth(cellText));
     copyCell->setData(cellText);
     menu.addAction(copyCell);
     AddPasteEntries(menu);
-    menu.addAction(Action(EraseCommand));
+    menu.addAction(Tab.Action(EraseCommand));
     menu.addSeparator();
-    menu.addAction(Action(Time0HereCommand));
-    menu.addAction(Action(FuncContextCommand));
+    menu.addAction(Tab.Action(Time0HereCommand));
+    menu.addAction(Tab.Action(FuncContextCommand));
     menu.addSeparator();
 
     const QByteArray value = fieldIsString(field) ? word.trimmed().toUtf8() : word.toUtf8();
     const QString condition = QString::fromUtf8(
-        ValueExpression::Term(field, fieldIsValid(field) ? Table->Prefs.Fields.format[field] : 0, value));
-    QAction* find = Action(CustomFindCommand);
+        ValueExpression::Term(field, fieldIsValid(field) ? Tab.Table->Prefs.Fields.format[field] : 0, value));
+    QAction* find = Tab.Action(CustomFindCommand);
     find->setText(QStringLiteral("Find: ") +
                   VtlGlobals::CutStringToLenth(condition.isEmpty() ? word : condition));
     find->setData(condition);
     find->setEnabled(!condition.isEmpty());
     menu.addAction(find);
-    QAction* load = Action(LoadRowCommand);
-    const QString row = QuickSearch().MakeFieldsStringFromeRec(record);
+    QAction* load = Tab.Action(LoadRowCommand);
+    const QString row = Tab.QuickSearch().MakeFieldsStringFromeRec(record);
     load->setData(row);
     load->setEnabled(!row.isEmpty());
     menu.addAction(load);
 
-    if (Table->FilterOn) menu.addAction(Action(ClearFilterCommand));
+    if (Tab.Table->FilterOn) menu.addAction(Tab.Action(ClearFilterCommand));
     if (const TqTableRange* range = record.Range)
     {
-        const RangeFromTo cellRange{range->First, range->First + range->Count - 1, cell.row(), 0};
-        OutlinePane().SelectedRanges().assign(1, cellRange);
+        Tab.OutlinePane().SelectedRanges().clear();
+        Tab.OutlinePane().SelectedRanges().push_back({range->First, range->First + range->Count - 1, cell.row(), 0});
         menu.addSeparator();
-        menu.addAction(Action(ReplaceColorCommand));
+        menu.addAction(Tab.Action(ReplaceColorCommand));
     }
 }
 
 // A click where no cell lies (below the last row) gets the menu of an empty
 // table.
-void TabTable::customMenuRequested(QPoint pos)
+void TableContextMenus::CellMenu(QPoint pos)
 {
-    if (!View) return;
-    QMenu menu(this);
-    const QModelIndex cell = View->indexAt(pos);
-    if (Model->rowCount() > 0 && cell.isValid())
+    TabTableView* view = Tab.TableView();
+    if (!view) return;
+    QMenu menu(&Tab);
+    const QModelIndex cell = view->indexAt(pos);
+    if (Tab.TableModel()->rowCount() > 0 && cell.isValid())
     {
-        MenuCell = cell;
-        AddCellEntries(menu, cell, pos.x() - View->columnViewportPosition(cell.column()));
+        Cell = cell;
+        AddCellEntries(menu, cell, pos.x() - view->columnViewportPosition(cell.column()));
     }
     else
         AddPasteEntries(menu);
     menu.addSeparator();
-    QAction* relative = Action(RelativeTimeCommand);
-    relative->setChecked(Table->Prefs.NormalizeTime);
+    QAction* relative = Tab.Action(RelativeTimeCommand);
+    relative->setChecked(Tab.Table->Prefs.NormalizeTime);
     menu.addAction(relative);
-    QAction* insertFunc = Action(InsertFuncCommand);
-    insertFunc->setChecked(Prefs.InsertFunc);
+    QAction* insertFunc = Tab.Action(InsertFuncCommand);
+    insertFunc->setChecked(Tab.Prefs.InsertFunc);
     menu.addAction(insertFunc);
-    QAction* indent = Action(IndentTextCommand);
-    indent->setChecked(Prefs.IndentText);
+    QAction* indent = Tab.Action(IndentTextCommand);
+    indent->setChecked(Tab.Prefs.IndentText);
     menu.addAction(indent);
-    UserDialogs::Current().ExecMenu(&menu, View->viewport()->mapToGlobal(pos));
+    UserDialogs::Current().ExecMenu(&menu, view->viewport()->mapToGlobal(pos));
 }
 
-void TabTable::customVerticalMenu(QPoint pos)
+void TableContextMenus::RowNumbersMenu(QPoint pos)
 {
-    if (!View) return;
-    QMenu menu(this);
-    menu.addAction(Action(ShowPresentationErrorsCommand));
-    UserDialogs::Current().ExecMenu(&menu, View->viewport()->mapToGlobal(pos));
+    TabTableView* view = Tab.TableView();
+    if (!view) return;
+    QMenu menu(&Tab);
+    menu.addAction(Tab.Action(ShowPresentationErrorsCommand));
+    UserDialogs::Current().ExecMenu(&menu, view->viewport()->mapToGlobal(pos));
 }
 
-void TabTable::customHorizontalMenu(QPoint pos)
+void TableContextMenus::ColumnsMenu(QPoint pos)
 {
-    if (!View) return;
-    QMenu menu(this);
+    TabTableView* view = Tab.TableView();
+    if (!view) return;
+    QMenu menu(&Tab);
     QAction* edit = menu.addAction(QStringLiteral("Edit columns"));
     // the columns dialog's slot belongs to the tab's column handling
-    if (metaObject()->indexOfSlot("onEditColumns()") >= 0)
-        connect(edit, SIGNAL(triggered()), this, SLOT(onEditColumns()));
-    UserDialogs::Current().ExecMenu(&menu, View->viewport()->mapToGlobal(pos));
+    if (Tab.metaObject()->indexOfSlot("onEditColumns()") >= 0)
+        QObject::connect(edit, SIGNAL(triggered()), &Tab, SLOT(onEditColumns()));
+    UserDialogs::Current().ExecMenu(&menu, view->viewport()->mapToGlobal(pos));
 }
 
-QString TabTable::MenuExpression(int command) const
+QString TableContextMenus::MenuExpression(int command) const
 {
-    const QAction* action = Action(command);
+    const QAction* action = Tab.Action(command);
     const QString expression = action ? action->data().toString() : QString();
     if (expression.isEmpty()) ShellServices::PrintToStatusBar(NoExpressionText, false);
     return expression;
 }
 
-void TabTable::CustomFind()
+void TableContextMenus::FindCellValue()
 {
     const QString expression = MenuExpression(CustomFindCommand);
-    if (!expression.isEmpty()) OpenFindDialog(expression);
+    if (!expression.isEmpty()) Tab.OpenFindDialog(expression);
 }
 
-void TabTable::LoadCurrentToFind()
+void TableContextMenus::FindRowValues()
 {
     const QString expression = MenuExpression(LoadRowCommand);
-    if (!expression.isEmpty()) OpenFindDialog(expression);
+    if (!expression.isEmpty()) Tab.OpenFindDialog(expression);
 }

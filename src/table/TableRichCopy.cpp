@@ -2,12 +2,12 @@
 // selection colours, search highlights and small pictures, and its plain-text
 // twin. Every text that is not the highlight calculator's own result is
 // escaped here; the calculator's result is RTF already.
-#include "TabTable.h"
+#include "TableRichCopy.h"
+
+#include "TableTextExport.h"
 
 #include "PrefData.h"
 #include "SearchHighliteCalc.h"
-#include "TabPins.h"
-#include "TextLayout.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 #include "rtflib.h"
@@ -69,7 +69,7 @@ struct ColourTable
 };
 } // namespace
 
-QString TabTable::MakeStringFromColor(unsigned int rgb)
+QString TableRichCopy::MakeStringFromColor(unsigned int rgb)
 {
     return QStringLiteral("\\red%1\\green%2\\blue%3;")
         .arg((rgb >> 16) & 0xFF)
@@ -77,16 +77,19 @@ QString TabTable::MakeStringFromColor(unsigned int rgb)
         .arg(rgb & 0xFF);
 }
 
-void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
+TableRichCopy::TableRichCopy(TabTable& tab) : Tab(tab) {}
+
+void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
 {
-    const TextLayout layout = TxtLayout();
+    TableTextExport& rows = Tab.TextExport();
+    const TextLayout layout = rows.Layout();
     const QFont font = PrefGlobal::Fonts[0];
     const QFontMetrics metrics(font);
     const int charWidth = std::max(metrics.averageCharWidth(), 1);
 
     ColourTable colours;
     colours.Text = "\\red0\\green0\\blue0;\\red255\\green255\\blue255;";
-    if (Prefs.Colorize)
+    if (Tab.Prefs.Colorize)
     {
         colours.Scheme = PrefGlobal::ColorsList.size();
         for (const QColor& colour : PrefGlobal::ColorsList)
@@ -97,23 +100,23 @@ void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
     {
         if (!colours.Selection.contains(colour)) colours.Selection.append(colour);
     };
-    for (const TqTableRange* range = Table->Ranges.First; range; range = range->Next)
+    for (const TqTableRange* range = Tab.Table->Ranges.First; range; range = range->Next)
         addSelection(QColor::fromRgb(range->Kind));
-    if (Action(HighlightCommand)->isChecked())
+    if (Tab.Action(HighlightCommand)->isChecked())
     {
-        addSelection(QColor::fromRgb(Prefs.ColorHighlight));
-        for (const PinnedStruct& pin : Pins().Phrases())
+        addSelection(QColor::fromRgb(Tab.Prefs.ColorHighlight));
+        for (const PinnedStruct& pin : Tab.Pins().Phrases())
             addSelection(pin.Color);
     }
     for (const QColor& colour : colours.Selection)
         colours.Text += MakeStringFromColor(colour.rgb() & 0xFFFFFF).toStdString();
 
-    VtlGlobals::MakeCopyPictures(BookmarkMarker());
+    VtlGlobals::MakeCopyPictures(Tab.BookmarkMarker());
     const QString header = rtfHeader(layout);
     const std::string fontName = escaped(QFontInfo(font).family());
 
     RTF_WRITER writer;
-    writer.rtf_start(fontName.size() + colours.Text.size() + 2 * header.size() * (CopyRangeRowCount() + 1),
+    writer.rtf_start(fontName.size() + colours.Text.size() + 2 * header.size() * (rows.RangeRowCount() + 1),
                      fontName.c_str(), colours.Text.c_str());
     RTF_PARFORMAT& format = *RTF_WRITER::rtf_get_paragraphformat();
     format = RTF_PARFORMAT{};
@@ -133,7 +136,7 @@ void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
 
     text = QString(layout.RowNumberWidth + 2, QLatin1Char(' ')) + header + QLatin1Char('\n');
 
-    SearchHighliteCalc highlight(this);
+    SearchHighliteCalc highlight(&Tab);
     highlight.RtfColors = &colours.Selection;
     highlight.RtfIndexBase = colours.First;
     auto picture = [&](const QByteArray* hex, int pixels, int percent = -1)
@@ -144,13 +147,13 @@ void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
     };
     auto pixelWidth = [](const QPixmap* pixmap) { return pixmap ? pixmap->width() : 1; };
 
-    ForEachCopyRangeRow(
+    rows.ForEachRow(
         [&](int row, TqdRecord& record)
         {
             int rowColour = 1;
-            if (Prefs.Colorize && colours.Scheme > 0)
+            if (Tab.Prefs.Colorize && colours.Scheme > 0)
             {
-                const int group = GetColorizeColorNum(record);
+                const int group = Tab.GetColorizeColorNum(record);
                 rowColour = group < 0 ? 1 : 2 + group % colours.Scheme;
             }
             writer.rtf_add_only_string_paragraph(("\\chcbpat" + std::to_string(rowColour) + " ").c_str());
@@ -171,7 +174,7 @@ void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
                 {
                     QPainter painter(&both);
                     painter.drawPixmap(0, 0, *errorPixmap);
-                    painter.drawPixmap(0, 0, BookmarkMarker());
+                    painter.drawPixmap(0, 0, Tab.BookmarkMarker());
                 }
                 const QByteArray hex = PrefGlobal::GetLoadRtfBuffer(both.toImage());
                 picture(&hex, both.width());
@@ -179,7 +182,7 @@ void TabTable::MakeRtfCopy(QByteArray& rtf, QString& text)
             else if (error)
                 picture(VtlGlobals::CopyErrorIconArray[0], pixelWidth(errorPixmap));
             else if (bookmark)
-                picture(VtlGlobals::CopyBookmarkPixmap, BookmarkMarker().width());
+                picture(VtlGlobals::CopyBookmarkPixmap, Tab.BookmarkMarker().width());
             else
                 writer.rtf_add_only_text_paragraph("  ");
             picture(VtlGlobals::CopyTypeIconArray[typePicture(record)], 0, 100);

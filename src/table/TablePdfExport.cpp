@@ -3,14 +3,15 @@
 // at fixed geometry in the PDF writer's own units, 55 lines per page under a
 // title line. A row is as many lines high as its cell of most lines, and
 // moves whole to the next page when it does not fit on this one.
+#include "TablePdfExport.h"
 
 #include "DragHeaderView.h"
 #include "PrefData.h"
 #include "SearchHighliteCalc.h"
 #include "ShellServices.h"
-#include "TabTable.h"
 #include "TabTableDelegate.h"
 #include "TabTableModel.h"
+#include "TabTable.h"
 #include "TabTableView.h"
 #include "TableGuard.h"
 #include "TqTable.h"
@@ -130,7 +131,8 @@ private:
                        Qt::Alignment align);
     void PaintLines(const QString& text, const QString& indent, int field, int x, int w, int bandTop,
                     int textTop, Qt::Alignment align);
-    void PaintLine(const QString& line, int field, int x, int w, int bandTop, int textTop, Qt::Alignment align);
+    void PaintLine(const QString& line, int field, int x, int w, int bandTop, int textTop,
+                   Qt::Alignment align);
     QString Elided(const QString& text, int width) const;
     // Whether the export may go on after the event loop ran: the tab still
     // there and its rows as they were.
@@ -169,7 +171,7 @@ int lineCount(const QString& text)
 void PdfExport::Prepare()
 {
     TabTable& tab = *Tab;
-    const QFont font = tab.View->horizontalHeader()->font();
+    const QFont font = tab.TableView()->horizontalHeader()->font();
     ViewRows = tab.Marks().ViewRows();
     Reshapes = Table.Reshapes;
     Colorize = tab.Prefs.Colorize;
@@ -179,15 +181,15 @@ void PdfExport::Prepare()
         const int digits = static_cast<int>(QString::number(ViewRows).size());
         NumberWidth = QFontMetrics(font).averageCharWidth() * std::max(5, digits) * UnitsPerPixel;
     }
-    const int count = tab.Model->columnCount();
+    const int count = tab.TableModel()->columnCount();
     Columns.reserve(static_cast<size_t>(count));
     for (int c = 0; c < count; ++c)
     {
-        const int field = tab.Model->FieldOfColumn(c);
+        const int field = tab.TableModel()->FieldOfColumn(c);
         const bool text = field >= 0 && field < FIELD_Nums && fieldsParams[field].Kind == 0 && field < 25;
-        Columns.push_back({field, tab.View->columnWidth(c) * UnitsPerPixel,
+        Columns.push_back({field, tab.TableView()->columnWidth(c) * UnitsPerPixel,
                            (text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
-                           tab.Model->headerData(c, Qt::Horizontal).toString()});
+                           tab.TableModel()->headerData(c, Qt::Horizontal).toString()});
     }
     // where the last cell's band ends: it reaches the right edge
     int x = NumberWidth + MarkerBlock;
@@ -437,7 +439,9 @@ bool finish(QSaveFile& file, PdfExport& run)
 }
 } // namespace
 
-void TabTable::SavePdfFile()
+TablePdfExport::TablePdfExport(TabTable& tab) : Tab(tab) {}
+
+void TablePdfExport::Save()
 {
     std::unique_ptr<QSaveFile> file(
         VtlGlobals::OpenFileForSave(QString(), QStringLiteral("Choose PDF file to save"),
@@ -446,9 +450,9 @@ void TabTable::SavePdfFile()
     QPdfWriter writer(file.get());
     writer.setPageOrientation(QPageLayout::Landscape);
     writer.setPageSize(QPageSize(QPageSize::A3));
-    PdfExport run(*this, writer);
+    PdfExport run(Tab, writer);
     bool started = false;
-    const bool finished = TableGuard(*this, "Export to PDF", [&] { started = run.Run(); });
+    const bool finished = TableGuard(Tab, "Export to PDF", [&] { started = run.Run(); });
     if (!finished) return; // the previous file stays
     if (!started)
     {

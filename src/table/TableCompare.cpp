@@ -1,12 +1,14 @@
 // Comparing two documents, or two ranges of one, in the user's compare
 // program: each side is written as a TXT file into the program's temporary
 // directory and the program is started on the two files.
+#include "TableCompare.h"
 
 #include "ExternalPrograms.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "CurrentTabs.h"
 #include "TabTable.h"
+#include "TableTextExport.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 
@@ -72,39 +74,19 @@ void reportNoDirectory()
 {
     ShellMessages::Report(QStringLiteral("Can't create file: ") + PrefGlobal::TempFileDirectory);
 }
-} // namespace
 
-TabTable* TabTable::TableTabOf(TearOffTabDock* dock)
+// The table tab a dock stands for: itself, a graph tab's table tab, or
+// null.
+TabTable* tableTabOf(TearOffTabDock* dock)
 {
     if (auto* table = qobject_cast<TabTable*>(dock)) return table;
     if (auto* tab = qobject_cast<TabBase*>(dock)) return tab->SourceTab;
     return nullptr;
 }
 
-bool TabTable::ChooseComparedTabs(TabTable*& a, TabTable*& b)
-{
-    const TearOffMain* main = TearOffMain::Me;
-    if (!main || main->SelectedTabList.isEmpty()) return false;
-    a = TableTabOf(main->SelectedTabList.at(0).Dock);
-    if (!a) return false;
-    if (main->SelectedTabList.size() == 2)
-    {
-        b = TableTabOf(main->SelectedTabList.at(1).Dock);
-        if (!b) b = this;
-    }
-    else if (a == this)
-    {
-        b = TableTabOf(CurrentTab());
-        if (!b) b = this;
-    }
-    else
-    {
-        b = this;
-    }
-    return true;
-}
-
-bool TabTable::ComesFirst(const TabTable& a, const TabTable& b)
+// Whether a's file goes first: a is further left on the screen, or at the
+// same x with the lower index in its tab widget.
+bool comesFirst(const TabTable& a, const TabTable& b)
 {
     const int ax = a.mapToGlobal(a.pos()).x();
     const int bx = b.mapToGlobal(b.pos()).x();
@@ -112,10 +94,36 @@ bool TabTable::ComesFirst(const TabTable& a, const TabTable& b)
     return a.TabWidget && b.TabWidget &&
            a.TabWidget->indexOf(const_cast<TabTable*>(&a)) < b.TabWidget->indexOf(const_cast<TabTable*>(&b));
 }
+} // namespace
+
+TableCompare::TableCompare(TabTable& tab) : Tab(tab) {}
+
+bool TableCompare::ChooseComparedTabs(TabTable*& a, TabTable*& b)
+{
+    const TearOffMain* main = TearOffMain::Me;
+    if (!main || main->SelectedTabList.isEmpty()) return false;
+    a = tableTabOf(main->SelectedTabList.at(0).Dock);
+    if (!a) return false;
+    if (main->SelectedTabList.size() == 2)
+    {
+        b = tableTabOf(main->SelectedTabList.at(1).Dock);
+        if (!b) b = &Tab;
+    }
+    else if (a == &Tab)
+    {
+        b = tableTabOf(CurrentTab());
+        if (!b) b = &Tab;
+    }
+    else
+    {
+        b = &Tab;
+    }
+    return true;
+}
 
 // Two documents with one base name get "(2)" on the second file, so that a
 // document is never compared with a file it shares with the other.
-void TabTable::CompareTabs()
+void TableCompare::CompareTabs()
 {
     TabTable* a = nullptr;
     TabTable* b = nullptr;
@@ -132,10 +140,10 @@ void TabTable::CompareTabs()
     {
         RowNumbersOff offA(*a);
         RowNumbersOff offB(*b);
-        if (!a->WriteTxtFile(first, false)) return;
-        if (!b->WriteTxtFile(second, false)) return;
+        if (!a->TextExport().WriteTxtFile(first, false)) return;
+        if (!b->TextExport().WriteTxtFile(second, false)) return;
     }
-    if (ComesFirst(*a, *b))
+    if (comesFirst(*a, *b))
         startCompareProgram(first, second);
     else
         startCompareProgram(second, first);
@@ -143,26 +151,25 @@ void TabTable::CompareTabs()
 
 // The first range (all but the last, when the list holds more) against the
 // second; the list is left holding the second.
-void TabTable::CompareTwoRanges()
+void TableCompare::CompareTwoRanges()
 {
-    std::vector<RangeFromTo>& ranges = OutlinePane().SelectedRanges();
-    if (ranges.size() < 2) return;
-    const RangeFromTo second = ranges.at(1);
-    ranges.pop_back();
+    if (Tab.OutlinePane().SelectedRanges().size() < 2) return;
+    const RangeFromTo second = Tab.OutlinePane().SelectedRanges().at(1);
+    Tab.OutlinePane().SelectedRanges().pop_back();
     const QString directory = temporaryDirectory();
     if (directory.isEmpty())
     {
         reportNoDirectory();
         return;
     }
-    const QString pattern = directory + baseName(*this) + "-range#%1.txt";
-    const QString firstFile = pattern.arg(ranges.front().outlineRow);
+    const QString pattern = directory + baseName(Tab) + "-range#%1.txt";
+    const QString firstFile = pattern.arg(Tab.OutlinePane().SelectedRanges().front().outlineRow);
     const QString secondFile = pattern.arg(second.outlineRow);
     {
-        RowNumbersOff off(*this);
-        if (!WriteTxtFile(firstFile, true)) return;
-        ranges.assign(1, second);
-        if (!WriteTxtFile(secondFile, true)) return;
+        RowNumbersOff off(Tab);
+        if (!Tab.TextExport().WriteTxtFile(firstFile, true)) return;
+        Tab.OutlinePane().SelectedRanges().assign(1, second);
+        if (!Tab.TextExport().WriteTxtFile(secondFile, true)) return;
     }
     startCompareProgram(firstFile, secondFile);
 }

@@ -1,11 +1,11 @@
-// Export of the rows in view, or of the copy-range list, to TXT and CSV.
+// Export of the rows in view, or of the copy-range list, to text, TXT and
+// CSV.
 // The text goes out in UTF-8 chunks through the save device: a table of
 // millions of rows is never held as one string, and the file it replaces
 // stays until every write succeeded.
-#include "TabTable.h"
+#include "TableTextExport.h"
 
 #include "ShellServices.h"
-#include "TextLayout.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 
@@ -72,17 +72,55 @@ bool finishExport(std::unique_ptr<QSaveFile> file, bool written, int rows)
 }
 } // namespace
 
-bool TabTable::WriteTxtFile(const QString& path, bool ranges, bool)
+TableTextExport::TableTextExport(TabTable& tab) : Tab(tab) {}
+
+TextLayout TableTextExport::Layout() const
+{
+    TextLayout layout;
+    for (int i = 0; i < Tab.Prefs.Fields.Count; ++i)
+        layout.Fields.append(Tab.Prefs.Fields.Field[i]);
+    layout.NormalizeTime = Tab.Table->Prefs.NormalizeTime;
+    layout.IndentText = Tab.Prefs.IndentText;
+    layout.RowNumberWidth = RowNumberWidth(Tab.Prefs.ExportRowNumbColumn, Tab.Marks().ViewRows());
+    return layout;
+}
+
+int TableTextExport::RangeRowCount() const
+{
+    const int rows = Tab.Marks().ViewRows();
+    int count = 0;
+    for (const RangeFromTo& range : Tab.OutlinePane().SelectedRanges())
+    {
+        const int first = std::max(range.row, 0);
+        const int last = std::min(range.last, rows - 1);
+        if (last >= first) count += last - first + 1;
+    }
+    return count;
+}
+
+void TableTextExport::RangesText(QString& out)
+{
+    const TextLayout layout = Layout();
+    out = QString(layout.RowNumberWidth, QLatin1Char(' ')) + layout.Header() + QLatin1Char('\n');
+    ForEachRow(
+        [&](int row, TqdRecord& record)
+        {
+            out += layout.Row(record, row);
+            out += QLatin1Char('\n');
+        });
+}
+
+bool TableTextExport::WriteTxtFile(const QString& path, bool ranges)
 {
     std::unique_ptr<QSaveFile> file(
         VtlGlobals::OpenFileForSave(path, QStringLiteral("Choose TXT file to save"),
                                     QStringLiteral("Text document *.txt"), QStringLiteral("txt"), QString()));
     if (!file) return false;
-    const TextLayout layout = TxtLayout();
+    const TextLayout layout = Layout();
     ChunkedWriter writer(*file);
     writer.Line().append((QString(layout.RowNumberWidth, QLatin1Char(' ')) + layout.Header()).toUtf8());
     writer.EndLine();
-    const int rows = ForEachCopyRangeRow(
+    const int rows = ForEachRow(
         [&](int row, TqdRecord& record)
         {
             layout.AppendRow(writer.Line(), record, row);
@@ -92,15 +130,15 @@ bool TabTable::WriteTxtFile(const QString& path, bool ranges, bool)
     return finishExport(std::move(file), writer.Finish(), rows);
 }
 
-void TabTable::WriteCsvFile(const QString& path, bool ranges, bool)
+void TableTextExport::WriteCsvFile(const QString& path, bool ranges)
 {
     std::unique_ptr<QSaveFile> file(
         VtlGlobals::OpenFileForSave(path, QStringLiteral("Choose CSV file to save"),
                                     QStringLiteral("CSV Files *.csv"), QStringLiteral("csv"), QString()));
     if (!file) return;
-    const TextLayout layout = TxtLayout();
+    const TextLayout layout = Layout();
     ChunkedWriter writer(*file);
-    const int rows = ForEachCopyRangeRow(
+    const int rows = ForEachRow(
         [&](int, TqdRecord& record)
         {
             layout.AppendCsv(writer.Line(), record);
@@ -108,14 +146,4 @@ void TabTable::WriteCsvFile(const QString& path, bool ranges, bool)
         },
         ranges);
     finishExport(std::move(file), writer.Finish(), rows);
-}
-
-void TabTable::SaveTXTFile()
-{
-    WriteTxtFile(QString(), false, true);
-}
-
-void TabTable::SaveCSVFile()
-{
-    WriteCsvFile(QString(), false, true);
 }
