@@ -1,5 +1,6 @@
 #include "GraphSlider.h"
 
+#include "GraphMarks.h"
 #include "PrefData.h"
 #include "QSimpleGraph.h"
 #include "TqTable.h"
@@ -169,14 +170,14 @@ void GraphSlider::PaintMarks(QPainter& p) const
     p.setPen(Qt::black);
     const auto wedge = [&](int64_t time, int direction)
     {
-        if (time == QSimpleGraph::NotSet) return;
+        if (time == GraphMarks::NotSet) return;
         const int x = SliderPixel(CalcSliderValue(static_cast<double>(time)) + t.L);
         for (int step = 0; step < 3; ++step)
             p.drawLine(x + direction * step, t.T + 4 + step, x + direction * step, t.T + 10 - step);
         p.drawPoint(x + direction * 3, t.T + 7);
     };
-    wedge(Graph->StartMark().time, -1);
-    wedge(Graph->EndMark().time, 1);
+    wedge(Graph->Marks().Start().time, -1);
+    wedge(Graph->Marks().End().time, 1);
 }
 
 // Each column takes the colour of the last range over it.

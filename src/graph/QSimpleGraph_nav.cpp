@@ -1,10 +1,15 @@
 // Moving around in the graph: the wheel and the zoom commands, rectangle
-// zoom, panning, centring, the back stack, the three mouse tools and the keys.
+// zoom, panning, centring, the back stack, the three mouse tools, the keys
+// and the tool tip.
 #include "QSimpleGraph.h"
 
+#include "GraphContextMenu.h"
 #include "GraphHost.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
 #include "ShellMessages.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -190,11 +195,11 @@ void QSimpleGraph::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::RightButton)
     {
-        CallContextMenu(p);
+        MenuPart->Popup(p);
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    FindInfoOnLine(p);
+    ProbePart->FindThreadsAt(p);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (shift && !ctrl)
@@ -265,7 +270,7 @@ void QSimpleGraph::mouseReleaseEvent(QMouseEvent* event)
                 DragState = 0;
                 if (dragged > (Scale.Plot.right() - Scale.Plot.left()) / MinDragDivisor)
                 {
-                    AddStrangeSelection(DragStart.x(), DragEnd.x());
+                    MarksPart->SelectDragged(DragStart.x(), DragEnd.x());
                     Rupdate();
                 }
             }
@@ -299,7 +304,7 @@ void QSimpleGraph::mouseReleaseEvent(QMouseEvent* event)
 void QSimpleGraph::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QPoint p = RoundedPos(event->localPos());
-    if (CursorPosition(p)) showAtCurrentPos(p, false);
+    if (CursorPosition(p)) ProbePart->PointsToLog(p, false);
     ReleaseDrag();
 }
 
@@ -319,4 +324,22 @@ void QSimpleGraph::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool QSimpleGraph::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = ProbePart->ToolTipText(help->pos());
+    if (text.isEmpty())
+    {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    else
+    {
+        QToolTip::setFont(QFont(QStringLiteral("Courier New"), 9, QFont::Bold));
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
 }

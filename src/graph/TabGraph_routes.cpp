@@ -3,6 +3,7 @@
 // gone; and what the view asks of its host, which lands in the shared table
 // through this tab once the source tab is gone.
 
+#include "GraphProbe.h"
 #include "GraphSlider.h"
 #include "PaneDocks.h"
 #include "QSimpleGraph.h"
@@ -59,7 +60,7 @@ void TabGraph::GotoCurrentPos()
 
 void TabGraph::PrintLineInfoToLog()
 {
-    Graph->showAtCurrentPos(Graph->LastMousePos(), true);
+    Graph->Probe().LineInfoToLog();
 }
 
 void TabGraph::JumpToHome()

@@ -2,6 +2,8 @@
 // drag selection, on a view over small tables with the recording host.
 #include "GraphOpsHost.h"
 
+#include "GraphMarks.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -141,13 +143,13 @@ TEST_P(GraphMarks, SelectRows)
     {
         f.V().SetHereCurrentValue(s.Time, false, false);
         if (s.What == 'i')
-            f.V().startGraphSelect();
+            f.V().Marks().MarkIn();
         else
-            f.V().endGraphSelect();
+            f.V().Marks().MarkOut();
     }
     EXPECT_EQ(f.Ranges(), c.Ranges) << f.Host.Calls.join(", ").toStdString();
-    EXPECT_EQ(f.V().StartMark().time, c.Start);
-    EXPECT_EQ(f.V().EndMark().time, c.End);
+    EXPECT_EQ(f.V().Marks().Start().time, c.Start);
+    EXPECT_EQ(f.V().Marks().End().time, c.End);
     EXPECT_GE(f.Host.SliderRepaints, static_cast<int>(c.Steps.size()));
 }
 
@@ -171,26 +173,26 @@ TEST(GraphMarks, KeyOfNotSetNeverReadsAsUnset)
     OpsFixture f(evenTable());
     f.V().SetHereCurrentValue(-999, false, false); // before all: row 0, time 100
     EXPECT_EQ(f.V().SelectionKeyTime(), 100);
-    f.V().startGraphSelect();
-    EXPECT_NE(f.V().StartMark().time, QSimpleGraph::NotSet);
+    f.V().Marks().MarkIn();
+    EXPECT_NE(f.V().Marks().Start().time, f.V().Marks().NotSet);
 }
 
 TEST(GraphMarks, RowsPastTheTableSelectNothing)
 {
     OpsFixture f(evenTable());
-    f.V().AddSelection(-5, 2, true);
-    f.V().AddSelection(8, 40, true);
+    f.V().Marks().Select(-5, 2, true);
+    f.V().Marks().Select(8, 40, true);
     EXPECT_EQ(f.Host.Calls, QStringList({"sel 0-2 on", "sel 8-9 on"}));
     f.Host.Calls.clear();
-    f.V().AddSelection(12, 40, true); // rows gone since the building
-    f.V().ClearSelection(-9, -1);
+    f.V().Marks().Select(12, 40, true); // rows gone since the building
+    f.V().Marks().Clear(-9, -1);
     EXPECT_TRUE(f.Host.Calls.isEmpty());
 }
 
 struct DragFixture : OpsFixture
 {
     DragFixture() : OpsFixture(evenTable()) {}
-    void Drag(int64_t t1, int64_t t2) { V().AddStrangeSelection(X(t1), X(t2)); }
+    void Drag(int64_t t1, int64_t t2) { V().Marks().SelectDragged(X(t1), X(t2)); }
 };
 
 TEST(GraphDragSelection, FreesTheRunsAroundItsEnds)
@@ -202,8 +204,8 @@ TEST(GraphDragSelection, FreesTheRunsAroundItsEnds)
     f.Drag(480, 680);
     EXPECT_EQ(f.Host.Calls, QStringList({"sel 2-3 off", "sel 7-7 off", "sel 4-6 on"}));
     EXPECT_EQ(f.Ranges(), QStringList({"4+3"}));
-    EXPECT_EQ(f.V().StartMark().time, 500);
-    EXPECT_EQ(f.V().EndMark().time, 700);
+    EXPECT_EQ(f.V().Marks().Start().time, 500);
+    EXPECT_EQ(f.V().Marks().End().time, 700);
 }
 
 TEST(GraphDragSelection, OneCallPerRunOverAdjacentRanges)

@@ -2,6 +2,11 @@
 // a graph whose table changed or that has no points at all.
 #include "GraphOpsHost.h"
 
+#include "GraphBookmarks.h"
+#include "GraphContextMenu.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
+
 #include <QMenu>
 #include <QTreeWidgetItem>
 
@@ -25,9 +30,9 @@ TEST(GraphTimeZero, EverythingMovesWithThePoints)
     f.V().SetRange(2000, 5000, f.V().Ymin, f.V().Ymax, true, false, true);
     f.V().Zoomed = true;
     f.V().SetHereCurrentValue(3000, false, false);
-    f.V().startGraphSelect();
+    f.V().Marks().MarkIn();
     f.V().SetHereCurrentValue(4000, false, false);
-    f.V().endGraphSelect();
+    f.V().Marks().MarkOut();
     const size_t stack = f.V().BackStack.size();
     // "Set Time = 0 here" on row 4
     f.Table->NormalizeTimeOn(4);
@@ -39,8 +44,8 @@ TEST(GraphTimeZero, EverythingMovesWithThePoints)
     EXPECT_EQ(f.V().Xmin, -2000);
     EXPECT_EQ(f.V().Xmax, 1000);
     EXPECT_EQ(f.V().CursorTime(), 0);
-    EXPECT_EQ(f.V().StartMark().time, -1000);
-    EXPECT_EQ(f.V().EndMark().time, 0);
+    EXPECT_EQ(f.V().Marks().Start().time, -1000);
+    EXPECT_EQ(f.V().Marks().End().time, 0);
     ASSERT_EQ(f.V().BackStack.size(), stack + 1);
     EXPECT_EQ(f.V().BackStack.back().xmin, -2000);
     EXPECT_EQ(f.V().BackStack.back().cursorTime, 0);
@@ -160,23 +165,23 @@ void everything(OpsFixture& f)
     {
         const QPoint p(x, plot.center().y());
         v.SetHereCurrentPos(x, true);
-        v.startGraphSelect();
-        v.endGraphSelect();
-        v.AddStrangeSelection(plot.left(), x);
-        v.FindInfoOnLine(p);
-        v.SelectTIDsInTree();
-        v.showAtCurrentPos(p, false);
-        v.showAtCurrentPos(p, true);
-        v.ToolTipText(p);
-        v.FoundErrorsOnCursor(p);
-        v.PrintErrorsToLog();
-        delete v.BuildContextMenu(p);
+        v.Marks().MarkIn();
+        v.Marks().MarkOut();
+        v.Marks().SelectDragged(plot.left(), x);
+        v.Probe().FindThreadsAt(p);
+        v.Probe().SelectThreadsInTree();
+        v.Probe().PointsToLog(p, false);
+        v.Probe().PointsToLog(p, true);
+        v.Probe().ToolTipText(p);
+        v.Probe().FindErrorsAt(p);
+        v.Probe().ErrorsToLog();
+        delete v.ContextMenu().Build(p);
         v.SetLastMousePos(p);
         f.Shell.Answers << ScriptedAnswer(QMessageBox::Yes) << ScriptedAnswer(QMessageBox::Yes);
-        v.AddBookmarkAtMouse();
-        v.AddBookmarkAtCurrent();
+        v.Bookmarks().ToggleAtMouse();
+        v.Bookmarks().ToggleAtCursor();
         f.Shell.Answers.clear();
-        v.CheckBookmark(v.CursorTime());
+        v.Bookmarks().IsNear(v.CursorTime());
         v.DoBack();
         v.SetHereCurrentValueFromRow(3, true, true);
         f.Paint();
@@ -215,11 +220,11 @@ TEST(GraphRobustness, WithoutASourceTheTableGetsTheMarks)
     // source view, selections and bookmarks straight into the shared table
     OpsFixture f(tenRows());
     f.V().SetHereCurrentValue(2000, false, true);
-    f.V().startGraphSelect();
+    f.V().Marks().MarkIn();
     f.V().SetHereCurrentValue(5000, false, true);
-    f.V().endGraphSelect();
-    f.V().AddBookmark(7000);
-    f.V().SelectTIDsInTree();
+    f.V().Marks().MarkOut();
+    f.V().Bookmarks().Toggle(7000);
+    f.V().Probe().SelectThreadsInTree();
     EXPECT_EQ(f.Ranges(), QStringList({"2+4"}));
     EXPECT_EQ(f.Bookmarks(), QList<int>({7}));
 }

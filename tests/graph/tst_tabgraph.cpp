@@ -1,6 +1,8 @@
 // The graph tab: its construction, toolbars, the tie to its table tab and
 // the factory the program registers.
+#include "GraphContextMenu.h"
 #include "GraphLink.h"
+#include "GraphProbe.h"
 #include "GraphSlider.h"
 #include "PaneDocks.h"
 #include "PrefData.h"
@@ -176,8 +178,8 @@ TEST(TabGraphTab, WithoutItsSourceTheMarksLandInTheSharedTable)
     EXPECT_EQ(60, view.CursorTime());
     g.SelectTIDsInTree();
     g.PrintLineInfoToLog();
-    (void)view.ToolTipText(QPoint(400, 200));
-    delete view.BuildContextMenu(QPoint(400, 200));
+    (void)view.Probe().ToolTipText(QPoint(400, 200));
+    delete view.ContextMenu().Build(QPoint(400, 200));
     f.Graph.reset();
     table->Release();
 }
