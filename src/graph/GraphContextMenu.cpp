@@ -89,7 +89,8 @@ void GraphContextMenu::AddRoutedActions(QMenu* menu, QPoint p)
     }
     if (QAction* here = Host.GraphAction(BookmarkHereAction))
     {
-        here->setText(bookmarkText(View.Scale.HasRange() && View.Bookmarks().IsNear(View.Scale.TimeAt(p.x())), "bookmark here"));
+        here->setText(bookmarkText(View.Scale.HasRange() && View.Bookmarks().IsNear(View.Scale.TimeAt(p.x())),
+                                   "bookmark here"));
         menu->addAction(here);
     }
     menu->addSeparator();

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-GraphMarks::GraphMarks(QSimpleGraph& view, TqTable& table, GraphHost& host) : View(view), Table(table), Host(host)
+GraphMarks::GraphMarks(QSimpleGraph& view, TqTable& table, GraphHost& host)
+    : View(view), Table(table), Host(host)
 {
 }
 

@@ -39,7 +39,8 @@ QString errorName(uint32_t code)
 }
 } // namespace
 
-GraphProbe::GraphProbe(QSimpleGraph& view, TqTable& table, GraphHost& host) : View(view), Table(table), Host(host)
+GraphProbe::GraphProbe(QSimpleGraph& view, TqTable& table, GraphHost& host)
+    : View(view), Table(table), Host(host)
 {
 }
 
@@ -75,7 +76,8 @@ bool GraphProbe::LinePassesColumn(const CGraphElement& e, int x) const
         const int hi = static_cast<int>(std::upper_bound(e.X, e.X + e.Count, View.Xmax) - e.X);
         if (lo >= hi) return false;
         const int c = static_cast<int>(
-            std::partition_point(e.X, e.X + e.Count, [&](int64_t t) { return View.Scale.X(t) < x - 1; }) - e.X);
+            std::partition_point(e.X, e.X + e.Count, [&](int64_t t) { return View.Scale.X(t) < x - 1; }) -
+            e.X);
         if (c >= e.Count || c < lo || c > hi) return false;
         return near(c) || crosses(c);
     }
@@ -218,4 +220,3 @@ QString GraphProbe::ToolTipText(QPoint p)
     text.chop(1);
     return text;
 }
-

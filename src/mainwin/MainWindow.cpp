@@ -84,7 +84,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &MainWindow::CustomMainMenuRequested);
     CreateScriptDock();
-    OpenSavedWindows(true);
+    LayoutOwned->OpenSavedWindows(true);
     MessagePanels::DockSystem->ShowOrHide(PrefGlobal::PanelSystemLog, true);
     MessagePanels::DockDebug->ShowOrHide(PrefGlobal::PanelDebug, true);
     if (property("MAX").toBool())
@@ -99,7 +99,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     // starts without its menus.
     MenuBarOwned->setVisible(true);
     ShellWindow::Install(this);
-    InstallImportEditor();
+    ImportEditorOwned = std::make_unique<ImportEditorRunner>(*this);
 }
 
 MainWindow::~MainWindow()
@@ -112,7 +112,7 @@ MainWindow::~MainWindow()
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);
     LaterParts::SetScriptFormParent(nullptr);
-    RemoveImportEditor();
+    ImportEditorOwned.reset();
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);
     HelpAssistant.reset();
@@ -120,7 +120,6 @@ MainWindow::~MainWindow()
     delete Progress;
     Progress = nullptr;
     qApp->removeEventFilter(this);
-    DroppedUrls.clear();
     ComActions::DeleteActions(*this);
     ToolbarActionList.clear();
     VtlGlobals::ReleasePixmaps();
