@@ -14,6 +14,7 @@
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
 #include "GraphBuild.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "PrefTable.h"
 #include "QSimpleGraph.h"
@@ -105,7 +106,7 @@ double timeCursor(QSimpleGraph& view)
                      [&]
                      {
                          for (int i = 0; i < calls; ++i)
-                             view.SetHereCurrentValue(times(random), false, false);
+                             view.Cursor().MoveToTime(times(random), false, false);
                      }) /
            calls;
 }

@@ -10,6 +10,7 @@
 //                              xvfb-run)
 
 #include "ComActionBase.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "PrefData.h"
 #include "PrefTable.h"
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
     view->SetRange(static_cast<int64_t>((*table)[first].Time),
                    static_cast<int64_t>((*table)[first + 40].Time), view->MaxYmin, view->MaxYmax, true, false,
                    true);
-    view->SetHereCurrentValueFromRow(first + 10, false, false);
+    view->Cursor().MoveToRow(first + 10, false, false);
     table->BookmarkSet(first + 10, true);
     QApplication::processEvents();
     view->grab();

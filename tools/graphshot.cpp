@@ -12,6 +12,7 @@
 //   graph-time0.png     the graph after "Set Time = 0 here" on a middle row
 #include "GraphBookmarks.h"
 #include "GraphContextMenu.h"
+#include "GraphCursor.h"
 #include "GraphMarks.h"
 #include "GraphProbe.h"
 #include "GraphSlider.h"
@@ -139,13 +140,13 @@ int main(int argc, char* argv[])
     shotsSettle();
     QSimpleGraph& view = *graph->GraphView();
     const int64_t span = view.MaxXmax - view.MaxXmin;
-    view.SetHereCurrentValue(view.MaxXmin + span / 3, false, true);
+    view.Cursor().MoveToTime(view.MaxXmin + span / 3, false, true);
     view.Marks().MarkIn();
-    view.SetHereCurrentValue(view.MaxXmin + span / 2, false, true);
+    view.Cursor().MoveToTime(view.MaxXmin + span / 2, false, true);
     view.Marks().MarkOut();
     view.SetRange(view.MaxXmin + span / 4, view.MaxXmin + span * 3 / 4, view.MaxYmin, view.MaxYmax, true,
                   false, true);
-    view.SetHereCurrentValue(view.MaxXmin + span * 3 / 5, false, true);
+    view.Cursor().MoveToTime(view.MaxXmin + span * 3 / 5, false, true);
     shotsSettle();
     shotsSave(window->grab(), "graph-full.png");
     graph->DockHorizontally();

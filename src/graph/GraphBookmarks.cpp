@@ -4,6 +4,7 @@
 // tab the graph was made from (through the host).
 #include "GraphBookmarks.h"
 
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "QSimpleGraph.h"
 #include "ShellServices.h"
@@ -57,10 +58,10 @@ void GraphBookmarks::Toggle(int64_t time)
     TqTableBkmark* nearest = Table.BookmarkFindNearest(time);
     // A bookmark the filter or a delete has left stale is no bookmark here.
     if (nearest && (nearest->Index < 0 || nearest->Index >= Table.Size)) nearest = nullptr;
-    QSimpleGraph::GraphRecordInd left, right;
+    GraphCursor::GraphRecordInd left, right;
     if (!nearest)
     {
-        const int row = View.SearchBySortedTime(time, &left, &right, -1);
+        const int row = View.Cursor().SearchBySortedTime(time, &left, &right, -1);
         if (row >= 0)
             SetAt(row);
         else if (!AskNeighbour(left.time, left.row, right.time, right.row))
@@ -69,7 +70,7 @@ void GraphBookmarks::Toggle(int64_t time)
     else if (View.Scale.HasRange() &&
              std::abs(View.Scale.X(bookmarkTime(Table, *nearest)) - View.Scale.X(time)) > BookmarkReach)
     {
-        const int row = View.SearchBySortedTime(time, &left, &right, -1);
+        const int row = View.Cursor().SearchBySortedTime(time, &left, &right, -1);
         if (row >= 0)
             SetAt(row);
         else if (nearest->Index != left.row && nearest->Index != right.row)
@@ -83,14 +84,14 @@ void GraphBookmarks::Toggle(int64_t time)
     }
     else
         Host.SetTableBookmark(nearest->Index, false);
-    View.SetHereCurrentValue(time, false, true);
-    View.DoRRealCenterScroll(View.CursorTime());
+    View.Cursor().MoveToTime(time, false, true);
+    View.DoRRealCenterScroll(View.Cursor().Time());
     View.Rupdate();
 }
 
 void GraphBookmarks::ToggleAtCursor()
 {
-    Toggle(View.CursorTime());
+    Toggle(View.Cursor().Time());
 }
 
 void GraphBookmarks::ToggleAtMouse()

@@ -5,6 +5,7 @@
 #include "GraphContextMenu.h"
 
 #include "GraphBookmarks.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "GraphProbe.h"
 #include "PrefTable.h"
@@ -84,7 +85,7 @@ void GraphContextMenu::AddRoutedActions(QMenu* menu, QPoint p)
 {
     if (QAction* atCursor = Host.GraphAction(BookmarkAtCursorAction))
     {
-        atCursor->setText(bookmarkText(View.Bookmarks().IsNear(View.CursorTime()), "bookmark at cursor"));
+        atCursor->setText(bookmarkText(View.Bookmarks().IsNear(View.Cursor().Time()), "bookmark at cursor"));
         menu->addAction(atCursor);
     }
     if (QAction* here = Host.GraphAction(BookmarkHereAction))

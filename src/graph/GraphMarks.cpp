@@ -4,6 +4,7 @@
 // host, which falls back to the graph tab once that tab is gone).
 #include "GraphMarks.h"
 
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "QSimpleGraph.h"
 #include "ShellMessages.h"
@@ -41,8 +42,8 @@ void GraphMarks::Changed(const char* function, const char* text)
 
 void GraphMarks::MarkIn()
 {
-    const int64_t k = View.SelectionKeyTime() == NotSet ? NotSet - 1 : View.SelectionKeyTime();
-    const int r = View.CursorRow();
+    const int64_t k = View.Cursor().SelectionKey() == NotSet ? NotSet - 1 : View.Cursor().SelectionKey();
+    const int r = View.Cursor().Row();
     const bool endSet = EndTime != NotSet;
     if (StartTime == NotSet)
     {
@@ -87,8 +88,8 @@ void GraphMarks::MarkIn()
 
 void GraphMarks::MarkOut()
 {
-    const int64_t k = View.SelectionKeyTime() == NotSet ? NotSet - 1 : View.SelectionKeyTime();
-    const int r = View.CursorRow();
+    const int64_t k = View.Cursor().SelectionKey() == NotSet ? NotSet - 1 : View.Cursor().SelectionKey();
+    const int r = View.Cursor().Row();
     const bool startSet = StartTime != NotSet;
     if (EndTime == NotSet)
     {
@@ -163,17 +164,17 @@ void GraphMarks::SelectDragged(int x1, int x2)
 {
     const int a = std::min(x1, x2);
     const int b = std::max(x1, x2);
-    View.SetHereCurrentPos(a, false);
+    View.Cursor().MoveToPixel(a, false);
     // On row 0 there is no row before the cursor to look at.
-    if (View.CursorRow() >= 1 && RowSelected(View.CursorRow() - 1))
+    if (View.Cursor().Row() >= 1 && RowSelected(View.Cursor().Row() - 1))
     {
-        const int s = View.CursorRow() - 1;
-        View.SetHereCurrentPos(b, false);
-        if (RowSelected(View.CursorRow())) DeselectAround(s, View.CursorRow());
+        const int s = View.Cursor().Row() - 1;
+        View.Cursor().MoveToPixel(b, false);
+        if (RowSelected(View.Cursor().Row())) DeselectAround(s, View.Cursor().Row());
     }
-    View.SetHereCurrentPos(a, false);
+    View.Cursor().MoveToPixel(a, false);
     StartTime = EndTime = NotSet;
     MarkIn();
-    View.SetHereCurrentPos(b, false);
+    View.Cursor().MoveToPixel(b, false);
     MarkOut();
 }

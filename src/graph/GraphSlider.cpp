@@ -1,5 +1,6 @@
 #include "GraphSlider.h"
 
+#include "GraphCursor.h"
 #include "GraphMarks.h"
 #include "PrefData.h"
 #include "QSimpleGraph.h"
@@ -79,7 +80,7 @@ void GraphSlider::TakeFromGraph()
     SetFullRange(Graph->MaxXmin, Graph->MaxXmax);
     const SliderScale scale = Scale();
     if (!scale.Usable()) return;
-    CursorX = SliderPixel(scale.X(Graph->CursorTime()));
+    CursorX = SliderPixel(scale.X(Graph->Cursor().Time()));
     if (IsPressed)
         HandleNow = SliderHandleAt(HandleNow, TrackRect, HandleNow.Left);
     else

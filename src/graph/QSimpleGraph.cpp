@@ -2,6 +2,7 @@
 
 #include "GraphBookmarks.h"
 #include "GraphContextMenu.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "GraphMarks.h"
 #include "GraphProbe.h"
@@ -24,7 +25,8 @@ QSimpleGraph::QSimpleGraph(TqTable& table, GraphHost& host, QWidget* parent)
       AxisPen(PrefGlobal::GraphAxisBrush), RngPen(PrefGlobal::GraphRngPen),
       FrameRadius(PrefGlobal::GraphFrameRadius), GridX(std::max(1, PrefGlobal::GraphGridX)),
       GridY(std::max(1, PrefGlobal::GraphGridY)), ShowGrid(PrefGlobal::GraphShowGrid != 0),
-      Tool(PrefGlobal::GraphMouseTool), MarksPart(std::make_unique<GraphMarks>(*this, table, host)),
+      Tool(PrefGlobal::GraphMouseTool), CursorPart(std::make_unique<GraphCursor>(*this, table, host)),
+      MarksPart(std::make_unique<GraphMarks>(*this, table, host)),
       BookmarksPart(std::make_unique<GraphBookmarks>(*this, table, host)),
       ProbePart(std::make_unique<GraphProbe>(*this, table, host)),
       MenuPart(std::make_unique<GraphContextMenu>(*this, table, host))
@@ -80,6 +82,12 @@ void QSimpleGraph::AfterBuild(const GraphBuildResult& result)
     GridY = result.MaxNest + 3;
     if (result.Total > 0) SetRange(result.Earliest, result.Latest, 0, result.MaxNest + 3, true, true, true);
     update();
+}
+
+TqdRecord* QSimpleGraph::RowRecord(int row) const
+{
+    if (row < 0 || row >= Table.Size) return nullptr;
+    return &Table[row];
 }
 
 bool QSimpleGraph::TimesOrdered(uint64_t tid) const

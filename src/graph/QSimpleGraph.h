@@ -3,10 +3,11 @@
 // with zoom, pan, the back stack of views and the blinking cursor.
 // QSimpleGraph.cpp holds the range, the building and the blink;
 // QSimpleGraph_paint.cpp the drawing; QSimpleGraph_nav.cpp wheel, mouse and
-// keys; QSimpleGraph_cursor.cpp the cursor; _look.cpp colours, grid, hidden
-// lines and the shift of time zero. The marks (GraphMarks), the bookmarks
-// (GraphBookmarks), what lies under the mouse (GraphProbe) and the context
-// menu (GraphContextMenu) are classes of their own that the view owns.
+// keys and the tool tip; _look.cpp colours, grid, hidden lines and the
+// shift of time zero. The cursor (GraphCursor), the marks (GraphMarks), the
+// bookmarks (GraphBookmarks), what lies under the mouse (GraphProbe) and the
+// context menu (GraphContextMenu) are classes of their own that the view
+// owns.
 
 #include "GraphBuild.h"
 #include "GraphDrawData.h"
@@ -28,6 +29,7 @@
 
 class GraphBookmarks;
 class GraphContextMenu;
+class GraphCursor;
 class GraphHost;
 class GraphMarks;
 class GraphProbe;
@@ -77,33 +79,9 @@ public:
     QPoint LastMousePos() const { return DragStart; }
     void SetLastMousePos(QPoint p) { DragStart = p; }
 
-    // --- The cursor ---
-    // A search result: the point's record and time, its table row and the
-    // row nearest the current row among the points of that time.
-    struct GraphRecordInd
-    {
-        TqdRecord* record = nullptr;
-        int64_t time = 0;
-        int row = -1;
-        int nearestRow = -1;
-    };
-    void SetHereCurrentPos(int x, bool isAddBackInfo);
-    void SetHereCurrentValue(int64_t time, bool isAddBackInfo, bool bUpdate);
-    void SetHereCurrentValueFromRow(int row, bool isAddBackInfo, bool bUpdate);
-    // The row of the point at exactly `time` (in right), or -1 with both
-    // neighbours filled (nothing filled without points).
-    int SearchBySortedTime(int64_t time, GraphRecordInd* left, GraphRecordInd* right, int row,
-                           int64_t time2 = 0) const;
-    int CheckNearestRecByTime(int64_t time, int row, int index) const;
-    int64_t CursorTime() const { return CurTime; }
-    int CursorRow() const { return CurRow; }
-    int PreviousRow() const { return PrevRow; }
-    int64_t PreviousRowTime() const { return PrevRowTime; }
-    int64_t SelectionKeyTime() const { return SelectionKey; }
-    // The record of a row in view of the table, null for a stale row.
-    TqdRecord* RowRecord(int row) const;
-
     // --- The concerns the view owns ---
+    GraphCursor& Cursor() { return *CursorPart; }
+    const GraphCursor& Cursor() const { return *CursorPart; }
     GraphMarks& Marks() { return *MarksPart; }
     const GraphMarks& Marks() const { return *MarksPart; }
     GraphBookmarks& Bookmarks() { return *BookmarksPart; }
@@ -111,6 +89,8 @@ public:
     GraphContextMenu& ContextMenu() { return *MenuPart; }
 
     // --- What the concerns read of the lines ---
+    // The record of a row in view of the table, null for a stale row.
+    TqdRecord* RowRecord(int row) const;
     // Whether the thread's times never go back (its points are in time order).
     bool TimesOrdered(uint64_t tid) const;
     // Whether the thread has a line and it is shown.
@@ -162,7 +142,6 @@ public slots:
     void DoBack();
     void Rupdate();
     void tick();
-    bool ifTimeInsideScreen(int64_t time) const;
     void GridOnOff();
     void SetBackColor();
     void SelectColorScheme();
@@ -200,14 +179,6 @@ private:
     int GridY;
     bool ShowGrid;
     int Tool;
-
-    // cursor
-    int64_t CurTime = 0;
-    int CurRow = 0;
-    int PrevRow = 0;
-    int64_t PrevRowTime = 0;
-    int64_t CurX = -1;
-    int64_t SelectionKey = 0;
 
     // the window the last slice was cut for
     int64_t SliceXmin = -1;
@@ -258,11 +229,8 @@ private:
     void ZoomByRectangle(int x1, int x2);
     QPoint RoundedPos(const QPointF& p) const;
 
-    // cursor
-    void MoveCursorTo(const GraphRecordInd& chosen, bool bUpdate);
-    void CursorRowChanged(int row, int64_t time, bool bUpdate);
-
     // the concerns the view owns
+    std::unique_ptr<GraphCursor> CursorPart;
     std::unique_ptr<GraphMarks> MarksPart;
     std::unique_ptr<GraphBookmarks> BookmarksPart;
     std::unique_ptr<GraphProbe> ProbePart;

@@ -3,6 +3,7 @@
 // the shift of every time when the table's time zero moves.
 #include "QSimpleGraph.h"
 
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "GraphMarks.h"
 #include "PrefData.h"
@@ -82,9 +83,7 @@ void QSimpleGraph::RecalculateTime(int64_t time0)
         error.time = shifted(error.time, time0);
     MaxXmin = shifted(MaxXmin, time0);
     MaxXmax = shifted(MaxXmax, time0);
-    CurTime = shifted(CurTime, time0);
-    PrevRowTime = shifted(PrevRowTime, time0);
-    SelectionKey = shifted(SelectionKey, time0);
+    CursorPart->ShiftTimes(time0);
     MarksPart->ShiftTimes(time0);
     for (UndoStruct& entry : BackStack)
     {

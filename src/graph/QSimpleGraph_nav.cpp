@@ -4,6 +4,7 @@
 #include "QSimpleGraph.h"
 
 #include "GraphContextMenu.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "GraphMarks.h"
 #include "GraphProbe.h"
@@ -116,12 +117,12 @@ void QSimpleGraph::DoRRealCenterScroll(int64_t time, int64_t)
 
 void QSimpleGraph::GoToCursorPos()
 {
-    DoRRealCenterScroll(CurTime);
+    DoRRealCenterScroll(CursorPart->Time());
 }
 
 void QSimpleGraph::AddBackInfo()
 {
-    PushBack({Xmin, Xmax, Ymin, Ymax, CurTime, !Zoomed});
+    PushBack({Xmin, Xmax, Ymin, Ymax, CursorPart->Time(), !Zoomed});
 }
 
 void QSimpleGraph::DoBack()
@@ -136,7 +137,7 @@ void QSimpleGraph::DoBack()
         SetRange(entry.xmin, entry.xmax, entry.ymin, entry.ymax, true, false, false);
     else
         SetRange(MaxXmin, MaxXmax, MaxYmin, MaxYmax, true, false, false);
-    SetHereCurrentValue(entry.cursorTime, false, true);
+    CursorPart->MoveToTime(entry.cursorTime, false, true);
     BackStack.pop_back();
 }
 
@@ -212,7 +213,7 @@ void QSimpleGraph::mousePressEvent(QMouseEvent* event)
     {
         StartDrag(p);
         setCursor(Qt::CrossCursor);
-        SetHereCurrentPos(p.x(), true);
+        CursorPart->MoveToPixel(p.x(), true);
     }
     else if (ctrl && Zoomed)
     {
@@ -274,7 +275,7 @@ void QSimpleGraph::mouseReleaseEvent(QMouseEvent* event)
                     Rupdate();
                 }
             }
-            SetHereCurrentPos(p.x(), false);
+            CursorPart->MoveToPixel(p.x(), false);
             Tool = 2;
         }
         else if (Tool == 2)
@@ -287,15 +288,15 @@ void QSimpleGraph::mouseReleaseEvent(QMouseEvent* event)
                 {
                     QPoint rect[2] = {DragStart, DragEnd};
                     DoZoom(rect);
-                    if (CurTime >= Xmin && CurTime <= Xmax)
+                    if (CursorPart->Time() >= Xmin && CursorPart->Time() <= Xmax)
                         Halvo::TQ::Print(tqGui, 0, 1, "mouseReleaseEvent", "Old mouse pos");
                 }
                 else
-                    SetHereCurrentPos(p.x(), true);
+                    CursorPart->MoveToPixel(p.x(), true);
                 Rupdate();
             }
             else
-                SetHereCurrentPos(p.x(), true);
+                CursorPart->MoveToPixel(p.x(), true);
         }
     }
     Rupdate();

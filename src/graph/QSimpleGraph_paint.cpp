@@ -5,6 +5,7 @@
 #include "QSimpleGraph.h"
 
 #include "GraphBookmarks.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "GraphMarks.h"
 #include "GraphWalk.h"
@@ -100,7 +101,8 @@ void QSimpleGraph::PaintPlot(QPainter& p)
         PaintErrorIcons(p);
     }
     // The table may have fewer rows than the graph was built from.
-    if (CurRow >= 0 && CurRow < Table.Size) Host.SetTableCurrentRow(CurRow);
+    const int row = CursorPart->Row();
+    if (row >= 0 && row < Table.Size) Host.SetTableCurrentRow(row);
 }
 
 void QSimpleGraph::PaintSelections(QPainter& p)
@@ -331,8 +333,9 @@ void QSimpleGraph::PaintErrorIcons(QPainter& p)
 
 void QSimpleGraph::PaintCursor(QPainter& p)
 {
-    if (!Scale.HasRange() || CurTime < Xmin || CurTime > Xmax || Blink == 2) return;
-    const int x = Scale.X(CurTime);
+    const int64_t time = CursorPart->Time();
+    if (!Scale.HasRange() || time < Xmin || time > Xmax || Blink == 2) return;
+    const int x = Scale.X(time);
     if (x < 0) return;
     p.setPen(QColor(Qt::white));
     p.drawLine(x, Scale.Plot.top(), x, Scale.Plot.bottom());

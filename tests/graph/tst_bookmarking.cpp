@@ -3,6 +3,7 @@
 #include "GraphOpsHost.h"
 
 #include "GraphBookmarks.h"
+#include "GraphCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,12 @@ TEST_P(GraphBookmarks, AddOrRemove)
     BookmarkFixture f;
     for (int row : c.Before)
         f.Table->BookmarkSet(row, true);
-    f.V().SetHereCurrentValueFromRow(7, false, false);
+    f.V().Cursor().MoveToRow(7, false, false);
     if (!c.Box.isEmpty()) f.Shell.Answers << ScriptedAnswer(c.Answer, BoxKind::Question);
     f.V().Bookmarks().Toggle(c.Time);
     EXPECT_EQ(f.Shell.Boxes, c.Box.isEmpty() ? QStringList() : QStringList{c.Box});
     EXPECT_EQ(f.Bookmarks(), c.After);
-    EXPECT_EQ(f.V().CursorRow(), c.CursorRow);
+    EXPECT_EQ(f.V().Cursor().Row(), c.CursorRow);
 }
 
 const QString farText = "Q:Left at 300 Right at 400. Set bookmark?";
@@ -98,7 +99,7 @@ TEST(GraphBookmarks, CheckBookmarkWithinThreePixels)
 TEST(GraphBookmarks, AtCursorAndAtMouse)
 {
     BookmarkFixture f;
-    f.V().SetHereCurrentValueFromRow(4, false, false);
+    f.V().Cursor().MoveToRow(4, false, false);
     f.V().Bookmarks().ToggleAtCursor();
     EXPECT_EQ(f.Bookmarks(), QList<int>({4}));
     // a pixel's time is seldom a record's: the right neighbour is chosen
@@ -106,7 +107,7 @@ TEST(GraphBookmarks, AtCursorAndAtMouse)
     f.V().SetLastMousePos(QPoint(f.X(700) - 1, 100));
     f.V().Bookmarks().ToggleAtMouse();
     EXPECT_EQ(f.Bookmarks(), QList<int>({4, 6}));
-    EXPECT_EQ(f.V().CursorRow(), 6);
+    EXPECT_EQ(f.V().Cursor().Row(), 6);
 }
 
 } // namespace

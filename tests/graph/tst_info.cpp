@@ -5,6 +5,7 @@
 #include "ErrCodes.h"
 #include "Fields.h"
 #include "GraphContextMenu.h"
+#include "GraphCursor.h"
 #include "GraphProbe.h"
 
 #include <QApplication>
@@ -277,7 +278,7 @@ TEST(GraphMenu, TheThreeStates)
     EXPECT_FALSE(f.Host.GraphAction(54)->isEnabled());
 
     // off every line, with a bookmark at the cursor
-    f.V().SetHereCurrentValueFromRow(2, false, false);
+    f.V().Cursor().MoveToRow(2, false, false);
     f.Table->BookmarkSet(2, true);
     f.V().SetRange(0, 12000, 0, 3, true, false, false);
     f.Paint();
