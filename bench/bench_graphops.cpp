@@ -14,9 +14,12 @@
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
 #include "GraphBuild.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "PrefTable.h"
 #include "QSimpleGraph.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
 
 #include <QImage>
 
@@ -87,7 +90,7 @@ DragTimes timeDrag(QSimpleGraph& view, TqTable& table, int first, int rows)
         best.Reference = std::min(best.Reference, benchSeconds(start));
         selectRanges(table, first, rows);
         start = BenchClock::now();
-        view.AddStrangeSelection(plot.left(), plot.right());
+        view.Marks().SelectDragged(plot.left(), plot.right());
         best.Drag = std::min(best.Drag, benchSeconds(start));
     }
     return best;
@@ -103,7 +106,7 @@ double timeCursor(QSimpleGraph& view)
                      [&]
                      {
                          for (int i = 0; i < calls; ++i)
-                             view.SetHereCurrentValue(times(random), false, false);
+                             view.Cursor().MoveToTime(times(random), false, false);
                      }) /
            calls;
 }
@@ -176,9 +179,9 @@ int main(int argc, char** argv)
                                    });
     printf("reference: full-range paint %8.1f ms\n", paint * 1e3);
     const QPoint middle = view.Scale.Plot.center();
-    const double probe = benchBest(9, [&] { view.FindInfoOnLine(middle); });
+    const double probe = benchBest(9, [&] { view.Probe().FindThreadsAt(middle); });
     line("thread probe at the full range", probe, "paint", probe / paint, 0.1);
-    printf("   (%d threads found)\n", static_cast<int>(view.FoundThreads.size()));
+    printf("   (%d threads found)\n", static_cast<int>(view.Probe().Threads().size()));
 
     const double cursor = timeCursor(view);
     printf("%-44s %9.3f µs  (goal < 50 µs, %d points)  %s\n", "cursor moved to a time", cursor * 1e6,

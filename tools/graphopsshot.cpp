@@ -10,6 +10,7 @@
 //                              xvfb-run)
 
 #include "ComActionBase.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "PrefData.h"
 #include "PrefTable.h"
@@ -24,6 +25,9 @@
 #include "VtlGlobals.h"
 #include "ptq.h"
 #include "ShotsQuiet.h"
+#include "GraphBookmarks.h"
+#include "GraphContextMenu.h"
+#include "GraphProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,7 +128,7 @@ bool findTwoThreads(QSimpleGraph& view, QPoint& at, QString& text)
     for (const CGraphDrawData::OnePointStruct& p : view.DrawnPoints)
     {
         if (p.kind != GRAPH_STEP) continue;
-        const QString t = view.ToolTipText(QPoint(p.x, p.y));
+        const QString t = view.Probe().ToolTipText(QPoint(p.x, p.y));
         if (t.count(QStringLiteral("TID:")) >= 2)
         {
             at = QPoint(p.x, p.y);
@@ -175,7 +179,7 @@ int main(int argc, char** argv)
     view->SetRange(static_cast<int64_t>((*table)[first].Time),
                    static_cast<int64_t>((*table)[first + 40].Time), view->MaxYmin, view->MaxYmax, true, false,
                    true);
-    view->SetHereCurrentValueFromRow(first + 10, false, false);
+    view->Cursor().MoveToRow(first + 10, false, false);
     table->BookmarkSet(first + 10, true);
     QApplication::processEvents();
     view->grab();
@@ -185,8 +189,8 @@ int main(int argc, char** argv)
     QPoint on(view->Scale.Plot.left() + view->Scale.Plot.width() / 3, view->Scale.Plot.center().y());
     for (int x = on.x(); x < view->Scale.Plot.right(); x += 5)
     {
-        view->FindInfoOnLine(QPoint(x, on.y()));
-        if (!view->FoundThreads.isEmpty())
+        view->Probe().FindThreadsAt(QPoint(x, on.y()));
+        if (!view->Probe().Threads().isEmpty())
         {
             on.setX(x);
             break;
@@ -199,20 +203,20 @@ int main(int argc, char** argv)
     int between = first + 30;
     while (between + 1 < table->Size && (*table)[between + 1].Time - (*table)[between].Time < 8)
         ++between;
-    view->AddBookmark(static_cast<int64_t>((*table)[between].Time + (*table)[between + 1].Time) / 2);
+    view->Bookmarks().Toggle(static_cast<int64_t>((*table)[between].Time + (*table)[between + 1].Time) / 2);
     printf("bookmark click between rows %d and %d: %s\n", between, between + 1,
            dialogs.Picture.isNull() ? "no question" : "asked");
     UserDialogs::Install(nullptr);
     bool ok = !dialogs.Picture.isNull() &&
               save(dialogs.Picture, dir + QStringLiteral("/graph-bookmark-question.png"));
 
-    QMenu* menu = view->BuildContextMenu(on);
+    QMenu* menu = view->ContextMenu().Build(on);
     menu->popup(view->mapToGlobal(on));
     QApplication::processEvents();
     ok = save(withPopup(host, menu), dir + QStringLiteral("/graph-menu.png")) && ok;
     menu->close();
     delete menu;
-    printf("menu at x %d: %d threads found\n", on.x(), static_cast<int>(view->FoundThreads.size()));
+    printf("menu at x %d: %d threads found\n", on.x(), static_cast<int>(view->Probe().Threads().size()));
 
     // the tool tip over two threads: markers of two threads meet where
     // their records lie close in time at one depth, so the window widens

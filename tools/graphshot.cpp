@@ -10,6 +10,11 @@
 //   graph-tooltip.png   a tool tip over two threads
 //   graph-question.png  the bookmark question
 //   graph-time0.png     the graph after "Set Time = 0 here" on a middle row
+#include "GraphBookmarks.h"
+#include "GraphContextMenu.h"
+#include "GraphCursor.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
 #include "GraphSlider.h"
 #include "MainWindow.h"
 #include "MyProxyStyle.h"
@@ -91,7 +96,7 @@ QPoint pointOnLine(QSimpleGraph& view)
     for (int dx = 0; dx < plot.width() / 2; ++dx)
         for (int x : {plot.center().x() + dx, plot.center().x() - dx})
             for (int y = plot.top(); y <= plot.bottom(); ++y)
-                if (!view.ToolTipText(QPoint(x, y)).isEmpty()) return QPoint(x, y);
+                if (!view.Probe().ToolTipText(QPoint(x, y)).isEmpty()) return QPoint(x, y);
     return plot.center();
 }
 
@@ -101,7 +106,7 @@ QPoint pointOverTwo(QSimpleGraph& view)
     const QRect plot = view.Scale.Plot;
     for (int x = plot.left(); x <= plot.right(); x += 2)
         for (int y = plot.top(); y <= plot.bottom(); ++y)
-            if (view.ToolTipText(QPoint(x, y)).count(QLatin1Char('\n')) >= 1) return QPoint(x, y);
+            if (view.Probe().ToolTipText(QPoint(x, y)).count(QLatin1Char('\n')) >= 1) return QPoint(x, y);
     return pointOnLine(view);
 }
 } // namespace
@@ -136,13 +141,13 @@ int main(int argc, char* argv[])
     shotsSettle();
     QSimpleGraph& view = *graph->GraphView();
     const int64_t span = view.MaxXmax - view.MaxXmin;
-    view.SetHereCurrentValue(view.MaxXmin + span / 3, false, true);
-    view.startGraphSelect();
-    view.SetHereCurrentValue(view.MaxXmin + span / 2, false, true);
-    view.endGraphSelect();
+    view.Cursor().MoveToTime(view.MaxXmin + span / 3, false, true);
+    view.Marks().MarkIn();
+    view.Cursor().MoveToTime(view.MaxXmin + span / 2, false, true);
+    view.Marks().MarkOut();
     view.SetRange(view.MaxXmin + span / 4, view.MaxXmin + span * 3 / 4, view.MaxYmin, view.MaxYmax, true,
                   false, true);
-    view.SetHereCurrentValue(view.MaxXmin + span * 3 / 5, false, true);
+    view.Cursor().MoveToTime(view.MaxXmin + span * 3 / 5, false, true);
     shotsSettle();
     shotsSave(window->grab(), "graph-full.png");
     graph->DockHorizontally();
@@ -153,7 +158,7 @@ int main(int argc, char* argv[])
               "graph-slider.png");
 
     const QPoint onLine = pointOnLine(view);
-    QMenu* menu = view.BuildContextMenu(onLine);
+    QMenu* menu = view.ContextMenu().Build(onLine);
     menu->popup(view.mapToGlobal(onLine));
     shotsSettle();
     shotsSave(shotsScreen(), "graph-menu.png");
@@ -161,14 +166,14 @@ int main(int argc, char* argv[])
     delete menu;
 
     const QPoint overTwo = pointOverTwo(view);
-    QToolTip::showText(view.mapToGlobal(overTwo), view.ToolTipText(overTwo), &view);
+    QToolTip::showText(view.mapToGlobal(overTwo), view.Probe().ToolTipText(overTwo), &view);
     shotsSettle();
     shotsSave(shotsScreen(), "graph-tooltip.png");
     QToolTip::hideText();
 
     // between two rows, far from every bookmark: the three-button question
     dialogs.Shot = "graph-question.png";
-    view.AddBookmark(static_cast<int64_t>(table[2000].Time) + 1);
+    view.Bookmarks().Toggle(static_cast<int64_t>(table[2000].Time) + 1);
     shotsSettle();
 
     tab->ContextMenus().SetMenuCell(tab->TableModel()->index(table.Size / 2, 0));

@@ -6,7 +6,6 @@
 #include "GraphRange.h"
 
 #include <QFont>
-#include <QList>
 #include <QRect>
 
 #include <cstdint>
@@ -47,7 +46,6 @@ public:
     GraphScale Scale;
     int TickLength = 5;
     std::vector<OnePointStruct> DrawnPoints;
-    QList<int> FoundThreads;
     std::deque<UndoStruct> BackStack;
 
     virtual ~CGraphDrawData() = default;

@@ -1,5 +1,7 @@
 #include "GraphSlider.h"
 
+#include "GraphCursor.h"
+#include "GraphMarks.h"
 #include "PrefData.h"
 #include "QSimpleGraph.h"
 #include "TqTable.h"
@@ -78,7 +80,7 @@ void GraphSlider::TakeFromGraph()
     SetFullRange(Graph->MaxXmin, Graph->MaxXmax);
     const SliderScale scale = Scale();
     if (!scale.Usable()) return;
-    CursorX = SliderPixel(scale.X(Graph->CursorTime()));
+    CursorX = SliderPixel(scale.X(Graph->Cursor().Time()));
     if (IsPressed)
         HandleNow = SliderHandleAt(HandleNow, TrackRect, HandleNow.Left);
     else
@@ -169,14 +171,14 @@ void GraphSlider::PaintMarks(QPainter& p) const
     p.setPen(Qt::black);
     const auto wedge = [&](int64_t time, int direction)
     {
-        if (time == QSimpleGraph::NotSet) return;
+        if (time == GraphMarks::NotSet) return;
         const int x = SliderPixel(CalcSliderValue(static_cast<double>(time)) + t.L);
         for (int step = 0; step < 3; ++step)
             p.drawLine(x + direction * step, t.T + 4 + step, x + direction * step, t.T + 10 - step);
         p.drawPoint(x + direction * 3, t.T + 7);
     };
-    wedge(Graph->StartMark().time, -1);
-    wedge(Graph->EndMark().time, 1);
+    wedge(Graph->Marks().Start().time, -1);
+    wedge(Graph->Marks().End().time, 1);
 }
 
 // Each column takes the colour of the last range over it.

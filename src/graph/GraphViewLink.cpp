@@ -1,15 +1,16 @@
 #include "GraphViewLink.h"
 
+#include "GraphCursor.h"
 #include "QSimpleGraph.h"
 
 void GraphViewLink::SetHereCurrentValueFromRow(int row, bool isAddBackInfo, bool bUpdate)
 {
-    if (View) View->SetHereCurrentValueFromRow(row, isAddBackInfo, bUpdate);
+    if (View) View->Cursor().MoveToRow(row, isAddBackInfo, bUpdate);
 }
 
 int64_t GraphViewLink::CursorTime() const
 {
-    return View ? View->CursorTime() : 0;
+    return View ? View->Cursor().Time() : 0;
 }
 
 void GraphViewLink::DoRRealCenterScroll(int64_t time)

@@ -1,8 +1,14 @@
 #include "QSimpleGraph.h"
 
+#include "GraphBookmarks.h"
+#include "GraphContextMenu.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
+#include "TearOffMain.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 #include "str.h"
@@ -19,7 +25,11 @@ QSimpleGraph::QSimpleGraph(TqTable& table, GraphHost& host, QWidget* parent)
       AxisPen(PrefGlobal::GraphAxisBrush), RngPen(PrefGlobal::GraphRngPen),
       FrameRadius(PrefGlobal::GraphFrameRadius), GridX(std::max(1, PrefGlobal::GraphGridX)),
       GridY(std::max(1, PrefGlobal::GraphGridY)), ShowGrid(PrefGlobal::GraphShowGrid != 0),
-      Tool(PrefGlobal::GraphMouseTool)
+      Tool(PrefGlobal::GraphMouseTool), CursorPart(std::make_unique<GraphCursor>(*this, table, host)),
+      MarksPart(std::make_unique<GraphMarks>(*this, table, host)),
+      BookmarksPart(std::make_unique<GraphBookmarks>(*this, table, host)),
+      ProbePart(std::make_unique<GraphProbe>(*this, table, host)),
+      MenuPart(std::make_unique<GraphContextMenu>(*this, table, host))
 {
     Range = this;
     if (VtlGlobals::ErrorIconArray[0]) ErrorIcon = *VtlGlobals::ErrorIconArray[0];
@@ -56,7 +66,7 @@ void QSimpleGraph::AfterBuild(const GraphBuildResult& result)
     ByTid.clear();
     Monotonic.clear();
     SlotOf.clear();
-    ErrorPoints.clear();
+    ErrorPointList.clear();
     for (CGraphElement* e = Model.Elements.First; e; e = e->Next)
         ByTid.push_back(e);
     std::sort(ByTid.begin(), ByTid.end(), [](CGraphElement* a, CGraphElement* b) { return a->TID < b->TID; });
@@ -67,11 +77,35 @@ void QSimpleGraph::AfterBuild(const GraphBuildResult& result)
         SlotOf.emplace(e->TID, static_cast<int>(slot));
     }
     for (int i = 0; i < Model.SortedCount; ++i)
-        if (Model.Sorted[i].record->Error != 0) ErrorPoints.push_back(Model.Sorted[i]);
+        if (Model.Sorted[i].record->Error != 0) ErrorPointList.push_back(Model.Sorted[i]);
     if (result.Result != GraphBuildResult::Built) return;
     GridY = result.MaxNest + 3;
     if (result.Total > 0) SetRange(result.Earliest, result.Latest, 0, result.MaxNest + 3, true, true, true);
     update();
+}
+
+TqdRecord* QSimpleGraph::RowRecord(int row) const
+{
+    if (row < 0 || row >= Table.Size) return nullptr;
+    return &Table[row];
+}
+
+bool QSimpleGraph::TimesOrdered(uint64_t tid) const
+{
+    const auto slot = SlotOf.find(tid);
+    return slot != SlotOf.end() && Monotonic[static_cast<size_t>(slot->second)];
+}
+
+bool QSimpleGraph::LineShown(uint64_t tid) const
+{
+    const auto slot = SlotOf.find(tid);
+    return slot != SlotOf.end() && ByTid[static_cast<size_t>(slot->second)]->IsShown();
+}
+
+QWidget* QSimpleGraph::DialogParent() const
+{
+    QWidget* parent = Host.DialogParent();
+    return parent ? parent : TearOffMain::Me;
 }
 
 bool QSimpleGraph::SetRange(int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax, bool bUpdate, bool setMax,

@@ -3,10 +3,11 @@
 // with zoom, pan, the back stack of views and the blinking cursor.
 // QSimpleGraph.cpp holds the range, the building and the blink;
 // QSimpleGraph_paint.cpp the drawing; QSimpleGraph_nav.cpp wheel, mouse and
-// keys; QSimpleGraph_cursor.cpp the cursor; _marks.cpp the selections;
-// _bookmarking.cpp bookmarks; _info.cpp the probe, tool tips and log lines;
-// _menu.cpp the context menu; _look.cpp colours, grid, hidden lines and the
-// shift of time zero.
+// keys and the tool tip; _look.cpp colours, grid, hidden lines and the
+// shift of time zero. The cursor (GraphCursor), the marks (GraphMarks), the
+// bookmarks (GraphBookmarks), what lies under the mouse (GraphProbe) and the
+// context menu (GraphContextMenu) are classes of their own that the view
+// owns.
 
 #include "GraphBuild.h"
 #include "GraphDrawData.h"
@@ -22,11 +23,16 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+class GraphBookmarks;
+class GraphContextMenu;
+class GraphCursor;
 class GraphHost;
-class QMenu;
+class GraphMarks;
+class GraphProbe;
 class QPainter;
 class QTreeWidgetItem;
 class TqTable;
@@ -39,41 +45,27 @@ class QSimpleGraph : public QWidget, public CGraphDrawData, public CGraphRange
 public:
     using SortedDataStruct = GraphSortedData;
 
-    // A point of the visible slice whose record has a presentation error.
-    struct ErrorData
-    {
-        TqdRecord* record;
-        int row;
-    };
-
-    static constexpr int NotSet = -999; // a selection mark without a time
-
     // host must outlive the view.
     QSimpleGraph(TqTable& table, GraphHost& host, QWidget* parent = nullptr);
     ~QSimpleGraph() override;
 
+    // --- Building ---
     // Builds the lines from the table and shows their full range; a cancel
     // or a failure leaves an empty graph. progress may be null.
     GraphBuildResult BuildFrom(GraphBuildProgress* progress);
-
-    // The mark drawn at presentation errors: the shell's first error icon
-    // unless another is set.
-    void SetErrorIcon(const QPixmap& icon) { ErrorIcon = icon; }
-
-    bool SetRange(int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax, bool bUpdate, bool setMax,
-                  bool isAddBackInfo) override;
-
     CGraphElement* GetElement(uint64_t tid, bool create) { return Model.GetElement(tid, create); }
     const GraphModel& Points() const { return Model; }
 
-    // Drawing.
+    // --- Range and drawing ---
+    bool SetRange(int64_t xmin, int64_t xmax, int64_t ymin, int64_t ymax, bool bUpdate, bool setMax,
+                  bool isAddBackInfo) override;
     static void CalcRect(CGraphDrawData* data);
     static void ResCalc(CGraphDrawData* data);
     // A time as the axis and the bookmarks show it.
     static QString TimeLabel(int64_t t);
     uint64_t binarySearch(int64_t time) const;
 
-    // Navigation.
+    // --- Navigation ---
     void DoZoom(QPoint* rect);
     bool DoScroll(QPoint* rect);
     void DoRDeltaScroll(int64_t dx, int64_t dy);
@@ -83,57 +75,45 @@ public:
     void LimitPoint(QPoint& p) const;
     int SetMouseTool(int tool);
     int MouseTool() const { return Tool; }
-
-    // --- Cursor, marks, bookmarks and point information ---
-    // A search result: the point's record and time, its table row and the
-    // row nearest the current row among the points of that time.
-    struct GraphRecordInd
-    {
-        TqdRecord* record = nullptr;
-        int64_t time = 0;
-        int row = -1;
-        int nearestRow = -1;
-    };
-    struct Mark
-    {
-        int64_t time;
-        int row;
-    };
-    void SetHereCurrentPos(int x, bool isAddBackInfo);
-    void SetHereCurrentValue(int64_t time, bool isAddBackInfo, bool bUpdate);
-    void SetHereCurrentValueFromRow(int row, bool isAddBackInfo, bool bUpdate);
-    // The row of the point at exactly `time` (in right), or -1 with both
-    // neighbours filled (nothing filled without points).
-    int SearchBySortedTime(int64_t time, GraphRecordInd* left, GraphRecordInd* right, int row,
-                           int64_t time2 = 0) const;
-    int CheckNearestRecByTime(int64_t time, int row, int index) const;
-    int64_t CursorTime() const { return CurTime; }
-    int CursorRow() const { return CurRow; }
-    int PreviousRow() const { return PrevRow; }
-    int64_t PreviousRowTime() const { return PrevRowTime; }
-    int64_t SelectionKeyTime() const { return SelectionKey; }
-    Mark StartMark() const { return {StartMarkTime, StartMarkRow}; }
-    Mark EndMark() const { return {EndMarkTime, EndMarkRow}; }
     // The last mouse position (where a menu was opened, or the pointer).
     QPoint LastMousePos() const { return DragStart; }
     void SetLastMousePos(QPoint p) { DragStart = p; }
 
-    void FindInfoOnLine(QPoint p);
-    int FoundErrorsOnCursor(QPoint p);
-    const std::vector<ErrorData>& ErrorList() const { return Errors; }
-    // What the tool tip at p shows; empty when it shows nothing.
-    QString ToolTipText(QPoint p);
-    // The context menu at p, not yet shown (the widget is its parent).
-    QMenu* BuildContextMenu(QPoint p);
-    void CallContextMenu(QPoint p);
+    // --- The concerns the view owns ---
+    GraphCursor& Cursor() { return *CursorPart; }
+    const GraphCursor& Cursor() const { return *CursorPart; }
+    GraphMarks& Marks() { return *MarksPart; }
+    const GraphMarks& Marks() const { return *MarksPart; }
+    GraphBookmarks& Bookmarks() { return *BookmarksPart; }
+    GraphProbe& Probe() { return *ProbePart; }
+    GraphContextMenu& ContextMenu() { return *MenuPart; }
+
+    // --- What the concerns read of the lines ---
+    // The record of a row in view of the table, null for a stale row.
+    TqdRecord* RowRecord(int row) const;
+    // Whether the thread's times never go back (its points are in time order).
+    bool TimesOrdered(uint64_t tid) const;
+    // Whether the thread has a line and it is shown.
+    bool LineShown(uint64_t tid) const;
+    // The points of records with a presentation error, in time order.
+    const std::vector<GraphSortedData>& ErrorPoints() const { return ErrorPointList; }
+    // The mark drawn at presentation errors: the shell's first error icon
+    // unless another is set.
+    const QPixmap& ErrorMark() const { return ErrorIcon; }
+    void SetErrorIcon(const QPixmap& icon) { ErrorIcon = icon; }
+    // The host's window for boxes, else the main window.
+    QWidget* DialogParent() const;
+
+    // --- Looks and the lines shown ---
     // The colour dialog's work for a sender of this object name.
     void SelectColorScheme(const QString& senderName);
     void SetBackColor(const QColor& colour, bool update);
     QColor BackColor() const { return BackBrush.color(); }
     void ShowOrHideRElements(const QList<QTreeWidgetItem*>& items, bool show);
+    // Every time shifts when the table's time zero moves.
     void RecalculateTime(int64_t time0);
 
-    // State the tests and the demo read or set.
+    // --- State the tests and the demo read or set ---
     int GridColumns() const { return GridX; }
     int GridRows() const { return GridY; }
     bool GridShown() const { return ShowGrid; }
@@ -148,12 +128,11 @@ public:
     // Paints so far (a paint loop shows here).
     int PaintCount() const { return Paints; }
 
-    // --- graph tab: what the tab and its overview slider read ---
+    // --- What the graph tab and its overview slider read ---
     QColor LabelColor() const { return LabelPen.color(); }
     TqTable& GraphTable() const { return Table; }
     // The next paint cuts its slice again.
     void ForgetPaintedWindow() { SliceXmin = SliceXmax = -1; }
-    // --- end graph tab ---
 
 public slots:
     void SetRMaxRange(bool bUpdate = true, bool isAddBackInfo = true);
@@ -163,22 +142,6 @@ public slots:
     void DoBack();
     void Rupdate();
     void tick();
-    void showAtCurrentPos(QPoint pos, bool ShowInfoOnLine);
-    // --- Slots of the cursor, marks, bookmarks and point information ---
-    bool ifTimeInsideScreen(int64_t time) const;
-    void startGraphSelect();
-    void endGraphSelect();
-    void AddSelection(int WkStartRow, int WkEndRow, bool AddOrDeleteMode);
-    void ClearSelection(int WkStartRow, int WkEndRow);
-    void AddStrangeSelection(int WkStartRow, int WkEndRow);
-    void SelectTIDsInTree();
-    void AddBookmark(int64_t bookmark_value);
-    void AddBookmarkAtCurrent();
-    void AddBookmarkAtMouse();
-    bool CheckBookmark(int64_t bookmark_value);
-    void PrintErrorsToLog();
-    // "Line info to System Log": the step points near the last mouse x.
-    void LineInfoToLog();
     void GridOnOff();
     void SetBackColor();
     void SelectColorScheme();
@@ -203,7 +166,7 @@ private:
     std::vector<bool> Monotonic;
     std::unordered_map<uint64_t, int> SlotOf; // TID to position in ByTid
     // points of records with a presentation error, in time order
-    std::vector<GraphSortedData> ErrorPoints;
+    std::vector<GraphSortedData> ErrorPointList;
 
     QBrush BackBrush;
     QPen GridPen;
@@ -216,18 +179,6 @@ private:
     int GridY;
     bool ShowGrid;
     int Tool;
-
-    // cursor
-    int64_t CurTime = 0;
-    int CurRow = 0;
-    int PrevRow = 0;
-    int64_t PrevRowTime = 0;
-    int64_t CurX = -1;
-    int64_t SelectionKey = 0;
-    int64_t StartMarkTime = NotSet;
-    int StartMarkRow = 0;
-    int64_t EndMarkTime = NotSet;
-    int EndMarkRow = 0;
 
     // the window the last slice was cut for
     int64_t SliceXmin = -1;
@@ -265,7 +216,6 @@ private:
     void DrawTicks(QPainter& p, const GraphScale& s);
     void DrawAxisLabel(QPainter& p, const GraphScale& s);
     void DrawXLabels(QPainter& p, const GraphScale& s);
-    void PaintBookmarks(QPainter& p);
     void PaintLines(QPainter& p);
     void WalkFallback(QPainter& p, int first);
     void PaintErrorIcons(QPainter& p);
@@ -279,22 +229,10 @@ private:
     void ZoomByRectangle(int x1, int x2);
     QPoint RoundedPos(const QPointF& p) const;
 
-    // --- Cursor, marks, bookmarks and point information ---
-    std::vector<ErrorData> Errors;
-    // The record of a row in view of the table, null for a stale row.
-    TqdRecord* RowRecord(int row) const;
-    bool RowSelected(int row) const;
-    void MoveCursorTo(const GraphRecordInd& chosen, bool bUpdate);
-    void CursorRowChanged(int row, int64_t time, bool bUpdate);
-    void MarksChanged(const char* function, const char* text);
-    void DeselectAround(int s, int e);
-    void SetBookmarkAt(int row);
-    // 0 Cancel, else the row chosen between the neighbours.
-    bool AskNeighbour(const GraphRecordInd& left, const GraphRecordInd& right);
-    bool LinePassesColumn(const CGraphElement& e, int x) const;
-    QString ThreadName(uint64_t tid) const;
-    int ThreadIndex(uint64_t tid) const;
-    void AddRoutedActions(QMenu* menu, QPoint p);
-    // The host's window for boxes, else the main window.
-    QWidget* DialogParent() const;
+    // the concerns the view owns
+    std::unique_ptr<GraphCursor> CursorPart;
+    std::unique_ptr<GraphMarks> MarksPart;
+    std::unique_ptr<GraphBookmarks> BookmarksPart;
+    std::unique_ptr<GraphProbe> ProbePart;
+    std::unique_ptr<GraphContextMenu> MenuPart;
 };

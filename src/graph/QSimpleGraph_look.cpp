@@ -3,7 +3,9 @@
 // the shift of every time when the table's time zero moves.
 #include "QSimpleGraph.h"
 
+#include "GraphCursor.h"
 #include "GraphHost.h"
+#include "GraphMarks.h"
 #include "PrefData.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
@@ -77,20 +79,12 @@ void QSimpleGraph::RecalculateTime(int64_t time0)
     for (CGraphElement* e = Model.Elements.First; e; e = e->Next)
         for (int j = 0; j < e->Count; ++j)
             e->X[j] = shifted(e->X[j], time0);
-    for (GraphSortedData& error : ErrorPoints)
+    for (GraphSortedData& error : ErrorPointList)
         error.time = shifted(error.time, time0);
     MaxXmin = shifted(MaxXmin, time0);
     MaxXmax = shifted(MaxXmax, time0);
-    CurTime = shifted(CurTime, time0);
-    PrevRowTime = shifted(PrevRowTime, time0);
-    SelectionKey = shifted(SelectionKey, time0);
-    for (int64_t* mark : {&StartMarkTime, &EndMarkTime})
-        if (*mark != NotSet)
-        {
-            *mark = shifted(*mark, time0);
-            // a set mark never reads as one not set
-            if (*mark == NotSet) --*mark;
-        }
+    CursorPart->ShiftTimes(time0);
+    MarksPart->ShiftTimes(time0);
     for (UndoStruct& entry : BackStack)
     {
         entry.xmin = shifted(entry.xmin, time0);

@@ -1,10 +1,16 @@
 // Moving around in the graph: the wheel and the zoom commands, rectangle
-// zoom, panning, centring, the back stack, the three mouse tools and the keys.
+// zoom, panning, centring, the back stack, the three mouse tools, the keys
+// and the tool tip.
 #include "QSimpleGraph.h"
 
+#include "GraphContextMenu.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
 #include "ShellMessages.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -111,12 +117,12 @@ void QSimpleGraph::DoRRealCenterScroll(int64_t time, int64_t)
 
 void QSimpleGraph::GoToCursorPos()
 {
-    DoRRealCenterScroll(CurTime);
+    DoRRealCenterScroll(CursorPart->Time());
 }
 
 void QSimpleGraph::AddBackInfo()
 {
-    PushBack({Xmin, Xmax, Ymin, Ymax, CurTime, !Zoomed});
+    PushBack({Xmin, Xmax, Ymin, Ymax, CursorPart->Time(), !Zoomed});
 }
 
 void QSimpleGraph::DoBack()
@@ -131,7 +137,7 @@ void QSimpleGraph::DoBack()
         SetRange(entry.xmin, entry.xmax, entry.ymin, entry.ymax, true, false, false);
     else
         SetRange(MaxXmin, MaxXmax, MaxYmin, MaxYmax, true, false, false);
-    SetHereCurrentValue(entry.cursorTime, false, true);
+    CursorPart->MoveToTime(entry.cursorTime, false, true);
     BackStack.pop_back();
 }
 
@@ -190,11 +196,11 @@ void QSimpleGraph::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::RightButton)
     {
-        CallContextMenu(p);
+        MenuPart->Popup(p);
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    FindInfoOnLine(p);
+    ProbePart->FindThreadsAt(p);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (shift && !ctrl)
@@ -207,7 +213,7 @@ void QSimpleGraph::mousePressEvent(QMouseEvent* event)
     {
         StartDrag(p);
         setCursor(Qt::CrossCursor);
-        SetHereCurrentPos(p.x(), true);
+        CursorPart->MoveToPixel(p.x(), true);
     }
     else if (ctrl && Zoomed)
     {
@@ -265,11 +271,11 @@ void QSimpleGraph::mouseReleaseEvent(QMouseEvent* event)
                 DragState = 0;
                 if (dragged > (Scale.Plot.right() - Scale.Plot.left()) / MinDragDivisor)
                 {
-                    AddStrangeSelection(DragStart.x(), DragEnd.x());
+                    MarksPart->SelectDragged(DragStart.x(), DragEnd.x());
                     Rupdate();
                 }
             }
-            SetHereCurrentPos(p.x(), false);
+            CursorPart->MoveToPixel(p.x(), false);
             Tool = 2;
         }
         else if (Tool == 2)
@@ -282,15 +288,15 @@ void QSimpleGraph::mouseReleaseEvent(QMouseEvent* event)
                 {
                     QPoint rect[2] = {DragStart, DragEnd};
                     DoZoom(rect);
-                    if (CurTime >= Xmin && CurTime <= Xmax)
+                    if (CursorPart->Time() >= Xmin && CursorPart->Time() <= Xmax)
                         Halvo::TQ::Print(tqGui, 0, 1, "mouseReleaseEvent", "Old mouse pos");
                 }
                 else
-                    SetHereCurrentPos(p.x(), true);
+                    CursorPart->MoveToPixel(p.x(), true);
                 Rupdate();
             }
             else
-                SetHereCurrentPos(p.x(), true);
+                CursorPart->MoveToPixel(p.x(), true);
         }
     }
     Rupdate();
@@ -299,7 +305,7 @@ void QSimpleGraph::mouseReleaseEvent(QMouseEvent* event)
 void QSimpleGraph::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QPoint p = RoundedPos(event->localPos());
-    if (CursorPosition(p)) showAtCurrentPos(p, false);
+    if (CursorPosition(p)) ProbePart->PointsToLog(p, false);
     ReleaseDrag();
 }
 
@@ -319,4 +325,22 @@ void QSimpleGraph::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool QSimpleGraph::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = ProbePart->ToolTipText(help->pos());
+    if (text.isEmpty())
+    {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    else
+    {
+        QToolTip::setFont(QFont(QStringLiteral("Courier New"), 9, QFont::Bold));
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
 }

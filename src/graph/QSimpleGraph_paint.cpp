@@ -4,7 +4,10 @@
 // image between paints, so a blink only draws the cursor again.
 #include "QSimpleGraph.h"
 
+#include "GraphBookmarks.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
+#include "GraphMarks.h"
 #include "GraphWalk.h"
 #include "PrefTable.h"
 #include "TqTable.h"
@@ -91,14 +94,15 @@ void QSimpleGraph::PaintPlot(QPainter& p)
             DrawGrid(p, frame);
         else
             DrawTicks(p, frame);
-        PaintBookmarks(p);
+        BookmarksPart->Paint(p);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setClipRect(Scale.Plot);
         PaintLines(p);
         PaintErrorIcons(p);
     }
     // The table may have fewer rows than the graph was built from.
-    if (CurRow >= 0 && CurRow < Table.Size) Host.SetTableCurrentRow(CurRow);
+    const int row = CursorPart->Row();
+    if (row >= 0 && row < Table.Size) Host.SetTableCurrentRow(row);
 }
 
 void QSimpleGraph::PaintSelections(QPainter& p)
@@ -115,8 +119,8 @@ void QSimpleGraph::PaintSelections(QPainter& p)
             QRect(QPoint(Scale.X(x1), Scale.Plot.top()), QPoint(Scale.X(x2), Scale.Plot.bottom()));
         p.fillRect(band.normalized(), QColor::fromRgb(r->Kind));
     }
-    const int64_t t = StartMarkTime;
-    if (t != NotSet && t >= Xmin && t <= Xmax && Scale.X(t) >= 0)
+    const int64_t t = MarksPart->Start().time;
+    if (t != GraphMarks::NotSet && t >= Xmin && t <= Xmax && Scale.X(t) >= 0)
     {
         p.setPen(QColor::fromRgb(Host.TablePrefs().ColorSelect));
         p.drawLine(Scale.X(t), Scale.Plot.top(), Scale.X(t), Scale.Plot.bottom());
@@ -314,12 +318,11 @@ void QSimpleGraph::PaintErrorIcons(QPainter& p)
 {
     if (!Host.TablePrefs().ShowPresErrors || ErrorIcon.isNull() || !Scale.HasRange()) return;
     const auto before = [](const GraphSortedData& a, int64_t t) { return a.time < t; };
-    auto it = std::lower_bound(ErrorPoints.begin(), ErrorPoints.end(), Xmin, before);
+    auto it = std::lower_bound(ErrorPointList.begin(), ErrorPointList.end(), Xmin, before);
     int lastX = INT_MIN;
-    for (; it != ErrorPoints.end() && it->time <= Xmax; ++it)
+    for (; it != ErrorPointList.end() && it->time <= Xmax; ++it)
     {
-        const auto slot = SlotOf.find(it->TID);
-        if (slot == SlotOf.end() || !ByTid[static_cast<size_t>(slot->second)]->IsShown()) continue;
+        if (!LineShown(it->TID)) continue;
         const int x = Scale.X(it->time);
         // The same icon at the same place is drawn once.
         if (x < 0 || x == lastX) continue;
@@ -330,8 +333,9 @@ void QSimpleGraph::PaintErrorIcons(QPainter& p)
 
 void QSimpleGraph::PaintCursor(QPainter& p)
 {
-    if (!Scale.HasRange() || CurTime < Xmin || CurTime > Xmax || Blink == 2) return;
-    const int x = Scale.X(CurTime);
+    const int64_t time = CursorPart->Time();
+    if (!Scale.HasRange() || time < Xmin || time > Xmax || Blink == 2) return;
+    const int x = Scale.X(time);
     if (x < 0) return;
     p.setPen(QColor(Qt::white));
     p.drawLine(x, Scale.Plot.top(), x, Scale.Plot.bottom());

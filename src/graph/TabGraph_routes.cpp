@@ -3,6 +3,8 @@
 // gone; and what the view asks of its host, which lands in the shared table
 // through this tab once the source tab is gone.
 
+#include "GraphCursor.h"
+#include "GraphProbe.h"
 #include "GraphSlider.h"
 #include "PaneDocks.h"
 #include "QSimpleGraph.h"
@@ -30,7 +32,7 @@ void TabGraph::SetCurrentPosition(int row)
 
 void TabGraph::UpdateGraph()
 {
-    Graph->DoRRealCenterScroll(Graph->CursorTime(), 0);
+    Graph->DoRRealCenterScroll(Graph->Cursor().Time(), 0);
 }
 
 void TabGraph::GraphZoomIn()
@@ -60,19 +62,19 @@ void TabGraph::GotoCurrentPos()
 
 void TabGraph::PrintLineInfoToLog()
 {
-    Graph->showAtCurrentPos(Graph->LastMousePos(), true);
+    Graph->Probe().LineInfoToLog();
 }
 
 void TabGraph::JumpToHome()
 {
-    Graph->SetHereCurrentValue(Graph->MaxXmin, false, true);
-    Graph->DoRRealCenterScroll(Graph->CursorTime(), 0);
+    Graph->Cursor().MoveToTime(Graph->MaxXmin, false, true);
+    Graph->DoRRealCenterScroll(Graph->Cursor().Time(), 0);
 }
 
 void TabGraph::JumpToEnd()
 {
-    Graph->SetHereCurrentValue(Graph->MaxXmax, false, true);
-    Graph->DoRRealCenterScroll(Graph->CursorTime(), 0);
+    Graph->Cursor().MoveToTime(Graph->MaxXmax, false, true);
+    Graph->DoRRealCenterScroll(Graph->Cursor().Time(), 0);
 }
 
 void TabGraph::CompareTabs()

@@ -1,6 +1,9 @@
 // The graph tab's commands that the graph view's own operations carry out:
 // colours, grid, selection marks, bookmarks and point information.
 
+#include "GraphBookmarks.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
 #include "QSimpleGraph.h"
 #include "TabGraph.h"
 
@@ -16,25 +19,25 @@ void TabGraph::GridOnOff()
 
 void TabGraph::StartGraphSelect()
 {
-    Graph->startGraphSelect();
+    Graph->Marks().MarkIn();
 }
 
 void TabGraph::EndGraphSelect()
 {
-    Graph->endGraphSelect();
+    Graph->Marks().MarkOut();
 }
 
 void TabGraph::SelectTIDsInTree()
 {
-    Graph->SelectTIDsInTree();
+    Graph->Probe().SelectThreadsInTree();
 }
 
 void TabGraph::AddBookmarkAtCurrent()
 {
-    Graph->AddBookmarkAtCurrent();
+    Graph->Bookmarks().ToggleAtCursor();
 }
 
 void TabGraph::PrintErrorsToLog()
 {
-    Graph->PrintErrorsToLog();
+    Graph->Probe().ErrorsToLog();
 }

@@ -84,7 +84,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &MainWindow::CustomMainMenuRequested);
     CreateScriptDock();
-    OpenSavedWindows(true);
+    LayoutOwned->OpenSavedWindows(true);
     MessagePanels::DockSystem->ShowOrHide(PrefGlobal::PanelSystemLog, true);
     MessagePanels::DockDebug->ShowOrHide(PrefGlobal::PanelDebug, true);
     if (property("MAX").toBool())
@@ -100,7 +100,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     MenuBarOwned->setVisible(true);
     ShellWindow::Install(this);
     ScriptTableOpener::Install(this);
-    InstallImportEditor();
+    ImportEditorOwned = std::make_unique<ImportEditorRunner>(*this);
 }
 
 MainWindow::~MainWindow()
@@ -114,7 +114,7 @@ MainWindow::~MainWindow()
     ShellWindow::Install(nullptr);
     ScriptTableOpener::Install(nullptr);
     ScriptLibrarySetup::SetScriptFormParent(nullptr);
-    RemoveImportEditor();
+    ImportEditorOwned.reset();
     HelpViewer::SetProgramViewer(nullptr);
     UserDialogs::SetProgramDialogs(nullptr);
     HelpAssistant.reset();
@@ -122,7 +122,6 @@ MainWindow::~MainWindow()
     delete Progress;
     Progress = nullptr;
     qApp->removeEventFilter(this);
-    DroppedUrls.clear();
     ComActions::DeleteActions(*this);
     ToolbarActionList.clear();
     VtlGlobals::ReleasePixmaps();

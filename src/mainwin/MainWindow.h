@@ -2,27 +2,29 @@
 // The program's one main window: the command actions with their
 // application-wide shortcuts, the menu bar, seven main toolbars, the status
 // bar, the System Log and Debug panels, and the commands that act on the
-// window itself or pass on to the current document tab.
+// window itself or pass on to the current document tab. The saved layout
+// (SavedLayout), files dropped or named on the command line (IncomingFiles)
+// and the import-format editor (ImportEditorRunner) are classes of their
+// own that the window owns.
 
 #include "ColorIcons.h"
 #include "ComActionBase.h"
 #include "DocumentType.h"
 #include "HeaderDrag.h"
-#include "ImportEditorShell.h"
+#include "ImportEditorRunner.h"
+#include "IncomingFiles.h"
+#include "SavedLayout.h"
 #include "ScriptTableOpener.h"
 #include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TearOffMain.h"
 
 #include <QList>
-#include <QPointer>
-#include <QUrl>
 
 #include <memory>
 
 class Assistant;
 class DocLoader;
-class ImportDialog;
 class LoadProgressDialog;
 class MessagePanels;
 class QDockWidget;
@@ -32,8 +34,6 @@ class ScriptPanel;
 class TabBase;
 class TabTable;
 class Upgrade;
-struct LayoutWalk;
-struct TearOffDockSaving;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -73,10 +73,8 @@ public:
     static constexpr const char* VersionText = "2.1.4002 alpha";
     static const char* BuildInformation();
 
-    void ShowAllWindows();
-    // Places the system panels (and, with false, the saved documents) as
-    // the saved layout says.
-    void OpenSavedWindows(bool systemPanelsOnly);
+    // Offers the last session's documents, then shows every window.
+    void ShowAllWindows() { LayoutOwned->ShowAllWindows(); }
 
     MessagePanels* Panels() const { return MessagePanelsOwned; }
     QMenuBar* MainMenuBar() const { return MenuBarOwned; }
@@ -124,17 +122,8 @@ public:
                                         int need) override;
     void SetNewDockPosition(TearOffTabDock* dock) override;
     void UpdateRecentFileActions();
-    // Opens files (directories walked), each with need 1, placing each tab;
-    // askCount asks before more than 5; the settings are saved once.
-    void OpenFiles(const QStringList& paths, bool askCount);
-    // The files named on the command line; a name that is no directory and
-    // no readable file gets one System Log line.
-    void OpenCommandLine(const QStringList& arguments);
-    // A drop of files on this or a secondary window: opened once the drop
-    // is over, by a 10 ms timer that is a child of timerParent.
-    void TakeDroppedUrls(const QList<QUrl>& urls, QObject* timerParent);
-    // A drop taken but not opened yet (its timer has not fired).
-    bool HasPendingDrop() const { return !DroppedUrls.isEmpty(); }
+    // Drops on this or a secondary window, and the command line.
+    IncomingFiles& Incoming() { return *IncomingOwned; }
     // The column drag of a tab in this window.
     int CallHeaderDrag(QPoint pos, QHeaderView* header, TabTableView* view);
     HeaderDrag& ColumnDrag() { return HeaderDragState; }
@@ -143,27 +132,16 @@ public:
     // SetCurrentFile only check that the file exists.
     // The import-format editor's last choice: a format index, or -5.
     int ChosenImportFormat = DOC_TYPE_NONE;
-    // Runs the window's one import-format editor (made on first use) titled
-    // title with path in its test-file edit; its result. The chooser of
-    // UserDialogs reaches it through RunImportEditorFor.
-    int RunImportEditor(const QString& title, const QString& path);
-    static int RunImportEditorFor(QWidget* parent, const QString& title, const QString& path);
-    // The editor's test load: path read with the format it chose.
-    DocLoader* ImportFileAs(const QString& path, int maxRows, ImportNeed need, int chosenFormat);
+    // The window's import-format editor.
+    ImportEditorRunner& ImportEditor() { return *ImportEditorOwned; }
     static constexpr const char* RecentFileListKey = "recentFileList";
     static constexpr int MaxRecentFiles = 20;
 
     static uint64_t GetTIDFromString(const QString& text);
 
-private:
-    // The preferences dialog may destroy the editor; the next use makes a
-    // new one.
-    QPointer<ImportDialog> ImportEditor;
-    std::unique_ptr<ImportEditorShell> ImportShellOwned;
-    void InstallImportEditor();
-    void RemoveImportEditor();
+    // Raises a system panel's tab in its dock.
+    static void RaisePanel(TearOffTabDock* panel);
 
-public:
 public slots:
     // Window commands.
     void CustomMainMenuRequested(const QPoint& pos);
@@ -224,7 +202,6 @@ public slots:
     void ImportPrefDialog();
     void CreateDocFromMyDbg();
     void OpenRecentFile();
-    void CallFilesDrag();
     void RunUpgrade();
 
     // The Scripts panel's commands.
@@ -255,12 +232,7 @@ private:
     bool IsSystemPanel(const TearOffTabDock* dock) const;
     // The current tab when it is a table tab.
     TabBase* CurrentTableTab();
-    static void RaisePanel(TearOffTabDock* panel);
     void SetToolbarsFromFlags();
-    void PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind, LayoutWalk& walk);
-    void ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving);
-    TearOffTabDock* OpenSavedDocument(const TearOffDockSaving& saving);
-    void ShowReopenedWindows();
     bool LiesInMainWindow(TearOffTabDock* dock);
     bool HandleWhatsThis(QObject* watched);
     void HandleMainKeyRelease(QKeyEvent* event);
@@ -269,10 +241,14 @@ private:
     QMenu* RecentFiles = nullptr;
     QMenu* ToolbarMenu = nullptr;
     QToolBar* Toolbars[7] = {};
-    QList<QUrl> DroppedUrls;
     MessagePanels* MessagePanelsOwned = nullptr;
     std::unique_ptr<Assistant> HelpAssistant;
     LoadProgressDialog* Progress = nullptr;
     HeaderDrag HeaderDragState;
     ScriptPanel* ScriptsOwned = nullptr;
+    std::unique_ptr<SavedLayout> LayoutOwned = std::make_unique<SavedLayout>(*this);
+    std::unique_ptr<IncomingFiles> IncomingOwned = std::make_unique<IncomingFiles>(*this);
+    // Made once the window is the shell's window, gone before it stops
+    // being one.
+    std::unique_ptr<ImportEditorRunner> ImportEditorOwned;
 };

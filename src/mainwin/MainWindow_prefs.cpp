@@ -3,7 +3,6 @@
 // import-format editor.
 #include "MainWindow.h"
 
-#include "ImportDialog.h"
 #include "MessagePanels.h"
 #include "SystemLogPlainText.h"
 
@@ -29,5 +28,5 @@ void MainWindow::SetMainIconSize(QSize size)
 // The next use builds a fresh editor from the settings just applied.
 void MainWindow::DestroyImportEditor()
 {
-    delete ImportEditor.data();
+    if (ImportEditorOwned) ImportEditorOwned->Destroy();
 }

@@ -134,7 +134,7 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     // What the toolkit left of the command line names files: opened once the
     // window is up, as a drop would be.
     const QStringList files = QCoreApplication::arguments().mid(1);
-    QTimer::singleShot(0, window, [window, files] { window->OpenCommandLine(files); });
+    QTimer::singleShot(0, window, [window, files] { window->Incoming().OpenCommandLine(files); });
     QApplication::exec();
 
     PrefGlobal::Save();

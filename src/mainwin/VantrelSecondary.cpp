@@ -31,5 +31,5 @@ void VantrelSecondary::dropEvent(QDropEvent* event)
 {
     if (HeaderDragState.Drop(event)) return;
     if (auto* main = qobject_cast<MainWindow*>(TearOffMain::Me))
-        main->TakeDroppedUrls(event->mimeData()->urls(), this);
+        main->Incoming().TakeDroppedUrls(event->mimeData()->urls(), this);
 }

@@ -2,6 +2,9 @@
 // script.
 #include "GraphOpsHost.h"
 
+#include "GraphBookmarks.h"
+#include "GraphCursor.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -42,12 +45,12 @@ TEST_P(GraphBookmarks, AddOrRemove)
     BookmarkFixture f;
     for (int row : c.Before)
         f.Table->BookmarkSet(row, true);
-    f.V().SetHereCurrentValueFromRow(7, false, false);
+    f.V().Cursor().MoveToRow(7, false, false);
     if (!c.Box.isEmpty()) f.Shell.Answers << ScriptedAnswer(c.Answer, BoxKind::Question);
-    f.V().AddBookmark(c.Time);
+    f.V().Bookmarks().Toggle(c.Time);
     EXPECT_EQ(f.Shell.Boxes, c.Box.isEmpty() ? QStringList() : QStringList{c.Box});
     EXPECT_EQ(f.Bookmarks(), c.After);
-    EXPECT_EQ(f.V().CursorRow(), c.CursorRow);
+    EXPECT_EQ(f.V().Cursor().Row(), c.CursorRow);
 }
 
 const QString farText = "Q:Left at 300 Right at 400. Set bookmark?";
@@ -71,7 +74,7 @@ TEST(GraphBookmarks, TheQuestionNamesItsButtons)
 {
     BookmarkFixture f;
     f.Shell.Answers << ScriptedAnswer(QMessageBox::Cancel);
-    f.V().AddBookmark(350);
+    f.V().Bookmarks().Toggle(350);
     ASSERT_EQ(f.Shell.Shown.size(), 1);
     const ShownBox& box = f.Shell.Shown[0];
     EXPECT_EQ(box.Title, "Nearest record is far from here!");
@@ -82,29 +85,29 @@ TEST(GraphBookmarks, TheQuestionNamesItsButtons)
 TEST(GraphBookmarks, CheckBookmarkWithinThreePixels)
 {
     BookmarkFixture f;
-    EXPECT_FALSE(f.V().CheckBookmark(300));
+    EXPECT_FALSE(f.V().Bookmarks().IsNear(300));
     f.Table->BookmarkSet(2, true);
-    EXPECT_TRUE(f.V().CheckBookmark(300));
+    EXPECT_TRUE(f.V().Bookmarks().IsNear(300));
     const int64_t threePixels = f.V().Scale.TimeAt(f.X(300) + 3);
-    EXPECT_TRUE(f.V().CheckBookmark(threePixels));
-    EXPECT_FALSE(f.V().CheckBookmark(f.V().Scale.TimeAt(f.X(300) + 5)));
+    EXPECT_TRUE(f.V().Bookmarks().IsNear(threePixels));
+    EXPECT_FALSE(f.V().Bookmarks().IsNear(f.V().Scale.TimeAt(f.X(300) + 5)));
     // no range: any bookmark counts
     QSimpleGraph unsized(*f.Table, f.Host);
-    EXPECT_TRUE(unsized.CheckBookmark(900));
+    EXPECT_TRUE(unsized.Bookmarks().IsNear(900));
 }
 
 TEST(GraphBookmarks, AtCursorAndAtMouse)
 {
     BookmarkFixture f;
-    f.V().SetHereCurrentValueFromRow(4, false, false);
-    f.V().AddBookmarkAtCurrent();
+    f.V().Cursor().MoveToRow(4, false, false);
+    f.V().Bookmarks().ToggleAtCursor();
     EXPECT_EQ(f.Bookmarks(), QList<int>({4}));
     // a pixel's time is seldom a record's: the right neighbour is chosen
     f.Shell.Answers << ScriptedAnswer(QMessageBox::No);
     f.V().SetLastMousePos(QPoint(f.X(700) - 1, 100));
-    f.V().AddBookmarkAtMouse();
+    f.V().Bookmarks().ToggleAtMouse();
     EXPECT_EQ(f.Bookmarks(), QList<int>({4, 6}));
-    EXPECT_EQ(f.V().CursorRow(), 6);
+    EXPECT_EQ(f.V().Cursor().Row(), 6);
 }
 
 } // namespace

@@ -2,7 +2,13 @@
 // drag selection, on a view over small tables with the recording host.
 #include "GraphOpsHost.h"
 
+#include "GraphCursor.h"
+#include "GraphMarks.h"
+
 #include <gtest/gtest.h>
+
+// The suites below are named after the cursor class itself.
+using RecordInd = GraphCursor::GraphRecordInd;
 
 namespace
 {
@@ -42,19 +48,19 @@ TEST_P(GraphCursor, TimeToRow)
     const CursorCase& c = GetParam();
     OpsFixture f(cursorTable());
     f.Table->BookmarkSet(4, true);
-    f.V().SetHereCurrentValueFromRow(c.StartRow, false, false);
+    f.V().Cursor().MoveToRow(c.StartRow, false, false);
     if (c.Xmax > 0) f.V().SetRange(c.Xmin, c.Xmax, f.V().Ymin, f.V().Ymax, true, false, false);
     f.Host.SourceRow = -1;
-    f.V().SetHereCurrentValue(c.Time, false, true);
-    EXPECT_EQ(f.V().CursorRow(), c.Row);
-    EXPECT_EQ(f.V().CursorTime(), c.ChosenTime);
-    EXPECT_EQ(f.V().SelectionKeyTime(), c.ChosenTime);
+    f.V().Cursor().MoveToTime(c.Time, false, true);
+    EXPECT_EQ(f.V().Cursor().Row(), c.Row);
+    EXPECT_EQ(f.V().Cursor().Time(), c.ChosenTime);
+    EXPECT_EQ(f.V().Cursor().SelectionKey(), c.ChosenTime);
     EXPECT_EQ(f.Host.GraphAction(80)->isChecked(), c.Bookmarked);
     EXPECT_EQ(f.Host.GoToRow, c.Row);
     EXPECT_EQ(f.Host.SourceRow, c.Row);
     // the row before and its time
-    EXPECT_EQ(f.V().PreviousRow(), c.Row >= 1 ? c.Row - 1 : c.Row);
-    EXPECT_EQ(f.V().PreviousRowTime(),
+    EXPECT_EQ(f.V().Cursor().PreviousRow(), c.Row >= 1 ? c.Row - 1 : c.Row);
+    EXPECT_EQ(f.V().Cursor().PreviousRowTime(),
               c.Row >= 1 ? static_cast<int64_t>((*f.Table)[c.Row - 1].Time) : c.ChosenTime);
 }
 
@@ -81,11 +87,11 @@ TEST(GraphCursor, TieBetweenEqualRowsKeepsTheEarliestPoint)
     int first = 0;
     while (sorted[first].time != 200)
         ++first;
-    EXPECT_EQ(f.V().CheckNearestRecByTime(200, 2, first), sorted[first].row);
+    EXPECT_EQ(f.V().Cursor().CheckNearestRecByTime(200, 2, first), sorted[first].row);
     // no current row: no nearest row
-    EXPECT_EQ(f.V().CheckNearestRecByTime(200, -1, first), -1);
-    QSimpleGraph::GraphRecordInd left, right;
-    EXPECT_EQ(f.V().SearchBySortedTime(220, &left, &right, 2), -1);
+    EXPECT_EQ(f.V().Cursor().CheckNearestRecByTime(200, -1, first), -1);
+    RecordInd left, right;
+    EXPECT_EQ(f.V().Cursor().SearchBySortedTime(220, &left, &right, 2), -1);
     EXPECT_EQ(left.time, 200);
     EXPECT_EQ(right.time, 250);
     EXPECT_EQ(right.row, 2);
@@ -97,21 +103,21 @@ TEST(GraphCursor, ByRowAndBackInfo)
     OpsFixture f(cursorTable());
     f.Table->BookmarkSet(5, true);
     const size_t before = f.V().BackStack.size();
-    f.V().SetHereCurrentValueFromRow(5, true, false);
+    f.V().Cursor().MoveToRow(5, true, false);
     EXPECT_EQ(f.V().BackStack.size(), before + 1);
-    EXPECT_EQ(f.V().CursorRow(), 5);
-    EXPECT_EQ(f.V().CursorTime(), 600);
+    EXPECT_EQ(f.V().Cursor().Row(), 5);
+    EXPECT_EQ(f.V().Cursor().Time(), 600);
     EXPECT_TRUE(f.Host.GraphAction(80)->isChecked());
     EXPECT_EQ(f.Host.GoToRow, 5);
     EXPECT_EQ(f.Host.SourceRow, -1); // not asked to update
-    f.V().SetHereCurrentValueFromRow(0, false, true);
-    EXPECT_EQ(f.V().PreviousRow(), 0);
-    EXPECT_EQ(f.V().PreviousRowTime(), 100);
+    f.V().Cursor().MoveToRow(0, false, true);
+    EXPECT_EQ(f.V().Cursor().PreviousRow(), 0);
+    EXPECT_EQ(f.V().Cursor().PreviousRowTime(), 100);
     EXPECT_FALSE(f.Host.GraphAction(80)->isChecked());
     EXPECT_EQ(f.Host.SourceRow, 0);
     // a row past the table changes nothing
-    f.V().SetHereCurrentValueFromRow(99, true, true);
-    EXPECT_EQ(f.V().CursorRow(), 0);
+    f.V().Cursor().MoveToRow(99, true, true);
+    EXPECT_EQ(f.V().Cursor().Row(), 0);
     EXPECT_EQ(f.V().BackStack.size(), before + 1);
 }
 
@@ -139,15 +145,15 @@ TEST_P(GraphMarks, SelectRows)
     OpsFixture f(evenTable());
     for (const MarkStep& s : c.Steps)
     {
-        f.V().SetHereCurrentValue(s.Time, false, false);
+        f.V().Cursor().MoveToTime(s.Time, false, false);
         if (s.What == 'i')
-            f.V().startGraphSelect();
+            f.V().Marks().MarkIn();
         else
-            f.V().endGraphSelect();
+            f.V().Marks().MarkOut();
     }
     EXPECT_EQ(f.Ranges(), c.Ranges) << f.Host.Calls.join(", ").toStdString();
-    EXPECT_EQ(f.V().StartMark().time, c.Start);
-    EXPECT_EQ(f.V().EndMark().time, c.End);
+    EXPECT_EQ(f.V().Marks().Start().time, c.Start);
+    EXPECT_EQ(f.V().Marks().End().time, c.End);
     EXPECT_GE(f.Host.SliderRepaints, static_cast<int>(c.Steps.size()));
 }
 
@@ -169,28 +175,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GraphMarks, KeyOfNotSetNeverReadsAsUnset)
 {
     OpsFixture f(evenTable());
-    f.V().SetHereCurrentValue(-999, false, false); // before all: row 0, time 100
-    EXPECT_EQ(f.V().SelectionKeyTime(), 100);
-    f.V().startGraphSelect();
-    EXPECT_NE(f.V().StartMark().time, QSimpleGraph::NotSet);
+    f.V().Cursor().MoveToTime(-999, false, false); // before all: row 0, time 100
+    EXPECT_EQ(f.V().Cursor().SelectionKey(), 100);
+    f.V().Marks().MarkIn();
+    EXPECT_NE(f.V().Marks().Start().time, f.V().Marks().NotSet);
 }
 
 TEST(GraphMarks, RowsPastTheTableSelectNothing)
 {
     OpsFixture f(evenTable());
-    f.V().AddSelection(-5, 2, true);
-    f.V().AddSelection(8, 40, true);
+    f.V().Marks().Select(-5, 2, true);
+    f.V().Marks().Select(8, 40, true);
     EXPECT_EQ(f.Host.Calls, QStringList({"sel 0-2 on", "sel 8-9 on"}));
     f.Host.Calls.clear();
-    f.V().AddSelection(12, 40, true); // rows gone since the building
-    f.V().ClearSelection(-9, -1);
+    f.V().Marks().Select(12, 40, true); // rows gone since the building
+    f.V().Marks().Clear(-9, -1);
     EXPECT_TRUE(f.Host.Calls.isEmpty());
 }
 
 struct DragFixture : OpsFixture
 {
     DragFixture() : OpsFixture(evenTable()) {}
-    void Drag(int64_t t1, int64_t t2) { V().AddStrangeSelection(X(t1), X(t2)); }
+    void Drag(int64_t t1, int64_t t2) { V().Marks().SelectDragged(X(t1), X(t2)); }
 };
 
 TEST(GraphDragSelection, FreesTheRunsAroundItsEnds)
@@ -202,8 +208,8 @@ TEST(GraphDragSelection, FreesTheRunsAroundItsEnds)
     f.Drag(480, 680);
     EXPECT_EQ(f.Host.Calls, QStringList({"sel 2-3 off", "sel 7-7 off", "sel 4-6 on"}));
     EXPECT_EQ(f.Ranges(), QStringList({"4+3"}));
-    EXPECT_EQ(f.V().StartMark().time, 500);
-    EXPECT_EQ(f.V().EndMark().time, 700);
+    EXPECT_EQ(f.V().Marks().Start().time, 500);
+    EXPECT_EQ(f.V().Marks().End().time, 700);
 }
 
 TEST(GraphDragSelection, OneCallPerRunOverAdjacentRanges)

@@ -4,6 +4,9 @@
 
 #include "ErrCodes.h"
 #include "Fields.h"
+#include "GraphContextMenu.h"
+#include "GraphCursor.h"
+#include "GraphProbe.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -32,8 +35,8 @@ QStringList menuEntries(QMenu* menu)
 
 QList<int> probe(OpsFixture& f, int64_t t)
 {
-    f.V().FindInfoOnLine(QPoint(f.X(t), 10));
-    return f.V().FoundThreads;
+    f.V().Probe().FindThreadsAt(QPoint(f.X(t), 10));
+    return f.V().Probe().Threads();
 }
 
 TEST(GraphProbe, LinesThroughAColumn)
@@ -109,10 +112,10 @@ TEST(GraphProbe, SelectTidsInTheSourceTree)
     other->setSelected(true);
     probe(f, 400);
     // without a source tree nothing happens
-    f.V().SelectTIDsInTree();
+    f.V().Probe().SelectThreadsInTree();
     EXPECT_TRUE(other->isSelected());
     f.Host.Tree = &tree;
-    f.V().SelectTIDsInTree();
+    f.V().Probe().SelectThreadsInTree();
     EXPECT_TRUE(second->isSelected());
     EXPECT_FALSE(first->isSelected());
     EXPECT_FALSE(other->isSelected());
@@ -132,7 +135,7 @@ TEST(GraphToolTip, OverlappingMarkersOfTwoThreads)
     for (const auto& p : f.V().DrawnPoints)
         if (p.row == 1 && p.kind == GRAPH_STEP) hit = &p;
     ASSERT_NE(hit, nullptr);
-    const QString text = f.V().ToolTipText(QPoint(hit->x, hit->y));
+    const QString text = f.V().Probe().ToolTipText(QPoint(hit->x, hit->y));
     const QStringList lines = text.split('\n');
     ASSERT_EQ(lines.size(), 3) << text.toStdString();
     // the TIDs padded to the longest name ("123456")
@@ -152,7 +155,7 @@ TEST(GraphToolTip, NothingHidesItAndIgnoresTheEvent)
 {
     OpsFixture f(overlapping());
     const QPoint empty(f.X(3000), f.V().Scale.Plot.top() + 2);
-    EXPECT_TRUE(f.V().ToolTipText(empty).isEmpty());
+    EXPECT_TRUE(f.V().Probe().ToolTipText(empty).isEmpty());
     QHelpEvent event(QEvent::ToolTip, empty, f.V().mapToGlobal(empty));
     event.accept();
     EXPECT_TRUE(QApplication::sendEvent(&f.V(), &event));
@@ -168,7 +171,7 @@ TEST(GraphToolTip, AThreadMissingFromTheMapHasNoName)
     for (const auto& p : f.V().DrawnPoints)
         if (p.row == 1 && p.kind == GRAPH_STEP) hit = &p;
     ASSERT_NE(hit, nullptr);
-    const QString text = f.V().ToolTipText(QPoint(hit->x, hit->y));
+    const QString text = f.V().Probe().ToolTipText(QPoint(hit->x, hit->y));
     EXPECT_TRUE(text.contains("TID: 999 ")) << text.toStdString();
     EXPECT_TRUE(text.contains("TID: 7 ")) << text.toStdString();
 }
@@ -198,22 +201,22 @@ struct ErrorFixture : OpsFixture
 TEST(GraphErrors, IconsUnderTheMouseAndTheirLogLines)
 {
     ErrorFixture f;
-    EXPECT_EQ(f.V().FoundErrorsOnCursor(f.At(1000)), 1);
-    EXPECT_EQ(f.V().ToolTipText(f.At(5000)), "Found 1 icons\n");
+    EXPECT_EQ(f.V().Probe().FindErrorsAt(f.At(1000)), 1);
+    EXPECT_EQ(f.V().Probe().ToolTipText(f.At(5000)), "Found 1 icons\n");
     f.Shell.SystemLog.clear();
     f.Shell.SystemLogTimed.clear();
-    f.V().PrintErrorsToLog();
+    f.V().Probe().ErrorsToLog();
     const QString seq = QString::fromUtf8((*f.Table)[3].DisplayString(FIELD_SEQ));
     EXPECT_EQ(f.Shell.SystemLog, QStringList({"Found 1 errors", "Table: graph test Row: 4 Seq#: " + seq +
                                                                     " Error: INCORRECT VALUE"}));
     EXPECT_EQ(f.Shell.SystemLogTimed, QList<bool>({true, false}));
-    f.V().FoundErrorsOnCursor(f.At(9000));
+    f.V().Probe().FindErrorsAt(f.At(9000));
     f.Shell.SystemLog.clear();
-    f.V().PrintErrorsToLog();
+    f.V().Probe().ErrorsToLog();
     EXPECT_TRUE(f.Shell.SystemLog.value(1).endsWith("Error: None"));
-    f.V().FoundErrorsOnCursor(f.At(1000));
+    f.V().Probe().FindErrorsAt(f.At(1000));
     f.Shell.SystemLog.clear();
-    f.V().PrintErrorsToLog();
+    f.V().Probe().ErrorsToLog();
     EXPECT_TRUE(f.Shell.SystemLog.value(1).endsWith(QString("Error: ") +
                                                     enumTable_TqRecError[TqRecErrors::TidTimeRollback]));
 }
@@ -221,19 +224,19 @@ TEST(GraphErrors, IconsUnderTheMouseAndTheirLogLines)
 TEST(GraphErrors, OutsideTheStripKeepsTheListAndStaleRowsAreSkipped)
 {
     ErrorFixture f;
-    ASSERT_EQ(f.V().FoundErrorsOnCursor(f.At(5000)), 1);
-    EXPECT_EQ(f.V().FoundErrorsOnCursor(QPoint(f.X(5000), f.V().Scale.Plot.top() + 5)), 0);
-    EXPECT_EQ(f.V().ErrorList().size(), 1u);
+    ASSERT_EQ(f.V().Probe().FindErrorsAt(f.At(5000)), 1);
+    EXPECT_EQ(f.V().Probe().FindErrorsAt(QPoint(f.X(5000), f.V().Scale.Plot.top() + 5)), 0);
+    EXPECT_EQ(f.V().Probe().Errors().size(), 1u);
     // the rows go while the list holds row 3
     f.Table->DelRecord(5);
     f.Table->DelRecord(4);
     f.Table->DelRecord(3);
     f.Shell.SystemLog.clear();
-    f.V().PrintErrorsToLog();
+    f.V().Probe().ErrorsToLog();
     EXPECT_EQ(f.Shell.SystemLog, QStringList({"Found 1 errors"}));
     // switched off: no icons are found
     f.Host.Prefs.ShowPresErrors = false;
-    EXPECT_EQ(f.V().FoundErrorsOnCursor(f.At(1000)), 0);
+    EXPECT_EQ(f.V().Probe().FindErrorsAt(f.At(1000)), 0);
 }
 
 TEST(GraphLineInfo, StepPointsUnderTheMouseOrOnTheLine)
@@ -244,28 +247,28 @@ TEST(GraphLineInfo, StepPointsUnderTheMouseOrOnTheLine)
         if (p.kind == GRAPH_STEP && p.row <= 1) steps.push_back(p);
     ASSERT_EQ(steps.size(), 2u);
     // a double click on the marker of row 0 logs the step points there
-    f.V().showAtCurrentPos(QPoint(steps[0].x, steps[0].y), false);
+    f.V().Probe().PointsToLog(QPoint(steps[0].x, steps[0].y), false);
     EXPECT_TRUE(f.Host.LoggedRows.contains(0));
     f.Host.LoggedRows.clear();
     // the line mode logs the step points of both threads at that x
     f.V().SetLastMousePos(QPoint(steps[0].x + 3, f.V().Scale.Plot.top()));
-    f.V().LineInfoToLog();
+    f.V().Probe().LineInfoToLog();
     EXPECT_EQ(f.Host.LoggedRows, QList<int>({0, 1}));
     f.Host.LoggedRows.clear();
-    f.V().showAtCurrentPos(QPoint(steps[0].x + 4, steps[0].y), true);
+    f.V().Probe().PointsToLog(QPoint(steps[0].x + 4, steps[0].y), true);
     EXPECT_TRUE(f.Host.LoggedRows.isEmpty());
 }
 
 TEST(GraphMenu, TheThreeStates)
 {
     ErrorFixture f;
-    std::unique_ptr<QMenu> menu(f.V().BuildContextMenu(f.At(1000)));
+    std::unique_ptr<QMenu> menu(f.V().ContextMenu().Build(f.At(1000)));
     EXPECT_EQ(menuEntries(menu.get()), QStringList({"a133", "-", "a42"}));
     EXPECT_TRUE(f.Host.GraphAction(42)->isChecked());
 
     // on a line
     const QPoint line(f.X(1500), f.V().Scale.Plot.top() + 5);
-    menu.reset(f.V().BuildContextMenu(line));
+    menu.reset(f.V().ContextMenu().Build(line));
     EXPECT_EQ(menuEntries(menu.get()), QStringList({"a131", "-", "a134", "a49", "a130", "a50", "-", "a126",
                                                     "a127", "-", "a132", "a80", "-", "a52", "a54"}));
     EXPECT_EQ(f.V().LastMousePos(), line);
@@ -275,14 +278,14 @@ TEST(GraphMenu, TheThreeStates)
     EXPECT_FALSE(f.Host.GraphAction(54)->isEnabled());
 
     // off every line, with a bookmark at the cursor
-    f.V().SetHereCurrentValueFromRow(2, false, false);
+    f.V().Cursor().MoveToRow(2, false, false);
     f.Table->BookmarkSet(2, true);
     f.V().SetRange(0, 12000, 0, 3, true, false, false);
     f.Paint();
     const QPoint gap(f.X(11000), f.V().Scale.Plot.top() + 5); // after the last point
-    menu.reset(f.V().BuildContextMenu(QPoint(f.X(2000), f.V().Scale.Plot.top() + 5)));
+    menu.reset(f.V().ContextMenu().Build(QPoint(f.X(2000), f.V().Scale.Plot.top() + 5)));
     EXPECT_EQ(f.Host.GraphAction(80)->text(), "Remove bookmark here");
-    menu.reset(f.V().BuildContextMenu(gap));
+    menu.reset(f.V().ContextMenu().Build(gap));
     EXPECT_EQ(menuEntries(menu.get()).first(), "-");
     EXPECT_EQ(f.Host.GraphAction(132)->text(), "Remove bookmark at cursor");
     EXPECT_EQ(f.Host.GraphAction(80)->text(), "Add bookmark here");
@@ -293,7 +296,7 @@ TEST(GraphMenu, TheThreeStates)
 TEST(GraphMenu, PopsUpWithoutBlocking)
 {
     OpsFixture f(twoThreads());
-    f.V().CallContextMenu(QPoint(f.X(300), 50));
+    f.V().ContextMenu().Popup(QPoint(f.X(300), 50));
     QMenu* shown = f.V().findChild<QMenu*>();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());

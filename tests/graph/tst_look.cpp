@@ -2,6 +2,12 @@
 // a graph whose table changed or that has no points at all.
 #include "GraphOpsHost.h"
 
+#include "GraphBookmarks.h"
+#include "GraphContextMenu.h"
+#include "GraphCursor.h"
+#include "GraphMarks.h"
+#include "GraphProbe.h"
+
 #include <QMenu>
 #include <QTreeWidgetItem>
 
@@ -24,10 +30,10 @@ TEST(GraphTimeZero, EverythingMovesWithThePoints)
     OpsFixture f(tenRows());
     f.V().SetRange(2000, 5000, f.V().Ymin, f.V().Ymax, true, false, true);
     f.V().Zoomed = true;
-    f.V().SetHereCurrentValue(3000, false, false);
-    f.V().startGraphSelect();
-    f.V().SetHereCurrentValue(4000, false, false);
-    f.V().endGraphSelect();
+    f.V().Cursor().MoveToTime(3000, false, false);
+    f.V().Marks().MarkIn();
+    f.V().Cursor().MoveToTime(4000, false, false);
+    f.V().Marks().MarkOut();
     const size_t stack = f.V().BackStack.size();
     // "Set Time = 0 here" on row 4
     f.Table->NormalizeTimeOn(4);
@@ -38,22 +44,22 @@ TEST(GraphTimeZero, EverythingMovesWithThePoints)
     EXPECT_EQ(f.V().MaxXmax, 6000);
     EXPECT_EQ(f.V().Xmin, -2000);
     EXPECT_EQ(f.V().Xmax, 1000);
-    EXPECT_EQ(f.V().CursorTime(), 0);
-    EXPECT_EQ(f.V().StartMark().time, -1000);
-    EXPECT_EQ(f.V().EndMark().time, 0);
+    EXPECT_EQ(f.V().Cursor().Time(), 0);
+    EXPECT_EQ(f.V().Marks().Start().time, -1000);
+    EXPECT_EQ(f.V().Marks().End().time, 0);
     ASSERT_EQ(f.V().BackStack.size(), stack + 1);
     EXPECT_EQ(f.V().BackStack.back().xmin, -2000);
     EXPECT_EQ(f.V().BackStack.back().cursorTime, 0);
     EXPECT_EQ(f.V().BackStack.front().xmin, -4000); // the full range of the building
     // the cursor by time and by row agree with the table
-    f.V().SetHereCurrentValue(-1100, false, false);
-    EXPECT_EQ(f.V().CursorRow(), 3);
-    f.V().SetHereCurrentValueFromRow(7, false, false);
-    EXPECT_EQ(f.V().CursorTime(), 3000);
+    f.V().Cursor().MoveToTime(-1100, false, false);
+    EXPECT_EQ(f.V().Cursor().Row(), 3);
+    f.V().Cursor().MoveToRow(7, false, false);
+    EXPECT_EQ(f.V().Cursor().Time(), 3000);
     // Back, then "Restore initial Zoom"
     f.V().DoBack();
     EXPECT_EQ(f.V().Xmin, -2000);
-    EXPECT_EQ(f.V().CursorTime(), 0);
+    EXPECT_EQ(f.V().Cursor().Time(), 0);
     f.V().SetRMaxRange(true, true);
     EXPECT_EQ(f.V().Xmin, -4000);
     EXPECT_EQ(f.V().Xmax, 6000);
@@ -70,8 +76,8 @@ TEST(GraphTimeZero, AgainAndAgain)
         f.Paint();
         EXPECT_EQ(f.V().MaxXmin, static_cast<int64_t>((*f.Table)[0].Time)) << row;
         EXPECT_EQ(f.V().MaxXmax, static_cast<int64_t>((*f.Table)[10].Time)) << row;
-        f.V().SetHereCurrentValue(0, false, false);
-        EXPECT_EQ(f.V().CursorRow(), row);
+        f.V().Cursor().MoveToTime(0, false, false);
+        EXPECT_EQ(f.V().Cursor().Row(), row);
     }
     // one entry per move, in the times of its move
     EXPECT_EQ(f.V().BackStack.size(), 6u);
@@ -159,26 +165,26 @@ void everything(OpsFixture& f)
     for (int x : {plot.left() - 50, plot.left(), plot.center().x(), plot.right(), plot.right() + 50})
     {
         const QPoint p(x, plot.center().y());
-        v.SetHereCurrentPos(x, true);
-        v.startGraphSelect();
-        v.endGraphSelect();
-        v.AddStrangeSelection(plot.left(), x);
-        v.FindInfoOnLine(p);
-        v.SelectTIDsInTree();
-        v.showAtCurrentPos(p, false);
-        v.showAtCurrentPos(p, true);
-        v.ToolTipText(p);
-        v.FoundErrorsOnCursor(p);
-        v.PrintErrorsToLog();
-        delete v.BuildContextMenu(p);
+        v.Cursor().MoveToPixel(x, true);
+        v.Marks().MarkIn();
+        v.Marks().MarkOut();
+        v.Marks().SelectDragged(plot.left(), x);
+        v.Probe().FindThreadsAt(p);
+        v.Probe().SelectThreadsInTree();
+        v.Probe().PointsToLog(p, false);
+        v.Probe().PointsToLog(p, true);
+        v.Probe().ToolTipText(p);
+        v.Probe().FindErrorsAt(p);
+        v.Probe().ErrorsToLog();
+        delete v.ContextMenu().Build(p);
         v.SetLastMousePos(p);
         f.Shell.Answers << ScriptedAnswer(QMessageBox::Yes) << ScriptedAnswer(QMessageBox::Yes);
-        v.AddBookmarkAtMouse();
-        v.AddBookmarkAtCurrent();
+        v.Bookmarks().ToggleAtMouse();
+        v.Bookmarks().ToggleAtCursor();
         f.Shell.Answers.clear();
-        v.CheckBookmark(v.CursorTime());
+        v.Bookmarks().IsNear(v.Cursor().Time());
         v.DoBack();
-        v.SetHereCurrentValueFromRow(3, true, true);
+        v.Cursor().MoveToRow(3, true, true);
         f.Paint();
     }
 }
@@ -197,7 +203,7 @@ TEST(GraphRobustness, AnEmptyGraph)
 TEST(GraphRobustness, RowsGoneUnderTheGraph)
 {
     OpsFixture f(tenRows());
-    f.V().SetHereCurrentValueFromRow(9, false, false);
+    f.V().Cursor().MoveToRow(9, false, false);
     // the graph was built from 11 rows; 6 remain
     for (int row = 10; row >= 6; --row)
         f.Table->DelRecord(row);
@@ -214,12 +220,12 @@ TEST(GraphRobustness, WithoutASourceTheTableGetsTheMarks)
     // the host stands for a graph tab whose table tab is gone: no tree, no
     // source view, selections and bookmarks straight into the shared table
     OpsFixture f(tenRows());
-    f.V().SetHereCurrentValue(2000, false, true);
-    f.V().startGraphSelect();
-    f.V().SetHereCurrentValue(5000, false, true);
-    f.V().endGraphSelect();
-    f.V().AddBookmark(7000);
-    f.V().SelectTIDsInTree();
+    f.V().Cursor().MoveToTime(2000, false, true);
+    f.V().Marks().MarkIn();
+    f.V().Cursor().MoveToTime(5000, false, true);
+    f.V().Marks().MarkOut();
+    f.V().Bookmarks().Toggle(7000);
+    f.V().Probe().SelectThreadsInTree();
     EXPECT_EQ(f.Ranges(), QStringList({"2+4"}));
     EXPECT_EQ(f.Bookmarks(), QList<int>({7}));
 }

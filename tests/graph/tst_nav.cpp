@@ -1,6 +1,8 @@
 // Moving around in a graph with synthetic events on an offscreen view.
 #include "GraphTestUtil.h"
 
+#include "GraphCursor.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -222,7 +224,7 @@ TEST(GraphNav, ShiftDragSelectsAndReturnsToTheZoomTool)
     EXPECT_EQ(f.V().MouseTool(), 2);
     EXPECT_EQ(f.V().Xmax, 1000000); // no zoom
     // the cursor stands on the record nearest the release (rows every 1000 µs)
-    EXPECT_EQ(f.V().CursorTime(), nearestRow(f.V().Scale.TimeAt(plot.left() + 300)));
+    EXPECT_EQ(f.V().Cursor().Time(), nearestRow(f.V().Scale.TimeAt(plot.left() + 300)));
 }
 
 TEST(GraphNav, ShortDragIsAClick)
@@ -234,7 +236,7 @@ TEST(GraphNav, ShortDragIsAClick)
     f.Drag(QPoint(x, f.MidY()), QPoint(x + plot.width() / 100, f.MidY()));
     EXPECT_EQ(f.V().Xmin, 0);
     EXPECT_EQ(f.V().Xmax, 1000000);
-    EXPECT_EQ(f.V().CursorTime(), nearestRow(f.V().Scale.TimeAt(x + plot.width() / 100)));
+    EXPECT_EQ(f.V().Cursor().Time(), nearestRow(f.V().Scale.TimeAt(x + plot.width() / 100)));
     EXPECT_EQ(f.V().BackStack.size(), stack + 2); // the press and the release
 }
 
@@ -273,12 +275,12 @@ TEST(GraphNav, BackStack)
     f.V().BackStack.clear();
     f.V().SetRMaxRange(true, false);
     f.V().SetRange(0, 1000000, 0, 5, true, false, false);
-    f.V().SetHereCurrentValue(123456, false, false);
-    f.V().SetHereCurrentValue(777, true, false);
+    f.V().Cursor().MoveToTime(123456, false, false);
+    f.V().Cursor().MoveToTime(777, true, false);
     f.V().DoBack();
     EXPECT_EQ(f.V().Xmin, 0);
     EXPECT_EQ(f.V().Xmax, 1000000);
-    EXPECT_EQ(f.V().CursorTime(), nearestRow(123456));
+    EXPECT_EQ(f.V().Cursor().Time(), nearestRow(123456));
     EXPECT_TRUE(f.V().BackStack.empty());
 }
 

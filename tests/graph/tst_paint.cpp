@@ -1,4 +1,5 @@
 // What a paint draws, checked on the pixels of the rendered view.
+#include "GraphCursor.h"
 #include "GraphTestUtil.h"
 #include "ViewChecks.h"
 
@@ -106,10 +107,10 @@ TEST_F(GraphPaint, CursorBlinks)
     GraphFixture f(flatTable());
     f.Picture();
     const GraphScale& s = f.View->Scale;
-    f.View->SetHereCurrentValue(3200, false, false); // the row at 3000, off the grid
+    f.View->Cursor().MoveToTime(3200, false, false); // the row at 3000, off the grid
     f.View->SetBlinkPhase(0);
     // the cursor stands on the record nearest the time
-    const int x = s.X(f.View->CursorTime()), y = s.Plot.top() + 5;
+    const int x = s.X(f.View->Cursor().Time()), y = s.Plot.top() + 5;
     QImage shown = f.Picture();
     EXPECT_GT(qRed(shown.pixel(x, y)), 140);
     EXPECT_GT(qBlue(shown.pixel(x, y)), 140);

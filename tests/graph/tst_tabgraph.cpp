@@ -1,6 +1,9 @@
 // The graph tab: its construction, toolbars, the tie to its table tab and
 // the factory the program registers.
+#include "GraphContextMenu.h"
+#include "GraphCursor.h"
 #include "GraphLink.h"
+#include "GraphProbe.h"
 #include "GraphSlider.h"
 #include "PaneDocks.h"
 #include "PrefData.h"
@@ -141,9 +144,9 @@ TEST(TabGraphTab, TheSourceTabGoingFirstLeavesAWorkingGraph)
     EXPECT_EQ(0xFF0000u, g.Prefs.ColorSelect);
     g.RepaintGraph();
     g.JumpToHome();
-    EXPECT_EQ(g.GraphView()->MaxXmin, g.GraphView()->CursorTime());
+    EXPECT_EQ(g.GraphView()->MaxXmin, g.GraphView()->Cursor().Time());
     g.JumpToEnd();
-    EXPECT_EQ(g.GraphView()->MaxXmax, g.GraphView()->CursorTime());
+    EXPECT_EQ(g.GraphView()->MaxXmax, g.GraphView()->Cursor().Time());
     f.Graph.reset();
     table->Release();
 }
@@ -160,26 +163,26 @@ TEST(TabGraphTab, WithoutItsSourceTheMarksLandInTheSharedTable)
     f.Tab.reset();
     QSimpleGraph& view = *g.GraphView();
     // rows 3..8 at times 40..90: mark-in, then mark-out selects them
-    view.SetHereCurrentValue(40, false, true);
+    view.Cursor().MoveToTime(40, false, true);
     g.StartGraphSelect();
-    view.SetHereCurrentValue(90, false, true);
+    view.Cursor().MoveToTime(90, false, true);
     g.EndGraphSelect();
     EXPECT_EQ(6, table->NumSelected);
     ASSERT_NE(nullptr, table->Ranges.First);
     EXPECT_EQ(3, table->Ranges.First->First);
     // a bookmark on the row at the cursor
-    view.SetHereCurrentValue(120, false, true);
+    view.Cursor().MoveToTime(120, false, true);
     g.AddBookmarkAtCurrent();
     ASSERT_EQ(1, table->Bkmarks.Length());
     EXPECT_EQ(11, table->Bkmarks.First->Index);
     g.JumpToHome();
     g.JumpToEnd();
     g.SetCurrentPosition(5);
-    EXPECT_EQ(60, view.CursorTime());
+    EXPECT_EQ(60, view.Cursor().Time());
     g.SelectTIDsInTree();
     g.PrintLineInfoToLog();
-    (void)view.ToolTipText(QPoint(400, 200));
-    delete view.BuildContextMenu(QPoint(400, 200));
+    (void)view.Probe().ToolTipText(QPoint(400, 200));
+    delete view.ContextMenu().Build(QPoint(400, 200));
     f.Graph.reset();
     table->Release();
 }
@@ -243,7 +246,7 @@ TEST(TabGraphTab, TimeZeroMovedOnTheTableTabMovesTheGraphAndTheSlider)
         EXPECT_EQ(view.MaxXmin, g.Slider()->MaxXmin) << row;
         EXPECT_EQ(view.MaxXmax, g.Slider()->MaxXmax) << row;
         g.JumpToHome();
-        EXPECT_EQ(view.MaxXmin, view.CursorTime()) << row;
+        EXPECT_EQ(view.MaxXmin, view.Cursor().Time()) << row;
         EXPECT_EQ(0, g.Slider()->Handle().Left) << row;
     }
     EXPECT_EQ(1, f.Table().OpenGraphs()) << "time zero keeps the graph open";

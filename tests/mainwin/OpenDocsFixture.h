@@ -107,8 +107,8 @@ protected:
     void WaitForDrop()
     {
         QTest::qWait(20);
-        for (int waited = 0; Window->HasPendingDrop() && waited < 10000; waited += 10)
+        for (int waited = 0; Window->Incoming().HasPendingDrop() && waited < 10000; waited += 10)
             QTest::qWait(10);
-        EXPECT_FALSE(Window->HasPendingDrop()) << "the drop was never opened";
+        EXPECT_FALSE(Window->Incoming().HasPendingDrop()) << "the drop was never opened";
     }
 };

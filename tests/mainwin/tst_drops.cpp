@@ -68,7 +68,7 @@ TEST_F(Drops, CommandLineOpensFilesAndDirectoriesAndLogsWhatIsMissing)
     const QString b = Raw("b.tq");
     Raw("dir/c.tq");
     const QString missing = Docs + "/missing.tq";
-    Window->OpenCommandLine({a, b, Docs + "/dir", missing});
+    Window->Incoming().OpenCommandLine({a, b, Docs + "/dir", missing});
     EXPECT_EQ((QStringList{"a", "b", "c"}), Titles());
     EXPECT_TRUE(Shell.Shown.isEmpty()) << "no box, no question";
     EXPECT_EQ(1, SystemLog().filter("doesn't exist").size());

@@ -84,11 +84,11 @@ TEST_F(OpenDocsFixture, TheChooserRunsTheEditorAndItsFormatOpensTheFile)
         if (auto* editor = qobject_cast<ImportDialog*>(dialog)) testFile = editor->TestFileEdit()->text();
         return makeAuditFormat(dialog);
     };
-    const int chosen = Window->RunImportEditor("Import File", log);
+    const int chosen = Window->ImportEditor().Run("Import File", log);
     EXPECT_EQ(title, "Import File");
     EXPECT_EQ(testFile, log);
     ASSERT_EQ(chosen, 1);
-    std::unique_ptr<DocLoader> loader(Window->ImportFileAs(log, -1, ImportChosenFormat, chosen));
+    std::unique_ptr<DocLoader> loader(Window->ImportEditor().LoadAs(log, -1, ImportChosenFormat, chosen));
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->ViewPrefs().Fields.Count, 2);
     EXPECT_EQ(loader->ViewPrefs().Fields.Field[0], FIELD_LEVEL);
@@ -111,7 +111,7 @@ TEST_F(OpenDocsFixture, TheChooserRunsTheEditorAndItsFormatOpensTheFile)
         editor->TryTestFile();
         return 0;
     };
-    Window->RunImportEditor("Import Formats ", QString());
+    Window->ImportEditor().Run("Import Formats ", QString());
     EXPECT_EQ(previewRows, 2);
     EXPECT_EQ(Window->findChildren<ImportDialog*>().size(), 1);
 }

@@ -24,7 +24,7 @@ TEST_F(OpenDocsFixture, ApplyReachesThePanelsIconsAndTheEditor)
         first = dialog;
         return 0;
     };
-    Window->RunImportEditor("Import Formats ", QString());
+    Window->ImportEditor().Run("Import Formats ", QString());
     ASSERT_FALSE(first.isNull());
     shell.DestroyImportEditor();
     EXPECT_TRUE(first.isNull());
@@ -34,6 +34,6 @@ TEST_F(OpenDocsFixture, ApplyReachesThePanelsIconsAndTheEditor)
         second = dialog;
         return 0;
     };
-    Window->RunImportEditor("Import Formats ", QString());
+    Window->ImportEditor().Run("Import Formats ", QString());
     EXPECT_FALSE(second.isNull()) << "the next use builds a fresh editor";
 }

@@ -15,6 +15,7 @@
 //     --cursor-row ROW      put the cursor at a row's time
 //     --phase 0|1|2         blink phase of the cursor (2 hides it)
 
+#include "GraphCursor.h"
 #include "GraphHost.h"
 #include "PrefData.h"
 #include "PrefTable.h"
@@ -231,7 +232,7 @@ int main(int argc, char** argv)
         else if (a == "--cursor-row")
         {
             need(i, 1);
-            view->SetHereCurrentValue(timeOf(row(args[++i])), false, false);
+            view->Cursor().MoveToTime(timeOf(row(args[++i])), false, false);
         }
         else if (a == "--phase")
         {

@@ -2,10 +2,14 @@
 // the line, navigation, mark and bookmark commands of the graph tab. It is
 // built apart from being shown, so tests read it, and it pops up without
 // blocking.
-#include "QSimpleGraph.h"
+#include "GraphContextMenu.h"
 
+#include "GraphBookmarks.h"
+#include "GraphCursor.h"
 #include "GraphHost.h"
+#include "GraphProbe.h"
 #include "PrefTable.h"
+#include "QSimpleGraph.h"
 #include "TqTable.h"
 
 #include <QAction>
@@ -36,18 +40,23 @@ QString bookmarkText(bool present, const char* where)
 }
 } // namespace
 
-QMenu* QSimpleGraph::BuildContextMenu(QPoint p)
+GraphContextMenu::GraphContextMenu(QSimpleGraph& view, TqTable& table, GraphHost& host)
+    : View(view), Table(table), Host(host)
 {
-    FindInfoOnLine(p);
-    DragStart = p;
-    auto* menu = new QMenu(this);
+}
+
+QMenu* GraphContextMenu::Build(QPoint p)
+{
+    View.Probe().FindThreadsAt(p);
+    View.SetLastMousePos(p);
+    auto* menu = new QMenu(&View);
     const auto add = [&](int command) -> QAction*
     {
         QAction* action = Host.GraphAction(command);
         if (action) menu->addAction(action);
         return action;
     };
-    if (FoundErrorsOnCursor(p) > 0)
+    if (View.Probe().FindErrorsAt(p) > 0)
     {
         add(PrintErrorsAction);
         menu->addSeparator();
@@ -58,7 +67,7 @@ QMenu* QSimpleGraph::BuildContextMenu(QPoint p)
         }
         return menu;
     }
-    if (!FoundThreads.isEmpty()) add(SelectTidsAction);
+    if (!View.Probe().Threads().isEmpty()) add(SelectTidsAction);
     menu->addSeparator();
     for (int command : {LineInfoAction, NavigateBackAction, RestoreZoomAction, GoToCursorAction})
         add(command);
@@ -72,16 +81,17 @@ QMenu* QSimpleGraph::BuildContextMenu(QPoint p)
 
 // The bookmark entries say what a click on them would do; the stop points
 // need a bookmark to stop at.
-void QSimpleGraph::AddRoutedActions(QMenu* menu, QPoint p)
+void GraphContextMenu::AddRoutedActions(QMenu* menu, QPoint p)
 {
     if (QAction* atCursor = Host.GraphAction(BookmarkAtCursorAction))
     {
-        atCursor->setText(bookmarkText(CheckBookmark(CurTime), "bookmark at cursor"));
+        atCursor->setText(bookmarkText(View.Bookmarks().IsNear(View.Cursor().Time()), "bookmark at cursor"));
         menu->addAction(atCursor);
     }
     if (QAction* here = Host.GraphAction(BookmarkHereAction))
     {
-        here->setText(bookmarkText(Scale.HasRange() && CheckBookmark(Scale.TimeAt(p.x())), "bookmark here"));
+        here->setText(bookmarkText(View.Scale.HasRange() && View.Bookmarks().IsNear(View.Scale.TimeAt(p.x())),
+                                   "bookmark here"));
         menu->addAction(here);
     }
     menu->addSeparator();
@@ -94,9 +104,9 @@ void QSimpleGraph::AddRoutedActions(QMenu* menu, QPoint p)
         }
 }
 
-void QSimpleGraph::CallContextMenu(QPoint p)
+void GraphContextMenu::Popup(QPoint p)
 {
-    QMenu* menu = BuildContextMenu(p);
+    QMenu* menu = Build(p);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(mapToGlobal(p));
+    menu->popup(View.mapToGlobal(p));
 }

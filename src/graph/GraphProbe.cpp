@@ -3,19 +3,18 @@
 // colour are told apart and hidden lines are never found), the step points
 // near it, and the presentation-error icons. Rows are checked against the
 // rows in view before a record is read.
-#include "QSimpleGraph.h"
+#include "GraphProbe.h"
 
 #include "ErrCodes.h"
 #include "Fields.h"
 #include "GraphHost.h"
 #include "PrefTable.h"
+#include "QSimpleGraph.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
 
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -38,22 +37,21 @@ QString errorName(uint32_t code)
     if (value >= static_cast<int32_t>(TqRecErrors::ErrorType_Nums)) return QStringLiteral("INCORRECT VALUE");
     return QString::fromLatin1(enumTable_TqRecError[value]);
 }
-
-void showToolTip(const QPoint& globalPos, const QString& text, QWidget* widget)
-{
-    QToolTip::setFont(QFont(QStringLiteral("Courier New"), 9, QFont::Bold));
-    QToolTip::showText(globalPos, text, widget);
-}
 } // namespace
 
-int QSimpleGraph::ThreadIndex(uint64_t tid) const
+GraphProbe::GraphProbe(QSimpleGraph& view, TqTable& table, GraphHost& host)
+    : View(view), Table(table), Host(host)
+{
+}
+
+int GraphProbe::ThreadIndex(uint64_t tid) const
 {
     const TqTid* thread = Table.Tids.Find(tid);
     return thread ? static_cast<int>(thread->Index) : -1;
 }
 
 // A thread the data engine refused has no entry: it shows with no name.
-QString QSimpleGraph::ThreadName(uint64_t tid) const
+QString GraphProbe::ThreadName(uint64_t tid) const
 {
     const TqTid* thread = Table.Tids.Find(tid);
     return thread ? QString::fromUtf8(thread->Name) : QString();
@@ -62,25 +60,24 @@ QString QSimpleGraph::ThreadName(uint64_t tid) const
 // Whether the element's drawn line has a pixel within one column of x, as
 // a paint of the current window draws it: its points inside the window, the segments that
 // join consecutive ones, and the segments into and out of the window.
-bool QSimpleGraph::LinePassesColumn(const CGraphElement& e, int x) const
+bool GraphProbe::LinePassesColumn(const CGraphElement& e, int x) const
 {
     if (!e.IsShown() || e.Count == 0) return false;
-    const auto near = [&](int q) { return std::abs(Scale.X(e.X[q]) - x) <= 1; };
+    const auto near = [&](int q) { return std::abs(View.Scale.X(e.X[q]) - x) <= 1; };
     const auto crosses = [&](int q)
     {
         if (q < 1 || q >= e.Count || e.Kind[q] == GRAPH_GAP) return false;
-        const int a = Scale.X(e.X[q - 1]), b = Scale.X(e.X[q]);
+        const int a = View.Scale.X(e.X[q - 1]), b = View.Scale.X(e.X[q]);
         return std::min(a, b) <= x + 1 && std::max(a, b) >= x - 1;
     };
-    const auto slot = SlotOf.find(e.TID);
-    const bool monotonic = slot != SlotOf.end() && Monotonic[static_cast<size_t>(slot->second)];
-    if (monotonic)
+    if (View.TimesOrdered(e.TID))
     {
-        const int lo = static_cast<int>(std::lower_bound(e.X, e.X + e.Count, Xmin) - e.X);
-        const int hi = static_cast<int>(std::upper_bound(e.X, e.X + e.Count, Xmax) - e.X);
+        const int lo = static_cast<int>(std::lower_bound(e.X, e.X + e.Count, View.Xmin) - e.X);
+        const int hi = static_cast<int>(std::upper_bound(e.X, e.X + e.Count, View.Xmax) - e.X);
         if (lo >= hi) return false;
         const int c = static_cast<int>(
-            std::partition_point(e.X, e.X + e.Count, [&](int64_t t) { return Scale.X(t) < x - 1; }) - e.X);
+            std::partition_point(e.X, e.X + e.Count, [&](int64_t t) { return View.Scale.X(t) < x - 1; }) -
+            e.X);
         if (c >= e.Count || c < lo || c > hi) return false;
         return near(c) || crosses(c);
     }
@@ -90,92 +87,93 @@ bool QSimpleGraph::LinePassesColumn(const CGraphElement& e, int x) const
     int last = -1;
     for (int q = 0; q < e.Count; ++q)
     {
-        if (e.X[q] < Xmin || e.X[q] > Xmax) continue;
+        if (e.X[q] < View.Xmin || e.X[q] > View.Xmax) continue;
         if (near(q) || ((last < 0 || last == q - 1) && crosses(q))) return true;
         last = q;
     }
     return last >= 0 && last + 1 < e.Count && (near(last + 1) || crosses(last + 1));
 }
 
-void QSimpleGraph::FindInfoOnLine(QPoint p)
+void GraphProbe::FindThreadsAt(QPoint p)
 {
-    FoundThreads.clear();
-    if (!Scale.HasRange()) return;
+    Found.clear();
+    if (!View.Scale.HasRange()) return;
     QString names;
-    for (const CGraphElement* e = Model.Elements.First; e; e = e->Next)
+    for (const CGraphElement* e = View.Points().Elements.First; e; e = e->Next)
     {
         const int thread = ThreadIndex(e->TID);
-        if (thread < 0 || FoundThreads.contains(thread) || !LinePassesColumn(*e, p.x())) continue;
-        FoundThreads.append(thread);
+        if (thread < 0 || Found.contains(thread) || !LinePassesColumn(*e, p.x())) continue;
+        Found.append(thread);
         names += ThreadName(e->TID) + QStringLiteral(", ");
     }
     names.chop(2);
-    Halvo::TQ::Print(tqGui, 0, 1, "FindInfoOnLine", "Found %d TIDs %s", FoundThreads.size(),
+    Halvo::TQ::Print(tqGui, 0, 1, "FindInfoOnLine", "Found %d TIDs %s", Found.size(),
                      names.toUtf8().constData());
 }
 
-void QSimpleGraph::SelectTIDsInTree()
+void GraphProbe::SelectThreadsInTree()
 {
     QTreeWidget* tree = Host.SourceAuxTree();
     if (!tree) return;
     tree->clearSelection();
     std::unordered_set<uint64_t> tids;
-    for (int thread : FoundThreads)
+    for (int thread : Found)
         if (thread >= 0 && thread < Table.Tids.Length()) tids.insert(Table.Tids[thread]->TID);
     if (tids.empty()) return;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if (tids.count(VtlGlobals::GetTIDFromString((*it)->text(1)))) (*it)->setSelected(true);
 }
 
-void QSimpleGraph::showAtCurrentPos(QPoint pos, bool ShowInfoOnLine)
+void GraphProbe::PointsToLog(QPoint pos, bool wholeColumn)
 {
     // The rows first: logging may repaint, which refills the point list.
     std::vector<int> rows;
-    for (const OnePointStruct& point : DrawnPoints)
+    for (const CGraphDrawData::OnePointStruct& point : View.DrawnPoints)
     {
         if (point.kind != GRAPH_STEP) continue;
-        if (ShowInfoOnLine ? std::abs(point.x - pos.x()) <= 3 : markerHolds(point, pos))
+        if (wholeColumn ? std::abs(point.x - pos.x()) <= 3 : markerHolds(point, pos))
             rows.push_back(point.row);
     }
     for (int row : rows)
-        if (RowRecord(row)) Host.CurrentRowInfoToLog(row);
+        if (View.RowRecord(row)) Host.CurrentRowInfoToLog(row);
 }
 
-void QSimpleGraph::LineInfoToLog()
+void GraphProbe::LineInfoToLog()
 {
-    showAtCurrentPos(DragStart, true);
+    PointsToLog(View.LastMousePos(), true);
 }
 
-int QSimpleGraph::FoundErrorsOnCursor(QPoint p)
+int GraphProbe::FindErrorsAt(QPoint p)
 {
-    if (!Host.TablePrefs().ShowPresErrors || ErrorIcon.isNull() || !Scale.HasRange()) return 0;
-    const int iconW = ErrorIcon.width();
-    const int iconH = ErrorIcon.height();
-    const int top = Scale.Plot.bottom() - iconH - 10;
+    const QPixmap& icon = View.ErrorMark();
+    if (!Host.TablePrefs().ShowPresErrors || icon.isNull() || !View.Scale.HasRange()) return 0;
+    const int iconW = icon.width();
+    const int iconH = icon.height();
+    const int top = View.Scale.Plot.bottom() - iconH - 10;
     const int height = static_cast<int>(1.5 * iconH);
-    if (!QRect(Scale.Plot.left(), top, Scale.Plot.width(), height).contains(p)) return 0;
-    Errors.clear();
+    if (!QRect(View.Scale.Plot.left(), top, View.Scale.Plot.width(), height).contains(p)) return 0;
+    ErrorsFound.clear();
+    const std::vector<GraphSortedData>& points = View.ErrorPoints();
     const auto before = [](const GraphSortedData& a, int64_t t) { return a.time < t; };
-    for (auto it = std::lower_bound(ErrorPoints.begin(), ErrorPoints.end(), Xmin, before);
-         it != ErrorPoints.end() && it->time <= Xmax; ++it)
+    for (auto it = std::lower_bound(points.begin(), points.end(), View.Xmin, before);
+         it != points.end() && it->time <= View.Xmax; ++it)
     {
-        const auto slot = SlotOf.find(it->TID);
-        if (slot == SlotOf.end() || !ByTid[static_cast<size_t>(slot->second)]->IsShown()) continue;
-        TqdRecord* record = RowRecord(it->row);
-        const int x = Scale.X(it->time);
+        if (!View.LineShown(it->TID)) continue;
+        TqdRecord* record = View.RowRecord(it->row);
+        const int x = View.Scale.X(it->time);
         if (!record || record->Error == 0 || x < 0) continue;
-        if (QRect(x - 7, top, iconW, height).contains(p)) Errors.push_back({record, it->row});
+        if (QRect(x - 7, top, iconW, height).contains(p)) ErrorsFound.push_back({record, it->row});
     }
-    return static_cast<int>(Errors.size());
+    return static_cast<int>(ErrorsFound.size());
 }
 
-void QSimpleGraph::PrintErrorsToLog()
+void GraphProbe::ErrorsToLog()
 {
-    ShellServices::PrintToSystemLog(QStringLiteral("Found %1 errors").arg(Errors.size()));
+    ShellServices::PrintToSystemLog(QStringLiteral("Found %1 errors").arg(ErrorsFound.size()));
     const QString table = QString::fromUtf8(Table.Title());
-    for (const ErrorData& error : Errors)
+    for (const ErrorData& error : ErrorsFound)
     {
-        const TqdRecord* record = RowRecord(error.row);
+        const TqdRecord* record = View.RowRecord(error.row);
         if (!record) continue;
         ShellServices::PrintToSystemLogNoTimestamp(
             QStringLiteral("Table: %1 Row: %2 Seq#: %3 Error: %4")
@@ -186,9 +184,9 @@ void QSimpleGraph::PrintErrorsToLog()
     }
 }
 
-QString QSimpleGraph::ToolTipText(QPoint p)
+QString GraphProbe::ToolTipText(QPoint p)
 {
-    const int icons = FoundErrorsOnCursor(p);
+    const int icons = FindErrorsAt(p);
     if (icons >= 1) return QStringLiteral("Found %1 icons\n").arg(icons);
     struct Count
     {
@@ -198,9 +196,9 @@ QString QSimpleGraph::ToolTipText(QPoint p)
     std::vector<Count> counts;
     int total = 0;
     int nameWidth = 0;
-    for (const OnePointStruct& point : DrawnPoints)
+    for (const CGraphDrawData::OnePointStruct& point : View.DrawnPoints)
     {
-        const TqdRecord* record = markerHolds(point, p) ? RowRecord(point.row) : nullptr;
+        const TqdRecord* record = markerHolds(point, p) ? View.RowRecord(point.row) : nullptr;
         if (!record) continue;
         ++total;
         const uint64_t tid = record->Tid;
@@ -221,19 +219,4 @@ QString QSimpleGraph::ToolTipText(QPoint p)
                     .arg(c.points);
     text.chop(1);
     return text;
-}
-
-bool QSimpleGraph::event(QEvent* event)
-{
-    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = ToolTipText(help->pos());
-    if (text.isEmpty())
-    {
-        QToolTip::hideText();
-        event->ignore();
-    }
-    else
-        showToolTip(help->globalPos(), text, this);
-    return true;
 }

@@ -2,11 +2,12 @@
 // it, a click on a record's time bookmarks that record, and a click between
 // records asks which neighbour to bookmark. Bookmarks are set on the table
 // tab the graph was made from (through the host).
-#include "QSimpleGraph.h"
+#include "GraphBookmarks.h"
 
+#include "GraphCursor.h"
 #include "GraphHost.h"
+#include "QSimpleGraph.h"
 #include "ShellServices.h"
-#include "TearOffMain.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 
@@ -23,62 +24,58 @@ int64_t bookmarkTime(const TqTable& table, const TqTableBkmark& b)
 }
 } // namespace
 
-QWidget* QSimpleGraph::DialogParent() const
+GraphBookmarks::GraphBookmarks(QSimpleGraph& view, TqTable& table, GraphHost& host)
+    : View(view), Table(table), Host(host)
 {
-    QWidget* parent = Host.DialogParent();
-    return parent ? parent : TearOffMain::Me;
 }
 
-void QSimpleGraph::SetBookmarkAt(int row)
+void GraphBookmarks::SetAt(int row)
 {
-    if (RowRecord(row)) Host.SetTableBookmark(row, true);
+    if (View.RowRecord(row)) Host.SetTableBookmark(row, true);
 }
 
-// True when the user chose a neighbour (and it was bookmarked), false after
-// Cancel.
-bool QSimpleGraph::AskNeighbour(const GraphRecordInd& left, const GraphRecordInd& right)
+bool GraphBookmarks::AskNeighbour(int64_t leftTime, int leftRow, int64_t rightTime, int rightRow)
 {
     const UserDialogs::NamedButtons buttons = {{QMessageBox::Yes, QStringLiteral("To Left")},
                                                {QMessageBox::No, QStringLiteral("To Right")},
                                                {QMessageBox::Cancel, QStringLiteral("Cancel")}};
     const QMessageBox::StandardButton answer = UserDialogs::Current().QuestionNamed(
-        DialogParent(), QStringLiteral("Nearest record is far from here!"),
-        QStringLiteral("Left at %1 Right at %2. Set bookmark?").arg(left.time).arg(right.time), buttons,
+        View.DialogParent(), QStringLiteral("Nearest record is far from here!"),
+        QStringLiteral("Left at %1 Right at %2. Set bookmark?").arg(leftTime).arg(rightTime), buttons,
         QMessageBox::NoButton);
     if (answer == QMessageBox::Yes)
-        SetBookmarkAt(left.row);
+        SetAt(leftRow);
     else if (answer == QMessageBox::No)
-        SetBookmarkAt(right.row);
+        SetAt(rightRow);
     else
         return false;
     return true;
 }
 
-void QSimpleGraph::AddBookmark(int64_t bookmark_value)
+void GraphBookmarks::Toggle(int64_t time)
 {
-    if (Model.IsEmpty()) return;
-    const int64_t time = bookmark_value;
+    if (View.Points().IsEmpty()) return;
     TqTableBkmark* nearest = Table.BookmarkFindNearest(time);
     // A bookmark the filter or a delete has left stale is no bookmark here.
     if (nearest && (nearest->Index < 0 || nearest->Index >= Table.Size)) nearest = nullptr;
-    GraphRecordInd left, right;
+    GraphCursor::GraphRecordInd left, right;
     if (!nearest)
     {
-        const int row = SearchBySortedTime(time, &left, &right, -1);
+        const int row = View.Cursor().SearchBySortedTime(time, &left, &right, -1);
         if (row >= 0)
-            SetBookmarkAt(row);
-        else if (!AskNeighbour(left, right))
+            SetAt(row);
+        else if (!AskNeighbour(left.time, left.row, right.time, right.row))
             return;
     }
-    else if (Scale.HasRange() &&
-             std::abs(Scale.X(bookmarkTime(Table, *nearest)) - Scale.X(time)) > BookmarkReach)
+    else if (View.Scale.HasRange() &&
+             std::abs(View.Scale.X(bookmarkTime(Table, *nearest)) - View.Scale.X(time)) > BookmarkReach)
     {
-        const int row = SearchBySortedTime(time, &left, &right, -1);
+        const int row = View.Cursor().SearchBySortedTime(time, &left, &right, -1);
         if (row >= 0)
-            SetBookmarkAt(row);
+            SetAt(row);
         else if (nearest->Index != left.row && nearest->Index != right.row)
         {
-            if (!AskNeighbour(left, right)) return;
+            if (!AskNeighbour(left.time, left.row, right.time, right.row)) return;
         }
         else if (ShellServices::Question(
                      QStringLiteral("Nearest record is far from here at and have bookmark\nRemove it?"),
@@ -87,25 +84,25 @@ void QSimpleGraph::AddBookmark(int64_t bookmark_value)
     }
     else
         Host.SetTableBookmark(nearest->Index, false);
-    SetHereCurrentValue(time, false, true);
-    DoRRealCenterScroll(CurTime);
-    Rupdate();
+    View.Cursor().MoveToTime(time, false, true);
+    View.DoRRealCenterScroll(View.Cursor().Time());
+    View.Rupdate();
 }
 
-void QSimpleGraph::AddBookmarkAtCurrent()
+void GraphBookmarks::ToggleAtCursor()
 {
-    AddBookmark(CurTime);
+    Toggle(View.Cursor().Time());
 }
 
-void QSimpleGraph::AddBookmarkAtMouse()
+void GraphBookmarks::ToggleAtMouse()
 {
-    if (Scale.HasRange()) AddBookmark(Scale.TimeAt(DragStart.x()));
+    if (View.Scale.HasRange()) Toggle(View.Scale.TimeAt(View.LastMousePos().x()));
 }
 
-bool QSimpleGraph::CheckBookmark(int64_t bookmark_value)
+bool GraphBookmarks::IsNear(int64_t time) const
 {
-    const TqTableBkmark* nearest = Table.BookmarkFindNearest(bookmark_value);
+    const TqTableBkmark* nearest = Table.BookmarkFindNearest(time);
     if (!nearest || nearest->Index < 0 || nearest->Index >= Table.Size) return false;
-    if (!Scale.HasRange()) return true;
-    return std::abs(Scale.X(bookmarkTime(Table, *nearest)) - Scale.X(bookmark_value)) <= BookmarkReach;
+    if (!View.Scale.HasRange()) return true;
+    return std::abs(View.Scale.X(bookmarkTime(Table, *nearest)) - View.Scale.X(time)) <= BookmarkReach;
 }

@@ -3,9 +3,10 @@
 // bookmarks stay cheap: neighbours are counted through the bookmarks sorted
 // by x, each pixel column gets one line, and a label is measured with the
 // font only when a quick estimate cannot rule it out.
-#include "QSimpleGraph.h"
+#include "GraphBookmarks.h"
 
 #include "GraphHost.h"
+#include "QSimpleGraph.h"
 #include "PrefTable.h"
 #include "TqTable.h"
 #include "str.h"
@@ -68,9 +69,9 @@ int labelText(char* out, long near, int64_t t)
 
 } // namespace
 
-void QSimpleGraph::PaintBookmarks(QPainter& p)
+void GraphBookmarks::Paint(QPainter& p) const
 {
-    if (!Scale.HasRange() || Table.Bkmarks.IsEmpty()) return;
+    if (!View.Scale.HasRange() || Table.Bkmarks.IsEmpty()) return;
     struct Visible
     {
         int x;
@@ -81,8 +82,8 @@ void QSimpleGraph::PaintBookmarks(QPainter& p)
     {
         if (b->Index < 0 || b->Index >= Table.Size) continue;
         const int64_t t = static_cast<int64_t>(Table[b->Index].Time);
-        if (t < Xmin || t > Xmax) continue;
-        const int x = Scale.X(t);
+        if (t < View.Xmin || t > View.Xmax) continue;
+        const int x = View.Scale.X(t);
         if (x >= 0) visible.push_back({x, t});
     }
     if (visible.empty()) return;
@@ -94,11 +95,11 @@ void QSimpleGraph::PaintBookmarks(QPainter& p)
 
     const QColor colour = QColor::fromRgb(Host.TablePrefs().ColorBookmark);
     p.setPen(colour);
-    p.setFont(LabelFont);
-    const QFontMetrics fm(LabelFont);
+    p.setFont(View.LabelFont);
+    const QFontMetrics fm(View.LabelFont);
     const LabelWidths widths(fm);
     const int h = fm.height();
-    const QRect& plot = Scale.Plot;
+    const QRect& plot = View.Scale.Plot;
     // Each pixel column gets one line: the longest that falls in it.
     const int columns = std::max(plot.width() + 2, 0);
     std::vector<int> lineTop(static_cast<size_t>(columns), INT_MAX);

@@ -1,7 +1,8 @@
 // Reopening the saved window layout and the first showing of every window.
-#include "MainWindow.h"
+#include "SavedLayout.h"
 
 #include "DockSaving.h"
+#include "MainWindow.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "TearOffSecondary.h"
@@ -13,7 +14,7 @@
 #include <QFileInfo>
 #include <QVariant>
 
-struct LayoutWalk
+struct SavedLayout::Walk
 {
     int Window = -1;
     int PlacedInWindow = 0;
@@ -29,15 +30,17 @@ Qt::DockWidgetArea SavedArea(const TearOffDockSaving& saving)
 }
 } // namespace
 
+SavedLayout::SavedLayout(MainWindow& window) : Window(window) {}
+
 // A saved document whose file is gone, or that no longer loads, is skipped.
-TearOffTabDock* MainWindow::OpenSavedDocument(const TearOffDockSaving& saving)
+TearOffTabDock* SavedLayout::OpenSavedDocument(const TearOffDockSaving& saving)
 {
     const QString path = QFile::decodeName(saving.Name);
     if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
-    return CreateNewTabTableFromFile(path, MainInnerWindow, -1, ImportMaskOnly);
+    return Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportMaskOnly);
 }
 
-void MainWindow::ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving)
+void SavedLayout::ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving)
 {
     if (saving.W >= 1 && saving.H >= 1) window->setGeometry(saving.X, saving.Y, saving.W, saving.H);
     if (saving.MIN)
@@ -49,23 +52,22 @@ void MainWindow::ApplySavedGeometry(QWidget* window, const TearOffDockSaving& sa
 // A dock joins the last placed one as a tab only when that one lies in the
 // same window: the saved dock number may be -1, which must not tabify the
 // first dock of a window beside nothing.
-void MainWindow::PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind,
-                                LayoutWalk& walk)
+void SavedLayout::PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind, Walk& walk)
 {
     const Qt::DockWidgetArea area = SavedArea(saving);
     if (walk.PlacedInWindow > 0 && saving.Dock_number == walk.PreviousDock && walk.LastPlaced &&
         walk.LastPlaced->IsPlaced())
     {
-        TabifyTearOffDock(walk.LastPlaced, dock);
+        Window.TabifyTearOffDock(walk.LastPlaced, dock);
     }
     else if (walk.Window == 0)
     {
-        AddTearOffDock(area, dock, kind);
+        Window.AddTearOffDock(area, dock, kind);
     }
     else if (walk.PlacedInWindow == 0)
     {
-        AddTearOffDock(area, dock, kind);
-        AddSecondaryTearOffDock(area, dock, kind);
+        Window.AddTearOffDock(area, dock, kind);
+        Window.AddSecondaryTearOffDock(area, dock, kind);
         int isSecondary = 0;
         QMainWindow* window = dock->GetTearOffWindow(&isSecondary);
         if (window && isSecondary) ApplySavedGeometry(window, saving);
@@ -77,13 +79,13 @@ void MainWindow::PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock*
         if (auto* secondary = isSecondary ? qobject_cast<TearOffSecondary*>(window) : nullptr)
             secondary->AddTearOffDock(area, dock, kind);
         else
-            AddTearOffDock(area, dock, kind);
+            Window.AddTearOffDock(area, dock, kind);
     }
 }
 
-void MainWindow::OpenSavedWindows(bool systemPanelsOnly)
+void SavedLayout::OpenSavedWindows(bool systemPanelsOnly)
 {
-    LayoutWalk walk;
+    Walk walk;
     for (const TearOffDockSaving& saving : PrefGlobal::SavedDocksList)
     {
         TearOffTabDock* dock = nullptr;
@@ -107,7 +109,7 @@ void MainWindow::OpenSavedWindows(bool systemPanelsOnly)
         if (saving.Window_number != walk.Window)
         {
             walk.Window = saving.Window_number;
-            if (walk.Window == 0) ApplySavedGeometry(this, saving);
+            if (walk.Window == 0) ApplySavedGeometry(&Window, saving);
             walk.PlacedInWindow = 0;
             walk.PreviousDock = -1;
         }
@@ -120,14 +122,14 @@ void MainWindow::OpenSavedWindows(bool systemPanelsOnly)
     // still gets its place in the main window.
     for (TearOffTabDock* panel : {MessagePanels::DockSystem, MessagePanels::DockDebug})
         if (systemPanelsOnly && panel && !panel->IsPlaced() && !panel->TabWidget)
-            AddTearOffDock(Qt::BottomDockWidgetArea, panel, 1);
+            Window.AddTearOffDock(Qt::BottomDockWidgetArea, panel, 1);
 }
 
 // Each window holding a reopened dock is shown as it was saved: not at all
 // when hidden, maximised, minimised or normally.
-void MainWindow::ShowReopenedWindows()
+void SavedLayout::ShowReopenedWindows()
 {
-    for (TearOffDockWidget* widget : DockList)
+    for (TearOffDockWidget* widget : Window.DockList)
     {
         QWidget* window = widget ? widget->window() : nullptr;
         if (!window || window->isVisible()) continue;
@@ -141,21 +143,21 @@ void MainWindow::ShowReopenedWindows()
     }
 }
 
-void MainWindow::ShowAllWindows()
+void SavedLayout::ShowAllWindows()
 {
     if (PrefGlobal::SavedDocksList.size() >= 3 && PrefGlobal::ShowOnStartup &&
         (PrefGlobal::RDebugMode ||
-         Question(QStringLiteral("Open documents from the last session?"), QMessageBox::Yes | QMessageBox::No,
-                  QMessageBox::Yes) == QMessageBox::Yes))
+         ShellServices::Question(QStringLiteral("Open documents from the last session?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes))
     {
         OpenSavedWindows(false);
         ShowReopenedWindows();
     }
     TearOffTabDock* system = MessagePanels::DockSystem;
     TearOffTabDock* debug = MessagePanels::DockDebug;
-    RaisePanel(debug);
-    RaisePanel(system);
-    connect(system, &TearOffTabDock::CallShowOrHide, this, &MainWindow::OnShowOrHide);
-    connect(debug, &TearOffTabDock::CallShowOrHide, this, &MainWindow::OnShowOrHide);
-    if (TabDockList.size() >= 3) SetTabActive(TabDockList.last(), false);
+    MainWindow::RaisePanel(debug);
+    MainWindow::RaisePanel(system);
+    QObject::connect(system, &TearOffTabDock::CallShowOrHide, &Window, &MainWindow::OnShowOrHide);
+    QObject::connect(debug, &TearOffTabDock::CallShowOrHide, &Window, &MainWindow::OnShowOrHide);
+    if (Window.TabDockList.size() >= 3) Window.SetTabActive(Window.TabDockList.last(), false);
 }
