@@ -3,6 +3,8 @@
 #include "ImportDialog.h"
 
 #include "ErrorLabel.h"
+#include "ImportFormatChoice.h"
+#include "ImportSequenceWindow.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "TreeEditDelegate.h"
@@ -48,6 +50,8 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     setWhatsThis("Import dialog");
     setStyleSheet("QToolTip { color: brown; background-color: white; border: 1px solid grey; }");
     setMinimumWidth(680);
+    SequenceWindow = new ImportSequenceWindow(*this);
+    Choice = new ImportFormatChoice(*this);
     MakeWidgets();
     MakeLayout();
     TreeRedrawImportData(-1, 1);
