@@ -5,6 +5,7 @@
 #include "ErrorLabel.h"
 #include "ImportFormatChoice.h"
 #include "ImportSequenceWindow.h"
+#include "ImportTestLoad.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "TreeEditDelegate.h"
@@ -52,6 +53,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     setMinimumWidth(680);
     SequenceWindow = new ImportSequenceWindow(*this);
     Choice = new ImportFormatChoice(*this);
+    Tester = new ImportTestLoad(*this);
     MakeWidgets();
     MakeLayout();
     TreeRedrawImportData(-1, 1);
@@ -89,7 +91,7 @@ void ImportDialog::MakeWidgets()
     TestFile->setObjectName("TestFile");
     QAction* folder =
         TestFile->addAction(QFileIconProvider().icon(QFileIconProvider::Folder), QLineEdit::TrailingPosition);
-    connect(folder, &QAction::triggered, this, &ImportDialog::SelectImportFile);
+    connect(folder, &QAction::triggered, Tester, &ImportTestLoad::SelectImportFile);
     RegularString = new QLineEdit(this);
     RegularString->setObjectName("RegularString");
     RegularString->setReadOnly(true);

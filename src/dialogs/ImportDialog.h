@@ -6,7 +6,7 @@
 // redraw. The tree of formats and its commands are in ImportDialog_tree.cpp
 // and ImportDialog_commands.cpp, the field rows in ImportDialog_fields.cpp,
 // the field-order window in ImportSequenceWindow, the test load in
-// ImportDialog_test.cpp and "Load Formats" in ImportFormatChoice.
+// ImportTestLoad and "Load Formats" in ImportFormatChoice.
 
 #include "ErrorLabel.h"
 #include "ImportMerge.h"
@@ -34,6 +34,7 @@ class TreeEditDelegate;
 
 class ImportFormatChoice;
 class ImportSequenceWindow;
+class ImportTestLoad;
 
 class ImportDialog : public QDialog, public ImportRules
 {
@@ -68,6 +69,8 @@ public:
     QTableWidget* FieldTable() const { return Fields; }
     // The error popup now shown, if any.
     ErrorLabel* ErrorPopup() const { return Popup; }
+    // The test load and its preview.
+    ImportTestLoad& TestLoad() { return *Tester; }
     // "Load Formats": the other file's formats and their choice window.
     ImportFormatChoice& FormatChoice() { return *Choice; }
     // The field-order window ("View Sequence") and the button it opens over.
@@ -84,6 +87,8 @@ public:
     void TreeRedrawImportData(int select, int column);
     // The list index a tree row stands for; -1 for none.
     static int IndexOf(const QTreeWidgetItem* item);
+    // The list index of the current row; -1 for none.
+    int CurrentIndex() const;
     // The top-level row and the row of any level for a list index.
     QTreeWidgetItem* ItemOf(int index) const;
 
@@ -94,9 +99,6 @@ public:
     void CheckVisuality();
     // Sets the table-view position of field row (-1: not shown).
     void SetFieldPosition(int row, int position);
-
-    // The test load's preview: the loaded document's columns and its rows.
-    QDialog* MakePreview(const QString& path, const class DocLoader& loader);
 
 public slots:
     void TreeAddNewImportData();
@@ -128,7 +130,6 @@ public slots:
     void DlmtEditingFinished();
     void ChooseFieldSequence();
 
-    void SelectImportFile();
     void TryTestFile();
 
     void LoadOtherFormats();
@@ -152,7 +153,6 @@ private:
 
     // The tree.
     QTreeWidgetItem* MakeRow(int index, QTreeWidgetItem* parent);
-    int CurrentIndex() const;
     void TreeFixImport(QTreeWidgetItem* item);
     void TreeInvertButtons(bool editable, int index);
     bool TreeSimpleCheckImportElement(int index);
@@ -219,4 +219,5 @@ private:
     ImportSequenceWindow* SequenceWindow = nullptr; // a child of the dialog
 
     ImportFormatChoice* Choice = nullptr; // a child of the dialog
+    ImportTestLoad* Tester = nullptr; // a child of the dialog
 };

@@ -1,11 +1,12 @@
 // The editor's commands: each commits the current row, calls the matching
 // rule on the list, and redraws the tree with the format the rule returns.
-// Ok, Cancel, closing, Help, and opening the field-order and "Load Formats"
-// windows.
+// Ok, Cancel, closing, Help, and opening the field-order window, the test
+// load and "Load Formats".
 #include "ImportDialog.h"
 
 #include "ImportFormatChoice.h"
 #include "ImportSequenceWindow.h"
+#include "ImportTestLoad.h"
 #include "ImportTexts.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -238,4 +239,9 @@ void ImportDialog::ChooseFieldSequence()
 void ImportDialog::LoadOtherFormats()
 {
     Choice->DoImport();
+}
+
+void ImportDialog::TryTestFile()
+{
+    Tester->Try();
 }

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "ImportEditorShell.h"
 #include "ImportSequenceWindow.h"
+#include "ImportTestLoad.h"
 #include "ImportTexts.h"
 #include "TqTable.h"
 
@@ -309,7 +310,7 @@ TEST_F(EditorTest, PreviewHeadersOfEveryKind)
     columns.Count = 3;
     columns.Field[1] = -1;
     columns.Field[2] = 25;
-    std::unique_ptr<QDialog> preview(Dialog->MakePreview(log, *loader));
+    std::unique_ptr<QDialog> preview(Dialog->TestLoad().MakePreview(log, *loader));
     auto* table = preview->findChild<QTableWidget*>();
     ASSERT_EQ(table->columnCount(), 3);
     EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "TIME");
