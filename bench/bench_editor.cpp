@@ -9,6 +9,7 @@
 #include "ImportDialog.h"
 #include "ImportEditorShell.h"
 #include "ImportGenerator.h"
+#include "ImportTestLoad.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "UserDialogs.h"
@@ -149,7 +150,7 @@ void testLoadFigures(const QTemporaryDir& dir)
     {
         std::unique_ptr<DocLoader> loader(
             ImportEditorShell::Current().ImportFile(QString::fromStdString(path), 10, 2, 0));
-        if (loader) std::unique_ptr<QDialog>(editor.MakePreview(QString::fromStdString(path), *loader));
+        if (loader) std::unique_ptr<QDialog>(editor.TestLoad().MakePreview(QString::fromStdString(path), *loader));
     };
     const double smallMs = medianMs(7, [&] { preview(small); });
     const double bigMs = medianMs(7, [&] { preview(big); });

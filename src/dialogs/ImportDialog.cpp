@@ -3,6 +3,9 @@
 #include "ImportDialog.h"
 
 #include "ErrorLabel.h"
+#include "ImportFormatChoice.h"
+#include "ImportSequenceWindow.h"
+#include "ImportTestLoad.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "TreeEditDelegate.h"
@@ -48,6 +51,9 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     setWhatsThis("Import dialog");
     setStyleSheet("QToolTip { color: brown; background-color: white; border: 1px solid grey; }");
     setMinimumWidth(680);
+    SequenceWindow = new ImportSequenceWindow(*this);
+    Choice = new ImportFormatChoice(*this);
+    Tester = new ImportTestLoad(*this);
     MakeWidgets();
     MakeLayout();
     TreeRedrawImportData(-1, 1);
@@ -85,7 +91,7 @@ void ImportDialog::MakeWidgets()
     TestFile->setObjectName("TestFile");
     QAction* folder =
         TestFile->addAction(QFileIconProvider().icon(QFileIconProvider::Folder), QLineEdit::TrailingPosition);
-    connect(folder, &QAction::triggered, this, &ImportDialog::SelectImportFile);
+    connect(folder, &QAction::triggered, Tester, &ImportTestLoad::SelectImportFile);
     RegularString = new QLineEdit(this);
     RegularString->setObjectName("RegularString");
     RegularString->setReadOnly(true);

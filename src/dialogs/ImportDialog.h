@@ -5,8 +5,8 @@
 // every caller, and so that its commands only ask, call those rules and
 // redraw. The tree of formats and its commands are in ImportDialog_tree.cpp
 // and ImportDialog_commands.cpp, the field rows in ImportDialog_fields.cpp,
-// the field-order window in ImportDialog_sequence.cpp, the test load in
-// ImportDialog_test.cpp and "Load Formats" in ImportDialog_other.cpp.
+// the field-order window in ImportSequenceWindow, the test load in
+// ImportTestLoad and "Load Formats" in ImportFormatChoice.
 
 #include "ErrorLabel.h"
 #include "ImportMerge.h"
@@ -31,6 +31,10 @@ class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TreeEditDelegate;
+
+class ImportFormatChoice;
+class ImportSequenceWindow;
+class ImportTestLoad;
 
 class ImportDialog : public QDialog, public ImportRules
 {
@@ -59,14 +63,21 @@ public:
     // The list index of the chosen format; -5 when none was chosen.
     int Result() const { return ImportResult; }
     void SetResult(int result) { ImportResult = result; }
-    // Every format of the last other file read, sub-templates included.
-    const std::vector<ImportFormatData>& ForeignFormats() const { return Foreign; }
     // The test-file edit, which the shell fills before each run.
     QLineEdit* TestFileEdit() const { return TestFile; }
     QTreeWidget* FormatTree() const { return Tree; }
     QTableWidget* FieldTable() const { return Fields; }
     // The error popup now shown, if any.
     ErrorLabel* ErrorPopup() const { return Popup; }
+    // The test load and its preview.
+    ImportTestLoad& TestLoad() { return *Tester; }
+    // "Load Formats": the other file's formats and their choice window.
+    ImportFormatChoice& FormatChoice() { return *Choice; }
+    // The field-order window ("View Sequence") and the button it opens over.
+    ImportSequenceWindow& Sequence() { return *SequenceWindow; }
+    QPushButton* SequenceButtonWidget() const { return SequenceButton; }
+    // The list index of the format the field table shows.
+    int LoadedFormat() const { return LoadedIndex; }
 
     // Commits the current row and checks every format in tree order; at the
     // first failure makes its row current and refuses.
@@ -76,6 +87,8 @@ public:
     void TreeRedrawImportData(int select, int column);
     // The list index a tree row stands for; -1 for none.
     static int IndexOf(const QTreeWidgetItem* item);
+    // The list index of the current row; -1 for none.
+    int CurrentIndex() const;
     // The top-level row and the row of any level for a list index.
     QTreeWidgetItem* ItemOf(int index) const;
 
@@ -84,9 +97,8 @@ public:
     void RecalculateFieldCheckBoxes();
     void TreeRecalculateRegularString();
     void CheckVisuality();
-
-    // The test load's preview: the loaded document's columns and its rows.
-    QDialog* MakePreview(const QString& path, const class DocLoader& loader);
+    // Sets the table-view position of field row (-1: not shown).
+    void SetFieldPosition(int row, int position);
 
 public slots:
     void TreeAddNewImportData();
@@ -117,21 +129,10 @@ public slots:
     void onDelimitersClicked(int buttonIndex);
     void DlmtEditingFinished();
     void ChooseFieldSequence();
-    void SequenceMoveFieldUp();
-    void SequenceMoveFieldDown();
-    void SequenceMoveFieldTop();
-    void SequenceMoveFieldBottom();
-    void onSequenceItemChanged(QTableWidgetItem* item);
-    void SequenceOkEdit();
 
-    void SelectImportFile();
     void TryTestFile();
 
     void LoadOtherFormats();
-    void DoImport();
-    void DoImportAction();
-    void onImportItemChanged(QTableWidgetItem* item);
-    void AllButtonConnect(int state);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -152,7 +153,6 @@ private:
 
     // The tree.
     QTreeWidgetItem* MakeRow(int index, QTreeWidgetItem* parent);
-    int CurrentIndex() const;
     void TreeFixImport(QTreeWidgetItem* item);
     void TreeInvertButtons(bool editable, int index);
     bool TreeSimpleCheckImportElement(int index);
@@ -177,24 +177,10 @@ private:
     QPushButton* MenuButton(int row) const;
     QString FieldName(int row) const;
     int FieldPosition(int row) const;
-    void SetFieldPosition(int row, int position);
     void RenumberRows();
     void MakeMoveField(int target);
     void FocusExpression(int row);
     bool RegexpMode() const;
-
-    // The field-order window.
-    QDialog* MakeSequenceWindow(const ImportFormatData& format);
-    void SequenceMakeMoveField(int target);
-    bool SequenceRowGrey(int row) const;
-    void SequenceExchangeRows(int a, int b);
-
-    // "Load Formats".
-    bool ReadOtherFile(const QString& path);
-    void MakeChoiceWindow();
-    QTableWidget* MakeChoiceTable(QWidget* parent);
-    QWidget* MakeLegend(QWidget* parent);
-    QWidget* MakeChoiceButtons(QWidget* parent);
 
     int ImportResult = -5;
     QPoint ErrorPosition;
@@ -230,11 +216,8 @@ private:
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
-    QTableWidget* SequenceTable = nullptr;
+    ImportSequenceWindow* SequenceWindow = nullptr; // a child of the dialog
 
-    std::vector<ImportFormatData> Foreign;
-    QPointer<QDialog> ChoiceWindow;
-    QTableWidget* ChoiceTable = nullptr;
-    QCheckBox* AllNoneBox = nullptr;
-    QPushButton* ImportButton = nullptr;
+    ImportFormatChoice* Choice = nullptr; // a child of the dialog
+    ImportTestLoad* Tester = nullptr; // a child of the dialog
 };

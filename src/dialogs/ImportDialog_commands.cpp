@@ -1,8 +1,12 @@
 // The editor's commands: each commits the current row, calls the matching
 // rule on the list, and redraws the tree with the format the rule returns.
-// Ok, Cancel, closing and Help.
+// Ok, Cancel, closing, Help, and opening the field-order window, the test
+// load and "Load Formats".
 #include "ImportDialog.h"
 
+#include "ImportFormatChoice.h"
+#include "ImportSequenceWindow.h"
+#include "ImportTestLoad.h"
 #include "ImportTexts.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -225,4 +229,19 @@ void ImportDialog::hideEvent(QHideEvent* event)
 void ImportDialog::ShowHelp()
 {
     ShellMessages::Current().Information("Help will be here\n\n\n\n\n\n\n\n", true);
+}
+
+void ImportDialog::ChooseFieldSequence()
+{
+    SequenceWindow->Choose();
+}
+
+void ImportDialog::LoadOtherFormats()
+{
+    Choice->DoImport();
+}
+
+void ImportDialog::TryTestFile()
+{
+    Tester->Try();
 }

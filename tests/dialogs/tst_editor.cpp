@@ -3,6 +3,7 @@
 #include "DocLoader.h"
 #include "EditorFixture.h"
 #include "ImportEditorShell.h"
+#include "ImportSequenceWindow.h"
 #include "ImportTexts.h"
 
 #include <QApplication>
@@ -255,7 +256,7 @@ TEST_F(EditorTest, EditedFlagDecidesWhatOkCancelAndCloseDo)
          {
              Shell.DialogAnswers << [this](QDialog*)
              {
-                 Dialog->SequenceOkEdit();
+                 Dialog->Sequence().OkEdit();
                  return 1;
              };
              Press("View Sequence");

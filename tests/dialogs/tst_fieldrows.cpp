@@ -2,6 +2,8 @@
 #include "DocLoader.h"
 #include "EditorFixture.h"
 #include "ImportEditorShell.h"
+#include "ImportSequenceWindow.h"
+#include "ImportTestLoad.h"
 #include "ImportTexts.h"
 #include "TqTable.h"
 
@@ -196,15 +198,15 @@ TEST_F(EditorTest, FieldOrderWindow)
         EXPECT_EQ(table->item(2, 1)->foreground().color(), QColor(Qt::lightGray));
         // a shown field cannot pass it
         table->setCurrentCell(1, 0);
-        Dialog->SequenceMoveFieldDown();
+        Dialog->Sequence().MoveFieldDown();
         EXPECT_EQ(sequenceRows(window), (QStringList{"3 TEXT", "2 LEVEL", "1 -TIME"}));
-        Dialog->SequenceMoveFieldTop();
+        Dialog->Sequence().MoveFieldTop();
         EXPECT_EQ(sequenceRows(window), (QStringList{"2 LEVEL", "3 TEXT", "1 -TIME"}));
         // checking it again puts it below the last shown one
         table->item(2, 0)->setCheckState(Qt::Checked);
         EXPECT_EQ(sequenceRows(window), (QStringList{"2 LEVEL", "3 TEXT", "1 TIME"}));
         table->item(1, 0)->setCheckState(Qt::Unchecked);
-        Dialog->SequenceOkEdit();
+        Dialog->Sequence().OkEdit();
         return 1;
     };
     Press("View Sequence");
@@ -308,7 +310,7 @@ TEST_F(EditorTest, PreviewHeadersOfEveryKind)
     columns.Count = 3;
     columns.Field[1] = -1;
     columns.Field[2] = 25;
-    std::unique_ptr<QDialog> preview(Dialog->MakePreview(log, *loader));
+    std::unique_ptr<QDialog> preview(Dialog->TestLoad().MakePreview(log, *loader));
     auto* table = preview->findChild<QTableWidget*>();
     ASSERT_EQ(table->columnCount(), 3);
     EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "TIME");

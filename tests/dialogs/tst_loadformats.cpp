@@ -2,6 +2,7 @@
 // editor's list, shown in the choice window and imported.
 #include "FormatFixture.h"
 #include "ImportDialog.h"
+#include "ImportFormatChoice.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -162,7 +163,7 @@ TEST_F(LoadFormatsTest, ClassificationAgainstThePresentList)
     EXPECT_EQ(e[5].Subs, QList<int>({9, 10}));
     EXPECT_EQ(e[7].Status, EXTERN_OVERLAP);
     EXPECT_FALSE(e[7].Offered);
-    EXPECT_EQ(Dialog->ForeignFormats().size(), foreign.size());
+    EXPECT_EQ(Dialog->FormatChoice().ForeignFormats().size(), foreign.size());
     // Cancel: the list and its flag as they were
     EXPECT_EQ(describe(List()), describe(before));
     EXPECT_FALSE(PrefGlobal::ImportWasEdited);

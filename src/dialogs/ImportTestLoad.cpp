@@ -1,5 +1,7 @@
 // The test load: the current format tried on a sample file, its first
 // records shown in a preview.
+#include "ImportTestLoad.h"
+
 #include "ImportDialog.h"
 
 #include "DocLoader.h"
@@ -48,34 +50,36 @@ QLabel* BadLinesLabel(const DocLoaderBadLines& bad, QWidget* parent)
 
 } // namespace
 
-void ImportDialog::SelectImportFile()
+ImportTestLoad::ImportTestLoad(ImportDialog& dialog) : QObject(&dialog), Dialog(dialog) {}
+
+void ImportTestLoad::SelectImportFile()
 {
     const QString path = ImportEditorShell::Current().AskOpenImportFile(true);
-    if (!path.isEmpty()) TestFile->setText(path);
+    if (!path.isEmpty()) Dialog.TestFileEdit()->setText(path);
 }
 
-void ImportDialog::TryTestFile()
+void ImportTestLoad::Try()
 {
-    if (!TreeCheckImport(Tree->currentItem())) return;
-    const QString path = TestFile->text();
+    if (!Dialog.TreeCheckImport(Dialog.FormatTree()->currentItem())) return;
+    const QString path = Dialog.TestFileEdit()->text();
     if (path.isEmpty())
     {
         ShellMessages::Current().Information("Test file is not set", true);
         return;
     }
-    ImportResult = CurrentIndex() >= 0 ? CurrentIndex() : -5;
+    Dialog.SetResult(Dialog.CurrentIndex() >= 0 ? Dialog.CurrentIndex() : -5);
     // The loader goes with its reader, its fields and its reference to the
     // table once the preview is closed.
     std::unique_ptr<DocLoader> loader(
-        ImportEditorShell::Current().ImportFile(path, TEST_ROWS, ImportChosenFormat, ImportResult));
+        ImportEditorShell::Current().ImportFile(path, TEST_ROWS, ImportChosenFormat, Dialog.Result()));
     if (!loader || !loader->Table()) return;
     std::unique_ptr<QDialog> preview(MakePreview(path, *loader));
     UserDialogs::Current().ExecDialog(preview.get());
 }
 
-QDialog* ImportDialog::MakePreview(const QString& path, const DocLoader& loader)
+QDialog* ImportTestLoad::MakePreview(const QString& path, const DocLoader& loader)
 {
-    auto* window = new QDialog(this);
+    auto* window = new QDialog(&Dialog);
     window->setWindowTitle(path);
     window->setModal(true);
     window->setFixedHeight(400);

@@ -1,5 +1,7 @@
 // The field-order window: which fields the table view shows, and in which
 // column order.
+#include "ImportSequenceWindow.h"
+
 #include "ImportDialog.h"
 
 #include "ImportTexts.h"
@@ -50,26 +52,28 @@ QTableWidgetItem* fixedItem(const QString& text)
 
 } // namespace
 
-QDialog* ImportDialog::MakeSequenceWindow(const ImportFormatData& format)
+ImportSequenceWindow::ImportSequenceWindow(ImportDialog& dialog) : QObject(&dialog), Dialog(dialog) {}
+
+QDialog* ImportSequenceWindow::MakeWindow(const ImportFormatData& format)
 {
-    auto* window = new QDialog(this);
+    auto* window = new QDialog(&Dialog);
     window->setWindowTitle("Table View: " + ShownText(format.Name));
     window->setModal(true);
     window->resize(350, 300);
-    const QPoint at = SequenceButton->mapToGlobal(QPoint(0, -150));
+    const QPoint at = Dialog.SequenceButtonWidget()->mapToGlobal(QPoint(0, -150));
     window->move(at);
-    SequenceTable = new QTableWidget(window);
-    SequenceTable->setWhatsThis("Fields visual sequence widget");
-    SequenceTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SequenceTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    SequenceTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    SequenceTable->verticalHeader()->setDefaultSectionSize(SequenceTable->font().pointSize() * 12 / 5);
-    SequenceTable->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    SequenceTable->setColumnCount(2);
-    SequenceTable->setHorizontalHeaderLabels({"Original index", "In Table View"});
+    Sequence = new QTableWidget(window);
+    Sequence->setWhatsThis("Fields visual sequence widget");
+    Sequence->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Sequence->setSelectionMode(QAbstractItemView::SingleSelection);
+    Sequence->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Sequence->verticalHeader()->setDefaultSectionSize(Sequence->font().pointSize() * 12 / 5);
+    Sequence->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    Sequence->setColumnCount(2);
+    Sequence->setHorizontalHeaderLabels({"Original index", "In Table View"});
     int shown = 0;
     const std::vector<int> order = slotOrder(format.Fields, shown);
-    SequenceTable->setRowCount(static_cast<int>(order.size()));
+    Sequence->setRowCount(static_cast<int>(order.size()));
     for (int p = 0; p < static_cast<int>(order.size()); ++p)
     {
         const int field = order[static_cast<size_t>(p)];
@@ -80,25 +84,25 @@ QDialog* ImportDialog::MakeSequenceWindow(const ImportFormatData& format)
         QTableWidgetItem* name =
             fixedItem(QString::fromLatin1(format.Fields[static_cast<size_t>(field)].Name.c_str()));
         name->setForeground(p < shown ? Qt::black : Qt::lightGray);
-        SequenceTable->setItem(p, 0, index);
-        SequenceTable->setItem(p, 1, name);
+        Sequence->setItem(p, 0, index);
+        Sequence->setItem(p, 1, name);
     }
-    SequenceTable->resizeColumnsToContents();
-    SequenceTable->horizontalHeader()->setStretchLastSection(true);
+    Sequence->resizeColumnsToContents();
+    Sequence->horizontalHeader()->setStretchLastSection(true);
 
     auto* grid = new QGridLayout(window);
-    grid->addWidget(SequenceTable, 0, 0, 10, 1);
+    grid->addWidget(Sequence, 0, 0, 10, 1);
     const struct
     {
         int Row;
         int Action;
         const char* Name;
-        void (ImportDialog::*Slot)();
+        void (ImportSequenceWindow::*Slot)();
     } moves[] = {
-        {2, 138, "SequenceTop", &ImportDialog::SequenceMoveFieldTop},
-        {3, 137, "SequenceUp", &ImportDialog::SequenceMoveFieldUp},
-        {4, 135, "SequenceDown", &ImportDialog::SequenceMoveFieldDown},
-        {5, 136, "SequenceBottom", &ImportDialog::SequenceMoveFieldBottom},
+        {2, 138, "SequenceTop", &ImportSequenceWindow::MoveFieldTop},
+        {3, 137, "SequenceUp", &ImportSequenceWindow::MoveFieldUp},
+        {4, 135, "SequenceDown", &ImportSequenceWindow::MoveFieldDown},
+        {5, 136, "SequenceBottom", &ImportSequenceWindow::MoveFieldBottom},
     };
     for (const auto& m : moves)
     {
@@ -110,43 +114,43 @@ QDialog* ImportDialog::MakeSequenceWindow(const ImportFormatData& format)
         grid->addWidget(button, m.Row, 1);
     }
     auto* ok = new QPushButton("Ok", window);
-    connect(ok, &QPushButton::released, this, &ImportDialog::SequenceOkEdit);
+    connect(ok, &QPushButton::released, this, &ImportSequenceWindow::OkEdit);
     auto* cancel = new QPushButton("Cancel", window);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::pressed, window, &QDialog::reject);
     grid->addWidget(ok, 8, 1);
     grid->addWidget(cancel, 9, 1);
-    if (SequenceTable->rowCount() > 0) SequenceTable->selectRow(0);
-    connect(SequenceTable, &QTableWidget::itemChanged, this, &ImportDialog::onSequenceItemChanged);
+    if (Sequence->rowCount() > 0) Sequence->selectRow(0);
+    connect(Sequence, &QTableWidget::itemChanged, this, &ImportSequenceWindow::onItemChanged);
     return window;
 }
 
-void ImportDialog::ChooseFieldSequence()
+void ImportSequenceWindow::Choose()
 {
-    if (!TreeCheckImport(Tree->currentItem())) return;
-    const int index = LoadedIndex;
+    if (!Dialog.TreeCheckImport(Dialog.FormatTree()->currentItem())) return;
+    const int index = Dialog.LoadedFormat();
     if (index < PrefGlobal::ImportPredefineCount ||
         index >= static_cast<int>(PrefGlobal::ImportModesList.size()))
         return;
     const ImportFormatData format = PrefGlobal::ImportModesList[static_cast<size_t>(index)];
-    std::unique_ptr<QDialog> window(MakeSequenceWindow(format));
+    std::unique_ptr<QDialog> window(MakeWindow(format));
     UserDialogs::Current().ExecDialog(window.get());
-    SequenceTable = nullptr;
+    Sequence = nullptr;
 }
 
-bool ImportDialog::SequenceRowGrey(int row) const
+bool ImportSequenceWindow::RowGrey(int row) const
 {
-    const QTableWidgetItem* name = SequenceTable->item(row, 1);
+    const QTableWidgetItem* name = Sequence->item(row, 1);
     return !name || name->foreground().color() == QColor(Qt::lightGray);
 }
 
-void ImportDialog::SequenceExchangeRows(int a, int b)
+void ImportSequenceWindow::ExchangeRows(int a, int b)
 {
-    const QSignalBlocker blocker(SequenceTable);
+    const QSignalBlocker blocker(Sequence);
     for (int c = 0; c < 2; ++c)
     {
-        QTableWidgetItem* x = SequenceTable->item(a, c);
-        QTableWidgetItem* y = SequenceTable->item(b, c);
+        QTableWidgetItem* x = Sequence->item(a, c);
+        QTableWidgetItem* y = Sequence->item(b, c);
         const QString text = x->text();
         x->setText(y->text());
         y->setText(text);
@@ -154,88 +158,88 @@ void ImportDialog::SequenceExchangeRows(int a, int b)
         x->setForeground(y->foreground());
         y->setForeground(brush);
     }
-    QTableWidgetItem* x = SequenceTable->item(a, 0);
-    QTableWidgetItem* y = SequenceTable->item(b, 0);
+    QTableWidgetItem* x = Sequence->item(a, 0);
+    QTableWidgetItem* y = Sequence->item(b, 0);
     const Qt::CheckState state = x->checkState();
     x->setCheckState(y->checkState());
     y->setCheckState(state);
 }
 
-void ImportDialog::SequenceMakeMoveField(int target)
+void ImportSequenceWindow::MakeMoveField(int target)
 {
-    if (!SequenceTable) return;
-    const int row = SequenceTable->currentRow();
-    if (row < 0 || target < 0 || target >= SequenceTable->rowCount() || row == target) return;
-    if (SequenceRowGrey(row) || SequenceRowGrey(target)) return;
-    SequenceExchangeRows(row, target);
-    WasEdited = true;
-    SequenceTable->selectRow(target);
-    SequenceTable->setCurrentCell(target, 0);
-    SequenceTable->setFocus();
+    if (!Sequence) return;
+    const int row = Sequence->currentRow();
+    if (row < 0 || target < 0 || target >= Sequence->rowCount() || row == target) return;
+    if (RowGrey(row) || RowGrey(target)) return;
+    ExchangeRows(row, target);
+    ImportDialog::WasEdited = true;
+    Sequence->selectRow(target);
+    Sequence->setCurrentCell(target, 0);
+    Sequence->setFocus();
 }
 
-void ImportDialog::SequenceMoveFieldUp()
+void ImportSequenceWindow::MoveFieldUp()
 {
-    if (SequenceTable) SequenceMakeMoveField(SequenceTable->currentRow() - 1);
+    if (Sequence) MakeMoveField(Sequence->currentRow() - 1);
 }
 
-void ImportDialog::SequenceMoveFieldDown()
+void ImportSequenceWindow::MoveFieldDown()
 {
-    if (SequenceTable) SequenceMakeMoveField(SequenceTable->currentRow() + 1);
+    if (Sequence) MakeMoveField(Sequence->currentRow() + 1);
 }
 
-void ImportDialog::SequenceMoveFieldTop()
+void ImportSequenceWindow::MoveFieldTop()
 {
-    for (int row = SequenceTable ? SequenceTable->currentRow() : -1;
-         row > 0 && SequenceTable->currentRow() == row; --row)
-        SequenceMakeMoveField(row - 1);
+    for (int row = Sequence ? Sequence->currentRow() : -1;
+         row > 0 && Sequence->currentRow() == row; --row)
+        MakeMoveField(row - 1);
 }
 
-void ImportDialog::SequenceMoveFieldBottom()
+void ImportSequenceWindow::MoveFieldBottom()
 {
-    for (int row = SequenceTable ? SequenceTable->currentRow() : -1;
-         row >= 0 && row < SequenceTable->rowCount() - 1 && SequenceTable->currentRow() == row; ++row)
-        SequenceMakeMoveField(row + 1);
+    for (int row = Sequence ? Sequence->currentRow() : -1;
+         row >= 0 && row < Sequence->rowCount() - 1 && Sequence->currentRow() == row; ++row)
+        MakeMoveField(row + 1);
 }
 
-void ImportDialog::onSequenceItemChanged(QTableWidgetItem* item)
+void ImportSequenceWindow::onItemChanged(QTableWidgetItem* item)
 {
     if (!item || item->column() != 0) return;
     int row = item->row();
-    SequenceTable->setCurrentCell(row, 0);
-    const QSignalBlocker blocker(SequenceTable);
-    const int count = SequenceTable->rowCount();
+    Sequence->setCurrentCell(row, 0);
+    const QSignalBlocker blocker(Sequence);
+    const int count = Sequence->rowCount();
     for (int r = 0; r < count; ++r)
-        SequenceTable->item(r, 1)->setForeground(Qt::black);
-    const auto checked = [this](int r) { return SequenceTable->item(r, 0)->checkState() == Qt::Checked; };
+        Sequence->item(r, 1)->setForeground(Qt::black);
+    const auto checked = [this](int r) { return Sequence->item(r, 0)->checkState() == Qt::Checked; };
     if (!checked(row))
         for (; row < count - 1; ++row)
-            SequenceExchangeRows(row, row + 1);
+            ExchangeRows(row, row + 1);
     else
         for (; row > 0 && !checked(row - 1); --row)
-            SequenceExchangeRows(row, row - 1);
+            ExchangeRows(row, row - 1);
     for (int r = 0; r < count; ++r)
-        if (!checked(r)) SequenceTable->item(r, 1)->setForeground(Qt::lightGray);
-    SequenceTable->setCurrentCell(row, 0);
+        if (!checked(r)) Sequence->item(r, 1)->setForeground(Qt::lightGray);
+    Sequence->setCurrentCell(row, 0);
 }
 
-void ImportDialog::SequenceOkEdit()
+void ImportSequenceWindow::OkEdit()
 {
-    if (!SequenceTable) return;
-    const int index = LoadedIndex;
+    if (!Sequence) return;
+    const int index = Dialog.LoadedFormat();
     if (index < PrefGlobal::ImportPredefineCount ||
         index >= static_cast<int>(PrefGlobal::ImportModesList.size()))
         return;
     ImportFormatData& format = PrefGlobal::ImportModesList[static_cast<size_t>(index)];
-    for (int p = 0; p < SequenceTable->rowCount(); ++p)
+    for (int p = 0; p < Sequence->rowCount(); ++p)
     {
-        const int field = SequenceTable->item(p, 0)->text().toInt() - 1;
+        const int field = Sequence->item(p, 0)->text().toInt() - 1;
         if (field < 0 || field >= static_cast<int>(format.Fields.size())) continue;
-        const int position = SequenceTable->item(p, 0)->checkState() == Qt::Checked ? p : -1;
+        const int position = Sequence->item(p, 0)->checkState() == Qt::Checked ? p : -1;
         format.Fields[static_cast<size_t>(field)].Position = position;
-        SetFieldPosition(field, position);
+        Dialog.SetFieldPosition(field, position);
     }
-    WasEdited = true;
-    if (auto* window = qobject_cast<QDialog*>(SequenceTable->window())) window->accept();
-    CheckVisuality();
+    ImportDialog::WasEdited = true;
+    if (auto* window = qobject_cast<QDialog*>(Sequence->window())) window->accept();
+    Dialog.CheckVisuality();
 }

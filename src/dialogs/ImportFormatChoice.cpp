@@ -1,5 +1,7 @@
 // "Load Formats": formats taken from another import-format file through a
 // choice window.
+#include "ImportFormatChoice.h"
+
 #include "ImportDialog.h"
 
 #include "IniValues.h"
@@ -77,16 +79,13 @@ QGroupBox* borderlessBox(QWidget* parent)
 
 } // namespace
 
-void ImportDialog::LoadOtherFormats()
-{
-    DoImport();
-}
+ImportFormatChoice::ImportFormatChoice(ImportDialog& dialog) : QObject(&dialog), Dialog(dialog) {}
 
-void ImportDialog::DoImport()
+void ImportFormatChoice::DoImport()
 {
-    if (!TreeCheckImport(nullptr)) return;
+    if (!Dialog.TreeCheckImport(nullptr)) return;
     const QString path = UserDialogs::Current().GetOpenFileName(
-        this, "Open File to Import Formats", QDir::currentPath(), "ini files (*.ini);;All files (*.*);;");
+        &Dialog, "Open File to Import Formats", QDir::currentPath(), "ini files (*.ini);;All files (*.*);;");
     if (path.isEmpty()) return;
     QDir::setCurrent(QFileInfo(path).absolutePath());
     if (!ReadOtherFile(path)) return;
@@ -94,7 +93,7 @@ void ImportDialog::DoImport()
     UserDialogs::Current().ExecDialog(ChoiceWindow);
 }
 
-bool ImportDialog::ReadOtherFile(const QString& path)
+bool ImportFormatChoice::ReadOtherFile(const QString& path)
 {
     std::vector<ImportFormatData> present;
     std::string errorName;
@@ -106,7 +105,7 @@ bool ImportDialog::ReadOtherFile(const QString& path)
         PrefGlobal::LoadImportFile(file, PrefGlobal::ImportModesList, true, false);
         if (!PrefGlobal::ImportModesList.empty())
             classified =
-                ClassifyExternFormats(present, PrefGlobal::ImportModesList, ExternFoundedArray, &errorName);
+                ClassifyExternFormats(present, PrefGlobal::ImportModesList, ImportDialog::ExternFoundedArray, &errorName);
         Foreign = PrefGlobal::ImportModesList;
     }
     if (Foreign.empty())
@@ -122,10 +121,10 @@ bool ImportDialog::ReadOtherFile(const QString& path)
     return true;
 }
 
-void ImportDialog::MakeChoiceWindow()
+void ImportFormatChoice::MakeChoiceWindow()
 {
     delete ChoiceWindow;
-    ChoiceWindow = new QDialog(this);
+    ChoiceWindow = new QDialog(&Dialog);
     ChoiceWindow->setWindowTitle("Select formats to import");
     ChoiceWindow->setFixedSize(450, 400);
     auto* layout = new QVBoxLayout(ChoiceWindow);
@@ -135,9 +134,9 @@ void ImportDialog::MakeChoiceWindow()
     layout->addWidget(MakeChoiceButtons(ChoiceWindow));
 }
 
-QTableWidget* ImportDialog::MakeChoiceTable(QWidget* parent)
+QTableWidget* ImportFormatChoice::MakeChoiceTable(QWidget* parent)
 {
-    auto* table = new QTableWidget(ExternFoundedArray.size(), 2, parent);
+    auto* table = new QTableWidget(ImportDialog::ExternFoundedArray.size(), 2, parent);
     table->setHorizontalHeaderLabels({"Name", "Extension"});
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(table->font().pointSize() * 12 / 5);
@@ -147,10 +146,10 @@ QTableWidget* ImportDialog::MakeChoiceTable(QWidget* parent)
     table->horizontalHeader()->setStretchLastSection(true);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ActiveExternImportCount = 0;
-    for (int row = 0; row < ExternFoundedArray.size(); ++row)
+    ImportDialog::ActiveExternImportCount = 0;
+    for (int row = 0; row < ImportDialog::ExternFoundedArray.size(); ++row)
     {
-        const ExternImportData& entry = ExternFoundedArray[row];
+        const ExternImportData& entry = ImportDialog::ExternFoundedArray[row];
         QString name = text(entry.Format.Name);
         if (!entry.Subs.isEmpty()) name += " (" + QString::number(entry.Subs.size()) + " subs)";
         const QColor color = rowColor(entry);
@@ -159,23 +158,23 @@ QTableWidget* ImportDialog::MakeChoiceTable(QWidget* parent)
         {
             nameItem->setFlags(nameItem->flags() | Qt::ItemIsUserCheckable);
             nameItem->setCheckState(Qt::Checked);
-            ++ActiveExternImportCount;
+            ++ImportDialog::ActiveExternImportCount;
         }
         table->setItem(row, 0, nameItem);
         table->setItem(row, 1, choiceItem(text(entry.Format.Extension), color));
     }
     table->setCurrentCell(0, 0);
-    connect(table, &QTableWidget::itemChanged, this, &ImportDialog::onImportItemChanged);
+    connect(table, &QTableWidget::itemChanged, this, &ImportFormatChoice::onImportItemChanged);
     return table;
 }
 
-QWidget* ImportDialog::MakeLegend(QWidget* parent)
+QWidget* ImportFormatChoice::MakeLegend(QWidget* parent)
 {
     QGroupBox* box = borderlessBox(parent);
     auto* row = new QHBoxLayout(box);
     AllNoneBox = new QCheckBox("All/None", box);
     AllNoneBox->setTristate(true);
-    connect(AllNoneBox, &QCheckBox::stateChanged, this, &ImportDialog::AllButtonConnect);
+    connect(AllNoneBox, &QCheckBox::stateChanged, this, &ImportFormatChoice::AllButtonConnect);
     row->addWidget(AllNoneBox);
     const std::pair<QColor, const char*> swatches[] = {
         {Qt::gray, "Equal"}, {Qt::red, "Overlap"}, {Qt::green, "New"}};
@@ -196,14 +195,14 @@ QWidget* ImportDialog::MakeLegend(QWidget* parent)
     return box;
 }
 
-QWidget* ImportDialog::MakeChoiceButtons(QWidget* parent)
+QWidget* ImportFormatChoice::MakeChoiceButtons(QWidget* parent)
 {
     QGroupBox* box = borderlessBox(parent);
     auto* row = new QHBoxLayout(box);
     ImportButton = new QPushButton("Import", box);
     ImportButton->setFixedWidth(100);
-    ImportButton->setEnabled(ActiveExternImportCount != 0);
-    connect(ImportButton, &QPushButton::pressed, this, &ImportDialog::DoImportAction);
+    ImportButton->setEnabled(ImportDialog::ActiveExternImportCount != 0);
+    connect(ImportButton, &QPushButton::pressed, this, &ImportFormatChoice::DoImportAction);
     auto* cancel = new QPushButton("Cancel", box);
     cancel->setFixedWidth(100);
     connect(cancel, &QPushButton::pressed, ChoiceWindow.data(), &QDialog::close);
@@ -212,7 +211,7 @@ QWidget* ImportDialog::MakeChoiceButtons(QWidget* parent)
     return box;
 }
 
-void ImportDialog::onImportItemChanged(QTableWidgetItem*)
+void ImportFormatChoice::onImportItemChanged(QTableWidgetItem*)
 {
     int checked = 0;
     {
@@ -227,11 +226,11 @@ void ImportDialog::onImportItemChanged(QTableWidgetItem*)
     }
     const QSignalBlocker quiet(AllNoneBox);
     AllNoneBox->setCheckState(checked == 0                         ? Qt::Unchecked
-                              : checked == ActiveExternImportCount ? Qt::Checked
+                              : checked == ImportDialog::ActiveExternImportCount ? Qt::Checked
                                                                    : Qt::PartiallyChecked);
 }
 
-void ImportDialog::AllButtonConnect(int state)
+void ImportFormatChoice::AllButtonConnect(int state)
 {
     const QSignalBlocker quiet(ChoiceTable);
     for (int row = 0; row < ChoiceTable->rowCount(); ++row)
@@ -249,17 +248,17 @@ void ImportDialog::AllButtonConnect(int state)
     }
 }
 
-void ImportDialog::DoImportAction()
+void ImportFormatChoice::DoImportAction()
 {
-    std::vector<bool> chosen(static_cast<size_t>(ExternFoundedArray.size()), false);
-    for (int row = 0; row < ChoiceTable->rowCount() && row < ExternFoundedArray.size(); ++row)
+    std::vector<bool> chosen(static_cast<size_t>(ImportDialog::ExternFoundedArray.size()), false);
+    for (int row = 0; row < ChoiceTable->rowCount() && row < ImportDialog::ExternFoundedArray.size(); ++row)
     {
         const QTableWidgetItem* item = ChoiceTable->item(row, 0);
         chosen[static_cast<size_t>(row)] =
             (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked;
     }
-    MergeExternFormats(PrefGlobal::ImportModesList, Foreign, ExternFoundedArray, chosen);
-    TreeRedrawImportData(-1, 1);
-    WasEdited = true;
+    MergeExternFormats(PrefGlobal::ImportModesList, Foreign, ImportDialog::ExternFoundedArray, chosen);
+    Dialog.TreeRedrawImportData(-1, 1);
+    ImportDialog::WasEdited = true;
     if (ChoiceWindow) ChoiceWindow->deleteLater();
 }
