@@ -144,22 +144,22 @@ void pasteAndDelete(TqTable* big, double loadHalf)
         const auto storeCopy = [&]
         {
             auto fresh = tabOver(new TqTable(nullptr, "store", prefTqTable));
-            fresh->Table->Release();
-            fresh->Table->Prefs.Editable = true;
+            fresh->RecordTable()->Release();
+            fresh->RecordTable()->Prefs.Editable = true;
             const BenchTimes from = BenchTimes::Now();
-            big->CopyAllRecords(*fresh->Table, -1);
+            big->CopyAllRecords(*fresh->RecordTable(), -1);
             store = BenchTimes::Now() - from;
         };
         const auto tabPaste = [&]
         {
             auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
-            dest->Table->Release();
-            dest->Table->Prefs.Editable = true;
+            dest->RecordTable()->Release();
+            dest->RecordTable()->Prefs.Editable = true;
             const BenchTimes from = BenchTimes::Now();
             dest->RowsPaste();
             QApplication::processEvents();
             paste = BenchTimes::Now() - from;
-            pasted = dest->Table->Size;
+            pasted = dest->RecordTable()->Size;
         };
         if (round % 2 == 0)
             storeCopy(), tabPaste();
@@ -183,8 +183,8 @@ void pasteAndDelete(TqTable* big, double loadHalf)
     // delete 1 million selected rows of a 2-million-row document (two
     // copies of the filtered source)
     auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
-    dest->Table->Release();
-    TqTable* table = dest->Table;
+    dest->RecordTable()->Release();
+    TqTable* table = dest->RecordTable();
     table->Prefs.Editable = true;
     big->CopyAllRecords(*table, -1);
     big->CopyAllRecords(*table, -1);

@@ -139,7 +139,7 @@ void compare(const char* what, const Paired& runs, double factor, double slack)
 
 void presses(TabTable& tab, FindDialog& dialog)
 {
-    TqTable& table = *tab.Table;
+    TqTable& table = *tab.RecordTable();
     const auto repaint = [&] { tab.TableView()->viewport()->grab(); };
     dialog.Basic->Expression->setPlainText(QStringLiteral("needle"));
     dialog.Basic->Complex->setChecked(false);

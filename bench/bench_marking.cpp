@@ -74,7 +74,7 @@ void sendMouse(TabTableView* view, QEvent::Type type, int row, Qt::MouseButton b
 double drag(TabTable& tab, int first, int steps)
 {
     TabTableView* view = tab.TableView();
-    tab.Table->ClearSelections();
+    tab.RecordTable()->ClearSelections();
     view->scrollTo(tab.TableModel()->index(first, 0));
     const BenchClock::time_point start = BenchClock::now();
     sendMouse(view, QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
@@ -86,14 +86,14 @@ double drag(TabTable& tab, int first, int steps)
     sendMouse(view, QEvent::MouseButtonRelease, first + steps, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
     const double seconds = benchSeconds(start);
-    if (tab.Table->NumSelected != steps + 1) fprintf(stderr, "drag marked %d rows\n", tab.Table->NumSelected);
+    if (tab.RecordTable()->NumSelected != steps + 1) fprintf(stderr, "drag marked %d rows\n", tab.RecordTable()->NumSelected);
     return seconds;
 }
 
 // Seconds per Space press on the row in the middle, toggled on and off.
 double space(TabTable& tab)
 {
-    const int middle = tab.Table->Size / 2 + 1;
+    const int middle = tab.RecordTable()->Size / 2 + 1;
     tab.SetCurrentPosition(middle);
     QApplication::processEvents();
     const int presses = 2000;

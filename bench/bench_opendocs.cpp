@@ -188,7 +188,7 @@ DialogRun runWithDialog(MainWindow& window, const std::string& path, bool abortH
                                                      TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
     ticks.stop();
     if (sinceAbort.isValid()) run.AbortToEnd = sinceAbort.nsecsElapsed() / 1e9;
-    run.Rows = tab ? tab->Table->RecordCount : -1;
+    run.Rows = tab ? tab->RecordTable()->RecordCount : -1;
     delete tab;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return run;

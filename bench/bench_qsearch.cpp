@@ -74,7 +74,7 @@ std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
     tab->PostConstruct();
     // a new tab starts with the HIGHLIGHT kind off
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        tab->Prefs.Jumps[kind] = prefs.Jumps[kind];
+        tab->ViewPrefs().Jumps[kind] = prefs.Jumps[kind];
     for (int command : {37, 71, 75, 83})
         tab->Action(command)->setCheckable(true);
     tab->resize(1600, 1000);
@@ -113,7 +113,7 @@ BenchPair typing(TqTable* big, TqTable* small)
 {
     std::unique_ptr<TabTable> tabs[2] = {shownTab(big, false), shownTab(small, false)};
     for (std::unique_ptr<TabTable>& tab : tabs)
-        tab->SetCurrentPosition(tab->Table->Size / 2);
+        tab->SetCurrentPosition(tab->RecordTable()->Size / 2);
     int n = 0;
     // one more character each time: a new expression
     const auto typeIn = [&](TabTable& tab) { return [&] { type(tab, ++n % 2 ? "timer 1" : "timer 12"); }; };

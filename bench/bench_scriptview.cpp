@@ -64,7 +64,7 @@ std::string textLoop(const char* handler)
 
 void clearFilter(TabTable& tab)
 {
-    tab.Table->ClearFilter();
+    tab.RecordTable()->ClearFilter();
     tab.AfterFilter();
     // its repaint is no part of the next figure
     QCoreApplication::processEvents();

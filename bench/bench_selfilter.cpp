@@ -86,8 +86,8 @@ void share(const char* what, double whole, double table)
 
 void commands(TabTable& tab)
 {
-    TqTable& table = *tab.Table;
-    const unsigned colour = tab.Prefs.ColorSelect;
+    TqTable& table = *tab.RecordTable();
+    const unsigned colour = tab.ViewPrefs().ColorSelect;
     const auto repaint = [&] { tab.TableView()->viewport()->grab(); };
 
     const auto unselect = [&] { table.ClearSelections(); };

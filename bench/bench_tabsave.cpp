@@ -105,10 +105,10 @@ std::unique_ptr<TabTable> tabOver(TqTable* table, int kind)
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
     tab->SetSourceKind(kind);
-    tab->Prefs.Fields.Count = 10;
+    tab->ViewPrefs().Fields.Count = 10;
     for (int i = 0; i < 10; ++i)
-        tab->Prefs.Fields.Field[i] = Columns[i];
-    tab->Prefs.Colorize = true;
+        tab->ViewPrefs().Fields.Field[i] = Columns[i];
+    tab->ViewPrefs().Colorize = true;
     tab->PostConstruct();
     return tab;
 }
@@ -119,7 +119,7 @@ void saving(BenchDir& dir, TqTable* table)
     std::unique_ptr<TabTable> tab = tabOver(table, -1);
     table->SetPath(path.c_str());
     const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
-    { PrefGlobal::SaveTableOnly(false, out, tab->Prefs, table->Prefs, &tab->Pins().Phrases().List()); };
+    { PrefGlobal::SaveTableOnly(false, out, tab->ViewPrefs(), table->Prefs, &tab->Pins().Phrases().List()); };
     const BenchPair whole = benchAlternate(
         1, [&] { tab->Saving().SaveAsTqlFile(QString::fromStdString(path), true); },
         [&] { FileTql(path.c_str()).Create(*table, ini); });
@@ -216,11 +216,11 @@ BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
     host.SelectedTabList = {{&a, QRect(), nullptr}, {&b, QRect(), nullptr}};
     // the first comparison makes the temporary directory the files go to
     a.CompareTabs();
-    const QString name = QFileInfo(QString::fromUtf8(a.Table->Title())).baseName();
+    const QString name = QFileInfo(QString::fromUtf8(a.RecordTable()->Title())).baseName();
     const QString first = PrefGlobal::TempFileDirectory + name + ".txt";
     const QString second = PrefGlobal::TempFileDirectory + name + "(2).txt";
-    const bool numbers = a.Prefs.ExportRowNumbColumn;
-    a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = false;
+    const bool numbers = a.ViewPrefs().ExportRowNumbColumn;
+    a.ViewPrefs().ExportRowNumbColumn = b.ViewPrefs().ExportRowNumbColumn = false;
     const BenchPair pair = benchAlternate(
         runs, [&] { a.CompareTabs(); },
         [&]
@@ -228,7 +228,7 @@ BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
             a.TextExport().WriteTxtFile(first, false);
             b.TextExport().WriteTxtFile(second, false);
         });
-    a.Prefs.ExportRowNumbColumn = b.Prefs.ExportRowNumbColumn = numbers;
+    a.ViewPrefs().ExportRowNumbColumn = b.ViewPrefs().ExportRowNumbColumn = numbers;
     host.SelectedTabList.clear();
     QDir(PrefGlobal::TempFileDirectory).removeRecursively();
     return pair;

@@ -73,11 +73,11 @@ QString cutListFile(MainWindow* window, const QString& dir)
 {
     TabTable* source = shotsOpenDocument(window, raw(dir, "capture.tq", 400));
     if (!source) return QString();
-    source->Table->BookmarkSet(3, true);
-    source->Table->SelRangeSet(5, 9, true, 1);
+    source->RecordTable()->BookmarkSet(3, true);
+    source->RecordTable()->SelRangeSet(5, 9, true, 1);
     const QString path = dir + "/capture.tql";
-    FileTql(QFile::encodeName(path).constData()).Create(*source->Table);
-    source->Table->ClearChanged(); // closed without the save question
+    FileTql(QFile::encodeName(path).constData()).Create(*source->RecordTable());
+    source->RecordTable()->ClearChanged(); // closed without the save question
     source->Close();
     shotsSettle();
     QFile file(path);

@@ -129,8 +129,8 @@ int main(int argc, char* argv[])
     if (!tab) return 1;
     window->SetNewDockPosition(tab);
     shotsSettle();
-    if (!tab->Table->Prefs.NormalizeTime) tab->PrefRelativeTime();
-    TqTable& table = *tab->Table;
+    if (!tab->RecordTable()->Prefs.NormalizeTime) tab->PrefRelativeTime();
+    TqTable& table = *tab->RecordTable();
     for (int row = 300; row < table.Size; row += 700)
         table.BookmarkSet(row, true);
     table.SelRangeSet(1000, 1300, true, 0x00FFFF00u);

@@ -42,7 +42,7 @@ public:
 
 void pin(TabTable* tab, const char* phrase, QRgb colour)
 {
-    tab->Prefs.ColorHighlight = colour & 0xFFFFFF;
+    tab->ViewPrefs().ColorHighlight = colour & 0xFFFFFF;
     tab->ToolBars().FindBox()->setEditText(QString::fromUtf8(phrase));
     tab->FindTextEdited(QString::fromUtf8(phrase));
     tab->Pins().PinPhrase(1);

@@ -44,7 +44,7 @@ void pin(TabTable* tab, const char* phrase)
 // Every third record shown, every fifth of those bookmarked, two ranges.
 void mark(TabTable* tab)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     std::vector<int32_t> rows;
     for (int r = 0; r < table.RecordCount; r += 3)
         rows.push_back(r);
@@ -60,7 +60,7 @@ void mark(TabTable* tab)
 
 void report(const char* when, TabTable* tab)
 {
-    const TqTable& table = *tab->Table;
+    const TqTable& table = *tab->RecordTable();
     printf("%s: %s, %d of %d rows shown, %u bookmarks, %d selected, %d pinned phrases\n", when,
            qPrintable(tab->windowTitle()), table.Size, table.RecordCount, table.Bkmarks.Count,
            table.NumSelected, tab->Pins().Phrases().size());

@@ -73,8 +73,8 @@ QList<int> FindDialog::ColumnsOf(const TabTable* tab)
 {
     QList<int> fields;
     if (!tab) return fields;
-    for (int i = 0; i < tab->Prefs.Fields.Count && i < FIELD_Nums; ++i)
-        fields.append(tab->Prefs.Fields.Field[i]);
+    for (int i = 0; i < tab->ViewPrefs().Fields.Count && i < FIELD_Nums; ++i)
+        fields.append(tab->ViewPrefs().Fields.Field[i]);
     return fields;
 }
 
@@ -117,7 +117,7 @@ void FindDialog::BuildButtonColumn(QGridLayout* grid, TabTable* tab)
     SelectButton = plainButton(QStringLiteral("Select"), group);
     FilterButton = plainButton(QStringLiteral("Filter"), group);
     FilterButton->setCheckable(true);
-    FilterButton->setChecked(tab && tab->Table && tab->Table->FilterOn);
+    FilterButton->setChecked(tab && tab->RecordTable() && tab->RecordTable()->FilterOn);
     PinButton = plainButton(QStringLiteral("Pin Phrase"), group);
     BookmarkButton = plainButton(QStringLiteral("Bookmark"), group);
     LoadButton = plainButton(QStringLiteral("Load Current"), group);
@@ -234,14 +234,14 @@ void FindDialog::onChangeTab(TabTable* tab)
 {
     if (!tab) tab = CurrentTab();
     if (!tab) return;
-    HighlightColorButton->setIcon(ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->Prefs.ColorHighlight)));
-    SelectedColorButton->setIcon(ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->Prefs.ColorSelect)));
+    HighlightColorButton->setIcon(ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->ViewPrefs().ColorHighlight)));
+    SelectedColorButton->setIcon(ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->ViewPrefs().ColorSelect)));
     // the colour dialog starts from the button's palette
     QPalette highlight = HighlightColorButton->palette();
-    highlight.setColor(QPalette::Button, QColor::fromRgb(tab->Prefs.ColorHighlight));
+    highlight.setColor(QPalette::Button, QColor::fromRgb(tab->ViewPrefs().ColorHighlight));
     HighlightColorButton->setPalette(highlight);
     QPalette selected = SelectedColorButton->palette();
-    selected.setColor(QPalette::Button, QColor::fromRgb(tab->Prefs.ColorSelect));
+    selected.setColor(QPalette::Button, QColor::fromRgb(tab->ViewPrefs().ColorSelect));
     SelectedColorButton->setPalette(selected);
 }
 
@@ -291,7 +291,7 @@ void FindDialog::PressedMatchCaseChkbox(int state)
 {
     const bool on = state != Qt::Unchecked;
     if (TabTable* tab = CurrentTab())
-        tab->Prefs.SearchMatchCase = on;
+        tab->ViewPrefs().SearchMatchCase = on;
     else
         PrefGlobal::ParamsTabTable.SearchMatchCase = on;
 }

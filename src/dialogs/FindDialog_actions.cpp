@@ -62,14 +62,14 @@ void FindDialog::PressedSelect()
 {
     TabTable* tab = CurrentTab();
     if (!tab || !PrepareFind(tab) || !tab->QuickSearch().AskEmptySearchExpression()) return;
-    TqTableSearch& search = TableSearchOf(*tab->Table);
+    TqTableSearch& search = TableSearchOf(*tab->RecordTable());
     int count = 0;
     TableGuard(*tab, "FindDialogSelect",
-               [&] { count = search.SearchSelectionOn(*tab->Table, tab->Prefs.ColorSelect); });
+               [&] { count = search.SearchSelectionOn(*tab->RecordTable(), tab->ViewPrefs().ColorSelect); });
     const int rows = tab->Marks().ViewRows();
-    if (rows > 0) tab->SetCurrentPosition(std::clamp(tab->Table->Prefs.CurPossition, 0, rows - 1));
+    if (rows > 0) tab->SetCurrentPosition(std::clamp(tab->RecordTable()->Prefs.CurPossition, 0, rows - 1));
     // the idle step refreshes the outline pane when it sees a new count
-    tab->SeenSelectionChanges = 0;
+    tab->SetSeenSelectionChanges(0);
     tab->Marks().AfterSelect(count);
 }
 
@@ -93,20 +93,20 @@ void FindDialog::PressedFilter(bool checked)
     if (tab)
     {
         TabMarks::FilterUpdatesGuard guard{tab->Marks()};
-        if (tab->Table->FilterOn) tab->ClearFilter();
+        if (tab->RecordTable()->FilterOn) tab->ClearFilter();
         if (checked) FilterOn(*tab);
     }
     // a refused filter must not leave the button down
-    SetFilterChecked(tab && tab->Table->FilterOn);
+    SetFilterChecked(tab && tab->RecordTable()->FilterOn);
 }
 
 void FindDialog::FilterOn(TabTable& tab)
 {
     if (!PrepareFind(&tab) || !tab.Marks().AskPreFilter(false)) return;
     const int total = tab.Marks().ViewRows();
-    TqTableSearch& search = TableSearchOf(*tab.Table);
+    TqTableSearch& search = TableSearchOf(*tab.RecordTable());
     int count = -1;
-    if (!TableGuard(tab, "FindDialogFilter", [&] { count = search.SearchFilterOn(*tab.Table); })) count = -1;
+    if (!TableGuard(tab, "FindDialogFilter", [&] { count = search.SearchFilterOn(*tab.RecordTable()); })) count = -1;
     tab.Marks().AskPostFilter(count, total);
     tab.AfterFilter(ByFields);
     const ScriptLogicalExpParser* expression = search.SearchExpr;
@@ -123,7 +123,7 @@ void FindDialog::PressedLoadRow()
     // there is no record to read
     const int row = tab->TableView()->currentIndex().row();
     if (row < 0 || row >= tab->Marks().ViewRows()) return;
-    TqdRecord& record = (*tab->Table)[row];
+    TqdRecord& record = (*tab->RecordTable())[row];
     if (Tabs->currentIndex() == 1)
     {
         LoadRowIntoRows(*tab, record);

@@ -257,10 +257,10 @@ QString FindDialogTabByFields::MakeFindStringFromFileds()
     {
         const QString joiner =
             Dialog->AndButton->isChecked() ? QStringLiteral(" && ") : QStringLiteral(" || ");
-        for (int i = 0; i < tab->Prefs.Fields.Count && i < Checks.size(); ++i)
+        for (int i = 0; i < tab->ViewPrefs().Fields.Count && i < Checks.size(); ++i)
         {
             if (Values[i]->text().isEmpty() || !Checks[i]->isChecked()) continue;
-            const int field = tab->Prefs.Fields.Field[i];
+            const int field = tab->ViewPrefs().Fields.Field[i];
             const QString op = Operators[i]->currentText();
             const QString operand = operandOf(field, op, Values[i]->text().trimmed());
             // a row that cannot be written empties the whole expression
@@ -318,7 +318,7 @@ void FindDialogTabByFields::EnableAllFieldsConnect(int state)
 {
     TabTable* tab = FindDialog::CurrentTab();
     if (!tab) return;
-    for (int i = 0; i < tab->Prefs.Fields.Count && i < Checks.size(); ++i)
+    for (int i = 0; i < tab->ViewPrefs().Fields.Count && i < Checks.size(); ++i)
     {
         Checks[i]->setEnabled(state != 0);
         Operators[i]->setEnabled(state != 0);
@@ -351,10 +351,10 @@ void FindDialogTabByFields::ClearDataConnect()
 {
     TabTable* tab = FindDialog::CurrentTab();
     if (!tab) return;
-    for (int i = 0; i < tab->Prefs.Fields.Count && i < Checks.size(); ++i)
+    for (int i = 0; i < tab->ViewPrefs().Fields.Count && i < Checks.size(); ++i)
     {
         Values[i]->clear();
-        ResetOperator(i, tab->Prefs.Fields.Field[i]);
+        ResetOperator(i, tab->ViewPrefs().Fields.Field[i]);
         Checks[i]->setChecked(false);
     }
     ControlCheckedState(0);
@@ -370,7 +370,7 @@ void FindDialogTabByFields::ChangeSomeColors(QPushButton* pressed)
     pressed->setIcon(ColorIcons::GetPrefButtonIcon(chosen));
     pressed->setIconSize(QSize(20, 10));
     const bool highlight = pressed == Dialog->HighlightColorButton;
-    (highlight ? tab->Prefs.ColorHighlight : tab->Prefs.ColorSelect) = chosen.rgb() & 0xFFFFFF;
+    (highlight ? tab->ViewPrefs().ColorHighlight : tab->ViewPrefs().ColorSelect) = chosen.rgb() & 0xFFFFFF;
     const int command = highlight ? HighlightMatchesCommand : SelectCommand;
     QToolButton* button = highlight ? tab->ToolBars().HighlightButton() : tab->ToolBars().SelectButton();
     const QColor window =
@@ -414,7 +414,7 @@ void FindDialog::FindTabChangedSlot(int index)
 
 void FindDialog::FromExpressionToRows(TabTable& tab)
 {
-    ScriptLogicalExpParser* expression = TableSearchOf(*tab.Table).SearchExpr;
+    ScriptLogicalExpParser* expression = TableSearchOf(*tab.RecordTable()).SearchExpr;
     if (!expression) return;
     // the history calls below replace the table's own expression
     expression->AddRef();
@@ -430,10 +430,10 @@ void FindDialog::FromExpressionToRows(TabTable& tab)
             ByFields->ClearDataConnect();
         }
         static const char* const kindItems[] = {"<", "<=", ">", ">=", "==", "!=", "~", "=~"};
-        for (int i = 0; i < tab.Prefs.Fields.Count && i < ByFields->Checks.size(); ++i)
+        for (int i = 0; i < tab.ViewPrefs().Fields.Count && i < ByFields->Checks.size(); ++i)
         {
             ByFields->Checks[i]->setChecked(false);
-            const int field = tab.Prefs.Fields.Field[i];
+            const int field = tab.ViewPrefs().Fields.Field[i];
             if (!fieldIsValid(field)) continue;
             const QByteArray hit(expression->HitText(field));
             const uint32_t kind = expression->HitKind(field);

@@ -90,8 +90,8 @@ void PrefDialog::ApplyToOpenTabs()
     {
         auto* tab = qobject_cast<TabBase*>(docks.at(i));
         if (!tab) continue;
-        tab->Prefs.GridMode = PrefGlobal::ParamsTabTable.GridMode;
-        tab->Prefs.ExportRowNumbColumn = PrefGlobal::ParamsTabTable.ExportRowNumbColumn;
+        tab->ViewPrefs().GridMode = PrefGlobal::ParamsTabTable.GridMode;
+        tab->ViewPrefs().ExportRowNumbColumn = PrefGlobal::ParamsTabTable.ExportRowNumbColumn;
         tab->UpdateBase();
     }
 }

@@ -51,7 +51,7 @@ public:
     {
         if (Box) Box->SetValue(value);
     }
-    bool WasCanceled() override { return !Tab->SourceTab || (Box && Box->WasCanceled()); }
+    bool WasCanceled() override { return !Tab->GraphSource() || (Box && Box->WasCanceled()); }
     void ProcessEvents() override { QCoreApplication::processEvents(); }
     void Close() override { Box.reset(); }
 
@@ -74,8 +74,8 @@ QToolBar* toolBarAt(const QList<QToolBar*>& bars, int index)
 
 TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 {
-    SourceTab = source;
-    Graph = new QSimpleGraph(*Table, *this, nullptr);
+    SetGraphSource(source);
+    Graph = new QSimpleGraph(*RecordTable(), *this, nullptr);
     setWindowTitle(windowTitle() + QStringLiteral(":graph"));
     Graph->setObjectName(QStringLiteral("SimpleGraph"));
     TieToSource(source);
@@ -90,11 +90,11 @@ TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 
 TabGraph::~TabGraph()
 {
-    if (SourceTab)
+    if (GraphSource())
     {
-        TabTable* source = SourceTab;
+        TabTable* source = GraphSource();
         source->UnlinkGraph(this);
-        SourceTab = nullptr;
+        SetGraphSource(nullptr);
         source->RecalculatePressedButtons();
     }
     // the view and the slider reach this tab as their host: they go first
@@ -144,7 +144,7 @@ QIcon TabGraph::BackgroundIcon() const
 {
     const QWidget* button = ColorTool ? static_cast<const QWidget*>(ColorTool) : this;
     return ColorIcons::GetBaseButtonIcon(
-        QColor::fromRgb(Prefs.ColorGraphBg), button->palette().window().color(),
+        QColor::fromRgb(ViewPrefs().ColorGraphBg), button->palette().window().color(),
         QString::fromUtf8(Resources::GetActionIconPath(BackgroundColorCommand)));
 }
 
@@ -226,47 +226,47 @@ void TabGraph::RepaintSlider()
 // the table's current row.
 void TabGraph::SetTableCurrentRow(int row)
 {
-    if (row >= 0 && row < Marks().ViewRows()) Table->Prefs.CurPossition = row;
+    if (row >= 0 && row < Marks().ViewRows()) RecordTable()->Prefs.CurPossition = row;
 }
 
 // --- the slots of the idle timer and the selection colour ---
 
 void TabGraph::idleProcess()
 {
-    if (Table->SelectionChanges == SeenSelectionChanges && Table->BookmarkChanges == SeenBookmarkChanges)
+    if (RecordTable()->SelectionChanges == SeenSelectionChanges() && RecordTable()->BookmarkChanges == SeenBookmarkChanges())
         return;
-    SeenSelectionChanges = Table->SelectionChanges;
-    SeenBookmarkChanges = Table->BookmarkChanges;
+    SetSeenSelectionChanges(RecordTable()->SelectionChanges);
+    SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
     OutlinePane().Refresh();
     RepaintSlider();
 }
 
 void TabGraph::PrefChooseColor4Selection()
 {
-    const uint32_t before = Prefs.ColorSelect;
+    const uint32_t before = ViewPrefs().ColorSelect;
     TabBase::PrefChooseColor4Selection();
-    if (!SourceTab || Prefs.ColorSelect == before) return;
-    SourceTab->Prefs.ColorSelect = Prefs.ColorSelect;
-    QToolButton* selectButton = SourceTab->ToolBars().SelectButton();
-    const QWidget* button = selectButton ? static_cast<const QWidget*>(selectButton) : SourceTab;
+    if (!GraphSource() || ViewPrefs().ColorSelect == before) return;
+    GraphSource()->ViewPrefs().ColorSelect = ViewPrefs().ColorSelect;
+    QToolButton* selectButton = GraphSource()->ToolBars().SelectButton();
+    const QWidget* button = selectButton ? static_cast<const QWidget*>(selectButton) : GraphSource();
     const QIcon icon =
-        ColorIcons::GetBaseButtonIcon(QColor::fromRgb(Prefs.ColorSelect), button->palette().window().color(),
+        ColorIcons::GetBaseButtonIcon(QColor::fromRgb(ViewPrefs().ColorSelect), button->palette().window().color(),
                                       QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
     if (selectButton) selectButton->setIcon(icon);
-    if (QAction* select = SourceTab->Action(SelectCommand)) select->setIcon(icon);
+    if (QAction* select = GraphSource()->Action(SelectCommand)) select->setIcon(icon);
 }
 
 void TabGraph::RepaintGraph()
 {
-    if (SourceTab)
+    if (GraphSource())
     {
         const QAction* mine = Action(ShowPresentationErrorsCommand);
         const bool flag = mine && mine->isChecked();
-        SourceTab->Prefs.ShowPresErrors = flag;
-        if (QAction* theirs = SourceTab->Action(ShowPresentationErrorsCommand)) theirs->setChecked(flag);
-        SourceTab->ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS,
+        GraphSource()->ViewPrefs().ShowPresErrors = flag;
+        if (QAction* theirs = GraphSource()->Action(ShowPresentationErrorsCommand)) theirs->setChecked(flag);
+        GraphSource()->ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS,
                                          flag ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
-        if (QAction* jump = SourceTab->ToolBars().JumpAction(JUMP_VIEW_ERRORS)) jump->setEnabled(flag);
+        if (QAction* jump = GraphSource()->ToolBars().JumpAction(JUMP_VIEW_ERRORS)) jump->setEnabled(flag);
     }
     Graph->ForgetPaintedWindow();
     Graph->Rupdate();

@@ -49,7 +49,7 @@ public:
     // The view's host.
     void PrintToStatusBar(const QString& text) override;
     void SetActionEnabled(int action, bool enabled) override;
-    const PrefTable& TablePrefs() const override { return Prefs; }
+    const PrefTable& TablePrefs() const override { return ViewPrefs(); }
     void RepaintSlider() override;
     void SetTableCurrentRow(int row) override;
     void AddOrRemoveRowSelection(int from, int to, bool on) override;

@@ -20,7 +20,7 @@ void makeCurrent(TabBase& tab)
 
 TabBase* MakeGraphTab(TabTable* source, QWidget* parent)
 {
-    if (!source || !source->Table) return nullptr;
+    if (!source || !source->RecordTable()) return nullptr;
     if (source->GraphTab())
     {
         makeCurrent(*source->GraphTab());

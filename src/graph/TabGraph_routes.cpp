@@ -79,38 +79,38 @@ void TabGraph::JumpToEnd()
 
 void TabGraph::CompareTabs()
 {
-    if (SourceTab) SourceTab->CompareTabs();
+    if (GraphSource()) GraphSource()->CompareTabs();
 }
 
 void TabGraph::CopyRangesToTxt()
 {
-    if (SourceTab) SourceTab->CopyRangesToTxt();
+    if (GraphSource()) GraphSource()->CopyRangesToTxt();
 }
 
 void TabGraph::CopyRangesToRtf()
 {
-    if (SourceTab) SourceTab->CopyRangesToRtf();
+    if (GraphSource()) GraphSource()->CopyRangesToRtf();
 }
 
 void TabGraph::CompareTwoRanges()
 {
-    if (SourceTab) SourceTab->CompareTwoRanges();
+    if (GraphSource()) GraphSource()->CompareTwoRanges();
 }
 
 void TabGraph::JumpsTriggered()
 {
     ToolBars().TakeKindFlags(false);
-    if (!SourceTab) return;
+    if (!GraphSource()) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        SourceTab->ToolBars().SetJumpsCheck(kind, Prefs.Jumps[kind]);
+        GraphSource()->ToolBars().SetJumpsCheck(kind, ViewPrefs().Jumps[kind]);
 }
 
 void TabGraph::OutlineTriggered()
 {
     ToolBars().TakeKindFlags(true);
-    if (SourceTab)
+    if (GraphSource())
         for (int kind = 0; kind < JUMP_Nums; ++kind)
-            SourceTab->ToolBars().SetOutlinesCheck(kind, Prefs.Outline[kind]);
+            GraphSource()->ToolBars().SetOutlinesCheck(kind, ViewPrefs().Outline[kind]);
     OutlinePane().Refresh();
 }
 
@@ -118,7 +118,7 @@ void TabGraph::OutlineTriggered()
 
 TabBase& TabGraph::MarksTab()
 {
-    return SourceTab ? static_cast<TabBase&>(*SourceTab) : static_cast<TabBase&>(*this);
+    return GraphSource() ? static_cast<TabBase&>(*GraphSource()) : static_cast<TabBase&>(*this);
 }
 
 void TabGraph::AddOrRemoveRowSelection(int from, int to, bool on)
@@ -133,8 +133,8 @@ void TabGraph::SetTableBookmark(int row, bool on)
 
 void TabGraph::CurrentRowInfoToLog(int row)
 {
-    if (SourceTab)
-        SourceTab->CurrentRowInfoToLog(row);
+    if (GraphSource())
+        GraphSource()->CurrentRowInfoToLog(row);
     else
         RowInfoToLog(row);
 }
@@ -142,10 +142,10 @@ void TabGraph::CurrentRowInfoToLog(int row)
 // The source's view moves without telling the graph again.
 void TabGraph::SetSourceCurrentRow(int row)
 {
-    if (!SourceTab || !SourceTab->TableView() || row < 0 || row >= Marks().ViewRows()) return;
-    SourceTab->ShowRowQuietly(row);
-    Table->Prefs.CurPossition = row;
-    SourceTab->TableView()->Refresh();
+    if (!GraphSource() || !GraphSource()->TableView() || row < 0 || row >= Marks().ViewRows()) return;
+    GraphSource()->ShowRowQuietly(row);
+    RecordTable()->Prefs.CurPossition = row;
+    GraphSource()->TableView()->Refresh();
 }
 
 void TabGraph::ShowGoToRow(int row)
@@ -160,13 +160,13 @@ QAction* TabGraph::GraphAction(int command) const
 
 QTreeWidget* TabGraph::SourceAuxTree() const
 {
-    PaneDocks* pane = SourceTab ? SourceTab->SidePanes().AuxTree() : nullptr;
+    PaneDocks* pane = GraphSource() ? GraphSource()->SidePanes().AuxTree() : nullptr;
     return pane ? pane->Tree : nullptr;
 }
 
 QColor TabGraph::GraphBackColor() const
 {
-    return QColor::fromRgb(Prefs.ColorGraphBg);
+    return QColor::fromRgb(ViewPrefs().ColorGraphBg);
 }
 
 // The button and action 124 share their checked state.
@@ -178,7 +178,7 @@ bool TabGraph::GraphBackColorOn() const
 
 void TabGraph::SetGraphBackColor(const QColor& colour)
 {
-    Prefs.ColorGraphBg = colour.rgb() & 0xFFFFFFu;
+    ViewPrefs().ColorGraphBg = colour.rgb() & 0xFFFFFFu;
     if (QAction* background = Action(BackgroundColorCommand)) background->setIcon(BackgroundIcon());
 }
 

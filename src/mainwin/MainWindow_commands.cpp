@@ -131,7 +131,7 @@ void MainWindow::JumpToEnd()
     TabBase* tab = GetCurrentDockAsTabBase();
     if (!tab) return;
     tab->JumpToEnd();
-    tab->AtEnd = true;
+    tab->SetFollowsEnd(true);
 }
 
 void MainWindow::DockHorizontally()

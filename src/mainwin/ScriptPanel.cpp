@@ -429,9 +429,9 @@ void ScriptPanel::PanelOnOff()
         return;
     }
     for (TearOffTabDock* dock : Owner->TabDockList)
-        if (auto* other = qobject_cast<TabBase*>(dock); other && other != tab) other->ScriptPaneState = 0;
+        if (auto* other = qobject_cast<TabBase*>(dock); other && other != tab) other->SetScriptPanePlacement(0);
     const bool on = onOff->isChecked();
-    tab->ScriptPaneState = on ? 1 : 0;
+    tab->SetScriptPanePlacement(on ? 1 : 0);
     QDockWidget* dock = MainWindow::DockScript;
     if (on)
     {
@@ -473,7 +473,7 @@ int ScriptPanel::NamesWidth() const
 void ScriptPanel::ApplyCommandRule()
 {
     TabBase* tab = Owner->GetCurrentDockAsTabBase();
-    const bool shown = tab && tab->ScriptPaneState != 0;
+    const bool shown = tab && tab->ScriptPanePlacement() != 0;
     Owner->Action(106)->setEnabled(shown || Running);
     Owner->Action(113)->setEnabled(Running != nullptr);
 }

@@ -35,7 +35,7 @@ int ScriptTqView::CurrentRowOf(const TqTable& table)
 
 bool ScriptTqView::GraphOpen(const TabTable* tab)
 {
-    return tab->GraphRoleValue == 2 || ScriptTqTable::GraphOpen(tab->Table);
+    return tab->GraphRole() == 2 || ScriptTqTable::GraphOpen(tab->RecordTable());
 }
 
 void ScriptTqView::SelectFunc(TabTable* tab, int from, int to, unsigned colour)
@@ -45,7 +45,7 @@ void ScriptTqView::SelectFunc(TabTable* tab, int from, int to, unsigned colour)
 
 int ScriptTqView::FilterFunc(TabTable* tab)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     if (table.FilterOn) refuse("Filter is already set");
     TqTableSearch& search = TableSearchOf(table);
     if (search.SearchState == TqTableSearch::STATE_NONE || search.SearchState == TqTableSearch::STATE_BLANK)
@@ -62,7 +62,7 @@ int ScriptTqView::FilterFunc(TabTable* tab)
 
 void ScriptTqView::ClearFilter(TabTable* tab)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     if (!table.FilterOn) return;
     if (GraphOpen(tab)) refuse("Can't set filter while graph is open");
     table.ClearFilter();
@@ -72,7 +72,7 @@ void ScriptTqView::ClearFilter(TabTable* tab)
 int ScriptTqView::GoTo(TabTable* tab, int row)
 {
     tab->SetCurrentPosition(row);
-    return tab->Table->Prefs.CurPossition;
+    return tab->RecordTable()->Prefs.CurPossition;
 }
 
 void ScriptTqView::SetSearchExp(TabTable* tab, const char* text, int flags)
@@ -85,7 +85,7 @@ void ScriptTqView::SetSearchExp(TabTable* tab, const char* text, int flags)
 
 int ScriptTqView::ClearBookmark(TabTable* tab)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     if (!table[CurrentRowOf(table)].Bkmark) return 0;
     tab->BookmarkCurrentOnOff();
     return 1;
@@ -93,7 +93,7 @@ int ScriptTqView::ClearBookmark(TabTable* tab)
 
 int ScriptTqView::Bookmark(TabTable* tab)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     if (table[CurrentRowOf(table)].Bkmark) return 0;
     tab->BookmarkCurrentOnOff();
     return 1;
@@ -101,7 +101,7 @@ int ScriptTqView::Bookmark(TabTable* tab)
 
 void ScriptTqView::ClearSelect(TabTable* tab)
 {
-    tab->Table->ClearSelections();
+    tab->RecordTable()->ClearSelections();
     tab->Marks().AfterSelect(0);
 }
 

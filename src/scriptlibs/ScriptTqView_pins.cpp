@@ -32,10 +32,10 @@ int ScriptTqView::PinPhrase(TabTable* tab, unsigned colour)
 {
     if (tab->QuickSearch().QuickSearchText().isEmpty()) refuse("Current search expression is empty");
     if (tab->Pins().isCurrentFixed()) return 2;
-    const uint32_t saved = tab->Prefs.ColorHighlight;
-    if (colour != 0) tab->Prefs.ColorHighlight = colour;
+    const uint32_t saved = tab->ViewPrefs().ColorHighlight;
+    if (colour != 0) tab->ViewPrefs().ColorHighlight = colour;
     tab->Pins().PinPhrase(1);
-    tab->Prefs.ColorHighlight = saved;
+    tab->ViewPrefs().ColorHighlight = saved;
     return 1;
 }
 
@@ -66,10 +66,10 @@ void ScriptTqView::SetJumpConditions(TabTable* tab, const bool on[6])
 
 int ScriptTqView::SetFilterByOutline(TabTable* tab)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     if (table.FilterOn) refuse("Filter is already set");
     if (GraphOpen(tab)) refuse("Can't set filter while graph is open");
-    if (!tab->Prefs.Outline[JUMP_SELECTIONS] && table.NumSelected > 0)
+    if (!tab->ViewPrefs().Outline[JUMP_SELECTIONS] && table.NumSelected > 0)
     {
         table.ClearSelections();
         tab->RecalculateLocalInformer();
@@ -86,7 +86,7 @@ void ScriptTqView::ShowInTable(TabTable* tab)
 {
     tab->RecalculateLocalInformer();
     tab->UpdateBase();
-    tab->SetCurrentPosition(tab->Table->Prefs.CurPossition);
+    tab->SetCurrentPosition(tab->RecordTable()->Prefs.CurPossition);
 }
 
 void ScriptTqView::ShowPanel(TabTable* tab, bool outline)
@@ -106,14 +106,14 @@ void ScriptTqView::SetImmediateRefresh(bool on)
 
 void ScriptTqView::PinExpr(TabTable* tab, unsigned colour, const char* text, int flags)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     ScriptTqTable::SetSearchExp(&table, text, flags);
     TqTableSearch& search = TableSearchOf(table);
     ScriptLogicalExpParser* expression = search.SearchExpr;
     // a blank text sets no expression, and a pin without one would match
     // every row
     if (!expression) ScriptTracer::ThrowError("Search expression error: ", text, -999);
-    const QColor shown = QColor::fromRgb(colour != 0 ? colour : tab->Prefs.ColorHighlight);
+    const QColor shown = QColor::fromRgb(colour != 0 ? colour : tab->ViewPrefs().ColorHighlight);
     const bool matchCase = expression->MatchCase();
     const QString phrase = QString::fromUtf8(text);
     int i = tab->Pins().Phrases().IndexOf(phrase);

@@ -53,7 +53,7 @@ int ScriptTqView::RunFunction(VarTypeValue& result, int row, int& library, int l
         {
             TabTable* tab =
                 row == TQV_GET_CUR_TABLE_LL ? GetCurrentTable() : GetTableByName(textArg(arguments, 0));
-            ScriptTqTable::MakeHandler(result, library, tab->Table);
+            ScriptTqTable::MakeHandler(result, library, tab->RecordTable());
             return 1;
         }
         case TQV_SET_IMMEDIATE_REFRESH:
@@ -66,7 +66,7 @@ int ScriptTqView::RunFunction(VarTypeValue& result, int row, int& library, int l
 
 int ScriptTqView::RunOnTab(VarTypeValue& result, int row, TabTable* tab, int line, VarArgs* arguments)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     switch (row)
     {
         case TQV_SIZE:
@@ -212,7 +212,7 @@ int ScriptTqView::RunOnTab(VarTypeValue& result, int row, TabTable* tab, int lin
 // and the user may close the tab meanwhile.
 int ScriptTqView::RunJump(int row, TabTable* tab)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     int found = -1;
     switch (row)
     {

@@ -69,7 +69,7 @@ TabTable* ScriptTqView::GetTableByName(const char* name)
     for (int i = docks.size() - 1; i >= 2; --i)
     {
         auto* tab = qobject_cast<TabTable*>(docks[i]);
-        if (tab && !tab->IsSystemPanel() && tab->Table && strcmp(tab->Table->Title(), name) == 0) return tab;
+        if (tab && !tab->IsSystemPanel() && tab->RecordTable() && strcmp(tab->RecordTable()->Title(), name) == 0) return tab;
     }
     ScriptTracer::ThrowError("Table not found ", name, -999);
 }
@@ -77,8 +77,8 @@ TabTable* ScriptTqView::GetTableByName(const char* name)
 void ScriptTqView::Paste(TabTable* tab)
 {
     if (GraphOpen(tab)) refuse("Can't paste while graph is open");
-    if (tab->Table->FilterOn) refuse("Can't paste while a filter is on");
-    if (!tab->Table->IsEditable()) refuse("Table is not editable");
+    if (tab->RecordTable()->FilterOn) refuse("Can't paste while a filter is on");
+    if (!tab->RecordTable()->IsEditable()) refuse("Table is not editable");
     tab->RowsPasteToBottom();
 }
 
@@ -86,7 +86,7 @@ void ScriptTqView::Paste(TabTable* tab)
 // row.
 void ScriptTqView::Paste_to_row(TabTable* tab, int64_t given)
 {
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     if (GraphOpen(tab)) refuse("Can't paste while graph is open");
     if (table.FilterOn) refuse("Can't paste while a filter is on");
     const int row = RowOf(table, given);
@@ -100,7 +100,7 @@ void ScriptTqView::Paste_to_row(TabTable* tab, int64_t given)
 void ScriptTqView::OpenGraph(TabTable* tab)
 {
     ShowInTable(tab);
-    if (tab->GraphRoleValue == 2 && tab->GraphTab())
+    if (tab->GraphRole() == 2 && tab->GraphTab())
     {
         if (TearOffMain::Me) TearOffMain::Me->SetTabActive(tab->GraphTab(), false);
         return;

@@ -3,7 +3,7 @@
 #include "TabTable.h"
 #include "TqTable.h"
 
-ScriptViewHandle::ScriptViewHandle(TabTable* tab) : Tracked(tab), Table(tab ? tab->Table : nullptr)
+ScriptViewHandle::ScriptViewHandle(TabTable* tab) : Tracked(tab), Table(tab ? tab->RecordTable() : nullptr)
 {
     if (Table) Table->AddRef();
 }

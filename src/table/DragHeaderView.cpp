@@ -242,9 +242,9 @@ void DragHeaderView::PaintColumnTitle(QPainter* painter, const QRect& rect, int 
 void DragHeaderView::PaintRowNumber(QPainter* painter, const QRect& rect, int section) const
 {
     TabTable* tab = View->Tab;
-    const TqdRecord* record = section < tab->TableModel()->rowCount() ? &(*tab->Table)[section] : nullptr;
+    const TqdRecord* record = section < tab->TableModel()->rowCount() ? &(*tab->RecordTable())[section] : nullptr;
     painter->save();
-    painter->fillRect(rect, record && tab->Prefs.Colorize ? tab->GroupColor(*record)
+    painter->fillRect(rect, record && tab->ViewPrefs().Colorize ? tab->GroupColor(*record)
                                                           : PrefGlobal::TabTableHeaderFillColor);
     painter->setPen(PrefGlobal::TabTableGridLineColor);
     painter->drawLine(rect.topRight(), rect.bottomRight());
@@ -260,7 +260,7 @@ void DragHeaderView::PaintRowNumber(QPainter* painter, const QRect& rect, int se
         drawIcon(painter, rect.left(), rect.top(), VtlGlobals::LineSelectorPixmap);
         if (QAction* bookmark = tab->Action(BookmarkCommand)) bookmark->setChecked(record->Bkmark != nullptr);
     }
-    if (record->Error != 0 && tab->Prefs.ShowPresErrors)
+    if (record->Error != 0 && tab->ViewPrefs().ShowPresErrors)
         drawIcon(painter, rect.left() + w - MarkerOffset, rect.top(), VtlGlobals::ErrorIconArray[0]);
     if (record->Bkmark) drawIcon(painter, rect.left() + w - MarkerOffset, rect.top(), &tab->BookmarkMarker());
     drawIcon(painter, rect.left() + w - TypeIconOffset, rect.top(),

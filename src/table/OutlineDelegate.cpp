@@ -18,9 +18,9 @@ OutlineDelegate::OutlineDelegate(TabBase* tab) : QStyledItemDelegate(tab), Tab(t
 
 const QPixmap& OutlineDelegate::BookmarkMarker() const
 {
-    if (Marker.isNull() || MarkerColour != Tab->Prefs.ColorBookmark)
+    if (Marker.isNull() || MarkerColour != Tab->ViewPrefs().ColorBookmark)
     {
-        MarkerColour = Tab->Prefs.ColorBookmark;
+        MarkerColour = Tab->ViewPrefs().ColorBookmark;
         QPixmap small;
         ColorIcons::GetBookmarkIcon(QColor(QRgb(MarkerColour)), &small);
         Marker = small;

@@ -55,7 +55,7 @@ const ComActionBinding PaneDocks::ComActionList[] = {
 const char* const PaneDocks::NoExpressionText = "No search expression can be built from these values";
 
 PaneDocks::PaneDocks(const QString& title, TabBase* tab)
-    : QDockWidget(title, tab), Table(tab->Table), Tab(tab)
+    : QDockWidget(title, tab), Table(tab->RecordTable()), Tab(tab)
 {
     ComActions::CreateActions(this, *this, ComActionList, true);
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -113,7 +113,7 @@ void PaneDocks::DrawAuxTree()
     Tree->scrollToTop();
     Tree->resizeColumnToContents(0);
     if (QAction* collapse = Tab->Actions[CollapseExpandCommand])
-        Tab->Prefs.ExpandNewHistoryItem = collapse->isChecked();
+        Tab->ViewPrefs().ExpandNewHistoryItem = collapse->isChecked();
 }
 
 // A record whose node or item is missing (a tree built from other content)
@@ -227,7 +227,7 @@ void PaneDocks::QuickSelection()
     if (text.isEmpty() ||
         !Tab->QuickSearch().AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION))
         return;
-    const int count = TableSearchOf(*Table).SearchSelectionOn(*Table, Tab->Prefs.ColorSelect);
+    const int count = TableSearchOf(*Table).SearchSelectionOn(*Table, Tab->ViewPrefs().ColorSelect);
     if (count < 0) return;
     ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(Table->NumSelected), false);
     Tab->UpdateBase();
@@ -249,7 +249,7 @@ void PaneDocks::customMenuRequested(QPoint pos)
         menu.addAction(find);
     }
     menu.addSeparator();
-    Actions[QuickFilterCommand]->setEnabled(!Table->FilterOn && Tab->GraphRoleValue != 1);
+    Actions[QuickFilterCommand]->setEnabled(!Table->FilterOn && Tab->GraphRole() != 1);
     menu.addAction(Actions[QuickFilterCommand]);
     menu.addAction(Actions[QuickSelectionCommand]);
     menu.addSeparator();
@@ -259,8 +259,8 @@ void PaneDocks::customMenuRequested(QPoint pos)
 
 GraphWidgetLink* PaneDocks::Graph() const
 {
-    if (Tab->GraphRoleValue == 1) return Tab->OwnGraphWidget();
-    auto* source = Tab->GraphRoleValue == 2 ? qobject_cast<TabTable*>(Tab) : nullptr;
+    if (Tab->GraphRole() == 1) return Tab->OwnGraphWidget();
+    auto* source = Tab->GraphRole() == 2 ? qobject_cast<TabTable*>(Tab) : nullptr;
     return source ? source->GraphWidget() : nullptr;
 }
 

@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-ScrollBar::ScrollBar(TabTable* tab) : QScrollBar(Qt::Vertical, tab), Tab(tab), Table(tab->Table) {}
+ScrollBar::ScrollBar(TabTable* tab) : QScrollBar(Qt::Vertical, tab), Tab(tab), Table(tab->RecordTable()) {}
 
 // The current row moves with every step, so its bar is drawn each time; the
 // range and bookmark marks come from the cache.

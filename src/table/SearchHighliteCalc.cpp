@@ -110,7 +110,7 @@ void SearchHighliteCalc::PrepareArrayFromRec(const TqdMsg& record, int defaultCo
             Expr->AddRef();
         }
         if (Expr->Match(record))
-            AddTerm(*Expr, QColor::fromRgb(Tab->Prefs.ColorHighlight), -2, quick.MatchCase());
+            AddTerm(*Expr, QColor::fromRgb(Tab->ViewPrefs().ColorHighlight), -2, quick.MatchCase());
     }
     for (const PinnedStruct& pinned : pins.Phrases())
         if (pinned.Expr && pinned.Expr->Match(record))

@@ -44,8 +44,8 @@ TabBase::TabBase(TqTable* table, PrefTable* prefs, QWidget* parent) : TearOffTab
 {
     PrevConstruct();
     if (prefs) CopyPrefs(*prefs);
-    Table = table;
-    TQ_ASSERT(tqGui, Table);
+    DocTable = table;
+    TQ_ASSERT(tqGui, DocTable);
     PostConstruct(true);
 }
 
@@ -61,17 +61,17 @@ TabBase::TabBase(const char* name, QWidget* parent) : TearOffTabDock(parent)
                 if (dock != this) titles.append(dock->windowTitle());
         title = NewDocumentName(titles).toUtf8();
     }
-    Table = new TqTable(nullptr, title.constData(), prefTqTable);
+    DocTable = new TqTable(nullptr, title.constData(), prefTqTable);
     PostConstruct(true);
 }
 
 TabBase::TabBase(TabBase* other, QWidget* parent) : TearOffTabDock(parent)
 {
     PrevConstruct();
-    TQ_ASSERT(tqGui, other && other->Table);
-    CopyPrefs(other->Prefs);
-    Table = other->Table;
-    Table->AddRef();
+    TQ_ASSERT(tqGui, other && other->DocTable);
+    CopyPrefs(other->DocPrefs);
+    DocTable = other->DocTable;
+    DocTable->AddRef();
     PostConstruct(false);
 }
 
@@ -94,7 +94,7 @@ QString TabBase::NewDocumentName(const QStringList& titles)
 // documents all have no path, and counting them would number them.
 void TabBase::PostConstruct(bool uniqueTitle)
 {
-    const QByteArray path(Table ? Table->Path() : "");
+    const QByteArray path(DocTable ? DocTable->Path() : "");
     if (uniqueTitle && !path.isEmpty() && TearOffMain::Me)
     {
         const QList<TearOffTabDock*>& docks = TearOffMain::Me->TabDockList;
@@ -102,20 +102,20 @@ void TabBase::PostConstruct(bool uniqueTitle)
         for (const TearOffTabDock* dock : docks)
         {
             const auto* other = qobject_cast<const TabBase*>(dock);
-            if (!other || other == this || other->GraphRoleValue == 1 || !other->Table) continue;
-            if (path == other->Table->Path()) ++same;
+            if (!other || other == this || other->GraphRoleValue == 1 || !other->DocTable) continue;
+            if (path == other->DocTable->Path()) ++same;
         }
         if (same != 0)
         {
-            const QByteArray title = QByteArray(Table->Title()) + '(' + QByteArray::number(same) + ')';
-            Table->SetTitle(title.constData());
+            const QByteArray title = QByteArray(DocTable->Title()) + '(' + QByteArray::number(same) + ')';
+            DocTable->SetTitle(title.constData());
         }
     }
     setWindowTitle(QString::fromUtf8(TableName()));
     setStyleSheet(QStringLiteral("QToolBar{background:#ededed;border:0 solid #d3d3d3;border-bottom:1px solid "
                                  "#dbdbdb;color:#EAEAEA;font-size:9pt}"));
     ToolBars().AddToolBar(this, true);
-    Rows = Filtered = Selected = 0;
+    RowTotal = FilteredTotal = SelectedTotal = 0;
     SidePanes().Create();
     Pins().RestorePinnedPhrases();
 }
@@ -128,7 +128,7 @@ TabBase::~TabBase()
     QDockWidget* script = ShellWindow::Current().ScriptDock();
     if (script && isAncestorOf(script)) ShellWindow::Current().ReturnScriptDock();
     const char* prefix = GraphRoleValue == 1 ? "Graph "
-                         : FunctionsDocument ? "Functions document "
+                         : FunctionsDoc ? "Functions document "
                                              : "Document ";
     const QString line =
         QString::fromUtf8(prefix) + '"' + QString::fromUtf8(TableName()) + QStringLiteral("\" closed");
@@ -138,7 +138,7 @@ TabBase::~TabBase()
                      TableName());
     ComActions::DeleteActions(*this);
     ForgetSourceTab();
-    if (Table) Table->Release();
+    if (DocTable) DocTable->Release();
 }
 
 void TabBase::PrevConstruct()
@@ -159,20 +159,20 @@ void TabBase::PrevConstruct()
 
 const char* TabBase::TableName() const
 {
-    return Table ? Table->Title() : "";
+    return DocTable ? DocTable->Title() : "";
 }
 
 void TabBase::CopyPrefs(const PrefTable& prefs)
 {
-    Prefs = prefs;
+    DocPrefs = prefs;
     if (QAction* highlight = Actions[HighlightMatchesCommand])
-        highlight->setData(Prefs.Jumps[JUMP_HIGHLIGHT]);
-    if (QAction* pin = Actions[PinPhraseCommand]) pin->setData(Prefs.Outline[JUMP_HIGHLIGHT]);
+        highlight->setData(DocPrefs.Jumps[JUMP_HIGHLIGHT]);
+    if (QAction* pin = Actions[PinPhraseCommand]) pin->setData(DocPrefs.Outline[JUMP_HIGHLIGHT]);
 }
 
 void TabBase::ClearChandges()
 {
-    if (Table) Table->ClearChanged();
+    if (DocTable) DocTable->ClearChanged();
 }
 
 void TabBase::notImplemented()
@@ -209,7 +209,7 @@ bool TabBase::IsDocumentChanged()
     if (GraphRoleValue == 1) return false;
     if (const auto* table = qobject_cast<const TabTable*>(this); table && table->SourceKind() == -1)
         return true;
-    return Table && Table->IsChanged();
+    return DocTable && DocTable->IsChanged();
 }
 
 void TabBase::CallBeforeClose()
@@ -245,7 +245,7 @@ void TabBase::ChangeActive(bool active)
 
 QString TabBase::DocumentPath() const
 {
-    return Table ? QFile::decodeName(Table->Path()) : QString();
+    return DocTable ? QFile::decodeName(DocTable->Path()) : QString();
 }
 
 int TabBase::GraphRole() const

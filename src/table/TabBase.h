@@ -89,24 +89,65 @@ public:
 
     static const ComActionBinding ComActionList[];
 
-    TqTable* Table = nullptr;
-    bool FunctionsDocument = false;
-    int GraphRoleValue = 0; // 0 table, 1 graph tab, 2 table whose graph is open
-    PrefTable Prefs;
-    int Rows = 0;
-    int Filtered = 0;
-    int Selected = 0;
-    int ScriptPaneState = 0; // 0 not placed here, 1 placed and shown, 2 placed but covered
+    // The record table the tab shows, shared with its graph tab.
+    TqTable* RecordTable() const { return DocTable; }
+    // The tab's own copy of the view preferences.
+    PrefTable& ViewPrefs() { return DocPrefs; }
+    const PrefTable& ViewPrefs() const { return DocPrefs; }
+    // A document built by "Functions document" from another tab's calls.
+    bool IsFunctionsDocument() const { return FunctionsDoc; }
+    void SetFunctionsDocument(bool functions) { FunctionsDoc = functions; }
+
+    // The informer's counts: rows, filtered rows and selected rows.
+    int RowCount() const { return RowTotal; }
+    int FilteredCount() const { return FilteredTotal; }
+    int SelectedCount() const { return SelectedTotal; }
+    void SetRowCount(int rows) { RowTotal = rows; }
+    void SetFilteredCount(int filtered) { FilteredTotal = filtered; }
+    void SetSelectedCount(int selected) { SelectedTotal = selected; }
+
+    // Where the Scripts pane stands: 0 not placed here, 1 placed and
+    // shown, 2 placed but covered.
+    int ScriptPanePlacement() const { return ScriptPaneState; }
+    void SetScriptPanePlacement(int placement) { ScriptPaneState = placement; }
+
     // Set by "Jump to end": the view follows the end of a growing table
     // until a click into it clears the flag.
-    bool AtEnd = true;
+    bool FollowsEnd() const { return AtEnd; }
+    void SetFollowsEnd(bool follows) { AtEnd = follows; }
 
     // The graph link: the table tab a graph tab shows (null for any other
     // tab), cleared when that table tab goes first.
+    TabTable* GraphSource() const { return SourceTab; }
+    void SetGraphSource(TabTable* source) { SourceTab = source; }
+
+    // The idle step's state: the table's change counters it last saw.
+    uint64_t SeenSelectionChanges() const { return LastSelectionChanges; }
+    uint64_t SeenBookmarkChanges() const { return LastBookmarkChanges; }
+    void SetSeenSelectionChanges(uint64_t changes) { LastSelectionChanges = changes; }
+    void SetSeenBookmarkChanges(uint64_t changes) { LastBookmarkChanges = changes; }
+
+private:
+    // The tab's core state, reached through the functions above.
+    TqTable* DocTable = nullptr;
+    bool FunctionsDoc = false;
+    int GraphRoleValue = 0; // 0 table, 1 graph tab, 2 table whose graph is open
+    PrefTable DocPrefs;
+    int RowTotal = 0;
+    int FilteredTotal = 0;
+    int SelectedTotal = 0;
+    int ScriptPaneState = 0;
+    bool AtEnd = true;
     TabTable* SourceTab = nullptr;
+    uint64_t LastSelectionChanges = 0;
+    uint64_t LastBookmarkChanges = 0;
+
+public:
     // Graph role and the table's count of open graphs (graph tab): role 2
     // raises the count once, leaving it lowers it again.
     void SetGraphRole(int role);
+    // The role alone, the count of open graphs left as it is.
+    void SetGraphRoleOnly(int role) { GraphRoleValue = role; }
     // The record at a row in view, field by field, to the System Log.
     void RowInfoToLog(int row);
     // The info pane's relative-time cell shows the table's time mode.
@@ -282,11 +323,6 @@ public slots:
     virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
-
-public:
-    // The idle step's state: the change counters it last saw.
-    uint64_t SeenSelectionChanges = 0;
-    uint64_t SeenBookmarkChanges = 0;
 
     // --- Toolbar, command states, informer and marking rows ---
 public:

@@ -8,7 +8,7 @@ void TabBase::CheckWasEditForAsterisk()
 {
     QString title = windowTitle();
     title.remove(QLatin1Char('*'));
-    if (Table && Table->IsChanged()) title += QLatin1Char('*');
+    if (DocTable && DocTable->IsChanged()) title += QLatin1Char('*');
     if (title == windowTitle()) return;
     setWindowTitle(title);
     // this tab's own tab, which need not be the current one

@@ -14,13 +14,13 @@ constexpr int FilterCommand = 77;
 
 void TabBase::Go1StepBack()
 {
-    const int current = Table->Prefs.CurPossition;
+    const int current = DocTable->Prefs.CurPossition;
     if (current >= 1 && current < Marks().ViewRows()) SetCurrentPosition(current - 1);
 }
 
 void TabBase::Go1StepForward()
 {
-    const int current = Table->Prefs.CurPossition;
+    const int current = DocTable->Prefs.CurPossition;
     if (current >= 0 && current + 1 < Marks().ViewRows()) SetCurrentPosition(current + 1);
 }
 

@@ -58,7 +58,7 @@ void TabBase::SidePanelsOnOff()
 
 void TabBase::OnChangedPosition()
 {
-    const int row = Table ? Table->Prefs.CurPossition : -1;
+    const int row = DocTable ? DocTable->Prefs.CurPossition : -1;
     if (auto* go = qobject_cast<QLineEdit*>(GoToLineEdit())) go->setText(QString::number(row + 1));
     OutlinePane().FollowCurrentRow(row);
     if (CurrentTab() == this) UpdateGraph();
@@ -67,7 +67,7 @@ void TabBase::OnChangedPosition()
 // The idle step's call while SyncToCurRow is on and the current row moved.
 void TabTable::SetPanesPosition()
 {
-    SidePanes().SyncToRow(Table->Prefs.CurPossition);
+    SidePanes().SyncToRow(RecordTable()->Prefs.CurPossition);
 }
 
 // --- relative time, presentation errors, the info pane ---
@@ -89,10 +89,10 @@ void TabBase::SwitchRelativeTime()
         ShowRelativeTimeState();
         return;
     }
-    if (Table->Prefs.NormalizeTime)
-        Table->NormalizeTimeOff();
+    if (DocTable->Prefs.NormalizeTime)
+        DocTable->NormalizeTimeOff();
     else
-        Table->NormalizeTimeOn(0);
+        DocTable->NormalizeTimeOn(0);
     UpdateTimeColumnWidth();
     UpdateBase();
 }
@@ -111,8 +111,8 @@ void TabBase::ShowRelativeTimeState()
 void TabBase::PrefShowPresenErrors()
 {
     QAction* show = Actions[ShowPresentationErrorsCommand];
-    Prefs.ShowPresErrors = show ? show->isChecked() : Prefs.ShowPresErrors;
-    const bool on = Prefs.ShowPresErrors;
+    DocPrefs.ShowPresErrors = show ? show->isChecked() : DocPrefs.ShowPresErrors;
+    const bool on = DocPrefs.ShowPresErrors;
     InfoPane().ShowPresenErrors(on);
     ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
     ToolBars().SetOutlinesCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] : false);
@@ -168,12 +168,12 @@ void TabBase::SetFilterByOutline()
 
 void TabBase::PrefChooseAuxTreeLevels()
 {
-    PrefTqTableAuxTree& levels = Table->Prefs.AuxTree;
-    if (UserDialogs::Current().RunAuxTreeDialog(this, &levels, Table) != 1) return;
+    PrefTqTableAuxTree& levels = DocTable->Prefs.AuxTree;
+    if (UserDialogs::Current().RunAuxTreeDialog(this, &levels, DocTable) != 1) return;
     Halvo::TQ::Print(tqGui, 0, 1, "PrefChooseAuxTreeLevels",
-                     "Document \"%s\": Auxiliary tree fields chosen (%d,%d)", Table->Title(),
+                     "Document \"%s\": Auxiliary tree fields chosen (%d,%d)", DocTable->Title(),
                      levels.TreeLevel1Field, levels.TreeLevel2Field);
-    Table->AuxTreeRebuild();
+    DocTable->AuxTreeRebuild();
     SidePanes().Update();
 }
 
@@ -185,7 +185,7 @@ void TabBase::CopyAuxTreeToClipboard()
 void TabBase::CollapseExpandPanes()
 {
     if (QAction* collapse = Actions[CollapseExpandCommand])
-        Prefs.ExpandNewHistoryItem = collapse->isChecked();
+        DocPrefs.ExpandNewHistoryItem = collapse->isChecked();
 }
 
 void TabBase::CollapseAllPanes()

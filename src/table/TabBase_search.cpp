@@ -96,7 +96,7 @@ void TabBase::OpenFindDialog(const QString& expression)
     if (expression.isEmpty())
         dialogs.FindDialogInitialData();
     else
-        dialogs.FillFindDialog(expression, Prefs.SearchMatchCase);
+        dialogs.FillFindDialog(expression, DocPrefs.SearchMatchCase);
     dialogs.ShowFindDialog();
 }
 

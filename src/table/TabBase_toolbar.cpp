@@ -38,20 +38,20 @@ constexpr int ClearBookmarksCommand = 82;
 // rows or ranges.
 void TabBase::RecalculatePressedButtons()
 {
-    const bool table = Table != nullptr;
-    const int rows = table ? Table->Size : 0;
-    const bool selected = table && Table->NumSelected > 0;
+    const bool table = DocTable != nullptr;
+    const int rows = table ? DocTable->Size : 0;
+    const bool selected = table && DocTable->NumSelected > 0;
     Action(SelectCommand)->setChecked(selected);
     Action(ClearSelectionCommand)->setEnabled(selected);
     Action(ClearBookmarksCommand)
-        ->setEnabled(table && Table->Bkmarks.Length() + Table->BkmarksHiden.Length() > 0);
+        ->setEnabled(table && DocTable->Bkmarks.Length() + DocTable->BkmarksHiden.Length() > 0);
     Action(ClearHighlightsCommand)->setEnabled(Action(HighlightCommand)->isChecked());
     // a table without a filter may still get one: only a missing table
     // disables the filter command
-    ToolBars().SetCheckFilterAction(table && Table->FilterOn);
+    ToolBars().SetCheckFilterAction(table && DocTable->FilterOn);
     Action(ApplyFilterCommand)->setEnabled(table);
     Action(CopyCommand)->setEnabled(rows > 0);
-    const bool editable = table && Table->IsEditable();
+    const bool editable = table && DocTable->IsEditable();
     Action(PasteCommand)->setEnabled(VtlGlobals::CopyInfo.Source != nullptr && editable);
     Action(EraseCommand)->setEnabled(rows > 0 && editable);
     Action(DocumentGraphCommand)->setEnabled(rows > 0);
@@ -63,8 +63,8 @@ void TabBase::RecalculatePressedButtons()
         const QWidget* dock = DockWidget();
         Action(AttachCommand)->setEnabled(dock && TearOffMain::Me && dock->window() != TearOffMain::Me);
     }
-    if (GraphRoleValue != 0 || FunctionsDocument) Action(DocumentGraphCommand)->setEnabled(false);
-    if (FunctionsDocument) Action(FunctionChainsCommand)->setEnabled(false);
+    if (GraphRoleValue != 0 || FunctionsDoc) Action(DocumentGraphCommand)->setEnabled(false);
+    if (FunctionsDoc) Action(FunctionChainsCommand)->setEnabled(false);
 }
 
 // The Info pane's "Editable" box and its label.
@@ -76,22 +76,22 @@ void TabBase::SetEditableBox(bool enabled)
 void TabBase::RecalculateLocalInformer()
 {
     TabToolBars& bars = ToolBars();
-    bars.AddDataToLocalInformer(QStringLiteral("Rows"), Table ? Table->RecordCount : 0);
-    bars.AddDataToLocalInformer(QStringLiteral("Filtered"), Table && Table->FilterOn ? Table->Size : 0);
-    bars.AddDataToLocalInformer(QStringLiteral("Selected"), Table ? Table->NumSelected : 0);
+    bars.AddDataToLocalInformer(QStringLiteral("Rows"), DocTable ? DocTable->RecordCount : 0);
+    bars.AddDataToLocalInformer(QStringLiteral("Filtered"), DocTable && DocTable->FilterOn ? DocTable->Size : 0);
+    bars.AddDataToLocalInformer(QStringLiteral("Selected"), DocTable ? DocTable->NumSelected : 0);
     RecalculatePressedButtons();
     if (GraphRoleValue == 2) RecalculateGraphInformer();
 }
 
 void TabBase::PrefInsertFunc()
 {
-    Prefs.InsertFunc = Action(InsertFuncCommand)->isChecked();
+    DocPrefs.InsertFunc = Action(InsertFuncCommand)->isChecked();
     UpdateBase();
 }
 
 void TabBase::PrefIndentText()
 {
-    Prefs.IndentText = Action(IndentTextCommand)->isChecked();
+    DocPrefs.IndentText = Action(IndentTextCommand)->isChecked();
     UpdateBase();
 }
 

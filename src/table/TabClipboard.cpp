@@ -67,7 +67,7 @@ bool TabClipboard::FillCopyInfo(uint32_t mode)
 {
     // the main window's Copy, an untracked Copy All and scripts reach here
     // whatever the command states say
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     if (!table || Tab.Marks().ViewRows() == 0) return false;
     const int current = table->Prefs.CurPossition;
     if (mode == 0 && table->NumSelected == 0 && (current < 0 || current >= Tab.Marks().ViewRows())) return false;
@@ -87,7 +87,7 @@ bool TabClipboard::FillCopyInfoByColors()
     for (const ColorsToCopyEntry& entry : Colors)
         if (entry.Copy) chosen.append(entry.Color);
     // no colour chosen would copy every range: not what the user picked
-    if (chosen.isEmpty() || !Tab.Table || Tab.Table->NumSelected == 0) return false;
+    if (chosen.isEmpty() || !Tab.RecordTable() || Tab.RecordTable()->NumSelected == 0) return false;
     if (!FillCopyInfo(1)) return false;
     CopyInfoRecord& info = VtlGlobals::CopyInfo;
     info.Colors = new uint32_t[static_cast<size_t>(chosen.size())];
@@ -105,7 +105,7 @@ QMenu* TabClipboard::CreateColorsCopyMenu()
     QObject::connect(menu, &QMenu::aboutToShow, menu,
                      [this, menu]
                      {
-                         if (Tab.Table && Tab.Table->SelectionChanges != ColorsMenuChanges)
+                         if (Tab.RecordTable() && Tab.RecordTable()->SelectionChanges != ColorsMenuChanges)
                              FillColorsCopyMenu(menu);
                      });
     return menu;
@@ -125,9 +125,9 @@ void TabClipboard::FillColorsCopyMenu(QMenu* menu)
     menu->addSeparator();
     Colors.clear();
     Tab.Action(CopyCheckedCommand)->setEnabled(false);
-    if (!Tab.Table) return;
-    ColorsMenuChanges = Tab.Table->SelectionChanges;
-    const QList<ColourCount> colours = coloursOf(*Tab.Table);
+    if (!Tab.RecordTable()) return;
+    ColorsMenuChanges = Tab.RecordTable()->SelectionChanges;
+    const QList<ColourCount> colours = coloursOf(*Tab.RecordTable());
     int rangeWidth = 0;
     int rowWidth = 0;
     for (const ColourCount& colour : colours)
@@ -205,15 +205,15 @@ void TabClipboard::ChangeColorIcon(QPushButton* button, int k)
 bool TabClipboard::AcceptsPaste(const char* oneselfText)
 {
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
-    if (!info.Source || !Tab.Table) return false;
-    if (info.Source == Tab.Table)
+    if (!info.Source || !Tab.RecordTable()) return false;
+    if (info.Source == Tab.RecordTable())
     {
         ShellServices::Information(QString::fromUtf8(oneselfText), true);
         return false;
     }
     // the record store requires an editable destination without filter;
     // the main window, Paste to End and scripts do not check command states
-    if (!Tab.Table->IsEditable())
+    if (!Tab.RecordTable()->IsEditable())
     {
         ShellServices::Information(QString::fromUtf8(ReadOnlyPaste), true);
         return false;
@@ -223,7 +223,7 @@ bool TabClipboard::AcceptsPaste(const char* oneselfText)
 
 bool TabClipboard::CloseGraphFirst(const QString& question)
 {
-    if (Tab.GraphRoleValue != 2) return true;
+    if (Tab.GraphRole() != 2) return true;
     if (ShellServices::Question(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
         QMessageBox::Yes)
         return false;
@@ -234,7 +234,7 @@ bool TabClipboard::CloseGraphFirst(const QString& question)
 void TabClipboard::ReportRecords(int count, const char* what)
 {
     const QString text = QStringLiteral("Document \"%1\" : %2 records %3")
-                             .arg(QString::fromUtf8(Tab.Table ? Tab.Table->Title() : ""))
+                             .arg(QString::fromUtf8(Tab.RecordTable() ? Tab.RecordTable()->Title() : ""))
                              .arg(count)
                              .arg(QString::fromUtf8(what));
     ShellServices::PrintToSystemLog(text);
@@ -245,7 +245,7 @@ void TabClipboard::Paste()
 {
     if (!AcceptsPaste("Cannot paste into oneself")) return;
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
-    const int current = Tab.Table->Prefs.CurPossition;
+    const int current = Tab.RecordTable()->Prefs.CurPossition;
     const int position = current >= 0 && current < Tab.Marks().ViewRows() ? current : -1;
     int count = 0;
     const bool done = TableGuard(
@@ -255,8 +255,8 @@ void TabClipboard::Paste()
             try
             {
                 count = info.Mode == 2
-                            ? info.Source->CopyAllRecords(*Tab.Table, position)
-                            : info.Source->CopySelectedRecords(*Tab.Table, info.Colors,
+                            ? info.Source->CopyAllRecords(*Tab.RecordTable(), position)
+                            : info.Source->CopySelectedRecords(*Tab.RecordTable(), info.Colors,
                                                                static_cast<int>(info.ColorCount), position);
             }
             catch (const std::bad_alloc&)
@@ -275,14 +275,14 @@ void TabClipboard::Paste()
 
 void TabClipboard::Delete()
 {
-    if (!Tab.Table) return;
-    if (!Tab.Table->IsEditable())
+    if (!Tab.RecordTable()) return;
+    if (!Tab.RecordTable()->IsEditable())
     {
         ShellServices::Information(QString::fromUtf8(ReadOnlyDelete), true);
         return;
     }
-    const int selected = Tab.Table->NumSelected;
-    const int current = Tab.Table->Prefs.CurPossition;
+    const int selected = Tab.RecordTable()->NumSelected;
+    const int current = Tab.RecordTable()->Prefs.CurPossition;
     if (Tab.Marks().ViewRows() == 0 || (selected == 0 && (current < 0 || current >= Tab.Marks().ViewRows()))) return;
     if (!CloseGraphFirst(QStringLiteral("You can't delete rows while the graph is open.\nClose the graph?")))
         return;
@@ -293,7 +293,7 @@ void TabClipboard::Delete()
         QMessageBox::No)
         return;
     const int count = selected > 0 ? selected : 1;
-    if (!TableGuard(Tab, "RowsDelete", [&] { Tab.Table->DelRecords(); })) return;
+    if (!TableGuard(Tab, "RowsDelete", [&] { Tab.RecordTable()->DelRecords(); })) return;
     Tab.AfterFilter();
     Tab.CheckWasEditForAsterisk();
     ReportRecords(count, "deleted");

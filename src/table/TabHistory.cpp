@@ -99,7 +99,7 @@ int TabHistory::RepeatMode(const QVariant& stored) const
 
 bool TabHistory::RepeatEnabled(unsigned code, const QString& phrase) const
 {
-    const TqTable* table = Tab.Table;
+    const TqTable* table = Tab.RecordTable();
     switch (code)
     {
         case OP_CLEAR_SELECTIONS:
@@ -210,11 +210,11 @@ void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matc
     {
         case OP_SELECT_BY_EXPRESSION:
             setChecked(Tab.Action(SelectCommand), true);
-            if (colour.isValid()) Tab.Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
+            if (colour.isValid()) Tab.ViewPrefs().ColorSelect = colour.rgb() & 0xFFFFFFu;
             Tab.SelectByCond();
             break;
         case OP_SELECT_ALL:
-            if (colour.isValid()) Tab.Prefs.ColorSelect = colour.rgb() & 0xFFFFFFu;
+            if (colour.isValid()) Tab.ViewPrefs().ColorSelect = colour.rgb() & 0xFFFFFFu;
             Tab.SelectAll();
             break;
         case OP_CLEAR_SELECTIONS:
@@ -222,7 +222,7 @@ void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matc
             Tab.SelectByCond();
             break;
         case OP_PIN:
-            if (colour.isValid()) Tab.Prefs.ColorHighlight = colour.rgb() & 0xFFFFFFu;
+            if (colour.isValid()) Tab.ViewPrefs().ColorHighlight = colour.rgb() & 0xFFFFFFu;
             Tab.Pins().PinPhrase(1);
             break;
         case OP_UNPIN:

@@ -98,9 +98,9 @@ void TabInfoPane::Create()
     Fill();
     EditableBox = boxInCell(InfoTable, INFO_EDITABLE);
     connect(EditableBox, &QCheckBox::stateChanged, this, &TabInfoPane::onEditableBoxChecked);
-    ApplyEditableBox(!Tab.Table->FilterOn);
+    ApplyEditableBox(!Tab.RecordTable()->FilterOn);
     ErrorsBox = boxInCell(InfoTable, INFO_ERRORS);
-    ErrorsBox->setChecked(Tab.Prefs.ShowPresErrors);
+    ErrorsBox->setChecked(Tab.ViewPrefs().ShowPresErrors);
     connect(ErrorsBox, &QCheckBox::stateChanged, this, &TabInfoPane::onShowPErrorsBoxChecked);
     connect(InfoTable, &QTableWidget::itemClicked, this, &TabInfoPane::TimeNormalizeChanged);
     connect(InfoTable->itemDelegate(), &QAbstractItemDelegate::commitData, this, &TabInfoPane::DataEdited);
@@ -117,7 +117,7 @@ void TabInfoPane::Release()
 
 void TabInfoPane::Fill()
 {
-    const TqTable& table = *Tab.Table;
+    const TqTable& table = *Tab.RecordTable();
     const bool blocked = InfoTable->blockSignals(true);
     InfoTable->item(INFO_NAME, 1)->setText(ShellServices::FromEngine(table.Title()));
     InfoTable->item(INFO_SOURCE, 1)->setText(QFile::decodeName(table.Path()));
@@ -135,7 +135,7 @@ void TabInfoPane::ShowRelativeTime()
     if (!InfoTable || !InfoTable->item(INFO_RELATIVE, 1)) return;
     const bool blocked = InfoTable->blockSignals(true);
     InfoTable->item(INFO_RELATIVE, 1)
-        ->setCheckState(Tab.Table->Prefs.NormalizeTime ? Qt::Checked : Qt::Unchecked);
+        ->setCheckState(Tab.RecordTable()->Prefs.NormalizeTime ? Qt::Checked : Qt::Unchecked);
     InfoTable->blockSignals(blocked);
 }
 
@@ -148,7 +148,7 @@ void TabInfoPane::ApplyEditableBox(bool enabled)
 {
     if (!EditableBox || !InfoTable) return;
     const bool blocked = EditableBox->blockSignals(true);
-    EditableBox->setChecked(Tab.Table->IsEditable());
+    EditableBox->setChecked(Tab.RecordTable()->IsEditable());
     EditableBox->setEnabled(enabled);
     EditableBox->blockSignals(blocked);
     if (QTableWidgetItem* label = InfoTable->item(INFO_EDITABLE, 0))
@@ -157,7 +157,7 @@ void TabInfoPane::ApplyEditableBox(bool enabled)
 
 void TabInfoPane::onEditableBoxChecked(int state)
 {
-    if (Tab.Table) Tab.Table->Prefs.Editable = state == Qt::Checked;
+    if (Tab.RecordTable()) Tab.RecordTable()->Prefs.Editable = state == Qt::Checked;
     Tab.RecalculatePressedButtons();
 }
 
@@ -189,8 +189,8 @@ void TabInfoPane::DataEdited(QWidget* editor)
         Fill();
         return;
     }
-    Tab.Table->SetTitle(text.toUtf8().constData());
-    const QString title = ShellServices::FromEngine(Tab.Table->Title());
+    Tab.RecordTable()->SetTitle(text.toUtf8().constData());
+    const QString title = ShellServices::FromEngine(Tab.RecordTable()->Title());
     Tab.setWindowTitle(title);
     if (Tab.TabWidget)
     {

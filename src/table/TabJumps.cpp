@@ -32,7 +32,7 @@ TabJumps::TabJumps(TabBase& tab) : Tab(tab) {}
 bool TabJumps::JumpKindsFor(int kind, JumpLooks& looks) const
 {
     const bool highlight = Tab.QuickSearch().HighlightMatchesOn();
-    const PrefTable& prefs = Tab.Prefs;
+    const PrefTable& prefs = Tab.ViewPrefs();
     looks = JumpLooks();
     switch (kind)
     {
@@ -74,7 +74,7 @@ bool TabJumps::JumpKindsFor(int kind, JumpLooks& looks) const
 // The stop at row r, or false. Shared by both directions.
 bool TabJumps::StopAt(int r, const JumpLooks& looks, QString& message) const
 {
-    const TqdRecord& record = (*Tab.Table)[r];
+    const TqdRecord& record = (*Tab.RecordTable())[r];
     const int level = record.Level;
     if (looks.Warnings && level == 0)
     {
@@ -108,7 +108,7 @@ bool TabJumps::StopAt(int r, const JumpLooks& looks, QString& message) const
 
 bool TabJumps::FindStop(bool forward, const JumpLooks& looks, int& target, QString& message) const
 {
-    TqTable& table = *Tab.Table;
+    TqTable& table = *Tab.RecordTable();
     const int start = table.Prefs.CurPossition;
     int boundary = -1;
     if (looks.Selections)
@@ -148,7 +148,7 @@ bool TabJumps::FindStop(bool forward, const JumpLooks& looks, int& target, QStri
 
 void TabJumps::MakeStopJump(int kind, bool forward, bool bySignal)
 {
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     if (!table || table->Size <= 0) return;
     JumpLooks looks;
     if (!JumpKindsFor(kind, looks)) return;

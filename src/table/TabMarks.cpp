@@ -41,15 +41,15 @@ TabMarks::TabMarks(TabBase& tab) : Tab(tab) {}
 
 int TabMarks::ViewRows() const
 {
-    return Tab.Table ? Tab.Table->Size : 0;
+    return Tab.RecordTable() ? Tab.RecordTable()->Size : 0;
 }
 
 int TabMarks::FieldVisual(FIELD field) const
 {
-    const int count = std::min<int>(Tab.Prefs.Fields.Count, FIELD_Nums);
+    const int count = std::min<int>(Tab.ViewPrefs().Fields.Count, FIELD_Nums);
     if (count <= 0) return -1;
     for (int i = 0; i < count; ++i)
-        if (Tab.Prefs.Fields.Field[i] == field) return i;
+        if (Tab.ViewPrefs().Fields.Field[i] == field) return i;
     return -1;
 }
 
@@ -57,12 +57,12 @@ int TabMarks::FieldVisual(FIELD field) const
 // gesture before any press, or a jump from no current row, hands in -1.
 void TabMarks::AddOrRemoveRowSelection(int from, int to, bool on, unsigned colour)
 {
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     const int rows = table ? table->Size : 0;
     if (rows <= 0) return;
     from = std::clamp(from, 0, rows - 1);
     to = std::clamp(to, 0, rows - 1);
-    if (colour == 0) colour = Tab.Prefs.ColorSelect;
+    if (colour == 0) colour = Tab.ViewPrefs().ColorSelect;
     const bool done =
         TableGuard(Tab, "AddOrRemoveRowSelection", [&] { table->SelRangeSet(from, to, on, colour); });
     if (!done) return;
@@ -74,9 +74,9 @@ void TabMarks::AddOrRemoveRowSelection(int from, int to, bool on, unsigned colou
 
 void TabMarks::AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on)
 {
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     if (!table || row < 0 || row >= table->Size) return;
-    const unsigned colour = Tab.Prefs.ColorSelect;
+    const unsigned colour = Tab.ViewPrefs().ColorSelect;
     const bool done = TableGuard(Tab, "AddOrRemoveRecordSelection",
                                  [&]
                                  {
@@ -106,9 +106,9 @@ void TabMarks::AfterSelect(int count)
 void TabMarks::ChooseSelectionColour()
 {
     const QColor chosen =
-        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.Prefs.ColorSelect), TearOffMain::Me, QString());
+        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorSelect), TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
-    Tab.Prefs.ColorSelect = chosen.rgb() & 0xFFFFFFu;
+    Tab.ViewPrefs().ColorSelect = chosen.rgb() & 0xFFFFFFu;
     // the button's icon, on the button's own background, and the action's
     // from it (a tab without its toolbar has only the action)
     QToolButton* selectButton = Tab.ToolBars().SelectButton();
@@ -126,7 +126,7 @@ void TabMarks::ChooseSelectionColour()
 void TabMarks::SetBookmark(int row, bool on)
 {
     if (row < 0 || row >= ViewRows()) return;
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     if (((*table)[row].Bkmark != nullptr) == on) return;
     if (!TableGuard(Tab, "SetTableBookmark", [&] { table->BookmarkSet(row, on); })) return;
     Tab.History().SaveOpearation(on ? OP_BOOKMARK : OP_CLEAR_BOOKMARK, nullptr, nullptr, row, 0, 0);
@@ -136,9 +136,9 @@ void TabMarks::SetBookmark(int row, bool on)
 
 void TabMarks::ToggleCurrentBookmark()
 {
-    const int current = Tab.Table->Prefs.CurPossition;
+    const int current = Tab.RecordTable()->Prefs.CurPossition;
     if (current < 0 || current >= ViewRows()) return;
-    SetBookmark(current, (*Tab.Table)[current].Bkmark == nullptr);
+    SetBookmark(current, (*Tab.RecordTable())[current].Bkmark == nullptr);
     Tab.RecalculatePressedButtons();
     Tab.UpdateBase();
 }
@@ -146,7 +146,7 @@ void TabMarks::ToggleCurrentBookmark()
 void TabMarks::BookmarkByExpression()
 {
     if (!Tab.QuickSearch().AskEmptySearchExpression()) return;
-    TqTable& table = *Tab.Table;
+    TqTable& table = *Tab.RecordTable();
     TqTableSearch& search = TableSearchOf(table);
     int count = -1;
     if (!TableGuard(Tab, "BookmarkByCond", [&] { count = search.SearchBookmarksOn(table); }) || count < 0)
@@ -167,7 +167,7 @@ void TabMarks::ClearBookmarks()
 {
     QAction* bookmark = Tab.Action(BookmarkCommand);
     if (bookmark && bookmark->isChecked()) bookmark->setChecked(false);
-    TableGuard(Tab, "ClearBookmarks", [&] { Tab.Table->ClearBookmarks(); });
+    TableGuard(Tab, "ClearBookmarks", [&] { Tab.RecordTable()->ClearBookmarks(); });
     Tab.History().SaveOpearation(OP_CLEAR_ALL_BOOKMARKS, nullptr, nullptr, 0, 0, 0);
     Tab.RecalculatePressedButtons();
     Tab.UpdateBase();
@@ -176,9 +176,9 @@ void TabMarks::ClearBookmarks()
 void TabMarks::ChooseBookmarkColour()
 {
     const QColor chosen =
-        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.Prefs.ColorBookmark), TearOffMain::Me, QString());
+        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark), TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
-    Tab.Prefs.ColorBookmark = chosen.rgb() & 0xFFFFFFu;
+    Tab.ViewPrefs().ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Tab.Action(BookmarkCommand))
         bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &Tab.ToolBars().BookmarkPixmap()));
     Tab.OutlinePane().RefreshInSlices();

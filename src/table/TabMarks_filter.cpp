@@ -42,14 +42,14 @@ void TabMarks::ResumeMainWindowUpdates()
 bool TabMarks::AskPreFilter(bool keepSelections)
 {
     // the graph tab's rows stay as its graph was built
-    if (Tab.GraphRoleValue == 1) return false;
+    if (Tab.GraphRole() == 1) return false;
     if (!keepSelections && !Tab.QuickSearch().AskEmptySearchExpression())
     {
         Tab.RecalculateLocalInformer();
         return false;
     }
-    if (keepSelections && Tab.GraphRoleValue != 2) return true;
-    if (Tab.GraphRoleValue == 2)
+    if (keepSelections && Tab.GraphRole() != 2) return true;
+    if (Tab.GraphRole() == 2)
     {
         if (ShellServices::Question(GraphQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
             QMessageBox::Yes)
@@ -59,7 +59,7 @@ bool TabMarks::AskPreFilter(bool keepSelections)
         }
         Tab.CloseGraph();
     }
-    if (!keepSelections && Tab.Table->NumSelected > 0)
+    if (!keepSelections && Tab.RecordTable()->NumSelected > 0)
     {
         if (ShellServices::Question(QStringLiteral("Setting filter removes selections. Set filter?"),
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::No)
@@ -67,7 +67,7 @@ bool TabMarks::AskPreFilter(bool keepSelections)
             Tab.RecalculateLocalInformer();
             return false;
         }
-        TableGuard(Tab, "AskPreFilter", [&] { Tab.Table->ClearSelections(); });
+        TableGuard(Tab, "AskPreFilter", [&] { Tab.RecordTable()->ClearSelections(); });
         Tab.RecalculateLocalInformer();
     }
     return true;
@@ -83,7 +83,7 @@ void TabMarks::AskPostFilter(int count, int total)
         Tab.RecalculateLocalInformer();
         return;
     }
-    TqTable& table = *Tab.Table;
+    TqTable& table = *Tab.RecordTable();
     if (count != 0 && count != total)
     {
         SuspendMainWindowUpdates();
@@ -108,7 +108,7 @@ void TabMarks::RefreshAfterFilter()
     ResumeMainWindowUpdates();
     Tab.RecalculateBase();
     const int rows = ViewRows();
-    if (rows > 0) Tab.SetCurrentPosition(std::clamp(Tab.Table->Prefs.CurPossition, 0, rows - 1));
+    if (rows > 0) Tab.SetCurrentPosition(std::clamp(Tab.RecordTable()->Prefs.CurPossition, 0, rows - 1));
     Tab.RecalculateLocalInformer();
     Tab.SidePanes().Update();
 }
@@ -120,7 +120,7 @@ void TabMarks::FilterByExpression(bool on)
     if (on)
     {
         if (!AskPreFilter(false)) return;
-        TqTable& table = *Tab.Table;
+        TqTable& table = *Tab.RecordTable();
         const int total = ViewRows();
         TqTableSearch& search = TableSearchOf(table);
         int count = -1;
@@ -135,7 +135,7 @@ void TabMarks::FilterByExpression(bool on)
     }
     if (!AskPreFilter(true)) return;
     // the table insists on a filter being on
-    TqTable& table = *Tab.Table;
+    TqTable& table = *Tab.RecordTable();
     if (table.FilterOn) TableGuard(Tab, "FilterByCond", [&] { table.ClearFilter(); });
     Tab.History().SaveOpearation(OP_CLEAR_FILTER, nullptr, nullptr, 0, 0, 0);
     Tab.AfterFilter();

@@ -57,7 +57,7 @@ void TabOutlinePane::Create()
     OutlineDock->setVisible(PrefGlobal::ParamsTabTable.PanelTree);
     OutlineDock->setStyleSheet(QStringLiteral("QTableWidget{border:0}"));
     OutlineTable = new QTableView(OutlineDock);
-    Outline = new OutlineModel(Tab.Table, OutlineTable);
+    Outline = new OutlineModel(Tab.RecordTable(), OutlineTable);
     Outline->SetNumberFont(PrefGlobal::Fonts[4]);
     OutlineTable->setModel(Outline);
     OutlineTable->setShowGrid(false);
@@ -71,7 +71,7 @@ void TabOutlinePane::Create()
     OutlineTable->setItemDelegate(new OutlineDelegate(&Tab));
     // the records of a large table are read after the tab's first paint
     RefreshInSlices();
-    const int digits = std::max(5, decimalDigits(std::max(Tab.Table->Size, 0)));
+    const int digits = std::max(5, decimalDigits(std::max(Tab.RecordTable()->Size, 0)));
     OutlineTable->setColumnWidth(0, OutlineTable->fontMetrics().averageCharWidth() * digits + 27);
     OutlineTable->setColumnWidth(1, 182);
     OutlineTable->horizontalHeader()->setStretchLastSection(true);
@@ -100,7 +100,7 @@ void TabOutlinePane::Release()
 void TabOutlinePane::FollowCurrentRow(int row)
 {
     if (!Outline || !OutlineTable || OutlineTable->hasFocus()) return;
-    const int at = Outline->Rows().Lookup(*Tab.Table, row);
+    const int at = Outline->Rows().Lookup(*Tab.RecordTable(), row);
     const bool blocked = OutlineTable->blockSignals(true);
     if (at >= 0)
     {
@@ -117,7 +117,7 @@ void TabOutlinePane::onClicked(const QModelIndex& index)
 {
     if (!Outline || !index.isValid() || index.row() >= Outline->rowCount()) return;
     const int row = Outline->Row(index.row()).Row;
-    if (row < 0 || row >= Tab.Table->Size) return;
+    if (row < 0 || row >= Tab.RecordTable()->Size) return;
     Tab.SetCurrentPosition(row);
 }
 
@@ -125,7 +125,7 @@ void TabOutlinePane::onClicked(const QModelIndex& index)
 
 void TabOutlinePane::RememberMarks()
 {
-    const TqTable* table = Tab.Table;
+    const TqTable* table = Tab.RecordTable();
     if (!table) return;
     OutlineSelectedCount = table->NumSelected;
     OutlineBookmarkCount = table->Bkmarks.Length();
@@ -135,7 +135,7 @@ void TabOutlinePane::RememberMarks()
 
 bool TabOutlinePane::IsCurrent() const
 {
-    const TqTable* table = Tab.Table;
+    const TqTable* table = Tab.RecordTable();
     return table && OutlineSelectionChanges == table->SelectionChanges &&
            OutlineBookmarkChanges == table->BookmarkChanges;
 }
@@ -192,7 +192,7 @@ bool TabOutlinePane::StartRebuild()
     const bool blocked = OutlineTable->blockSignals(true);
     RememberMarks();
     std::vector<OutlinePin> pins = Pins();
-    const bool done = Outline->StartRebuild(Tab.Prefs.Outline, pins);
+    const bool done = Outline->StartRebuild(Tab.ViewPrefs().Outline, pins);
     for (OutlinePin& pin : pins)
         if (pin.Expr) pin.Expr->Release();
     OutlineTable->blockSignals(blocked);
@@ -212,7 +212,7 @@ void TabOutlinePane::RefreshInSlices(bool reportPins)
         return;
     }
     if (!Outline->Rows().Walking()) return;
-    if (Tab.Table->Size <= RowsAtOnce)
+    if (Tab.RecordTable()->Size <= RowsAtOnce)
     {
         FinishWalk();
         return;

@@ -79,7 +79,7 @@ void TabOutlinePane::FillTitleMenu(QMenu& menu)
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
         menu.addAction(KindAction(kind));
-        PrefGlobal::ParamsTabTable.Outline[kind] = Tab.Prefs.Outline[kind];
+        PrefGlobal::ParamsTabTable.Outline[kind] = Tab.ViewPrefs().Outline[kind];
     }
     if (RowCount() > 0)
     {
@@ -270,7 +270,7 @@ void TabOutlinePane::Recolour(bool askColour)
         return;
     }
     const QColor colour =
-        UserDialogs::Current().GetColor(QColor(QRgb(Tab.Prefs.ColorSelect)), Tab.window(), QString());
+        UserDialogs::Current().GetColor(QColor(QRgb(Tab.ViewPrefs().ColorSelect)), Tab.window(), QString());
     if (!colour.isValid()) return;
     RecolourSelectedRanges(colour.rgb() & 0x00FFFFFFu);
 }
@@ -292,8 +292,8 @@ void TabOutlinePane::RecolourSelectedRanges(unsigned colour)
 void TabOutlinePane::SetFilter()
 {
     if (RowCount() == 0) return;
-    TqTable* table = Tab.Table;
-    if (Tab.GraphRoleValue == 2)
+    TqTable* table = Tab.RecordTable();
+    if (Tab.GraphRole() == 2)
     {
         if (ShellServices::Question(
                 QStringLiteral("You can't set filter while the graph is open.\nClose the graph?"),
@@ -308,7 +308,7 @@ void TabOutlinePane::SetFilter()
             return;
         Tab.ClearFilter();
     }
-    if (!Tab.Prefs.Outline[JUMP_SELECTIONS] && table->NumSelected > 0)
+    if (!Tab.ViewPrefs().Outline[JUMP_SELECTIONS] && table->NumSelected > 0)
     {
         if (ShellServices::Question(QStringLiteral("Setting filter removes selections. Set filter?"),
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
@@ -320,7 +320,7 @@ void TabOutlinePane::SetFilter()
 
 void TabOutlinePane::AddRowsToFilter(const std::vector<OutlineRow>& rows)
 {
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     int lastAdded = -1;
     for (const OutlineRow& row : rows)
     {
@@ -340,7 +340,7 @@ void TabOutlinePane::AddRowsToFilter(const std::vector<OutlineRow>& rows)
 // would be refused and leave the filter short.
 int TabOutlinePane::Filter()
 {
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     if (!Outline || !table) return 0;
     if (table->FilterOn) return -5;
     if (!ShellWindow::ImmediateRefresh)
@@ -357,7 +357,7 @@ int TabOutlinePane::Filter()
                                  [&]
                                  {
                                      table->ManualFilterPrepare(static_cast<int>(rows.size()),
-                                                                Tab.Prefs.Outline[JUMP_SELECTIONS]);
+                                                                Tab.ViewPrefs().Outline[JUMP_SELECTIONS]);
                                      AddRowsToFilter(rows);
                                      count = table->ManualFilter();
                                  });

@@ -76,7 +76,7 @@ bool TabPins::PinOne()
     }
     int k = PinnedPhrases.IndexOf(text);
     const bool added = k < 0;
-    const QColor colour = QColor::fromRgb(Tab.Prefs.ColorHighlight);
+    const QColor colour = QColor::fromRgb(Tab.ViewPrefs().ColorHighlight);
     if (added)
         k = PinnedPhrases.Append(text, colour, search.Mode(), search.MatchCase());
     else
@@ -255,13 +255,13 @@ void TabPins::RestorePinnedPhrases()
 {
     QAction* pin = Tab.Action(PinPhraseCommand);
     if (!pin) return;
-    for (const PrefTablePinned& saved : Tab.Prefs.Pinned)
+    for (const PrefTablePinned& saved : Tab.ViewPrefs().Pinned)
     {
         // a mode the search does not take is tried as an expression first
         const int mode = saved.Mode == 0 || saved.Mode == 1 ? saved.Mode : int(TqTableSearch::SEARCH_AUTO);
         if (!Tab.QuickSearch().AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode))
             continue; // no longer compiles
-        Tab.Prefs.ColorHighlight = saved.Color;
+        Tab.ViewPrefs().ColorHighlight = saved.Color;
         QComboBox* box = Tab.ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
@@ -274,7 +274,7 @@ void TabPins::RestorePinnedPhrases()
 
 void TabPins::ChooseHighlightColour()
 {
-    PrefTable& prefs = Tab.Prefs;
+    PrefTable& prefs = Tab.ViewPrefs();
     const QColor chosen =
         UserDialogs::Current().GetColor(QColor::fromRgb(prefs.ColorHighlight), TearOffMain::Me, QString());
     if (!chosen.isValid()) return;

@@ -64,7 +64,7 @@ bool TabQuickSearch::HighlightMatchesOn() const
 
 TqTableSearch* TabQuickSearch::TableSearch() const
 {
-    return Tab.Table ? &TableSearchOf(*Tab.Table) : nullptr;
+    return Tab.RecordTable() ? &TableSearchOf(*Tab.RecordTable()) : nullptr;
 }
 
 bool TabQuickSearch::ShiftHeld() const
@@ -88,7 +88,7 @@ bool TabQuickSearch::TestingFindString(const QString& text, bool matchCase, int&
     if (!search) return false;
     // one encoding for every search text, typed or recorded
     const bool valid =
-        search->SearchSetExpression(*Tab.Table, text.toUtf8().constData(), matchCase, mode) == 1;
+        search->SearchSetExpression(*Tab.RecordTable(), text.toUtf8().constData(), matchCase, mode) == 1;
     CheckFindButtons(valid ? text : QString());
     if (valid && HighlightMatchesOn()) Tab.UpdateBase();
     return valid;
@@ -99,12 +99,12 @@ void TabQuickSearch::CheckFindButtons(const QString& text)
     const bool any = !text.isEmpty();
     for (int command : {FindNextCommand, FindBackCommand, PinPhraseCommand, BookmarkByCondCommand})
         if (QAction* action = Tab.Action(command)) action->setEnabled(any);
-    if (Tab.Table) Tab.SetCurrentPosition(Tab.Table->Prefs.CurPossition);
+    if (Tab.RecordTable()) Tab.SetCurrentPosition(Tab.RecordTable()->Prefs.CurPossition);
 }
 
 void TabQuickSearch::FindTextEdited(const QString& text)
 {
-    if (text.isEmpty()) setChecked(Tab.Action(MatchCaseCommand), Tab.Prefs.SearchMatchCase);
+    if (text.isEmpty()) setChecked(Tab.Action(MatchCaseCommand), Tab.ViewPrefs().SearchMatchCase);
     QuickSearchMode = TqTableSearch::SEARCH_AUTO;
     // a newly typed text is no longer the pinned phrase last chosen
     Tab.Pins().SetCurrent(Tab.Pins().Phrases().IndexOf(text));
@@ -179,7 +179,7 @@ void TabQuickSearch::SearchHistoryCurIndexChanged(int index)
         const int found = text.isEmpty() ? -1 : historyIndexOf(text);
         QuickSearchMode =
             found >= 0 ? PrefGlobal::SearchHistory[found].Mode : int(TqTableSearch::SEARCH_AUTO);
-        QuickSearchFlag = found >= 0 ? PrefGlobal::SearchHistory[found].MatchCase : Tab.Prefs.SearchMatchCase;
+        QuickSearchFlag = found >= 0 ? PrefGlobal::SearchHistory[found].MatchCase : Tab.ViewPrefs().SearchMatchCase;
     }
     setChecked(Tab.Action(MatchCaseCommand), QuickSearchFlag);
     TestingFindString(text, QuickSearchFlag, QuickSearchMode);
@@ -190,7 +190,7 @@ void TabQuickSearch::MatchCaseToggled()
 {
     const QAction* action = Tab.Action(MatchCaseCommand);
     const bool checked = action && action->isChecked();
-    Tab.Prefs.SearchMatchCase = checked;
+    Tab.ViewPrefs().SearchMatchCase = checked;
     const QString text = QuickSearchText();
     if (text.isEmpty()) return;
     QuickSearchFlag = checked;
@@ -201,7 +201,7 @@ void TabQuickSearch::SearchForwardBase()
 {
     const TqTableSearch* search = TableSearch();
     if (!search) return;
-    const int row = search->SearchForward(*Tab.Table, Tab.Table->Prefs.CurPossition);
+    const int row = search->SearchForward(*Tab.RecordTable(), Tab.RecordTable()->Prefs.CurPossition);
     ReportFound(row);
 }
 
@@ -209,7 +209,7 @@ void TabQuickSearch::SearchBackwardBase()
 {
     const TqTableSearch* search = TableSearch();
     if (!search) return;
-    const int row = search->SearchBackward(*Tab.Table, Tab.Table->Prefs.CurPossition);
+    const int row = search->SearchBackward(*Tab.RecordTable(), Tab.RecordTable()->Prefs.CurPossition);
     ReportFound(row);
 }
 
@@ -237,7 +237,7 @@ void TabQuickSearch::RecordIfModified()
 
 void TabQuickSearch::FindNext()
 {
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     if (!table) return;
     const int start = table->Prefs.CurPossition;
     RecordIfModified();
@@ -248,7 +248,7 @@ void TabQuickSearch::FindNext()
 
 void TabQuickSearch::FindBack(bool bySignal)
 {
-    TqTable* table = Tab.Table;
+    TqTable* table = Tab.RecordTable();
     if (!table) return;
     const int start = table->Prefs.CurPossition;
     RecordIfModified();
@@ -263,7 +263,7 @@ void TabQuickSearch::SelectByCond()
     const bool checked = action && action->isChecked();
     TqTableSearch* search = TableSearch();
     if (!search) return;
-    TqTable& table = *Tab.Table;
+    TqTable& table = *Tab.RecordTable();
     int selected = 0;
     if (checked)
     {
@@ -273,7 +273,7 @@ void TabQuickSearch::SelectByCond()
             setChecked(action, false);
             return;
         }
-        const unsigned colour = Tab.Prefs.ColorSelect;
+        const unsigned colour = Tab.ViewPrefs().ColorSelect;
         TableGuard(Tab, "SelectByCond", [&] { selected = search->SearchSelectionOn(table, colour); });
         if (selected == TqTableSearch::GAVE_UP)
             ShellMessages::Current().PrintToStatusBar(QString::fromUtf8(search->LastError()), true);
@@ -302,10 +302,10 @@ void TabQuickSearch::HighlightMatchesToggled()
     }
     else
     {
-        action->setData(Tab.Prefs.Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
+        action->setData(Tab.ViewPrefs().Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
         Tab.ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, false);
     }
-    if (Tab.Table) Tab.SetCurrentPosition(Tab.Table->Prefs.CurPossition);
+    if (Tab.RecordTable()) Tab.SetCurrentPosition(Tab.RecordTable()->Prefs.CurPossition);
     Tab.RecalculatePressedButtons();
 }
 
@@ -341,13 +341,13 @@ QString TabQuickSearch::MakeFieldsStringFromeRec(TqdRecord& record)
     const QByteArray joiner =
         UserDialogs::Current().FindDialogAndChecked() ? QByteArrayLiteral(" && ") : QByteArrayLiteral(" || ");
     QByteArray expression;
-    const PrefTableFields& columns = Tab.Prefs.Fields;
+    const PrefTableFields& columns = Tab.ViewPrefs().Fields;
     for (int column = 0; column < columns.Count && column < FIELD_Nums; ++column)
     {
         const int field = columns.Field[column];
         if (!fieldIsValid(field)) continue;
         const QByteArray value(record.DisplayString(field));
-        const QByteArray term = ValueExpression::Term(field, Tab.Table->Prefs.Fields.format[field], value);
+        const QByteArray term = ValueExpression::Term(field, Tab.RecordTable()->Prefs.Fields.format[field], value);
         if (term.isEmpty()) continue;
         if (!ValueExpression::Append(expression, term, joiner)) break;
     }
@@ -358,8 +358,8 @@ QString TabQuickSearch::MakeFieldsStringFromeRec(TqdRecord& record)
 // apart from no text at all.
 bool TabQuickSearch::AskEmptySearchExpression()
 {
-    if (!Tab.Table) return false;
-    const TqTableSearch& search = TableSearchOf(*Tab.Table);
+    if (!Tab.RecordTable()) return false;
+    const TqTableSearch& search = TableSearchOf(*Tab.RecordTable());
     if (search.SearchExpr && search.SearchState >= TqTableSearch::STATE_SIMPLE) return true;
     const bool refused = search.LastError() && search.LastError()[0] != 0;
     ShellServices::Information(refused ? QStringLiteral("Incorrect search expression")

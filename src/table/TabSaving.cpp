@@ -29,25 +29,25 @@ TabSaving::TabSaving(TabBase& tab) : Tab(tab) {}
 int TabSaving::DocumentSourceKind() const
 {
     if (const auto* table = qobject_cast<const TabTable*>(&Tab)) return table->SourceKind();
-    return Tab.SourceTab ? Tab.SourceTab->SourceKind() : 0;
+    return Tab.GraphSource() ? Tab.GraphSource()->SourceKind() : 0;
 }
 
 // A partial document stands for only part of its file, so it never goes
 // back over that file: the user names a new one.
 bool TabSaving::SaveDocument()
 {
-    if (!Tab.Table) return false;
-    if (DocumentSourceKind() == ListFileSource && !Tab.Table->IsPartial() && *Tab.Table->Path())
-        return SaveAsTqlFile(QFile::decodeName(Tab.Table->Path()), Tab.Table->Changed);
+    if (!Tab.RecordTable()) return false;
+    if (DocumentSourceKind() == ListFileSource && !Tab.RecordTable()->IsPartial() && *Tab.RecordTable()->Path())
+        return SaveAsTqlFile(QFile::decodeName(Tab.RecordTable()->Path()), Tab.RecordTable()->Changed);
     return SaveDocumentAs();
 }
 
 bool TabSaving::SaveDocumentAs()
 {
-    if (!Tab.Table) return false;
+    if (!Tab.RecordTable()) return false;
     const QString path = VtlGlobals::OpenFileNameForSave(
         QString(), QStringLiteral("Choose TQL file to save"), QStringLiteral("TQL Files *.tql"),
-        QStringLiteral("tql"), QString::fromUtf8(Tab.Table->Title()));
+        QStringLiteral("tql"), QString::fromUtf8(Tab.RecordTable()->Title()));
     if (path.isEmpty()) return false;
     // The name changes only with a written file, so a failed save leaves
     // the document where it was.
@@ -60,12 +60,12 @@ bool TabSaving::SaveDocumentAs()
 // names it.
 void TabSaving::TakeSavedName(const QString& path)
 {
-    if (!Tab.Table->SetPath(QFile::encodeName(path).constData()))
+    if (!Tab.RecordTable()->SetPath(QFile::encodeName(path).constData()))
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Path too long to keep: %s",
                            path.toUtf8().constData());
     const QString name = QFileInfo(path).completeBaseName();
-    Tab.Table->SetTitle(name.toUtf8().constData());
-    Tab.Table->SetPartial(false);
+    Tab.RecordTable()->SetTitle(name.toUtf8().constData());
+    Tab.RecordTable()->SetPartial(false);
     Tab.setWindowTitle(name);
     if (TearOffTabWidget* tabs = Tab.TabWidget)
     {
@@ -102,15 +102,15 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
     ShellServices::PrintToStatusBar(QStringLiteral("Saving document %1 ...").arg(path), false);
     const QByteArray file = QFile::encodeName(path);
     const FileTql::IniWriter settings = [this](Halvo::IniBase& ini)
-    { PrefGlobal::SaveTableOnly(false, ini, Tab.Prefs, Tab.Table->Prefs, &Tab.Pins().Phrases().List()); };
+    { PrefGlobal::SaveTableOnly(false, ini, Tab.ViewPrefs(), Tab.RecordTable()->Prefs, &Tab.Pins().Phrases().List()); };
     if (!recreate && QFileInfo::exists(path))
     {
-        if (FileTql(file.constData()).UpdateMetadata(*Tab.Table, settings)) return true;
+        if (FileTql(file.constData()).UpdateMetadata(*Tab.RecordTable(), settings)) return true;
         ShellServices::PrintToSystemLog(
             QStringLiteral("File '%1' update failure, will be recreated!").arg(path));
     }
     FileTql writer(file.constData());
-    if (writer.Create(*Tab.Table, settings)) return true;
+    if (writer.Create(*Tab.RecordTable(), settings)) return true;
     // the file and the system's reason; without one (settings too large to
     // store) the plain outcome
     const QString text = writer.WriteError() ? PrefGlobal::CannotWrite(path, writer.WriteError())

@@ -53,7 +53,7 @@ void TabSidePanes::Create()
     if (QAction* collapse = Tab.Actions[CollapseExpandCommand])
     {
         collapse->setCheckable(true);
-        collapse->setChecked(Tab.Prefs.ExpandNewHistoryItem);
+        collapse->setChecked(Tab.ViewPrefs().ExpandNewHistoryItem);
     }
 
     Info = new QDockWidget(QStringLiteral("Info"), &Tab);
@@ -102,7 +102,7 @@ void TabSidePanes::Create()
     AuxTreePane->Titlebar = new DockTitlebar(AuxTreePane, this, false);
     AuxTreePane->setTitleBarWidget(AuxTreePane->Titlebar);
     // set, not clicked: a click would toggle the preference it shows
-    AuxTreePane->Titlebar->SyncButton->setChecked(Tab.Prefs.SyncToCurRow);
+    AuxTreePane->Titlebar->SyncButton->setChecked(Tab.ViewPrefs().SyncToCurRow);
     onOnOffSyncToCurRow();
 
     AuxTreePane->toggleViewAction()->setText(QStringLiteral("Info threads"));
@@ -159,7 +159,7 @@ void TabSidePanes::Update()
     if (outline.Model()) outline.Model()->Rows().Invalidate();
     AuxTreePane->DrawAuxTree();
     outline.RefreshInSlices();
-    if (Tab.Table->AuxTree.Field1 < 0 && Tab.Prefs.Colorize)
+    if (Tab.RecordTable()->AuxTree.Field1 < 0 && Tab.ViewPrefs().Colorize)
     {
         // the slot itself, not a trigger: a trigger would check the action
         // again while it switches colourising off
@@ -250,8 +250,8 @@ void TabSidePanes::SwitchOnOff()
         }
     };
     block(true);
-    PrefTable& prefs = Tab.Prefs;
-    QDockWidget* script = Tab.ScriptPaneState != 0 ? ShellWindow::Current().ScriptDock() : nullptr;
+    PrefTable& prefs = Tab.ViewPrefs();
+    QDockWidget* script = Tab.ScriptPanePlacement() != 0 ? ShellWindow::Current().ScriptDock() : nullptr;
     bool* flags[] = {&prefs.PanelTree, &prefs.PanelInfo, &prefs.PanelHistory};
     QAction* command = Tab.Actions[SidePanelsCommand];
     if (command && command->isChecked())
@@ -263,12 +263,12 @@ void TabSidePanes::SwitchOnOff()
             panels[i]->setVisible(*flags[i]);
         block(false);
         Raise(PrefGlobal::PanesStartDock);
-        if (script && Tab.ScriptPaneState == 1) script->raise();
+        if (script && Tab.ScriptPanePlacement() == 1) script->raise();
         return;
     }
     if (script)
     {
-        Tab.ScriptPaneState = script->visibleRegion().isEmpty() ? 2 : 1;
+        Tab.SetScriptPanePlacement(script->visibleRegion().isEmpty() ? 2 : 1);
         script->hide();
     }
     for (int i = 0; i < 3; ++i)
@@ -285,13 +285,13 @@ void TabSidePanes::PanelToggled(bool)
     const bool blocked = command->blockSignals(true);
     bool any = Tab.OutlinePane().Dock()->toggleViewAction()->isChecked() ||
                Info->toggleViewAction()->isChecked() || History->toggleViewAction()->isChecked();
-    if (Tab.ScriptPaneState != 0)
+    if (Tab.ScriptPanePlacement() != 0)
         if (QDockWidget* script = ShellWindow::Current().ScriptDock())
             any = any || script->toggleViewAction()->isChecked();
     if (!any)
     {
         command->setChecked(false);
-        Tab.Prefs.PanelInfo = Tab.Prefs.PanelTree = Tab.Prefs.PanelHistory = true;
+        Tab.ViewPrefs().PanelInfo = Tab.ViewPrefs().PanelTree = Tab.ViewPrefs().PanelHistory = true;
     }
     else
         command->setChecked(true);
@@ -344,10 +344,10 @@ void TabSidePanes::onOnOffSyncToCurRow()
 {
     if (!AuxTreePane || !AuxTreePane->Titlebar || !AuxTreePane->Titlebar->SyncButton) return;
     QPushButton* sync = AuxTreePane->Titlebar->SyncButton;
-    Tab.Prefs.SyncToCurRow = sync->isChecked();
-    PrefGlobal::ParamsTabTable.SyncToCurRow = Tab.Prefs.SyncToCurRow;
+    Tab.ViewPrefs().SyncToCurRow = sync->isChecked();
+    PrefGlobal::ParamsTabTable.SyncToCurRow = Tab.ViewPrefs().SyncToCurRow;
     SyncedRow = -1;
-    sync->setIcon(Resources::GetIcon(Tab.Prefs.SyncToCurRow ? "Sync2left" : "Sync2leftOff", ".png"));
+    sync->setIcon(Resources::GetIcon(Tab.ViewPrefs().SyncToCurRow ? "Sync2left" : "Sync2leftOff", ".png"));
 }
 
 void TabSidePanes::SyncToRow(int row)

@@ -89,9 +89,9 @@ void TabTable::PostConstruct()
     View->setSelectionMode(QAbstractItemView::NoSelection);
     View->setFont(PrefGlobal::Fonts[TableViewFont]);
     InstallHeaders();
-    Model = new TabTableModel(this, Table);
+    Model = new TabTableModel(this, RecordTable());
     View->setModel(Model);
-    View->setItemDelegate(new TabTableDelegate(Table, this, View));
+    View->setItemDelegate(new TabTableDelegate(RecordTable(), this, View));
     setCentralWidget(View);
     SetMainSettings();
     SeeCurrentMarks();
@@ -152,7 +152,7 @@ void TabTable::SetMainSettings()
                                        "rgba(200,200,200,220); background:rgb(250,250,250)}"));
     RecalculateColumnsWidth();
     RecalculateWidth();
-    if (RowsInView() > 0) SetCurrentPosition(std::max(Table->Prefs.CurPossition, 0));
+    if (RowsInView() > 0) SetCurrentPosition(std::max(RecordTable()->Prefs.CurPossition, 0));
     connect(columns, &QHeaderView::sectionResized, View, &TabTableView::updateSectionWidth);
     connect(View->selectionModel(), &QItemSelectionModel::currentChanged, View,
             &TabTableView::onCurrentChanged);
@@ -165,7 +165,7 @@ void TabTable::RecalculateBase()
     if (!View) return;
     TabTableModel* old = Model;
     QItemSelectionModel* oldSelection = View->selectionModel();
-    Model = new TabTableModel(this, Table);
+    Model = new TabTableModel(this, RecordTable());
     View->setModel(Model);
     delete oldSelection;
     delete old;
@@ -184,7 +184,7 @@ void TabTable::RecalculateBase()
 // new model, quietly: nothing moved, so nothing follows.
 void TabTable::KeepCurrentRow()
 {
-    const int row = Table->Prefs.CurPossition;
+    const int row = RecordTable()->Prefs.CurPossition;
     if (row < 0 || row >= RowsInView() || Model->columnCount() == 0) return;
     View->selectionModel()->setCurrentIndex(Model->index(row, 0), QItemSelectionModel::NoUpdate);
 }
@@ -207,11 +207,11 @@ void TabTable::RecalculateWidth()
 // The graph tab shows presentation errors exactly when this tab does.
 void TabTable::UpdateBase()
 {
-    if (GraphRoleValue == 2 && Graph)
+    if (GraphRole() == 2 && Graph)
     {
         QAction* mine = Action(ShowPresentationErrorsCommand);
-        const bool show = mine ? mine->isChecked() : Prefs.ShowPresErrors;
-        Graph->Prefs.ShowPresErrors = show;
+        const bool show = mine ? mine->isChecked() : ViewPrefs().ShowPresErrors;
+        Graph->ViewPrefs().ShowPresErrors = show;
         if (QAction* theirs = Graph->Action(ShowPresentationErrorsCommand)) theirs->setChecked(show);
     }
     if (View)
@@ -226,7 +226,7 @@ void TabTable::SetCurrentPosition(int row)
     // outline, history, go-to box and saved rows may name rows past the end
     if (row < 0 || !View || row >= RowsInView()) return;
     ShowRowQuietly(row);
-    Table->Prefs.CurPossition = row;
+    RecordTable()->Prefs.CurPossition = row;
     OnChangedPosition();
     View->Refresh();
     RememberJump(row);
@@ -276,7 +276,7 @@ void TabTable::RecalculateColumnsWidth()
     ScrollColumn = 0;
     VisibleColumnsWidth = 0;
     const QFontMetrics font(View->font());
-    const bool relative = Table->Prefs.NormalizeTime;
+    const bool relative = RecordTable()->Prefs.NormalizeTime;
     bool text = false;
     for (int column = 0; column < Model->columnCount(); ++column)
     {
@@ -294,13 +294,13 @@ void TabTable::UpdateTimeColumnWidth()
     if (!View || !Model) return;
     for (int column = 0; column < Model->columnCount(); ++column)
         if (Model->FieldOfColumn(column) == FIELD_TIME)
-            View->setColumnWidth(column, DefaultColumnWidth(FIELD_TIME, Table->Prefs.NormalizeTime,
+            View->setColumnWidth(column, DefaultColumnWidth(FIELD_TIME, RecordTable()->Prefs.NormalizeTime,
                                                             QFontMetrics(View->font())));
 }
 
 int TabTable::GetColorizeColorNum(const TqdRecord& record)
 {
-    const AuxTreeNode1* node = Table->AuxTree.FindRecordByField1(record);
+    const AuxTreeNode1* node = RecordTable()->AuxTree.FindRecordByField1(record);
     if (node) return static_cast<int>(node->Number);
     if (!GroupWarned)
         Halvo::TQ::Print(tqGui, 0, 1, "GetColorizeColorNum",
@@ -317,9 +317,9 @@ QColor TabTable::GroupColor(const TqdRecord& record)
 
 const QPixmap& TabTable::BookmarkMarker()
 {
-    if (Marker.isNull() || MarkerColor != Prefs.ColorBookmark)
+    if (Marker.isNull() || MarkerColor != ViewPrefs().ColorBookmark)
     {
-        MarkerColor = Prefs.ColorBookmark;
+        MarkerColor = ViewPrefs().ColorBookmark;
         ColorIcons::GetBookmarkIcon(QColor::fromRgb(MarkerColor), &Marker);
     }
     return Marker;
@@ -328,13 +328,13 @@ const QPixmap& TabTable::BookmarkMarker()
 void TabTable::PrefColorize()
 {
     QAction* command = Action(ColorizeCommand);
-    if (!Prefs.Colorize && Table->Prefs.AuxTree.TreeLevel1Field < 0)
+    if (!ViewPrefs().Colorize && RecordTable()->Prefs.AuxTree.TreeLevel1Field < 0)
     {
         if (command) command->setChecked(false);
         ShellServices::Information(QStringLiteral("Colorize do not work without Info trees"), false);
         return;
     }
-    Prefs.Colorize = !Prefs.Colorize;
+    ViewPrefs().Colorize = !ViewPrefs().Colorize;
     if (View) View->Refresh();
 }
 
@@ -357,7 +357,7 @@ void TabTable::AfterFilter(QWidget* back)
 void TabTable::CreateFuncsDoc()
 {
     TqTable* functions = nullptr;
-    if (!TableGuard(*this, "CreateFuncsDoc", [&] { functions = Table->CreateFuncTable(); }) || !functions)
+    if (!TableGuard(*this, "CreateFuncsDoc", [&] { functions = RecordTable()->CreateFuncTable(); }) || !functions)
         return;
     if (functions->RecordCount == 0)
     {
@@ -369,7 +369,7 @@ void TabTable::CreateFuncsDoc()
     prefs.Fields.Count = PrefGlobal::FunctionFieldsSequenceSize;
     auto* tab = new TabTable(functions, &prefs, nullptr);
     tab->SetSourceKind(-4);
-    tab->FunctionsDocument = true;
+    tab->SetFunctionsDocument(true);
     tab->PostConstruct();
     ShellWindow::Current().SetNewDockPosition(tab);
     tab->RecalculateLocalInformer();

@@ -59,7 +59,7 @@ void TabTableDelegate::CacheRow(int row) const
     if (!CachedRecord) return;
     // each row is matched once, not once per cell
     Highlighter.PrepareArrayFromRec(*CachedRecord, 0);
-    if (Tab->Prefs.Colorize) ColorizeColor = Tab->GroupColor(*CachedRecord);
+    if (Tab->ViewPrefs().Colorize) ColorizeColor = Tab->GroupColor(*CachedRecord);
     if (CachedRecord->Range) RangeColor = QColor::fromRgb(CachedRecord->Range->Kind);
 }
 
@@ -87,7 +87,7 @@ void TabTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     painter->setFont(PrefGlobal::Fonts[TableViewFont]);
     QRect textRect = cell;
-    if (field == FIELD_TEXT && CachedRecord && Tab->Prefs.IndentText && nestOf(*CachedRecord) >= 1)
+    if (field == FIELD_TEXT && CachedRecord && Tab->ViewPrefs().IndentText && nestOf(*CachedRecord) >= 1)
         PaintIndent(painter, option, textRect, hasText);
 
     if (hasText)
@@ -137,7 +137,7 @@ void TabTableDelegate::PaintIndent(QPainter* painter, const QStyleOptionViewItem
 
 void TabTableDelegate::PaintGrid(QPainter* painter, const QRect& cell) const
 {
-    const int mode = Tab->Prefs.GridMode;
+    const int mode = Tab->ViewPrefs().GridMode;
     painter->setPen(PrefGlobal::TabTableGridLineColor);
     if (mode == 1 || mode == 3) painter->drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
     if (mode == 1 || mode == 2) painter->drawLine(cell.left(), cell.top(), cell.right(), cell.top());

@@ -19,14 +19,14 @@ int TabTableModel::rowCount(const QModelIndex& parent) const
 int TabTableModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid()) return 0;
-    const int count = Tab->Prefs.Fields.Count;
+    const int count = Tab->ViewPrefs().Fields.Count;
     return count < 0 ? 0 : count > FIELD_Nums ? FIELD_Nums : count;
 }
 
 int TabTableModel::FieldOfColumn(int section) const
 {
     if (section < 0 || section >= FIELD_Nums) return -1;
-    return Tab->Prefs.Fields.Field[section];
+    return Tab->ViewPrefs().Fields.Field[section];
 }
 
 QString TabTableModel::FieldTitle(int field)
@@ -71,7 +71,7 @@ QVariant TabTableModel::data(const QModelIndex& index, int role) const
 // so its visual order stays the column list's.
 void TabTableModel::SwapColumns(int a, int b)
 {
-    std::swap(Tab->Prefs.Fields.Field[a], Tab->Prefs.Fields.Field[b]);
+    std::swap(Tab->ViewPrefs().Fields.Field[a], Tab->ViewPrefs().Fields.Field[b]);
     const int last = columnCount() - 1;
     emit headerDataChanged(Qt::Horizontal, 0, last);
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, last));
@@ -79,7 +79,7 @@ void TabTableModel::SwapColumns(int a, int b)
 
 void TabTableModel::RemoveColumn(int column)
 {
-    PrefTableFields& fields = Tab->Prefs.Fields;
+    PrefTableFields& fields = Tab->ViewPrefs().Fields;
     beginRemoveColumns(QModelIndex(), column, column);
     for (int i = column; i + 1 < fields.Count; ++i)
         fields.Field[i] = fields.Field[i + 1];

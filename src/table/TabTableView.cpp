@@ -14,7 +14,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-TabTableView::TabTableView(TabTable* tab) : Tab(tab), Table(tab->Table)
+TabTableView::TabTableView(TabTable* tab) : Tab(tab), Table(tab->RecordTable())
 {
     setMouseTracking(true);
     viewport()->installEventFilter(this);

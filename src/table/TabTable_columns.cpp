@@ -19,16 +19,16 @@ constexpr int FormatsChanged = 2;
 void TabTable::onEditColumns()
 {
     const int result =
-        UserDialogs::Current().RunFieldsDialog(this, &Prefs.Fields, &Table->Prefs.Fields, Table);
+        UserDialogs::Current().RunFieldsDialog(this, &ViewPrefs().Fields, &RecordTable()->Prefs.Fields, RecordTable());
     if ((result & (ColumnsChanged | FormatsChanged)) == 0) return;
     Halvo::TQ::Print(tqGui, 0, 1, "onEditColumns", "Document \"%s\": columns dialog result %d",
-                     Table->Title(), result);
+                     RecordTable()->Title(), result);
     if (result & FormatsChanged)
     {
         const QByteArray line =
-            QByteArray("Document \"") + Table->Title() + "\": refreshing data due to format change";
+            QByteArray("Document \"") + RecordTable()->Title() + "\": refreshing data due to format change";
         ShellServices::PrintToSystemLogAndStatusBar(line.constData());
-        Table->ReformatTableData();
+        RecordTable()->ReformatTableData();
         UpdateCreationTimeInfo();
     }
     RecalculateBase();

@@ -27,14 +27,14 @@ void TabTable::CreateGraph()
 {
     const int rows = RowsInView();
     if (rows == 0) return;
-    if (!Table->Prefs.NormalizeTime)
+    if (!RecordTable()->Prefs.NormalizeTime)
     {
         ShellServices::Information(QStringLiteral("Only tables with relative time may be shown on Graph"),
                                    false);
         return;
     }
     int row = 0;
-    while (row < rows && (*Table)[row].Time == 0)
+    while (row < rows && (*RecordTable())[row].Time == 0)
         ++row;
     if (row == rows)
     {
@@ -58,7 +58,7 @@ void TabTable::CreateGraph()
         return;
     }
     graph->SetGraphRole(GraphTabRole);
-    graph->SourceTab = this;
+    graph->SetGraphSource(this);
     Graph = graph;
     SetGraphRole(TableWithGraphRole);
     if (TearOffMain::Me) TearOffMain::Me->TabifyTearOffDock(this, graph);
@@ -68,8 +68,8 @@ void TabTable::CreateGraph()
 // asked for another.
 void TabTable::UpdateGraph()
 {
-    if (GraphRoleValue != TableWithGraphRole || !GraphChart) return;
-    const int row = Table->Prefs.CurPossition;
+    if (GraphRole() != TableWithGraphRole || !GraphChart) return;
+    const int row = RecordTable()->Prefs.CurPossition;
     if (row < 0 || row >= RowsInView()) return;
     GraphChart->SetHereCurrentValueFromRow(row, false, false);
     GraphChart->DoRRealCenterScroll(GraphChart->CursorTime());
@@ -77,28 +77,28 @@ void TabTable::UpdateGraph()
 
 void TabTable::RepaintGraph()
 {
-    if (GraphRoleValue == TableWithGraphRole && Graph) Graph->RepaintGraph();
+    if (GraphRole() == TableWithGraphRole && Graph) Graph->RepaintGraph();
 }
 
 void TabTable::RecalculateGraphInformer()
 {
-    if (GraphRoleValue == TableWithGraphRole && Graph) Graph->RecalculateLocalInformer();
+    if (GraphRole() == TableWithGraphRole && Graph) Graph->RecalculateLocalInformer();
 }
 
 void TabTable::CloseGraph()
 {
-    if (GraphRoleValue != TableWithGraphRole || !Graph) return;
+    if (GraphRole() != TableWithGraphRole || !Graph) return;
     Graph->CloseSatellites();
     ShellServices::PrintToStatusBar(QStringLiteral("Graph was closed"), false);
 }
 
 void TabTable::ReleaseGraphTab()
 {
-    if (Graph) Graph->SourceTab = nullptr;
+    if (Graph) Graph->SetGraphSource(nullptr);
     if (GraphChart) GraphChart->TableTabClosed();
     Graph = nullptr;
     GraphChart = nullptr;
-    if (GraphRoleValue == TableWithGraphRole) SetGraphRole(TableRole);
+    if (GraphRole() == TableWithGraphRole) SetGraphRole(TableRole);
 }
 
 void TabTable::LinkGraph(TabBase* graph, GraphWidgetLink* chart)
@@ -118,20 +118,20 @@ void TabTable::UnlinkGraph(const TabBase* graph)
 void TabBase::SetGraphRole(int role)
 {
     GraphRoleValue = role;
-    const bool counts = role == TableWithGraphRole && Table;
+    const bool counts = role == TableWithGraphRole && RecordTable();
     if (counts == CountsOpenGraph) return;
     CountsOpenGraph = counts;
     if (counts)
-        Table->GraphOpened();
-    else if (Table)
-        Table->GraphClosed();
+        RecordTable()->GraphOpened();
+    else if (RecordTable())
+        RecordTable()->GraphClosed();
 }
 
 void TabBase::RowInfoToLog(int row)
 {
     if (row < 0 || row >= Marks().ViewRows()) return;
-    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", Table->Title(), row + 1));
-    const TqdRecord& record = (*Table)[row];
+    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", RecordTable()->Title(), row + 1));
+    const TqdRecord& record = (*RecordTable())[row];
     for (int field = 0; field < FIELD_Nums; ++field)
         ShellServices::PrintToSystemLogNoTimestamp(
             QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
@@ -148,7 +148,7 @@ void TabBase::ForgetSourceTab()
 void TabBase::CloseSatellites()
 {
     Halvo::TQ::Print(tqGui, 0, 2, "CloseSatellites", "TabBase::CloseSatellites: %s (table: %s)",
-                     objectName().toUtf8().constData(), Table ? Table->Title() : "");
+                     objectName().toUtf8().constData(), RecordTable() ? RecordTable()->Title() : "");
     if (!TearOffMain::Me) return;
     // secondary windows are the main window's children as well
     for (TearOffTabBar* bar : TearOffMain::Me->findChildren<TearOffTabBar*>())

@@ -11,14 +11,14 @@
 // 600 ms.
 void TabTable::idleProcess()
 {
-    if (Table->SelectionChanges != SeenSelectionChanges || Table->BookmarkChanges != SeenBookmarkChanges)
+    if (RecordTable()->SelectionChanges != SeenSelectionChanges() || RecordTable()->BookmarkChanges != SeenBookmarkChanges())
     {
-        SeenSelectionChanges = Table->SelectionChanges;
-        SeenBookmarkChanges = Table->BookmarkChanges;
+        SetSeenSelectionChanges(RecordTable()->SelectionChanges);
+        SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
         MarksChanged();
     }
-    const int current = Table->Prefs.CurPossition;
-    if (Prefs.SyncToCurRow && current != SidePanes().LastSyncRow()) SetPanesPosition();
+    const int current = RecordTable()->Prefs.CurPossition;
+    if (ViewPrefs().SyncToCurRow && current != SidePanes().LastSyncRow()) SetPanesPosition();
 }
 
 void TabTable::MarksChanged()
@@ -31,6 +31,6 @@ void TabTable::MarksChanged()
 // comes with the panes.
 void TabTable::SeeCurrentMarks()
 {
-    SeenSelectionChanges = Table->SelectionChanges;
-    SeenBookmarkChanges = Table->BookmarkChanges;
+    SetSeenSelectionChanges(RecordTable()->SelectionChanges);
+    SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
 }

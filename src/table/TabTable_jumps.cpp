@@ -13,7 +13,7 @@ void TabTable::JumpBack()
     JumpBackList.removeLast();
     if (JumpBackList.isEmpty()) return;
     const int row = JumpBackList.last();
-    if (row >= 0 && row < Table->Size) SetCurrentPosition(row);
+    if (row >= 0 && row < RecordTable()->Size) SetCurrentPosition(row);
 }
 
 void TabTable::JumpsTriggered()
@@ -32,11 +32,11 @@ void TabTable::OutlineTriggered()
 // The open graph tab jumps and lists by the same kinds.
 void TabTable::ShareKindFlagsWithGraph()
 {
-    if (GraphRoleValue != 2 || !Graph) return;
+    if (GraphRole() != 2 || !Graph) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
-        Graph->Prefs.Jumps[kind] = Prefs.Jumps[kind];
-        Graph->Prefs.Outline[kind] = Prefs.Outline[kind];
+        Graph->ViewPrefs().Jumps[kind] = ViewPrefs().Jumps[kind];
+        Graph->ViewPrefs().Outline[kind] = ViewPrefs().Outline[kind];
     }
 }
 

@@ -11,7 +11,7 @@
 // a row outside the view changes nothing.
 void TabTable::PrefTime0Here()
 {
-    if (!Table->Prefs.NormalizeTime)
+    if (!RecordTable()->Prefs.NormalizeTime)
     {
         ShellServices::Information(
             QStringLiteral("To enable this feature you should switch time to relative mode"), true);
@@ -19,9 +19,9 @@ void TabTable::PrefTime0Here()
     }
     const int row = Menus->CellRow();
     if (row < 0 || row >= RowsInView()) return;
-    const auto time = static_cast<int64_t>((*Table)[row].Time);
-    Table->NormalizeTimeOn(row);
-    if (GraphRoleValue == 2 && GraphChart)
+    const auto time = static_cast<int64_t>((*RecordTable())[row].Time);
+    RecordTable()->NormalizeTimeOn(row);
+    if (GraphRole() == 2 && GraphChart)
     {
         GraphChart->RecalculateTime(time);
         RepaintGraph();

@@ -136,10 +136,10 @@ void TabToolBars::AddToolBar(QMainWindow* window, bool enabled)
         ToolBars.append(bar);
     }
     QAction* colorize = Tab.Action(ColorizeCommand);
-    colorize->setChecked(Tab.Prefs.Colorize);
+    colorize->setChecked(Tab.ViewPrefs().Colorize);
     addCommands(Tab, ToolBars[ColorizeBar], {36});
     // inside the base's constructor this reaches only the base's own slot
-    emit colorize->triggered(Tab.Prefs.Colorize);
+    emit colorize->triggered(Tab.ViewPrefs().Colorize);
     BuildFindBar(ToolBars[FindBar]);
     BuildSelectionBar(ToolBars[SelectionBar]);
     BuildNavigateBar(ToolBars[NavigateBar]);
@@ -175,8 +175,8 @@ void TabToolBars::MakeKindActions()
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
-        JumpsActions[kind] = NewKindAction(kind, Tab.Prefs.Jumps[kind], SLOT(JumpsTriggered()));
-        OutlinesActions[kind] = NewKindAction(kind, Tab.Prefs.Outline[kind], SLOT(OutlineTriggered()));
+        JumpsActions[kind] = NewKindAction(kind, Tab.ViewPrefs().Jumps[kind], SLOT(JumpsTriggered()));
+        OutlinesActions[kind] = NewKindAction(kind, Tab.ViewPrefs().Outline[kind], SLOT(OutlineTriggered()));
     }
 }
 
@@ -211,7 +211,7 @@ void TabToolBars::BuildFindBar(QToolBar* bar)
     }
     bar->addWidget(box);
 
-    Tab.Action(MatchCaseCommand)->setChecked(Tab.Prefs.SearchMatchCase);
+    Tab.Action(MatchCaseCommand)->setChecked(Tab.ViewPrefs().SearchMatchCase);
     addCommands(Tab, bar, {37});
     // the pin menu is built by the quick search from the pinned phrases
     QMenu* pins = new QMenu;
@@ -220,10 +220,10 @@ void TabToolBars::BuildFindBar(QToolBar* bar)
     Pin = addDropDown(Tab, bar, 83, pins);
 
     QAction* highlight = Tab.Action(HighlightCommand);
-    highlight->setChecked(Tab.Prefs.HighlightOn);
-    emit highlight->triggered(Tab.Prefs.HighlightOn);
+    highlight->setChecked(Tab.ViewPrefs().HighlightOn);
+    emit highlight->triggered(Tab.ViewPrefs().HighlightOn);
     Highlight = addDropDown(Tab, bar, 75, menuOf(Tab, {44, 76}));
-    Highlight->setIcon(bandIcon(Highlight, Tab.Prefs.ColorHighlight, 75));
+    Highlight->setIcon(bandIcon(Highlight, Tab.ViewPrefs().ColorHighlight, 75));
     highlight->setIcon(Highlight->icon());
     addCommands(Tab, bar, {Separator, 34, 63, 64});
 }
@@ -231,12 +231,12 @@ void TabToolBars::BuildFindBar(QToolBar* bar)
 void TabToolBars::BuildSelectionBar(QToolBar* bar)
 {
     Select = addDropDown(Tab, bar, 71, menuOf(Tab, {43, 72, 74}));
-    Select->setIcon(bandIcon(Select, Tab.Prefs.ColorSelect, 71));
+    Select->setIcon(bandIcon(Select, Tab.ViewPrefs().ColorSelect, 71));
     Tab.Action(SelectCommand)->setIcon(Select->icon());
     Filter = addDropDown(Tab, bar, 77, menuOf(Tab, {78, 79}));
     Bookmark = addDropDown(Tab, bar, 80, menuOf(Tab, {45, 82, 81}));
     Tab.Action(BookmarkCommand)
-        ->setIcon(ColorIcons::GetBookmarkIcon(QColor::fromRgb(Tab.Prefs.ColorBookmark), &BookmarkMarker));
+        ->setIcon(ColorIcons::GetBookmarkIcon(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark), &BookmarkMarker));
     for (int command : {71, 77, 80})
         Tab.Action(command)->setCheckable(true);
 }
@@ -256,7 +256,7 @@ QLineEdit* TabToolBars::MakeGoToBox(QWidget* parent)
     auto* box = new QLineEdit(parent);
     const QFont& font = PrefGlobal::Fonts[TableViewFont];
     box->setFont(font);
-    const int rows = Tab.Table ? Tab.Table->Size : 0;
+    const int rows = Tab.RecordTable() ? Tab.RecordTable()->Size : 0;
     const int digits = decimalDigits(rows);
     box->setFixedWidth(QFontMetrics(font).averageCharWidth() * (digits < 4 ? 6 : digits + 3));
     box->setValidator(new QIntValidator(1, rows, box));
@@ -278,7 +278,7 @@ QLineEdit* TabToolBars::MakeGoToBox(QWidget* parent)
 void TabToolBars::BuildNavigateBar(QToolBar* bar)
 {
     addCommands(Tab, bar, {49});
-    Tab.Action(PresentationErrorsCommand)->setChecked(Tab.Prefs.ShowPresErrors);
+    Tab.Action(PresentationErrorsCommand)->setChecked(Tab.ViewPrefs().ShowPresErrors);
     PrevStop = addDropDown(Tab, bar, 52, StopMenu());
     addCommands(Tab, bar, {51});
     GoToEdit = MakeGoToBox(bar);
@@ -325,7 +325,7 @@ void TabToolBars::SetJumpsCheck(int kind, bool on)
 {
     if (kind < 0 || kind >= JUMP_Nums) return;
     if (JumpsActions[kind]) JumpsActions[kind]->setChecked(on);
-    Tab.Prefs.Jumps[kind] = on;
+    Tab.ViewPrefs().Jumps[kind] = on;
     PrefGlobal::ParamsTabTable.Jumps[kind] = on;
 }
 
@@ -333,7 +333,7 @@ void TabToolBars::SetOutlinesCheck(int kind, bool on)
 {
     if (kind < 0 || kind >= JUMP_Nums) return;
     if (OutlinesActions[kind]) OutlinesActions[kind]->setChecked(on);
-    Tab.Prefs.Outline[kind] = on;
+    Tab.ViewPrefs().Outline[kind] = on;
     PrefGlobal::ParamsTabTable.Outline[kind] = on;
 }
 
@@ -343,7 +343,7 @@ void TabToolBars::TakeKindFlags(bool outline)
     {
         const QAction* action = outline ? OutlinesActions[kind] : JumpsActions[kind];
         if (!action) continue;
-        bool& flag = outline ? Tab.Prefs.Outline[kind] : Tab.Prefs.Jumps[kind];
+        bool& flag = outline ? Tab.ViewPrefs().Outline[kind] : Tab.ViewPrefs().Jumps[kind];
         flag = action->isChecked();
         (outline ? PrefGlobal::ParamsTabTable.Outline : PrefGlobal::ParamsTabTable.Jumps)[kind] = flag;
     }
@@ -363,7 +363,7 @@ void TabToolBars::SetCheckFilterAction(bool on)
 {
     Tab.Action(ApplyFilterCommand)->setChecked(on);
     Tab.Action(ClearFilterCommand)->setEnabled(on);
-    Tab.Action(FilterSelectedCommand)->setEnabled(!on && Tab.Table && Tab.Table->NumSelected > 0);
+    Tab.Action(FilterSelectedCommand)->setEnabled(!on && Tab.RecordTable() && Tab.RecordTable()->NumSelected > 0);
     Tab.SetEditableBox(!on);
     UserDialogs& dialogs = UserDialogs::Current();
     if (dialogs.HasFindDialog()) dialogs.SetFindDialogFilter(on);
@@ -372,21 +372,21 @@ void TabToolBars::SetCheckFilterAction(bool on)
 void TabToolBars::AddDataToLocalInformer(const QString& key, int value)
 {
     if (key == QLatin1String("Rows"))
-        Tab.Rows = value;
+        Tab.SetRowCount(value);
     else if (key == QLatin1String("Filtered"))
-        Tab.Filtered = value;
+        Tab.SetFilteredCount(value);
     else if (key == QLatin1String("Selected"))
-        Tab.Selected = value;
+        Tab.SetSelectedCount(value);
     if (InformerLabel) InformerLabel->setText(InformerText());
 }
 
 QString TabToolBars::InformerText() const
 {
     QString text;
-    if (Tab.Selected > 0) text += QStringLiteral("Selected %1 / ").arg(Tab.Selected);
-    if (Tab.Filtered > 0 && Tab.Filtered < Tab.Rows)
-        text += QStringLiteral("Filtered %1 / ").arg(Tab.Filtered);
-    if (Tab.Rows > 0) text += QStringLiteral("<b>%1 Rows</b>  ").arg(Tab.Rows);
+    if (Tab.SelectedCount() > 0) text += QStringLiteral("Selected %1 / ").arg(Tab.SelectedCount());
+    if (Tab.FilteredCount() > 0 && Tab.FilteredCount() < Tab.RowCount())
+        text += QStringLiteral("Filtered %1 / ").arg(Tab.FilteredCount());
+    if (Tab.RowCount() > 0) text += QStringLiteral("<b>%1 Rows</b>  ").arg(Tab.RowCount());
     return text;
 }
 

@@ -37,8 +37,8 @@ void TableClipboard::PasteToBottom()
                        {
                            // every selected range, whatever colours were chosen
                            count = info.Mode == 2
-                                       ? info.Source->CopyAllRecords(*Tab.Table, -1)
-                                       : info.Source->CopySelectedRecords(*Tab.Table, nullptr, 0, -1);
+                                       ? info.Source->CopyAllRecords(*Tab.RecordTable(), -1)
+                                       : info.Source->CopySelectedRecords(*Tab.RecordTable(), nullptr, 0, -1);
                        }
                        catch (const std::bad_alloc&)
                        {
@@ -69,17 +69,17 @@ void TableClipboard::RangesFromCopyInfo(bool cutAll)
     auto add = [this](int first, int last) { Tab.OutlinePane().SelectedRanges().push_back({first, last, 0, 0}); };
     if (info.Mode == 1)
     {
-        for (const TqTableRange* range = Tab.Table->Ranges.First; range; range = range->Next)
+        for (const TqTableRange* range = Tab.RecordTable()->Ranges.First; range; range = range->Next)
             for (const TabClipboard::ColorsToCopyEntry& entry : Tab.Clipboard().ColorsToCopy())
                 if (entry.Copy && entry.Color == range->Kind) add(range->First, range->Last());
         return;
     }
-    if (Tab.Table->NumSelected == 0)
+    if (Tab.RecordTable()->NumSelected == 0)
     {
         if (info.Mode == 2)
             add(0, rows - 1);
         else
-            add(Tab.Table->Prefs.CurPossition, Tab.Table->Prefs.CurPossition);
+            add(Tab.RecordTable()->Prefs.CurPossition, Tab.RecordTable()->Prefs.CurPossition);
         return;
     }
     if (info.Mode == 2 && !cutAll)
@@ -90,7 +90,7 @@ void TableClipboard::RangesFromCopyInfo(bool cutAll)
     // every row in view, in runs that alternate between gaps and ranges so
     // that the rich copy colours each run as one
     int last = -1;
-    for (const TqTableRange* range = Tab.Table->Ranges.First; range; range = range->Next)
+    for (const TqTableRange* range = Tab.RecordTable()->Ranges.First; range; range = range->Next)
     {
         if (info.Mode == 2 && range->First != last + 1) add(last + 1, range->First - 1);
         add(range->First, range->Last());
@@ -101,7 +101,7 @@ void TableClipboard::RangesFromCopyInfo(bool cutAll)
 
 void TableClipboard::MakeComplexCopy(int mode)
 {
-    if (!Tab.Table) return;
+    if (!Tab.RecordTable()) return;
     const int rows = mode == 0 ? CopyInfoRowCount() : Tab.TextExport().RangeRowCount();
     if (rows <= 0 || rows >= PrefGlobal::CopyPasteTextLimit) return;
     if (mode == 0) RangesFromCopyInfo(true);
@@ -137,6 +137,6 @@ int TableClipboard::CopyInfoRowCount() const
         case 2:
             return Tab.Marks().ViewRows();
         default:
-            return Tab.Table->NumSelected > 0 ? Tab.Table->NumSelected : 1;
+            return Tab.RecordTable()->NumSelected > 0 ? Tab.RecordTable()->NumSelected : 1;
     }
 }

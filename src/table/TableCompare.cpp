@@ -27,11 +27,11 @@ namespace
 class RowNumbersOff
 {
 public:
-    explicit RowNumbersOff(TabTable& tab) : Tab(tab), Saved(tab.Prefs.ExportRowNumbColumn)
+    explicit RowNumbersOff(TabTable& tab) : Tab(tab), Saved(tab.ViewPrefs().ExportRowNumbColumn)
     {
-        tab.Prefs.ExportRowNumbColumn = false;
+        tab.ViewPrefs().ExportRowNumbColumn = false;
     }
-    ~RowNumbersOff() { Tab.Prefs.ExportRowNumbColumn = Saved; }
+    ~RowNumbersOff() { Tab.ViewPrefs().ExportRowNumbColumn = Saved; }
     RowNumbersOff(const RowNumbersOff&) = delete;
     RowNumbersOff& operator=(const RowNumbersOff&) = delete;
 
@@ -59,7 +59,7 @@ QString temporaryDirectory()
 
 QString baseName(const TabTable& tab)
 {
-    return QFileInfo(QString::fromUtf8(tab.Table->Title())).baseName();
+    return QFileInfo(QString::fromUtf8(tab.RecordTable()->Title())).baseName();
 }
 
 void startCompareProgram(const QString& first, const QString& second)
@@ -80,7 +80,7 @@ void reportNoDirectory()
 TabTable* tableTabOf(TearOffTabDock* dock)
 {
     if (auto* table = qobject_cast<TabTable*>(dock)) return table;
-    if (auto* tab = qobject_cast<TabBase*>(dock)) return tab->SourceTab;
+    if (auto* tab = qobject_cast<TabBase*>(dock)) return tab->GraphSource();
     return nullptr;
 }
 

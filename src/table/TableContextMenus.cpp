@@ -55,9 +55,9 @@ QString TableContextMenus::FindWordUnderCursor(const QString& text, int field, i
 {
     if (!fieldIsValid(field) || PrefGlobal::FieldsGuiParams[field][2] != 1) return text;
     QString result = text;
-    if (field == FIELD_TEXT && nest > 0 && Tab.Prefs.IndentText)
+    if (field == FIELD_TEXT && nest > 0 && Tab.ViewPrefs().IndentText)
     {
-        const int width = PrefGlobal::FieldsGuiParams[FIELD_TEXT][Tab.Table->Prefs.NormalizeTime ? 1 : 0];
+        const int width = PrefGlobal::FieldsGuiParams[FIELD_TEXT][Tab.RecordTable()->Prefs.NormalizeTime ? 1 : 0];
         QString indent = QString(QStringLiteral("   ")).repeated(nest).left(width);
         result = (indent + QLatin1Char(' ') + text).leftJustified(width);
     }
@@ -76,7 +76,7 @@ QString TableContextMenus::FindWordUnderCursor(const QString& text, int field, i
 
 void TableContextMenus::AddPasteEntries(QMenu& menu)
 {
-    const bool canPaste = VtlGlobals::CopyInfo.Source != nullptr && Tab.Table->IsEditable();
+    const bool canPaste = VtlGlobals::CopyInfo.Source != nullptr && Tab.RecordTable()->IsEditable();
     if (!canPaste) return;
     menu.addAction(Tab.Action(PasteCommand));
     menu.addAction(Tab.Action(PasteToEndCommand));
@@ -87,7 +87,7 @@ void TableContextMenus::AddPasteEntries(QMenu& menu)
 void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int x)
 {
     const int field = Tab.TableModel()->FieldOfColumn(cell.column());
-    TqdRecord& record = (*Tab.Table)[cell.row()];
+    TqdRecord& record = (*Tab.RecordTable())[cell.row()];
     const QByteArray bytes(fieldIsValid(field) ? record.DisplayString(field) : "");
     const QString cellText = ShellServices::FromEngine(bytes.constData());
     const QString word = FindWordUnderCursor(cellText, field, x, record.Nest);
@@ -106,7 +106,7 @@ void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int
 
     const QByteArray value = fieldIsString(field) ? word.trimmed().toUtf8() : word.toUtf8();
     const QString condition = QString::fromUtf8(
-        ValueExpression::Term(field, fieldIsValid(field) ? Tab.Table->Prefs.Fields.format[field] : 0, value));
+        ValueExpression::Term(field, fieldIsValid(field) ? Tab.RecordTable()->Prefs.Fields.format[field] : 0, value));
     QAction* find = Tab.Action(CustomFindCommand);
     find->setText(QStringLiteral("Find: ") +
                   VtlGlobals::CutStringToLenth(condition.isEmpty() ? word : condition));
@@ -119,7 +119,7 @@ void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int
     load->setEnabled(!row.isEmpty());
     menu.addAction(load);
 
-    if (Tab.Table->FilterOn) menu.addAction(Tab.Action(ClearFilterCommand));
+    if (Tab.RecordTable()->FilterOn) menu.addAction(Tab.Action(ClearFilterCommand));
     if (const TqTableRange* range = record.Range)
     {
         Tab.OutlinePane().SelectedRanges().clear();
@@ -146,13 +146,13 @@ void TableContextMenus::CellMenu(QPoint pos)
         AddPasteEntries(menu);
     menu.addSeparator();
     QAction* relative = Tab.Action(RelativeTimeCommand);
-    relative->setChecked(Tab.Table->Prefs.NormalizeTime);
+    relative->setChecked(Tab.RecordTable()->Prefs.NormalizeTime);
     menu.addAction(relative);
     QAction* insertFunc = Tab.Action(InsertFuncCommand);
-    insertFunc->setChecked(Tab.Prefs.InsertFunc);
+    insertFunc->setChecked(Tab.ViewPrefs().InsertFunc);
     menu.addAction(insertFunc);
     QAction* indent = Tab.Action(IndentTextCommand);
-    indent->setChecked(Tab.Prefs.IndentText);
+    indent->setChecked(Tab.ViewPrefs().IndentText);
     menu.addAction(indent);
     UserDialogs::Current().ExecMenu(&menu, view->viewport()->mapToGlobal(pos));
 }

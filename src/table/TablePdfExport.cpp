@@ -100,7 +100,7 @@ class PdfExport
 {
 public:
     PdfExport(TabTable& tab, QPdfWriter& writer)
-        : Tab(&tab), Table(*tab.Table), Writer(writer), Highlight(&tab)
+        : Tab(&tab), Table(*tab.RecordTable()), Writer(writer), Highlight(&tab)
     {
         Table.AddRef();
     }
@@ -174,9 +174,9 @@ void PdfExport::Prepare()
     const QFont font = tab.TableView()->horizontalHeader()->font();
     ViewRows = tab.Marks().ViewRows();
     Reshapes = Table.Reshapes;
-    Colorize = tab.Prefs.Colorize;
-    Indent = tab.Prefs.IndentText;
-    if (tab.Prefs.ExportRowNumbColumn)
+    Colorize = tab.ViewPrefs().Colorize;
+    Indent = tab.ViewPrefs().IndentText;
+    if (tab.ViewPrefs().ExportRowNumbColumn)
     {
         const int digits = static_cast<int>(QString::number(ViewRows).size());
         NumberWidth = QFontMetrics(font).averageCharWidth() * std::max(5, digits) * UnitsPerPixel;

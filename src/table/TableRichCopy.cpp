@@ -89,7 +89,7 @@ void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
 
     ColourTable colours;
     colours.Text = "\\red0\\green0\\blue0;\\red255\\green255\\blue255;";
-    if (Tab.Prefs.Colorize)
+    if (Tab.ViewPrefs().Colorize)
     {
         colours.Scheme = PrefGlobal::ColorsList.size();
         for (const QColor& colour : PrefGlobal::ColorsList)
@@ -100,11 +100,11 @@ void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
     {
         if (!colours.Selection.contains(colour)) colours.Selection.append(colour);
     };
-    for (const TqTableRange* range = Tab.Table->Ranges.First; range; range = range->Next)
+    for (const TqTableRange* range = Tab.RecordTable()->Ranges.First; range; range = range->Next)
         addSelection(QColor::fromRgb(range->Kind));
     if (Tab.Action(HighlightCommand)->isChecked())
     {
-        addSelection(QColor::fromRgb(Tab.Prefs.ColorHighlight));
+        addSelection(QColor::fromRgb(Tab.ViewPrefs().ColorHighlight));
         for (const PinnedStruct& pin : Tab.Pins().Phrases())
             addSelection(pin.Color);
     }
@@ -151,7 +151,7 @@ void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
         [&](int row, TqdRecord& record)
         {
             int rowColour = 1;
-            if (Tab.Prefs.Colorize && colours.Scheme > 0)
+            if (Tab.ViewPrefs().Colorize && colours.Scheme > 0)
             {
                 const int group = Tab.GetColorizeColorNum(record);
                 rowColour = group < 0 ? 1 : 2 + group % colours.Scheme;

@@ -14,15 +14,15 @@ TableSelections::TableSelections(TabTable& tab) : Tab(tab) {}
 
 void TableSelections::SelectAll()
 {
-    if (!TableGuard(Tab, "SelectAll", [&] { Tab.Table->SelectAll(Tab.Prefs.ColorSelect); })) return;
-    Tab.History().SaveOpearation(OP_SELECT_ALL, nullptr, nullptr, 0, 0, Tab.Prefs.ColorSelect);
+    if (!TableGuard(Tab, "SelectAll", [&] { Tab.RecordTable()->SelectAll(Tab.ViewPrefs().ColorSelect); })) return;
+    Tab.History().SaveOpearation(OP_SELECT_ALL, nullptr, nullptr, 0, 0, Tab.ViewPrefs().ColorSelect);
     Tab.RecalculateLocalInformer();
     Tab.UpdateBase();
 }
 
 void TableSelections::ClearSelection()
 {
-    if (!TableGuard(Tab, "ClearSelection", [&] { Tab.Table->ClearSelections(); })) return;
+    if (!TableGuard(Tab, "ClearSelection", [&] { Tab.RecordTable()->ClearSelections(); })) return;
     Tab.History().SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
     Tab.RecalculateLocalInformer();
     Tab.UpdateBase();
@@ -31,10 +31,10 @@ void TableSelections::ClearSelection()
 void TableSelections::FilterSelected()
 {
     TabMarks::FilterUpdatesGuard guard{Tab.Marks()};
-    if (Tab.Table->NumSelected == 0 || !Tab.Marks().AskPreFilter(true)) return;
+    if (Tab.RecordTable()->NumSelected == 0 || !Tab.Marks().AskPreFilter(true)) return;
     const int total = Tab.Marks().ViewRows();
     int count = -1;
-    if (!TableGuard(Tab, "FilterSelected", [&] { count = Tab.Table->Selected2Filter(); })) count = -1;
+    if (!TableGuard(Tab, "FilterSelected", [&] { count = Tab.RecordTable()->Selected2Filter(); })) count = -1;
     Tab.History().SaveOpearation(OP_FILTER_SELECTED, nullptr, nullptr, 0, 0, 0);
     Tab.Marks().AskPostFilter(count, total);
     Tab.AfterFilter(&Tab);
@@ -48,7 +48,7 @@ void TableSelections::SelectByFuncContext()
     const int rows = Tab.Marks().ViewRows();
     const int row = Tab.ContextMenus().CellRow();
     if (row < 0 || row >= rows) return;
-    TqdRecord& record = (*Tab.Table)[row];
+    TqdRecord& record = (*Tab.RecordTable())[row];
     const int depth = record.Nest;
     if (depth < 1)
     {
@@ -56,15 +56,15 @@ void TableSelections::SelectByFuncContext()
         return;
     }
     const uint64_t thread = record.Tid;
-    const unsigned colour = Tab.Prefs.ColorSelect;
+    const unsigned colour = Tab.ViewPrefs().ColorSelect;
     const auto walk = [&](int from, int step, uint32_t endFlag)
     {
         for (int i = from; i >= 0 && i < rows; i += step)
         {
-            TqdRecord& other = (*Tab.Table)[i];
+            TqdRecord& other = (*Tab.RecordTable())[i];
             if (other.Tid != thread) continue;
             if (other.Nest < depth) return;
-            Tab.Table->RecordSelectOrReselectHelper(i, other, colour);
+            Tab.RecordTable()->RecordSelectOrReselectHelper(i, other, colour);
             if ((other.Flags & endFlag) && other.Nest == depth) return;
         }
     };

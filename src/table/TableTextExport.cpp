@@ -77,11 +77,11 @@ TableTextExport::TableTextExport(TabTable& tab) : Tab(tab) {}
 TextLayout TableTextExport::Layout() const
 {
     TextLayout layout;
-    for (int i = 0; i < Tab.Prefs.Fields.Count; ++i)
-        layout.Fields.append(Tab.Prefs.Fields.Field[i]);
-    layout.NormalizeTime = Tab.Table->Prefs.NormalizeTime;
-    layout.IndentText = Tab.Prefs.IndentText;
-    layout.RowNumberWidth = RowNumberWidth(Tab.Prefs.ExportRowNumbColumn, Tab.Marks().ViewRows());
+    for (int i = 0; i < Tab.ViewPrefs().Fields.Count; ++i)
+        layout.Fields.append(Tab.ViewPrefs().Fields.Field[i]);
+    layout.NormalizeTime = Tab.RecordTable()->Prefs.NormalizeTime;
+    layout.IndentText = Tab.ViewPrefs().IndentText;
+    layout.RowNumberWidth = RowNumberWidth(Tab.ViewPrefs().ExportRowNumbColumn, Tab.Marks().ViewRows());
     return layout;
 }
 

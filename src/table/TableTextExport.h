@@ -41,7 +41,7 @@ template <class Visit> int TableTextExport::ForEachRow(Visit&& visit, bool range
     auto run = [&](int first, int last)
     {
         for (int row = std::max(first, 0); row <= last && row < rows; ++row, ++count)
-            visit(row, (*Tab.Table)[row]);
+            visit(row, (*Tab.RecordTable())[row]);
     };
     if (!ranges)
         run(0, rows - 1);

@@ -149,18 +149,18 @@ TEST_F(FindFixture, ButtonsActOnTheCurrentTab)
         }
         if (c.Selected >= 0)
         {
-            EXPECT_EQ(Tab->Table->NumSelected, c.Selected);
+            EXPECT_EQ(Tab->RecordTable()->NumSelected, c.Selected);
         }
         EXPECT_EQ(Tab->Marks().ViewRows(), c.Size);
         if (c.Bookmarks >= 0)
         {
-            EXPECT_EQ(Tab->Table->Bkmarks.Length(), c.Bookmarks);
+            EXPECT_EQ(Tab->RecordTable()->Bkmarks.Length(), c.Bookmarks);
         }
         ASSERT_FALSE(PrefGlobal::SearchHistory.isEmpty());
         EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, QString::fromUtf8(c.Text));
         EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, c.Complex ? 1 : 0);
         EXPECT_FALSE(PrefGlobal::SearchHistory[0].MatchCase);
-        EXPECT_EQ(Dialog->FilterButton->isChecked(), Tab->Table->FilterOn);
+        EXPECT_EQ(Dialog->FilterButton->isChecked(), Tab->RecordTable()->FilterOn);
         Dialog->SetFilterChecked(false);
     }
 }
@@ -212,14 +212,14 @@ TEST_F(FindFixture, PrepareFindRefusalsGetTheTabsMessages)
             if (which == "filter") Dialog->FilterButton->setChecked(true);
             if (which == "bookmark") Dialog->PressedBookmark();
             if (which == "pin") Dialog->PressedPinPhrase();
-            const TqTableSearch& search = TableSearchOf(*Tab->Table);
+            const TqTableSearch& search = TableSearchOf(*Tab->RecordTable());
             EXPECT_TRUE(!search.SearchExpr || search.SearchState < TqTableSearch::STATE_SIMPLE);
             ASSERT_EQ(Shell.Boxes.size(), 1) << Shell.Boxes.join('\n').toStdString();
             EXPECT_TRUE(Shell.Boxes[0].contains(c.Message)) << Shell.Boxes[0].toStdString();
             EXPECT_EQ(CurrentRow(), 3);
-            EXPECT_EQ(Tab->Table->NumSelected, 0);
-            EXPECT_EQ(Tab->Table->Bkmarks.Length(), 0);
-            EXPECT_FALSE(Tab->Table->FilterOn);
+            EXPECT_EQ(Tab->RecordTable()->NumSelected, 0);
+            EXPECT_EQ(Tab->RecordTable()->Bkmarks.Length(), 0);
+            EXPECT_FALSE(Tab->RecordTable()->FilterOn);
             EXPECT_FALSE(Dialog->FilterButton->isChecked());
             EXPECT_EQ(Tab->Pins().Phrases().size(), 0);
         }
@@ -253,7 +253,7 @@ TEST_F(FindFixture, FilterSequences)
                          "?'"),
           true);
     Dialog->FilterButton->setChecked(false);
-    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn);
     EXPECT_EQ(Tab->Marks().ViewRows(), Records);
     Dialog->FilterButton->setChecked(true);
     EXPECT_EQ(Tab->Marks().ViewRows(), 100);
@@ -266,7 +266,7 @@ TEST_F(FindFixture, FilterSequences)
     Shell.FindDialogExists = true;
     Shell.FindDialogCalls.clear();
     Tab->ClearFilter();
-    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn);
     EXPECT_TRUE(Shell.FindDialogCalls.contains("filter:0")) << Shell.FindDialogCalls.join(',').toStdString();
     Dialog->SetFilterChecked(true);
     Dialog->FilterButton->setChecked(false);
@@ -277,7 +277,7 @@ TEST_F(FindFixture, FilterSequences)
     Enter(QStringLiteral("TEXT~~'((("), true);
     Dialog->FilterButton->setChecked(true);
     EXPECT_FALSE(Dialog->FilterButton->isChecked());
-    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn);
     // with no table tab the button stays up too
     Current.Current = nullptr;
     Dialog->FilterButton->setChecked(true);
@@ -307,9 +307,9 @@ TEST_F(FindFixture, EmptyTableFindsNothing)
     Shell.Answers << ScriptedAnswer();
     Dialog->FilterButton->setChecked(true);
     EXPECT_TRUE(Shell.Boxes.join('\n').contains("No matched rows found"));
-    EXPECT_EQ(Tab->Table->NumSelected, 0);
-    EXPECT_EQ(Tab->Table->Bkmarks.Length(), 0);
-    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_EQ(Tab->RecordTable()->NumSelected, 0);
+    EXPECT_EQ(Tab->RecordTable()->Bkmarks.Length(), 0);
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn);
     EXPECT_FALSE(Dialog->FilterButton->isChecked());
     EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "row");
     EXPECT_TRUE(Shell.StatusBar.contains("Not found"));
@@ -339,7 +339,7 @@ TEST_F(FindFixture, SetInitialDataTakesTheFindBox)
     ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("row 3"), true, 0));
     ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("TID==2"), false, 1));
     PrefGlobal::ParamsTabTable.SearchMatchCase = true;
-    Tab->Prefs.ColorSelect = 0x123456;
+    Tab->ViewPrefs().ColorSelect = 0x123456;
     Dialog->Basic->ClearDataConnect();
     Dialog->CompareGroup->setEnabled(true);
     Dialog->SetInitialData();
@@ -381,7 +381,7 @@ TEST_F(FindFixture, ClosedTabLeavesNothingBehind)
     Dialog->show();
     Enter(QStringLiteral("TEXT~~'row 1?'"), true);
     Dialog->PressedSelect();
-    EXPECT_EQ(Tab->Table->NumSelected, 10);
+    EXPECT_EQ(Tab->RecordTable()->NumSelected, 10);
     Tab.reset();
     Current.Current = nullptr;
     Dialog->PressedSelect();
@@ -389,7 +389,7 @@ TEST_F(FindFixture, ClosedTabLeavesNothingBehind)
     auto next = makeTab(fixtureTable(100));
     Current.Current = next.get();
     Dialog->PressedBookmark();
-    EXPECT_EQ(next->Table->Bkmarks.Length(), 10);
+    EXPECT_EQ(next->RecordTable()->Bkmarks.Length(), 10);
     Current.Current = nullptr;
 }
 
@@ -619,7 +619,7 @@ TEST_F(FindFixture, HistoryMenuOfOddEntries)
     EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "PID==7\n|| TID==2");
     // a press takes the multi-line expression and the history keeps its newest
     Dialog->PressedSelect();
-    EXPECT_EQ(Tab->Table->NumSelected, 3000);
+    EXPECT_EQ(Tab->RecordTable()->NumSelected, 3000);
     EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "PID==7\n|| TID==2");
     EXPECT_LE(PrefGlobal::SearchHistory.size(), 20);
 }
@@ -773,8 +773,8 @@ TEST_F(FindFixture, RowsFromTheHitRecord)
     FindDialogTabByFields* rows = Dialog->ByFields;
     ASSERT_TRUE(
         Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("TID==1 && TEXT~'row 1'"), true, 1));
-    ScriptLogicalExpParser* expression = TableSearchOf(*Tab->Table).SearchExpr;
-    ASSERT_TRUE(expression->Match((*Tab->Table)[13]));
+    ScriptLogicalExpParser* expression = TableSearchOf(*Tab->RecordTable()).SearchExpr;
+    ASSERT_TRUE(expression->Match((*Tab->RecordTable())[13]));
     // rows checked before go to the history first and are cleared; the
     // expression held through that still gives its hits
     rows->Values[0]->setText(QStringLiteral("kept"));
@@ -794,8 +794,8 @@ TEST_F(FindFixture, RowsFromTheHitRecord)
     rows->ClearDataConnect();
     ASSERT_TRUE(
         Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("PID==7 && TEXT~~'row 5 *'"), true, 1));
-    expression = TableSearchOf(*Tab->Table).SearchExpr;
-    ASSERT_TRUE(expression->Match((*Tab->Table)[5]));
+    expression = TableSearchOf(*Tab->RecordTable()).SearchExpr;
+    ASSERT_TRUE(expression->Match((*Tab->RecordTable())[5]));
     ASSERT_TRUE(expression->HitText(FIELD_TEXT) && expression->HitText(FIELD_TEXT)[0]);
     Dialog->FromExpressionToRows(*Tab);
     EXPECT_TRUE(rows->Checks[0]->isChecked());
@@ -809,34 +809,34 @@ TEST_F(FindFixture, RowsFromTheHitRecord)
 TEST_F(FindFixture, Colours)
 {
     Shell.ColorAnswers << QColor() << QColor(10, 20, 30) << QColor(200, 100, 50);
-    const uint32_t highlight = Tab->Prefs.ColorHighlight;
+    const uint32_t highlight = Tab->ViewPrefs().ColorHighlight;
     emit Dialog->HighlightColorButton->pressed();
-    EXPECT_EQ(Tab->Prefs.ColorHighlight, highlight);
+    EXPECT_EQ(Tab->ViewPrefs().ColorHighlight, highlight);
     ASSERT_EQ(Shell.ColorStarts.size(), 1);
     EXPECT_EQ(Shell.ColorStarts[0], QColor::fromRgb(highlight));
     emit Dialog->HighlightColorButton->pressed();
-    EXPECT_EQ(Tab->Prefs.ColorHighlight, 0x0A141Eu);
+    EXPECT_EQ(Tab->ViewPrefs().ColorHighlight, 0x0A141Eu);
     emit Dialog->SelectedColorButton->pressed();
-    EXPECT_EQ(Tab->Prefs.ColorSelect, 0xC86432u);
+    EXPECT_EQ(Tab->ViewPrefs().ColorSelect, 0xC86432u);
 
     // another tab repaints the swatches from its own colours
     auto other = makeTab(fixtureTable(10));
-    other->Prefs.ColorSelect = 0x112233;
+    other->ViewPrefs().ColorSelect = 0x112233;
     Dialog->onChangeTab(other.get());
     EXPECT_EQ(Dialog->SelectedColorButton->palette().color(QPalette::Button), QColor(0x11, 0x22, 0x33));
 }
 
 TEST_F(FindFixture, MatchCaseGoesToTheTabOrTheDefaults)
 {
-    Tab->Prefs.SearchMatchCase = true;
+    Tab->ViewPrefs().SearchMatchCase = true;
     Dialog->MatchCase->setChecked(true);
     Dialog->MatchCase->setChecked(false);
-    EXPECT_FALSE(Tab->Prefs.SearchMatchCase);
+    EXPECT_FALSE(Tab->ViewPrefs().SearchMatchCase);
     Current.Current = nullptr;
     PrefGlobal::ParamsTabTable.SearchMatchCase = false;
     Dialog->MatchCase->setChecked(true);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.SearchMatchCase);
-    EXPECT_FALSE(Tab->Prefs.SearchMatchCase);
+    EXPECT_FALSE(Tab->ViewPrefs().SearchMatchCase);
 }
 
 TEST_F(FindFixture, NoTableTabDoesNothing)
@@ -854,9 +854,9 @@ TEST_F(FindFixture, NoTableTabDoesNothing)
     emit Dialog->SelectedColorButton->pressed();
     Dialog->onTabMenuButton();
     EXPECT_EQ(CurrentRow(), 4);
-    EXPECT_EQ(Tab->Table->NumSelected, 0);
-    EXPECT_EQ(Tab->Table->Bkmarks.Length(), 0);
-    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_EQ(Tab->RecordTable()->NumSelected, 0);
+    EXPECT_EQ(Tab->RecordTable()->Bkmarks.Length(), 0);
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn);
     EXPECT_TRUE(Shell.Boxes.isEmpty());
     EXPECT_TRUE(Shell.Menus.isEmpty());
     EXPECT_EQ(Dialog->Basic->Expression->toPlainText(), "TEXT~'row 1'");
@@ -898,7 +898,7 @@ TEST_F(FindFixture, InterfaceMembers)
     EXPECT_FALSE(program.FindDialogAndChecked());
     program.SetFindDialogFilter(true);
     EXPECT_TRUE(made->FilterButton->isChecked());
-    EXPECT_FALSE(Tab->Table->FilterOn); // set with its signals blocked
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn); // set with its signals blocked
     program.FindDialogInitialData();
     program.ShowFindDialog();
     EXPECT_EQ(program.ExistingFindDialog(), made); // one per main window

@@ -214,7 +214,7 @@ TEST_F(PrefDialogTest, ApplyReachesOpenTabsPanelsAndIcons)
     CountingTab first("first", &host);
     TearOffTabDock stranger(&host); // not a document tab: skipped
     CountingTab second("second", &host);
-    first.Prefs.ExportRowNumbColumn = true;
+    first.ViewPrefs().ExportRowNumbColumn = true;
     auto* tree = new QTreeWidget(&second);
     QFont panelsFont("Liberation Serif", 13);
     PrefGlobal::Fonts[1] = panelsFont;
@@ -228,8 +228,8 @@ TEST_F(PrefDialogTest, ApplyReachesOpenTabsPanelsAndIcons)
     dialog.ApplyButton->click();
     for (CountingTab* tab : {&first, &second})
     {
-        EXPECT_EQ(0, tab->Prefs.GridMode);
-        EXPECT_FALSE(tab->Prefs.ExportRowNumbColumn);
+        EXPECT_EQ(0, tab->ViewPrefs().GridMode);
+        EXPECT_FALSE(tab->ViewPrefs().ExportRowNumbColumn);
         EXPECT_EQ(1, tab->Updates);
     }
     const QSize icons = large ? QSize(32, 32) : QSize(16, 16);

@@ -23,7 +23,7 @@ struct TabGraphFixture
 
     // Opens the graph through the table tab's command; the graph tab made.
     TabGraph* Open();
-    TqTable& Table() const { return *Tab->Table; }
+    TqTable& Table() const { return *Tab->RecordTable(); }
 };
 
 // Rows of three threads with nested calls: thread t enters depth 1 and 2

@@ -39,7 +39,7 @@ struct PlacedGraph
         Tab = F.Tab.release();
         Host->AddTearOffDock(Qt::LeftDockWidgetArea, Tab, 0);
         flushEvents();
-        Tab->Table->Prefs.Editable = true;
+        Tab->RecordTable()->Prefs.Editable = true;
         RegisterGraphTab();
         Tab->CreateGraph();
         Graph = qobject_cast<TabGraph*>(Tab->GraphTab());
@@ -76,7 +76,7 @@ TEST(GraphLock, PasteAndTheTimeSwitchAskToCloseTheGraphFirst)
         {
             PlacedGraph p;
             ASSERT_FALSE(p.Graph.isNull()) << c.Name;
-            TqTable& table = *p.Tab->Table;
+            TqTable& table = *p.Tab->RecordTable();
             EXPECT_EQ(1, table.OpenGraphs());
             const int rows = table.Size;
             const bool relative = table.Prefs.NormalizeTime;
@@ -90,7 +90,7 @@ TEST(GraphLock, PasteAndTheTimeSwitchAskToCloseTheGraphFirst)
             EXPECT_EQ(QStringList{c.Question}, p.F.Shell.Boxes) << c.Name << yes;
             EXPECT_EQ(yes, p.Graph.isNull()) << c.Name << yes;
             EXPECT_EQ(yes ? 0 : 1, table.OpenGraphs()) << c.Name << yes;
-            EXPECT_EQ(yes ? 0 : 2, p.Tab->GraphRoleValue) << c.Name << yes;
+            EXPECT_EQ(yes ? 0 : 2, p.Tab->GraphRole()) << c.Name << yes;
             const bool pasted = command == "paste" || command == "end";
             EXPECT_EQ(pasted && yes ? rows + 2 : rows, table.Size) << c.Name << yes;
             EXPECT_EQ(!pasted && yes ? !relative : relative, table.Prefs.NormalizeTime) << c.Name << yes;
@@ -102,7 +102,7 @@ TEST(GraphLock, OnTheGraphTabTheCommandsThatChangeRowsOrTimesDoNothing)
     PlacedGraph p;
     ASSERT_FALSE(p.Graph.isNull());
     TabGraph& g = *p.Graph;
-    TqTable& table = *g.Table;
+    TqTable& table = *g.RecordTable();
     table.SelRangeSet(2, 4, true, 0xFF0000u);
     g.RecalculatePressedButtons();
     for (int command : {40, 68, 69, 70, 77, 78, 79, 115})
@@ -144,5 +144,5 @@ TEST(GraphLock, ASecondGraphMakesTheOpenOneCurrent)
     flushEvents();
     EXPECT_EQ(p.Graph.data(), tabs->currentWidget());
     EXPECT_EQ(p.Graph.data(), p.Tab->GraphTab());
-    EXPECT_EQ(1, p.Tab->Table->OpenGraphs());
+    EXPECT_EQ(1, p.Tab->RecordTable()->OpenGraphs());
 }

@@ -35,9 +35,9 @@ TEST(TabGraphTab, ConstructionTiesTheTabToItsSourceAndCountsTheGraph)
     TabGraph& g = *f.Graph;
     EXPECT_EQ(QStringLiteral("graph test:graph"), g.windowTitle());
     EXPECT_EQ(QStringLiteral("SimpleGraph"), g.GraphView()->objectName());
-    EXPECT_EQ(1, g.GraphRoleValue);
-    EXPECT_EQ(2, f.Tab->GraphRoleValue);
-    EXPECT_EQ(f.Tab.get(), g.SourceTab);
+    EXPECT_EQ(1, g.GraphRole());
+    EXPECT_EQ(2, f.Tab->GraphRole());
+    EXPECT_EQ(f.Tab.get(), g.GraphSource());
     EXPECT_EQ(&g, f.Tab->GraphTab());
     ASSERT_NE(nullptr, f.Tab->GraphWidget());
     EXPECT_EQ(1, f.Table().OpenGraphs());
@@ -54,9 +54,9 @@ TEST(TabGraphTab, ConstructionTiesTheTabToItsSourceAndCountsTheGraph)
     EXPECT_EQ(g.Slider(), layout->itemAt(1)->widget());
     EXPECT_EQ(15, g.Slider()->height());
 
-    TqTable* table = f.Tab->Table;
+    TqTable* table = f.Tab->RecordTable();
     f.Graph.reset();
-    EXPECT_EQ(0, f.Tab->GraphRoleValue);
+    EXPECT_EQ(0, f.Tab->GraphRole());
     EXPECT_EQ(nullptr, f.Tab->GraphTab());
     EXPECT_EQ(nullptr, f.Tab->GraphWidget());
     EXPECT_EQ(0, table->OpenGraphs());
@@ -127,10 +127,10 @@ TEST(TabGraphTab, TheSourceTabGoingFirstLeavesAWorkingGraph)
 {
     TabGraphFixture f(nestedRows(10));
     TabGraph& g = *f.Graph;
-    TqTable* table = f.Tab->Table;
+    TqTable* table = f.Tab->RecordTable();
     table->AddRef();
     f.Tab.reset();
-    EXPECT_EQ(nullptr, g.SourceTab);
+    EXPECT_EQ(nullptr, g.GraphSource());
     EXPECT_EQ(0, table->OpenGraphs());
     // the routed document commands have nowhere to go
     g.CompareTabs();
@@ -141,7 +141,7 @@ TEST(TabGraphTab, TheSourceTabGoingFirstLeavesAWorkingGraph)
     g.OutlineTriggered();
     f.Shell.ColorAnswers << QColor(Qt::red);
     g.PrefChooseColor4Selection();
-    EXPECT_EQ(0xFF0000u, g.Prefs.ColorSelect);
+    EXPECT_EQ(0xFF0000u, g.ViewPrefs().ColorSelect);
     g.RepaintGraph();
     g.JumpToHome();
     EXPECT_EQ(g.GraphView()->MaxXmin, g.GraphView()->Cursor().Time());
@@ -158,7 +158,7 @@ TEST(TabGraphTab, WithoutItsSourceTheMarksLandInTheSharedTable)
     g.GraphView()->resize(800, 400);
     QImage image(800, 400, QImage::Format_ARGB32_Premultiplied);
     g.GraphView()->render(&image);
-    TqTable* table = f.Tab->Table;
+    TqTable* table = f.Tab->RecordTable();
     table->AddRef();
     f.Tab.reset();
     QSimpleGraph& view = *g.GraphView();
@@ -193,8 +193,8 @@ TEST(TabGraphTab, TheSelectionColourAndPresentationErrorsReachTheSource)
     TabGraph& g = *f.Graph;
     f.Shell.ColorAnswers << QColor(0x12, 0x34, 0x56);
     g.PrefChooseColor4Selection();
-    EXPECT_EQ(0x123456u, g.Prefs.ColorSelect);
-    EXPECT_EQ(0x123456u, f.Tab->Prefs.ColorSelect);
+    EXPECT_EQ(0x123456u, g.ViewPrefs().ColorSelect);
+    EXPECT_EQ(0x123456u, f.Tab->ViewPrefs().ColorSelect);
     EXPECT_EQ(f.Tab->ToolBars().SelectButton()->icon().cacheKey(), f.Tab->Action(71)->icon().cacheKey());
 
     for (bool show : {true, false})
@@ -202,7 +202,7 @@ TEST(TabGraphTab, TheSelectionColourAndPresentationErrorsReachTheSource)
         g.Action(42)->setChecked(show);
         f.Tab->Action(42)->setChecked(!show);
         g.RepaintGraph();
-        EXPECT_EQ(show, f.Tab->Prefs.ShowPresErrors);
+        EXPECT_EQ(show, f.Tab->ViewPrefs().ShowPresErrors);
         EXPECT_EQ(show, f.Tab->Action(42)->isChecked());
         EXPECT_EQ(show, f.Tab->ToolBars().JumpAction(JUMP_VIEW_ERRORS)->isEnabled());
         if (!show)
@@ -217,15 +217,15 @@ TEST(TabGraphTab, TheIdleStepRefreshesTheOutlineOnlyAfterAChangeOfMarks)
     TabGraphFixture f(nestedRows(5));
     TabGraph& g = *f.Graph;
     g.idleProcess();
-    const uint64_t seen = g.SeenSelectionChanges;
+    const uint64_t seen = g.SeenSelectionChanges();
     g.idleProcess();
-    EXPECT_EQ(seen, g.SeenSelectionChanges);
+    EXPECT_EQ(seen, g.SeenSelectionChanges());
     f.Table().SelRangeSet(1, 2, true, 0xFF0000u);
     g.idleProcess();
-    EXPECT_EQ(f.Table().SelectionChanges, g.SeenSelectionChanges);
+    EXPECT_EQ(f.Table().SelectionChanges, g.SeenSelectionChanges());
     f.Table().BookmarkSet(3, true);
     g.idleProcess();
-    EXPECT_EQ(f.Table().BookmarkChanges, g.SeenBookmarkChanges);
+    EXPECT_EQ(f.Table().BookmarkChanges, g.SeenBookmarkChanges());
 }
 
 TEST(TabGraphTab, TimeZeroMovedOnTheTableTabMovesTheGraphAndTheSlider)
@@ -274,7 +274,7 @@ TEST(TabGraphTab, TheGraphTabsPaneShowsItsLinesWithOrWithoutTheSource)
     g.SidePanes().AuxTree()->ShowAllOnGraph();
     EXPECT_EQ(3, shown());
     hideAll();
-    TqTable* table = f.Tab->Table;
+    TqTable* table = f.Tab->RecordTable();
     table->AddRef();
     f.Tab.reset();
     g.SidePanes().AuxTree()->ShowAllOnGraph();
@@ -300,7 +300,7 @@ TEST(TabGraphTab, ACancelOrTheSourceClosedDuringTheBuildingLeavesAnEmptyGraph)
         TabGraphFixture f(nestedRows(4000), false); // 12,000 rows: the progress box shows
         RegisterGraphTabMaker(&recordingMaker);
         lastGraph = nullptr;
-        TqTable* table = f.Tab->Table;
+        TqTable* table = f.Tab->RecordTable();
         table->AddRef();
         if (closeSource)
             QTimer::singleShot(0, [&] { f.Tab.reset(); });
@@ -315,7 +315,7 @@ TEST(TabGraphTab, ACancelOrTheSourceClosedDuringTheBuildingLeavesAnEmptyGraph)
         EXPECT_FALSE(f.Shell.Progresses[0].Open) << "the box closes";
         EXPECT_TRUE(g->GraphView()->Points().IsEmpty()) << closeSource;
         EXPECT_EQ(closeSource, f.Tab == nullptr);
-        EXPECT_EQ(closeSource ? nullptr : tab, g->SourceTab);
+        EXPECT_EQ(closeSource ? nullptr : tab, g->GraphSource());
         EXPECT_EQ(closeSource ? 0 : 1, table->OpenGraphs());
         // an empty graph takes the commands and the mouse
         g->JumpToHome();
@@ -341,7 +341,7 @@ TEST(TabGraphTab, TheColourButtonAndItsMenuRunTheirOperations)
     const qint64 icon = g.Action(124)->icon().cacheKey();
     f.Shell.ColorAnswers << QColor(0x10, 0x20, 0x30);
     change->trigger();
-    EXPECT_EQ(0x102030u, g.Prefs.ColorGraphBg);
+    EXPECT_EQ(0x102030u, g.ViewPrefs().ColorGraphBg);
     EXPECT_NE(icon, g.Action(124)->icon().cacheKey()) << "the button's icon shows the new colour";
     EXPECT_EQ(QColor(PrefGlobal::GraphBackBrush), view.BackColor()) << "the button is not pressed";
     // action 124 (the button) puts the tab's colour in place and takes it away
@@ -353,7 +353,7 @@ TEST(TabGraphTab, TheColourButtonAndItsMenuRunTheirOperations)
     // a cancelled dialog changes nothing
     f.Shell.ColorAnswers << QColor();
     change->trigger();
-    EXPECT_EQ(0x102030u, g.Prefs.ColorGraphBg);
+    EXPECT_EQ(0x102030u, g.ViewPrefs().ColorGraphBg);
     // grid: action 125 follows its check
     g.Action(125)->trigger();
     EXPECT_FALSE(view.GridShown());

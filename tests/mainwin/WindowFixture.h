@@ -51,7 +51,7 @@ public:
     explicit FakeTab(const char* title, int graphRole = 0)
         : TabBase(new TqTable(nullptr, title, prefTqTable), nullptr, nullptr)
     {
-        GraphRoleValue = graphRole;
+        SetGraphRoleOnly(graphRole);
         setWindowTitle(QString::fromUtf8(title));
     }
 

@@ -159,10 +159,10 @@ TEST_F(Commands, ForwardersRespectTheTabsOwnActions)
     EXPECT_TRUE(tab->Calls.contains("RowsPaste"));
     EXPECT_TRUE(tab->Calls.contains("RowsDelete"));
 
-    tab->AtEnd = false;
+    tab->SetFollowsEnd(false);
     Window->Action(48)->trigger();
     EXPECT_TRUE(tab->Calls.contains("JumpToEnd"));
-    EXPECT_TRUE(tab->AtEnd);
+    EXPECT_TRUE(tab->FollowsEnd());
 
     const bool bookmarked = tab->Action(80)->isChecked();
     Window->Action(80)->trigger();

@@ -84,7 +84,7 @@ TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
     box->setText("3"); // set, not typed: only Return moves
     QTest::keyClick(box, Qt::Key_Return);
     flushEvents();
-    EXPECT_EQ(2, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(2, tab->RecordTable()->Prefs.CurPossition);
     EXPECT_EQ(2, tab->TableView()->currentIndex().row());
     EXPECT_EQ(QApplication::focusWidget(), tab->TableView());
 
@@ -96,5 +96,5 @@ TEST_F(GoToRowKey, ReturnJumpsAndEscapeGivesTheKeyboardBack)
     QTest::keyClick(box, Qt::Key_Escape);
     flushEvents();
     EXPECT_EQ(QApplication::focusWidget(), tab->TableView());
-    EXPECT_EQ(2, tab->Table->Prefs.CurPossition) << "Escape does not jump";
+    EXPECT_EQ(2, tab->RecordTable()->Prefs.CurPossition) << "Escape does not jump";
 }

@@ -73,8 +73,8 @@ TEST_F(LoadProgress, SmallFilesShowNoDialogAndAbortKeepsTheRowsRead)
     Window->SetNewDockPosition(tab);
     EXPECT_GT(seenDialogs, 0);
     EXPECT_EQ(nullptr, progress->Dialog()) << "gone when the load returns";
-    EXPECT_GT(tab->Table->RecordCount, 0);
-    EXPECT_LT(tab->Table->RecordCount, 120000);
-    EXPECT_TRUE(tab->Table->IsPartial());
+    EXPECT_GT(tab->RecordTable()->RecordCount, 0);
+    EXPECT_LT(tab->RecordTable()->RecordCount, 120000);
+    EXPECT_TRUE(tab->RecordTable()->IsPartial());
     EXPECT_EQ(2, SystemLog().filter(" opened: ").size());
 }

@@ -193,7 +193,7 @@ TEST_F(OpenDocs, NamesOfNewAndRepeatedDocuments)
         Window->SetNewDockPosition(
             Window->CreateNewTabTableFromFile(raw, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk));
     EXPECT_EQ((QStringList{"run", "run(1)", "run(2)"}), Titles().mid(3));
-    EXPECT_EQ("run(2)", QString::fromUtf8(Documents().last()->Table->Title()));
+    EXPECT_EQ("run(2)", QString::fromUtf8(Documents().last()->RecordTable()->Title()));
 
     // "&" in a title is shown on the tab, not taken as a shortcut mark
     TabTable* ampersand =
@@ -252,7 +252,7 @@ TEST_F(OpenDocs, TheProgramsOwnTraceFile)
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, "test", "line %d", i);
     Window->CreateDocFromMyDbg();
     ASSERT_EQ(1, Documents().size()) << SystemLog().join('\n').toStdString();
-    EXPECT_GE(Documents()[0]->Table->RecordCount, 5) << "buffered records are flushed first";
+    EXPECT_GE(Documents()[0]->RecordTable()->RecordCount, 5) << "buffered records are flushed first";
     EXPECT_TRUE(RecentList().isEmpty()) << "the own trace file stays out of the recent list";
 
     Halvo::PTQ::Init(nullptr); // the console only

@@ -271,11 +271,11 @@ TEST_F(ScriptRuns, PanelOnOffWithoutATab)
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->CloseButton && !bar->SyncButton);
     EXPECT_FALSE(MainWindow::DockScript->isHidden());
-    EXPECT_EQ(1, tab->ScriptPaneState);
+    EXPECT_EQ(1, tab->ScriptPanePlacement());
     EXPECT_TRUE(RunCommand()->isEnabled());
     onOff->trigger();
     EXPECT_TRUE(MainWindow::DockScript->isHidden());
-    EXPECT_EQ(0, tab->ScriptPaneState);
+    EXPECT_EQ(0, tab->ScriptPanePlacement());
     EXPECT_FALSE(RunCommand()->isEnabled());
 }
 

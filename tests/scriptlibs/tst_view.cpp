@@ -49,7 +49,7 @@ protected:
         ASSERT_NE(nullptr, Tab);
         Shell.SystemLog.clear();
     }
-    int Current() const { return Tab->Table->Prefs.CurPossition; }
+    int Current() const { return Tab->RecordTable()->Prefs.CurPossition; }
 };
 
 } // namespace
@@ -81,10 +81,10 @@ TEST_F(ViewTest, PrintWritesOneSystemLogLineWithoutIdentStmt)
 TEST_F(ViewTest, LookupsFindTheNewestTabOfAName)
 {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Dir.Path) + "/b"));
-    ASSERT_EQ(std::string("doc"), Tab->Table->Title());
+    ASSERT_EQ(std::string("doc"), Tab->RecordTable()->Title());
     TabTable* second = Open(Generate("b/doc.tq", 7));
     ASSERT_NE(nullptr, second);
-    ASSERT_EQ(std::string("doc"), second->Table->Title());
+    ASSERT_EQ(std::string("doc"), second->RecordTable()->Title());
     EXPECT_EQ("7|7|# completed", Run("print(tqtable.size(tqtable.get_table('doc')));\n"
                                      "print(tqtable.size(tqtable.get_table_ll('doc')));"));
     EXPECT_EQ("# error: Table not found nothing", Run("tqtable.get_table('nothing');"));
@@ -121,18 +121,18 @@ TEST_F(ViewTest, RowsOutsideTheTableEndTheRunBeforeAnyChange)
     {
         EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
         EXPECT_EQ(3, Current()) << c.Script;
-        EXPECT_EQ(0, Tab->Table->NumSelected) << c.Script;
-        EXPECT_EQ(20, Tab->Table->Size) << c.Script;
+        EXPECT_EQ(0, Tab->RecordTable()->NumSelected) << c.Script;
+        EXPECT_EQ(20, Tab->RecordTable()->Size) << c.Script;
     }
 }
 
 TEST_F(ViewTest, AStaleCurrentRowIsRefused)
 {
-    Tab->Table->Prefs.CurPossition = 25;
+    Tab->RecordTable()->Prefs.CurPossition = 25;
     for (const char* script :
          {"tqtable.bookmark(h);", "tqtable.clear_bookmark(h);", "tqtable.get_cur_record(h);"})
         EXPECT_EQ("# error: Row number 26 out of range 1..20", Run(onCurrent(script))) << script;
-    EXPECT_EQ(nullptr, Tab->Table->Bkmarks.First);
+    EXPECT_EQ(nullptr, Tab->RecordTable()->Bkmarks.First);
 }
 
 TEST_F(ViewTest, CurrentRowAndRecords)
@@ -142,7 +142,7 @@ TEST_F(ViewTest, CurrentRowAndRecords)
                                                    "print(tqrow.get_index(tqtable.get_cur_record(h)));\n"
                                                    "print(tqrow.get_index(tqtable.get_record(h, -999)));")));
     EXPECT_EQ(4, Current());
-    const std::string text = (*Tab->Table)[7].DisplayString(FIELD_TEXT);
+    const std::string text = (*Tab->RecordTable())[7].DisplayString(FIELD_TEXT);
     EXPECT_EQ(text + "|# completed",
               Run(onCurrent("print(tqrow.get_value(tqtable.get_record(h, 8), TEXT));")));
 }
@@ -151,17 +151,17 @@ TEST_F(ViewTest, SelectionsAndBookmarksFollowTheTab)
 {
     EXPECT_EQ("0|3|# completed",
               Run(onCurrent("print(tqtable.select(h, 2, 4)); print(tqtable.selected_count(h));")));
-    EXPECT_EQ(3, Tab->Table->NumSelected);
-    EXPECT_EQ(3, Tab->Selected);
+    EXPECT_EQ(3, Tab->RecordTable()->NumSelected);
+    EXPECT_EQ(3, Tab->SelectedCount());
     EXPECT_EQ("0|# completed", Run(onCurrent("tqtable.clear_select(h); print(tqtable.selected_count(h));")));
-    EXPECT_EQ(0, Tab->Table->NumSelected);
+    EXPECT_EQ(0, Tab->RecordTable()->NumSelected);
     EXPECT_EQ("Selected 0 rows", LastStatus());
 
     EXPECT_EQ("1|0|1|0|# completed",
               Run(onCurrent("tqtable.set_current_rec(h, 6);\n"
                             "print(tqtable.bookmark(h)); print(tqtable.bookmark(h));\n"
                             "print(tqtable.clear_bookmark(h)); print(tqtable.clear_bookmark(h));")));
-    EXPECT_EQ(nullptr, Tab->Table->Bkmarks.First);
+    EXPECT_EQ(nullptr, Tab->RecordTable()->Bkmarks.First);
 }
 
 TEST_F(ViewTest, JumpsReportOnTheStatusBar)
@@ -205,7 +205,7 @@ TEST_F(ViewTest, ErrorJumpsFindTheirRowsOrKeepTheCurrentOne)
 {
     TabTable* errors = Open(Generate("errors.tq", 200, "errors"));
     ASSERT_NE(nullptr, errors);
-    TqTable& table = *errors->Table;
+    TqTable& table = *errors->RecordTable();
     // the generator writes record errors; level errors are made here
     ASSERT_GT(table.Size, 50);
     for (int row : {0, 37, table.Size - 5})
@@ -235,8 +235,8 @@ TEST_F(ViewTest, ErrorJumpsFindTheirRowsOrKeepTheCurrentOne)
 
 TEST_F(ViewTest, SearchFindAndFilter)
 {
-    TqTable& table = *Tab->Table;
-    const std::string word = (*Tab->Table)[5].DisplayString(FIELD_TEXT);
+    TqTable& table = *Tab->RecordTable();
+    const std::string word = (*Tab->RecordTable())[5].DisplayString(FIELD_TEXT);
     ASSERT_FALSE(word.empty());
     const std::string text = "TEXT == \"" + word + "\"";
     EXPECT_EQ("# error: Search expression in not ready", Run(onCurrent("tqtable.filter(h);")));
@@ -270,20 +270,20 @@ TEST_F(ViewTest, FilterMatchingEveryRowLeavesNoFilter)
     EXPECT_EQ("20|0|# completed",
               Run(onCurrent("tqtable.set_expression(h, 'LINE >= 0', 4);\n"
                             "print(tqtable.filter(h)); print(tqtable.filtered_count(h));")));
-    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn);
 }
 
 TEST_F(ViewTest, PinnedPhrases)
 {
     EXPECT_EQ("# error: Current search expression is empty", Run(onCurrent("tqtable.pin_phrase(h);")));
-    const uint32_t highlight = Tab->Prefs.ColorHighlight;
+    const uint32_t highlight = Tab->ViewPrefs().ColorHighlight;
     EXPECT_EQ("1|2|# completed",
               Run(onCurrent("tqtable.set_expression(h, 'abc', 2);\n"
                             "print(tqtable.pin_phrase(h, 0xFF0000)); print(tqtable.pin_phrase(h));")));
     ASSERT_EQ(1, Tab->Pins().Phrases().size());
     EXPECT_EQ(QStringLiteral("abc"), Tab->Pins().Phrases()[0].Phrase);
     EXPECT_EQ(QColor(0xFF0000), Tab->Pins().Phrases()[0].Color);
-    EXPECT_EQ(highlight, Tab->Prefs.ColorHighlight);
+    EXPECT_EQ(highlight, Tab->ViewPrefs().ColorHighlight);
     EXPECT_EQ("1|0|# completed",
               Run(onCurrent("print(tqtable.unpin_phrase(h, 0)); print(tqtable.unpin_phrase(h, 0));")));
     EXPECT_EQ(0, Tab->Pins().Phrases().size());
@@ -291,7 +291,7 @@ TEST_F(ViewTest, PinnedPhrases)
 
 TEST_F(ViewTest, PinnedExpressionsShareTheTablesExpression)
 {
-    TqTable& table = *Tab->Table;
+    TqTable& table = *Tab->RecordTable();
     EXPECT_EQ("0|0|# completed",
               Run(onCurrent("print(tqtable.pin_expression_set(h, 0x00FF00, 'LINE > 3', 4));\n"
                             "print(tqtable.pin_expression_set(h, 0x0000FF, 'LINE > 3', 5));")));
@@ -303,7 +303,7 @@ TEST_F(ViewTest, PinnedExpressionsShareTheTablesExpression)
     EXPECT_EQ(TableSearchOf(table).SearchExpr, pin.Expr);
     EXPECT_EQ("0|# completed", Run(onCurrent("print(tqtable.pin_expression_set(h, 0, 'abc'));")));
     ASSERT_EQ(2, Tab->Pins().Phrases().size());
-    EXPECT_EQ(QColor::fromRgb(Tab->Prefs.ColorHighlight), Tab->Pins().Phrases()[1].Color);
+    EXPECT_EQ(QColor::fromRgb(Tab->ViewPrefs().ColorHighlight), Tab->Pins().Phrases()[1].Color);
     EXPECT_EQ("0|# completed", Run(onCurrent("print(tqtable.pin_expression_show_all(h));")));
     EXPECT_EQ(QStringLiteral("abc"), Tab->QuickSearch().QuickSearchText());
     EXPECT_EQ(QStringLiteral("abc"), PrefGlobal::SearchHistory.front().Text);
@@ -318,11 +318,11 @@ TEST_F(ViewTest, OutlineAndJumpConditions)
     {
         if (Tab->ToolBars().OutlineAction(kind) && Tab->ToolBars().OutlineAction(kind)->isEnabled())
         {
-            EXPECT_EQ(kind == 0, Tab->Prefs.Outline[kind]) << kind;
+            EXPECT_EQ(kind == 0, Tab->ViewPrefs().Outline[kind]) << kind;
         }
         if (Tab->ToolBars().JumpAction(kind) && Tab->ToolBars().JumpAction(kind)->isEnabled())
         {
-            EXPECT_EQ(kind == 1 || kind == 4, Tab->Prefs.Jumps[kind]) << kind;
+            EXPECT_EQ(kind == 1 || kind == 4, Tab->ViewPrefs().Jumps[kind]) << kind;
         }
     }
 }
@@ -332,13 +332,13 @@ TEST_F(ViewTest, OutlineFilter)
     EXPECT_EQ("# error: Outline is empty. Filter is not set",
               Run(onCurrent(
                   "tqtable.set_outline_conditions(h, 1, 0, 0, 0, 0, 0);\ntqtable.set_outline_filter(h);")));
-    EXPECT_FALSE(Tab->Table->FilterOn);
+    EXPECT_FALSE(Tab->RecordTable()->FilterOn);
     ShellWindow::ImmediateRefresh = false;
     EXPECT_EQ("Table 'doc': Filtered 3 rows|3|3|# completed",
               Run(onCurrent("tqtable.select(h, 4, 6);\n"
                             "print(tqtable.set_outline_filter(h)); print(tqtable.size(h));")));
     EXPECT_TRUE(ShellWindow::ImmediateRefresh);
-    EXPECT_TRUE(Tab->Table->FilterOn);
+    EXPECT_TRUE(Tab->RecordTable()->FilterOn);
     EXPECT_EQ("# error: Filter is already set", Run(onCurrent("tqtable.set_outline_filter(h);")));
 }
 
@@ -375,7 +375,7 @@ protected:
         ViewTest::SetUp();
         Target = Open(Generate("target.tq", 10));
         ASSERT_NE(nullptr, Target);
-        Target->Table->Prefs.Editable = true;
+        Target->RecordTable()->Prefs.Editable = true;
         Shell.SystemLog.clear();
     }
     void TearDown() override
@@ -392,8 +392,8 @@ protected:
 
 TEST_F(PasteTest, CopyAndPasteBetweenTabs)
 {
-    TqTable& source = *Tab->Table;
-    TqTable& target = *Target->Table;
+    TqTable& source = *Tab->RecordTable();
+    TqTable& target = *Target->RecordTable();
     const std::string second = source[1].DisplayString(FIELD_TEXT);
     const std::string third = source[2].DisplayString(FIELD_TEXT);
     EXPECT_EQ("1|Document \"target\" : 2 records added|1|12|# completed",
@@ -417,7 +417,7 @@ TEST_F(PasteTest, CopyAndPasteBetweenTabs)
 TEST_F(PasteTest, PasteRefusals)
 {
     Run(both("tqtable.select(h, 1, 2); tqtable.copy(h);"));
-    TqTable& target = *Target->Table;
+    TqTable& target = *Target->RecordTable();
     target.Prefs.Editable = false;
     EXPECT_EQ("# error: Table is not editable", Run(both("tqtable.paste(t);")));
     target.Prefs.Editable = true;
@@ -445,7 +445,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        Tab->Table->Prefs.NormalizeTime = true;
+        Tab->RecordTable()->Prefs.NormalizeTime = true;
     }
 };
 
@@ -453,7 +453,7 @@ TEST_F(GraphTest, ASecondGraphMakesTheFirstCurrent)
 {
     const int docks = Host->TabDockList.size();
     EXPECT_EQ("0|# completed", Run(onCurrent("print(tqtable.open_graph(h));")));
-    ASSERT_EQ(2, Tab->GraphRoleValue);
+    ASSERT_EQ(2, Tab->GraphRole());
     TabBase* graph = Tab->GraphTab();
     ASSERT_NE(nullptr, graph);
     EXPECT_EQ(docks + 1, Host->TabDockList.size());
@@ -467,8 +467,8 @@ TEST_F(GraphTest, ASecondGraphMakesTheFirstCurrent)
 TEST_F(GraphTest, FiltersAndPastesKeepTheGraphsRows)
 {
     Run(onCurrent("tqtable.select(h, 1, 2); tqtable.copy(h); tqtable.open_graph(h);"));
-    ASSERT_EQ(2, Tab->GraphRoleValue);
-    Tab->Table->Prefs.Editable = true;
+    ASSERT_EQ(2, Tab->GraphRole());
+    Tab->RecordTable()->Prefs.Editable = true;
     const Case cases[] = {
         {"tqtable.set_expression(h, 'LINE > 0', 4); tqtable.filter(h);",
          "# error: Can't set filter while graph is open"},
@@ -481,8 +481,8 @@ TEST_F(GraphTest, FiltersAndPastesKeepTheGraphsRows)
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
-        EXPECT_FALSE(Tab->Table->FilterOn) << c.Script;
-        EXPECT_EQ(20, Tab->Table->Size) << c.Script;
+        EXPECT_FALSE(Tab->RecordTable()->FilterOn) << c.Script;
+        EXPECT_EQ(20, Tab->RecordTable()->Size) << c.Script;
     }
 }
 

@@ -59,7 +59,7 @@ public:
     void CloseGraph() override
     {
         ++GraphsClosed;
-        GraphRoleValue = 0;
+        SetGraphRoleOnly(0);
     }
     int GraphsClosed = 0;
 };

@@ -11,8 +11,8 @@ TEST(TabBaseLevels, RebuildsTheTreeOnlyWhenTheDialogChangedThePair)
 {
     ScriptedShell shell;
     TabBase tab(new TqTable("/data/run.tq", "levels", prefTqTable), nullptr, nullptr);
-    tab.Table->Prefs.AuxTree = {FIELD_TNAME, -1};
-    tab.Table->AuxTreeRebuild();
+    tab.RecordTable()->Prefs.AuxTree = {FIELD_TNAME, -1};
+    tab.RecordTable()->AuxTreeRebuild();
     shell.AuxTreeAnswers <<
         [](PrefTqTableAuxTree* pair)
     {
@@ -25,9 +25,9 @@ TEST(TabBaseLevels, RebuildsTheTreeOnlyWhenTheDialogChangedThePair)
         return 1;
     };
     tab.PrefChooseAuxTreeLevels();
-    EXPECT_EQ(FIELD_TNAME, tab.Table->AuxTree.Field1);
+    EXPECT_EQ(FIELD_TNAME, tab.RecordTable()->AuxTree.Field1);
     tab.PrefChooseAuxTreeLevels();
     EXPECT_EQ((QStringList{"T:levels", "T:levels"}), shell.Boxes);
-    EXPECT_EQ(FIELD_PID, tab.Table->AuxTree.Field1);
-    EXPECT_EQ(FIELD_TID, tab.Table->AuxTree.Field2);
+    EXPECT_EQ(FIELD_PID, tab.RecordTable()->AuxTree.Field1);
+    EXPECT_EQ(FIELD_TID, tab.RecordTable()->AuxTree.Field2);
 }

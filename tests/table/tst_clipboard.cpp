@@ -109,8 +109,8 @@ TEST_F(Clipboard, PasteTakesTheSourceSelectionAtPasteTime)
     b->SetCurrentPosition(1);
     b->RowsPaste();
     // inserted at the current row: the copies come before it
-    EXPECT_EQ(texts(*b->Table), QStringList({"dest 0", "row 5", "row 6", "dest 1", "dest 2"}));
-    EXPECT_EQ(runs(*b->Table), QStringList({"1-2:0000ff"}));
+    EXPECT_EQ(texts(*b->RecordTable()), QStringList({"dest 0", "row 5", "row 6", "dest 1", "dest 2"}));
+    EXPECT_EQ(runs(*b->RecordTable()), QStringList({"1-2:0000ff"}));
     EXPECT_EQ(shell.StatusBar.last(), "Document \"dest\" : 2 records added");
     EXPECT_TRUE(b->windowTitle().endsWith('*'));
 }
@@ -125,13 +125,13 @@ TEST_F(Clipboard, TheClipboardOutlivesItsTab)
     ASSERT_EQ(source->RefCount, 1); // the clipboard's alone
     auto b = tabOver<TabWithGraph>(editableTable(0));
     b->RowsPaste();
-    EXPECT_EQ(texts(*b->Table), QStringList({"row 0", "row 1", "row 2", "row 3"}));
+    EXPECT_EQ(texts(*b->RecordTable()), QStringList({"row 0", "row 1", "row 2", "row 3"}));
     // an empty destination gets its first row as the current one
-    EXPECT_EQ(b->Table->Prefs.CurPossition, 0);
+    EXPECT_EQ(b->RecordTable()->Prefs.CurPossition, 0);
     // copying anything else lets the closed tab's table go (ASan sees a leak
     // otherwise)
     b->RowsCopyAll();
-    EXPECT_EQ(VtlGlobals::CopyInfo.Source, b->Table);
+    EXPECT_EQ(VtlGlobals::CopyInfo.Source, b->RecordTable());
 }
 
 TEST_F(Clipboard, CopyCheckedColoursThenPaste)
@@ -157,13 +157,13 @@ TEST_F(Clipboard, CopyCheckedColoursThenPaste)
 
     auto b = tabOver<TabWithGraph>(editableTable(0));
     b->RowsPaste();
-    EXPECT_EQ(texts(*b->Table), QStringList({"row 0", "row 1", "row 5", "row 6", "row 7", "row 9"}));
-    EXPECT_EQ(runs(*b->Table), QStringList({"0-1:ff0000", "2-4:0000ff", "5-5:ff0000"}));
+    EXPECT_EQ(texts(*b->RecordTable()), QStringList({"row 0", "row 1", "row 5", "row 6", "row 7", "row 9"}));
+    EXPECT_EQ(runs(*b->RecordTable()), QStringList({"0-1:ff0000", "2-4:0000ff", "5-5:ff0000"}));
 
     // Paste to End after a copy by colours copies every selected range
     auto c = tabOver<TabWithGraph>(editableTable(1, "end"));
     c->RowsPasteToBottom();
-    EXPECT_EQ(texts(*c->Table).size(), 1 + 7);
+    EXPECT_EQ(texts(*c->RecordTable()).size(), 1 + 7);
     EXPECT_EQ(shell.StatusBar.last(), "Document \"end\" : 7 records added");
 
     // a text button copies its colour alone and leaves the checks
@@ -181,7 +181,7 @@ TEST_F(Clipboard, AMenuWithoutRangesHasTheCopiesOnly)
     std::unique_ptr<QMenu> menu(a->Clipboard().CreateColorsCopyMenu());
     EXPECT_EQ(menuTexts(*menu), QStringList({a->Action(65)->text(), a->Action(66)->text(), "-"}));
     // a stale menu is rebuilt when it opens
-    a->Table->SelRangeSet(0, 0, true, Red);
+    a->RecordTable()->SelRangeSet(0, 0, true, Red);
     emit menu->aboutToShow();
     EXPECT_EQ(menu->actions().size(), 6);
 }
@@ -268,15 +268,15 @@ TEST_F(Clipboard, GraphQuestionsBeforePasteAndDelete)
         auto source = tabOver(tableOf(2));
         source->RowsCopyAll();
         auto tab = tabOver<TabWithGraph>(editableTable(3));
-        tab->GraphRoleValue = 2;
+        tab->SetGraphRoleOnly(2);
         shell.Answers << (yes ? QMessageBox::Yes : QMessageBox::No);
         tab->RowsPaste();
         EXPECT_EQ(shell.Boxes, QStringList({PasteGraphQuestion})) << yes;
         EXPECT_EQ(shell.Shown.value(0).DefaultButton, QMessageBox::Yes);
-        EXPECT_EQ(tab->Table->Size, yes ? 5 : 3) << yes;
+        EXPECT_EQ(tab->RecordTable()->Size, yes ? 5 : 3) << yes;
         EXPECT_EQ(tab->GraphsClosed, yes ? 1 : 0);
 
-        tab->GraphRoleValue = 2;
+        tab->SetGraphRoleOnly(2);
         shell.Boxes.clear();
         shell.Answers << QMessageBox::No;
         tab->RowsDelete();
@@ -293,15 +293,15 @@ TEST_F(Clipboard, DeleteAsksAboutTheRowsItDeletes)
     shell.Answers << QMessageBox::No;
     tab->RowsDelete();
     EXPECT_EQ(shell.Boxes, QStringList({"Q:Are you sure to delete row #42"}));
-    EXPECT_EQ(tab->Table->Size, 50);
+    EXPECT_EQ(tab->RecordTable()->Size, 50);
 
-    tab->Table->SelRangeSet(10, 19, true, Red);
+    tab->RecordTable()->SelRangeSet(10, 19, true, Red);
     shell.Boxes.clear();
     shell.Answers << QMessageBox::Yes;
     tab->RowsDelete();
     EXPECT_EQ(shell.Boxes, QStringList({"Q:Are you sure to delete 10 selected rows?"}));
-    EXPECT_EQ(tab->Table->Size, 40);
-    EXPECT_EQ(tab->Table->NumSelected, 0);
+    EXPECT_EQ(tab->RecordTable()->Size, 40);
+    EXPECT_EQ(tab->RecordTable()->NumSelected, 0);
     EXPECT_EQ(shell.StatusBar.last(), "Document \"dest\" : 10 records deleted");
     EXPECT_TRUE(tab->windowTitle().endsWith('*'));
 }
@@ -317,6 +317,6 @@ TEST_F(Clipboard, PasteToEndCountsWhatWasCopied)
     source->Prefs.CurPossition = -1;
     auto b = tabOver<TabWithGraph>(editableTable(2));
     b->RowsPasteToBottom();
-    EXPECT_EQ(b->Table->Size, 2);
+    EXPECT_EQ(b->RecordTable()->Size, 2);
     EXPECT_EQ(shell.StatusBar.last(), "Document \"dest\" : 0 records added");
 }

@@ -116,7 +116,7 @@ struct Fixture
     QString Marks() const
     {
         QStringList runs;
-        const TqTable& table = *Tab->Table;
+        const TqTable& table = *Tab->RecordTable();
         for (int i = 0; i < table.Size;)
         {
             if (!table[i].Range)
@@ -264,7 +264,7 @@ TEST(Gestures, DeleteRunsEraseOnlyWhenEnabled)
     f.Click(1);
     f.Tab->Action(70)->setEnabled(false);
     f.Key(Qt::Key_Delete);
-    EXPECT_EQ(5, f.Tab->Table->Size);
+    EXPECT_EQ(5, f.Tab->RecordTable()->Size);
 }
 
 TEST(ContextMenus, CellRowNumberAndColumnHeader)
@@ -272,7 +272,7 @@ TEST(ContextMenus, CellRowNumberAndColumnHeader)
     const QStringList tail = {"-", "Relative Time", "Insert function to text",
                               "Indent text according to nesting"};
     Fixture f(10);
-    f.Tab->Prefs.IndentText = false;
+    f.Tab->ViewPrefs().IndentText = false;
     f.Drag(2, 4, true);
     f.Tab->customMenuRequested(f.Cell(3) - QPoint(15, 0));
     ASSERT_EQ(1, f.Shell.Shown.size());
@@ -317,7 +317,7 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
 
     TqTable* source = tableOf(1);
     VtlGlobals::CopyInfo.Source = source;
-    empty.Tab->Table->Prefs.Editable = true;
+    empty.Tab->RecordTable()->Prefs.Editable = true;
     // the command states follow a copy (the highlight toggle of construction
     // computed them without a clipboard)
     empty.Tab->RecalculatePressedButtons();
@@ -326,8 +326,8 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
               empty.Shell.Shown.last().join('|'));
 
     Fixture filtered(10);
-    filtered.Tab->Table->Prefs.Editable = true;
-    filtered.Tab->Table->FilterOn = false;
+    filtered.Tab->RecordTable()->Prefs.Editable = true;
+    filtered.Tab->RecordTable()->FilterOn = false;
     filtered.Tab->RecalculatePressedButtons();
     filtered.Tab->customMenuRequested(filtered.Cell(1));
     EXPECT_TRUE(filtered.Shell.Shown.last().contains("Paste"));
@@ -340,11 +340,11 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
 {
     Fixture f(3);
     // a TEXT cell holding both quotes cannot be searched for
-    TqdRecord& record = (*f.Tab->Table)[1];
+    TqdRecord& record = (*f.Tab->RecordTable())[1];
     const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
     strings[TQFLD_TEXT] = "'\"";
     record.SetTextValues(strings, nullptr);
-    f.Tab->Prefs.Fields.Count = 1; // TEXT alone
+    f.Tab->ViewPrefs().Fields.Count = 1; // TEXT alone
     f.Tab->RecalculateBase();
     f.Tab->customMenuRequested(f.Cell(1));
     const QStringList& menu = f.Shell.Shown.last();
@@ -359,7 +359,7 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
 TEST(ContextMenus, FindsTheWordUnderThePointerInAScrolledView)
 {
     Fixture f(5);
-    f.Tab->Prefs.IndentText = false;
+    f.Tab->ViewPrefs().IndentText = false;
     f.Tab->resize(300, 400); // narrower than the columns: the view scrolls
     QApplication::processEvents();
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
@@ -394,7 +394,7 @@ TEST(FindBoxList, ARightReleaseIsTakenAndDeleteGoesOn)
 TEST(ContextMenus, AFilteredTableOffersClearFilterAndNoPaste)
 {
     Fixture f(10);
-    TqTable& table = *f.Tab->Table;
+    TqTable& table = *f.Tab->RecordTable();
     table.Prefs.Editable = true;
     table.SelRangeSet(2, 6, true, 1);
     table.Selected2Filter();
@@ -416,7 +416,7 @@ TEST(ContextMenus, AFilteredTableOffersClearFilterAndNoPaste)
 TEST(Gestures, MarkTheRowsInViewOfAFilteredTable)
 {
     Fixture f(20);
-    TqTable& table = *f.Tab->Table;
+    TqTable& table = *f.Tab->RecordTable();
     table.SelRangeSet(10, 19, true, 1);
     table.Selected2Filter();
     table.ClearSelections();

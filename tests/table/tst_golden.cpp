@@ -181,7 +181,7 @@ struct GoldenFixture
         // one pinned phrase: its runs colour "socket" in two rows
         Tab->ToolBars().FindBox()->setEditText(QStringLiteral("socket"));
         Tab->FindTextEdited(QStringLiteral("socket"));
-        Tab->Prefs.ColorHighlight = 0xFFFF00;
+        Tab->ViewPrefs().ColorHighlight = 0xFFFF00;
         Tab->Pins().PinPhrase(1);
     }
     ~GoldenFixture()

@@ -51,9 +51,9 @@ struct JumpFixture
         Tab->PostConstruct();
         // a new tab starts with the HIGHLIGHT kind off
         for (int kind = 0; kind < JUMP_Nums; ++kind)
-            Tab->Prefs.Jumps[kind] = prefs.Jumps[kind];
+            Tab->ViewPrefs().Jumps[kind] = prefs.Jumps[kind];
     }
-    TqTable& Table() { return *Tab->Table; }
+    TqTable& Table() { return *Tab->RecordTable(); }
     int Row() { return Table().Prefs.CurPossition; }
     QString LastStatus() { return Shell.StatusBar.isEmpty() ? QString() : Shell.StatusBar.last(); }
     void SetHighlight(bool on)
@@ -259,7 +259,7 @@ TEST(Jumps, EmptyTableAndNoCurrentRow)
     empty->JumpToNextStopPos();
     empty->JumpToPrevStopPos();
     empty->JumpBack();
-    EXPECT_EQ(empty->Table->Prefs.CurPossition, -1);
+    EXPECT_EQ(empty->RecordTable()->Prefs.CurPossition, -1);
 
     JumpFixture f({JUMP_DATA_WARNINGS});
     f.Table()[3].Level = 0;
@@ -337,23 +337,23 @@ TEST(Jumps, KindTogglesReachTheDefaultsAndTheGraph)
     JumpFixture f({JUMP_BOOKMARKS});
     JumpFixture other({JUMP_BOOKMARKS});
     JumpFixture graph({});
-    f.Tab->GraphRoleValue = 2;
+    f.Tab->SetGraphRoleOnly(2);
     f.Tab->LinkGraph(graph.Tab.get(), nullptr);
     ASSERT_NE(f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS), nullptr);
     f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->setChecked(false);
     f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->trigger(); // the user's click: checked again
     f.Tab->ToolBars().JumpAction(JUMP_DATA_ERRORS)->setChecked(true);
     f.Tab->JumpsTriggered();
-    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
+    EXPECT_TRUE(f.Tab->ViewPrefs().Jumps[JUMP_DATA_ERRORS]);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Jumps[JUMP_DATA_ERRORS]);
-    EXPECT_TRUE(graph.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
-    EXPECT_FALSE(other.Tab->Prefs.Jumps[JUMP_DATA_ERRORS]);
+    EXPECT_TRUE(graph.Tab->ViewPrefs().Jumps[JUMP_DATA_ERRORS]);
+    EXPECT_FALSE(other.Tab->ViewPrefs().Jumps[JUMP_DATA_ERRORS]);
 
     f.Tab->ToolBars().OutlineAction(JUMP_VIEW_ERRORS)->setChecked(true);
     f.Tab->OutlineTriggered();
-    EXPECT_TRUE(f.Tab->Prefs.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_TRUE(f.Tab->ViewPrefs().Outline[JUMP_VIEW_ERRORS]);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS]);
-    EXPECT_TRUE(graph.Tab->Prefs.Outline[JUMP_VIEW_ERRORS]);
-    f.Tab->GraphRoleValue = 0;
+    EXPECT_TRUE(graph.Tab->ViewPrefs().Outline[JUMP_VIEW_ERRORS]);
+    f.Tab->SetGraphRoleOnly(0);
     f.Tab->LinkGraph(nullptr, nullptr);
 }

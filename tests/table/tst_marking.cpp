@@ -168,12 +168,12 @@ TEST(MakeFieldsStringFromeRec, JoinsTheVisibleNonEmptyFields)
     RecordValues values;
     values.Text = "it's";
     auto tab = tabOver(tableOf(2, values), {FIELD_TIME, FIELD_HOST, FIELD_TEXT, FIELD_FUNC, -1});
-    tab->Table->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_MILLISECONDS;
-    TqdRecord& record = (*tab->Table)[0];
+    tab->RecordTable()->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_MILLISECONDS;
+    TqdRecord& record = (*tab->RecordTable())[0];
     const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec(record);
     const QString time = QString::fromUtf8(record.DisplayString(FIELD_TIME));
     EXPECT_EQ("TIME=='" + time + "' && TEXT~\"it's\" && FUNC~'main'", expression);
-    EXPECT_TRUE(matchesFirstRow(*tab->Table, expression.toUtf8()));
+    EXPECT_TRUE(matchesFirstRow(*tab->RecordTable(), expression.toUtf8()));
 }
 
 TEST(MakeFieldsStringFromeRec, StopsBeforeATermThatWouldPassTheLimit)
@@ -183,7 +183,7 @@ TEST(MakeFieldsStringFromeRec, StopsBeforeATermThatWouldPassTheLimit)
     RecordValues values;
     values.Text = longText.c_str();
     auto tab = tabOver(tableOf(1, values), {FIELD_TEXT, FIELD_TEXT, FIELD_TEXT, FIELD_TEXT});
-    const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->Table)[0]);
+    const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->RecordTable())[0]);
     EXPECT_LE(expression.size(), ValueExpression::MaxLength);
     EXPECT_EQ(1, expression.count(" && ")); // two whole terms of 377 bytes; a third passes 1099
     EXPECT_TRUE(expression.endsWith("x'"));
@@ -209,12 +209,12 @@ TEST(AddOrRemoveRowSelection, ClampsReportsFromOneAndCountsSelected)
     {
         tab->Marks().AddOrRemoveRowSelection(s.From, s.To, s.On, 0);
         EXPECT_EQ(s.Status, shell.StatusBar.last());
-        EXPECT_EQ(s.Selected, tab->Table->NumSelected);
-        EXPECT_EQ(s.Selected, tab->Selected);
+        EXPECT_EQ(s.Selected, tab->RecordTable()->NumSelected);
+        EXPECT_EQ(s.Selected, tab->SelectedCount());
     }
-    EXPECT_EQ(tab->Prefs.ColorSelect, (*tab->Table)[5].Range->Kind);
+    EXPECT_EQ(tab->ViewPrefs().ColorSelect, (*tab->RecordTable())[5].Range->Kind);
     tab->Marks().AddOrRemoveRowSelection(0, 0, true, 0x123456);
-    EXPECT_EQ(0x123456u, (*tab->Table)[0].Range->Kind);
+    EXPECT_EQ(0x123456u, (*tab->RecordTable())[0].Range->Kind);
 }
 
 TEST(AddOrRemoveRowSelection, DoesNothingOnAnEmptyTable)
@@ -223,7 +223,7 @@ TEST(AddOrRemoveRowSelection, DoesNothingOnAnEmptyTable)
     auto tab = tabOver(tableOf(0), {FIELD_TEXT});
     tab->Marks().AddOrRemoveRowSelection(-1, 3, true, 0);
     EXPECT_TRUE(shell.StatusBar.isEmpty());
-    EXPECT_EQ(0, tab->Table->NumSelected);
+    EXPECT_EQ(0, tab->RecordTable()->NumSelected);
 }
 
 TEST(AddOrRemoveRowSelection, AnInconsistentRangeListIsLoggedAndSurvived)
@@ -232,33 +232,33 @@ TEST(AddOrRemoveRowSelection, AnInconsistentRangeListIsLoggedAndSurvived)
     auto tab = tabOver(tableOf(10), {FIELD_TEXT});
     tab->Marks().AddOrRemoveRowSelection(2, 4, true, 0);
     // a row that claims a range it lies outside of
-    TqdRecord& stray = (*tab->Table)[7];
-    stray.Range = (*tab->Table)[3].Range;
+    TqdRecord& stray = (*tab->RecordTable())[7];
+    stray.Range = (*tab->RecordTable())[3].Range;
     tab->Marks().AddOrRemoveRowSelection(7, 7, false, 0);
     ASSERT_FALSE(shell.SystemLog.isEmpty());
     EXPECT_TRUE(shell.SystemLog.last().contains("inconsistency in selection data"));
     stray.Range = nullptr;
     tab->Marks().AddOrRemoveRowSelection(8, 8, true, 0);
-    EXPECT_EQ(4, tab->Table->NumSelected);
+    EXPECT_EQ(4, tab->RecordTable()->NumSelected);
 }
 
 TEST(AddOrRemoveRecordSelection, OneRecordWithItsStatus)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(10), {FIELD_TEXT});
-    tab->Marks().AddOrRemoveRecordSelection(4, (*tab->Table)[4], true);
+    tab->Marks().AddOrRemoveRecordSelection(4, (*tab->RecordTable())[4], true);
     EXPECT_EQ("Selected row 5", shell.StatusBar.last());
-    EXPECT_EQ(1, tab->Selected);
-    tab->Marks().AddOrRemoveRecordSelection(4, (*tab->Table)[4], false);
+    EXPECT_EQ(1, tab->SelectedCount());
+    tab->Marks().AddOrRemoveRecordSelection(4, (*tab->RecordTable())[4], false);
     EXPECT_EQ("Deselected row 5", shell.StatusBar.last());
-    EXPECT_EQ(0, tab->Table->NumSelected);
+    EXPECT_EQ(0, tab->RecordTable()->NumSelected);
 }
 
 TEST(FindWordUnderCursor, TheWordWhosePixelsReachThePointer)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(1), {FIELD_TEXT, FIELD_FILE});
-    tab->Prefs.IndentText = false;
+    tab->ViewPrefs().IndentText = false;
     const QString text = "open /usr/lib-x/a.so failed";
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
     const int shift = PrefGlobal::TabTableTextHorizontalShift;
@@ -281,7 +281,7 @@ TEST(FindWordUnderCursor, IndentedTextIsMeasuredAsPainted)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(1), {FIELD_TEXT});
-    tab->Prefs.IndentText = true;
+    tab->ViewPrefs().IndentText = true;
     const QString text = "alpha beta";
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
     const QString painted = QString("      ") + " " + text; // nest 2
@@ -289,7 +289,7 @@ TEST(FindWordUnderCursor, IndentedTextIsMeasuredAsPainted)
     EXPECT_EQ("alpha", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
     EXPECT_EQ("beta", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd + 4, 2));
     // without the indent the same x already lies past "alpha"
-    tab->Prefs.IndentText = false;
+    tab->ViewPrefs().IndentText = false;
     EXPECT_EQ("beta", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
 }
 
@@ -303,10 +303,10 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
         tab->ToolBars().SetJumpsCheck(JUMP_BOOKMARKS, on);
         tab->ToolBars().SetOutlinesCheck(JUMP_DATA_ERRORS, on);
         EXPECT_EQ(on, tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->isChecked());
-        EXPECT_EQ(on, tab->Prefs.Jumps[JUMP_BOOKMARKS]);
+        EXPECT_EQ(on, tab->ViewPrefs().Jumps[JUMP_BOOKMARKS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Jumps[JUMP_BOOKMARKS]);
         EXPECT_EQ(on, tab->ToolBars().OutlineAction(JUMP_DATA_ERRORS)->isChecked());
-        EXPECT_EQ(on, tab->Prefs.Outline[JUMP_DATA_ERRORS]);
+        EXPECT_EQ(on, tab->ViewPrefs().Outline[JUMP_DATA_ERRORS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Outline[JUMP_DATA_ERRORS]);
     }
     tab->ToolBars().SetJumpsCheck(JUMP_Nums, true); // no such kind: nothing
@@ -317,7 +317,7 @@ TEST(AskEmptySearchExpression, TellsEmptyFromRefused)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3), {FIELD_TEXT});
-    TqTableSearch& search = TableSearchOf(*tab->Table);
+    TqTableSearch& search = TableSearchOf(*tab->RecordTable());
     const struct
     {
         const char* Text; // null: nothing set yet
@@ -335,7 +335,7 @@ TEST(AskEmptySearchExpression, TellsEmptyFromRefused)
     {
         shell.Boxes.clear();
         int mode = c.Mode;
-        if (c.Text) search.SearchSetExpression(*tab->Table, c.Text, true, mode);
+        if (c.Text) search.SearchSetExpression(*tab->RecordTable(), c.Text, true, mode);
         if (!c.Usable) shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
         EXPECT_EQ(c.Usable, tab->QuickSearch().AskEmptySearchExpression()) << (c.Text ? c.Text : "none");
         EXPECT_EQ(c.Box ? QStringList{c.Box} : QStringList(), shell.Boxes) << (c.Text ? c.Text : "none");
@@ -348,7 +348,7 @@ TEST(MakeFieldsStringFromeRec, JoinsWithOrWhenTheFindDialogSaysSo)
     shell.FindDialogExists = true;
     shell.FindAnd = false;
     auto tab = tabOver(tableOf(1), {FIELD_TEXT, FIELD_FUNC});
-    const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->Table)[0]);
+    const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->RecordTable())[0]);
     EXPECT_EQ("TEXT~'plain' || FUNC~'main'", expression);
-    EXPECT_TRUE(matchesFirstRow(*tab->Table, expression.toUtf8()));
+    EXPECT_TRUE(matchesFirstRow(*tab->RecordTable(), expression.toUtf8()));
 }

@@ -178,7 +178,7 @@ protected:
         for (int i = 0; i < 20000 && !done(); ++i)
             QApplication::processEvents();
     }
-    static QStringList Rows(TabBase& tab) { return printRows(tab.OutlinePane().Model()->Rows(), *tab.Table); }
+    static QStringList Rows(TabBase& tab) { return printRows(tab.OutlinePane().Model()->Rows(), *tab.RecordTable()); }
     static void Pin(TabBase& tab, const char* text)
     {
         tab.ToolBars().FindBox()->setEditText(QString::fromLatin1(text));

@@ -59,7 +59,7 @@ protected:
         Tab->Actions[24]->setChecked(true);
         return *Tab;
     }
-    QStringList Outline() const { return printRows(Tab->OutlinePane().Model()->Rows(), *Tab->Table); }
+    QStringList Outline() const { return printRows(Tab->OutlinePane().Model()->Rows(), *Tab->RecordTable()); }
     void SelectOutlineRows(std::initializer_list<int> rows)
     {
         Tab->OutlinePane().View()->clearSelection();
@@ -89,7 +89,7 @@ TEST_F(Panes, BuiltInTheirOrderWithTheirTitleBars)
     ASSERT_TRUE(outlineBar);
     EXPECT_TRUE(outlineBar->CloseButton && !outlineBar->SyncButton);
     ASSERT_TRUE(tab.SidePanes().AuxTree()->Titlebar->SyncButton);
-    EXPECT_EQ(tab.Prefs.SyncToCurRow, tab.SidePanes().AuxTree()->Titlebar->SyncButton->isChecked())
+    EXPECT_EQ(tab.ViewPrefs().SyncToCurRow, tab.SidePanes().AuxTree()->Titlebar->SyncButton->isChecked())
         << "setting the toggle must not flip the preference";
     EXPECT_EQ(QStringLiteral("    Tree: Thread/TQ Name"), tab.SidePanes().AuxTree()->Titlebar->Title->text());
     EXPECT_EQ(1, tab.OutlinePane().RowCount());
@@ -109,7 +109,7 @@ TEST_F(Panes, SwitchingOffAndOnRestoresThePanelsThatWereShown)
     tab.SidePanelsOnOff();
     EXPECT_FALSE(Shown(tab.SidePanes().InfoDock()) || Shown(tab.OutlinePane().Dock()) ||
                  Shown(tab.SidePanes().HistoryDock()));
-    EXPECT_TRUE(tab.Prefs.PanelInfo && tab.Prefs.PanelTree && !tab.Prefs.PanelHistory);
+    EXPECT_TRUE(tab.ViewPrefs().PanelInfo && tab.ViewPrefs().PanelTree && !tab.ViewPrefs().PanelHistory);
     EXPECT_FALSE(tab.Actions[24]->isChecked()) << "hiding reached no toggle";
 
     PrefGlobal::PanesStartDock = 1;
@@ -127,7 +127,7 @@ TEST_F(Panes, AllFlagsOffShowsAllThree)
     tab.show();
     tab.Actions[24]->setChecked(false);
     tab.SidePanelsOnOff();
-    tab.Prefs.PanelInfo = tab.Prefs.PanelTree = tab.Prefs.PanelHistory = false;
+    tab.ViewPrefs().PanelInfo = tab.ViewPrefs().PanelTree = tab.ViewPrefs().PanelHistory = false;
     tab.Actions[24]->setChecked(true);
     tab.SidePanelsOnOff();
     EXPECT_TRUE(Shown(tab.SidePanes().InfoDock()) && Shown(tab.OutlinePane().Dock()) &&
@@ -138,7 +138,7 @@ TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
 {
     TabBase& tab = Make(makeTable({3}), Flags{});
     tab.show();
-    tab.Prefs.PanelHistory = false;
+    tab.ViewPrefs().PanelHistory = false;
     for (QDockWidget* dock :
          {tab.SidePanes().InfoDock(), tab.OutlinePane().Dock(), tab.SidePanes().HistoryDock()})
     {
@@ -146,7 +146,7 @@ TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
         dock->toggleViewAction()->trigger();
     }
     EXPECT_FALSE(tab.Actions[24]->isChecked());
-    EXPECT_TRUE(tab.Prefs.PanelInfo && tab.Prefs.PanelTree && tab.Prefs.PanelHistory);
+    EXPECT_TRUE(tab.ViewPrefs().PanelInfo && tab.ViewPrefs().PanelTree && tab.ViewPrefs().PanelHistory);
 }
 
 TEST_F(Panes, OutlineTitleMenuAndItsTristateBox)
@@ -168,7 +168,7 @@ TEST_F(Panes, OutlineTitleMenuAndItsTristateBox)
     box.click(); // to Checked
     EXPECT_EQ(Qt::Checked, tab.OutlinePane().AllNoneState());
     EXPECT_TRUE(
-        std::all_of(std::begin(tab.Prefs.Outline), std::end(tab.Prefs.Outline), [](bool on) { return on; }));
+        std::all_of(std::begin(tab.ViewPrefs().Outline), std::end(tab.ViewPrefs().Outline), [](bool on) { return on; }));
     tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->setEnabled(false);
     box.click(); // to Unchecked
     EXPECT_TRUE(tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->isChecked())
@@ -183,7 +183,7 @@ TEST_F(Panes, RenamingThroughName)
     editor.setText(QString(30, QChar(0xE9))); // 60 bytes of UTF-8
     tab.InfoPane().DataEdited(&editor);
     EXPECT_EQ(QString(24, QChar(0xE9)), tab.windowTitle()) << "cut on a character boundary at 49 bytes";
-    EXPECT_EQ(QString(24, QChar(0xE9)), QString::fromUtf8(tab.Table->Title()));
+    EXPECT_EQ(QString(24, QChar(0xE9)), QString::fromUtf8(tab.RecordTable()->Title()));
     EXPECT_EQ(tab.windowTitle(), tab.InfoPane().Table()->item(0, 1)->text());
     editor.setText(QStringLiteral("  "));
     tab.InfoPane().DataEdited(&editor);
@@ -197,7 +197,7 @@ TEST_F(Panes, CopyAllCopiesWarningAndErrorRows)
 {
     TabBase& tab = Make(makeTable({0, 3, -2, 3}, {"w\xc3\xa4rn", "info", "bad\n", "x"}),
                         Flags{JUMP_BOOKMARKS, JUMP_DATA_WARNINGS, JUMP_DATA_ERRORS});
-    tab.Table->BookmarkSet(1, true);
+    tab.RecordTable()->BookmarkSet(1, true);
     tab.OutlinePane().Refresh();
     EXPECT_EQ(QStringLiteral("WARNING: w\u00e4rn\nERROR  : bad\n"), tab.OutlinePane().CopyText());
 }
@@ -221,8 +221,8 @@ TEST_F(Panes, DeleteKeyWithEachMixOfKinds)
     for (const Case& c : cases)
     {
         TabBase& tab = Make(makeTable({3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS});
-        tab.Table->SelRangeSet(0, 1, true, Yellow);
-        tab.Table->BookmarkSet(3, true);
+        tab.RecordTable()->SelRangeSet(0, 1, true, Yellow);
+        tab.RecordTable()->BookmarkSet(3, true);
         tab.OutlinePane().Refresh();
         SelectOutlineRows(c.Rows);
         if (c.Asked)
@@ -253,19 +253,19 @@ TEST_F(Panes, EmptyPaneCommandsDoNothing)
     tab.change_new_color_info_select();
     tab.SetFilterByOutline();
     EXPECT_TRUE(Shell.Boxes.isEmpty());
-    EXPECT_FALSE(tab.Table->FilterOn);
+    EXPECT_FALSE(tab.RecordTable()->FilterOn);
 }
 
 TEST_F(Panes, RecolourKeepsTheTabsSelectionColour)
 {
     TabBase& tab = Make(makeTable({3, 3, 3}), Flags{JUMP_SELECTIONS});
-    tab.Table->SelRangeSet(1, 2, true, Yellow);
+    tab.RecordTable()->SelRangeSet(1, 2, true, Yellow);
     tab.OutlinePane().Refresh();
     SelectOutlineRows({0});
     Shell.ColorAnswers.append(QColor(0, 0, 255));
     tab.change_new_color_info_select();
     EXPECT_EQ(QStringList{"2 40 Range amount: 2 last=3 #0000ff"}, Outline());
-    EXPECT_EQ(Yellow, tab.Prefs.ColorSelect);
+    EXPECT_EQ(Yellow, tab.ViewPrefs().ColorSelect);
 }
 
 TEST_F(Panes, FilterByAnOutlineThatChangedWithinAnIdlePeriod)
@@ -273,31 +273,31 @@ TEST_F(Panes, FilterByAnOutlineThatChangedWithinAnIdlePeriod)
     TabBase& tab =
         Make(makeTable({3, 0, 3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS, JUMP_DATA_WARNINGS});
     // the marks change after the last rebuild, as between two idle steps
-    tab.Table->SelRangeSet(3, 4, true, Yellow);
-    tab.Table->BookmarkSet(0, true);
+    tab.RecordTable()->SelRangeSet(3, 4, true, Yellow);
+    tab.RecordTable()->BookmarkSet(0, true);
     EXPECT_FALSE(tab.OutlinePane().IsCurrent());
     EXPECT_EQ(4, tab.OutlinePane().Filter());
-    ASSERT_TRUE(tab.Table->FilterOn);
-    EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.Table->Filtered);
-    EXPECT_EQ(2, tab.Table->NumSelected) << "the range came along";
+    ASSERT_TRUE(tab.RecordTable()->FilterOn);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.RecordTable()->Filtered);
+    EXPECT_EQ(2, tab.RecordTable()->NumSelected) << "the range came along";
     EXPECT_EQ(-5, tab.OutlinePane().Filter()) << "a filter is already on";
-    EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.Table->Filtered);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3, 4}), tab.RecordTable()->Filtered);
 }
 
 TEST_F(Panes, AFilterByAnOutlineOfOneBookmarkOnTheFirstRow)
 {
     TabBase& tab = Make(makeTable({3, 3, 3}), Flags{JUMP_BOOKMARKS});
-    tab.Table->BookmarkSet(0, true);
+    tab.RecordTable()->BookmarkSet(0, true);
     tab.OutlinePane().Refresh();
     tab.SetFilterByOutline();
-    EXPECT_EQ(1, tab.Table->Size);
+    EXPECT_EQ(1, tab.RecordTable()->Size);
 }
 
 TEST_F(Panes, TheOutlineFollowsTheCurrentRow)
 {
     TabBase& tab = Make(makeTable({3, 3, 3, 3, 3}), Flags{JUMP_SELECTIONS, JUMP_BOOKMARKS});
-    tab.Table->SelRangeSet(1, 3, true, Yellow);
-    tab.Table->BookmarkSet(2, true);
+    tab.RecordTable()->SelRangeSet(1, 3, true, Yellow);
+    tab.RecordTable()->BookmarkSet(2, true);
     tab.OutlinePane().Refresh();
     const struct
     {
@@ -305,7 +305,7 @@ TEST_F(Panes, TheOutlineFollowsTheCurrentRow)
     } cases[] = {{3, 0}, {2, 1}, {0, -1}};
     for (const auto& c : cases)
     {
-        tab.Table->Prefs.CurPossition = c.Row;
+        tab.RecordTable()->Prefs.CurPossition = c.Row;
         tab.OnChangedPosition();
         const QModelIndexList selected = tab.OutlinePane().View()->selectionModel()->selectedRows();
         EXPECT_EQ(c.Outline, selected.isEmpty() ? -1 : selected.first().row()) << c.Row;
@@ -350,15 +350,15 @@ TEST_F(Panes, AuxTreeExpressions)
     tree.topLevelItem(3)->child(0)->setSelected(true);
     pane.QuickFilter();
     pane.QuickSelection();
-    EXPECT_FALSE(tab.Table->FilterOn);
-    EXPECT_EQ(0, tab.Table->NumSelected);
+    EXPECT_FALSE(tab.RecordTable()->FilterOn);
+    EXPECT_EQ(0, tab.RecordTable()->NumSelected);
     EXPECT_EQ((QStringList{PaneDocks::NoExpressionText, PaneDocks::NoExpressionText}), Shell.StatusBar);
 
     tree.clearSelection();
     net->setSelected(true);
     pane.QuickFilter();
-    EXPECT_TRUE(tab.Table->FilterOn);
-    EXPECT_EQ(1, tab.Table->Size);
+    EXPECT_TRUE(tab.RecordTable()->FilterOn);
+    EXPECT_EQ(1, tab.RecordTable()->Size);
 }
 
 TEST_F(Panes, AuxTreeCopyAndTitle)
@@ -367,7 +367,7 @@ TEST_F(Panes, AuxTreeCopyAndTitle)
     tab.CopyAuxTreeToClipboard();
     EXPECT_EQ(QStringLiteral("main\n    IO\n    NET\nw\u00f6rker\n    NET\n"),
               QApplication::clipboard()->text());
-    tab.Table->AuxTree.Reset(30, -1);
+    tab.RecordTable()->AuxTree.Reset(30, -1);
     tab.SidePanes().Update();
     EXPECT_EQ(QStringLiteral("    Tree: INCORRECT VALUE"),
               tab.SidePanes().AuxTree()->Titlebar->Title->text());
@@ -405,15 +405,15 @@ TEST_F(Panes, PresentationErrorsOffAndOnLeaveTheirFlagsOff)
     TabBase& tab = Make(makeTable({3}), Flags{JUMP_VIEW_ERRORS});
     tab.Actions[42]->setCheckable(true);
     tab.InfoPane().PresenErrorsBox()->setChecked(false);
-    EXPECT_FALSE(tab.Prefs.ShowPresErrors);
-    EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_FALSE(tab.ViewPrefs().ShowPresErrors);
+    EXPECT_FALSE(tab.ViewPrefs().Outline[JUMP_VIEW_ERRORS]);
     EXPECT_FALSE(tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->isEnabled());
     tab.InfoPane().PresenErrorsBox()->setChecked(true);
-    EXPECT_TRUE(tab.Prefs.ShowPresErrors);
+    EXPECT_TRUE(tab.ViewPrefs().ShowPresErrors);
     EXPECT_TRUE(tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->isEnabled());
     // switching off stored off as the persisted value
-    EXPECT_FALSE(tab.Prefs.Outline[JUMP_VIEW_ERRORS]);
-    EXPECT_FALSE(tab.Prefs.Jumps[JUMP_VIEW_ERRORS]);
+    EXPECT_FALSE(tab.ViewPrefs().Outline[JUMP_VIEW_ERRORS]);
+    EXPECT_FALSE(tab.ViewPrefs().Jumps[JUMP_VIEW_ERRORS]);
 }
 
 TEST_F(Panes, CreationTimeInTheTextFormatIsTheNumber)
@@ -429,15 +429,15 @@ TEST_F(Panes, CreationTimeInTheTextFormatIsTheNumber)
 TEST_F(Panes, AStaleOutlineRowPastTheRowsInViewMovesNothing)
 {
     TabBase& tab = Make(makeTable({3, 3, 3, 3, 3, 3}), Flags{JUMP_BOOKMARKS});
-    tab.Table->BookmarkSet(5, true);
+    tab.RecordTable()->BookmarkSet(5, true);
     tab.OutlinePane().Refresh();
     // the rows in view shrink before the next idle step
-    tab.Table->FilterOnRows({0, 1});
-    ASSERT_EQ(2, tab.Table->Size);
+    tab.RecordTable()->FilterOnRows({0, 1});
+    ASSERT_EQ(2, tab.RecordTable()->Size);
     tab.OutlinePane().onClicked(tab.OutlinePane().Model()->index(0, 1));
     EXPECT_EQ(QString(), tab.OutlinePane().Model()->Text(0)) << "its text is not read either";
     EXPECT_EQ(0, tab.OutlinePane().CopyText().size());
-    tab.Table->ClearFilter();
+    tab.RecordTable()->ClearFilter();
 }
 
 TEST_F(Panes, WithoutAFirstOutlineFieldColourisingGoesOff)
@@ -451,6 +451,6 @@ TEST_F(Panes, WithoutAFirstOutlineFieldColourisingGoesOff)
     tab->Actions[36]->setChecked(true);
     table->AuxTree.Reset(-1, -1);
     tab->SidePanes().Update();
-    EXPECT_FALSE(tab->Prefs.Colorize);
+    EXPECT_FALSE(tab->ViewPrefs().Colorize);
     EXPECT_FALSE(tab->Actions[36]->isChecked());
 }

@@ -89,7 +89,7 @@ struct SearchFixture
             texts << entry.Text;
         return texts;
     }
-    int Row() { return Tab->Table->Prefs.CurPossition; }
+    int Row() { return Tab->RecordTable()->Prefs.CurPossition; }
     QString LastStatus() { return Shell.StatusBar.isEmpty() ? QString() : Shell.StatusBar.last(); }
 };
 } // namespace
@@ -161,14 +161,14 @@ TEST(QuickSearch, FindNextWithShiftSelectsTheRowsPassed)
     f.Tab->FindNext();
     EXPECT_EQ(f.Row(), 15);
     EXPECT_TRUE(f.Shell.StatusBar.contains("Found row #16"));
-    EXPECT_EQ(f.Tab->Table->NumSelected, 5); // rows 10 to 14
-    EXPECT_NE((*f.Tab->Table)[14].Range, nullptr);
+    EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 5); // rows 10 to 14
+    EXPECT_NE((*f.Tab->RecordTable())[14].Range, nullptr);
 
     f.Tab->FindNext(); // nothing further
     EXPECT_EQ(f.Row(), 15);
     EXPECT_EQ(f.LastStatus(), "Not found");
     EXPECT_EQ(f.Shell.Beeps, 1);
-    EXPECT_EQ(f.Tab->Table->NumSelected, 5);
+    EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 5);
 
     f.Tab->FindBack(); // called directly: no selection on Shift
     EXPECT_EQ(f.Row(), 15);
@@ -226,11 +226,11 @@ TEST(QuickSearch, SelectByCondition)
     f.Tab->Action(71)->setChecked(true);
     f.Tab->SelectByCond();
     // row 1, 10..19 and nothing else
-    EXPECT_EQ(f.Tab->Table->NumSelected, 11);
+    EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 11);
     EXPECT_EQ(f.LastStatus(), "Selected 11 rows");
     f.Tab->Action(71)->setChecked(false);
     f.Tab->SelectByCond();
-    EXPECT_EQ(f.Tab->Table->NumSelected, 0);
+    EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 0);
 }
 
 TEST(QuickSearch, FilterTakesTheEditedTextFirst)
@@ -242,14 +242,14 @@ TEST(QuickSearch, FilterTakesTheEditedTextFirst)
     f.Tab->Action(77)->setChecked(true);
     f.Tab->FilterByCond();
     EXPECT_EQ(SearchFixture::History().value(0), "row 1");
-    EXPECT_TRUE(f.Tab->Table->FilterOn);
+    EXPECT_TRUE(f.Tab->RecordTable()->FilterOn);
     EXPECT_EQ(f.Tab->Marks().ViewRows(), 11); // row 1 and rows 10..19
 }
 
 TEST(QuickSearch, TheFindDialogIsReachedThroughTheInterface)
 {
     SearchFixture f;
-    f.Tab->Prefs.SearchMatchCase = false;
+    f.Tab->ViewPrefs().SearchMatchCase = false;
     f.Shell.FindDialogCalls.clear(); // the tab's own "tab" calls while it was built
     f.Tab->OpenFindDialog("LEVEL == 1");
     f.Tab->OpenFindDialog(QString());
@@ -260,9 +260,9 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
 {
     SearchFixture f;
     f.Type(*f.Tab, "row 1");
-    f.Tab->Prefs.ColorHighlight = 0xFF0000;
+    f.Tab->ViewPrefs().ColorHighlight = 0xFF0000;
     f.Tab->Pins().PinPhrase(1);
-    f.Tab->Prefs.ColorHighlight = 0x00FF00;
+    f.Tab->ViewPrefs().ColorHighlight = 0x00FF00;
     f.Tab->Pins().PinPhrase(1);
     ASSERT_EQ(f.Tab->Pins().Phrases().size(), 1);
     EXPECT_EQ(f.Tab->Pins().Phrases()[0].Color, QColor(0, 255, 0));
@@ -299,7 +299,7 @@ TEST(Pins, TheMenuDeletesAndReopens)
     for (int i = 0; i < 3; ++i)
     {
         f.Type(*f.Tab, QString("row %1").arg(i + 1));
-        f.Tab->Prefs.ColorHighlight = colours[i];
+        f.Tab->ViewPrefs().ColorHighlight = colours[i];
         f.Tab->Pins().PinPhrase(1);
     }
     QMenu* menu = f.Tab->ToolBars().PinButton()->menu();
@@ -358,17 +358,17 @@ TEST(Pins, ActivatingAPhraseMakesItTheSearch)
 TEST(Pins, RestoringKeepsEveryPhraseThatCompiles)
 {
     SearchFixture f;
-    f.Tab->Prefs.Pinned.clear();
+    f.Tab->ViewPrefs().Pinned.clear();
     for (int i = 0; i < 12; ++i)
-        f.Tab->Prefs.Pinned.append({QString("row %1").arg(i), 0x00100000u * (i + 1), 0, i % 2 == 0});
-    f.Tab->Prefs.Pinned[3] = {"LEVEL ==", 0x123456, 1, true};
-    f.Tab->Prefs.Pinned[4] = {"LEVEL == 1", 0x654321, 7, true};
+        f.Tab->ViewPrefs().Pinned.append({QString("row %1").arg(i), 0x00100000u * (i + 1), 0, i % 2 == 0});
+    f.Tab->ViewPrefs().Pinned[3] = {"LEVEL ==", 0x123456, 1, true};
+    f.Tab->ViewPrefs().Pinned[4] = {"LEVEL == 1", 0x654321, 7, true};
     f.Tab->Pins().RestorePinnedPhrases();
     ASSERT_EQ(f.Tab->Pins().Phrases().size(), 11);
     EXPECT_EQ(f.Tab->Pins().Phrases()[3].Phrase, "LEVEL == 1");
     EXPECT_EQ(f.Tab->Pins().Phrases()[3].Mode, 1);
     EXPECT_EQ(f.Tab->Pins().Phrases()[10].Phrase, "row 11");
-    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, 0x00C00000u);
+    EXPECT_EQ(f.Tab->ViewPrefs().ColorHighlight, 0x00C00000u);
     for (const PinnedStruct& pinned : f.Tab->Pins().Phrases())
         EXPECT_NE(pinned.Expr, nullptr) << pinned.Phrase.toStdString();
     EXPECT_EQ(f.Tab->ToolBars().PinButton()->menu()->actions().size(), 13);
@@ -384,14 +384,14 @@ TEST(Pins, HighlightTermsOfARow)
     f.Type(*f.Tab, "row");
     f.Tab->Action(75)->setChecked(true);
     SearchHighliteCalc calc(f.Tab.get());
-    calc.PrepareArrayFromRec((*f.Tab->Table)[5], 0);
+    calc.PrepareArrayFromRec((*f.Tab->RecordTable())[5], 0);
     ASSERT_EQ(calc.Terms(), 2);
     EXPECT_EQ(calc.TermAt(0).Mode, -2);
     EXPECT_EQ(calc.TermAt(1).Color, f.Tab->Pins().Phrases()[0].Color);
-    calc.PrepareArrayFromRec((*f.Tab->Table)[6], 0);
+    calc.PrepareArrayFromRec((*f.Tab->RecordTable())[6], 0);
     EXPECT_EQ(calc.Terms(), 1);
     f.Tab->Action(75)->setChecked(false);
-    calc.PrepareArrayFromRec((*f.Tab->Table)[5], 0);
+    calc.PrepareArrayFromRec((*f.Tab->RecordTable())[5], 0);
     EXPECT_EQ(calc.Terms(), 1); // the phrase paints whether or not the highlight is on
 }
 
@@ -455,31 +455,31 @@ TEST(Repeat, SelectionsBookmarksAndFilterByExpression)
     EXPECT_EQ(countOf(*f.Tab, OP_CLEAR_SELECTIONS), 1);
     f.Type(*f.Tab, "row 2"); // another expression in the box meanwhile
     repeat(*f.Tab, OP_SELECT_BY_EXPRESSION);
-    EXPECT_EQ(f.Tab->Table->NumSelected, 11);
+    EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 11);
     repeat(*f.Tab, OP_CLEAR_SELECTIONS);
-    EXPECT_EQ(f.Tab->Table->NumSelected, 0);
+    EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 0);
 
     f.Type(*f.Tab, "row 2");
     f.Tab->BookmarkByCond();
     f.Tab->ClearBookmarks();
-    EXPECT_EQ(f.Tab->Table->Bkmarks.Length(), 0);
+    EXPECT_EQ(f.Tab->RecordTable()->Bkmarks.Length(), 0);
     f.Type(*f.Tab, "row 5");
     repeat(*f.Tab, OP_BOOKMARK_BY_EXPRESSION);
-    EXPECT_EQ(f.Tab->Table->Bkmarks.Length(), 11);
+    EXPECT_EQ(f.Tab->RecordTable()->Bkmarks.Length(), 11);
     f.Tab->ClearBookmarks();
 
     f.Type(*f.Tab, "TEXT ~ \"row 3\" || TEXT ~ \"row 4\"");
     f.Tab->Action(77)->setCheckable(true);
     f.Tab->Action(77)->setChecked(true);
     f.Tab->FilterByCond();
-    ASSERT_TRUE(f.Tab->Table->FilterOn);
+    ASSERT_TRUE(f.Tab->RecordTable()->FilterOn);
     f.Tab->Action(77)->setChecked(false);
     f.Tab->FilterByCond();
-    ASSERT_FALSE(f.Tab->Table->FilterOn);
+    ASSERT_FALSE(f.Tab->RecordTable()->FilterOn);
     f.Type(*f.Tab, "row 9");
     repeat(*f.Tab, OP_FILTER);
-    EXPECT_TRUE(f.Tab->Table->FilterOn);
-    EXPECT_EQ(f.Tab->Table->Size, 22); // rows 3, 4, 30 to 49
+    EXPECT_TRUE(f.Tab->RecordTable()->FilterOn);
+    EXPECT_EQ(f.Tab->RecordTable()->Size, 22); // rows 3, 4, 30 to 49
 }
 
 // The highlight colour comes from the colour dialog; a cancel changes
@@ -490,20 +490,20 @@ TEST(Pins, HighlightColourAndToggle)
     SearchFixture f;
     f.Shell.ColorAnswers << QColor(10, 20, 30) << QColor();
     f.Tab->PrefChooseColor4Highlight();
-    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
+    EXPECT_EQ(f.Tab->ViewPrefs().ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
     f.Tab->PrefChooseColor4Highlight();
-    EXPECT_EQ(f.Tab->Prefs.ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
+    EXPECT_EQ(f.Tab->ViewPrefs().ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
 
     QAction* highlight = f.Tab->Action(75);
     f.Tab->ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, true);
     highlight->setChecked(false);
     f.Tab->HighlightByCond();
-    EXPECT_FALSE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);
+    EXPECT_FALSE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]);
     highlight->setChecked(true);
     f.Tab->HighlightByCond();
-    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]);
+    EXPECT_TRUE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]);
     EXPECT_TRUE(f.Tab->Action(76)->isEnabled()); // "Clear Highlights"
     f.Tab->ClearHighlight();
     EXPECT_FALSE(highlight->isChecked());
-    EXPECT_TRUE(f.Tab->Prefs.Jumps[JUMP_HIGHLIGHT]); // left as it was
+    EXPECT_TRUE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]); // left as it was
 }

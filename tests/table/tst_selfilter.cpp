@@ -42,12 +42,12 @@ QString newestOperation(TabBase& tab)
 // What every filter path leaves behind, whatever happened on it.
 void expectConsistent(TabBase& tab, const char* name)
 {
-    TqTable& table = *tab.Table;
+    TqTable& table = *tab.RecordTable();
     EXPECT_FALSE(tab.Marks().MainWindowUpdatesSuspended()) << name;
     EXPECT_TRUE(!TearOffMain::Me || TearOffMain::Me->updatesEnabled()) << name;
     EXPECT_EQ(tab.Action(FilterCommand)->isChecked(), table.FilterOn) << name;
-    EXPECT_EQ(tab.Filtered, table.FilterOn ? table.Size : 0) << name;
-    EXPECT_EQ(tab.Selected, table.NumSelected) << name;
+    EXPECT_EQ(tab.FilteredCount(), table.FilterOn ? table.Size : 0) << name;
+    EXPECT_EQ(tab.SelectedCount(), table.NumSelected) << name;
     if (table.Size > 0)
     {
         EXPECT_LE(table.Prefs.CurPossition, table.Size - 1) << name;
@@ -145,7 +145,7 @@ TEST(TabFilter, SequencesByExpression)
         ScriptedShell shell;
         TqTable* table = tableOf(10);
         auto tab = tabOver<TabWithGraph>(table);
-        if (c.GraphOpen) tab->GraphRoleValue = 2;
+        if (c.GraphOpen) tab->SetGraphRoleOnly(2);
         if (c.SelectFrom >= 0) table->SelRangeSet(c.SelectFrom, c.SelectTo, true, 0xFF0000);
         const int selected = table->NumSelected;
         tab->SetCurrentPosition(8);
@@ -264,7 +264,7 @@ TEST(TabFilter, FilterSelected)
         // nothing selected: nothing asked, nothing recorded
         ScriptedShell shell;
         auto tab = tabOver<TabWithGraph>(tableOf(10));
-        tab->GraphRoleValue = 2;
+        tab->SetGraphRoleOnly(2);
         tab->FilterSelected();
         EXPECT_TRUE(shell.Boxes.isEmpty());
         EXPECT_EQ(tab->History().Model().Operations(), 0);
@@ -274,7 +274,7 @@ TEST(TabFilter, FilterSelected)
         ScriptedShell shell;
         TqTable* table = tableOf(10);
         auto tab = tabOver<TabWithGraph>(table);
-        tab->GraphRoleValue = 2;
+        tab->SetGraphRoleOnly(2);
         table->SelRangeSet(2, 5, true, 0xFF0000);
         tab->SetCurrentPosition(9);
         shell.Answers << QMessageBox::Yes;
@@ -293,22 +293,22 @@ TEST(TabSelections, SelectAllAndClearSelection)
     ScriptedShell shell;
     TqTable* table = tableOf(5);
     auto tab = tabOver(table);
-    tab->Prefs.ColorSelect = 0x123456;
+    tab->ViewPrefs().ColorSelect = 0x123456;
     tab->SelectAll();
     EXPECT_EQ(table->NumSelected, 5);
-    EXPECT_EQ(tab->Selected, 5);
+    EXPECT_EQ(tab->SelectedCount(), 5);
     EXPECT_EQ(table->Ranges.First->Kind, 0x123456u);
     EXPECT_EQ(newestOperation(*tab), "Select All");
     EXPECT_EQ(tab->History().Model().Operation(0).Colour, 0x123456u);
     tab->ClearSelection();
     EXPECT_EQ(table->NumSelected, 0);
-    EXPECT_EQ(tab->Selected, 0);
+    EXPECT_EQ(tab->SelectedCount(), 0);
     EXPECT_EQ(newestOperation(*tab), "Clear Selections");
     // an empty table takes both
     auto empty = tabOver(tableOf(0));
     empty->SelectAll();
     empty->ClearSelection();
-    EXPECT_EQ(empty->Table->NumSelected, 0);
+    EXPECT_EQ(empty->RecordTable()->NumSelected, 0);
     tab->Marks().AfterSelect(7);
     EXPECT_EQ(shell.StatusBar.last(), "Selected 7 rows");
 }
@@ -432,7 +432,7 @@ TEST(TabBookmarks, NoCurrentRowNoBookmark)
     empty->BookmarkCurrentOnOff();
     EXPECT_EQ(empty->History().Model().Operations(), 0);
     auto tab = tabOver(tableOf(3));
-    tab->Table->Prefs.CurPossition = -1;
+    tab->RecordTable()->Prefs.CurPossition = -1;
     tab->BookmarkCurrentOnOff();
     EXPECT_EQ(tab->History().Model().Operations(), 0);
 }
@@ -453,14 +453,14 @@ TEST(TabCommands, RowSteppingAndFieldVisual)
     tab->Go1StepBack();
     EXPECT_EQ(table->Prefs.CurPossition, 1);
 
-    tab->Prefs.Fields.Count = 3;
-    tab->Prefs.Fields.Field[0] = FIELD_TIME;
-    tab->Prefs.Fields.Field[1] = FIELD_TEXT;
-    tab->Prefs.Fields.Field[2] = FIELD_TEXT;
+    tab->ViewPrefs().Fields.Count = 3;
+    tab->ViewPrefs().Fields.Field[0] = FIELD_TIME;
+    tab->ViewPrefs().Fields.Field[1] = FIELD_TEXT;
+    tab->ViewPrefs().Fields.Field[2] = FIELD_TEXT;
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), 0);
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TEXT), 1);
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TID), -1);
-    tab->Prefs.Fields.Count = 0;
+    tab->ViewPrefs().Fields.Count = 0;
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), -1);
 }
 
@@ -468,20 +468,20 @@ TEST(TabCommands, ColourChoicesCancelledOrTaken)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(3));
-    const uint32_t select = tab->Prefs.ColorSelect, bookmark = tab->Prefs.ColorBookmark;
+    const uint32_t select = tab->ViewPrefs().ColorSelect, bookmark = tab->ViewPrefs().ColorBookmark;
     shell.ColorAnswers << QColor() << QColor();
     tab->PrefChooseColor4Selection();
     tab->PrefChooseColor4Bookmark();
-    EXPECT_EQ(tab->Prefs.ColorSelect, select);
-    EXPECT_EQ(tab->Prefs.ColorBookmark, bookmark);
+    EXPECT_EQ(tab->ViewPrefs().ColorSelect, select);
+    EXPECT_EQ(tab->ViewPrefs().ColorBookmark, bookmark);
     EXPECT_EQ(shell.ColorStarts, (QList<QColor>{QColor::fromRgb(select), QColor::fromRgb(bookmark)}));
     shell.ColorAnswers << QColor(10, 20, 30) << QColor(40, 50, 60);
-    tab->Table->SelRangeSet(0, 1, true, select);
+    tab->RecordTable()->SelRangeSet(0, 1, true, select);
     tab->PrefChooseColor4Selection();
     tab->PrefChooseColor4Bookmark();
-    EXPECT_EQ(tab->Prefs.ColorSelect, 0x0A141Eu);
-    EXPECT_EQ(tab->Prefs.ColorBookmark, 0x28323Cu);
-    EXPECT_EQ(tab->Table->Ranges.First->Kind, select); // existing ranges keep theirs
+    EXPECT_EQ(tab->ViewPrefs().ColorSelect, 0x0A141Eu);
+    EXPECT_EQ(tab->ViewPrefs().ColorBookmark, 0x28323Cu);
+    EXPECT_EQ(tab->RecordTable()->Ranges.First->Kind, select); // existing ranges keep theirs
     EXPECT_FALSE(tab->Action(80)->icon().isNull());
     // the marker the outline paints takes the new colour
     const QImage marker = tab->ToolBars().BookmarkPixmap().toImage();
@@ -508,15 +508,15 @@ TEST(TabFunctionsDocument, OpensATabOfTheCalls)
     auto* functions = qobject_cast<TabTable*>(placed.get());
     ASSERT_NE(functions, nullptr);
     EXPECT_EQ(functions->SourceKind(), -4);
-    EXPECT_TRUE(functions->FunctionsDocument);
+    EXPECT_TRUE(functions->IsFunctionsDocument());
     EXPECT_EQ(functions->windowTitle(), "run:functions");
-    EXPECT_EQ(functions->Prefs.Fields.Count, PrefGlobal::FunctionFieldsSequenceSize);
+    EXPECT_EQ(functions->ViewPrefs().Fields.Count, PrefGlobal::FunctionFieldsSequenceSize);
     for (int i = 0; i < PrefGlobal::FunctionFieldsSequenceSize; ++i)
-        EXPECT_EQ(functions->Prefs.Fields.Field[i], PrefGlobal::FunctionFieldsSequence[i]);
+        EXPECT_EQ(functions->ViewPrefs().Fields.Field[i], PrefGlobal::FunctionFieldsSequence[i]);
     EXPECT_EQ(functions->TableModel()->columnCount(), PrefGlobal::FunctionFieldsSequenceSize);
     EXPECT_EQ(shell.SystemLog.last(), "Functions document \"run:functions\" opened: 2 rows");
     EXPECT_EQ(shell.StatusBar.last(), shell.SystemLog.last());
-    EXPECT_EQ(functions->Rows, 2);
+    EXPECT_EQ(functions->RowCount(), 2);
     placed.reset();
     EXPECT_EQ(shell.SystemLog.last(), "Functions document \"run:functions\" closed");
 
@@ -598,15 +598,15 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
     // 3: Select All in the colour it had
-    tab->Prefs.ColorSelect = 0x112233;
+    tab->ViewPrefs().ColorSelect = 0x112233;
     tab->SelectAll();
     tab->ClearSelection();
-    tab->Prefs.ColorSelect = 0x445566;
+    tab->ViewPrefs().ColorSelect = 0x445566;
     menuOnOperation(*tab, shell, 0);
     tab->ReplayInHistory();
     EXPECT_EQ(table->NumSelected, 10);
     EXPECT_EQ(table->Ranges.First->Kind, 0x112233u);
-    EXPECT_EQ(tab->Prefs.ColorSelect, 0x112233u);
+    EXPECT_EQ(tab->ViewPrefs().ColorSelect, 0x112233u);
     EXPECT_EQ(newestOperation(*tab), "Select All");
     EXPECT_EQ(tab->History().MenuOperation(), -1);
 

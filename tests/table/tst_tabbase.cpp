@@ -73,9 +73,9 @@ TEST(TabBase, ClosingLinesNameTheKindOfTab)
     ScriptedShell shell;
     {
         TabBase graph(newTable("g"), nullptr, nullptr);
-        graph.GraphRoleValue = 1;
+        graph.SetGraphRoleOnly(1);
         TabBase functions(newTable("f"), nullptr, nullptr);
-        functions.FunctionsDocument = true;
+        functions.SetFunctionsDocument(true);
     }
     EXPECT_EQ((QStringList{"Functions document \"f\" closed", "Graph \"g\" closed"}), shell.SystemLog);
 }
@@ -103,7 +103,7 @@ TEST(TabBase, CopiesThePreferencesItIsGiven)
     prefs.Jumps[JUMP_HIGHLIGHT] = false;
     prefs.Outline[JUMP_HIGHLIGHT] = true;
     TabBase tab(newTable("prefs"), &prefs, nullptr);
-    EXPECT_EQ(1, tab.Prefs.GridMode);
+    EXPECT_EQ(1, tab.ViewPrefs().GridMode);
     // the toolbar of every new tab switches the highlight stops off and
     // keeps 1 as the state to restore
     EXPECT_EQ(1, tab.Action(75)->data().toInt());
@@ -129,7 +129,7 @@ TEST(TabBase, ActivationTellsTheShellAboutTheScriptPane)
     tab.ChangeActive(true);
     EXPECT_FALSE(window.ScriptOnOff.isChecked());
     EXPECT_FALSE(window.Run.isEnabled());
-    tab.ScriptPaneState = 1;
+    tab.SetScriptPanePlacement(1);
     tab.ChangeActive(true);
     EXPECT_TRUE(window.ScriptOnOff.isChecked());
     EXPECT_TRUE(window.Run.isEnabled());
@@ -159,7 +159,7 @@ TEST(TabBase, ClosingGivesTheScriptDockBackAndCreatesNone)
         tab.CallBeforeClose();
         EXPECT_EQ(0, window.Returns) << "the dock is not in this tab";
         tab.addDockWidget(Qt::RightDockWidgetArea, dock.get());
-        tab.ScriptPaneState = 1;
+        tab.SetScriptPanePlacement(1);
         tab.CallBeforeClose();
         EXPECT_EQ(1, window.Returns);
         EXPECT_EQ(nullptr, dock->parent());
@@ -173,12 +173,12 @@ TEST(TabBase, ChangedFlagFollowsTheTable)
     ScriptedShell shell;
     TabBase tab(newTable("changed"), nullptr, nullptr);
     EXPECT_FALSE(tab.IsDocumentChanged());
-    tab.Table->Changed = true;
+    tab.RecordTable()->Changed = true;
     EXPECT_TRUE(tab.IsDocumentChanged());
     tab.NotSaveData();
     EXPECT_FALSE(tab.IsDocumentChanged());
-    tab.Table->Changed = true;
-    tab.GraphRoleValue = 1;
+    tab.RecordTable()->Changed = true;
+    tab.SetGraphRoleOnly(1);
     EXPECT_FALSE(tab.IsDocumentChanged()) << "a graph tab never asks";
 }
 

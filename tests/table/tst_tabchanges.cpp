@@ -54,12 +54,12 @@ TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
     {
         SCOPED_TRACE(c.Name);
         std::unique_ptr<TabTable> tab = tabOver(tableOf(5), -2);
-        c.Act(*tab->Table);
+        c.Act(*tab->RecordTable());
         tab->CheckWasEditForAsterisk();
         tab->CheckWasEditForAsterisk();
         EXPECT_EQ(c.Changed ? QStringLiteral("doc*") : QStringLiteral("doc"), tab->windowTitle());
         EXPECT_EQ(c.Changed, tab->IsDocumentChanged());
-        EXPECT_EQ(c.Records, tab->Table->Changed);
+        EXPECT_EQ(c.Records, tab->RecordTable()->Changed);
         tab->ClearChandges();
         tab->CheckWasEditForAsterisk();
         EXPECT_EQ(QStringLiteral("doc"), tab->windowTitle());
@@ -75,8 +75,8 @@ TEST(TabChanges, AListFileAlwaysAsksAndAGraphTabNever)
     EXPECT_EQ(QStringLiteral("doc"), list->windowTitle()) << "clean after loading";
     EXPECT_TRUE(list->IsDocumentChanged());
     TabBase graph(list.get(), nullptr);
-    graph.GraphRoleValue = 1;
-    list->Table->SelectAll(4);
+    graph.SetGraphRoleOnly(1);
+    list->RecordTable()->SelectAll(4);
     EXPECT_FALSE(graph.IsDocumentChanged());
 }
 
@@ -84,7 +84,7 @@ TEST(TabChanges, ACancelledSaveKeepsTheChangeAndDiscardingClearsIt)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab = tabOver(tableOf(3, "/data/run.tq"), -2);
-    tab->Table->BookmarkSet(0, true);
+    tab->RecordTable()->BookmarkSet(0, true);
     shell.Answers << ScriptedAnswer::File(QString());
     EXPECT_FALSE(tab->SaveData());
     ASSERT_EQ(1, shell.Shown.size());
@@ -127,7 +127,7 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     TabBase graph(tab.get(), nullptr);
     TimeWidget widget;
     tab->LinkGraph(&graph, &widget);
-    tab->GraphRoleValue = 2;
+    tab->SetGraphRoleOnly(2);
     tab->PrefTime0Here();
     EXPECT_EQ(2, table->Prefs.Time0Index);
     EXPECT_EQ(0u, (*table)[2].Time);
@@ -145,5 +145,5 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     EXPECT_EQ(2, table->Prefs.Time0Index);
     EXPECT_EQ(1, widget.Times.size());
     tab->LinkGraph(nullptr, nullptr);
-    tab->GraphRoleValue = 0;
+    tab->SetGraphRoleOnly(0);
 }

@@ -50,8 +50,8 @@ TEST(TabColumns, TheDialogEditsTheTabsColumnsAndTheTablesFormats)
     std::unique_ptr<TabTable> tab(tabOverSeqAndText());
     shell.FieldsAnswers << [&](PrefTableFields* columns, PrefTqTableFields* formats)
     {
-        EXPECT_EQ(&tab->Prefs.Fields, columns);
-        EXPECT_EQ(&tab->Table->Prefs.Fields, formats);
+        EXPECT_EQ(&tab->ViewPrefs().Fields, columns);
+        EXPECT_EQ(&tab->RecordTable()->Prefs.Fields, formats);
         return 0;
     };
     tab->onEditColumns();

@@ -96,11 +96,11 @@ TEST(TabCompare, FileNamesAndArgumentOrder)
         TabTable* one = f.Place("log.tql");
         TabTable* other = f.Place("log.txt", one);
         TabBase graph(other, nullptr);
-        graph.SourceTab = other;
+        graph.SetGraphSource(other);
         f.Select({one, &graph});
         one->CompareTabs();
         EXPECT_EQ(QStringList({f.Temp + "log.txt", f.Temp + "log(2).txt"}), f.LastArguments());
-        graph.SourceTab = nullptr;
+        graph.SetGraphSource(nullptr);
     }
     {
         SCOPED_TRACE("ranges 0 and 3");
@@ -124,12 +124,12 @@ TEST(TabCompare, RowNumbersAreOffWhileWritingAndBackAfterwards)
     CompareFixture f;
     TabTable* a = f.Place("a.tql");
     TabTable* b = f.Place("b.tql", a);
-    a->Prefs.ExportRowNumbColumn = true;
-    b->Prefs.ExportRowNumbColumn = true;
+    a->ViewPrefs().ExportRowNumbColumn = true;
+    b->ViewPrefs().ExportRowNumbColumn = true;
     f.Select({a, b});
     a->CompareTabs();
-    EXPECT_TRUE(a->Prefs.ExportRowNumbColumn);
-    EXPECT_TRUE(b->Prefs.ExportRowNumbColumn);
+    EXPECT_TRUE(a->ViewPrefs().ExportRowNumbColumn);
+    EXPECT_TRUE(b->ViewPrefs().ExportRowNumbColumn);
     const QByteArray written = readBytes(f.Temp + "a.txt");
     // the column header and the three rows, none of them numbered
     const QList<QByteArray> lines = written.split('\n');
@@ -142,8 +142,8 @@ TEST(TabCompare, RowNumbersAreOffWhileWritingAndBackAfterwards)
     ASSERT_TRUE(QDir().mkpath(f.Temp + "b.txt")); // a directory stands where the file goes
     f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     a->CompareTabs();
-    EXPECT_TRUE(a->Prefs.ExportRowNumbColumn);
-    EXPECT_TRUE(b->Prefs.ExportRowNumbColumn);
+    EXPECT_TRUE(a->ViewPrefs().ExportRowNumbColumn);
+    EXPECT_TRUE(b->ViewPrefs().ExportRowNumbColumn);
     EXPECT_EQ(1, f.Programs.Starts.size());
     EXPECT_TRUE(f.Shell.Answers.isEmpty());
 }

@@ -95,7 +95,7 @@ TEST(TabGraph, WithoutAMakerTheCommandStopsAfterItsChecks)
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab = tabOver(timedTable(3));
     tab->CreateGraph();
-    EXPECT_EQ(0, tab->GraphRoleValue);
+    EXPECT_EQ(0, tab->GraphRole());
     EXPECT_EQ(nullptr, tab->GraphTab());
     EXPECT_TRUE(shell.Boxes.isEmpty());
 }
@@ -105,7 +105,7 @@ TEST(TabGraph, TheMakersTabSharesTheTableAndTheHooksReachIt)
     ScriptedShell shell;
     FakeMaker maker;
     std::unique_ptr<TabTable> tab = tabOver(timedTable(4));
-    TqTable* table = tab->Table;
+    TqTable* table = tab->RecordTable();
 
     // no graph open: the hooks do nothing
     tab->UpdateGraph();
@@ -118,11 +118,11 @@ TEST(TabGraph, TheMakersTabSharesTheTableAndTheHooksReachIt)
     ASSERT_NE(nullptr, lastMade);
     std::unique_ptr<FakeGraphTab> graph(lastMade);
     lastMade = nullptr;
-    EXPECT_EQ(2, tab->GraphRoleValue);
-    EXPECT_EQ(1, graph->GraphRoleValue);
+    EXPECT_EQ(2, tab->GraphRole());
+    EXPECT_EQ(1, graph->GraphRole());
     EXPECT_EQ(graph.get(), tab->GraphTab());
-    EXPECT_EQ(tab.get(), graph->SourceTab);
-    EXPECT_EQ(table, graph->Table);
+    EXPECT_EQ(tab.get(), graph->GraphSource());
+    EXPECT_EQ(table, graph->RecordTable());
     EXPECT_EQ(2, table->RefCount);
 
     tab->SetCurrentPosition(2);
@@ -142,7 +142,7 @@ TEST(TabGraph, TheMakersTabSharesTheTableAndTheHooksReachIt)
     EXPECT_EQ(graph.get(), tab->GraphTab());
 
     graph.reset();
-    EXPECT_EQ(0, tab->GraphRoleValue) << "the graph tab closed first";
+    EXPECT_EQ(0, tab->GraphRole()) << "the graph tab closed first";
     EXPECT_EQ(nullptr, tab->GraphTab());
     EXPECT_EQ(nullptr, tab->GraphWidget());
     EXPECT_EQ(1, table->RefCount);
@@ -153,18 +153,18 @@ TEST(TabGraph, TheTableOutlivesTheTableTabWhileItsGraphIsOpen)
     ScriptedShell shell;
     FakeMaker maker;
     std::unique_ptr<TabTable> tab = tabOver(timedTable(4));
-    TqTable* table = tab->Table;
+    TqTable* table = tab->RecordTable();
     tab->CreateGraph();
     ASSERT_NE(nullptr, lastMade);
     std::unique_ptr<FakeGraphTab> graph(lastMade);
     lastMade = nullptr;
 
     tab.reset();
-    EXPECT_EQ(nullptr, graph->SourceTab);
+    EXPECT_EQ(nullptr, graph->GraphSource());
     EXPECT_EQ(QStringList{"closed"}, graph->Widget.Calls);
     EXPECT_EQ(1, table->RefCount);
-    EXPECT_STREQ("run", graph->Table->Title()) << "the graph's share keeps the table";
-    EXPECT_EQ(4, graph->Table->Size);
+    EXPECT_STREQ("run", graph->RecordTable()->Title()) << "the graph's share keeps the table";
+    EXPECT_EQ(4, graph->RecordTable()->Size);
     graph.reset(); // the last holder deletes the table (the leak check sees it)
     EXPECT_EQ((QStringList{"Document \"run\" closed", "Graph \"run\" closed"}), shell.SystemLog);
 }
@@ -185,15 +185,15 @@ TEST(TabGraph, CloseGraphClosesTheGraphTabBesideTheTableTab)
     lastMade = nullptr;
     ASSERT_FALSE(graph.isNull());
     flushEvents();
-    EXPECT_EQ(2, tab->GraphRoleValue);
+    EXPECT_EQ(2, tab->GraphRole());
 
     tab->CloseGraph();
     flushEvents();
     EXPECT_TRUE(graph.isNull());
-    EXPECT_EQ(0, tab->GraphRoleValue);
+    EXPECT_EQ(0, tab->GraphRole());
     EXPECT_EQ(nullptr, tab->GraphTab());
     EXPECT_TRUE(shell.StatusBar.contains(QStringLiteral("Graph was closed")));
-    EXPECT_EQ(1, tab->Table->RefCount);
+    EXPECT_EQ(1, tab->RecordTable()->RefCount);
     host.reset();
     flushEvents();
 }

@@ -49,7 +49,7 @@ TEST(TabIdle, TheOutlineIsRebuiltExactlyWhenACounterMoved)
 {
     ScriptedShell shell;
     auto tab = countingTab(50);
-    TqTable& table = *tab->Table;
+    TqTable& table = *tab->RecordTable();
     const struct
     {
         const char* What;
@@ -84,7 +84,7 @@ TEST(TabIdle, AChangeOfMarksShowsTheAsteriskAtTheNextStep)
     ScriptedShell shell;
     auto tab = countingTab(20);
     const QString clean = tab->windowTitle();
-    tab->Table->BookmarkSet(4, true);
+    tab->RecordTable()->BookmarkSet(4, true);
     EXPECT_EQ(clean, tab->windowTitle());
     tab->idleProcess();
     EXPECT_EQ(clean + "*", tab->windowTitle());
@@ -108,7 +108,7 @@ TEST(TabIdle, ThePanesFollowTheCurrentRowOnlyWhenSynchronised)
     for (const bool sync : {true, false})
     {
         auto tab = countingTab(30);
-        tab->Prefs.SyncToCurRow = sync;
+        tab->ViewPrefs().SyncToCurRow = sync;
         tab->SidePanes().ForgetSyncRow();
         tab->SetCurrentPosition(12);
         tab->idleProcess();
@@ -122,7 +122,7 @@ TEST(TabIdle, ARowRepaintedAfterAChangeOfItsRangeTakesTheNewColour)
 {
     ScriptedShell shell;
     auto tab = countingTab(10);
-    tab->Prefs.Colorize = false;
+    tab->ViewPrefs().Colorize = false;
     tab->resize(500, 300);
     auto* delegate = static_cast<TabTableDelegate*>(tab->TableView()->itemDelegate());
     const QModelIndex cell = tab->TableModel()->index(4, 0);
@@ -137,8 +137,8 @@ TEST(TabIdle, ARowRepaintedAfterAChangeOfItsRangeTakesTheNewColour)
         return image.pixelColor(30, 9);
     };
     EXPECT_EQ(QColor(Qt::white), paintedColour());
-    tab->Table->SelRangeSet(4, 4, true, 0x0000FF00);
+    tab->RecordTable()->SelRangeSet(4, 4, true, 0x0000FF00);
     EXPECT_EQ(QColor(0, 255, 0), paintedColour());
-    tab->Table->ClearSelections();
+    tab->RecordTable()->ClearSelections();
     EXPECT_EQ(QColor(Qt::white), paintedColour());
 }

@@ -58,10 +58,10 @@ TEST(TableSearchObject, EveryTabOverATableSeesOneSearch)
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab = tabOver(tableOf(3));
     TabBase second(tab.get(), nullptr);
-    TqTableSearch& search = TableSearchOf(*tab->Table);
+    TqTableSearch& search = TableSearchOf(*tab->RecordTable());
     int mode = TqTableSearch::SEARCH_SIMPLE;
-    search.SearchSetExpression(*tab->Table, "x", false, mode);
-    EXPECT_EQ(&TableSearchOf(*second.Table), &search);
-    EXPECT_EQ(TableSearchOf(*second.Table).SearchState, TqTableSearch::STATE_SIMPLE);
-    EXPECT_EQ(2, tab->Table->RefCount);
+    search.SearchSetExpression(*tab->RecordTable(), "x", false, mode);
+    EXPECT_EQ(&TableSearchOf(*second.RecordTable()), &search);
+    EXPECT_EQ(TableSearchOf(*second.RecordTable()).SearchState, TqTableSearch::STATE_SIMPLE);
+    EXPECT_EQ(2, tab->RecordTable()->RefCount);
 }

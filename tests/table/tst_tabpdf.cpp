@@ -110,7 +110,7 @@ TEST(TabPdf, ACancelKeepsThePagesDone)
     EXPECT_EQ(2, pages(pdf)) << "100 rows";
     EXPECT_TRUE(f.Shell.SystemLog.filter(QStringLiteral("created")).isEmpty());
     EXPECT_TRUE(f.Shell.DesktopOpens.isEmpty());
-    EXPECT_EQ(1, tab->Table->RefCount) << "the export's reference is given back";
+    EXPECT_EQ(1, tab->RecordTable()->RefCount) << "the export's reference is given back";
 }
 
 // A writer whose commit fails (the disk full) leaves the previous file and
@@ -144,8 +144,8 @@ TEST(TabPdf, PicturesAreEmbeddedOnce)
         if (marked)
             for (int r = 0; r < rows; ++r)
             {
-                tab->Table->BookmarkSet(r, true);
-                (*tab->Table)[r].Error = 1;
+                tab->RecordTable()->BookmarkSet(r, true);
+                (*tab->RecordTable())[r].Error = 1;
             }
         return QFileInfo(f.Export(*tab, name)).size();
     };

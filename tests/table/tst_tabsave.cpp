@@ -70,7 +70,7 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
     marked[probe] = static_cast<char>(marked[probe] ^ 0x5a);
     writeAll(path, marked);
 
-    tab->Table->BookmarkSet(1, true);
+    tab->RecordTable()->BookmarkSet(1, true);
     pinPhrase(*tab, "needle", Qt::red);
     tab->CheckWasEditForAsterisk();
     EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
@@ -84,25 +84,25 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
     EXPECT_TRUE(f.Shell.SystemLog.contains(QStringLiteral("Document %1 saved").arg(path)));
     EXPECT_TRUE(f.Shell.StatusBar.contains(QStringLiteral("Saving document %1 ...").arg(path)));
 
-    tab->Table->DelRecord(0);
+    tab->RecordTable()->DelRecord(0);
     tab->Save();
     EXPECT_EQ(4, reload(path).Rows);
     EXPECT_NE(marked.mid(offset, 64), readBytes(path).mid(offset, 64));
 
     QFile::remove(path);
-    tab->Table->BookmarkSet(2, true);
+    tab->RecordTable()->BookmarkSet(2, true);
     tab->Save();
     EXPECT_EQ(4, reload(path).Rows) << "a file deleted on disk is written whole";
 
     writeAll(path, "not a list file");
-    tab->Table->BookmarkSet(3, true);
+    tab->RecordTable()->BookmarkSet(3, true);
     f.Shell.SystemLog.clear();
     tab->Save();
     EXPECT_EQ(QStringList({QStringLiteral("File '%1' update failure, will be recreated!").arg(path),
                            QStringLiteral("Document %1 saved").arg(path)}),
               f.Shell.SystemLog);
     EXPECT_EQ(4, reload(path).Rows);
-    EXPECT_FALSE(tab->IsDocumentChanged() && tab->Table->Changed);
+    EXPECT_FALSE(tab->IsDocumentChanged() && tab->RecordTable()->Changed);
 }
 
 // After Save As the document is the new file: its path, title and tab text;
@@ -121,11 +121,11 @@ TEST(TabSave, SaveAsMakesTheChosenFileTheDocuments)
         f.Shell.Answers << ScriptedAnswer::File(f.Path("b w#%é"));
         tab->SaveAs();
         EXPECT_EQ(QStringLiteral("b w#%é"), tab->windowTitle());
-        EXPECT_EQ(b, QFile::decodeName(tab->Table->Path()));
-        EXPECT_STREQ("b w#%é", tab->Table->Title());
+        EXPECT_EQ(b, QFile::decodeName(tab->RecordTable()->Path()));
+        EXPECT_STREQ("b w#%é", tab->RecordTable()->Title());
         EXPECT_EQ(3, reload(b).Rows);
 
-        tab->Table->DelRecord(0);
+        tab->RecordTable()->DelRecord(0);
         if (kind == -2) f.Shell.Answers << ScriptedAnswer::File(QString());
         tab->Save();
         EXPECT_EQ(kind == -1 ? 2 : 3, reload(b).Rows);
@@ -143,20 +143,20 @@ TEST(TabSave, APartialDocumentSavesOnlyUnderANewName)
     const QString a = f.Path("a.tql");
     writeAll(a, "the whole source");
     std::unique_ptr<TabTable> tab = tabOver(tableOf(3, a), -1);
-    tab->Table->SetPartial(true);
-    tab->Table->BookmarkSet(0, true);
+    tab->RecordTable()->SetPartial(true);
+    tab->RecordTable()->BookmarkSet(0, true);
     tab->CheckWasEditForAsterisk();
     f.Shell.Answers << ScriptedAnswer::File(QString());
     EXPECT_FALSE(tab->Saving().SaveDocument());
     EXPECT_EQ(QByteArray("the whole source"), readBytes(a));
     EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
-    EXPECT_TRUE(tab->Table->IsPartial());
+    EXPECT_TRUE(tab->RecordTable()->IsPartial());
 
     f.Shell.Answers << ScriptedAnswer::File(f.Path("part.tql"));
     EXPECT_TRUE(tab->Saving().SaveDocument());
     EXPECT_EQ(QByteArray("the whole source"), readBytes(a));
     EXPECT_EQ(3, reload(f.Path("part.tql")).Rows);
-    EXPECT_FALSE(tab->Table->IsPartial());
+    EXPECT_FALSE(tab->RecordTable()->IsPartial());
     EXPECT_EQ(QStringLiteral("part"), tab->windowTitle());
 }
 
@@ -183,7 +183,7 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         std::unique_ptr<TabTable> tab = tabOver(tableOf(2000, a), -1);
         ASSERT_TRUE(tab->Saving().SaveAsTqlFile(a, true));
         const QByteArray before = readBytes(a);
-        tab->Table->DelRecord(0);
+        tab->RecordTable()->DelRecord(0);
         tab->CheckWasEditForAsterisk();
         writeAll(f.Path("file"), "x");
         const QString target = c.Limit ? f.Path("b.tql") : f.Path("file/b.tql");
@@ -208,8 +208,8 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         EXPECT_EQ(before, readBytes(a));
         EXPECT_FALSE(QFile::exists(target) && c.SaveAs);
         EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
-        EXPECT_TRUE(tab->Table->Changed);
-        EXPECT_EQ(a, QFile::decodeName(tab->Table->Path()));
+        EXPECT_TRUE(tab->RecordTable()->Changed);
+        EXPECT_EQ(a, QFile::decodeName(tab->RecordTable()->Path()));
         EXPECT_TRUE(f.Shell.SystemLog.filter(QStringLiteral("saved")).isEmpty());
     }
 }
@@ -234,7 +234,7 @@ TEST(TabSave, AYesWhoseSaveDidNotHappenKeepsTheTab)
     DockFixture f;
     TabTable* plain = f.Place("plain.tq");
     QPointer<TabTable> doc = f.Place("doc.tq", plain);
-    doc->Table->BookmarkSet(1, true);
+    doc->RecordTable()->BookmarkSet(1, true);
     const QString blocked = f.Path("file/x.tql");
     writeAll(f.Path("file"), "x");
     for (const bool exit : {false, true})
@@ -259,7 +259,7 @@ TEST(TabSave, AYesWhoseSaveDidNotHappenKeepsTheTab)
             flushEvents();
             ASSERT_FALSE(doc.isNull());
             EXPECT_TRUE(doc->IsDocumentChanged());
-            EXPECT_EQ(1, doc->Table->Bkmarks.Length());
+            EXPECT_EQ(1, doc->RecordTable()->Bkmarks.Length());
         }
         EXPECT_TRUE(f.Shell.Answers.isEmpty());
         EXPECT_EQ(0, f.Host->ClosedAll);

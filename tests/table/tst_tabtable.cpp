@@ -122,7 +122,7 @@ TEST(TabTable, ViewOfATableOfNoRows)
     EXPECT_EQ(0, tab->TableModel()->rowCount());
     tab->JumpToHome();
     tab->JumpToEnd();
-    EXPECT_EQ(-1, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(-1, tab->RecordTable()->Prefs.CurPossition);
     EXPECT_EQ(tab->TableView(), tab->centralWidget());
     EXPECT_TRUE(tab->TableView()->objectName().startsWith("TabView"));
     EXPECT_EQ(tab->objectName().mid(9), tab->TableView()->objectName().mid(7));
@@ -142,7 +142,7 @@ TEST(TabTable, ClosingReleasesTheTableAndKeepsThePartialMark)
     table->AddRef();
     {
         std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_TEXT}));
-        EXPECT_TRUE(tab->Table->IsPartial());
+        EXPECT_TRUE(tab->RecordTable()->IsPartial());
         tab->JumpToEnd();
         EXPECT_EQ(4, table->Prefs.CurPossition);
         EXPECT_EQ(2, table->RefCount);
@@ -218,18 +218,18 @@ TEST(TabTable, JumpBackListKeepsTenDistinctRowsMostRecentLast)
     EXPECT_EQ(QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), tab->JumpBackRows());
     tab->SetCurrentPosition(5);
     EXPECT_EQ(QList<int>({2, 3, 4, 6, 7, 8, 9, 10, 11, 5}), tab->JumpBackRows());
-    EXPECT_EQ(5, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(5, tab->RecordTable()->Prefs.CurPossition);
     EXPECT_EQ(5, tab->TableView()->currentIndex().row());
     for (int bad : {-1, 20, 1000000})
     {
         tab->SetCurrentPosition(bad);
-        EXPECT_EQ(5, tab->Table->Prefs.CurPossition) << bad;
+        EXPECT_EQ(5, tab->RecordTable()->Prefs.CurPossition) << bad;
         EXPECT_EQ(5, tab->JumpBackRows().last()) << bad;
         EXPECT_EQ(10, tab->JumpBackRows().size()) << bad;
     }
     // the toolkit's current row moves the tab's, once
     tab->TableView()->setCurrentIndex(tab->TableModel()->index(7, 0));
-    EXPECT_EQ(7, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(7, tab->RecordTable()->Prefs.CurPossition);
     EXPECT_EQ(7, tab->JumpBackRows().last());
 }
 
@@ -271,10 +271,10 @@ TEST(TabTable, DefaultWidthsAndTheStretchedTextColumn)
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TIME, FIELD_SEQ, FIELD_TEXT}));
     const int avg = fontAverage(tab->TableView());
-    tab->Table->Prefs.NormalizeTime = false;
+    tab->RecordTable()->Prefs.NormalizeTime = false;
     tab->UpdateTimeColumnWidth();
     EXPECT_EQ(std::max(40, 30 * avg), tab->TableView()->columnWidth(0)) << "absolute time";
-    tab->Table->Prefs.NormalizeTime = true;
+    tab->RecordTable()->Prefs.NormalizeTime = true;
     tab->UpdateTimeColumnWidth();
     EXPECT_EQ(std::max(40, 18 * avg), tab->TableView()->columnWidth(0)) << "relative time";
 
@@ -333,7 +333,7 @@ TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
         table->NewRecord()->ProcessLine4Client(false);
     tab->SetCurrentPosition(2);
     const QList<int> jumps = tab->JumpBackRows();
-    tab->Prefs.Fields.Count = 1;
+    tab->ViewPrefs().Fields.Count = 1;
     tab->RecalculateBase();
     EXPECT_EQ(2, tab->TableView()->currentIndex().row()) << "the current row keeps its marks";
     EXPECT_EQ(jumps, tab->JumpBackRows()) << "and is not visited again";
@@ -353,7 +353,7 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
     std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_TEXT}));
     table->AddRef();
     TabBase graph(table, nullptr, nullptr);
-    graph.GraphRoleValue = 1;
+    graph.SetGraphRoleOnly(1);
     tab->LinkGraph(&graph, nullptr);
     QAction* mine = tab->Action(42);
     QAction* theirs = graph.Action(42);
@@ -361,14 +361,14 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
     for (bool show : {false, true})
     {
         mine->setChecked(show);
-        graph.Prefs.ShowPresErrors = !show;
+        graph.ViewPrefs().ShowPresErrors = !show;
         theirs->setChecked(!show);
-        tab->GraphRoleValue = 0;
+        tab->SetGraphRoleOnly(0);
         tab->UpdateBase();
-        EXPECT_EQ(!show, graph.Prefs.ShowPresErrors) << "no graph open";
-        tab->GraphRoleValue = 2;
+        EXPECT_EQ(!show, graph.ViewPrefs().ShowPresErrors) << "no graph open";
+        tab->SetGraphRoleOnly(2);
         tab->UpdateBase();
-        EXPECT_EQ(show, graph.Prefs.ShowPresErrors);
+        EXPECT_EQ(show, graph.ViewPrefs().ShowPresErrors);
         EXPECT_EQ(show, theirs->isChecked());
     }
     tab->LinkGraph(nullptr, nullptr);
@@ -411,8 +411,8 @@ TEST(TabTable, ColumnMoveSwapsTwoFieldsAndDropRemovesOne)
     tab->TableView()->DraggedColumn = 0;
     tab->TableView()->OnColumnDropped();
     EXPECT_EQ(1, tab->TableModel()->columnCount());
-    EXPECT_EQ(FIELD_TEXT, tab->Prefs.Fields.Field[0]);
-    EXPECT_EQ(-1, tab->Prefs.Fields.Field[1]);
+    EXPECT_EQ(FIELD_TEXT, tab->ViewPrefs().Fields.Field[0]);
+    EXPECT_EQ(-1, tab->ViewPrefs().Fields.Field[1]);
     EXPECT_EQ(1, tab->TableView()->horizontalHeader()->count());
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
     tab->TableView()->OnColumnDropped();
@@ -452,7 +452,7 @@ TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
     QCoreApplication::sendEvent(rows->viewport(), &press);
     QCoreApplication::sendEvent(rows->viewport(), &release);
     QCoreApplication::processEvents();
-    EXPECT_EQ(6, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(6, tab->RecordTable()->Prefs.CurPossition);
 }
 
 TEST(TabTable, CreateGraphChecksRowsRelativeTimeAndTimes)
@@ -464,14 +464,14 @@ TEST(TabTable, CreateGraphChecksRowsRelativeTimeAndTimes)
 
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
     for (int i = 0; i < 3; ++i)
-        (*tab->Table)[i].Time = 0;
-    tab->Table->Prefs.NormalizeTime = false;
+        (*tab->RecordTable())[i].Time = 0;
+    tab->RecordTable()->Prefs.NormalizeTime = false;
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information)
                   << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
     tab->CreateGraph();
-    tab->Table->Prefs.NormalizeTime = true;
+    tab->RecordTable()->Prefs.NormalizeTime = true;
     tab->CreateGraph();
-    (*tab->Table)[2].Time = 5;
+    (*tab->RecordTable())[2].Time = 5;
     tab->CreateGraph();
     ASSERT_EQ(2, shell.Boxes.size());
     EXPECT_TRUE(shell.Boxes[0].endsWith("Only tables with relative time may be shown on Graph"));
@@ -499,15 +499,15 @@ TEST(TabTable, ColorizeNeedsAnOutlineField)
     QAction* command = tab->Action(36);
     ASSERT_TRUE(command);
     tab->PrefColorize();
-    EXPECT_TRUE(tab->Prefs.Colorize);
+    EXPECT_TRUE(tab->ViewPrefs().Colorize);
     tab->PrefColorize();
-    EXPECT_FALSE(tab->Prefs.Colorize);
-    tab->Table->Prefs.AuxTree.TreeLevel1Field = -1;
+    EXPECT_FALSE(tab->ViewPrefs().Colorize);
+    tab->RecordTable()->Prefs.AuxTree.TreeLevel1Field = -1;
     command->setCheckable(true);
     command->setChecked(true);
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Information);
     tab->PrefColorize();
-    EXPECT_FALSE(tab->Prefs.Colorize);
+    EXPECT_FALSE(tab->ViewPrefs().Colorize);
     EXPECT_FALSE(command->isChecked());
     ASSERT_EQ(1, shell.Boxes.size());
     EXPECT_TRUE(shell.Boxes[0].endsWith("Colorize do not work without Info trees"));
@@ -517,10 +517,10 @@ TEST(TabTable, AGroupWithoutANodePaintsWhite)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(2), {FIELD_TEXT}));
-    EXPECT_GE(tab->GetColorizeColorNum((*tab->Table)[0]), 0);
-    tab->Table->AuxTree.Reset(FIELD_TEXT, -1); // a tree that knows no group
-    EXPECT_EQ(-1, tab->GetColorizeColorNum((*tab->Table)[0]));
-    EXPECT_EQ(QColor(Qt::white), tab->GroupColor((*tab->Table)[1]));
+    EXPECT_GE(tab->GetColorizeColorNum((*tab->RecordTable())[0]), 0);
+    tab->RecordTable()->AuxTree.Reset(FIELD_TEXT, -1); // a tree that knows no group
+    EXPECT_EQ(-1, tab->GetColorizeColorNum((*tab->RecordTable())[0]));
+    EXPECT_EQ(QColor(Qt::white), tab->GroupColor((*tab->RecordTable())[1]));
 }
 
 TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
@@ -529,16 +529,16 @@ TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
     TqTable* table = tableOf(4);
     table->AddRef(); // the test's own look at the count
     auto tab = std::unique_ptr<TabTable>(tabOver(table, {FIELD_TEXT}));
-    tab->Prefs.GridMode = 1;
+    tab->ViewPrefs().GridMode = 1;
     auto graph = std::make_unique<TabBase>(tab.get(), nullptr);
-    EXPECT_EQ(table, graph->Table);
-    EXPECT_EQ(1, graph->Prefs.GridMode);
+    EXPECT_EQ(table, graph->RecordTable());
+    EXPECT_EQ(1, graph->ViewPrefs().GridMode);
     EXPECT_EQ(3, table->RefCount);
     tab->LinkGraph(graph.get(), nullptr);
-    tab->GraphRoleValue = 2;
+    tab->SetGraphRoleOnly(2);
     tab.reset(); // the table tab closes first
     EXPECT_EQ(2, table->RefCount);
-    EXPECT_EQ(4, graph->Table->RecordCount);
+    EXPECT_EQ(4, graph->RecordTable()->RecordCount);
     graph.reset();
     EXPECT_EQ(1, table->RefCount);
     table->Release();

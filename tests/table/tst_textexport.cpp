@@ -144,7 +144,7 @@ TEST(TextExport, TxtAndCsvOfThreeRows)
     // the row-number column and a filter: the rows in view only
     table->SelRangeSet(1, 2, true, 0xFF0000);
     table->Selected2Filter();
-    tab->Prefs.ExportRowNumbColumn = true;
+    tab->ViewPrefs().ExportRowNumbColumn = true;
     EXPECT_TRUE(tab->TextExport().WriteTxtFile(QString::fromStdString(txt), false));
     const QStringList filtered = readFile(txt).split('\n');
     ASSERT_EQ(filtered.size(), 4);
@@ -267,7 +267,7 @@ TEST(RichCopy, TheLimitsCountTheRowsOfTheCopy)
         EXPECT_EQ(clipboardData().hasFormat("text/rtf"), c.Rtf) << c.Rows;
         EXPECT_EQ(clipboardData().text() != "before", c.Text) << c.Rows;
         // the record clipboard is filled whatever the size
-        EXPECT_EQ(VtlGlobals::CopyInfo.Source, tab->Table) << c.Rows;
+        EXPECT_EQ(VtlGlobals::CopyInfo.Source, tab->RecordTable()) << c.Rows;
         if (c.Rows == 100000)
         {
             // two small outline ranges of that table still get their copy

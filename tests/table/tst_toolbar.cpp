@@ -122,7 +122,7 @@ TEST(CommandStates, FollowTheTable)
     for (const Case& c : cases)
     {
         auto tab = tabOf(c.Rows);
-        TqTable& table = *tab->Table;
+        TqTable& table = *tab->RecordTable();
         table.Prefs.Editable = c.Editable;
         if (c.Filter)
         {
@@ -133,8 +133,8 @@ TEST(CommandStates, FollowTheTable)
         if (c.Select) table.SelRangeSet(1, 3, true, 1);
         if (c.Bookmark) table.BookmarkSet(2, true);
         VtlGlobals::CopyInfo.Source = c.Clipboard ? source : nullptr;
-        tab->GraphRoleValue = c.GraphRole;
-        tab->FunctionsDocument = c.Functions;
+        tab->SetGraphRoleOnly(c.GraphRole);
+        tab->SetFunctionsDocument(c.Functions);
         tab->RecalculatePressedButtons();
         QString enabled;
         for (int id : {74, 82, 77, 78, 79, 65, 68, 70, 33, 32})
@@ -188,10 +188,10 @@ TEST(Informer, RecalculatedFromTheTable)
 {
     ScriptedShell shell;
     auto tab = tabOf(100);
-    tab->Table->SelRangeSet(0, 39, true, 1);
-    tab->Table->Selected2Filter();
-    tab->Table->ClearSelections();
-    tab->Table->SelRangeSet(0, 4, true, 1);
+    tab->RecordTable()->SelRangeSet(0, 39, true, 1);
+    tab->RecordTable()->Selected2Filter();
+    tab->RecordTable()->ClearSelections();
+    tab->RecordTable()->SelRangeSet(0, 4, true, 1);
     tab->RecalculateLocalInformer();
     EXPECT_EQ("Selected 5 / Filtered 40 / <b>100 Rows</b>  ", tab->ToolBars().Informer()->text());
 }
@@ -208,11 +208,11 @@ TEST(GoToBox, WidthFromTheRowCountAndTypingZero)
     }
     auto tab = tabOf(20);
     tab->ToolBars().GoToTextEdited("7");
-    EXPECT_EQ(6, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(6, tab->RecordTable()->Prefs.CurPossition);
     tab->ToolBars().GoToTextEdited("0");
-    EXPECT_EQ(0, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(0, tab->RecordTable()->Prefs.CurPossition);
     tab->ToolBars().GoToTextEdited("");
-    EXPECT_EQ(0, tab->Table->Prefs.CurPossition);
+    EXPECT_EQ(0, tab->RecordTable()->Prefs.CurPossition);
 }
 
 TEST(ViewSwitches, InsertFunctionAndIndentFollowTheirCommands)
@@ -221,10 +221,10 @@ TEST(ViewSwitches, InsertFunctionAndIndentFollowTheirCommands)
     auto tab = tabOf(2);
     tab->Action(38)->setChecked(false);
     tab->Action(38)->trigger(); // checks it, then the slot reads it
-    EXPECT_TRUE(tab->Prefs.InsertFunc);
+    EXPECT_TRUE(tab->ViewPrefs().InsertFunc);
     tab->Action(39)->setChecked(true);
     tab->Action(39)->trigger();
-    EXPECT_FALSE(tab->Prefs.IndentText);
+    EXPECT_FALSE(tab->ViewPrefs().IndentText);
 }
 
 namespace

@@ -197,7 +197,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     QApplication::processEvents();
     if (current >= 0) tab->SetCurrentPosition(current);
     tab->OnChangedPosition();
-    if (tab->Prefs.SyncToCurRow && current >= 0) tab->SetPanesPosition();
+    if (tab->ViewPrefs().SyncToCurRow && current >= 0) tab->SetPanesPosition();
     if (offOn)
     {
         QAction* panels = tab->Actions[24];
@@ -224,7 +224,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
         tab->grab();
         if (applyGrid >= 0)
         {
-            tab->Prefs.GridMode = applyGrid;
+            tab->ViewPrefs().GridMode = applyGrid;
             tab->UpdateBase();
         }
         if (!applyColumns.empty())

@@ -314,7 +314,7 @@ TEST_F(UpdateCheck, NextCheckTimes)
 TEST_F(UpdateCheck, YesWithAChangedDocumentThenCancel)
 {
     FakeTab* tab = AddTab("changed");
-    tab->Table->Changed = true;
+    tab->RecordTable()->Changed = true;
     Server.SetBody("/downloads/version", "3.0.0.0");
     Shell.Answers << ScriptedAnswer(QMessageBox::Yes, BoxKind::Question)
                   << ScriptedAnswer(QMessageBox::Cancel, BoxKind::Question)
