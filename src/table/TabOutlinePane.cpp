@@ -6,6 +6,7 @@
 // outline is still being filled. The rows of the pass appear together when
 // it ends; a tab that closes first takes the pass with it.
 #include "TabOutlinePane.h"
+#include "DecimalDigits.h"
 
 #include "OutlineDelegate.h"
 #include "OutlineModel.h"
@@ -34,14 +35,6 @@ namespace
 // Well under the 50 ms between two repaints that a user still reads as
 // live, leaving room for the repaint on a busy machine.
 constexpr qint64 SliceNs = 20 * 1000 * 1000;
-
-int decimalDigits(int value)
-{
-    int digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
-}
 } // namespace
 
 int TabOutlinePane::RowsAtOnce = 65536;

@@ -1,4 +1,5 @@
 #include "TabTable.h"
+#include "DecimalDigits.h"
 
 #include "ColorIcons.h"
 #include "DragHeaderView.h"
@@ -39,14 +40,6 @@ constexpr int LineNumbersFont = 4;
 constexpr int MinimumColumnWidth = 40;
 constexpr int ShowPresentationErrorsCommand = 42;
 constexpr int ColorizeCommand = 36;
-
-int decimalDigits(int value)
-{
-    int digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
-}
 } // namespace
 
 TabTable::TabTable(TqTable* table, PrefTable* prefs, QWidget* parent) : TabBase(table, prefs, parent)

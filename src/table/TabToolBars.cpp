@@ -2,6 +2,7 @@
 // informer that counts rows and the go-to box.
 
 #include "TabToolBars.h"
+#include "DecimalDigits.h"
 
 #include "ColorIcons.h"
 #include "LineEdit.h"
@@ -53,14 +54,6 @@ enum Toolbar
     ReportsBar,
     InformerBar
 };
-
-int decimalDigits(int value)
-{
-    int digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
-}
 
 void addCommands(TabBase& tab, QWidget* to, std::initializer_list<int> ids)
 {
