@@ -223,7 +223,7 @@ void filterFigures(TqTable& table)
     // the filter's own steps over the outline's rows, as FilterByOutline runs them
     double steps = 1e9;
     tab.OutlinePane().Refresh();
-    const std::vector<OutlineRow>& outline = tab.OutlinePane().Model()->Rows().Rows();
+    const OutlineRowList& outline = tab.OutlinePane().Model()->Rows().Rows();
     for (int run = 0; run < 5; ++run)
     {
         const BenchClock::time_point start = BenchClock::now();

@@ -84,12 +84,12 @@ bool OutlineRows::StartRebuild(const TqTable& table, const bool flags[6], const 
     // highlights on without a pin: the texts of the record pass, nothing to read
     if (!fromRecords || ((dataFlags & ~OUTLINE_PINNED) == 0 && PinList.empty()))
     {
-        Marks.clear();
+        Marks.Release();
         MarksValid = false;
         LastPinHits = 0;
         WalkNext = -1;
-        std::vector<Mark>().swap(Pending);
-        std::vector<OutlineRow>().swap(Building);
+        Pending.Release();
+        Building.Release();
     }
     else if (Walking() && !pinsChanged && key == WalkKey)
     {
@@ -108,23 +108,19 @@ bool OutlineRows::StartRebuild(const TqTable& table, const bool flags[6], const 
     return true;
 }
 
-// A new block of memory costs its first touch, which on a busy machine can
-// take longer than reading the records: the pass takes room for a mark
-// and a row per record at once (address space only) and touches what it
-// fills slice by slice, so that neither its growth nor the closing merge
-// stops the window.
+// Fresh memory costs its first touch, which on a busy machine can take
+// longer than reading the records: the pass grows its marks block by block
+// and touches the room for the rows they will make as it goes, so that
+// neither its growth nor the closing merge stops the window.
 void OutlineRows::StartWalk(const bool flags[6], const Key& key)
 {
     std::copy(flags, flags + 6, WalkFlags);
     WalkKey = key;
     WalkNext = 0;
-    const size_t most = static_cast<size_t>(std::max(key.Size, 0));
-    std::vector<Mark>().swap(Pending);
-    Pending.reserve(most);
-    std::vector<OutlineRow>().swap(Building);
-    Building.reserve(most);
+    Pending.clear();
+    Building.clear();
     PendingHits = 0;
-    Marks.clear();
+    Marks.Release();
     MarksValid = false;
     LastPinHits = 0;
 }
@@ -173,10 +169,10 @@ void OutlineRows::ReadMarks(const TqTable& table, int end)
 void OutlineRows::FinishWalk(const TqTable& table)
 {
     Marks.swap(Pending);
-    std::vector<Mark>().swap(Pending);
+    Pending.Release();
     // the rows go to the memory the pass prepared for them
     List.swap(Building);
-    std::vector<OutlineRow>().swap(Building);
+    Building.Release();
     LastPinHits = PendingHits;
     MarksKey = WalkKey;
     MarksValid = true;
@@ -190,7 +186,6 @@ void OutlineRows::FinishWalk(const TqTable& table)
 void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromRecords)
 {
     List.clear();
-    List.reserve(fromRecords ? Marks.size() : 0);
     const TqTableRange* range = flags[JUMP_SELECTIONS] ? table.Ranges.First : nullptr;
     const TqTableBkmark* bookmark = flags[JUMP_BOOKMARKS] ? table.Bkmarks.First : nullptr;
     size_t m = 0;
@@ -281,13 +276,22 @@ void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromReco
             }
         }
     }
+    // fewer rows than before (a pass started, pins dropped) give their room back
+    List.shrink();
 }
 
 int OutlineRows::Find(int row) const
 {
-    const auto at = std::lower_bound(List.begin(), List.end(), row,
-                                     [](const OutlineRow& r, int value) { return r.Row < value; });
-    return at != List.end() && at->Row == row ? static_cast<int>(at - List.begin()) : -1;
+    size_t low = 0, high = List.size();
+    while (low < high)
+    {
+        const size_t mid = low + (high - low) / 2;
+        if (List[mid].Row < row)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low < List.size() && List[low].Row == row ? static_cast<int>(low) : -1;
 }
 
 int OutlineRows::Lookup(const TqTable& table, int row) const

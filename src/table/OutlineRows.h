@@ -12,6 +12,7 @@
 // bookmarks only until the pass ends.
 
 #include "RecordTexts.h"
+#include "blockarray.h"
 
 #include <QColor>
 #include <QString>
@@ -71,6 +72,10 @@ struct OutlineRow
 };
 
 // The text of a row as the pane shows it, with the spans painted over it.
+// Rows live in blocks, so that a pass over millions of records grows them
+// without copies and keeps less than a block of spare room.
+using OutlineRowList = Halvo::BlockArray<OutlineRow>;
+
 struct OutlineRowText
 {
     QString Text;
@@ -116,7 +121,7 @@ public:
     // Whether the last rebuild read the records (false: it merged only).
     bool LastRebuildReadRecords() const { return ReadRecords; }
 
-    const std::vector<OutlineRow>& Rows() const { return List; }
+    const OutlineRowList& Rows() const { return List; }
     int Count() const { return static_cast<int>(List.size()); }
     const std::vector<OutlinePin>& Pins() const { return PinList; }
     // The outline row of a row in view: the row itself, or, when the record
@@ -161,8 +166,8 @@ private:
         }
     };
 
-    std::vector<OutlineRow> List;
-    std::vector<Mark> Marks;
+    OutlineRowList List;
+    Halvo::BlockArray<Mark> Marks;
     std::vector<OutlinePin> PinList;
     Key MarksKey;
     bool MarksValid = false;
@@ -172,8 +177,8 @@ private:
     // The pending record pass: the next row to read (-1: none), what it
     // found so far, and what it reads for.
     int WalkNext = -1;
-    std::vector<Mark> Pending;
-    std::vector<OutlineRow> Building; // room for the rows of the pass
+    Halvo::BlockArray<Mark> Pending;
+    OutlineRowList Building; // room for the rows of the pass
     int PendingHits = 0;
     Key WalkKey;
     bool WalkFlags[6] = {};

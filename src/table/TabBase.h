@@ -34,7 +34,6 @@
 
 class QModelIndex;
 struct OutlinePin;
-struct OutlineRow;
 class QMenu;
 class QFont;
 class QFontMetrics;

@@ -19,7 +19,6 @@ class QTableView;
 class QTimer;
 class TabBase;
 struct OutlinePin;
-struct OutlineRow;
 
 // An entry of the tab's selected-ranges list: first and last row, the
 // range's row in the outline pane (the clicked row for the cell menu), kind
@@ -122,8 +121,6 @@ private:
     void Menu(QPoint pos, bool fromDeleteKey);
     void AfterChange(int outlineRow);
     void RecolourSelectedRanges(unsigned colour);
-    // The manual filter's rows from the outline's rows, in order.
-    void AddRowsToFilter(const std::vector<OutlineRow>& rows);
 
     TabBase& Tab;
     QDockWidget* OutlineDock = nullptr;

@@ -38,6 +38,23 @@ constexpr int ReplaceColourCommand = 92;
 constexpr int CopyAllOutlineCommand = 114;
 constexpr int FilterByOutlineCommand = 115;
 constexpr int CopyLineLimit = 1099;
+
+// The manual filter's rows from the outline's rows, in order.
+void addRowsToFilter(TqTable* table, const OutlineRowList& rows)
+{
+    int lastAdded = -1;
+    for (const OutlineRow& row : rows)
+    {
+        if (row.Kinds & OUTLINE_RANGE)
+        {
+            // a row inside a range was added with its range row
+            if (row.IsRangeRow() && table->ManualFilterUpdateSelRange(row.Row, row.Last))
+                lastAdded = row.Last;
+            continue;
+        }
+        if (row.Row > lastAdded && table->ManualFilterAdd(row.Row)) lastAdded = row.Row;
+    }
+}
 } // namespace
 
 // --- the outline kinds and the title menu ---
@@ -318,23 +335,6 @@ void TabOutlinePane::SetFilter()
     Filter();
 }
 
-void TabOutlinePane::AddRowsToFilter(const std::vector<OutlineRow>& rows)
-{
-    TqTable* table = Tab.RecordTable();
-    int lastAdded = -1;
-    for (const OutlineRow& row : rows)
-    {
-        if (row.Kinds & OUTLINE_RANGE)
-        {
-            // a row inside a range was added with its range row
-            if (row.IsRangeRow() && table->ManualFilterUpdateSelRange(row.Row, row.Last))
-                lastAdded = row.Last;
-            continue;
-        }
-        if (row.Row > lastAdded && table->ManualFilterAdd(row.Row)) lastAdded = row.Row;
-    }
-}
-
 // The engine gets a current outline: the idle step rebuilds it only every
 // few hundred milliseconds, and a range row that no longer starts its range
 // would be refused and leave the filter short.
@@ -350,7 +350,7 @@ int TabOutlinePane::Filter()
     }
     else if (!IsCurrent() || Outline->Rows().Walking())
         Refresh();
-    const std::vector<OutlineRow>& rows = Outline->Rows().Rows();
+    const OutlineRowList& rows = Outline->Rows().Rows();
     const int total = table->RecordCount;
     int count = 0;
     const bool done = TableGuard(Tab, "Filter by outline",
@@ -358,7 +358,7 @@ int TabOutlinePane::Filter()
                                  {
                                      table->ManualFilterPrepare(static_cast<int>(rows.size()),
                                                                 Tab.ViewPrefs().Outline[JUMP_SELECTIONS]);
-                                     AddRowsToFilter(rows);
+                                     addRowsToFilter(table, rows);
                                      count = table->ManualFilter();
                                  });
     if (!done) return 0;

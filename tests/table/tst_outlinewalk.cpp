@@ -102,6 +102,24 @@ TEST(OutlineWalk, SlicesEndWithTheRowsOfOneRebuild)
     table->Release();
 }
 
+// The pass's room follows the rows it found, not the records it read: a
+// table of 60,000 records with one warning or error in five holds about a
+// row and a mark per outline row, not per record.
+TEST(OutlineWalk, RoomFollowsTheRowsNotTheRecords)
+{
+    TqTable* table = wordsTable(60000);
+    OutlineRows steps;
+    EXPECT_FALSE(steps.StartRebuild(*table, AllKinds.Kind, {}));
+    while (!steps.Continue(*table, [] { return true; }))
+    {
+    }
+    EXPECT_GT(steps.Count(), 12000);
+    EXPECT_LT(steps.Count(), 15000);
+    // a row and a mark take less than two rows; blocks add less than half
+    EXPECT_LT(steps.BytesPerRow(), 3.0 * sizeof(OutlineRow));
+    table->Release();
+}
+
 // A table that grows under a pass is read again from its first record.
 TEST(OutlineWalk, ATableChangedMidPassIsReadAgain)
 {
