@@ -162,6 +162,13 @@ void FileTql::OfferReadAhead()
     }
 }
 
+void FileTql::DropAhead()
+{
+    Ahead.reset();
+    Piece = nullptr;
+    PieceLen = PiecePos = 0;
+}
+
 const unsigned char* FileTql::AheadImage()
 {
     if (PiecePos == PieceLen)
@@ -173,9 +180,7 @@ const unsigned char* FileTql::AheadImage()
     {
         // The file ends or fails inside the images: it is read from the
         // image on, as without reading ahead, to find what is left of it.
-        Ahead.reset();
-        Piece = nullptr;
-        PieceLen = PiecePos = 0;
+        DropAhead();
         Reposition(ImagesStart + Consumed * IMAGE);
         return nullptr;
     }
@@ -205,7 +210,12 @@ int FileTql::ReadRecord()
 {
     // The section holds exactly the stated number of images: what follows
     // them is metadata, never records.
-    if (Consumed >= TableSize) EndOfStream();
+    if (Consumed >= TableSize)
+    {
+        // the thread and its pieces are not kept for the metadata
+        DropAhead();
+        EndOfStream();
+    }
     // Each image is taken in place from the pieces read ahead or from the
     // chunk read from the file: a few small reads per image cost more than
     // the copy itself. Only the last image of a file cut short is read piece

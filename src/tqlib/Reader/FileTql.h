@@ -107,6 +107,7 @@ private:
     // The next image read ahead; null when there is none whole, and the
     // reading goes on from that image through the file's own chunk.
     const unsigned char* AheadImage();
+    void DropAhead();
     // The last image of a file cut short, read piece by piece up to the cut.
     int ReadCutRecord();
     // Counts and throws the refusal of an image whose text is longer than
