@@ -585,6 +585,80 @@ TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
 
 namespace
 {
+// Loads an open list file with or without helper threads (and so with or
+// without its images read ahead); cut, when not negative, truncates the file
+// to that size after it was opened.
+Loaded loadOpened(const std::string& path, bool helpers, off_t cut)
+{
+    Loaded out;
+    FileTql reader(path.c_str());
+    out.Code = reader.Open();
+    if (out.Code != 0) return out;
+    if (cut >= 0 && truncate(path.c_str(), cut) != 0) ADD_FAILURE() << "truncate";
+    TqLoadOptions options;
+    options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+    out.Table.reset(new TqTable(path.c_str(), nullptr, prefTqTable));
+    out.Stats = TqLoadRecords(*out.Table, reader, reader.GetSize(), options, nullptr);
+    reader.ReadMetadata(*out.Table);
+    return out;
+}
+} // namespace
+
+// A large table is read ahead in pieces of about a MiB on a thread of its
+// own: images on either side of a piece's edge, refused images and a file
+// cut after it was opened come out as when the file is read on the loading
+// thread alone.
+TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
+{
+    constexpr int ROWS = 2 * 2048 + 700;
+    constexpr size_t IMAGE = sizeof(TqdProt);
+    struct Case
+    {
+        const char* Name;
+        std::vector<int> TooLong; // images whose text length is refused
+        off_t CutAt;              // inside this image, -1: not cut
+        int Records;
+        int Errors;
+    };
+    const Case cases[] = {
+        {"sound", {}, -1, ROWS, 0},
+        {"refused around the edges of pieces", {0, 2047, 2048, 4095, 4096, ROWS - 1}, -1, ROWS - 6, 6},
+        {"cut in the second piece", {}, 3000, 3000, 0},
+        {"cut in the last image", {}, ROWS - 1, ROWS - 1, 0},
+        {"cut at the edge of a piece", {}, 2048, 2048, 0},
+    };
+    TempDir dir;
+    const std::string path = dir.File("ahead.tql");
+    for (const Case& c : cases)
+    {
+        std::string bytes = listFile(ROWS, "", "", "");
+        const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
+        const uint16_t tooLong = 400;
+        for (const int k : c.TooLong)
+            memcpy(&bytes[table + k * IMAGE + offsetof(TqdProt, TextLen)], &tooLong, 2);
+        const off_t cut = c.CutAt < 0 ? -1 : static_cast<off_t>(table + c.CutAt * IMAGE + 100);
+        std::string seqs[2];
+        for (const bool helpers : {false, true})
+        {
+            writeText(path, bytes);
+            Loaded back = loadOpened(path, helpers, cut);
+            ASSERT_EQ(back.Code, 0) << c.Name;
+            EXPECT_EQ(back.Table->RecordCount, c.Records) << c.Name << " helpers " << helpers;
+            EXPECT_EQ(back.Stats.Errors, c.Errors) << c.Name << " helpers " << helpers;
+            seqs[helpers] = allSeqs(*back.Table);
+        }
+        EXPECT_TRUE(seqs[1] == seqs[0]) << c.Name;
+        // the images kept are the file's, in its order
+        std::string expected;
+        for (int k = 0, kept = 0; kept < c.Records; ++k)
+            if (std::find(c.TooLong.begin(), c.TooLong.end(), k) == c.TooLong.end())
+                expected += (kept++ ? " " : "") + std::to_string(k);
+        EXPECT_TRUE(seqs[1] == expected) << c.Name;
+    }
+}
+
+namespace
+{
 std::string run(const std::string& args, int* status)
 {
     const vtltest::CommandRun run =

@@ -42,6 +42,15 @@ protected:
     // progress and be cancelled).
     int ReadBinaryRecord(const TqRecordLayout& layout);
 
+    // Makes want bytes from the position readable; returns the bytes readable
+    // (fewer only at the end of the file).
+    size_t Ensure(size_t want);
+    // The next byte to be read, and a step past bytes taken from there.
+    const unsigned char* Here() const { return Chunk + ChunkPos; }
+    void Consume(size_t n) { ChunkPos += n; }
+    // Reads on from offset.
+    void Reposition(int64_t offset);
+
 private:
     char* Buffer = nullptr;
     bool Failed = false;
@@ -55,11 +64,6 @@ private:
     int64_t ChunkStart = 0; // file offset of Chunk[0]
     bool Resyncing = false; // the next read scans for a whole record first
 
-    // Makes want bytes from ChunkPos readable; returns the bytes readable
-    // (fewer only at the end of the file).
-    size_t Ensure(size_t want);
-    const unsigned char* Here() const { return Chunk + ChunkPos; }
-    void Reposition(int64_t offset);
     // Positions the input at the first whole record, scanning at most a MiB.
     void Scan(const TqRecordLayout& layout);
     // Counts a bad record, positions the input at offset from its start (at

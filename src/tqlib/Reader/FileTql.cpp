@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +27,10 @@ constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
 constexpr int64_t NUMBER_MAX = 20;
 // Images per system call when saving (about 1 MiB).
 constexpr size_t WRITE_BATCH = 2048;
+// Images per piece read ahead (about 1 MiB), and the fewest images worth a
+// thread to read them.
+constexpr int64_t AHEAD_PIECE = 2048;
+constexpr int64_t AHEAD_LEAST = 2 * AHEAD_PIECE;
 } // namespace
 
 FileTql::FileTql(const char* path) : File2Tqd(path), Sd(Sections, NUM_PARTS, path) {}
@@ -131,10 +137,56 @@ int FileTql::Open()
     }
     ReadIni();
     if (File2Tqd::Open() != 0) return ERR_POSITION;
-    SkipBytes(static_cast<int>(Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE));
-    if (Tell() != Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE) return ERR_POSITION;
+    ImagesStart = Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE;
+    SkipBytes(static_cast<int>(ImagesStart));
+    if (Tell() != ImagesStart) return ERR_POSITION;
     Consumed = 0;
     return 0;
+}
+
+void FileTql::OfferReadAhead()
+{
+    const int64_t left = TableSize - Consumed;
+    if (Ahead || !File.Handle || left < AHEAD_LEAST) return;
+    try
+    {
+        Ahead.reset(new TqReadAhead(fileno(File.Handle), ImagesStart + Consumed * IMAGE, left * IMAGE,
+                                    static_cast<size_t>(AHEAD_PIECE * IMAGE)));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // read through the file's own chunk
+    }
+    catch (const std::system_error&)
+    {
+    }
+}
+
+void FileTql::DropAhead()
+{
+    Ahead.reset();
+    Piece = nullptr;
+    PieceLen = PiecePos = 0;
+}
+
+const unsigned char* FileTql::AheadImage()
+{
+    if (PiecePos == PieceLen)
+    {
+        Piece = Ahead->Next(PieceLen);
+        PiecePos = 0;
+    }
+    if (PieceLen - PiecePos < static_cast<size_t>(IMAGE))
+    {
+        // The file ends or fails inside the images: it is read from the
+        // image on, as without reading ahead, to find what is left of it.
+        DropAhead();
+        Reposition(ImagesStart + Consumed * IMAGE);
+        return nullptr;
+    }
+    const unsigned char* image = Piece + PiecePos;
+    PiecePos += static_cast<size_t>(IMAGE);
+    return image;
 }
 
 void FileTql::ReadIni()
@@ -158,7 +210,37 @@ int FileTql::ReadRecord()
 {
     // The section holds exactly the stated number of images: what follows
     // them is metadata, never records.
-    if (Consumed >= TableSize) EndOfStream();
+    if (Consumed >= TableSize)
+    {
+        // the thread and its pieces are not kept for the metadata
+        DropAhead();
+        EndOfStream();
+    }
+    // Each image is taken in place from the pieces read ahead or from the
+    // chunk read from the file: a few small reads per image cost more than
+    // the copy itself. Only the last image of a file cut short is read piece
+    // by piece.
+    const unsigned char* from = Ahead ? AheadImage() : nullptr;
+    if (!from)
+    {
+        if (Ensure(static_cast<size_t>(IMAGE)) < static_cast<size_t>(IMAGE)) return ReadCutRecord();
+        from = Here();
+        Consume(static_cast<size_t>(IMAGE));
+    }
+    char* image = reinterpret_cast<char*>(Rec);
+    memcpy(image, from, IMAGE_HEAD);
+    ++Consumed;
+    const int n = Rec->TextLen;
+    if (n > TqdProt::LEN_STRFIELDS) RefuseTooLong(n);
+    // Only the used part of the string area is copied: the rest is free room
+    // that the record's own names may take later.
+    memcpy(Rec->Strings, from + IMAGE_HEAD, static_cast<size_t>(n));
+    memcpy(image + IMAGE_TAIL, from + IMAGE_TAIL, static_cast<size_t>(IMAGE - IMAGE_TAIL));
+    return TakeImage(n);
+}
+
+int FileTql::ReadCutRecord()
+{
     char* image = reinterpret_cast<char*>(Rec);
     if (ReadBytes(image, IMAGE_HEAD) < IMAGE_HEAD) Truncated("record image");
     ++Consumed;
@@ -166,19 +248,28 @@ int FileTql::ReadRecord()
     if (n > TqdProt::LEN_STRFIELDS)
     {
         SkipBytes(static_cast<int>(IMAGE - IMAGE_HEAD));
-        ++NumBad;
-        TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "%s", bad.What());
-        throw bad;
+        RefuseTooLong(n);
     }
-    // Only the used part of the string area is copied: the rest is free room
-    // that the record's own names may take later.
     if (n > 0 && ReadBytes(Rec->Strings, n) < n) Truncated("record image");
     SkipBytes(TqdProt::LEN_STRFIELDS - n);
     if (ReadBytes(image + IMAGE_TAIL, static_cast<int>(IMAGE - IMAGE_TAIL)) < IMAGE - IMAGE_TAIL)
         Truncated("record image");
+    return TakeImage(n);
+}
+
+void FileTql::RefuseTooLong(int n)
+{
+    ++NumBad;
+    TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
+    throw bad;
+}
+
+int FileTql::TakeImage(int n)
+{
     if (n >= 1 && Rec->Strings[n - 1] != 0)
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Last byte in received TqProt msg != 0");
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord",
+                           "Last byte in received TqProt msg != 0");
     Rec->SanitizeStrings();
     ++NumRead;
     return 1;
@@ -364,8 +455,8 @@ bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
     // The record images stay in the file as they are; only the sections
     // after them are written again. Should that fail, the whole file is
     // written anew from the table.
-    const bool ok = Sd.FlushStart4Update(PART_1ST_METADATA) == 1 &&
-                    WriteSections(table, PART_1ST_METADATA, iniText);
+    const bool ok =
+        Sd.FlushStart4Update(PART_1ST_METADATA) == 1 && WriteSections(table, PART_1ST_METADATA, iniText);
     if (ok) return Sd.FlushStop() == 1 || Create(table, ini);
     Sd.Close();
     return Create(table, ini);

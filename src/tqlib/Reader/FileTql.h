@@ -6,11 +6,13 @@
 // same records, by UpdateMetadata.
 
 #include "File2Tqd.h"
+#include "TqReadAhead.h"
 #include "inifile.h"
 #include "sdfile.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ public:
     int ReadRecord() override;
     // The record count of the file (the load loop counts records, not bytes).
     int64_t GetSize() override { return TableSize; }
+    // Reads the images of a large table ahead on a thread of its own.
+    void OfferReadAhead() override;
     // Restores filter, bookmarks and selections into the loaded table.
     void ReadMetadata(TqTable& table);
     // The settings read from the file, for the settings store's LoadTableOnly.
@@ -85,6 +89,14 @@ private:
     Halvo::SdFileBase Sd;
     Halvo::IniBuf IniModel;
     int32_t Consumed = 0;
+    int64_t ImagesStart = 0; // file offset of the first image
+
+    // The images read ahead: whole pieces of them, but for a last piece cut
+    // by the end of the file.
+    std::unique_ptr<TqReadAhead> Ahead;
+    const unsigned char* Piece = nullptr;
+    size_t PieceLen = 0;
+    size_t PiecePos = 0;
 
     std::vector<int> Damaged;
 
@@ -92,6 +104,17 @@ private:
     void MarkDamaged(int part);
     bool IsDamaged(int part) const;
     void ReadIni();
+    // The next image read ahead; null when there is none whole, and the
+    // reading goes on from that image through the file's own chunk.
+    const unsigned char* AheadImage();
+    void DropAhead();
+    // The last image of a file cut short, read piece by piece up to the cut.
+    int ReadCutRecord();
+    // Counts and throws the refusal of an image whose text is longer than
+    // its string area.
+    [[noreturn]] void RefuseTooLong(int n);
+    // Makes the image just read safe to use and counts it.
+    int TakeImage(int n);
     // Reads a metadata section that is there and not empty; false otherwise,
     // and a section that cannot be read is marked damaged.
     bool ReadMetadataSection(int part, std::vector<char>& data);

@@ -297,6 +297,8 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     // milliseconds, and the loading thread would wait for it with the queue
     // of records full.
     KeptRecords kept(table, cpus, workers || touchers > 0 ? nullptr : blocks.Get());
+    // beside the loading and the post-processing thread
+    if (cpus - touchers >= 3) reader.OfferReadAhead();
     for (;;)
     {
         if (options.MaxRows >= 0 && stats.Attempts >= options.MaxRows) break;

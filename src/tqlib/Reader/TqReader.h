@@ -38,6 +38,10 @@ public:
     // NUM1, NUM2). The loader clears them for sources that do not (raw and
     // data files) and keeps the values read from any other source.
     virtual bool CarriesComputedFields() const { return true; }
+    // Offered by a load with a processor to spare for it, once the reader is
+    // open: a reader that gains by it reads its input ahead on a thread of
+    // its own. The records read stay the same.
+    virtual void OfferReadAhead() {}
 
 protected:
     [[noreturn]] void EndOfStream();

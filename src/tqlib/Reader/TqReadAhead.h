@@ -1,0 +1,50 @@
+#pragma once
+// Reads a stretch of a file on a thread of its own, a few large pieces ahead
+// of the one thread that consumes them. Copying a large file out of the page
+// cache costs the loading thread as much as taking its records apart; read
+// ahead, that copy runs beside it.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class TqReadAhead
+{
+public:
+    // The bytes bytes of fd from offset, in pieces of piece bytes. Throws
+    // std::bad_alloc or std::system_error when it gets no buffers or no
+    // thread. fd stays the caller's and its offset untouched.
+    TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece);
+    // Stops the thread, which may still be reading.
+    ~TqReadAhead();
+    TqReadAhead(const TqReadAhead&) = delete;
+    TqReadAhead& operator=(const TqReadAhead&) = delete;
+
+    // The next piece, which stays readable until the next call. A piece is
+    // whole but for the last, which ends with the stretch, at the end of
+    // the file or before a failed read: past it comes an empty piece.
+    const unsigned char* Next(size_t& length);
+
+private:
+    static constexpr int PIECES = 4;
+
+    void Read();
+
+    const int Fd;
+    const size_t PieceBytes;
+    unsigned char* Buffers[PIECES] = {};
+    size_t Lengths[PIECES] = {};
+    int64_t Offset;
+    int64_t Left;
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Filled = 0;       // pieces read and not yet handed out, from Taken
+    int Taken = 0;        // the piece handed out last (its buffer is in use)
+    bool Started = false; // a piece has been handed out
+    bool Done = false;    // the reader has read its last piece
+    bool Stop = false;
+    std::thread Worker;
+};
