@@ -563,6 +563,47 @@ TEST(LoadThreads, ProgressOfAnInputOfUnknownSizeIsBounded)
     }
 }
 
+// An input of known size is reported about every hundredth of it, with a
+// helper thread or without: never after every record, never only at the end.
+TEST(LoadThreads, ProgressOfASizedInputComesEveryHundredth)
+{
+    struct Steps : TqLoadMonitor
+    {
+        std::vector<int64_t> Bytes;
+        bool Progress(int64_t bytesRead, int64_t) override
+        {
+            Bytes.push_back(bytesRead);
+            return true;
+        }
+        bool LooksAtTable() const override { return false; }
+    };
+    TempDir dir;
+    TqGenOptions o;
+    o.Records = 40000;
+    const std::string path = dir.File("sized.tq");
+    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    for (bool helpers : {false, true})
+    {
+        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+        ASSERT_EQ(reader->Open(), 0);
+        const int64_t size = reader->GetSize();
+        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        TqLoadOptions options;
+        options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+        Steps steps;
+        TqLoadRecords(*t, *reader, size, options, &steps);
+        EXPECT_EQ(t->RecordCount, 40000);
+        EXPECT_GE(steps.Bytes.size(), 90u);
+        EXPECT_LE(steps.Bytes.size(), 100u);
+        int64_t previous = 0;
+        for (const int64_t bytes : steps.Bytes)
+        {
+            EXPECT_GT(bytes - previous, size / 100);
+            previous = bytes;
+        }
+    }
+}
+
 namespace
 {
 // A reader that stops for a moment every 2,000 records, so that the
