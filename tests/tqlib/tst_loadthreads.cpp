@@ -528,6 +528,44 @@ TEST(LoadThreads, TableTakesBlocksFromItsSource)
         EXPECT_EQ((*t)[i].Line, static_cast<uint32_t>(i));
 }
 
+namespace
+{
+constexpr int32_t REPORTED_RECORDS = 40000;
+
+// The counts of a load of a generated file of REPORTED_RECORDS records with a
+// monitor, and the size of the file.
+struct Reported
+{
+    TqLoadStats Stats;
+    int64_t Size = 0;
+    int32_t Records = 0;
+};
+
+// Loads path with monitor, with a helper thread or without, the loop told
+// the size of the input or (sized false) none.
+Reported loadReporting(const std::string& path, bool sized, bool helpers, TqLoadMonitor& monitor)
+{
+    Reported got;
+    std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
+    if (reader->Open() != 0) return got;
+    got.Size = reader->GetSize();
+    TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+    TqLoadOptions options;
+    options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+    got.Stats = TqLoadRecords(*t, *reader, sized ? got.Size : 0, options, &monitor);
+    got.Records = t->RecordCount;
+    return got;
+}
+
+std::string reportedFile(const TempDir& dir)
+{
+    TqGenOptions o;
+    o.Records = REPORTED_RECORDS;
+    const std::string path = dir.File("reported.tq");
+    return TqGenerate(path.c_str(), o, nullptr) ? path : std::string();
+}
+} // namespace
+
 // An input of unknown size is reported in steps of its own, not after every
 // record: with a helper thread each report waits for it to catch up.
 TEST(LoadThreads, ProgressOfAnInputOfUnknownSizeIsBounded)
@@ -543,23 +581,49 @@ TEST(LoadThreads, ProgressOfAnInputOfUnknownSizeIsBounded)
         }
     };
     TempDir dir;
-    TqGenOptions o;
-    o.Records = 40000;
-    const std::string path = dir.File("unsized.tq");
-    ASSERT_TRUE(TqGenerate(path.c_str(), o, nullptr));
+    const std::string path = reportedFile(dir);
+    ASSERT_FALSE(path.empty());
     for (bool helpers : {false, true})
     {
-        std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
-        ASSERT_EQ(reader->Open(), 0);
-        TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
-        TqLoadOptions options;
-        options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
         Counter counter;
-        const TqLoadStats stats = TqLoadRecords(*t, *reader, 0, options, &counter);
-        EXPECT_EQ(t->RecordCount, 40000);
-        ASSERT_GT(stats.Bytes, int64_t(2) << 20);
+        const Reported got = loadReporting(path, false, helpers, counter);
+        EXPECT_EQ(got.Records, REPORTED_RECORDS);
+        ASSERT_GT(got.Stats.Bytes, int64_t(2) << 20);
         EXPECT_GE(counter.Calls, 1);
-        EXPECT_LE(counter.Calls, stats.Bytes / (int64_t(1) << 20));
+        EXPECT_LE(counter.Calls, got.Stats.Bytes / (int64_t(1) << 20));
+    }
+}
+
+// An input of known size is reported about every hundredth of it, with a
+// helper thread or without: never after every record, never only at the end.
+TEST(LoadThreads, ProgressOfASizedInputComesEveryHundredth)
+{
+    struct Steps : TqLoadMonitor
+    {
+        std::vector<int64_t> Bytes;
+        bool Progress(int64_t bytesRead, int64_t) override
+        {
+            Bytes.push_back(bytesRead);
+            return true;
+        }
+        bool LooksAtTable() const override { return false; }
+    };
+    TempDir dir;
+    const std::string path = reportedFile(dir);
+    ASSERT_FALSE(path.empty());
+    for (bool helpers : {false, true})
+    {
+        Steps steps;
+        const Reported got = loadReporting(path, true, helpers, steps);
+        EXPECT_EQ(got.Records, REPORTED_RECORDS);
+        EXPECT_GE(steps.Bytes.size(), 90u);
+        EXPECT_LE(steps.Bytes.size(), 100u);
+        int64_t previous = 0;
+        for (const int64_t bytes : steps.Bytes)
+        {
+            EXPECT_GT(bytes - previous, got.Size / 100);
+            previous = bytes;
+        }
     }
 }
 

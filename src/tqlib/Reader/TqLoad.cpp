@@ -283,10 +283,14 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
 {
     TqLoadStats stats;
     const int64_t step = size > 0 ? size / 100 : UNKNOWN_SIZE_STEP;
-    int64_t last = 0; // stats.Bytes at the last progress report
+    // The monitor is next called once stats.Bytes passes this mark (at once
+    // after a scan reported progress): one compare per record, the same with
+    // a monitor as without. Testing the monitor, the bytes since the last
+    // report and the scan on every record put about ten instructions a
+    // record on the reading thread of a load with progress.
+    int64_t reportAfter = monitor ? step : INT64_MAX;
     const bool clear = !reader.CarriesComputedFields();
     TqdRecord* r = nullptr;
-    bool scanning = false; // a scan reported progress: the monitor may cancel it
     const int cpus = processors(options.HelperThreads);
     ReadyBlocks blocks(table, cpus);
     const int touchers = blocks.AddTouchers(touchersFor(reader, cpus));
@@ -307,9 +311,9 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             stats.TooManyErrors = true;
             break;
         }
-        if (monitor && (stats.Bytes - last > step || scanning))
+        if (stats.Bytes > reportAfter)
         {
-            last = stats.Bytes;
+            reportAfter = stats.Bytes + step;
             if (monitor->LooksAtTable()) kept.Settle();
             if (!monitor->Progress(stats.Bytes, size))
             {
@@ -321,8 +325,12 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         const Outcome got = r ? readRecord(source, *r, clear, stats, monitor) : Outcome::NoMemory;
         stats.OutOfMemory = got == Outcome::NoMemory;
         if (got == Outcome::End || stats.OutOfMemory) break;
-        scanning = got == Outcome::Scanning;
-        if (scanning) continue;
+        if (got == Outcome::Scanning)
+        {
+            // the monitor may cancel a long scan
+            if (monitor) reportAfter = INT64_MIN;
+            continue;
+        }
         if (got == Outcome::Read && !(options.SkipFlagless && r->Flags == 0))
         {
             // PROT is set before the display strings are built, so that
