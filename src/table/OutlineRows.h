@@ -71,11 +71,11 @@ struct OutlineRow
     bool IsRangeRow() const { return Last >= 0; }
 };
 
-// The text of a row as the pane shows it, with the spans painted over it.
 // Rows live in blocks, so that a pass over millions of records grows them
 // without copies and keeps less than a block of spare room.
 using OutlineRowList = Halvo::BlockArray<OutlineRow>;
 
+// The text of a row as the pane shows it, with the spans painted over it.
 struct OutlineRowText
 {
     QString Text;
