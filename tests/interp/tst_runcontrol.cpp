@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -18,26 +22,100 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// Installs the two callbacks for one test and removes them after it.
+// The last resort against a run that never ends and never looks at events
+// again: when the test has not ended within its limit, the program says so
+// and exits with a failure instead of keeping ctest waiting.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : Thread(
+              [this, limit]
+              {
+                  std::unique_lock<std::mutex> lock(Lock);
+                  if (Ended.wait_for(lock, limit, [this] { return Disarmed; })) return;
+                  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+                  fprintf(stderr, "%s.%s: no end within %lld s: the run looks at no events or ignores its stop\n",
+                          test ? test->test_suite_name() : "?", test ? test->name() : "?",
+                          static_cast<long long>(limit.count()));
+                  fflush(stderr);
+                  std::_Exit(1);
+              })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(Lock);
+            Disarmed = true;
+        }
+        Ended.notify_one();
+        Thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex Lock;
+    std::condition_variable Ended;
+    bool Disarmed = false;
+    std::thread Thread;
+};
+
+// Installs the two callbacks for one test and removes them after it. A stop
+// goes through Stop: an event pass or a pause wait a second after it ends
+// the run with an error text, so a stop never honoured fails the test; a
+// run that looks at neither any more meets the watchdog.
 class RunControl : public ::testing::Test
 {
 protected:
-    void SetUp() override { installScriptLibraries(); }
+    void SetUp() override
+    {
+        installScriptLibraries();
+        Stopped = Clock::time_point();
+        Dog = std::make_unique<Watchdog>(std::chrono::seconds(20));
+    }
     void TearDown() override
     {
         CodeParser::EventCallback = nullptr;
         ScriptBase::ScriptPauseCallback = nullptr;
         pauseAction = nullptr;
+        Dog.reset();
     }
     static std::function<void()> pauseAction;
     static void pauseCallback()
     {
         // The panel's callback waits for the next event; this one sleeps.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // a stop not honoured leaves a paused run waiting here
+        if (StopIgnored()) throw "the stop was not honoured";
         if (pauseAction) pauseAction();
     }
+    // The user presses stop.
+    static void Stop(CodeParser& parser)
+    {
+        if (Stopped == Clock::time_point()) Stopped = Clock::now();
+        parser.StopScript();
+    }
+    // The run still goes on a second after the stop.
+    static bool StopIgnored()
+    {
+        return Stopped != Clock::time_point() && Clock::now() - Stopped > std::chrono::seconds(1);
+    }
+    // The event hook of the run.
+    static void OnEvents(std::function<void()> events)
+    {
+        CodeParser::EventCallback = [events]
+        {
+            if (StopIgnored()) throw "the stop was not honoured";
+            events();
+        };
+    }
+    static Clock::time_point Stopped;
+    std::unique_ptr<Watchdog> Dog;
 };
 std::function<void()> RunControl::pauseAction;
+Clock::time_point RunControl::Stopped;
 
 std::string outcome(CodeParser& parser)
 {
@@ -63,12 +141,13 @@ TEST_F(RunControl, PauseResumeThenStop)
     std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText("var i = 0; while (1) { i++; }"));
     ASSERT_TRUE(parser);
     int events = 0, waits = 0;
-    CodeParser::EventCallback = [&]
-    {
-        ++events;
-        if (events == 1) parser->RequestPause();
-        if (events == 3) parser->StopScript();
-    };
+    OnEvents(
+        [&]
+        {
+            ++events;
+            if (events == 1) parser->RequestPause();
+            if (events == 3) Stop(*parser);
+        });
     ScriptBase::ScriptPauseCallback = pauseCallback;
     pauseAction = [&]
     {
@@ -84,46 +163,56 @@ TEST_F(RunControl, PauseResumeThenStop)
 TEST_F(RunControl, StopWhilePaused)
 {
     std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText("L: goto L;"));
-    CodeParser::EventCallback = [&] { parser->RequestPause(); };
+    OnEvents([&] { parser->RequestPause(); });
     ScriptBase::ScriptPauseCallback = pauseCallback;
     int waits = 0;
     pauseAction = [&]
     {
-        if (++waits == 3) parser->StopScript();
+        if (++waits == 3) Stop(*parser);
     };
     EXPECT_EQ(outcome(*parser), "stopped");
     EXPECT_EQ(waits, 3);
 }
 
-// Catches a stop honoured only at a later event pass (or never: the run
-// would not end), counted in event passes, which a loaded machine does not
-// change; and events looked at only every few seconds of a busy loop
-// instead of every 50 ms: the request made at the first pass after 120 ms
-// comes more than ten times that late. The 100 ms figure of the release
-// build is measured in bench/.
-TEST_F(RunControl, BusyLoopsStopSoonAfterTheRequest)
+// A busy loop lets the window handle its events about every 50 ms of run
+// time. Counted as event passes per second of run time, a loaded machine
+// that now and then stretches one gap does not fail it, while events looked
+// at once a second, or once every 1.9 s, do. The user presses stop a second
+// into the run; the run ends before the next pass.
+TEST_F(RunControl, BusyLoopsFeedTheWindowAndStopAtTheRequest)
 {
+    constexpr double wantedPerSecond = 1000.0 / 50;
+    // room for the sanitizer build and a busy machine
+    constexpr double slack = 3;
     for (const char* script : {"while (1) { }", "L: goto L;", "for (var i = 0; i < 1; i = 0) { }"})
     {
         std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText(script));
         ASSERT_TRUE(parser) << "the grammar refuses " << script;
-        Clock::time_point requested{};
+        Stopped = Clock::time_point();
+        int passes = 0, passesAfterTheRequest = 0;
+        Clock::duration longest{};
         const Clock::time_point start = Clock::now();
-        int passesAfterTheRequest = 0;
-        CodeParser::EventCallback = [&]
-        {
-            if (requested != Clock::time_point()) ++passesAfterTheRequest;
-            // The user presses stop 120 ms into the run.
-            if (requested == Clock::time_point() && Clock::now() - start > std::chrono::milliseconds(120))
+        Clock::time_point last = start;
+        OnEvents(
+            [&]
             {
-                requested = Clock::now();
-                parser->StopScript();
-            }
-        };
+                const Clock::time_point now = Clock::now();
+                if (Stopped != Clock::time_point())
+                {
+                    ++passesAfterTheRequest;
+                    return;
+                }
+                ++passes;
+                longest = std::max(longest, now - last);
+                last = now;
+                if (now - start >= std::chrono::seconds(1)) Stop(*parser);
+            });
         EXPECT_EQ(outcome(*parser), "stopped") << script;
         EXPECT_EQ(passesAfterTheRequest, 0) << script;
-        // The events were processed while the loop ran, not at the end only.
-        EXPECT_LT(requested - start, std::chrono::milliseconds(2000)) << script;
+        const double seconds = std::chrono::duration<double>(Stopped - start).count();
+        EXPECT_GE(passes / seconds, wantedPerSecond / slack)
+            << script << ": " << passes << " event passes in " << seconds << " s, the longest gap "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
     }
 }
 
@@ -131,13 +220,13 @@ TEST_F(RunControl, SecondRunRefusedWhileOneIsPaused)
 {
     std::unique_ptr<CodeParser> parser(CodeParser::CreateFromText("while (1) { }"));
     std::unique_ptr<CodeParser> second(CodeParser::CreateFromText("print(1);"));
-    CodeParser::EventCallback = [&] { parser->RequestPause(); };
+    OnEvents([&] { parser->RequestPause(); });
     ScriptBase::ScriptPauseCallback = pauseCallback;
     std::string secondOutcome;
     pauseAction = [&]
     {
         secondOutcome = outcome(*second);
-        parser->StopScript();
+        Stop(*parser);
     };
     EXPECT_EQ(outcome(*parser), "stopped");
     EXPECT_EQ(secondOutcome, "Error: A script is already running , Line: 0");
@@ -184,10 +273,15 @@ TEST_F(RunControl, PanelInterface)
     runner->SetEventCallback(
         [&]
         {
+            if (StopIgnored()) throw "the stop was not honoured";
             if (++events == 1) run->TogglePause();
         });
     ScriptBase::ScriptPauseCallback = pauseCallback;
-    pauseAction = [&] { run->Stop(); };
+    pauseAction = [&]
+    {
+        if (Stopped == Clock::time_point()) Stopped = Clock::now();
+        run->Stop();
+    };
     EXPECT_EQ(run->Run(), ScriptRun::Outcome::Stopped);
     runner->SetEventCallback(nullptr);
     close(fd);
