@@ -35,7 +35,8 @@ public:
                   std::unique_lock<std::mutex> lock(Lock);
                   if (Ended.wait_for(lock, limit, [this] { return Disarmed; })) return;
                   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-                  fprintf(stderr, "%s.%s: no end within %lld s: the run looks at no events or ignores its stop\n",
+                  fprintf(stderr,
+                          "%s.%s: no end within %lld s: the run looks at no events or ignores its stop\n",
                           test ? test->test_suite_name() : "?", test ? test->name() : "?",
                           static_cast<long long>(limit.count()));
                   fflush(stderr);
