@@ -74,8 +74,8 @@ inline const std::vector<BlockSearchCase>& blockSearchCases()
     static const std::vector<BlockSearchCase> cases = {
         {"the first row of every block and every 1024th", "SEQ % 1024 == 1", 1,
          [](const TqdRecord& r) { return r.Int64(FIELD_SEQ) % 1024 == 1; }},
-        {"a plain text spread over the file", "report-1", 0,
-         [](const TqdRecord& r) { return detail::anyFieldHolds(r, "report-1"); }},
+        {"a plain text spread over the file", "report-99", 0,
+         [](const TqdRecord& r) { return detail::anyFieldHolds(r, "report-99"); }},
         {"the first rows, the last row of every block and the last rows",
          "SEQ <= 2 || SEQ % 10240 == 0 || SEQ >= 25599", 1,
          [](const TqdRecord& r)
