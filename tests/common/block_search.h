@@ -68,7 +68,7 @@ inline bool anyFieldHolds(const TqdRecord& record, const char* text)
 }
 } // namespace detail
 
-// The records count SEQ from 1 in file order, so SEQ - 1 is the row.
+// SEQ counts the records from 1 in file order: SEQ - 1 is the row.
 inline const std::vector<BlockSearchCase>& blockSearchCases()
 {
     static const std::vector<BlockSearchCase> cases = {
@@ -85,6 +85,15 @@ inline const std::vector<BlockSearchCase>& blockSearchCases()
          }},
     };
     return cases;
+}
+
+// Whether every row of the unfiltered table shows its own record: the
+// generator counts SEQ from 1 in file order.
+inline bool rowsHoldTheirRecords(const TqTable& table)
+{
+    for (int i = 0; i < table.Size; ++i)
+        if (table[i].Int64(FIELD_SEQ) != i + 1) return false;
+    return true;
 }
 
 // The rows in view that match, by a plain loop over the records.

@@ -38,6 +38,7 @@ protected:
     {
         ASSERT_TRUE(Table);
         ASSERT_EQ(Table->Size, vtltest::BLOCK_TABLE_ROWS);
+        ASSERT_TRUE(vtltest::rowsHoldTheirRecords(*Table));
         ASSERT_GT(Table->BlockCount(), 2);
     }
     static std::unique_ptr<vtltest::TempDir> Dir;

@@ -86,6 +86,7 @@ protected:
     {
         ASSERT_TRUE(Table);
         ASSERT_EQ(Table->Size, vtltest::BLOCK_TABLE_ROWS);
+        ASSERT_TRUE(vtltest::rowsHoldTheirRecords(*Table));
         scriptTables = {Table.get()};
     }
     void TearDown() override { scriptTables.clear(); }
@@ -127,6 +128,7 @@ protected:
         Tab = Open(QString::fromStdString(path));
         ASSERT_NE(nullptr, Tab);
         ASSERT_EQ(Tab->RecordTable()->Size, vtltest::BLOCK_TABLE_ROWS);
+        ASSERT_TRUE(vtltest::rowsHoldTheirRecords(*Tab->RecordTable()));
     }
     TabTable* Tab = nullptr;
 };

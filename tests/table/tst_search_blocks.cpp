@@ -53,6 +53,7 @@ protected:
     {
         ASSERT_TRUE(Table);
         ASSERT_EQ(Table->Size, vtltest::BLOCK_TABLE_ROWS);
+        ASSERT_TRUE(vtltest::rowsHoldTheirRecords(*Table));
         PrefGlobal::SearchHistory = {SearchHistStruct()};
     }
     // A tab over the shared table whose outline lists pinned phrases only.
