@@ -46,7 +46,7 @@ inline TqTable* loadBlockTable(const std::string& path)
 struct BlockSearchCase
 {
     const char* Name;
-    const char* Text;
+    std::string Text;
     // 0 plain text, 1 expression: the search modes of the table, the find
     // box and the history.
     int Mode;
@@ -77,7 +77,9 @@ inline const std::vector<BlockSearchCase>& blockSearchCases()
         {"a plain text spread over the file", "report-99", 0,
          [](const TqdRecord& r) { return detail::anyFieldHolds(r, "report-99"); }},
         {"the first rows, the last row of every block and the last rows",
-         "SEQ <= 2 || SEQ % 10240 == 0 || SEQ >= 25599", 1,
+         "SEQ <= 2 || SEQ % " + std::to_string(TqTblock::SIZE) +
+             " == 0 || SEQ >= " + std::to_string(BLOCK_TABLE_ROWS - 1),
+         1,
          [](const TqdRecord& r)
          {
              const int64_t seq = r.Int64(FIELD_SEQ);

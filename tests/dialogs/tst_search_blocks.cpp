@@ -172,7 +172,7 @@ TEST_F(FindBlockSearch, EveryButtonFindsWhatAPlainLoopFinds)
     {
         const std::vector<int32_t> all = vtltest::plainLoopRows(*Table, c);
         ASSERT_TRUE(vtltest::coversEveryBlock(all, false)) << c.Name;
-        Dialog->Basic->Expression->setPlainText(QString::fromLatin1(c.Text));
+        Dialog->Basic->Expression->setPlainText(QString::fromStdString(c.Text));
         Dialog->Basic->Complex->setChecked(c.Mode == 1);
         Dialog->MatchCase->setChecked(true);
         for (const Road& road : roads)

@@ -142,7 +142,7 @@ TEST_F(BlockSearch, EveryRoadFindsWhatAPlainLoopFinds)
             << c.Name;
         TqTableSearch& search = TableSearchOf(*Table);
         int mode = c.Mode;
-        ASSERT_EQ(search.SearchSetExpression(*Table, c.Text, true, mode), 1) << c.Name;
+        ASSERT_EQ(search.SearchSetExpression(*Table, c.Text.c_str(), true, mode), 1) << c.Name;
         ASSERT_EQ(mode, c.Mode) << c.Name;
         for (const Road& road : roads)
         {

@@ -179,7 +179,8 @@ TEST_F(RunControl, StopWhilePaused)
 // time. Counted as event passes per second of run time, a loaded machine
 // that now and then stretches one gap does not fail it, while events looked
 // at once a second, or once every 1.9 s, do. The user presses stop a second
-// into the run; the run ends before the next pass.
+// into the run; the run ends before the next pass. The 100 ms figure of the
+// release build is measured in bench/.
 TEST_F(RunControl, BusyLoopsFeedTheWindowAndStopAtTheRequest)
 {
     constexpr double wantedPerSecond = 1000.0 / 50;

@@ -210,8 +210,8 @@ TEST_F(ViewBlockSearch, SearchCallsAndPinsFindWhatAPlainLoopFinds)
         ASSERT_TRUE(vtltest::coversEveryBlock(all, false)) << c.Name;
         // match case, and the expression or plain-text mode
         const std::string flags = c.Mode == 0 ? "3" : "5";
-        const std::string set = "var h = tqtable.get_cur_table(); tqtable.set_expression(h, '" +
-                                std::string(c.Text) + "', " + flags + ");\n";
+        const std::string set =
+            "var h = tqtable.get_cur_table(); tqtable.set_expression(h, '" + c.Text + "', " + flags + ");\n";
         for (const Road& road : viewRoads)
         {
             std::vector<int32_t> expected = all;
@@ -224,7 +224,7 @@ TEST_F(ViewBlockSearch, SearchCallsAndPinsFindWhatAPlainLoopFinds)
         printedLines(
             Run("var h = tqtable.get_cur_table(); tqtable.set_outline_conditions(h, 0, 0, 1, 0, 0, 0);"
                 "tqtable.pin_expression_set(h, 0, '" +
-                std::string(c.Text) + "', " + flags + "); tqtable.pin_expression_show_all(h);"));
+                c.Text + "', " + flags + "); tqtable.pin_expression_show_all(h);"));
         EXPECT_EQ(pinnedRows(*Tab), all) << c.Name << ", pinned expression";
         Tab->Pins().ClearPinned();
     }

@@ -199,7 +199,7 @@ TEST_F(TabBlockSearch, EveryCommandFindsWhatAPlainLoopFinds)
         const std::vector<int32_t> all = vtltest::plainLoopRows(*Table, c);
         ASSERT_TRUE(vtltest::coversEveryBlock(all, false)) << c.Name;
         std::unique_ptr<TabTable> tab = MakeTab();
-        ASSERT_TRUE(tab->QuickSearch().AddStringToSearchHistory(QString::fromLatin1(c.Text), true, c.Mode))
+        ASSERT_TRUE(tab->QuickSearch().AddStringToSearchHistory(QString::fromStdString(c.Text), true, c.Mode))
             << c.Name;
         for (const Road& road : roads)
         {
