@@ -60,7 +60,7 @@ void MainWindow::ImportPrefDialog(const QString& path)
     ChosenImportFormat = UserDialogs::Current().RunImportFormatDialog(this, title, path);
 }
 
-DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed need)
+DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed need, LoadPurpose purpose)
 {
     // a native type is recognised first under every need
     const DocumentTypeChoice choice =
@@ -78,7 +78,7 @@ DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed n
         }
     }
     if (type == DOC_TYPE_NONE) return nullptr;
-    return LoadDocument(path, type, maxRows);
+    return LoadDocument(path, type, maxRows, purpose);
 }
 
 TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
