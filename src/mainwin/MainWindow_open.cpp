@@ -91,6 +91,9 @@ TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow
     PrefTable prefs = loader->ViewPrefs();
     auto* tab = new TabTable(loader->TakeTable(), &prefs, parent);
     tab->SetSourceKind(loader->Type());
+    if (loader->Type() >= 0 && static_cast<size_t>(loader->Type()) < PrefGlobal::ImportModesList.size())
+        tab->SetImportFormat(
+            QByteArray::fromStdString(PrefGlobal::ImportModesList[static_cast<size_t>(loader->Type())].Name));
     tab->PostConstruct();
     // a document that opens changed (marks that could not be read) says so
     // from its first paint, not from the user's first edit
