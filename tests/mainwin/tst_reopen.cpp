@@ -5,6 +5,9 @@
 #include "OpenDocsFixture.h"
 #include "TearOffSecondary.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 using Reopen = OpenDocsFixture;
 
 namespace
@@ -231,4 +234,29 @@ TEST_F(ReopenFormats, ALayoutWithoutFormatsReadsAsBefore)
               "reopened: " + (Docs + "/gone.tq").toStdString(),
               Shell.Boxes.join('|').toStdString())
         << SystemLog().join('\n').toStdString();
+}
+
+// A window saved where the screen no longer reaches (another screen, a
+// larger one) comes back wholly on the screen.
+TEST_F(Reopen, ARestoredWindowLiesWhollyOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString a = Raw("a.tq"), b = Raw("b.tq");
+    const QByteArray over = "X=" + QByteArray::number(screen.right() - 150) +
+                            "\nY=" + QByteArray::number(screen.bottom() - 100) + "\nH=300\nW=500";
+    QByteArray ini = "[Global]\nGlobalShowOnStartup=1\n";
+    ini += dock(0, "SystemDock", 0, 0, 0, MainGeometry) + dock(1, "DockDebug", 0, 0, 1, MainGeometry);
+    ini += dock(2, a, 0, 1, 0, MainGeometry) + dock(3, b, 1, 0, 0, over.constData());
+    Shell.Answers << ScriptedAnswer(QMessageBox::Yes, BoxKind::Question);
+    Start(ini);
+    TabTable* second = nullptr;
+    for (TabTable* tab : Documents())
+        if (tab->windowTitle() == "b") second = tab;
+    ASSERT_NE(nullptr, second);
+    int isSecondary = 0;
+    QMainWindow* window = second->GetTearOffWindow(&isSecondary);
+    ASSERT_TRUE(window && isSecondary);
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " on " << screen.width() << "x"
+        << screen.height();
 }
