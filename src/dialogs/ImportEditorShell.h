@@ -17,9 +17,10 @@ public:
     // The chosen path, empty when cancelled; importFormatsOnly offers the
     // import formats' filters without the native types.
     virtual QString AskOpenImportFile(bool importFormatsOnly);
-    // A loader that has read at most maxRows records of path, or null after
-    // the failure was reported. A native suffix is read natively; otherwise
-    // need (an ImportNeed) 2 takes chosenFormat.
+    // The test load: a loader that has read at most maxRows records of
+    // path, or null after the failure was reported. A native suffix is read
+    // natively; otherwise need (an ImportNeed) 2 takes chosenFormat. It
+    // opens no document and reports itself as a test load.
     virtual DocLoader* ImportFile(const QString& path, int maxRows, int need, int chosenFormat);
 
     static ImportEditorShell& Current();

@@ -5,6 +5,7 @@
 #include "TearOffSecondary.h"
 #include "TearOffTabBar.h"
 #include "TearOffTabDock.h"
+#include "WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -69,6 +70,8 @@ void ScreenCoverWidget::LeaveAsNewWindow()
 {
     TearOffSecondary* window = DraggedWindow;
     window->show();
+    // dragged by its tab, the window may hang over the screen's edge
+    KeepOnScreen(window);
     ActivateMoved(DraggedDocks.last());
     window->installEventFilter(window);
     Zone = ZoneNone;

@@ -59,6 +59,7 @@ QList<TearOffDockSaving> CollectDockSavings(const TearOffMain& main, const TearO
             continue;
         TearOffDockSaving saving;
         if (!savedName(dock, systemDock, debugDock, saving.Name)) continue;
+        saving.Format = dock->ImportFormat();
         const QMainWindow* window = dockWidget->OuterWindow;
         saving.MAX = window->isMaximized();
         saving.MIN = window->isMinimized();

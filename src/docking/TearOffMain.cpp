@@ -4,6 +4,7 @@
 #include "TearOffSecondary.h"
 #include "TearOffTabBar.h"
 #include "TearOffTabDock.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -190,6 +191,7 @@ void TearOffMain::AddSecondaryTearOffDock(Qt::DockWidgetArea area, TearOffTabDoc
     if (TearOffSecondary* window = builder->DraggedWindow)
     {
         window->show();
+        KeepOnScreen(window);
         window->installEventFilter(window);
     }
     builder->deleteLater();

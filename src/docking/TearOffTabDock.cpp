@@ -87,6 +87,10 @@ int TearOffTabDock::GraphRole() const
 {
     return 0;
 }
+QByteArray TearOffTabDock::ImportFormat() const
+{
+    return QByteArray();
+}
 
 bool TearOffTabDock::IsPlaced() const
 {

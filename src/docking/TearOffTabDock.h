@@ -44,10 +44,12 @@ public:
     virtual void SetTabDockFocus();
     virtual void ChangeActive(bool active);
     // What the saved window layout records of a document: its file path
-    // (empty for a document never saved) and its graph role (0 table, 1 graph,
-    // 2 table with its graph open).
+    // (empty for a document never saved), its graph role (0 table, 1 graph,
+    // 2 table with its graph open) and the name of the import format its
+    // file was read with (empty for a native file or a new document).
     virtual QString DocumentPath() const;
     virtual int GraphRole() const;
+    virtual QByteArray ImportFormat() const;
 
     void ShowOrHide(bool show, bool markOnly);
     TearOffSecondary* CheckIfWinNeedClose();

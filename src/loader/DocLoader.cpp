@@ -85,6 +85,11 @@ QByteArray companionOf(const QByteArray& path)
     return companion;
 }
 
+QString rowCount(int64_t rows)
+{
+    return rows == 1 ? QString("1 row") : QString::number(rows) + " rows";
+}
+
 // A System Log line that the status bar shows too.
 void tell(const QString& text)
 {
@@ -243,19 +248,29 @@ bool DocLoader::Refuses(const QString& path)
     return true;
 }
 
+// The import format as the reports name it; empty for a native file.
+QString DocLoader::FormatText() const
+{
+    if (DocType < 0 || static_cast<size_t>(DocType) >= PrefGlobal::ImportModesList.size()) return QString();
+    return quoted(IniValues::FromIni(
+        QByteArray::fromStdString(PrefGlobal::ImportModesList[static_cast<size_t>(DocType)].Name)));
+}
+
 void DocLoader::ReportLoaded()
 {
     const QString title = quoted(IniValues::FromIni(QByteArray(LoadedTable->Title())));
-    const QString rows = QString::number(LoadedTable->RecordCount);
+    const QString rows = rowCount(LoadedTable->RecordCount);
     QString text;
-    if (DocType >= 0)
+    if (TestLoad)
+        text = "Test load: " + rows + " read " + (DocType >= 0 ? "by format " + FormatText() : "from " + title);
+    else if (DocType >= 0)
     {
         const ImportFormatData& f = PrefGlobal::ImportModesList[static_cast<size_t>(DocType)];
         const QString format = IniValues::FromIni(QByteArray::fromStdString(f.Name + "." + f.Extension));
-        text = "Document " + title + " imported by format " + quoted(format) + ": " + rows + " rows";
+        text = "Document " + title + " imported by format " + quoted(format) + ": " + rows;
     }
     else
-        text = "Document " + title + " opened: " + rows + " rows";
+        text = "Document " + title + " opened: " + rows;
     tell(text);
 }
 
@@ -317,7 +332,10 @@ TqTable* DocLoader::Load(int maxRows)
     // the status bar says "Loading file: ..." until told the outcome (a
     // failed open has told it already)
     if (!table && Failure.isEmpty())
-        ShellMessages::Current().PrintToStatusBar("File " + quoted(shownPath) + " was not loaded", false);
+        ShellMessages::Current().PrintToStatusBar(
+            TestLoad && DocType >= 0 ? "Test load: no rows read by format " + FormatText()
+                                     : "File " + quoted(shownPath) + " was not loaded",
+            false);
     return table;
 }
 

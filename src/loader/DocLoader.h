@@ -42,6 +42,10 @@ public:
     // The progress shown by Load; null (the default) takes
     // DocLoaderProgress::Current(). Not owned.
     void SetProgress(DocLoaderProgress* progress) { Progress = progress; }
+    // A test load of the import-format editor: it opens no document, and
+    // its report says what was read by which format, not that a document
+    // was opened.
+    void SetTestLoad(bool testLoad) { TestLoad = testLoad; }
 
     // Reads the file; a negative maxRows reads everything, otherwise at most
     // that many read attempts are made. The table (also kept in the loader),
@@ -94,6 +98,7 @@ private:
     PrefTable View;
     PrefTqTable TablePref;
     DocLoaderProgress* Progress = nullptr;
+    bool TestLoad = false;
     Monitor* Shown = nullptr; // the progress monitor while Load runs
     TqLoadStats LoadStats;
     DocLoaderBadLines Bad;
@@ -108,5 +113,6 @@ private:
     TqTable* GiveUp(const QString& path);
     bool Refuses(const QString& path);
     void ReportLoaded();
+    QString FormatText() const;
     void ReportDamagedMarks(const FileTql& reader, const QString& shownPath);
 };

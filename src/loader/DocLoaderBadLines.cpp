@@ -33,8 +33,9 @@ void DocLoaderBadLines::Add(const Halvo::TqExcept& e)
 void DocLoaderBadLines::Finish()
 {
     if (Total <= TOLD) return;
-    ShellMessages::Current().PrintToSystemLog(
-        QString::fromUtf8("\u2026 and %1 more bad lines").arg(Total - TOLD));
+    const int more = Total - TOLD;
+    ShellMessages::Current().PrintToSystemLog(more == 1 ? QString::fromUtf8("\u2026 and 1 more bad line")
+                                                        : QString::fromUtf8("\u2026 and %1 more bad lines").arg(more));
 }
 
 QString DocLoaderTooManyErrorsText(const QString& path, const DocLoaderBadLines& bad)

@@ -24,7 +24,8 @@ public:
     void Clear();
     // One bad record, while the load runs.
     void Add(const Halvo::TqExcept& e);
-    // After the load: "… and M more bad lines" when there were more than TOLD.
+    // After the load: "… and M more bad lines" ("1 more bad line") when there
+    // were more than TOLD.
     void Finish();
 
     int Count() const { return Total; }

@@ -60,16 +60,18 @@ DocumentTypeChoice ChooseDocumentType(const QString& path, ImportNeed need, int 
     return choice;
 }
 
-DocLoader* LoadDocument(const QString& path, int type, int maxRows)
+DocLoader* LoadDocument(const QString& path, int type, int maxRows, LoadPurpose purpose)
 {
     std::unique_ptr<DocLoader> loader(new DocLoader(QFileInfo(path), type));
+    loader->SetTestLoad(purpose == LoadPurpose::TestLoad);
     return loader->Load(maxRows) ? loader.release() : nullptr;
 }
 
-DocLoader* ImportFile(const QString& path, int maxRows, ImportNeed need, int chosenFormat, bool* askUser)
+DocLoader* ImportFile(const QString& path, int maxRows, ImportNeed need, int chosenFormat, bool* askUser,
+                      LoadPurpose purpose)
 {
     const DocumentTypeChoice choice = ChooseDocumentType(path, need, chosenFormat);
     if (askUser) *askUser = choice.AskUser;
     if (choice.Type == DOC_TYPE_NONE) return nullptr;
-    return LoadDocument(path, choice.Type, maxRows);
+    return LoadDocument(path, choice.Type, maxRows, purpose);
 }

@@ -18,6 +18,14 @@ enum ImportNeed : int
     ImportMaskOnly = 3,     // the masks; give up when none matches
 };
 
+// What a load is for: a document to open, or the import-format editor's
+// test load, which opens nothing and reports what it read.
+enum class LoadPurpose
+{
+    Document,
+    TestLoad,
+};
+
 // No import format was chosen.
 constexpr int DOC_TYPE_NONE = -5;
 
@@ -34,9 +42,10 @@ DocumentTypeChoice ChooseDocumentType(const QString& path, ImportNeed need, int 
 
 // A loader that has loaded path as type, or null after the failure was
 // reported.
-DocLoader* LoadDocument(const QString& path, int type, int maxRows);
+DocLoader* LoadDocument(const QString& path, int type, int maxRows,
+                        LoadPurpose purpose = LoadPurpose::Document);
 
 // Both: null also when no type was found; askUser (when given) tells that
 // the user must be asked.
 DocLoader* ImportFile(const QString& path, int maxRows, ImportNeed need, int chosenFormat,
-                      bool* askUser = nullptr);
+                      bool* askUser = nullptr, LoadPurpose purpose = LoadPurpose::Document);

@@ -70,5 +70,5 @@ int ImportEditorRunner::Run(const QString& title, const QString& path)
 DocLoader* ImportEditorRunner::LoadAs(const QString& path, int maxRows, ImportNeed need, int chosenFormat)
 {
     Window.ChosenImportFormat = chosenFormat;
-    return Window.ImportFile(path, maxRows, need);
+    return Window.ImportFile(path, maxRows, need, LoadPurpose::TestLoad);
 }

@@ -113,7 +113,8 @@ public:
     // changes the current directory.
     QString AskOpenImportFile(bool importFormatsOnly);
     // A loader that has loaded path, or null (the failure was reported).
-    DocLoader* ImportFile(const QString& path, int maxRows, ImportNeed need);
+    DocLoader* ImportFile(const QString& path, int maxRows, ImportNeed need,
+                          LoadPurpose purpose = LoadPurpose::Document);
     // The import-format editor on path; its choice is ChosenImportFormat.
     void ImportPrefDialog(const QString& path);
     TabTable* CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
@@ -241,6 +242,7 @@ private:
     QMenu* RecentFiles = nullptr;
     QMenu* ToolbarMenu = nullptr;
     QToolBar* Toolbars[7] = {};
+    QAction* WhatsThisAction = nullptr;
     MessagePanels* MessagePanelsOwned = nullptr;
     std::unique_ptr<Assistant> HelpAssistant;
     LoadProgressDialog* Progress = nullptr;

@@ -97,7 +97,14 @@ void MainWindow::CreateMenus()
     AddMenu("&Tools", {32, 33, Separator, 7, 8});
 
     QMenu* help = AddMenu("&Help", {13});
-    help->addAction(QWhatsThis::createAction(help));
+    // One action for the menu and the Tools toolbar: two actions with the
+    // same key are an ambiguous shortcut, and the toolkit then runs neither.
+    WhatsThisAction = QWhatsThis::createAction(this);
+    // its key works in every window, like the commands', and also while the
+    // menu bar and the toolbars are hidden
+    WhatsThisAction->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(WhatsThisAction);
+    help->addAction(WhatsThisAction);
     AddCommands(help, {Separator, CheckForUpdatesCommand, Separator, 14});
     Actions[CheckForUpdatesCommand]->setEnabled(false);
 }
@@ -126,7 +133,7 @@ void MainWindow::CreateToolBars()
                 toolbar->addAction(Actions[id]);
         }
     }
-    Toolbars[6]->addAction(QWhatsThis::createAction(Toolbars[6]));
+    Toolbars[6]->addAction(WhatsThisAction);
     for (int i = 0; i < PrefGlobal::GlobalToolbarsCount; ++i)
     {
         Toolbars[i]->setVisible(PrefGlobal::MainToolbarShown && PrefGlobal::GlobalToolbars[i].Visible);

@@ -60,7 +60,7 @@ void MainWindow::ImportPrefDialog(const QString& path)
     ChosenImportFormat = UserDialogs::Current().RunImportFormatDialog(this, title, path);
 }
 
-DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed need)
+DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed need, LoadPurpose purpose)
 {
     // a native type is recognised first under every need
     const DocumentTypeChoice choice =
@@ -78,7 +78,7 @@ DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed n
         }
     }
     if (type == DOC_TYPE_NONE) return nullptr;
-    return LoadDocument(path, type, maxRows);
+    return LoadDocument(path, type, maxRows, purpose);
 }
 
 TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow* parent, int maxRows,
@@ -91,6 +91,9 @@ TabTable* MainWindow::CreateNewTabTableFromFile(const QString& path, QMainWindow
     PrefTable prefs = loader->ViewPrefs();
     auto* tab = new TabTable(loader->TakeTable(), &prefs, parent);
     tab->SetSourceKind(loader->Type());
+    if (loader->Type() >= 0 && static_cast<size_t>(loader->Type()) < PrefGlobal::ImportModesList.size())
+        tab->SetImportFormat(
+            QByteArray::fromStdString(PrefGlobal::ImportModesList[static_cast<size_t>(loader->Type())].Name));
     tab->PostConstruct();
     // a document that opens changed (marks that could not be read) says so
     // from its first paint, not from the user's first edit

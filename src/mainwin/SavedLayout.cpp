@@ -2,17 +2,23 @@
 #include "SavedLayout.h"
 
 #include "DockSaving.h"
+#include "IniValues.h"
 #include "MainWindow.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
+#include "ShellMessages.h"
 #include "TearOffSecondary.h"
 #include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
+#include "WindowPlacement.h"
 
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QVariant>
+
+#include <memory>
+#include <string>
 
 struct SavedLayout::Walk
 {
@@ -28,21 +34,109 @@ Qt::DockWidgetArea SavedArea(const TearOffDockSaving& saving)
 {
     return static_cast<Qt::DockWidgetArea>(saving.Dock_area);
 }
+
+QString Quoted(const QString& text)
+{
+    return "\"" + text + "\"";
+}
+
+// The main format of that name; -1 when there is none.
+int FormatNamed(const QByteArray& name)
+{
+    const std::string wanted = name.toStdString();
+    const auto& formats = PrefGlobal::ImportModesList;
+    for (size_t i = 0; i < formats.size(); ++i)
+        if (!formats[i].IsSub() && formats[i].Name == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+// While the saved documents reopen, the reasons a document does not open
+// go to the System Log only: the user gets one box for all of them once
+// the session is open, not one box per document in the middle of it.
+class ReasonsToLog : public ShellMessages
+{
+public:
+    ReasonsToLog() : Outer(ShellMessages::Current()) { ShellMessages::Install(this); }
+    ~ReasonsToLog() override { ShellMessages::Install(&Outer); }
+    ReasonsToLog(const ReasonsToLog&) = delete;
+    ReasonsToLog& operator=(const ReasonsToLog&) = delete;
+
+    void PrintToSystemLog(const QString& text) override { Outer.PrintToSystemLog(text); }
+    void PrintToSystemLogNoTimestamp(const QString& text) override { Outer.PrintToSystemLogNoTimestamp(text); }
+    void PrintToStatusBar(const QString& text, bool beep) override { Outer.PrintToStatusBar(text, beep); }
+    int Information(const QString& text, bool /*warning*/) override
+    {
+        // a warning reported through Report is in the System Log already
+        ShellMessages::Information(text, true);
+        return 0;
+    }
+
+private:
+    ShellMessages& Outer;
+};
 } // namespace
 
 SavedLayout::SavedLayout(MainWindow& window) : Window(window) {}
 
-// A saved document whose file is gone, or that no longer loads, is skipped.
+// A saved document is read as it was last read: through the import format
+// it was read with, when it has one. A document whose file is gone, or that
+// no longer loads, is left out and remembered.
 TearOffTabDock* SavedLayout::OpenSavedDocument(const TearOffDockSaving& saving)
 {
     const QString path = QFile::decodeName(saving.Name);
-    if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
-    return Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportMaskOnly);
+    if (path.isEmpty()) return nullptr;
+    TearOffTabDock* dock = nullptr;
+    if (!QFileInfo::exists(path))
+        MainWindow::PrintToSystemLog("File " + Quoted(path) + " of the last session no longer exists");
+    else if (!saving.Format.isEmpty())
+        dock = OpenWithSavedFormat(saving, path);
+    else
+        dock = Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportMaskOnly);
+    if (!dock)
+    {
+        NotReopened << path;
+        MainWindow::PrintToSystemLog("Document " + Quoted(path) + " of the last session could not be reopened");
+    }
+    return dock;
+}
+
+// A format removed since leaves the file to be opened as Open opens it: by
+// the masks of the formats, else by the user's choice.
+TearOffTabDock* SavedLayout::OpenWithSavedFormat(const TearOffDockSaving& saving, const QString& path)
+{
+    const int format = FormatNamed(saving.Format);
+    if (format < 0)
+    {
+        MainWindow::PrintToSystemLog("Import format " + Quoted(IniValues::FromIni(saving.Format)) + " of " +
+                                     Quoted(path) + " no longer exists; the file is opened as Open opens it");
+        return Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportMaskOrAsk);
+    }
+    Window.ChosenImportFormat = format;
+    TabTable* tab = Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportChosenFormat);
+    Window.ChosenImportFormat = DOC_TYPE_NONE;
+    return tab;
+}
+
+void SavedLayout::TellNotReopened()
+{
+    if (NotReopened.isEmpty()) return;
+    const int count = NotReopened.size();
+    const QString text = (count == 1 ? QStringLiteral("1 document of the last session could not be reopened: ")
+                                     : QString::number(count) +
+                                           " documents of the last session could not be reopened: ") +
+                         NotReopened.join(", ");
+    NotReopened.clear();
+    ShellServices::Information(text, true);
 }
 
 void SavedLayout::ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving)
 {
-    if (saving.W >= 1 && saving.H >= 1) window->setGeometry(saving.X, saving.Y, saving.W, saving.H);
+    if (saving.W >= 1 && saving.H >= 1)
+    {
+        window->setGeometry(saving.X, saving.Y, saving.W, saving.H);
+        // saved on other screens, it must still come back within reach
+        KeepOnScreen(window);
+    }
     if (saving.MIN)
         window->setProperty("MIN", true);
     else if (saving.MAX)
@@ -85,6 +179,8 @@ void SavedLayout::PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock
 
 void SavedLayout::OpenSavedWindows(bool systemPanelsOnly)
 {
+    std::unique_ptr<ReasonsToLog> quiet;
+    if (!systemPanelsOnly) quiet = std::make_unique<ReasonsToLog>();
     Walk walk;
     for (const TearOffDockSaving& saving : PrefGlobal::SavedDocksList)
     {
@@ -100,7 +196,8 @@ void SavedLayout::OpenSavedWindows(bool systemPanelsOnly)
             dock = MessagePanels::DockDebug;
             kind = 1;
         }
-        else if (!systemPanelsOnly && PrefGlobal::ShowOnStartup)
+        else if (!systemPanelsOnly && PrefGlobal::ShowOnStartup && saving.Name != SystemDockName &&
+                 saving.Name != DebugDockName)
         {
             dock = OpenSavedDocument(saving);
         }
@@ -160,4 +257,5 @@ void SavedLayout::ShowAllWindows()
     QObject::connect(system, &TearOffTabDock::CallShowOrHide, &Window, &MainWindow::OnShowOrHide);
     QObject::connect(debug, &TearOffTabDock::CallShowOrHide, &Window, &MainWindow::OnShowOrHide);
     if (Window.TabDockList.size() >= 3) Window.SetTabActive(Window.TabDockList.last(), false);
+    TellNotReopened();
 }

@@ -3,6 +3,8 @@
 // system panels and the documents placed where they were saved, and the
 // first showing of every window.
 
+#include <QStringList>
+
 class MainWindow;
 class QWidget;
 class TearOffTabDock;
@@ -17,7 +19,8 @@ public:
     // the saved layout says.
     void OpenSavedWindows(bool systemPanelsOnly);
     // Offers the last session's documents, then shows every window and
-    // raises the System Log.
+    // raises the System Log. The documents that could not be reopened are
+    // named in one box at the end.
     void ShowAllWindows();
 
 private:
@@ -28,5 +31,10 @@ private:
     void PlaceSavedDock(const TearOffDockSaving& saving, TearOffTabDock* dock, int kind, Walk& walk);
     void ApplySavedGeometry(QWidget* window, const TearOffDockSaving& saving);
     TearOffTabDock* OpenSavedDocument(const TearOffDockSaving& saving);
+    TearOffTabDock* OpenWithSavedFormat(const TearOffDockSaving& saving, const QString& path);
     void ShowReopenedWindows();
+    void TellNotReopened();
+
+    // The paths of the saved documents that did not open, in layout order.
+    QStringList NotReopened;
 };

@@ -48,6 +48,8 @@ bool readSaving(const Halvo::IniParser& ini, const char* section, TearOffDockSav
         saving.Name = DebugDockName;
     else
         saving.Name = QByteArray::fromStdString(text);
+    std::string format;
+    if (ini.GetText(section, "ImportFormat", format)) saving.Format = QByteArray::fromStdString(format);
     ReadBool(ini, section, "MIN", saving.MIN);
     ReadBool(ini, section, "MAX", saving.MAX);
     ReadInt(ini, section, "X", saving.X);
@@ -93,6 +95,7 @@ void WriteDockSavings(Halvo::IniParser& ini, const QList<TearOffDockSaving>& sav
         // section held before.
         ini.DeleteSection(name);
         ini.SetStr(name, "Name", saving.Name.constData());
+        if (!saving.Format.isEmpty()) ini.SetStr(name, "ImportFormat", saving.Format.constData());
         WriteBool(ini, name, "MAX", saving.MAX);
         WriteBool(ini, name, "MIN", saving.MIN);
         WriteInt(ini, name, "X", saving.X);

@@ -14,6 +14,9 @@ class IniParser;
 struct TearOffDockSaving
 {
     QByteArray Name; // the document's file path, or "SystemDock" / "DockDebug"
+    // The name of the import format the document was read with; empty for
+    // a native file, and in a settings file written before formats were kept.
+    QByteArray Format;
     bool MIN = false;
     bool MAX = false;
     int X = 0;
@@ -35,7 +38,8 @@ bool DockSavingLessThan(const TearOffDockSaving& a, const TearOffDockSaving& b);
 
 // Rewrites the sections "SaveDocks.Dock" + N of `ini` from `savings`, N from
 // 0, and deletes the sections numbered beyond them left by a larger layout.
-// An entry with a blank name (a table never saved) is left out.
+// An entry with a blank name (a table never saved) is left out. The key
+// "ImportFormat" follows "Name" only for a document read through a format.
 void WriteDockSavings(Halvo::IniParser& ini, const QList<TearOffDockSaving>& savings);
 
 // The sections "SaveDocks.Dock" + N in number order, up to the first gap.

@@ -478,3 +478,15 @@ void TabTable::CompareTwoRanges()
 {
     Comparison->CompareTwoRanges();
 }
+
+void TabTable::SetImportFormat(const QByteArray& name)
+{
+    FormatName = name;
+    FormatReadFrom = RecordTable() ? QByteArray(RecordTable()->Path()) : QByteArray();
+}
+
+QByteArray TabTable::ImportFormat() const
+{
+    if (FormatName.isEmpty() || !RecordTable() || FormatReadFrom != RecordTable()->Path()) return QByteArray();
+    return FormatName;
+}

@@ -42,6 +42,11 @@ public:
     // before PostConstruct.
     int SourceKind() const { return MadeFrom; }
     void SetSourceKind(int kind) { MadeFrom = kind; }
+    // The name of the import format the table's file was read with; the
+    // saved layout keeps it while the document is still that file (saved as
+    // a list file, it reopens as one).
+    void SetImportFormat(const QByteArray& name);
+    QByteArray ImportFormat() const override;
     // Builds the view and model; whoever creates the tab calls it once,
     // after setting the source kind.
     void PostConstruct();
@@ -210,6 +215,8 @@ private:
     void ShareKindFlagsWithGraph();
 
     int MadeFrom = -4;
+    QByteArray FormatName;
+    QByteArray FormatReadFrom; // the path the format read
     TabTableView* View = nullptr;
     TabTableModel* Model = nullptr;
     TabBase* Graph = nullptr;

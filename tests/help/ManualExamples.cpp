@@ -92,7 +92,13 @@ std::vector<MarkedExample> markedExamples(const std::string& dir, const std::str
             const size_t end = html.find(close, startEnd);
             if (startEnd == std::string::npos || end == std::string::npos) break;
             MarkedExample example{page, html.substr(startEnd + 1, end - startEnd - 1),
-                                  dataAttributes(html.substr(at, startEnd - at)), std::string()};
+                                  dataAttributes(html.substr(at, startEnd - at)), std::string(), std::string()};
+            const size_t rowStart = html.rfind("<tr>", at);
+            const size_t rowEnd = html.find("</tr>", at);
+            const size_t endBefore = html.rfind("</tr>", at);
+            if (tag == "code" && rowStart != std::string::npos && rowEnd != std::string::npos &&
+                (endBefore == std::string::npos || endBefore < rowStart))
+                example.Row = html.substr(rowStart, rowEnd - rowStart);
             if (tag == "pre" && !example.Text.empty() && example.Text[0] == '\n') example.Text.erase(0, 1);
             if (tag != "table") example.Text = decodeEntities(example.Text);
             at = end + close.size();

@@ -13,6 +13,7 @@ struct MarkedExample
     std::string Text;                              // the element's content
     std::map<std::string, std::string> Attributes; // its data-* attributes, without "data-"
     std::string NextCell; // a code example's: the table cell right after its own, decoded
+    std::string Row;      // a code example's: its table row as written, empty outside a table
 };
 
 // Every element <tag class="className" ...> of the pages of dir, in

@@ -1,5 +1,6 @@
 // The manual cannot drift from the program: every search expression it shows
-// is run on its own sample log and must find the rows it names, and every
+// is run on its own sample log, with the Match Case it states, and must find
+// the rows it names, and every
 // script it shows runs through the script tool with the output it shows.
 
 #include "DocLoader.h"
@@ -7,6 +8,7 @@
 #include "DocumentType.h"
 #include "ManualExamples.h"
 #include "PrefData.h"
+#include "PrefTable.h"
 #include "ScriptedShell.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -164,6 +166,10 @@ TEST_F(ManualSearches, EveryExpressionFindsTheRowsTheManualNames)
 {
     LoadSample("sample.log");
     ASSERT_EQ(6, Table->Size);
+    // The page tells the reader that a new tab searches with Match Case on;
+    // so does the program.
+    EXPECT_TRUE(PrefTable().SearchMatchCase);
+    EXPECT_NE(std::string::npos, vtltest::readFile(Pages + "/searching.html").find("is on in a new tab"));
     const std::vector<MarkedExample> examples = markedExamples(Pages, "code", "example-expr");
     // The searching page alone shows more than this; an empty list would
     // test nothing.
@@ -172,7 +178,16 @@ TEST_F(ManualSearches, EveryExpressionFindsTheRowsTheManualNames)
     {
         SCOPED_TRACE(e.Page + ": " + e.Text);
         ASSERT_TRUE(e.Attributes.count("finds") || e.Attributes.count("error")) << "an example without a result";
-        const bool matchCase = e.Attributes.count("case") && e.Attributes.at("case") == "on";
+        // Each example is run with the Match Case it states; the page says
+        // that a new tab has it on, so one that needs it off says so.
+        ASSERT_TRUE(e.Attributes.count("case")) << "an example without its Match Case";
+        const std::string matchCaseText = e.Attributes.at("case");
+        ASSERT_TRUE(matchCaseText == "on" || matchCaseText == "off") << matchCaseText;
+        const bool matchCase = matchCaseText == "on";
+        if (!matchCase)
+        {
+            EXPECT_NE(std::string::npos, e.Row.find("Match Case off")) << "the reader is not told: " << e.Row;
+        }
         TqTableSearch search;
         int mode = TqTableSearch::SEARCH_AUTO;
         ASSERT_EQ(1, search.SearchSetExpression(*Table, e.Text.c_str(), matchCase, mode)) << search.LastError();

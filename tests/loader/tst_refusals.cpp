@@ -144,3 +144,94 @@ TEST_F(LoaderTest, CsvLevelsThroughTheLoader)
     EXPECT_EQ(with->Table()->GetRecordByOriginalIndex(0).Level, 0);
     EXPECT_EQ(with->Table()->GetRecordByOriginalIndex(1).Level, 3);
 }
+
+// A count of one reads in the singular: the bad lines beyond the first ten,
+// and the numbers read on a bad line before its bad value.
+TEST_F(LoaderTest, CountsOfOneReadInTheSingular)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<const char*> Keys;
+        const char* Good;
+        const char* Bad;
+        int BadLines;       // each after a good line, so that the load goes on
+        const char* Reason; // how the first bad line's reason ends
+        const char* More;   // the System Log's count of the bad lines not told, or null
+    } cases[] = {
+        {"no number", {"TIME", "TEXT"}, "2026-01-05 09:00:01,x\n", "soon,x\n", 11, ", 0 numbers read",
+         "\u2026 and 1 more bad line"},
+        {"one number", {"NUM1", "TIME"}, "5,2026-01-05 09:00:01\n", "5,soon\n", 12, ", 1 number read",
+         "\u2026 and 2 more bad lines"},
+        {"two numbers", {"NUM1", "NUM2", "TIME"}, "5,6,2026-01-05 09:00:01\n", "5,6,soon\n", 10,
+         ", 2 numbers read", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Messages.SystemLog.clear();
+        const int format = AddFormat(csvFormat(c.Name, c.Keys, ","));
+        std::string text;
+        for (int i = 0; i < c.BadLines; ++i)
+            text += std::string(c.Good) + c.Bad;
+        const std::string name = std::string(c.Name) + ".csv";
+        writeText(File(name), text);
+        auto loader = Load(File(name), format);
+        ASSERT_TRUE(loader->Table());
+        ASSERT_EQ(loader->BadLines().Count(), c.BadLines);
+        EXPECT_TRUE(loader->BadLines().First().endsWith(c.Reason)) << loader->BadLines().First().toStdString();
+        const QStringList counts = Messages.SystemLog.filter(QString::fromUtf8("\u2026 and "));
+        if (c.More)
+            EXPECT_EQ(counts, QStringList{QString::fromUtf8(c.More)});
+        else
+            EXPECT_TRUE(counts.isEmpty()) << counts.join('|').toStdString();
+    }
+}
+
+// The import-format editor's test load opens no document: its report says
+// how many rows which format read, and the status bar is left on it, also
+// when the format reads nothing.
+TEST_F(LoaderTest, ATestLoadSaysWhatItRead)
+{
+    const int csv = AddFormat(csvFormat("Pairs", {"NUM1", "TEXT"}, ","));
+    writeText(File("one.csv"), "1,alpha\n");
+    writeText(File("many.csv"), "1,a\n2,b\n3,c\n4,d\n5,e\n6,f\n7,g\n8,h\n9,i\n10,j\n11,k\n12,l\n");
+    // compressed: no text to read
+    writeBytes(File("none.csv"), bytesOf(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10), 3000, 5));
+    const struct
+    {
+        const char* File;
+        int Rows;         // -1: refused
+        const char* Says; // the last status text
+    } cases[] = {
+        {"one.csv", 1, "Test load: 1 row read by format \"Pairs\""},
+        {"many.csv", 10, "Test load: 10 rows read by format \"Pairs\""},
+        {"none.csv", -1, "Test load: no rows read by format \"Pairs\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.File);
+        Messages.SystemLog.clear();
+        Messages.StatusBar.clear();
+        Messages.Boxes.clear();
+        std::unique_ptr<DocLoader> loader(new DocLoader(QFileInfo(QString::fromStdString(File(c.File))), csv));
+        loader->SetTestLoad(true);
+        loader->Load(10);
+        if (c.Rows < 0)
+        {
+            EXPECT_FALSE(loader->Table());
+            EXPECT_EQ(Messages.Boxes.size(), 1) << "the refusal's own box";
+        }
+        else
+        {
+            ASSERT_TRUE(loader->Table());
+            EXPECT_EQ(loader->Table()->RecordCount, c.Rows);
+            EXPECT_EQ(Messages.SystemLog.last(), QString::fromUtf8(c.Says));
+        }
+        ASSERT_FALSE(Messages.StatusBar.isEmpty());
+        EXPECT_EQ(Messages.StatusBar.last().toStdString(), c.Says);
+        const QString all = Messages.SystemLog.join('\n') + Messages.StatusBar.join('\n');
+        EXPECT_FALSE(all.contains("Document")) << all.toStdString();
+        EXPECT_FALSE(all.contains("imported")) << all.toStdString();
+    }
+}

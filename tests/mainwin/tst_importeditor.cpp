@@ -1,13 +1,14 @@
 // The main window's import-format editor: the chooser of a file that no
 // format matches runs it, titled and filled with the path, and the format
 // made there opens the file with its columns; its test load goes through
-// the window's own import.
+// the window's own import and says what it read.
 #include "ImportDialog.h"
 #include "OpenDocsFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -114,4 +115,63 @@ TEST_F(OpenDocsFixture, TheChooserRunsTheEditorAndItsFormatOpensTheFile)
     Window->ImportEditor().Run("Import Formats ", QString());
     EXPECT_EQ(previewRows, 2);
     EXPECT_EQ(Window->findChildren<ImportDialog*>().size(), 1);
+}
+
+// The editor's test load opens nothing, and its messages say so: the rows
+// read and the format, in the System Log and left in the status bar, also
+// when the format reads nothing from the file.
+TEST_F(OpenDocsFixture, TheTestLoadSaysWhatItReadAndByWhichFormat)
+{
+    Start();
+    const QString log = Syslog("sample.log", 20);
+    const QString prose = Docs + "/prose.log";
+    QFile file(prose);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("nothing here looks like a system log\nnor does this line\n");
+    file.close();
+    const struct
+    {
+        QString Path;
+        bool Refused;
+        QString Says;
+    } cases[] = {
+        {log, false, "Test load: 10 rows read by format \"SysLog\""},
+        {prose, true, "Test load: no rows read by format \"SysLog\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Path.toStdString());
+        MessagePanels::TxeditSystem->clear();
+        int previewRows = -1;
+        if (c.Refused) ExpectWarning();
+        Shell.DialogAnswers << [&](QDialog* dialog)
+        {
+            auto* editor = qobject_cast<ImportDialog*>(dialog);
+            if (!editor) return 0;
+            Shell.DialogAnswers << [&](QDialog* preview)
+            {
+                previewRows = preview->findChild<QTableWidget*>()->rowCount();
+                return 0;
+            };
+            editor->TestFileEdit()->setText(c.Path);
+            editor->FormatTree()->setCurrentItem(editor->ItemOf(0), 1);
+            editor->TryTestFile();
+            return 0;
+        };
+        Window->ImportEditor().Run("Import Formats ", QString());
+        if (c.Refused)
+        {
+            EXPECT_EQ(-1, previewRows) << "no preview of nothing";
+            Shell.DialogAnswers.clear();
+        }
+        else
+        {
+            EXPECT_EQ(10, previewRows);
+            EXPECT_TRUE(Logged(c.Says)) << SystemLog().join('\n').toStdString();
+        }
+        EXPECT_EQ(c.Says, Window->statusBar()->currentMessage());
+        EXPECT_TRUE(SystemLog().filter("imported").isEmpty()) << SystemLog().join('\n').toStdString();
+        EXPECT_TRUE(SystemLog().filter("Document").isEmpty()) << SystemLog().join('\n').toStdString();
+        EXPECT_TRUE(Documents().isEmpty());
+    }
 }

@@ -1,10 +1,15 @@
-// The menu bar and the main toolbars, walked and compared with their lists.
+// The menu bar and the main toolbars, walked and compared with their lists;
+// the keys of the window's actions, each held by one action.
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+#include <QShortcut>
+#include <QTest>
 #include <QToolBar>
+#include <QWhatsThis>
 
 using Menus = WindowFixture;
 
@@ -167,4 +172,107 @@ TEST_F(Menus, ContextMenuOffersTheBarsAndToolbars)
     EXPECT_EQ(
         "Show Main Menu                    F10|Show Main Toolbar|-|Main|File|Edit|Script|View|Reports|Tools",
         Shell.Menus[0].join('|').toStdString());
+}
+
+namespace
+{
+// One holder of a key: an action or a shortcut.
+struct KeyHolder
+{
+    QString Name;
+    QObject* Widget = nullptr; // set for a key that works only while this widget has the focus
+};
+
+// Every key of an enabled action or shortcut that `roots` (and their
+// children) hold, as "key: holder, holder" for each key that two holders can
+// answer at the same time; the toolkit then runs neither. A key bound to a
+// widget's focus is shared only with a holder that is not, or with another
+// of the same widget.
+QStringList sharedKeys(const QList<QWidget*>& roots)
+{
+    QSet<QObject*> seen;
+    QMap<QString, QList<KeyHolder>> holders;
+    const auto add = [&](QObject* holder, bool enabled, const QList<QKeySequence>& keys, Qt::ShortcutContext context,
+                         const QString& name)
+    {
+        if (seen.contains(holder)) return;
+        seen.insert(holder);
+        if (!enabled) return;
+        for (const QKeySequence& key : keys)
+            if (!key.isEmpty())
+                holders[key.toString(QKeySequence::PortableText)]
+                    << KeyHolder{name, context == Qt::WidgetShortcut ? holder->parent() : nullptr};
+    };
+    const auto addAction = [&](QAction* action)
+    {
+        const QString name = action->objectName().isEmpty() ? action->text() : action->objectName();
+        add(action, action->isEnabled(), action->shortcuts(), action->shortcutContext(), name);
+    };
+    for (QWidget* root : roots)
+    {
+        for (QAction* action : root->findChildren<QAction*>())
+            addAction(action);
+        for (QAction* action : root->actions())
+            addAction(action);
+        for (QWidget* widget : root->findChildren<QWidget*>())
+            for (QAction* action : widget->actions())
+                addAction(action);
+        for (QShortcut* shortcut : root->findChildren<QShortcut*>())
+            add(shortcut, shortcut->isEnabled(), {shortcut->key()}, shortcut->context(),
+                QStringLiteral("shortcut of ") + shortcut->parent()->metaObject()->className());
+    }
+    QStringList shared;
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+    {
+        const QList<KeyHolder>& list = it.value();
+        bool clash = false;
+        for (int i = 0; i < list.size() && !clash; ++i)
+            for (int j = i + 1; j < list.size() && !clash; ++j)
+                clash = !list[i].Widget || !list[j].Widget || list[i].Widget == list[j].Widget;
+        if (!clash) continue;
+        QStringList names;
+        for (const KeyHolder& holder : list)
+            names << holder.Name;
+        shared << it.key() + ": " + names.join(", ");
+    }
+    return shared;
+}
+} // namespace
+
+// The toolkit runs no action whose key another enabled action of the same
+// window holds: each key must belong to one action, in the main window with
+// a table tab and in a secondary window, where the main window's keys work
+// as well.
+TEST_F(Menus, NoTwoEnabledActionsShareAKey)
+{
+    Start();
+    TabTable* first = AddTableTab(5);
+    TabTable* second = AddTableTab(5);
+    ASSERT_NE(nullptr, first->TableView());
+    EXPECT_EQ("", sharedKeys({Window}).join('\n').toStdString());
+    ASSERT_GE(Window->findChildren<QAction*>().size(), 100) << "the walk sees the commands";
+
+    Window->AddSecondaryTearOffDock(Qt::TopDockWidgetArea, second, 0);
+    int isSecondary = 0;
+    QMainWindow* secondary = second->GetTearOffWindow(&isSecondary);
+    ASSERT_TRUE(secondary && isSecondary);
+    EXPECT_EQ("", sharedKeys({secondary, Window}).join('\n').toStdString());
+}
+
+// Shift+F1 enters What's This mode, from the main window and with its menu
+// bar hidden.
+TEST_F(Menus, ShiftF1EntersWhatsThisMode)
+{
+    Start();
+    AddTableTab(3);
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    for (bool menuShown : {true, false})
+    {
+        SCOPED_TRACE(menuShown ? "menu bar shown" : "menu bar hidden");
+        if (Window->MainMenuBar()->isVisible() != menuShown) Window->MainMenuShowHide();
+        QTest::keyClick(Window, Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+        QWhatsThis::leaveWhatsThisMode();
+    }
 }

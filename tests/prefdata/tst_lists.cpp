@@ -301,6 +301,40 @@ TEST_F(PrefTest, SavedLayoutWritesAndTrims)
     EXPECT_EQ(dockOrder(), (QStringList{"SystemDock:0,0,0", "DockDebug:0,0,1"}));
 }
 
+// The import format a document was read with is kept beside its name, and
+// only for such a document; a section without the key reads with none.
+TEST_F(PrefTest, SavedLayoutKeepsTheImportFormat)
+{
+    PrefGlobal::Load();
+    QList<TearOffDockSaving> savings;
+    for (const auto& [name, format] : {std::pair<const char*, const char*>{"SystemDock", ""},
+                                       {"/pairs.csv", "Words"},
+                                       {"/trace.tq", ""}})
+    {
+        TearOffDockSaving saving;
+        saving.Name = name;
+        saving.Format = format;
+        saving.Tab_number = savings.size();
+        saving.Dock_area = 4;
+        savings << saving;
+    }
+    PrefGlobal::SaveDocks(savings);
+    restart();
+    const QByteArray file = readFile(AppIni());
+    EXPECT_TRUE(file.contains("[SaveDocks.Dock1]\nName=/pairs.csv\nImportFormat=Words\nMAX=0\n")) << file.constData();
+    EXPECT_EQ(file.count("ImportFormat="), 1);
+    ASSERT_EQ(PrefGlobal::SavedDocksList.size(), 4);
+    EXPECT_EQ(PrefGlobal::SavedDocksList[2].Name, "/pairs.csv");
+    EXPECT_EQ(PrefGlobal::SavedDocksList[2].Format, "Words");
+    EXPECT_EQ(PrefGlobal::SavedDocksList[3].Format, "");
+
+    PrefGlobal::Reset();
+    LoadWith("[SaveDocks.Dock0]\nName=/old.csv\nDock_area=4\n");
+    ASSERT_EQ(PrefGlobal::SavedDocksList.size(), 3);
+    EXPECT_EQ(PrefGlobal::SavedDocksList[2].Name, "/old.csv");
+    EXPECT_TRUE(PrefGlobal::SavedDocksList[2].Format.isEmpty());
+}
+
 TEST_F(PrefTest, DamagedSettingsFileLoadsWhatIsGood)
 {
     QByteArray content =

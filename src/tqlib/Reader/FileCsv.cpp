@@ -41,8 +41,8 @@ TqLibExcept FileCsv::BadLine(int line, const Parsed& parsed)
     BadOffset = parsed.Detail[BAD_OFFSET];
     char* text = Halvo::autostrGet();
     Halvo::StrBase s(text, Halvo::AUTOSTR_MAXLEN);
-    s.Print("Line #%d: bad value in column %d (%s) at offset %d, %d numbers read", line, column + 1,
-            enumTable_FIELD[Order[column]].Key, BadOffset, BadNumbers);
+    s.Print("Line #%d: bad value in column %d (%s) at offset %d, %d %s read", line, column + 1,
+            enumTable_FIELD[Order[column]].Key, BadOffset, BadNumbers, BadNumbers == 1 ? "number" : "numbers");
     return TqLibExcept::WithText(IMPORT_ERR_BAD_LINE, text);
 }
 
