@@ -307,6 +307,9 @@ int PrefGlobal::SetWorkingDir(int where)
 
 bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 {
+    // A file held at the start (its damaged original could not be kept):
+    // the user was told then.
+    if (file.Held) return !file.Modified;
     if (file.Flush(false)) return true;
     ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.Error()));
     return false;
