@@ -71,7 +71,8 @@ void LoadAndSave(benchmark::State& state)
         PrefGlobal::LargeIcons = !PrefGlobal::LargeIcons;
         PrefGlobal::Save();
     }
-    const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["load_and_save_ms_goal_50"] = took / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(PrefGlobal::SavedDocksList.size());
     state.counters["docks"] = PrefGlobal::SavedDocksList.size();
@@ -93,7 +94,8 @@ QByteArray settingsOfSections(int count)
         if (n % 100 == 1)
             text += "[Script" + number + "]\nPath=/home/user/scripts/s" + number + ".js\nCounter=1\n";
         else if (n % 100 == 2)
-            text += "[SaveDocks.Dock" + number + "]\nName=/data/run" + number + ".tq\nTab_number=" + number + "\n";
+            text += "[SaveDocks.Dock" + number + "]\nName=/data/run" + number + ".tq\nTab_number=" + number +
+                    "\n";
         else
             text += "[Extra." + number + "]\nKey=value " + number + "\n";
     }
@@ -102,20 +104,14 @@ QByteArray settingsOfSections(int count)
 
 double secondsToStart(const QString& app, const QByteArray& settings)
 {
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run)
-    {
-        QFile file(app + "/Vantrel.ini");
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(settings) < 0) return -1;
-        file.close();
-        QFile::remove(app + "/Vantrel.ini.damaged");
-        PrefGlobal::Reset();
-        const auto start = std::chrono::steady_clock::now();
-        PrefGlobal::Load();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+    QFile file(app + "/Vantrel.ini");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(settings) < 0) return -1;
+    file.close();
+    QFile::remove(app + "/Vantrel.ini.damaged");
+    PrefGlobal::Reset();
+    const auto start = std::chrono::steady_clock::now();
+    PrefGlobal::Load();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void StartTimeGrowsWithTheSettings(benchmark::State& state)
@@ -129,10 +125,20 @@ void StartTimeGrowsWithTheSettings(benchmark::State& state)
     const QString current = QDir::currentPath();
     double small = 0;
     double large = 0;
+    const QByteArray smallText = settingsOfSections(10000);
+    const QByteArray largeText = settingsOfSections(100000);
     for (auto _ : state)
     {
-        small = secondsToStart(app, settingsOfSections(10000));
-        large = secondsToStart(app, settingsOfSections(100000));
+        // In turns, so that other work on the machine weighs on both alike;
+        // the fastest start of each is the one it disturbed least.
+        std::vector<double> smalls, larges;
+        for (int run = 0; run < 5; ++run)
+        {
+            smalls.push_back(secondsToStart(app, smallText));
+            larges.push_back(secondsToStart(app, largeText));
+        }
+        small = *std::min_element(smalls.begin(), smalls.end());
+        large = *std::min_element(larges.begin(), larges.end());
     }
     printf("  start with  10,000 sections  %.3f s\n", small);
     printf("  start with 100,000 sections  %.3f s (%.1f times)\n", large, large / small);

@@ -106,6 +106,11 @@ void IniParser::Construct(const char* text, size_t length)
     Destruct();
     // ParseLine cuts the lines in place; the file's bytes stay as they are.
     std::string copy(text, length);
+    size_t headers = 1;
+    for (const char* p = text;
+         (p = static_cast<const char*>(memchr(p, '[', length - static_cast<size_t>(p - text)))); ++p)
+        ++headers;
+    Index.reserve(headers);
     char* line = copy.data();
     char* const end = line + length;
     while (line < end)

@@ -8,8 +8,15 @@
 #include "inifile.h"
 
 #include <QFile>
-#include <QHash>
 #include <QList>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <cstdlib>
@@ -28,159 +35,291 @@ bool isTrailing(char c)
     return c != 0 && static_cast<unsigned char>(c) <= 32;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 // A value that is a whole number (as the readers take it) stands for that
 // number however it is spelt: "0x10" written back as "16" loses nothing.
-QByteArray numberKey(const QByteArray& value)
+void appendNumber(std::string& out, const char* value, size_t length)
 {
-    if (value.isEmpty() || value.contains('\0')) return value;
-    char* end = nullptr;
-    errno = 0;
-    const long long number = strtoll(value.constData(), &end, 0);
-    if (end == value.constData() || *end != 0 || errno != 0) return value;
-    return "#" + QByteArray::number(number);
+    char copy[64];
+    if (length > 0 && length < sizeof copy && !memchr(value, 0, length))
+    {
+        memcpy(copy, value, length);
+        copy[length] = 0;
+        char* end = nullptr;
+        errno = 0;
+        const long long number = strtoll(copy, &end, 0);
+        if (end != copy && *end == 0 && errno == 0)
+        {
+            out += '#';
+            out += std::to_string(number);
+            return;
+        }
+    }
+    out.append(value, length);
 }
 
-// One line as the dialect keeps it, with what a rewrite may change without
-// losing anything taken away: leading and trailing blanks, blanks around the
-// '=', the spelling of a number. An empty result is a line the dialect
-// ignores (blank).
-QByteArray canonical(const char* text, int length, bool formats)
+// One line as the dialect keeps it, without what a rewrite may change
+// without losing anything: leading and trailing blanks, blanks around the
+// '=', the spelling of a number. False for a line the dialect ignores.
+bool canonical(std::string& out, const char* text, size_t length, bool formats)
 {
-    int begin = 0;
-    while (begin < length && (text[begin] == ' ' || text[begin] == '\t'))
+    out.clear();
+    size_t begin = 0;
+    while (begin < length && isBlank(text[begin]))
         ++begin;
-    if (begin == length || text[begin] == '\n' || text[begin] == '\r') return QByteArray();
-    int end = length;
+    if (begin == length || text[begin] == '\n' || text[begin] == '\r') return false;
+    size_t end = length;
     while (end - begin > 1 && isTrailing(text[end - 1]))
         --end;
-    const QByteArray line(text + begin, end - begin);
-    if (line[0] == '[' || line[0] == ';' || line[0] == '"') return line;
-    const int equals = line.indexOf('=');
-    if (equals < 0) return line;
-    int keyEnd = equals;
-    while (keyEnd > 0 && (line[keyEnd - 1] == ' ' || line[keyEnd - 1] == '\t'))
+    const char* const line = text + begin;
+    const size_t size = end - begin;
+    const char* const equals = line[0] == '[' || line[0] == ';' || line[0] == '"'
+                                   ? nullptr
+                                   : static_cast<const char*>(memchr(line, '=', size));
+    if (!equals)
+    {
+        out.assign(line, size);
+        return true;
+    }
+    size_t keyEnd = static_cast<size_t>(equals - line);
+    while (keyEnd > 0 && isBlank(line[keyEnd - 1]))
         --keyEnd;
-    const QByteArray key = line.left(keyEnd);
-    int valueBegin = equals + 1;
-    while (valueBegin < line.size() && (line[valueBegin] == ' ' || line[valueBegin] == '\t'))
-        ++valueBegin;
-    QByteArray value = line.mid(valueBegin);
+    out.assign(line, keyEnd);
+    out += '=';
     // The import-format loader numbers the formats for its list and loads
     // every format enabled: it writes both back as it decided them.
-    if (formats && (key == "Visual" || key == "Enabled")) return key + "=";
-    if (value.startsWith('"')) return key + "=" + value;
-    QByteArray comment;
-    const int semicolon = value.indexOf(';');
-    if (semicolon >= 0)
+    if (formats && (out == "Visual=" || out == "Enabled=")) return true;
+    size_t valueBegin = static_cast<size_t>(equals - line) + 1;
+    while (valueBegin < size && isBlank(line[valueBegin]))
+        ++valueBegin;
+    const char* const value = line + valueBegin;
+    const size_t valueLength = size - valueBegin;
+    if (valueLength > 0 && value[0] == '"')
     {
-        int valueEnd = semicolon;
+        out.append(value, valueLength);
+        return true;
+    }
+    const char* const semicolon = static_cast<const char*>(memchr(value, ';', valueLength));
+    size_t valueEnd = semicolon ? static_cast<size_t>(semicolon - value) : valueLength;
+    if (semicolon)
+    {
         while (valueEnd > 0 && isTrailing(value[valueEnd - 1]))
             --valueEnd;
-        comment = value.mid(valueEnd);
-        value.truncate(valueEnd);
     }
-    return key + "=" + numberKey(value) + comment;
+    appendNumber(out, value, valueEnd);
+    out.append(value + valueEnd, valueLength - valueEnd);
+    return true;
 }
 
-struct Section
+uint64_t mix(uint64_t a, uint64_t b)
 {
-    QByteArray Header;   // the header line; empty for the lines before the first
-    QByteArray Identity; // what a section of the rewrite must match
-    QList<QByteArray> Lines;
+    uint64_t x = a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    return x;
+}
+
+uint64_t hashOf(const std::string& text)
+{
+    return std::hash<std::string_view>()(std::string_view(text));
+}
+
+struct TextLine
+{
+    uint32_t Offset;
+    uint32_t Length;
+    uint64_t Hash; // of the canonical line
 };
 
-// The text in lines as the dialect reads it: ended by a line feed, a
-// carriage return and line feed, or a carriage return alone.
-QList<Section> sectionsOf(const QByteArray& text, bool formats)
+struct TextSection
 {
-    QList<Section> sections;
-    sections.append(Section());
-    const char* p = text.constData();
-    const char* const end = p + text.size();
-    while (p < end)
+    int Header = -1; // its header line, -1 for the lines before the first header
+    int Name = -1;   // a format's "Name" line
+    uint32_t First = 0;
+    uint32_t Count = 0;
+    uint64_t Key = 0; // what a section of the rewrite must match, with its occurrence
+};
+
+// The text in lines as the dialect reads them (ended by a line feed or a
+// carriage return), in sections. A section is matched by its header, a
+// format by its name: the formats are numbered by their place in the list,
+// so a format is the same format under another number.
+struct Text
+{
+    std::vector<TextLine> Lines;
+    std::vector<TextSection> Sections;
+    const QByteArray& Bytes;
+    const bool Formats;
+
+    Text(const QByteArray& bytes, bool formats) : Bytes(bytes), Formats(formats)
     {
-        const char* lineEnd = p;
-        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
-            ++lineEnd;
-        // a carriage return ends a line as a line feed does; the empty line
-        // between the two of a pair is blank
-        const char* const next = lineEnd < end ? lineEnd + 1 : end;
-        const QByteArray line = canonical(p, static_cast<int>(lineEnd - p), formats);
-        p = next;
-        if (line.isEmpty()) continue;
-        if (line[0] == '[')
+        const char* const begin = bytes.constData();
+        const char* const end = begin + bytes.size();
+        // sized once: a settings file may hold a great many lines
+        size_t lineCount = 1;
+        size_t headerCount = 1;
+        for (const char* p = begin; p < end; ++p)
         {
-            Section section;
-            section.Header = line;
-            sections.append(section);
+            if (*p != '\n' && *p != '\r') continue;
+            ++lineCount;
+            if (p + 1 < end && p[1] == '[') ++headerCount;
         }
-        else
-            sections.last().Lines.append(line);
-    }
-    for (Section& section : sections)
-    {
-        section.Identity = section.Header;
-        // The formats are numbered by their place in the list: a format is
-        // the same format under another number.
-        if (!formats || !section.Header.startsWith("[Format")) continue;
-        for (const QByteArray& line : section.Lines)
+        Lines.reserve(lineCount);
+        Sections.reserve(headerCount + 1);
+        std::vector<uint64_t> identity;
+        identity.reserve(headerCount + 1);
+        std::vector<bool> isFormat;
+        isFormat.reserve(headerCount + 1);
+        Sections.emplace_back();
+        identity.push_back(hashOf(std::string()));
+        isFormat.push_back(false);
+        std::string line;
+        for (const char* p = begin; p < end;)
         {
-            if (line.startsWith("Name="))
+            const char* lineEnd = p;
+            while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
+                ++lineEnd;
+            const bool kept = canonical(line, p, static_cast<size_t>(lineEnd - p), formats);
+            const uint32_t offset = static_cast<uint32_t>(p - begin);
+            const uint32_t length = static_cast<uint32_t>(lineEnd - p);
+            p = lineEnd < end ? lineEnd + 1 : end;
+            if (!kept) continue;
+            const uint64_t hash = hashOf(line);
+            if (line[0] == '[')
             {
-                section.Identity = line;
-                break;
+                TextSection section;
+                section.Header = static_cast<int>(Lines.size());
+                section.First = static_cast<uint32_t>(Lines.size()) + 1;
+                Sections.push_back(section);
+                identity.push_back(hash);
+                isFormat.push_back(formats && line.compare(0, 7, "[Format") == 0);
+                Lines.push_back({offset, length, hash});
+                continue;
             }
+            TextSection& section = Sections.back();
+            if (isFormat.back() && section.Name < 0 && line.compare(0, 5, "Name=") == 0)
+            {
+                section.Name = static_cast<int>(Lines.size());
+                identity.back() = mix(hash, 1);
+            }
+            ++section.Count;
+            Lines.push_back({offset, length, hash});
+        }
+        // the n-th section of an identity matches the n-th of the rewrite
+        std::vector<std::pair<uint64_t, uint32_t>> order;
+        order.reserve(Sections.size());
+        for (uint32_t i = 0; i < Sections.size(); ++i)
+            order.emplace_back(identity[i], i);
+        std::sort(order.begin(), order.end());
+        uint64_t occurrence = 0;
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            occurrence = i > 0 && order[i].first == order[i - 1].first ? occurrence + 1 : 0;
+            Sections[order[i].second].Key = mix(order[i].first, occurrence);
         }
     }
-    return sections;
-}
+
+    QByteArray LineText(int index) const
+    {
+        std::string text;
+        canonical(text, Bytes.constData() + Lines[static_cast<size_t>(index)].Offset,
+                  Lines[static_cast<size_t>(index)].Length, Formats);
+        return QByteArray::fromStdString(text);
+    }
+};
+
+// Marks a section as there, lines or none.
+constexpr uint64_t Present = 0x5EC7;
 
 struct Lost
 {
     QByteArray Header;
+    QByteArray Name; // a format's "Name" line as the file holds it
     QList<QByteArray> Lines;
 };
 
 // The sections of the original whose lines (or whose header) the written
 // text no longer holds; order of sections and keys and added lines are no
-// loss.
+// loss. Linear but for two sorts, with no allocation per line.
 QList<Lost> lostLines(const QByteArray& original, const QByteArray& written, bool formats)
 {
-    QHash<QByteArray, QList<QHash<QByteArray, int>>> now;
-    for (const Section& section : sectionsOf(written, formats))
+    const Text now(written, formats);
+    std::vector<uint64_t> kept;
+    kept.reserve(now.Lines.size() + now.Sections.size());
+    for (const TextSection& section : now.Sections)
     {
-        QHash<QByteArray, int> lines;
-        for (const QByteArray& line : section.Lines)
-            ++lines[line];
-        now[section.Identity].append(lines);
+        kept.push_back(mix(section.Key, Present));
+        for (uint32_t i = 0; i < section.Count; ++i)
+            kept.push_back(mix(section.Key, now.Lines[section.First + i].Hash));
     }
-    QHash<QByteArray, int> seen;
-    QList<Lost> lost;
-    for (const Section& section : sectionsOf(original, formats))
+    std::sort(kept.begin(), kept.end());
+
+    const Text found(original, formats);
+    // (key, line index; or for a section without lines, -1 - section index)
+    std::vector<std::pair<uint64_t, int64_t>> wanted;
+    wanted.reserve(found.Lines.size());
+    for (size_t s = 0; s < found.Sections.size(); ++s)
     {
-        if (section.Header.isEmpty() && section.Lines.isEmpty()) continue;
-        const int occurrence = seen[section.Identity]++;
-        auto kept = now.find(section.Identity);
-        Lost gone;
-        gone.Header = section.Header;
-        if (kept == now.end() || occurrence >= kept->size())
+        const TextSection& section = found.Sections[s];
+        if (section.Count == 0)
         {
-            gone.Lines = section.Lines;
-            if (gone.Lines.isEmpty()) gone.Lines.append(section.Header);
+            if (section.Header >= 0)
+                wanted.emplace_back(mix(section.Key, Present), -1 - static_cast<int64_t>(s));
+            continue;
         }
+        for (uint32_t i = 0; i < section.Count; ++i)
+            wanted.emplace_back(mix(section.Key, found.Lines[section.First + i].Hash), section.First + i);
+    }
+    std::sort(wanted.begin(), wanted.end());
+
+    std::vector<int64_t> gone;
+    size_t k = 0;
+    for (const auto& line : wanted)
+    {
+        while (k < kept.size() && kept[k] < line.first)
+            ++k;
+        if (k < kept.size() && kept[k] == line.first)
+            ++k;
         else
+            gone.push_back(line.second);
+    }
+    if (gone.empty()) return {};
+
+    // in the file's order, by section
+    std::vector<std::pair<size_t, int64_t>> bySection;
+    for (const int64_t g : gone)
+    {
+        if (g < 0)
         {
-            QHash<QByteArray, int>& lines = (*kept)[occurrence];
-            for (const QByteArray& line : section.Lines)
-            {
-                auto count = lines.find(line);
-                if (count == lines.end() || *count == 0)
-                    gone.Lines.append(line);
-                else
-                    --*count;
-            }
+            bySection.emplace_back(static_cast<size_t>(-1 - g), -1);
+            continue;
         }
-        if (!gone.Lines.isEmpty()) lost.append(gone);
+        const auto at =
+            std::upper_bound(found.Sections.begin(), found.Sections.end(), static_cast<uint32_t>(g),
+                             [](uint32_t line, const TextSection& s) { return line < s.First; });
+        bySection.emplace_back(static_cast<size_t>(at - found.Sections.begin()) - 1, g);
+    }
+    std::sort(bySection.begin(), bySection.end());
+    QList<Lost> lost;
+    size_t last = SIZE_MAX;
+    for (const auto& entry : bySection)
+    {
+        const TextSection& section = found.Sections[entry.first];
+        if (entry.first != last)
+        {
+            Lost part;
+            if (section.Header >= 0) part.Header = found.LineText(section.Header);
+            if (section.Name >= 0) part.Name = found.LineText(section.Name);
+            lost.append(part);
+            last = entry.first;
+        }
+        lost.last().Lines.append(entry.second < 0 ? lost.last().Header
+                                                  : found.LineText(static_cast<int>(entry.second)));
     }
     return lost;
 }
@@ -197,18 +336,13 @@ QByteArray shown(QByteArray text)
 
 // A format named for the user: its name as the file holds it, or its
 // section and the first line that could not be read.
-QString formatName(const QByteArray& original, const Lost& gone)
+QString formatName(const Lost& gone)
 {
-    for (const Section& section : sectionsOf(original, true))
+    if (!gone.Name.isEmpty())
     {
-        if (section.Header != gone.Header) continue;
-        for (const QByteArray& line : section.Lines)
-        {
-            if (!line.startsWith("Name=")) continue;
-            QByteArray name = line.mid(5);
-            name.replace('"', QByteArray());
-            return "\"" + QString::fromUtf8(shown(name)) + "\" " + QString::fromUtf8(shown(gone.Header));
-        }
+        QByteArray name = gone.Name.mid(5);
+        name.replace('"', QByteArray());
+        return "\"" + QString::fromUtf8(shown(name)) + "\" " + QString::fromUtf8(shown(gone.Header));
     }
     return QString::fromUtf8(shown(gone.Header) + " " + shown(gone.Lines.first()));
 }
@@ -284,7 +418,8 @@ int writeNew(const QByteArray& path, const QByteArray& content)
         if (error != EEXIST)
         {
             // a file system without hard links: create the name exclusively
-            const int direct = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int direct =
+                open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (direct < 0)
                 error = errno;
             else
@@ -364,25 +499,27 @@ PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArr
     {
         file.Held = 1;
         ShellMessages::Report(
-            QString(formats ? "The damaged import formats file cannot be kept as %1: %2; the import formats of "
-                              "this run are not saved to %3"
-                            : "The damaged settings file cannot be kept as %1: %2; the settings of this run are "
-                              "not saved to %3")
+            QString(formats
+                        ? "The damaged import formats file cannot be kept as %1: %2; the import formats of "
+                          "this run are not saved to %3"
+                        : "The damaged settings file cannot be kept as %1: %2; the settings of this run are "
+                          "not saved to %3")
                 .arg(copy, QString::fromLocal8Bit(strerror(kept.Error)), path));
         return Keeping::Held;
     }
     if (!kept.Made) return Keeping::Kept;
     if (!formats)
     {
-        ShellMessages::Current().PrintToSystemLog("Settings file had damaged lines; the original is kept as " +
-                                                  copy);
+        ShellMessages::Current().PrintToSystemLog(
+            "Settings file had damaged lines; the original is kept as " + copy);
         return Keeping::Kept;
     }
     QStringList names;
     for (const Lost& gone : lost)
-        names << formatName(original, gone);
-    ShellMessages::Current().PrintToSystemLog("Import formats file had damaged lines; the original is kept as " +
-                                              copy + "; not read whole: " + names.join(", "));
+        names << formatName(gone);
+    ShellMessages::Current().PrintToSystemLog(
+        "Import formats file had damaged lines; the original is kept as " + copy +
+        "; not read whole: " + names.join(", "));
     return Keeping::Kept;
 }
 

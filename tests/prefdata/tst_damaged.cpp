@@ -38,7 +38,8 @@ QList<SettingsCase> settingsCases()
         {"carriage returns alone and a bad value", "[Global]\rLargeIcons=1\rDebugLevel=abc\r", true, 1},
         {"a section named twice", "[Global]\nLargeIcons=1\n[Global]\nDebugLevel=3\n", true, 1},
         {"a value that is no number", "[Global]\nLargeIcons=1\nDebugLevel=abc\n", true, 1},
-        {"binary junk", bytes("[Global]\nLargeIcons=1\n\x7f\0\xff\xfe[\x01]\x02=\0\x03\n\xc3\x28\n"), true, 1},
+        {"binary junk", bytes("[Global]\nLargeIcons=1\n\x7f\0\xff\xfe[\x01]\x02=\0\x03\n\xc3\x28\n"), true,
+         1},
         {"a file by hand: comments, CR LF, blanks, hexadecimal",
          "; mine\r\n[Global] ; look\r\n  LargeIcons = 1 ; big\r\nDebugLevel=0x3\r\n\r\n", false, 3},
     };
@@ -73,7 +74,8 @@ TEST_F(PrefTest, DamagedSettingsFilesAreKeptOnceAsFound)
         PrefGlobal::Load();
         EXPECT_TRUE(PrefGlobal::LargeIcons);
         EXPECT_EQ(PrefGlobal::DebugLevel, c.DebugLevel);
-        EXPECT_EQ(damagedLines(Messages.SystemLog), c.Damaged ? QStringList{DamagedLine + copy} : QStringList());
+        EXPECT_EQ(damagedLines(Messages.SystemLog),
+                  c.Damaged ? QStringList{DamagedLine + copy} : QStringList());
         if (c.Damaged)
         {
             EXPECT_EQ(readFile(copy), c.Text);
@@ -122,7 +124,8 @@ TEST_F(PrefTest, AFurtherCopyGetsANumber)
     EXPECT_EQ(readFile(copy), "an older copy");
     EXPECT_EQ(readFile(copy + ".1"), first);
     EXPECT_EQ(readFile(copy + ".2"), second);
-    EXPECT_EQ(damagedLines(Messages.SystemLog), (QStringList{DamagedLine + copy + ".1", DamagedLine + copy + ".2"}));
+    EXPECT_EQ(damagedLines(Messages.SystemLog),
+              (QStringList{DamagedLine + copy + ".1", DamagedLine + copy + ".2"}));
 
     // the same damage again (a file put back by hand) is kept already
     PrefGlobal::Reset();
@@ -147,12 +150,16 @@ TEST_F(PrefTest, ADamagedFileWhoseCopyIsBlockedIsNotWritten)
     const Block blocks[] = {
         {"a directory of its name", [&] { return QDir().mkpath(copy); }, "Is a directory"},
         {"a link to a missing file",
-         [&] { return symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(copy).constData()) == 0; },
+         [&] {
+             return symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(copy).constData()) ==
+                    0;
+         },
          "File exists"},
         {"a link to a file",
-         [&] {
-             return writeFile(elsewhere, "not mine") &&
-                    symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(copy).constData()) == 0;
+         [&]
+         {
+             return writeFile(elsewhere, "not mine") && symlink(QFile::encodeName(elsewhere).constData(),
+                                                                QFile::encodeName(copy).constData()) == 0;
          },
          "File exists"},
     };
@@ -211,11 +218,14 @@ TEST_F(PrefTest, DamagedFormatsFilesAreKeptAndTheFormatNamed)
     };
     const Case cases[] = {
         {"a NUL in a format's Name line",
-         "[Format1]\n" + bytes("Na\0me=\"Lost\"\nExtension=x\nVisual=2\nTEXT=0,\"(.*)\"\n"), "[Format1] Na?me=\"Lost\"",
+         "[Format1]\n" + bytes("Na\0me=\"Lost\"\nExtension=x\nVisual=2\nTEXT=0,\"(.*)\"\n"),
+         "[Format1] Na?me=\"Lost\"",
          {"SysLog", "Kept"}},
         {"a NUL in a field's key",
-         "[Format1]\nName=\"Half\"\nExtension=h\nVisual=2\nTIME=0,\"(\\d+)\"\n" + bytes("TE\0XT=1,\"(.*)\"\n"),
-         "\"Half\" [Format1]", {"SysLog", "Half", "Kept"}},
+         "[Format1]\nName=\"Half\"\nExtension=h\nVisual=2\nTIME=0,\"(\\d+)\"\n" +
+             bytes("TE\0XT=1,\"(.*)\"\n"),
+         "\"Half\" [Format1]",
+         {"SysLog", "Half", "Kept"}},
     };
     for (const Case& c : cases)
     {
