@@ -274,6 +274,15 @@ int PrefGlobal::SetWorkingDir(int where)
         return IniFileLocation;
     }
 
+    // A file held at the start (its damaged original could not be kept)
+    // stays where it is, as found.
+    for (Halvo::IniFile* file : {&Ini(), &IniImport()})
+    {
+        if (!file->Held) continue;
+        ShellMessages::Report(QString("Cannot move the ini-files to '%1': %2 is not written in this run")
+                                  .arg(target, QFile::decodeName(file->GetPath())));
+        return IniFileLocation;
+    }
     // What is moved must be what the program holds: an unwritten change
     // would be lost when the files are read again from the new place.
     if (!CheckIniFlushAndMsg(Ini()) || !CheckIniFlushAndMsg(IniImport())) return IniFileLocation;

@@ -183,6 +183,12 @@ TEST_F(PrefTest, ADamagedFileWhoseCopyIsBlockedIsNotWritten)
         PrefGlobal::Save();
         EXPECT_EQ(readFile(AppIni()), damaged);
         EXPECT_EQ(Messages.Boxes.size(), 1) << Messages.Boxes.join("\n").toStdString();
+        // nor are the files moved away from it
+        PrefGlobal::SetWorkingDir(0);
+        EXPECT_EQ(Messages.Boxes.size(), 2);
+        EXPECT_TRUE(Messages.Boxes.last().contains("is not written in this run"));
+        EXPECT_EQ(PrefGlobal::IniFileLocation, 1);
+        EXPECT_FALSE(QFile::exists(HomeIni()));
         PrefGlobal::Reset();
         EXPECT_EQ(readFile(AppIni()), damaged);
         EXPECT_FALSE(QFile::exists(copy + ".1"));
