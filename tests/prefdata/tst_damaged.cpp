@@ -40,6 +40,7 @@ QList<SettingsCase> settingsCases()
         {"a value that is no number", "[Global]\nLargeIcons=1\nDebugLevel=abc\n", true, 1},
         {"binary junk", bytes("[Global]\nLargeIcons=1\n\x7f\0\xff\xfe[\x01]\x02=\0\x03\n\xc3\x28\n"), true,
          1},
+        {"free text holding ';'", "[Global]\nLargeIcons=1\nCompareProgramm=meld ; --diff\n", false, 1},
         {"a file by hand: comments, CR LF, blanks, hexadecimal",
          "; mine\r\n[Global] ; look\r\n  LargeIcons = 1 ; big\r\nDebugLevel=0x3\r\n\r\n", false, 3},
     };
@@ -277,4 +278,24 @@ TEST_F(PrefTest, RepairedFormatNumbersAreNoDamage)
     EXPECT_TRUE(readFile(formats).contains("[Format1]\nName=\"Alpha\""));
     EXPECT_FALSE(QFile::exists(formats + ".damaged"));
     EXPECT_EQ(damagedLines(Messages.SystemLog), QStringList());
+
+    // what the editor saves, ';' and quotes in its texts, reads back whole
+    ImportFormatData format;
+    format.Name = "Semi;colon";
+    format.Extension = "*.a,*.b";
+    format.Delimiter = ";";
+    format.Mode = 0;
+    format.Visual = static_cast<int>(PrefGlobal::ImportModesList.size()) + 1;
+    format.Fields.push_back({"TIME", 0, "(\\d+);x"});
+    format.Fields.push_back({"TEXT", 1, "\"(.*)\""});
+    PrefGlobal::ImportModesList.push_back(format);
+    ASSERT_TRUE(PrefGlobal::SaveImportFile());
+    const QByteArray saved = readFile(formats);
+    PrefGlobal::Reset();
+    PrefGlobal::Load();
+    EXPECT_FALSE(QFile::exists(formats + ".damaged"));
+    EXPECT_EQ(damagedLines(Messages.SystemLog), QStringList());
+    EXPECT_EQ(readFile(formats), saved);
+    ASSERT_EQ(PrefGlobal::ImportModesList.size(), 4u);
+    EXPECT_EQ(PrefGlobal::ImportModesList.back().Name, "Semi;colon");
 }
