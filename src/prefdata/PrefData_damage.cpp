@@ -488,7 +488,7 @@ PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArr
 {
     const QByteArray original = QByteArray::fromStdString(file.Found);
     std::string().swap(file.Found); // compared once, at the start that read it
-    if (IniFilePath.isEmpty() || original.isEmpty()) return Keeping::Whole;
+    if (IniFilePath.isEmpty() || original.isEmpty() || original == written) return Keeping::Whole;
     const QList<Lost> lost = lostLines(original, written, formats);
     if (lost.isEmpty()) return Keeping::Whole;
 

@@ -355,6 +355,8 @@ void PrefGlobal::ReleaseFiles()
     IniImport().IniParser::Destruct();
     Ini().Modified = 0;
     IniImport().Modified = 0;
+    Ini().Held = 0;
+    IniImport().Held = 0;
 }
 
 // --- the trace file and the temporary directory ---
