@@ -2,6 +2,10 @@
 // saved docks and 100 scripts beside every other section, the program's trace
 // file switched off and the font database already warm. Goal: Load plus Save
 // in under 50 ms.
+//
+// A start grows with the settings file's size, not faster: a start with
+// 100,000 sections (sections of the program's own kinds and of others) takes
+// at most 10 times a start with 10,000 (ratio goal 10).
 #include "BenchGoals.h"
 #include "PrefData.h"
 
@@ -13,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -64,7 +71,8 @@ void LoadAndSave(benchmark::State& state)
         PrefGlobal::LargeIcons = !PrefGlobal::LargeIcons;
         PrefGlobal::Save();
     }
-    const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["load_and_save_ms_goal_50"] = took / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(PrefGlobal::SavedDocksList.size());
     state.counters["docks"] = PrefGlobal::SavedDocksList.size();
@@ -73,6 +81,74 @@ void LoadAndSave(benchmark::State& state)
     QDir::setCurrent(current);
 }
 BENCHMARK(LoadAndSave)->Unit(benchmark::kMillisecond);
+
+// Sections of every kind a hand or another program may leave: many of names
+// the program does not know, with saved docks and scripts between them.
+QByteArray settingsOfSections(int count)
+{
+    QByteArray text = "[Global]\nCreateLogFile=0\nOpenInSavedWindows=1\n";
+    text.reserve(count * 40);
+    for (int n = 0; n < count; ++n)
+    {
+        const QByteArray number = QByteArray::number(n);
+        if (n % 100 == 1)
+            text += "[Script" + number + "]\nPath=/home/user/scripts/s" + number + ".js\nCounter=1\n";
+        else if (n % 100 == 2)
+            text += "[SaveDocks.Dock" + number + "]\nName=/data/run" + number + ".tq\nTab_number=" + number +
+                    "\n";
+        else
+            text += "[Extra." + number + "]\nKey=value " + number + "\n";
+    }
+    return text;
+}
+
+double secondsToStart(const QString& app, const QByteArray& settings)
+{
+    QFile file(app + "/Vantrel.ini");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(settings) < 0) return -1;
+    file.close();
+    QFile::remove(app + "/Vantrel.ini.damaged");
+    PrefGlobal::Reset();
+    const auto start = std::chrono::steady_clock::now();
+    PrefGlobal::Load();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void StartTimeGrowsWithTheSettings(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString app = root.path() + "/app";
+    QDir().mkpath(app);
+    qputenv("HOME", QFile::encodeName(root.path() + "/home"));
+    qputenv("TMPDIR", QFile::encodeName(root.path()));
+    PrefGlobal::SetProgramDirectory(app);
+    const QString current = QDir::currentPath();
+    double small = 0;
+    double large = 0;
+    const QByteArray smallText = settingsOfSections(10000);
+    const QByteArray largeText = settingsOfSections(100000);
+    for (auto _ : state)
+    {
+        // In turns, so that other work on the machine weighs on both alike;
+        // the fastest start of each is the one it disturbed least.
+        std::vector<double> smalls, larges;
+        for (int run = 0; run < 5; ++run)
+        {
+            smalls.push_back(secondsToStart(app, smallText));
+            larges.push_back(secondsToStart(app, largeText));
+        }
+        small = *std::min_element(smalls.begin(), smalls.end());
+        large = *std::min_element(larges.begin(), larges.end());
+    }
+    printf("  start with  10,000 sections  %.3f s\n", small);
+    printf("  start with 100,000 sections  %.3f s (%.1f times)\n", large, large / small);
+    state.counters["small_s"] = small;
+    state.counters["large_s"] = large;
+    state.counters["ratio_goal_10"] = large / small;
+    PrefGlobal::Reset();
+    QDir::setCurrent(current);
+}
+BENCHMARK(StartTimeGrowsWithTheSettings)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

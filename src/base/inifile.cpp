@@ -97,8 +97,53 @@ void IniParser::Construct(TextIo& input)
 {
     Destruct();
     while (char* line = input.ReadLine())
-        ParseLine(line);
+        ParseLines(line);
     Modified = 0;
+}
+
+void IniParser::Construct(const char* text, size_t length)
+{
+    Destruct();
+    // ParseLine cuts the lines in place; the file's bytes stay as they are.
+    std::string copy(text, length);
+    size_t headers = 1;
+    for (const char* p = text;
+         (p = static_cast<const char*>(memchr(p, '[', length - static_cast<size_t>(p - text)))); ++p)
+        ++headers;
+    Index.reserve(headers);
+    char* line = copy.data();
+    char* const end = line + length;
+    while (line < end)
+    {
+        char* feed = static_cast<char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        if (!feed) feed = end;
+        *feed = 0;
+        ParseLines(line);
+        line = feed + 1;
+    }
+    Modified = 0;
+}
+
+void IniParser::ParseLines(char* line)
+{
+    // A file whose lines end in a carriage return alone (as older editors
+    // write them) would otherwise be one long line that loses every setting
+    // but the first. A carriage return before the line feed, or at the very
+    // end, is a trailing byte of its line.
+    for (;;)
+    {
+        char* ret = strchr(line, '\r');
+        while (ret && ret[1] == '\r')
+            ++ret; // CR CR LF: the last CR belongs to the line feed
+        if (!ret || ret[1] == '\n' || ret[1] == 0)
+        {
+            ParseLine(line);
+            return;
+        }
+        *ret = 0;
+        ParseLine(line);
+        line = ret + 1;
+    }
 }
 
 void IniParser::ParseLine(char* line)
@@ -128,7 +173,7 @@ void IniParser::ParseLine(char* line)
         }
         section->Name = text + 1;
         if (char* close = static_cast<char*>(memchr(section->Name, ']', end - 1))) *close = 0;
-        Sections.Add(section);
+        Link(section, false);
         return;
     }
 
@@ -184,11 +229,59 @@ IniSection* IniParser::AddSection(const char* name, bool header)
     IniSection* section = NewSection(name, header);
     if (!section) return nullptr;
     // The section without a header holds the lines before the first header.
-    if (header)
-        Sections.Add(section);
-    else
-        Sections.AddFirst(section);
+    Link(section, !header);
     return section;
+}
+
+void IniParser::Link(IniSection* section, bool atFront)
+{
+    if (atFront)
+        Sections.AddFirst(section);
+    else
+        Sections.Add(section);
+    const std::string_view name(section->Name);
+    auto found = Index.find(name);
+    if (found == Index.end())
+    {
+        Index.emplace(name, Named{section, 1});
+        return;
+    }
+    const uint32_t count = found->second.Count + 1;
+    if (!atFront)
+    {
+        found->second.Count = count;
+        return;
+    }
+    // The key must be the text of the first section, which outlives it in the index.
+    Index.erase(found);
+    Index.emplace(name, Named{section, count});
+}
+
+void IniParser::Unlink(IniSection* section)
+{
+    DListEnt* const next = section->Next;
+    Sections.Remove(section);
+    auto found = Index.find(std::string_view(section->Name));
+    if (found == Index.end()) return;
+    if (found->second.Count <= 1)
+    {
+        Index.erase(found);
+        return;
+    }
+    const uint32_t count = found->second.Count - 1;
+    if (found->second.First != section)
+    {
+        found->second.Count = count;
+        return;
+    }
+    IniSection* following = nullptr;
+    for (DListEnt* e = next; e && !following; e = e->Next)
+    {
+        IniSection* candidate = static_cast<IniSection*>(e);
+        if (strcmp(candidate->Name, section->Name) == 0) following = candidate;
+    }
+    Index.erase(found);
+    if (following) Index.emplace(std::string_view(following->Name), Named{following, count});
 }
 
 void IniParser::AppendKeyLine(IniSection& section, const char* key, const char* value)
@@ -219,6 +312,7 @@ void IniParser::FreeSection(IniSection* section)
 
 void IniParser::Destruct()
 {
+    Index.clear();
     while (!Sections.IsEmpty())
     {
         IniSection* section = static_cast<IniSection*>(Sections.First);
@@ -229,12 +323,8 @@ void IniParser::Destruct()
 
 IniSection* IniParser::FindSection(const char* name) const
 {
-    for (DListEnt* e = Sections.First; e; e = e->Next)
-    {
-        IniSection* section = static_cast<IniSection*>(e);
-        if (strcmp(section->Name, name) == 0) return section;
-    }
-    return nullptr;
+    const auto found = Index.find(std::string_view(name));
+    return found == Index.end() ? nullptr : found->second.First;
 }
 
 IniLine* IniParser::FindLine(const char* section, const char* key) const
@@ -307,6 +397,30 @@ void IniParser::SetStr(const char* section, const char* key, const char* value)
     Modified = 1;
 }
 
+void IniParser::SetValue(const char* section, const char* key, const char* value)
+{
+    IniSection* found = FindSection(section);
+    IniLine* line = found ? found->FindKey(key) : nullptr;
+    if (!line || !line->Value || !line->Comment)
+    {
+        SetStr(section, key, value);
+        return;
+    }
+    if (strcmp(line->Value, value) == 0) return;
+    const size_t length = strlen(value);
+    if (length > strlen(line->Value))
+    {
+        char* copy = strdup(value);
+        if (!copy) return;
+        if (line->ValueOwned) free(line->Value);
+        line->Value = copy;
+        line->ValueOwned = 1;
+    }
+    else
+        memcpy(line->Value, value, length + 1);
+    Modified = 1;
+}
+
 void IniParser::SetKey(const char* section, const char* key)
 {
     IniSection* found = FindSection(section);
@@ -332,10 +446,26 @@ bool IniParser::DeleteSection(const char* section)
 {
     IniSection* found = FindSection(section);
     if (!found) return false;
-    Sections.Remove(found);
+    Unlink(found);
     FreeSection(found);
     Modified = 1;
     return true;
+}
+
+int IniParser::DropRepeatedSections()
+{
+    int dropped = 0;
+    for (DListEnt* e = Sections.First; e;)
+    {
+        IniSection* section = static_cast<IniSection*>(e);
+        e = e->Next;
+        if (FindSection(section->Name) == section) continue;
+        Unlink(section);
+        FreeSection(section);
+        ++dropped;
+    }
+    if (dropped) Modified = 1;
+    return dropped;
 }
 
 // --- writing ---
@@ -441,8 +571,10 @@ int IniBase::GetInt(const char* section, const char* key, int defaultValue, int 
 void IniFile::Construct(const char* directory, const char* name, const char* extension, bool noRead)
 {
     Destruct();
+    Held = 0;
     TxtFile.Construct(directory, name, extension);
     FileTime = 0;
+    std::string().swap(Found);
     if (!noRead) ReadTextFile();
     Constructed = 1;
 }
@@ -450,8 +582,18 @@ void IniFile::Construct(const char* directory, const char* name, const char* ext
 int IniFile::ReadTextFile()
 {
     if (!TxtFile.Open("rb")) return 0;
-    IniParser::Construct(TxtFile);
+    // Read whole, so that the model is made from exactly the bytes the
+    // owner may compare with what it is about to write.
+    std::string bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, TxtFile.Handle)) > 0)
+        bytes.append(chunk, got);
+    const bool failed = ferror(TxtFile.Handle) != 0;
     TxtFile.Close();
+    if (failed) return 0;
+    Found = std::move(bytes);
+    IniParser::Construct(Found.data(), Found.size());
     FileTime = static_cast<uint64_t>(FILEB::GetTimestamp_(TxtFile.c_str()));
     return 1;
 }
@@ -459,6 +601,11 @@ int IniFile::ReadTextFile()
 int IniFile::Flush(bool compact)
 {
     if (!Modified) return 1;
+    if (Held)
+    {
+        LastError = ECANCELED;
+        return 0;
+    }
     // A file that cannot be written is the user's matter, not a fault of
     // the program: the caller tells the user, with the reason kept here.
     FileReplacement replacement;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace Halvo
 {
@@ -52,7 +54,10 @@ public:
     IniParser& operator=(const IniParser&) = delete;
 
     // Replaces the model by the lines read from input; clears Modified.
+    // A carriage return that no line feed follows ends a line too.
     void Construct(TextIo& input);
+    // The same over a text in memory; the last line needs no line feed.
+    void Construct(const char* text, size_t length);
     void Destruct();
 
     IniSection* FindSection(const char* name) const;
@@ -71,11 +76,17 @@ public:
     // value replaces the old one together with its trailing comment; a value
     // equal to the line's whole text changes nothing.
     void SetStr(const char* section, const char* key, const char* value);
+    // Sets a value that can hold no ';' (a number): the line's trailing
+    // comment stays with it, and an equal value changes nothing.
+    void SetValue(const char* section, const char* key, const char* value);
     // Appends a line without value unless the section already holds that key.
     void SetKey(const char* section, const char* key);
     void AddKey(const char* section, const char* key, const char* value);
     // Removes the first section of that name; false (and no change) when there is none.
     bool DeleteSection(const char* section);
+    // Removes every section whose name an earlier section already has (the
+    // lookups never reach them); returns how many went.
+    int DropRepeatedSections();
 
     void Flush(TextIo& out, bool compact, bool keepModified);
 
@@ -84,7 +95,19 @@ protected:
     uint64_t CompactCapacity() const;
 
 private:
+    // The first section of each name and how many sections have it, so
+    // that a lookup does not walk a file of many sections.
+    struct Named
+    {
+        IniSection* First;
+        uint32_t Count;
+    };
+    std::unordered_map<std::string_view, Named> Index;
+
+    void ParseLines(char* line);
     void ParseLine(char* line);
+    void Link(IniSection* section, bool atFront);
+    void Unlink(IniSection* section);
     IniSection* AddSection(const char* name, bool header);
     IniSection* NewSection(const char* name, bool header);
     void AppendKeyLine(IniSection& section, const char* key, const char* value);
@@ -108,20 +131,27 @@ class IniFile : public IniBase
 {
 public:
     uint8_t Constructed = 0;
+    // While set, nothing is written: Flush fails and Destruct writes nothing.
+    uint8_t Held = 0;
     TextFile TxtFile;
     uint64_t FileTime = 0;
+    // The file's bytes as last read (empty when it could not be read); the
+    // owner may free them.
+    std::string Found;
 
     IniFile() = default;
     ~IniFile() { Destruct(); }
 
     // Binds the model to directory/name.extension (or to the whole path in
-    // directory when name is null) and reads it unless noRead.
+    // directory when name is null) and reads it unless noRead. Clears Held.
     void Construct(const char* directory, const char* name, const char* extension, bool noRead);
-    // 1 when the file was read; 0 when it cannot be opened (the model stays).
+    // 1 when the file was read (its bytes kept in Found); 0 when it cannot
+    // be opened or read (the model stays).
     int ReadTextFile();
     // Writes a modified model to a temporary file beside the target and
     // renames it over the target. 1 on success or when there was nothing to
-    // write; 0 on failure, the target untouched and the model still modified.
+    // write; 0 on failure or while Held, the target untouched and the model
+    // still modified.
     int Flush(bool compact);
     // The system's error number of the last failed Flush (0 after a success).
     int Error() const { return LastError; }

@@ -163,17 +163,18 @@ bool ReadPath(const Halvo::IniParser& ini, const char* section, const char* key,
 
 void WriteInt(Halvo::IniParser& ini, const char* section, const char* key, int64_t value)
 {
-    ini.SetStr(section, key, QByteArray::number(static_cast<qlonglong>(value)).constData());
+    // A number holds no ';': the user's comment behind it stays.
+    ini.SetValue(section, key, QByteArray::number(static_cast<qlonglong>(value)).constData());
 }
 
 void WriteBool(Halvo::IniParser& ini, const char* section, const char* key, bool value)
 {
-    ini.SetStr(section, key, value ? "1" : "0");
+    ini.SetValue(section, key, value ? "1" : "0");
 }
 
 void WriteColor(Halvo::IniParser& ini, const char* section, const char* key, uint32_t value)
 {
-    ini.SetStr(section, key, ColorText(value).constData());
+    ini.SetValue(section, key, ColorText(value).constData());
 }
 
 void WriteText(Halvo::IniParser& ini, const char* section, const char* key, const QString& value)

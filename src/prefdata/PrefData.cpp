@@ -129,16 +129,6 @@ namespace
 {
 QString programDirectory;
 
-// The settings file's bytes as found; null when there is none to read.
-QByteArray readOriginal(const char* path)
-{
-    if (!path || !*path) return QByteArray();
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    QByteArray content = file.readAll();
-    if (content.isNull()) content = QByteArray(""); // an empty file is still a file
-    return content;
-}
 } // namespace
 
 // --- the program directory ---
@@ -242,7 +232,11 @@ void PrefGlobal::Load()
     else
         IniFilePath = QFile::encodeName(dir);
     BindFiles();
-    const QByteArray original = readOriginal(Ini().GetPath());
+    // Lookups reach only the first section of a name: a repeated one would
+    // be written back unread, and come first once the program rewrites the
+    // first. It goes, and the file as found is kept before the first write.
+    Ini().DropRepeatedSections();
+    IniImport().DropRepeatedSections();
     PrepareTempDirectory();
 
     LoadGlobals();
@@ -265,8 +259,7 @@ void PrefGlobal::Load()
     LoadWorkingDirs();
     Halvo::TQ::SetLevelAll(DebugLevel);
     StoreValues();
-    KeepDamagedSettings(original);
-    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
+    if (KeepDamagedSettings() != Keeping::Held && !IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::Save()

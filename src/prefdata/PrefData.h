@@ -231,10 +231,21 @@ private:
     static void ResetValues();
     // Puts every setting into Ini, without writing the file.
     static void StoreValues();
-    // Copies the settings file as read (original) to "Vantrel.ini.damaged"
-    // when loading could not take all it held: a value not taken, or a
-    // line or section that Ini, about to be written, no longer holds.
-    static void KeepDamagedSettings(const QByteArray& original);
+    // What became of a file that the program would write back with less
+    // than it held.
+    enum class Keeping
+    {
+        Whole, // nothing is lost: write as usual
+        Kept,  // the file as found is kept in NAME.damaged (or .damaged.N)
+        Held   // the copy could not be made: the file is not written in this run
+    };
+    // Compares the file's bytes as read at this start with the text about to
+    // be written, beyond key order, added keys and formatting; on a loss the
+    // file as found is copied first, and without the copy the file is held.
+    // Once per start: the bytes read are released.
+    static Keeping KeepDamaged(Halvo::IniFile& file, const QByteArray& written, bool formats);
+    static Keeping KeepDamagedSettings();
+    static Keeping KeepDamagedFormats(const std::vector<ImportFormatData>& list);
     static void BindFiles();
     static void ReleaseFiles();
     static void LoadGlobals();

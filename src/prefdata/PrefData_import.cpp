@@ -5,7 +5,11 @@ void PrefGlobal::LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatDat
                                 bool saveRepaired)
 {
     const bool repaired = ImportLoadFormats(ini, list, foreign);
-    if (repaired && saveRepaired) SaveImportFile();
+    Keeping keeping = Keeping::Whole;
+    if (!foreign && &ini == &IniImport() && !ini.Found.empty()) keeping = KeepDamagedFormats(list);
+    // A file kept as found is written back as loaded at once, so that the
+    // next start does not find the same damage again.
+    if (saveRepaired && keeping != Keeping::Held && (repaired || keeping == Keeping::Kept)) SaveImportFile();
     ImportWasEdited = false;
 }
 

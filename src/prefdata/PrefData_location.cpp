@@ -274,6 +274,15 @@ int PrefGlobal::SetWorkingDir(int where)
         return IniFileLocation;
     }
 
+    // A file held at the start (its damaged original could not be kept)
+    // stays where it is, as found.
+    for (Halvo::IniFile* file : {&Ini(), &IniImport()})
+    {
+        if (!file->Held) continue;
+        ShellMessages::Report(QString("Cannot move the ini-files to '%1': %2 is not written in this run")
+                                  .arg(target, QFile::decodeName(file->GetPath())));
+        return IniFileLocation;
+    }
     // What is moved must be what the program holds: an unwritten change
     // would be lost when the files are read again from the new place.
     if (!CheckIniFlushAndMsg(Ini()) || !CheckIniFlushAndMsg(IniImport())) return IniFileLocation;
@@ -307,6 +316,9 @@ int PrefGlobal::SetWorkingDir(int where)
 
 bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 {
+    // A file held at the start (its damaged original could not be kept):
+    // the user was told then.
+    if (file.Held) return !file.Modified;
     if (file.Flush(false)) return true;
     ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.Error()));
     return false;
@@ -343,6 +355,8 @@ void PrefGlobal::ReleaseFiles()
     IniImport().IniParser::Destruct();
     Ini().Modified = 0;
     IniImport().Modified = 0;
+    Ini().Held = 0;
+    IniImport().Held = 0;
 }
 
 // --- the trace file and the temporary directory ---

@@ -506,3 +506,70 @@ TEST(IniParser, DamagedInputIsReadAndRewrittenStably)
     ini.Construct(dir.Path.c_str(), nullptr, nullptr, false); // a directory reads as empty
     EXPECT_TRUE(ini.Sections.IsEmpty());
 }
+
+// Line ends of a carriage return alone are line ends, mixed with the others;
+// a file read from memory needs no line feed after its last line.
+TEST(IniParser, CarriageReturnsAloneEndLines)
+{
+    const std::string text = "[A]\rx=1\r\ry=2\r\n[B]\r\r\nz=3\r";
+    IniParser fromLines;
+    parse(fromLines, text);
+    IniParser fromMemory;
+    fromMemory.Construct(text.data(), text.size());
+    for (IniParser* ini : {&fromLines, &fromMemory})
+        EXPECT_EQ(dump(*ini), (std::vector<std::string>{"[A]|-", "x|1|-|-", "y|2|-|-", "[B]|-", "z|3|-|-"}));
+    EXPECT_EQ(rewrite(fromMemory, true), "[A]\nx=1\ny=2\n[B]\nz=3\n");
+}
+
+// A section named again is found only by its first; lookups go on finding
+// the right one while sections of one name come and go.
+TEST(IniParser, RepeatedSectionsAndLookups)
+{
+    IniParser ini;
+    parse(ini, "[A]\nx=1\n[B]\ny=2\n[A]\nx=3\n[A]\nx=4\n");
+    EXPECT_STREQ(ini.GetStr("A", "x"), "1");
+    EXPECT_TRUE(ini.DeleteSection("A"));
+    EXPECT_STREQ(ini.GetStr("A", "x"), "3");
+    EXPECT_EQ(ini.DropRepeatedSections(), 1);
+    EXPECT_EQ(ini.Modified, 1);
+    EXPECT_EQ(rewrite(ini, true), "[B]\ny=2\n[A]\nx=3\n");
+    EXPECT_EQ(ini.DropRepeatedSections(), 0);
+    EXPECT_TRUE(ini.DeleteSection("A"));
+    EXPECT_EQ(ini.FindSection("A"), nullptr);
+    ini.SetStr("A", "x", "5");
+    ini.SetStr("", "top", "1");
+    EXPECT_STREQ(ini.GetStr("A", "x"), "5");
+    EXPECT_STREQ(ini.GetStr("", "top"), "1");
+    EXPECT_EQ(rewrite(ini, true), "top=1\n[B]\ny=2\n[A]\nx=5\n");
+    ini.Destruct();
+    EXPECT_EQ(ini.FindSection("B"), nullptr);
+}
+
+// A number set again keeps the comment the user wrote behind it.
+TEST(IniParser, SetValueKeepsTheComment)
+{
+    IniParser ini;
+    parse(ini, "[G]\nn=1 ; mine\nm=22;x\n");
+    ini.SetValue("G", "n", "1");
+    EXPECT_EQ(ini.Modified, 0);
+    ini.SetValue("G", "n", "300");
+    ini.SetValue("G", "m", "3");
+    ini.SetValue("G", "new", "4");
+    EXPECT_EQ(rewrite(ini, false), "[G]\nn=300 ; mine\nm=3;x\nnew=4\n\n");
+}
+
+// A file held (its damaged original not kept) is never written.
+TEST(IniFile, AHeldFileIsNotWritten)
+{
+    TempDir dir;
+    writeFile(dir.File("a.ini"), "[S]\nk=v\n");
+    Halvo::IniFile ini;
+    ini.Construct((dir.Path + "/").c_str(), "a", "ini", false);
+    EXPECT_EQ(ini.Found, "[S]\nk=v\n");
+    ini.Held = 1;
+    ini.SetStr("S", "k", "w");
+    EXPECT_EQ(ini.Flush(false), 0);
+    EXPECT_EQ(ini.Modified, 1);
+    ini.Destruct();
+    EXPECT_EQ(readFile(dir.File("a.ini")), "[S]\nk=v\n");
+}

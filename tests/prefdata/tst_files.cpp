@@ -115,10 +115,6 @@ TEST_F(PrefTest, DamagedSettingsAreKeptBeforeTheFirstWrite)
         SCOPED_TRACE(c.Name);
         QFile::remove(copy);
         ASSERT_TRUE(writeFile(copy + ".old", "an older copy"));
-        if (c.Damaged)
-        {
-            ASSERT_TRUE(QFile::rename(copy + ".old", copy)); // to be replaced, not kept
-        }
         ASSERT_TRUE(writeFile(AppIni(), c.Text));
         Messages.SystemLog.clear();
         PrefGlobal::Load();
