@@ -994,3 +994,22 @@ TEST(ListFile, FileCutWhileItOpensKeepsTheRecordsReadOrFails)
             EXPECT_FALSE(console.Saw("sdfile.cpp")) << what;
         }
 }
+
+// A list file whose name leaves no room for the temporary suffix is saved
+// and saved again like any other, and nothing is left beside it.
+TEST(ListFile, SavedUnderEveryLegalName)
+{
+    for (const size_t length : {239, 240, 255})
+    {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        const std::string path = dir.File(std::string(length - 4, 'l') + ".tql");
+        TablePtr t = numberedTable(3);
+        ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+        ASSERT_TRUE(FileTql(path.c_str()).Create(*numberedTable(5)));
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0);
+        EXPECT_EQ(back.Table->RecordCount, 5);
+        EXPECT_EQ(dir.Entries(), 1u);
+    }
+}

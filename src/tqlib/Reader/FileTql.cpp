@@ -1,6 +1,5 @@
 #include "FileTql.h"
 
-#include "RecordLayout.h"
 #include "TqBatchWriter.h"
 #include "TqTable.h"
 
@@ -232,8 +231,8 @@ int FileTql::ReadRecord()
     }
     // Each image is taken in place from the pieces read ahead or from the
     // chunk read from the file: a few small reads per image cost more than
-    // the copy itself. Only the last image of a file cut short is read piece
-    // by piece.
+    // the copy itself. A file cut short ends at the first image it does not
+    // hold whole.
     const unsigned char* from = Ahead ? AheadImage() : nullptr;
     if (!from)
     {
@@ -242,27 +241,17 @@ int FileTql::ReadRecord()
         Consume(static_cast<size_t>(IMAGE));
     }
     ++Consumed;
-    // An image is checked as a data file's record header is: a zeroed or
-    // overwritten image is a bad record, never a blank row. The images are
-    // this program's own, in its own byte order.
-    uint16_t sync;
-    memcpy(&sync, from + offsetof(TqdProt, Magic), sizeof sync);
-    bool swapped = false;
-    int n = 0;
-    switch (sync != TqdProt::MAGIC ? TqHeaderCheck::BadSync
-                                   : tqCheckHeader(TqRecordLayout::Data, from, &swapped, &n))
-    {
-        case TqHeaderCheck::Good:
-            break;
-        case TqHeaderCheck::BadSync:
-            Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, NumRead));
-        case TqHeaderCheck::BadField:
-            Refuse(TqLibExcept::Damaged(NumRead, "Reserved header fields are not 0"));
-        case TqHeaderCheck::TooLong:
-            Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS));
-    }
     char* image = reinterpret_cast<char*>(Rec);
     memcpy(image, from, IMAGE_HEAD);
+    // An image is checked as a data file's record header is: a zeroed or
+    // overwritten image is a bad record, never a blank row. The images are
+    // this program's own, in its own byte order; their fields are tested in
+    // the aligned copy, with no call per image.
+    if (Rec->Magic != TqdProt::MAGIC) Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, NumRead));
+    if (Rec->HeaderByte != 0 || Rec->HeaderWord != 0)
+        Refuse(TqLibExcept::Damaged(NumRead, "Reserved header fields are not 0"));
+    const int n = Rec->TextLen;
+    if (n > TqdProt::LEN_STRFIELDS) Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS));
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
     memcpy(Rec->Strings, from + IMAGE_HEAD, static_cast<size_t>(n));
