@@ -432,7 +432,8 @@ int64_t StrBase::str2time(const char* text, bool* outOfRange)
 
     if (isDigit(first))
     {
-        if ((length > 1 && text[1] == ':') || (length > 2 && text[2] == ':')) return scanTimeOfDay(text, outOfRange);
+        if ((length > 1 && text[1] == ':') || (length > 2 && text[2] == ':'))
+            return scanTimeOfDay(text, outOfRange);
         if (length > 4 && !isDigit(text[4]) && isDigit(text[1]) && isDigit(text[2]) && isDigit(text[3]))
             return dateFormTime(text, length);
     }

@@ -293,8 +293,8 @@ TEST(FileReplacement, EveryLegalNameIsSaved)
 {
     struct Case
     {
-        size_t Length;   // of the target's name
-        bool OwnSuffix;  // the temporary name is the target's with ".tmp"
+        size_t Length;  // of the target's name
+        bool OwnSuffix; // the temporary name is the target's with ".tmp"
     };
     const Case cases[] = {{239, true}, {240, false}, {255, false}};
     for (const Case& c : cases)

@@ -251,7 +251,8 @@ int FileTql::ReadRecord()
     if (Rec->HeaderByte != 0 || Rec->HeaderWord != 0)
         Refuse(TqLibExcept::Damaged(NumRead, "Reserved header fields are not 0"));
     const int n = Rec->TextLen;
-    if (n > TqdProt::LEN_STRFIELDS) Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS));
+    if (n > TqdProt::LEN_STRFIELDS)
+        Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS));
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
     memcpy(Rec->Strings, from + IMAGE_HEAD, static_cast<size_t>(n));

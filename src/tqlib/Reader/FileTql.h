@@ -53,6 +53,9 @@ public:
     // 0, or one of the error codes above.
     int Open() override;
     // One record image; 1 per record, the end of the stream after the last.
+    // An image whose sync word, reserved fields or text length are wrong is
+    // a bad record; the images a cut file lacks are one bad record, after
+    // which the stream ends.
     int ReadRecord() override;
     // The record count of the file (the load loop counts records, not bytes).
     int64_t GetSize() override { return TableSize; }

@@ -280,7 +280,8 @@ TqLibExcept Log2TqdMulti::BadLine(int line, const Parsed& parsed)
                 group, enumTable_FIELD[f].Key, t + 1);
     }
     else
-        s.Print("Line #%d: Regular expression is too complex (template %d); the line is skipped", line, t + 1);
+        s.Print("Line #%d: Regular expression is too complex (template %d); the line is skipped", line,
+                t + 1);
     Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Log2TqdMulti", "%s", text);
     return TqLibExcept::WithText(parsed.Code, text);
 }
