@@ -79,7 +79,9 @@ public:
     static int time2str(int64_t value, char* out);
     static int micros2str_detailed(int64_t value, char* out);
     static int seconds2str_day(int64_t seconds, char* out);
-    static int64_t str2time(const char* text);
+    // outOfRange, when given, is set when the text names a number or a time
+    // of day beyond the 64-bit range (the result is then no time at all).
+    static int64_t str2time(const char* text, bool* outOfRange = nullptr);
     static int64_t str2time_timeonly(const char* text);
     static int64_t str2time_dateonly(const char* text);
 };

@@ -6,6 +6,7 @@
 #include "ascii.h"
 #include "timer.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -217,8 +218,8 @@ bool readDigits(const char*& p, uint64_t* value)
 // Hours, minutes and seconds separated by ':', then '.' and a fraction of
 // which the first six digits count. Items not present count as 0; leading
 // white space before each number is allowed. 0 when the hours are missing or
-// the time does not fit the 64-bit range.
-int64_t scanTimeOfDay(const char* p)
+// the time does not fit the 64-bit range (outOfRange, when given, tells which).
+int64_t scanTimeOfDay(const char* p, bool* outOfRange = nullptr)
 {
     uint64_t items[3] = {0, 0, 0};
     int count = 0;
@@ -245,7 +246,11 @@ int64_t scanTimeOfDay(const char* p)
             fraction += static_cast<uint64_t>(*p - '0') * scale;
     }
     const uint64_t seconds = items[0] * 3600 + items[1] * 60 + items[2];
-    if (seconds > static_cast<uint64_t>(INT64_MAX / kMicros) - 1) return 0;
+    if (seconds > static_cast<uint64_t>(INT64_MAX / kMicros) - 1)
+    {
+        if (outOfRange) *outOfRange = true;
+        return 0;
+    }
     return static_cast<int64_t>(seconds) * kMicros + static_cast<int64_t>(fraction);
 }
 
@@ -340,9 +345,12 @@ int64_t dateFormTime(const char* text, size_t length)
 }
 
 // A number as "%li" reads it: decimal, 0x hexadecimal or 0 octal, with sign.
-int64_t plainNumber(const char* text)
+int64_t plainNumber(const char* text, bool* outOfRange)
 {
-    return static_cast<int64_t>(strtoll(text, nullptr, 0));
+    errno = 0;
+    const long long value = strtoll(text, nullptr, 0);
+    if (errno == ERANGE && outOfRange) *outOfRange = true;
+    return static_cast<int64_t>(value);
 }
 
 } // namespace
@@ -410,8 +418,9 @@ int StrBase::seconds2str_day(int64_t seconds, char* out)
     return static_cast<int>(p - out);
 }
 
-int64_t StrBase::str2time(const char* text)
+int64_t StrBase::str2time(const char* text, bool* outOfRange)
 {
+    if (outOfRange) *outOfRange = false;
     if (!text) return 0;
     // Every fixed offset read below is at most 11, so knowing the length up
     // to 12 tells whether a byte exists without reading past the terminator.
@@ -423,11 +432,12 @@ int64_t StrBase::str2time(const char* text)
 
     if (isDigit(first))
     {
-        if ((length > 1 && text[1] == ':') || (length > 2 && text[2] == ':')) return scanTimeOfDay(text);
+        if ((length > 1 && text[1] == ':') || (length > 2 && text[2] == ':'))
+            return scanTimeOfDay(text, outOfRange);
         if (length > 4 && !isDigit(text[4]) && isDigit(text[1]) && isDigit(text[2]) && isDigit(text[3]))
             return dateFormTime(text, length);
     }
-    return plainNumber(text);
+    return plainNumber(text, outOfRange);
 }
 
 int64_t StrBase::str2time_timeonly(const char* text)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -192,6 +193,23 @@ std::string randomSuffix()
     return suffix;
 }
 
+// The name of a new temporary file beside target. The usual one is the
+// target's own name with ".tmp" and the random suffix, which tells whose it
+// is; a target name that leaves no room for them (a name near the system's
+// limit is legal and opens) gets a short name of its own in the same
+// directory, so that the rename stays within one file system.
+std::string temporaryName(const std::string& target)
+{
+    const std::string usual = target + ".tmp" + randomSuffix();
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    long longest = pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) longest = NAME_MAX;
+    const size_t nameLength = usual.size() - (slash == std::string::npos ? 0 : slash + 1);
+    if (nameLength <= static_cast<size_t>(longest)) return usual;
+    return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".tmp" + randomSuffix();
+}
+
 // Below this size the blocks of a replaced file are freed at once.
 constexpr off_t RELEASE_AWAY = off_t(64) << 20;
 
@@ -273,7 +291,7 @@ FILE* FileReplacement::Create(const char* path)
     int failed = EEXIST;
     for (int attempt = 0; attempt < 100 && failed == EEXIST; ++attempt)
     {
-        const std::string name = TargetPath + ".tmp" + randomSuffix();
+        const std::string name = temporaryName(TargetPath);
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {

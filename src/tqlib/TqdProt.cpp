@@ -5,6 +5,36 @@
 #include <cstdlib>
 #include <cstring>
 
+bool TqdProt::Holds(FIELD f, uint64_t magnitude, bool negative)
+{
+    int bits = 64;
+    switch (f)
+    {
+        case FIELD_STIME:
+        case FIELD_TIME:
+            return negative ? magnitude <= uint64_t(1) << 63 : magnitude <= uint64_t(INT64_MAX);
+        case FIELD_PROT:
+        case FIELD_LEVEL:
+            bits = 8;
+            break;
+        case FIELD_NEST:
+        case FIELD_COUNT:
+            bits = 16;
+            break;
+        case FIELD_IP:
+        case FIELD_FLAGS:
+        case FIELD_SEQ:
+        case FIELD_LINE:
+        case FIELD_ETIME:
+            bits = 32;
+            break;
+        default:
+            break;
+    }
+    if (negative) return magnitude <= uint64_t(1) << (bits - 1);
+    return bits == 64 || magnitude < uint64_t(1) << bits;
+}
+
 void TqdProt::SetIntValue(FIELD f, uint64_t v)
 {
     switch (f)

@@ -49,6 +49,11 @@ struct TqdProt
 
     // Stores v into numeric field f, cut to the field's width.
     void SetIntValue(FIELD f, uint64_t v);
+    // Whether numeric field f holds the value magnitude (negated when
+    // negative) as it was written: a field holds what its width holds, read
+    // signed or unsigned, and the two times (STIME, TIME: signed
+    // microseconds) the signed 64-bit range.
+    static bool Holds(FIELD f, uint64_t magnitude, bool negative);
     // Packs the strings of the ten slots into the string area; lengths may be
     // null (each string is then taken to its NUL). A string that does not
     // fit is cut to the room left.

@@ -285,3 +285,48 @@ TEST(FileReplacement, FailureKeepsTheSystemsReason)
     EXPECT_EQ(replacement.Create(dir.File("file/a.ini").c_str()), nullptr);
     EXPECT_EQ(replacement.Error(), ENOTDIR);
 }
+
+// A legal name too long to take the temporary suffix is still saved: its
+// temporary file gets a short name of its own beside it, and nothing else in
+// the directory is touched.
+TEST(FileReplacement, EveryLegalNameIsSaved)
+{
+    struct Case
+    {
+        size_t Length;  // of the target's name
+        bool OwnSuffix; // the temporary name is the target's with ".tmp"
+    };
+    const Case cases[] = {{239, true}, {240, false}, {255, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Length);
+        TempDir dir;
+        const std::string target = dir.File(std::string(c.Length - 4, 'n') + ".tql");
+        writeFile(target, "old");
+        writeFile(dir.File("other"), "theirs");
+        for (const bool keep : {false, true})
+        {
+            Halvo::FileReplacement replacement;
+            FILE* stream = replacement.Create(target.c_str());
+            ASSERT_NE(stream, nullptr);
+            std::vector<std::string> temporary;
+            for (const auto& e : std::filesystem::directory_iterator(dir.Path))
+                if (e.path().string() != target && e.path().filename() != "other")
+                    temporary.push_back(e.path().string());
+            ASSERT_EQ(temporary.size(), 1u);
+            EXPECT_EQ(std::filesystem::path(temporary[0]).parent_path(), std::filesystem::path(dir.Path));
+            if (c.OwnSuffix)
+                EXPECT_EQ(temporary[0].rfind(target + ".tmp", 0), 0u) << temporary[0];
+            else
+                EXPECT_LE(std::filesystem::path(temporary[0]).filename().string().size(), 16u);
+            fputs("new", stream);
+            if (keep)
+                ASSERT_TRUE(replacement.Commit(true));
+            else
+                replacement.Discard();
+            EXPECT_EQ(readFile(target), keep ? "new" : "old");
+            EXPECT_EQ(dir.Entries(), 2u);
+            EXPECT_EQ(readFile(dir.File("other")), "theirs");
+        }
+    }
+}

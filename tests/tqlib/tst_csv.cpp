@@ -4,6 +4,7 @@
 #include "FileCsv.h"
 #include "ImportTestUtil.h"
 #include "TqTestUtil.h"
+#include "TqdMsg.h"
 #include "timer.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ struct Outcome
     int Numbers = 0;
     int Offset = 0;
     uint32_t Code = 0;
+    std::string Message;
     int Consumed = 0;
     TqdProt Image{};
 };
@@ -43,6 +45,7 @@ Outcome readOne(const std::string& text, std::vector<FIELD> columns, char separa
         o.Bad = true;
         o.Code = e.ERRCODE;
         o.Numbers = reader.BadNumbers;
+        o.Message = e.What();
         o.Offset = reader.BadOffset;
         EXPECT_EQ(reader.NumBad, 1);
     }
@@ -89,12 +92,10 @@ TEST(Csv, LineCases)
         // stored: as plain codes they would read as the end of the file
         {"NUM1,TEXT\n", NUM1_TEXT, ',', true, "", 0, 0, 0},
         {"\n", NUM1_TEXT, ',', true, "", 0, 0, 0},
-        {"18446744073709551616999,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX, 0, 0}, // saturates
         // around the last value of 64 bits
         {"9999999999999999999,x\n", NUM1_TEXT, ',', false, "x", 9999999999999999999u, 0, 0},
         {"18446744073709551615,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX, 0, 0},
         {"18446744073709551614,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX - 1, 0, 0},
-        {"18446744073709551616,x\n", NUM1_TEXT, ',', false, "x", UINT64_MAX, 0, 0},
         {"00000000000000000000000042,x\n", NUM1_TEXT, ',', false, "x", 42, 0, 0},
     };
     for (const Case& c : cases)
@@ -130,14 +131,82 @@ TEST(Csv, EveryFieldKindAndWidth)
 {
     const std::vector<FIELD> columns = {FIELD_TIME, FIELD_PID,    FIELD_LEVEL,
                                         FIELD_SEQ,  FIELD_TQNAME, FIELD_HOST};
-    const Outcome o = readOne("1767225600000001,4294967297,255,4294967297,NET,box\n", columns, ',');
+    const Outcome o = readOne("1767225600000001,4294967297,255,4294967295,NET,box\n", columns, ',');
     ASSERT_FALSE(o.Bad);
     EXPECT_EQ(o.Image.Time, 1767225600000001u);
     EXPECT_EQ(o.Image.Pid, 4294967297u); // 64-bit field
     EXPECT_EQ(o.Image.Level, -1);        // 255 in an 8-bit level
-    EXPECT_EQ(o.Image.Seq, 1u);          // cut to 32 bits
+    EXPECT_EQ(o.Image.Seq, 4294967295u); // the largest of 32 bits
     EXPECT_STREQ(o.Image.SlotString(TQFLD_TQNAME), "NET");
     EXPECT_STREQ(o.Image.SlotString(TQFLD_HOST), "box");
+}
+
+// A number that its field cannot hold is a bad line that says so, never a
+// value cut or saturated to fit: around the top of the signed and unsigned
+// 64-bit range, times (signed microseconds) through both of their readings,
+// and the narrower fields.
+TEST(Csv, ValuesBeyondTheirFieldAreBadLines)
+{
+    struct Case
+    {
+        FIELD Field;
+        const char* Value;
+        bool Bad;
+        uint64_t Stored; // of a good line, as the field holds it
+    };
+    const Case cases[] = {
+        {FIELD_TIME, "9223372036854775807", false, uint64_t(INT64_MAX)},
+        {FIELD_TIME, "9223372036854775808", true, 0},
+        {FIELD_TIME, "18446744073709551615", true, 0},
+        {FIELD_TIME, "18446744073709551616", true, 0},
+        {FIELD_TIME, "99999999999999999999999", true, 0},
+        // through the date and time parser
+        {FIELD_TIME, "0x7fffffffffffffff", false, uint64_t(INT64_MAX)},
+        {FIELD_TIME, "+9223372036854775808", true, 0},
+        {FIELD_TIME, "-9223372036854775809", true, 0},
+        {FIELD_TIME, "99:99999999999999999:00", true, 0},
+        {FIELD_PID, "9223372036854775808", false, uint64_t(1) << 63},
+        {FIELD_PID, "18446744073709551615", false, UINT64_MAX},
+        {FIELD_PID, "18446744073709551616", true, 0},
+        {FIELD_NUM1, "18446744073709551616999", true, 0},
+        {FIELD_SEQ, "4294967295", false, 4294967295u},
+        {FIELD_SEQ, "4294967296", true, 0},
+        {FIELD_NEST, "65536", true, 0},
+        {FIELD_LEVEL, "256", true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string line = std::string("a,") + c.Value + ",z\n";
+        SCOPED_TRACE(line);
+        const Outcome o = readOne(line, {FIELD_TEXT, c.Field, FIELD_TQNAME}, ',');
+        ASSERT_EQ(o.Bad, c.Bad);
+        if (c.Bad)
+        {
+            EXPECT_EQ(o.Code, IMPORT_ERR_OUT_OF_RANGE);
+            EXPECT_EQ(o.Offset, 2); // where the column starts
+            EXPECT_EQ(o.Numbers, 0);
+            EXPECT_EQ(o.Message, std::string("Line #1: value out of range in column 2 (") +
+                                     enumTable_FIELD[c.Field].Key + ") at offset 2, 0 numbers read");
+            continue;
+        }
+        TqdMsg stored;
+        static_cast<TqdProt&>(stored) = o.Image;
+        EXPECT_EQ(static_cast<uint64_t>(stored.Int64(c.Field)), c.Stored);
+        EXPECT_STREQ(o.Image.SlotString(TQFLD_TQNAME), "z");
+    }
+
+    // in a load: the line is counted bad, the lines around it stay
+    TempDir dir;
+    const std::string path = dir.File("range.csv");
+    writeText(path, "1,one\n99999999999999999999999,huge\n2,two\n");
+    const std::vector<FIELD> columns = {FIELD_TIME, FIELD_TEXT};
+    FileCsv reader(path.c_str(), 2, columns.data(), ',');
+    TqLoadStats stats;
+    TablePtr table(loadWith(reader, &stats));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(stats.Errors, 1);
+    ASSERT_EQ(table->RecordCount, 2);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(1).SlotString(TQFLD_TEXT), "two");
 }
 
 TEST(Csv, BadLinesAreCountedAndTheLoadGoesOn)

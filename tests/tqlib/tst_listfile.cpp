@@ -7,11 +7,14 @@
 #include "TqGenerator.h"
 #include "TqTestUtil.h"
 #include "file_size_limit.h"
+#include "conprint.h"
 #include "tailjournal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -623,9 +626,10 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
     const Case cases[] = {
         {"sound", {}, -1, ROWS, 0},
         {"refused around the edges of pieces", {0, 2047, 2048, 4095, 4096, ROWS - 1}, -1, ROWS - 6, 6},
-        {"cut in the second piece", {}, 3000, 3000, 0},
-        {"cut in the last image", {}, ROWS - 1, ROWS - 1, 0},
-        {"cut at the edge of a piece", {}, 2048, 2048, 0},
+        // the images missing from a cut file are one bad record
+        {"cut in the second piece", {}, 3000, 3000, 1},
+        {"cut in the last image", {}, ROWS - 1, ROWS - 1, 1},
+        {"cut at the edge of a piece", {}, 2048, 2048, 1},
     };
     TempDir dir;
     const std::string path = dir.File("ahead.tql");
@@ -715,4 +719,297 @@ TEST(ListFile, TqdumpWritesAndReadsListFiles)
     EXPECT_EQ(status, 1);
     run("--select-rows 1-x " + raw, &status);
     EXPECT_EQ(status, 2);
+}
+
+namespace
+{
+// Keeps the console lines of the trace client while it lives.
+class ConsoleLines : public Halvo::ConpSink
+{
+public:
+    std::vector<std::string> Lines;
+    ConsoleLines() : Previous(Halvo::conpSetSink(this)) {}
+    ~ConsoleLines() override { Halvo::conpSetSink(Previous); }
+    void Output(const char* text) override { Lines.emplace_back(text); }
+    void OutCritical(const char* text) override { Lines.emplace_back(text); }
+    bool Saw(const char* part) const
+    {
+        for (const std::string& line : Lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    Halvo::ConpSink* Previous;
+};
+
+// Whether every row holds an image of the file, in file order, and none is
+// blank: every text is the one written and the seq numbers rise.
+void expectNoBlankRows(const TqTable& t, const std::string& what)
+{
+    int64_t last = -1;
+    for (int j = 0; j < t.RecordCount; ++j)
+    {
+        const TqdRecord& r = t.GetRecordByOriginalIndex(j);
+        EXPECT_STREQ(r.SlotString(TQFLD_TEXT), "text") << what << " row " << j;
+        EXPECT_GT(static_cast<int64_t>(r.Seq), last) << what << " row " << j;
+        last = r.Seq;
+    }
+}
+} // namespace
+
+// Zeroed or overwritten images are bad records, counted and warned of, never
+// blank rows; the images around them load.
+TEST(ListFile, ImagesThatAreNoRecordsAreBadRecords)
+{
+    constexpr int ROWS = 8;
+    constexpr size_t IMAGE = sizeof(TqdProt);
+    enum Damage
+    {
+        ZEROED,
+        NO_SYNC,
+        SWAPPED_SYNC,
+        RESERVED_BYTE,
+        RESERVED_WORD
+    };
+    struct Case
+    {
+        const char* Name;
+        std::vector<int> Images;
+        Damage How;
+    };
+    const Case cases[] = {
+        {"zeroed at the start", {0}, ZEROED},
+        {"zeroed in the middle", {3, 4}, ZEROED},
+        {"zeroed at the end", {ROWS - 1}, ZEROED},
+        {"zeroed at the start, middle and end", {0, 4, ROWS - 1}, ZEROED},
+        {"sync word gone", {2}, NO_SYNC},
+        {"sync word of the other byte order", {2}, SWAPPED_SYNC},
+        {"reserved byte set", {5}, RESERVED_BYTE},
+        {"reserved word set", {5}, RESERVED_WORD},
+    };
+    TempDir dir;
+    const std::string path = dir.File("z.tql");
+    for (const Case& c : cases)
+    {
+        std::string bytes = listFile(ROWS, "", "", "");
+        const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
+        for (const int k : c.Images)
+        {
+            char* image = &bytes[table + k * IMAGE];
+            switch (c.How)
+            {
+                case ZEROED:
+                    memset(image, 0, IMAGE);
+                    break;
+                case NO_SYNC:
+                    image[offsetof(TqdProt, Magic)] = 0x55;
+                    break;
+                case SWAPPED_SYNC:
+                    memset(image + offsetof(TqdProt, Magic), 0xAB, 2);
+                    break;
+                case RESERVED_BYTE:
+                    image[offsetof(TqdProt, HeaderByte)] = 1;
+                    break;
+                case RESERVED_WORD:
+                    image[offsetof(TqdProt, HeaderWord) + 1] = 1;
+                    break;
+            }
+        }
+        writeText(path, bytes);
+        ConsoleLines console;
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0) << c.Name;
+        const int bad = static_cast<int>(c.Images.size());
+        EXPECT_EQ(back.Stats.Errors, bad) << c.Name;
+        EXPECT_EQ(back.Table->RecordCount, ROWS - bad) << c.Name;
+        std::string expected;
+        for (int k = 0; k < ROWS; ++k)
+            if (std::find(c.Images.begin(), c.Images.end(), k) == c.Images.end())
+                expected += (expected.empty() ? "" : " ") + std::to_string(k);
+        EXPECT_EQ(allSeqs(*back.Table), expected) << c.Name;
+        expectNoBlankRows(*back.Table, c.Name);
+        EXPECT_TRUE(console.Saw(c.How <= SWAPPED_SYNC ? "Bad MAGIC Number" : "Reserved header fields"))
+            << c.Name;
+    }
+
+    // a file of zeroed images only is no document
+    std::string zeroed = listFile(3, "", "", "");
+    const size_t table = zeroed.find("\nSECTION:     TABLE:") + 37;
+    memset(&zeroed[table], 0, 3 * IMAGE);
+    writeText(path, zeroed);
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Table->RecordCount, 0);
+    EXPECT_TRUE(TqLoadGaveUp(back.Stats, *back.Table));
+}
+
+// Records made without a sync word (imported from text) are saved with one,
+// so that the file reopens whole.
+TEST(ListFile, RecordsOfImportedFilesReopenWhole)
+{
+    TempDir dir;
+    const std::string path = dir.File("i.tql");
+    {
+        TqTable t("import", nullptr, prefTqTable);
+        for (int i = 0; i < 3; ++i)
+        {
+            TestRec r;
+            r.Time = 5000 + static_cast<uint64_t>(i);
+            r.Text = "text";
+            TqdRecord& rec = addRecord(t, r);
+            rec.Seq = static_cast<uint32_t>(i);
+            rec.Magic = 0; // as the text readers leave it
+            rec.HeaderByte = 0;
+        }
+        ASSERT_TRUE(FileTql(path.c_str()).Create(t));
+    }
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Stats.Errors, 0);
+    EXPECT_EQ(allSeqs(*back.Table), "0 1 2");
+}
+
+namespace
+{
+// The reader of a list file that another program cuts while it is read:
+// before the read of record number At, the file is truncated to To bytes.
+class ShrinkingReader : public TqReader
+{
+public:
+    ShrinkingReader(FileTql& inner, const std::string& path, int at, off_t to)
+        : Inner(inner), Path(path), At(at), To(to)
+    {
+    }
+    int Open() override { return 0; }
+    int64_t GetSize() override { return Inner.GetSize(); }
+    void OfferReadAhead() override { Inner.OfferReadAhead(); }
+    int ReadRecord() override
+    {
+        if (Calls++ == At)
+        {
+            // The thread reading ahead is given the time to fill its pieces:
+            // a read racing the cut may see zeroed pages (tmpfs does), and
+            // the images cut in half by them are no damage of the file.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (truncate(Path.c_str(), To) != 0) ADD_FAILURE() << "truncate";
+        }
+        Inner.Rec = Rec;
+        return Inner.ReadRecord();
+    }
+
+private:
+    FileTql& Inner;
+    std::string Path;
+    int At;
+    off_t To;
+    int Calls = 0;
+};
+} // namespace
+
+// A list file cut by another program while it opens ends with the records
+// read before the cut and a bad record for the rest, or, when none was read,
+// fails: never an empty document, never a failed internal check.
+TEST(ListFile, FileCutWhileItOpensKeepsTheRecordsReadOrFails)
+{
+    // more images than the read-ahead thread holds at once (four pieces)
+    constexpr int ROWS = 6 * 2048 + 300;
+    constexpr size_t IMAGE = sizeof(TqdProt);
+    // a filter of every row: metadata larger than the stream's buffer
+    std::string filter;
+    for (uint32_t k = 0; k < ROWS; ++k)
+        filter.append(reinterpret_cast<const char*>(&k), 4);
+    const std::string bytes = listFile(ROWS, filter, words({1, 1}), words({1, 0, 1, 1}));
+    const off_t tableAt = static_cast<off_t>(bytes.find("\nSECTION:     TABLE:"));
+    const off_t images = tableAt + 37;
+    const off_t metadata = images + static_cast<off_t>(ROWS * IMAGE);
+    struct Case
+    {
+        const char* Name;
+        int At;   // before this read
+        off_t To; // the file's new size
+    };
+    const Case cases[] = {
+        {"before the first record, to the header of the records", 0, tableAt},
+        {"before the first record, into the first image", 0, images + 100},
+        {"before the first record, to the first image", 0, images},
+        {"after a few records, into an image", 5, images + 5000 * static_cast<off_t>(IMAGE) + 7},
+        {"after a few records, to nothing", 5, 0},
+        {"late in the records", ROWS - 10, images + (ROWS - 2) * static_cast<off_t>(IMAGE)},
+        {"after the last record, into the metadata", ROWS, metadata + 20},
+    };
+    TempDir dir;
+    const std::string path = dir.File("cut.tql");
+    for (const Case& c : cases)
+        for (const bool helpers : {false, true})
+        {
+            const std::string what = std::string(c.Name) + (helpers ? ", read ahead" : "");
+            writeText(path, bytes);
+            ConsoleLines console;
+            FileTql reader(path.c_str());
+            ASSERT_EQ(reader.Open(), 0) << what;
+            ShrinkingReader shrinking(reader, path, c.At, c.To);
+            TqTable table(path.c_str(), nullptr, prefTqTable);
+            TqLoadOptions options;
+            options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+            const TqLoadStats stats = TqLoadRecords(table, shrinking, shrinking.GetSize(), options, nullptr);
+            // the load reads no further than the last record: the cut after
+            // it comes before the metadata is read
+            if (c.At >= ROWS && truncate(path.c_str(), c.To) != 0) ADD_FAILURE() << "truncate";
+            reader.ReadMetadata(table);
+            // the rows are the first images of the file, none blank
+            expectNoBlankRows(table, what);
+            for (int j = 0; j < table.RecordCount; ++j)
+                if (table.GetRecordByOriginalIndex(j).Seq != static_cast<uint32_t>(j))
+                {
+                    ADD_FAILURE() << what << ": row " << j;
+                    break;
+                }
+            if (table.RecordCount == 0)
+            {
+                EXPECT_TRUE(TqLoadGaveUp(stats, table)) << what;
+            }
+            else if (table.RecordCount < ROWS)
+            {
+                // what could not be read is a bad record with its warning
+                EXPECT_EQ(stats.Errors, 1) << what;
+                EXPECT_FALSE(TqLoadGaveUp(stats, table)) << what;
+                EXPECT_TRUE(console.Saw("cut off by the end of the file")) << what;
+            }
+            else
+            {
+                EXPECT_EQ(stats.Errors, 0) << what;
+            }
+            if (c.At == ROWS)
+            {
+                EXPECT_EQ(table.RecordCount, ROWS) << what;
+                EXPECT_EQ(reader.DamagedSections().substr(0, 6), "FILTER") << what;
+                EXPECT_EQ(filterText(table), "off") << what;
+            }
+            if (c.At == 0 && !helpers)
+            {
+                EXPECT_EQ(table.RecordCount, 0) << what;
+            }
+            EXPECT_FALSE(console.Saw("VERIFY")) << what;
+            EXPECT_FALSE(console.Saw("sdfile.cpp")) << what;
+        }
+}
+
+// A list file whose name leaves no room for the temporary suffix is saved
+// and saved again like any other, and nothing is left beside it.
+TEST(ListFile, SavedUnderEveryLegalName)
+{
+    for (const size_t length : {239, 240, 255})
+    {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        const std::string path = dir.File(std::string(length - 4, 'l') + ".tql");
+        TablePtr t = numberedTable(3);
+        ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+        ASSERT_TRUE(FileTql(path.c_str()).Create(*numberedTable(5)));
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0);
+        EXPECT_EQ(back.Table->RecordCount, 5);
+        EXPECT_EQ(dir.Entries(), 1u);
+    }
 }

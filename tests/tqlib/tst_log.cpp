@@ -5,6 +5,7 @@
 #include "ImportTestUtil.h"
 #include "Log2Tqd.h"
 #include "TqTestUtil.h"
+#include "TqdMsg.h"
 #include "timer.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,93 @@ TEST(Log, NumericGroups)
     EXPECT_EQ(images[1].Num1, 0u); // "nope" does not convert; a letter starts no level word here
     EXPECT_EQ(images[1].Level, -1);
     EXPECT_EQ(images[1].Pid, 99999999999u);
+}
+
+// A group whose number its field cannot hold makes the line a bad line that
+// says so, never a value saturated or cut to fit (a TIME of the year 294247).
+TEST(Log, ValuesBeyondTheirFieldAreBadLines)
+{
+    struct Case
+    {
+        const char* Line;
+        bool Bad;
+        FIELD Field;
+        int64_t Stored; // of a good line, as the field holds it
+    };
+    const Case cases[] = {
+        {"T 9223372036854775807", false, FIELD_TIME, INT64_MAX},
+        {"T 9223372036854775808", true, FIELD_TIME, 0},
+        {"T 18446744073709551615", true, FIELD_TIME, 0},
+        {"T 18446744073709551616", true, FIELD_TIME, 0},
+        {"T 99999999999999999999999", true, FIELD_TIME, 0},
+        {"T -9223372036854775808", false, FIELD_TIME, INT64_MIN},
+        {"T 99:99999999999999999:00", true, FIELD_TIME, 0},
+        {"P 18446744073709551615", false, FIELD_PID, -1},
+        {"P 0xFFFFFFFFFFFFFFFF", false, FIELD_PID, -1},
+        {"P 18446744073709551616", true, FIELD_PID, 0},
+        {"P 0x10000000000000000", true, FIELD_PID, 0},
+        {"P -9223372036854775808", false, FIELD_PID, INT64_MIN},
+        {"P -9223372036854775809", true, FIELD_PID, 0},
+        {"S 4294967295", false, FIELD_SEQ, 4294967295},
+        {"S 4294967296", true, FIELD_SEQ, 0},
+        {"S -1", false, FIELD_SEQ, 4294967295},
+        {"L -128", false, FIELD_LEVEL, -128},
+        {"L 256", true, FIELD_LEVEL, 0},
+    };
+    TempDir dir;
+    const std::string path = dir.File("range.log");
+    std::string text;
+    for (const Case& c : cases)
+        text += std::string(c.Line) + "\n";
+    writeText(path, text);
+    Log2TqdMulti reader(path.c_str());
+    const FIELD time[] = {FIELD_TIME}, pid[] = {FIELD_PID}, seq[] = {FIELD_SEQ}, level[] = {FIELD_LEVEL};
+    reader.AddTemplate("T (\\S+)", time, 1, false);
+    reader.AddTemplate("P (\\S+)", pid, 1, false);
+    reader.AddTemplate("S (\\S+)", seq, 1, false);
+    reader.AddTemplate("L (\\S+)", level, 1, false);
+    ASSERT_EQ(reader.Open(), 0);
+    std::vector<TqdMsg> images;
+    std::vector<std::pair<uint32_t, std::string>> bad;
+    for (;;)
+    {
+        TqdMsg image;
+        reader.Rec = &image;
+        try
+        {
+            reader.ReadRecord();
+            images.push_back(image);
+        }
+        catch (const TqLibExcept& e)
+        {
+            if (e.ERRCODE == static_cast<uint32_t>(TQLIB_ERR_END_OF_STREAM)) break;
+            bad.emplace_back(e.ERRCODE, e.What());
+        }
+    }
+    std::vector<std::string> expectedBad;
+    size_t row = 0;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+    {
+        const Case& c = cases[i];
+        if (c.Bad)
+        {
+            const int templ = c.Line[0] == 'T' ? 1 : c.Line[0] == 'P' ? 2 : c.Line[0] == 'S' ? 3 : 4;
+            expectedBad.push_back("Line #" + std::to_string(i + 1) + ": value out of range in group 1 (" +
+                                  enumTable_FIELD[c.Field].Key + ") of template " + std::to_string(templ) +
+                                  "; the line is skipped");
+            continue;
+        }
+        ASSERT_LT(row, images.size()) << c.Line;
+        EXPECT_EQ(images[row++].Int64(c.Field), c.Stored) << c.Line;
+    }
+    EXPECT_EQ(images.size(), row);
+    EXPECT_EQ(reader.NumBad, static_cast<int>(expectedBad.size()));
+    ASSERT_EQ(bad.size(), expectedBad.size());
+    for (size_t i = 0; i < expectedBad.size(); ++i)
+    {
+        EXPECT_EQ(bad[i].first, IMPORT_ERR_OUT_OF_RANGE);
+        EXPECT_EQ(bad[i].second, expectedBad[i]);
+    }
 }
 
 TEST(Log, LinesAreMatchedWithoutTheirLineEnd)

@@ -41,9 +41,10 @@ TqLibExcept FileCsv::BadLine(int line, const Parsed& parsed)
     BadOffset = parsed.Detail[BAD_OFFSET];
     char* text = Halvo::autostrGet();
     Halvo::StrBase s(text, Halvo::AUTOSTR_MAXLEN);
-    s.Print("Line #%d: bad value in column %d (%s) at offset %d, %d %s read", line, column + 1,
+    s.Print("Line #%d: %s in column %d (%s) at offset %d, %d %s read", line,
+            parsed.Code == IMPORT_ERR_OUT_OF_RANGE ? "value out of range" : "bad value", column + 1,
             enumTable_FIELD[Order[column]].Key, BadOffset, BadNumbers, BadNumbers == 1 ? "number" : "numbers");
-    return TqLibExcept::WithText(IMPORT_ERR_BAD_LINE, text);
+    return TqLibExcept::WithText(parsed.Code, text);
 }
 
 namespace
@@ -53,8 +54,9 @@ inline bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Unsigned decimal digits from p on; a value beyond 64 bits saturates.
-uint64_t readDigits(const char*& p)
+// Unsigned decimal digits from p on; a value beyond 64 bits saturates and
+// sets tooLarge.
+uint64_t readDigits(const char*& p, bool& tooLarge)
 {
     // nineteen digits never overflow: the check waits for the twentieth
     constexpr int SAFE_DIGITS = 19;
@@ -64,15 +66,21 @@ uint64_t readDigits(const char*& p)
     for (; isDigit(*p); ++p)
     {
         const uint64_t d = static_cast<uint64_t>(*p - '0');
-        v = v > (UINT64_MAX - d) / 10 ? UINT64_MAX : v * 10 + d;
+        if (v > (UINT64_MAX - d) / 10)
+        {
+            tooLarge = true;
+            v = UINT64_MAX;
+        }
+        else
+            v = v * 10 + d;
     }
     return v;
 }
 
-TqLineReader::Parsed badLine(int column, int offset, int numbers)
+TqLineReader::Parsed badLine(int column, int offset, int numbers, uint32_t code = IMPORT_ERR_BAD_LINE)
 {
     TqLineReader::Parsed bad;
-    bad.Code = IMPORT_ERR_BAD_LINE;
+    bad.Code = code;
     bad.Detail[BAD_COLUMN] = column;
     bad.Detail[BAD_OFFSET] = offset;
     bad.Detail[BAD_NUMBERS] = numbers;
@@ -98,26 +106,34 @@ bool saysZero(const char* from, const char* to)
 // would take a leading 0 for octal). The column ends at the separator (or
 // the line's end); p is left there. False for a text that is neither: a
 // short one with anything but digits, a long one in which the date and time
-// parser finds no time (0 from a text that does not say 0).
-bool readTime(char*& p, char* end, char separator, uint64_t& value)
+// parser finds no time (0 from a text that does not say 0). A number or a
+// time beyond the signed 64-bit microseconds sets tooLarge.
+bool readTime(char*& p, char* end, char separator, uint64_t& value, bool& tooLarge)
 {
     constexpr ptrdiff_t SHORTEST_DATE = 7;
     char* stop = static_cast<char*>(memchr(p, separator, static_cast<size_t>(end - p)));
     if (!stop) stop = end;
     const char* digits = p;
-    value = readDigits(digits);
+    value = readDigits(digits, tooLarge);
     if (digits == stop)
     {
+        tooLarge = tooLarge || value > static_cast<uint64_t>(INT64_MAX);
         p = stop;
         return true;
     }
+    tooLarge = false;
     if (stop - p < SHORTEST_DATE) return false;
     // the parser wants a terminated text; the separator is put back for the
     // columns after this one
     const char kept = *stop;
     *stop = 0;
-    const int64_t time = Halvo::StrBase::str2time(p);
+    const int64_t time = Halvo::StrBase::str2time(p, &tooLarge);
     *stop = kept;
+    if (tooLarge)
+    {
+        p = stop;
+        return true;
+    }
     if (time == 0 && !saysZero(p, stop)) return false;
     value = static_cast<uint64_t>(time);
     p = stop;
@@ -160,11 +176,12 @@ TqLineReader::Parsed FileCsv::Parse(const Line& input, TqdProt& r) const
             continue;
         }
         uint64_t value = 0;
+        bool tooLarge = false;
         const char* p = pos;
         if (f == FIELD_TIME)
         {
             char* at = pos;
-            if (!readTime(at, end, numberEnd, value))
+            if (!readTime(at, end, numberEnd, value, tooLarge))
                 return badLine(c, static_cast<int>(pos - line), numbers);
             p = at;
         }
@@ -172,8 +189,11 @@ TqLineReader::Parsed FileCsv::Parse(const Line& input, TqdProt& r) const
         {
             while (*p == '0')
                 ++p;
-            if (isDigit(*p)) value = readDigits(p);
+            if (isDigit(*p)) value = readDigits(p, tooLarge);
+            tooLarge = tooLarge || !TqdProt::Holds(f, value, false);
         }
+        // A value cut to fit would show a number the file does not hold.
+        if (tooLarge) return badLine(c, static_cast<int>(pos - line), numbers, IMPORT_ERR_OUT_OF_RANGE);
         if (p < end && *p == numberEnd)
             ++p;
         else if (!(p == end && c == NumFields - 1))

@@ -20,7 +20,8 @@ public:
     FileCsv(const char* path, int nfields, const FIELD* order, char separator);
 
     // A line that does not fit the columns is a bad line
-    // (IMPORT_ERR_BAD_LINE).
+    // (IMPORT_ERR_BAD_LINE, or IMPORT_ERR_OUT_OF_RANGE for a number too
+    // large for its field).
     Parsed Parse(const Line& line, TqdProt& image) const override;
 
     // Where the last bad line stopped: the numbers stored before it and the

@@ -42,12 +42,23 @@ FileTql::~FileTql()
 
 bool FileTql::ReadSection(int part, std::vector<char>& data)
 {
-    Halvo::SdSection& s = Sections[part];
-    if (s.DataSize < 0 || s.DataSize >= INT32_MAX) return false;
+    const int64_t size = Sections[part].DataSize;
+    if (size < 0 || size >= INT32_MAX) return false;
     // room for the data and its terminator, and one spare byte
-    data.resize(static_cast<size_t>(s.DataSize) + 2);
-    Halvo::StrBase buffer(data.data(), static_cast<uint32_t>(s.DataSize + 1));
-    return s.ReadAllData(Sd, buffer) == 1;
+    data.assign(static_cast<size_t>(size) + 2, 0);
+    return ReadSectionData(part, data.data());
+}
+
+bool FileTql::ReadSectionData(int part, char* data)
+{
+    const Halvo::SdSection& s = Sections[part];
+    if (s.DataSize < 0 || s.Offset < 0 || !Sd.IsOpen()) return false;
+    // Another program may cut the file after its sections were found: what
+    // is missing then is damage of the file, said by the caller, not a
+    // failed check of this program.
+    const size_t size = static_cast<size_t>(s.DataSize);
+    if (fseeko(Sd.Handle, s.Offset + Halvo::SDSECTION_HEADER_SIZE, SEEK_SET) != 0) return false;
+    return fread(data, 1, size, Sd.Handle) == size;
 }
 
 bool FileTql::ReadSmallNumber(int part, int64_t& value)
@@ -141,6 +152,7 @@ int FileTql::Open()
     SkipBytes(static_cast<int>(ImagesStart));
     if (Tell() != ImagesStart) return ERR_POSITION;
     Consumed = 0;
+    CutShort = false;
     return 0;
 }
 
@@ -193,14 +205,15 @@ void FileTql::ReadIni()
 {
     IniModel.Destruct();
     if (IsDamaged(PART_INI)) return;
-    Halvo::SdSection& iniSection = Sections[PART_INI];
-    std::vector<char> ini(static_cast<size_t>(iniSection.DataSize) + 2);
-    Halvo::StrBase iniText(ini.data(), static_cast<uint32_t>(iniSection.DataSize + 1));
-    if (iniSection.ReadAllData(Sd, iniText) != 1)
+    const int64_t size = Sections[PART_INI].DataSize;
+    std::vector<char> ini(static_cast<size_t>(size) + 2);
+    Halvo::StrBase iniText(ini.data(), static_cast<uint32_t>(size + 1));
+    if (!ReadSectionData(PART_INI, ini.data()))
     {
         MarkDamaged(PART_INI);
         return;
     }
+    iniText.SetLen(static_cast<uint32_t>(size));
     iniText.Pos = iniText.Str; // read from the start
     Halvo::TextBuf input(&iniText);
     IniModel.Construct(input);
@@ -210,7 +223,7 @@ int FileTql::ReadRecord()
 {
     // The section holds exactly the stated number of images: what follows
     // them is metadata, never records.
-    if (Consumed >= TableSize)
+    if (Consumed >= TableSize || CutShort)
     {
         // the thread and its pieces are not kept for the metadata
         DropAhead();
@@ -218,20 +231,28 @@ int FileTql::ReadRecord()
     }
     // Each image is taken in place from the pieces read ahead or from the
     // chunk read from the file: a few small reads per image cost more than
-    // the copy itself. Only the last image of a file cut short is read piece
-    // by piece.
+    // the copy itself. A file cut short ends at the first image it does not
+    // hold whole.
     const unsigned char* from = Ahead ? AheadImage() : nullptr;
     if (!from)
     {
-        if (Ensure(static_cast<size_t>(IMAGE)) < static_cast<size_t>(IMAGE)) return ReadCutRecord();
+        if (Ensure(static_cast<size_t>(IMAGE)) < static_cast<size_t>(IMAGE)) CutOff();
         from = Here();
         Consume(static_cast<size_t>(IMAGE));
     }
+    ++Consumed;
     char* image = reinterpret_cast<char*>(Rec);
     memcpy(image, from, IMAGE_HEAD);
-    ++Consumed;
+    // An image is checked as a data file's record header is: a zeroed or
+    // overwritten image is a bad record, never a blank row. The images are
+    // this program's own, in its own byte order; their fields are tested in
+    // the aligned copy, with no call per image.
+    if (Rec->Magic != TqdProt::MAGIC) Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, NumRead));
+    if (Rec->HeaderByte != 0 || Rec->HeaderWord != 0)
+        Refuse(TqLibExcept::Damaged(NumRead, "Reserved header fields are not 0"));
     const int n = Rec->TextLen;
-    if (n > TqdProt::LEN_STRFIELDS) RefuseTooLong(n);
+    if (n > TqdProt::LEN_STRFIELDS)
+        Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS));
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
     memcpy(Rec->Strings, from + IMAGE_HEAD, static_cast<size_t>(n));
@@ -239,28 +260,26 @@ int FileTql::ReadRecord()
     return TakeImage(n);
 }
 
-int FileTql::ReadCutRecord()
+void FileTql::CutOff()
 {
-    char* image = reinterpret_cast<char*>(Rec);
-    if (ReadBytes(image, IMAGE_HEAD) < IMAGE_HEAD) Truncated("record image");
-    ++Consumed;
-    const int n = Rec->TextLen;
-    if (n > TqdProt::LEN_STRFIELDS)
-    {
-        SkipBytes(static_cast<int>(IMAGE - IMAGE_HEAD));
-        RefuseTooLong(n);
-    }
-    if (n > 0 && ReadBytes(Rec->Strings, n) < n) Truncated("record image");
-    SkipBytes(TqdProt::LEN_STRFIELDS - n);
-    if (ReadBytes(image + IMAGE_TAIL, static_cast<int>(IMAGE - IMAGE_TAIL)) < IMAGE - IMAGE_TAIL)
-        Truncated("record image");
-    return TakeImage(n);
+    // The count promised more images than the file holds (it was cut, or
+    // cut while it was read): the images read so far stay, and the missing
+    // ones are one bad record, so that a load that kept none fails instead
+    // of showing an empty document.
+    DropAhead();
+    CutShort = true;
+    ++NumBad;
+    char why[96];
+    snprintf(why, sizeof why, "record image cut off by the end of the file, %d of %d images read", Consumed,
+             TableSize);
+    const TqLibExcept bad = TqLibExcept::Damaged(NumRead, why);
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
+    throw bad;
 }
 
-void FileTql::RefuseTooLong(int n)
+void FileTql::Refuse(const TqLibExcept& bad)
 {
     ++NumBad;
-    TqLibExcept bad(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS);
     Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
     throw bad;
 }
@@ -353,7 +372,14 @@ bool FileTql::WriteTable(const TqTable& table)
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
         for (int k = 0; k < b->Count; ++k)
         {
-            memcpy(writer.Batch() + used, static_cast<const TqdProt*>(&b->Records[k]), sizeof(TqdProt));
+            TqdProt* image = reinterpret_cast<TqdProt*>(writer.Batch() + used);
+            memcpy(static_cast<void*>(image), static_cast<const TqdProt*>(&b->Records[k]), sizeof(TqdProt));
+            // Records of imported files carry no sync word: every image is
+            // written with the fields the reader checks, so that the file
+            // reopens whole.
+            image->Magic = TqdProt::MAGIC;
+            image->HeaderByte = 0;
+            image->HeaderWord = 0;
             used += sizeof(TqdProt);
             if (used < writer.Capacity()) continue;
             if (!writer.Write(used)) return Sd.WriteFailed(__func__, writer.Error());

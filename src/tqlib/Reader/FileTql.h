@@ -53,6 +53,9 @@ public:
     // 0, or one of the error codes above.
     int Open() override;
     // One record image; 1 per record, the end of the stream after the last.
+    // An image whose sync word, reserved fields or text length are wrong is
+    // a bad record; the images a cut file lacks are one bad record, after
+    // which the stream ends.
     int ReadRecord() override;
     // The record count of the file (the load loop counts records, not bytes).
     int64_t GetSize() override { return TableSize; }
@@ -90,6 +93,7 @@ private:
     Halvo::IniBuf IniModel;
     int32_t Consumed = 0;
     int64_t ImagesStart = 0; // file offset of the first image
+    bool CutShort = false;   // the file ended before the last image
 
     // The images read ahead: whole pieces of them, but for a last piece cut
     // by the end of the file.
@@ -108,18 +112,22 @@ private:
     // reading goes on from that image through the file's own chunk.
     const unsigned char* AheadImage();
     void DropAhead();
-    // The last image of a file cut short, read piece by piece up to the cut.
-    int ReadCutRecord();
-    // Counts and throws the refusal of an image whose text is longer than
-    // its string area.
-    [[noreturn]] void RefuseTooLong(int n);
+    // Counts and throws the images missing from a file cut short; the next
+    // read ends the stream.
+    [[noreturn]] void CutOff();
+    // Counts, warns of and throws the refusal of one image.
+    [[noreturn]] void Refuse(const TqLibExcept& bad);
     // Makes the image just read safe to use and counts it.
     int TakeImage(int n);
     // Reads a metadata section that is there and not empty; false otherwise,
     // and a section that cannot be read is marked damaged.
     bool ReadMetadataSection(int part, std::vector<char>& data);
     bool ReadSmallNumber(int part, int64_t& value);
+    // The data of a section into data (its size + 2 bytes, terminated);
+    // false when the file does not hold it whole.
     bool ReadSection(int part, std::vector<char>& data);
+    // The same into a buffer of at least the section's size.
+    bool ReadSectionData(int part, char* data);
     bool BuildIni(const TqTable& table, const IniWriter& ini, Halvo::TextBuf& text);
     // Writes the sections from part to the last at the stream's position;
     // false at the first that fails, with the error naming it.

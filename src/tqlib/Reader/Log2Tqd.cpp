@@ -3,7 +3,9 @@
 #include "regexp.h"
 #include "str.h"
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,25 +98,63 @@ int64_t number(const char* text, int base)
     return end == text ? 0 : v;
 }
 
-// The value of a numeric field from a group's text.
-uint64_t numericValue(FIELD f, const char* from, int length)
+// A number as "%li" reads it, and beyond it, up to the unsigned 64-bit
+// range (a 64-bit key written in hexadecimal); a text that does not convert
+// is 0. False for a number beyond 64 bits or not held by field f.
+bool fieldNumber(FIELD f, const char* text, uint64_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long v = strtoll(text, &end, 0);
+    if (end == text)
+    {
+        value = 0;
+        return true;
+    }
+    if (errno == ERANGE && v == LLONG_MIN) return false;
+    if (errno == ERANGE)
+    {
+        errno = 0;
+        value = strtoull(text, nullptr, 0);
+        return errno != ERANGE && TqdProt::Holds(f, value, false);
+    }
+    value = static_cast<uint64_t>(v);
+    return TqdProt::Holds(f, v < 0 ? uint64_t(0) - value : value, v < 0);
+}
+
+// The value of a numeric field from a group's text; false for a value that
+// the field cannot hold.
+bool numericValue(FIELD f, const char* from, int length, uint64_t& value)
 {
     if (f == FIELD_LEVEL && length > 0 && isLetter(from[0]))
-        return static_cast<uint64_t>(Log2TqdMulti::TrySyslogSeverity2Level(from, length));
+    {
+        value = static_cast<uint64_t>(Log2TqdMulti::TrySyslogSeverity2Level(from, length));
+        return true;
+    }
     const GroupText g(from, length);
     switch (f)
     {
         case FIELD_TIME:
-            return static_cast<uint64_t>(length < 7 ? number(g.Text, 10) : Halvo::StrBase::str2time(g.Text));
+        {
+            if (length < 7)
+            {
+                value = static_cast<uint64_t>(number(g.Text, 10));
+                return true;
+            }
+            bool tooLarge = false;
+            value = static_cast<uint64_t>(Halvo::StrBase::str2time(g.Text, &tooLarge));
+            return !tooLarge;
+        }
         case FIELD_IP:
-            return Halvo::StrBase::str2ip(g.Text);
+            value = Halvo::StrBase::str2ip(g.Text);
+            return true;
         default:
-            return static_cast<uint64_t>(number(g.Text, 0));
+            return fieldNumber(f, g.Text, value);
     }
 }
 } // namespace
 
-void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match, TqdProt& r)
+int Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match, TqdProt& r)
 {
     const char* strings[TQFLD_Nums] = {};
     uint16_t lengths[TQFLD_Nums] = {};
@@ -133,9 +173,14 @@ void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& 
             lengths[slot] = static_cast<uint16_t>(end - start);
         }
         else
-            r.SetIntValue(f, numericValue(f, line + start, end - start));
+        {
+            uint64_t value = 0;
+            if (!numericValue(f, line + start, end - start, value)) return k;
+            r.SetIntValue(f, value);
+        }
     }
     r.SetTextValues(strings, lengths);
+    return 0;
 }
 
 namespace
@@ -144,7 +189,8 @@ namespace
 enum
 {
     LINE_UNMATCHED, // 1 when no template matched
-    LINE_TEMPLATE   // the template that gave up, from 0
+    LINE_TEMPLATE,  // the template that gave up or matched a bad line, from 0
+    LINE_GROUP      // the group of a value out of range
 };
 } // namespace
 
@@ -180,7 +226,13 @@ TqLineReader::Parsed Log2TqdMulti::Parse(const Line& input, TqdProt& r) const
 
     if (used)
     {
-        Fill(*used, line, match, r);
+        if (const int group = Fill(*used, line, match, r))
+        {
+            parsed.Code = IMPORT_ERR_OUT_OF_RANGE;
+            parsed.Detail[LINE_TEMPLATE] = static_cast<int32_t>(used - Templates);
+            parsed.Detail[LINE_GROUP] = group;
+            return parsed;
+        }
         if (used->Error) r.Level = -1;
     }
     else if (parsed.Code == 0)
@@ -219,8 +271,17 @@ TqLibExcept Log2TqdMulti::BadLine(int line, const Parsed& parsed)
 {
     char* text = Halvo::autostrGet();
     Halvo::StrBase s(text, Halvo::AUTOSTR_MAXLEN);
-    s.Print("Line #%d: Regular expression is too complex (template %d); the line is skipped", line,
-            parsed.Detail[LINE_TEMPLATE] + 1);
+    const int t = parsed.Detail[LINE_TEMPLATE];
+    if (parsed.Code == IMPORT_ERR_OUT_OF_RANGE)
+    {
+        const int group = parsed.Detail[LINE_GROUP];
+        const FIELD f = Templates[t].Fields[group - 1];
+        s.Print("Line #%d: value out of range in group %d (%s) of template %d; the line is skipped", line,
+                group, enumTable_FIELD[f].Key, t + 1);
+    }
+    else
+        s.Print("Line #%d: Regular expression is too complex (template %d); the line is skipped", line,
+                t + 1);
     Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Log2TqdMulti", "%s", text);
-    return TqLibExcept::WithText(IMPORT_ERR_TOO_COMPLEX, text);
+    return TqLibExcept::WithText(parsed.Code, text);
 }

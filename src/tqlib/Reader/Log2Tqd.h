@@ -34,7 +34,8 @@ public:
     // record with STIME, LEVEL 2 and the whole line in TEXT, so that its
     // words can be seen and searched; a line on
     // which a template gives up is a bad line (IMPORT_ERR_TOO_COMPLEX), and
-    // later templates are not tried.
+    // later templates are not tried; a matched line with a number too large
+    // for its field is a bad line (IMPORT_ERR_OUT_OF_RANGE).
     Parsed Parse(const Line& line, TqdProt& image) const override;
 
     // The level of a syslog severity word (case-sensitive; the length is
@@ -67,7 +68,9 @@ private:
         FIELD Fields[FIELD_Nums] = {};
     };
 
-    static void Fill(const Template& t, const char* line, const MatchResultT<0>& match, TqdProt& r);
+    // Fills the fields of the groups; 0, or the first group whose value its
+    // field cannot hold.
+    static int Fill(const Template& t, const char* line, const MatchResultT<0>& match, TqdProt& r);
 
     int NumTemplates = 0;
     Template Templates[MAX_TEMPLATES];

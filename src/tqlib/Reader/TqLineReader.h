@@ -13,6 +13,11 @@
 
 #include <cstdint>
 
+// ERRCODE of the reader exception for a line with a number that its field
+// cannot hold (a one-delimiter or a text-log import): cut to fit, it would
+// show another value. Its message says "value out of range".
+constexpr uint32_t IMPORT_ERR_OUT_OF_RANGE = 22;
+
 class TqLineReader : public File2Tqd
 {
 public:
