@@ -27,9 +27,12 @@ bool Log2TqdMulti::AddTemplate(const char* pattern, const FIELD* fields, int n, 
     if (n > FIELD_Nums) n = FIELD_Nums;
     t.Count = 0;
     for (int i = 0; i < n && fields; ++i)
+    {
         // a field that is none of the record's is kept as a gap, so that the
         // groups after it still find their fields
         t.Fields[t.Count++] = fieldIsValid(fields[i]) ? fields[i] : FIELD_Nums;
+        if (fields[i] == FIELD_TIME) MapsTime = true;
+    }
     return true;
 }
 
@@ -114,8 +117,9 @@ uint64_t numericValue(FIELD f, const char* from, int length)
 }
 } // namespace
 
-void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match, TqdProt& r)
+bool Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match, TqdProt& r)
 {
+    bool timed = false;
     const char* strings[TQFLD_Nums] = {};
     uint16_t lengths[TQFLD_Nums] = {};
     int groups = match.MaxGroupNumber();
@@ -133,9 +137,13 @@ void Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& 
             lengths[slot] = static_cast<uint16_t>(end - start);
         }
         else
+        {
             r.SetIntValue(f, numericValue(f, line + start, end - start));
+            if (f == FIELD_TIME) timed = true;
+        }
     }
     r.SetTextValues(strings, lengths);
+    return timed;
 }
 
 namespace
@@ -144,7 +152,8 @@ namespace
 enum
 {
     LINE_UNMATCHED, // 1 when no template matched
-    LINE_TEMPLATE   // the template that gave up, from 0
+    LINE_TEMPLATE,  // the template that gave up, from 0
+    LINE_TIMED      // 1 when a TIME group took part
 };
 } // namespace
 
@@ -180,7 +189,7 @@ TqLineReader::Parsed Log2TqdMulti::Parse(const Line& input, TqdProt& r) const
 
     if (used)
     {
-        Fill(*used, line, match, r);
+        if (Fill(*used, line, match, r)) parsed.Detail[LINE_TIMED] = 1;
         if (used->Error) r.Level = -1;
     }
     else if (parsed.Code == 0)
@@ -206,6 +215,8 @@ void Log2TqdMulti::Accepted(const Parsed& parsed, TqdProt& image)
     }
     else
         LastTime = image.Time;
+    if (parsed.Detail[LINE_TIMED]) TimeSeen = true;
+    Awaiting = MapsTime && !TimeSeen;
 }
 
 TqTextRefusal Log2TqdMulti::Refusal() const
