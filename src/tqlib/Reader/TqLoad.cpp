@@ -296,13 +296,14 @@ public:
         if (Count++ == 0) First = table.RecordCount - 1;
     }
 
-    // Keeps the records held, with time when given (else with their own).
-    void Release(TqTable& table, KeptRecords& kept, const uint64_t* time)
+    // Keeps the records held, with time when it is not 0 (else with their
+    // own).
+    void Release(TqTable& table, KeptRecords& kept, uint64_t time)
     {
         for (int32_t k = 0; k < Count; ++k)
         {
             TqdRecord& r = table.GetRecordByOriginalIndex(First + k);
-            if (time) r.Time = *time;
+            if (time != 0) r.Time = time;
             kept.Keep(&r);
         }
         Count = 0;
@@ -377,7 +378,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                 awaiting.Hold(table);
             else
             {
-                awaiting.Release(table, kept, &r->Time);
+                awaiting.Release(table, kept, source.TimeForAwaiting(*r));
                 kept.Keep(r);
             }
             r = nullptr;
@@ -386,7 +387,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
     }
     // no record brought a time (or the load ended early): they keep their own
-    awaiting.Release(table, kept, nullptr);
+    awaiting.Release(table, kept, 0);
     kept.Finish();
     stats.ReadyBlocks = blocks.Given();
     if (r) table.DelRecord(table.Size - 1);
