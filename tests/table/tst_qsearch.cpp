@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
@@ -404,7 +405,9 @@ void shotOfFindBar(TabBase& tab, const QString& name)
     QToolButton* pin = tab.ToolBars().PinButton();
     QWidget* bar = pin->parentWidget();
     QCoreApplication::processEvents();
-    bar->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png"));
+    // the box and the Pin button, three times enlarged
+    const QImage part = bar->grab(QRect(0, 0, pin->geometry().right() + 30, bar->height())).toImage();
+    part.scaled(part.size() * 3).save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png"));
 }
 } // namespace
 
