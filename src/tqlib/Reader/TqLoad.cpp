@@ -290,10 +290,20 @@ private:
 class AwaitingTime
 {
 public:
-    // Keeps back the record just read, the table's last.
-    void Hold(const TqTable& table)
+    // Whether the record just read (r, the table's last) is kept back. Only
+    // records before the first that awaits no time may await one: once it
+    // came, a record costs the load one test.
+    bool Holds(TqTable& table, KeptRecords& kept, const TqReader& source, const TqdProt& r)
     {
-        if (Count++ == 0) First = table.RecordCount - 1;
+        if (!Seeking) return false;
+        if (source.AwaitsTime())
+        {
+            if (Count++ == 0) First = table.RecordCount - 1;
+            return true;
+        }
+        Seeking = false;
+        Release(table, kept, source.TimeForAwaiting(r));
+        return false;
     }
 
     // Keeps the records held, with time when it is not 0 (else with their
@@ -310,6 +320,7 @@ public:
     }
 
 private:
+    bool Seeking = true;
     int32_t First = 0;
     int32_t Count = 0;
 };
@@ -374,13 +385,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             // PROT is set before the display strings are built, so that
             // they show it
             r->Prot = options.TcpFlag ? 1 : 0;
-            if (source.AwaitsTime())
-                awaiting.Hold(table);
-            else
-            {
-                awaiting.Release(table, kept, source.TimeForAwaiting(*r));
-                kept.Keep(r);
-            }
+            if (!awaiting.Holds(table, kept, source, *r)) kept.Keep(r);
             r = nullptr;
         }
         if (++stats.Attempts == ReadyBlocks::ARM_AT) blocks.Arm();
