@@ -15,7 +15,13 @@ constexpr int PinPhraseCommand = 83;
 
 QString LineEdit::StrBuffer;
 
-LineEdit::LineEdit(TabBase* tab, QWidget* parent) : QLineEdit(parent), Tab(tab) {}
+LineEdit::LineEdit(TabBase* tab, QWidget* parent) : QLineEdit(parent), Tab(tab)
+{
+    // Painting leaves the command alone while the user edits; the command
+    // follows the text all the same, or a click on Pin after typing a new
+    // phrase would only release the button of the phrase pinned before.
+    if (Tab) connect(this, &QLineEdit::textChanged, &Tab->Pins(), &TabPins::FollowFindText);
+}
 
 void LineEdit::paintEvent(QPaintEvent* event)
 {

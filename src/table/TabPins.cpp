@@ -243,6 +243,12 @@ void TabPins::PinnedPhrasesListCheck()
         box->setItemData(i, k >= 0 ? PinnedPhrases[k].Color : QColor(Qt::white), Qt::BackgroundRole);
         if (k >= 0 && i == box->currentIndex()) CurrentPinned = k;
     }
+    FollowFindText();
+}
+
+void TabPins::FollowFindText()
+{
+    if (QAction* pin = Tab.Action(PinPhraseCommand)) pin->setChecked(isCurrentFixed());
 }
 
 bool TabPins::isCurrentFixed() const

@@ -46,7 +46,12 @@ public:
     void ChooseHighlightColour();
 
     // --- The find box's colours and the pin button's menu ---
+    // Also checks "Pin Phrase" exactly when the find box's text is pinned.
     void PinnedPhrasesListCheck();
+    // Checks "Pin Phrase" exactly when the find box's text is pinned, on
+    // every change of that text, so that a click on Pin always pins an
+    // unpinned text and unpins a pinned one.
+    void FollowFindText();
     QMenu* CreateHighlightMenu();
 
 private slots:

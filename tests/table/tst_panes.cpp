@@ -1,6 +1,9 @@
 // The side panels of a tab: switching them, the title menus, the info
 // table, the outline's commands and the aux-tree pane's expressions.
 #include "ClearOutlineDialog.h"
+#include "FieldText.h"
+#include "ImportFormat.h"
+#include "ImportReader.h"
 #include "DockTitlebar.h"
 #include "OutlineFixture.h"
 #include "OutlineModel.h"
@@ -11,6 +14,9 @@
 #include "TabOutlinePane.h"
 #include "TabSidePanes.h"
 #include "TabTable.h"
+#include "TqLoad.h"
+#include "str.h"
+#include "temp_dir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <fstream>
 #include <memory>
 
 using namespace outline_fixture;
@@ -424,6 +433,52 @@ TEST_F(Panes, CreationTimeInTheTextFormatIsTheNumber)
     TabBase& tab = Make(table, Flags{});
     EXPECT_EQ(QStringLiteral("1234567"), tab.InfoPane().Table()->item(2, 1)->text());
     EXPECT_EQ(QStringLiteral("Creation time"), tab.InfoPane().Table()->item(2, 0)->text());
+}
+
+// A log whose first three lines match no template: they take the time of
+// the first timed line, which is the document's time origin and the Info
+// pane's "Creation time", never 0.
+TEST_F(Panes, CreationTimeOfALogIsThatOfItsFirstTimedLine)
+{
+    vtltest::TempDir dir;
+    const std::string path = dir.Path + "/lead.log";
+    std::ofstream(path) << "starting up\n"
+                           "  config: /etc/app.conf\n"
+                           "----\n"
+                           "Jan  5 09:00:01 host app.info tag: started\n"
+                           "Jan  5 09:00:03 host app.err tag: failed\n";
+    DocLoaderImportFormat columns;
+    std::string error;
+    std::unique_ptr<TqReader> reader(ImportCreateReader(ImportPredefinedFormats(), 0, path.c_str(), columns, &error));
+    ASSERT_TRUE(reader) << error;
+    ASSERT_EQ(reader->Open(), 0);
+    auto* table = new TqTable(path.c_str(), "lead", prefTqTable);
+    ASSERT_TRUE(table->Prefs.NormalizeTime);
+    TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
+    ASSERT_EQ(table->RecordCount, 5);
+    const int64_t first = Halvo::StrBase::str2time("Jan  5 09:00:01");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(table->Prefs.Time0, first);
+    const uint64_t times[] = {0, 0, 0, 0, 2000000}; // relative to the origin
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(table->GetRecordByOriginalIndex(i).Time, times[i]) << i;
+
+    TabBase& tab = Make(table, Flags{});
+    char text[FIELDTEXT_MAX];
+    ASSERT_GE(fieldText(first, table->Format(FIELD_TIME), text), 0);
+    const QString shown = tab.InfoPane().Table()->item(2, 1)->text();
+    EXPECT_EQ(QString::fromLatin1(text), shown);
+    EXPECT_TRUE(shown.contains("09:00:01")) << shown.toStdString();
+
+    // With VANTREL_INFO_SHOT set to a file name, the Info pane as shown.
+    const QByteArray shot = qgetenv("VANTREL_INFO_SHOT");
+    if (!shot.isEmpty())
+    {
+        tab.resize(900, 500);
+        tab.show();
+        QApplication::processEvents();
+        tab.InfoPane().Dock()->grab().save(QString::fromLocal8Bit(shot));
+    }
 }
 
 TEST_F(Panes, AStaleOutlineRowPastTheRowsInViewMovesNothing)

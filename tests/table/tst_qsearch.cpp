@@ -9,11 +9,15 @@
 #include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "DockHost.h"
+#include "LineEdit.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -351,6 +356,196 @@ TEST(Pins, ActivatingAPhraseMakesItTheSearch)
     f.Tab->SetCurrentPosition(0);
     f.Tab->FindNext();
     EXPECT_EQ(f.Row(), 5);
+}
+
+namespace
+{
+// A tab shown with its "Find" toolbar, so that the user's clicks reach its
+// Pin button.
+void showWhole(TabBase& tab)
+{
+    tab.resize(1600, 500);
+    tab.ToolBars().PinButton()->parentWidget()->setVisible(true);
+    tab.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&tab));
+}
+
+// The user replaces the text of the tab's find box by typing.
+void typeOver(TabBase& tab, const QString& text)
+{
+    QLineEdit* edit = tab.ToolBars().FindLineEdit();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QCoreApplication::processEvents();
+}
+
+// The user clicks the Pin button itself, left of its menu arrow.
+void clickPin(TabBase& tab)
+{
+    QToolButton* pin = tab.ToolBars().PinButton();
+    ASSERT_TRUE(pin->isVisible());
+    QTest::mouseClick(pin, Qt::LeftButton, Qt::NoModifier, QPoint(4, pin->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+QStringList phrases(const TabBase& tab)
+{
+    QStringList texts;
+    for (const PinnedStruct& pinned : tab.Pins().Phrases())
+        texts << pinned.Phrase;
+    return texts;
+}
+
+// With VANTREL_PIN_SHOTS set to a directory, the find bar as the user sees
+// it is saved there as NAME.png, for a look at the Pin button.
+void shotOfFindBar(TabBase& tab, const QString& name)
+{
+    const QByteArray dir = qgetenv("VANTREL_PIN_SHOTS");
+    if (dir.isEmpty()) return;
+    QToolButton* pin = tab.ToolBars().PinButton();
+    QWidget* bar = pin->parentWidget();
+    QCoreApplication::processEvents();
+    // the box and the Pin button, three times enlarged
+    const QImage part = bar->grab(QRect(0, 0, pin->geometry().right() + 30, bar->height())).toImage();
+    part.scaled(part.size() * 3).save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png"));
+}
+} // namespace
+
+// After a pin the button stays pressed for the phrase pinned; a new phrase
+// typed after it releases it, so the next click pins again: ten phrases,
+// ten clicks, ten pins.
+TEST(Pins, EveryClickOnPinPinsTheTypedPhrase)
+{
+    SearchFixture f;
+    showWhole(*f.Tab);
+    QAction* pin = f.Tab->Action(83);
+    QStringList expected;
+    for (int i = 1; i <= 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        const QString text = QString("row %1").arg(20 + i);
+        typeOver(*f.Tab, text);
+        EXPECT_FALSE(pin->isChecked());
+        clickPin(*f.Tab);
+        expected << text;
+        ASSERT_EQ(phrases(*f.Tab), expected);
+        EXPECT_TRUE(pin->isChecked());
+        EXPECT_TRUE(f.Tab->ToolBars().PinButton()->isChecked());
+        if (i <= 3) shotOfFindBar(*f.Tab, QString("pin%1").arg(i));
+    }
+}
+
+// Pin, edit, pin; an edit back to a pinned text presses the button, and the
+// click then unpins it.
+TEST(Pins, AClickUnpinsAPinnedTextAndPinsAnyOther)
+{
+    SearchFixture f;
+    showWhole(*f.Tab);
+    QAction* pin = f.Tab->Action(83);
+    QLineEdit* edit = f.Tab->ToolBars().FindLineEdit();
+
+    typeOver(*f.Tab, "row 5");
+    clickPin(*f.Tab);
+    EXPECT_EQ(phrases(*f.Tab), QStringList{"row 5"});
+    EXPECT_TRUE(pin->isChecked());
+
+    QTest::keyClicks(edit, "1"); // "row 51"
+    EXPECT_FALSE(pin->isChecked());
+    clickPin(*f.Tab);
+    EXPECT_EQ(phrases(*f.Tab), (QStringList{"row 5", "row 51"}));
+    EXPECT_TRUE(pin->isChecked());
+
+    QTest::keyClick(edit, Qt::Key_Backspace); // "row 5" again
+    EXPECT_TRUE(pin->isChecked());
+    clickPin(*f.Tab);
+    EXPECT_EQ(phrases(*f.Tab), QStringList{"row 51"});
+    EXPECT_FALSE(pin->isChecked());
+
+    typeOver(*f.Tab, "row 51");
+    EXPECT_TRUE(pin->isChecked());
+    clickPin(*f.Tab);
+    EXPECT_TRUE(phrases(*f.Tab).isEmpty());
+    EXPECT_FALSE(pin->isChecked());
+
+    // removing the phrase from the menu, or all of them, releases the button
+    typeOver(*f.Tab, "row 52");
+    clickPin(*f.Tab);
+    EXPECT_TRUE(pin->isChecked());
+    f.Tab->Pins().DeleteFixedHighlight(0, false);
+    EXPECT_FALSE(pin->isChecked());
+    clickPin(*f.Tab);
+    EXPECT_TRUE(pin->isChecked());
+    f.Tab->ClearPinned();
+    EXPECT_FALSE(pin->isChecked());
+}
+
+// A text chosen from the history presses or releases the button at once,
+// before any painting.
+TEST(Pins, AChoiceFromTheHistorySetsTheButton)
+{
+    SearchFixture f;
+    showWhole(*f.Tab);
+    QAction* pin = f.Tab->Action(83);
+    QComboBox* box = f.Tab->ToolBars().FindBox();
+    typeOver(*f.Tab, "row 7");
+    clickPin(*f.Tab);
+    typeOver(*f.Tab, "row 8");
+    QTest::keyClick(f.Tab->ToolBars().FindLineEdit(), Qt::Key_Return); // recorded in the history
+    ASSERT_EQ(f.Items(*f.Tab), (QStringList{"row 8", "row 7"}));
+    EXPECT_FALSE(pin->isChecked());
+    box->setCurrentIndex(1);
+    EXPECT_TRUE(pin->isChecked());
+    box->setCurrentIndex(0);
+    EXPECT_FALSE(pin->isChecked());
+    box->setCurrentIndex(1);
+    clickPin(*f.Tab); // unpins "row 7"
+    EXPECT_TRUE(phrases(*f.Tab).isEmpty());
+}
+
+// Each tab's button says whether its own box's text is one of its own
+// phrases, whatever state the button was left in while the tab was behind
+// another.
+TEST(Pins, ASwitchOfTabSetsItsButton)
+{
+    ScriptedShell shell;
+    PrefGlobal::SearchHistory = {SearchHistStruct()};
+    auto host = std::make_unique<DockHost>();
+    host->setGeometry(10, 10, 1600, 500);
+    host->show();
+    auto showFindBar = [](TabBase& tab) { tab.ToolBars().PinButton()->parentWidget()->setVisible(true); };
+    auto* first = new TabTable(searchTable(), nullptr, nullptr);
+    first->PostConstruct();
+    host->AddTearOffDock(Qt::LeftDockWidgetArea, first, 0);
+    auto* second = new TabTable(searchTable(), nullptr, nullptr);
+    second->PostConstruct();
+    host->TabifyTearOffDock(first, second);
+    showFindBar(*first);
+    showFindBar(*second);
+    flushEvents();
+
+    host->SetTabActive(first, false);
+    typeOver(*first, "row 3");
+    clickPin(*first);
+    EXPECT_EQ(phrases(*first), QStringList{"row 3"});
+
+    host->SetTabActive(second, false);
+    typeOver(*second, "row 3");
+    EXPECT_FALSE(second->Action(83)->isChecked()); // pinned in the other tab only
+    clickPin(*second);
+    EXPECT_EQ(phrases(*second), QStringList{"row 3"});
+
+    // left pressed by some other road while the first tab was behind
+    first->Action(83)->setChecked(false);
+    host->SetTabActive(first, false);
+    EXPECT_TRUE(first->Action(83)->isChecked());
+    clickPin(*first);
+    EXPECT_TRUE(phrases(*first).isEmpty());
+    second->Action(83)->setChecked(false);
+    host->SetTabActive(second, false);
+    EXPECT_TRUE(second->Action(83)->isChecked());
+    EXPECT_EQ(phrases(*second), QStringList{"row 3"});
+    host.reset();
+    flushEvents();
 }
 
 // Twelve saved pins, one that no longer compiles and one whose mode the

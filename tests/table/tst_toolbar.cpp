@@ -262,10 +262,12 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     EXPECT_FALSE(pin->isChecked());
     EXPECT_NE(QColor(Qt::red), colour);
 
+    // while the user edits the box paints plainly, but "Pin Phrase" follows
+    // the text all the same: a click then unpins it
     edit->setText("needle");
     edit->Editing = true;
     colour = textStartColour(edit);
-    EXPECT_FALSE(pin->isChecked());
+    EXPECT_TRUE(pin->isChecked());
     EXPECT_NE(QColor(Qt::red), colour);
 
     // a new tab's box starts with the text painted last

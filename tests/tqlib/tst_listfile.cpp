@@ -416,6 +416,88 @@ TEST(ListFile, DamagedFilesFailWithTheirCode)
     EXPECT_EQ(loadList(dir.File("missing.tql")).Code, 8);
 }
 
+namespace
+{
+// A list file of records with the given TIMEs, whose settings say that the
+// times are absolute (as a log whose first lines carried no time was saved)
+// or whose INI section is lost: misnamed, or cut.
+enum class Ini
+{
+    Sound,
+    Misnamed,
+    Cut
+};
+
+std::string timedList(const std::vector<uint64_t>& times, Ini ini)
+{
+    std::string records;
+    for (uint64_t time : times)
+    {
+        TestRec r;
+        r.Time = time;
+        r.Text = "line";
+        const TqdProt image = makeImage(r);
+        records.append(reinterpret_cast<const char*>(&image), sizeof image);
+    }
+    const std::string settings = "[TqTable]\nNormalizeTime=1\nTime0=0\nTime0Index=0\n";
+    std::string bytes = section("TQLVER", "1") + section("TABLESIZE", std::to_string(times.size())) +
+                        section("TABLE", records) + section("FILTER", "") + section("BOOKMARKS", "") +
+                        section("SELECTIONS", "") + section(ini == Ini::Misnamed ? "INX" : "INI", settings) +
+                        "\n<<<END OF FILE>>>\n";
+    if (ini == Ini::Cut) bytes = bytes.substr(0, bytes.rfind("[TqTable]") + 5);
+    return bytes;
+}
+} // namespace
+
+// A list file without its settings takes its time origin, and so its
+// creation time, from its first record with a time when that is a date:
+// records of TIME 0 before it take that time. Times that are offsets from
+// a lost origin, and files whose settings are whole, keep every time.
+TEST(ListFile, WithoutItsSettingsTheFirstTimedRecordIsTheOrigin)
+{
+    constexpr uint64_t T = 1'700'000'000'000'000;
+    const struct
+    {
+        const char* Name;
+        std::vector<uint64_t> Times;
+        Ini Settings;
+        int64_t Origin;
+        std::vector<uint64_t> Relative; // the times loaded, relative to the origin
+    } cases[] = {
+        {"three untimed lines first, INI misnamed", {0, 0, 0, T, T + 2'000'000}, Ini::Misnamed, int64_t(T),
+         {0, 0, 0, 0, 2'000'000}},
+        {"three untimed lines first, INI cut", {0, 0, 0, T, T + 2'000'000}, Ini::Cut, int64_t(T),
+         {0, 0, 0, 0, 2'000'000}},
+        {"a timed first record", {T, T + 7, T + 9}, Ini::Misnamed, int64_t(T), {0, 7, 9}},
+        {"offsets from a lost origin", {0, 10, 25}, Ini::Misnamed, 0, {0, 10, 25}},
+        {"no time at all", {0, 0, 0}, Ini::Cut, 0, {0, 0, 0}},
+        // whole settings: the loader applies them; the reader changes nothing
+        {"settings whole", {0, 0, 0, T, T + 2'000'000}, Ini::Sound, 0, {0, 0, 0, T, T + 2'000'000}},
+    };
+    TempDir dir;
+    for (const auto& c : cases)
+        for (bool threads : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.Name) + (threads ? ", helper threads" : ", one thread"));
+            const std::string path = dir.File("timed.tql");
+            writeText(path, timedList(c.Times, c.Settings));
+            FileTql reader(path.c_str());
+            ASSERT_EQ(reader.Open(), 0);
+            EXPECT_EQ(reader.DamagedSections(), c.Settings == Ini::Sound ? "" : "INI");
+            TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+            ASSERT_TRUE(t->Prefs.NormalizeTime);
+            TqLoadOptions options;
+            options.HelperThreads = threads ? TqHelperThreads::Always : TqHelperThreads::Never;
+            const TqLoadStats stats = TqLoadRecords(*t, reader, reader.GetSize(), options, nullptr);
+            EXPECT_EQ(stats.Errors, 0);
+            ASSERT_EQ(t->RecordCount, static_cast<int>(c.Times.size()));
+            EXPECT_EQ(t->Prefs.Time0, c.Origin);
+            for (size_t i = 0; i < c.Times.size(); ++i)
+                EXPECT_EQ(t->GetRecordByOriginalIndex(static_cast<int>(i)).Time, c.Relative[i]) << i;
+            EXPECT_STREQ(t->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "line");
+        }
+}
+
 // Metadata cut or damaged after whole records: every record opens, the
 // marks of the sound sections stay, the damaged sections are named.
 TEST(ListFile, DamagedMetadataKeepsTheRecordsAndTheSoundMarks)

@@ -110,6 +110,101 @@ TEST(TextImport, UnmatchedLinesKeepTheirText)
     }
 }
 
+namespace
+{
+// Lines of a log and the TIME each record gets.
+struct TimedLog
+{
+    std::string Text;
+    std::vector<uint64_t> Times;
+};
+
+// A log read with two templates, "T <time> <text>" and "N <text>" (no
+// TIME group), loaded as a document is, with the given relative-time
+// setting.
+TablePtr loadTimed(TempDir& dir, const std::string& text, bool relative, bool workers, bool timeGroup = true)
+{
+    const std::string path = dir.File("timed.log");
+    writeText(path, text);
+    Log2TqdMulti reader(path.c_str());
+    const FIELD timed[] = {FIELD_TIME, FIELD_TEXT};
+    const FIELD plain[] = {FIELD_TEXT};
+    if (timeGroup) reader.AddTemplate("T (\\d+) (.*)", timed, 2, false);
+    reader.AddTemplate("N (.*)", plain, 1, false);
+    EXPECT_EQ(reader.Open(), 0);
+    PrefTqTable prefs = prefTqTable;
+    prefs.NormalizeTime = relative;
+    TablePtr table(new TqTable("timed", "timed", prefs));
+    TqLoadOptions options;
+    options.HelperThreads = workers ? TqHelperThreads::Always : TqHelperThreads::Never;
+    const TqLoadStats stats = TqLoadRecords(*table, reader, reader.GetSize(), options, nullptr);
+    EXPECT_EQ(stats.Errors, 0);
+    return table;
+}
+} // namespace
+
+// Lines before the first that carries a time take that line's time, and the
+// document's time origin is that time, on one thread and on workers, in
+// relative and absolute time; later lines without a time of their own take
+// the time before them.
+TEST(TextImport, LinesBeforeTheFirstTimeTakeIt)
+{
+    const TimedLog cases[] = {
+        // three lines that match no template first
+        {"junk one\njunk two\njunk three\nT 500000 first\nT 600000 second\n",
+         {500000, 500000, 500000, 500000, 600000}},
+        // a matched line without a TIME group is no time either; later lines
+        // take the time before them
+        {"junk\nN note\nT 500000 first\nafter\nT 700000 third\nN late\nafter late\n",
+         {500000, 500000, 500000, 500000, 700000, 0, 0}},
+        // a timed line first: nothing changes
+        {"T 400000 first\njunk\nT 500000 second\n", {400000, 400000, 500000}},
+    };
+    TempDir dir;
+    for (const TimedLog& c : cases)
+        for (bool relative : {true, false})
+            for (bool workers : {false, true})
+            {
+                SCOPED_TRACE(c.Text + (relative ? " relative" : " absolute") +
+                             (workers ? " on workers" : " on one thread"));
+                const TablePtr t = loadTimed(dir, c.Text, relative, workers);
+                ASSERT_EQ(t->RecordCount, static_cast<int>(c.Times.size()));
+                const uint64_t origin = c.Times[0];
+                EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(origin));
+                for (size_t i = 0; i < c.Times.size(); ++i)
+                {
+                    const TqdRecord& r = t->GetRecordByOriginalIndex(static_cast<int>(i));
+                    EXPECT_EQ(r.Time, relative ? c.Times[i] - origin : c.Times[i]) << i;
+                    // processed in file order: no time rollback until a
+                    // time goes back
+                    if (i == 0 || c.Times[i] >= c.Times[i - 1])
+                    {
+                        EXPECT_EQ(r.Error, 0u) << i;
+                    }
+                }
+            }
+}
+
+// No line that carries a time, or no template with a TIME group: the
+// records keep TIME 0 and the origin is 0, as before.
+TEST(TextImport, ALogWithoutTimesKeepsTimeZero)
+{
+    TempDir dir;
+    for (bool workers : {false, true})
+        for (bool timeGroup : {true, false})
+        {
+            SCOPED_TRACE(std::string(workers ? "workers" : "one thread") + (timeGroup ? "" : ", no TIME group"));
+            const TablePtr t = loadTimed(dir, "junk\nN note\nmore junk\n", true, workers, timeGroup);
+            ASSERT_EQ(t->RecordCount, 3);
+            EXPECT_EQ(t->Prefs.Time0, 0);
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(t->GetRecordByOriginalIndex(i).Time, 0u);
+                EXPECT_STRNE(t->GetRecordByOriginalIndex(i).DisplayString(FIELD_TEXT), "");
+            }
+        }
+}
+
 // Only a whole file of unmatched lines is refused; one matching line in a
 // thousand is a log.
 TEST(TextImport, NoMatchingLineIsTheReadersRefusal)

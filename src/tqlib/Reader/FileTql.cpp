@@ -147,6 +147,8 @@ int FileTql::Open()
         return code;
     }
     ReadIni();
+    SeekingTime = IsDamaged(PART_INI);
+    Awaiting = false;
     if (File2Tqd::Open() != 0) return ERR_POSITION;
     ImagesStart = Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE;
     SkipBytes(static_cast<int>(ImagesStart));
@@ -290,8 +292,21 @@ int FileTql::TakeImage(int n)
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord",
                            "Last byte in received TqProt msg != 0");
     Rec->SanitizeStrings();
+    if (SeekingTime)
+    {
+        Awaiting = Rec->Time == 0;
+        SeekingTime = Awaiting;
+    }
     ++NumRead;
     return 1;
+}
+
+uint64_t FileTql::TimeForAwaiting(const TqdProt& timed) const
+{
+    // 2000-01-01 in microseconds since 1970: offsets from an origin stay
+    // below it for three decades of trace
+    constexpr uint64_t DATES_FROM = 946684800000000ULL;
+    return timed.Time >= DATES_FROM ? timed.Time : 0;
 }
 
 bool FileTql::ReadMetadataSection(int part, std::vector<char>& data)

@@ -61,6 +61,14 @@ public:
     int64_t GetSize() override { return TableSize; }
     // Reads the images of a large table ahead on a thread of its own.
     void OfferReadAhead() override;
+    // Without its settings (a lost INI section) the file holds no time
+    // origin: records of TIME 0 before the first with a time, such as lines
+    // of a log that carried none, take the time of that first record when
+    // it is a date, so that it is the origin and the creation time. A
+    // nearer time is an offset from an origin that is lost: the records
+    // then keep their own times.
+    bool AwaitsTime() const override { return Awaiting; }
+    uint64_t TimeForAwaiting(const TqdProt& timed) const override;
     // Restores filter, bookmarks and selections into the loaded table.
     void ReadMetadata(TqTable& table);
     // The settings read from the file, for the settings store's LoadTableOnly.
@@ -103,6 +111,9 @@ private:
     size_t PiecePos = 0;
 
     std::vector<int> Damaged;
+    // the INI section is lost and no record with a time was read yet
+    bool SeekingTime = false;
+    bool Awaiting = false;
 
     int CheckSections();
     void MarkDamaged(int part);

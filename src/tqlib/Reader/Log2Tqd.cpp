@@ -29,9 +29,12 @@ bool Log2TqdMulti::AddTemplate(const char* pattern, const FIELD* fields, int n, 
     if (n > FIELD_Nums) n = FIELD_Nums;
     t.Count = 0;
     for (int i = 0; i < n && fields; ++i)
+    {
         // a field that is none of the record's is kept as a gap, so that the
         // groups after it still find their fields
         t.Fields[t.Count++] = fieldIsValid(fields[i]) ? fields[i] : FIELD_Nums;
+        if (fields[i] == FIELD_TIME) MapsTime = true;
+    }
     return true;
 }
 
@@ -154,8 +157,9 @@ bool numericValue(FIELD f, const char* from, int length, uint64_t& value)
 }
 } // namespace
 
-int Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match, TqdProt& r)
+int Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& match, TqdProt& r, bool& timed)
 {
+    timed = false;
     const char* strings[TQFLD_Nums] = {};
     uint16_t lengths[TQFLD_Nums] = {};
     int groups = match.MaxGroupNumber();
@@ -177,6 +181,7 @@ int Log2TqdMulti::Fill(const Template& t, const char* line, const MatchResult& m
             uint64_t value = 0;
             if (!numericValue(f, line + start, end - start, value)) return k;
             r.SetIntValue(f, value);
+            if (f == FIELD_TIME) timed = true;
         }
     }
     r.SetTextValues(strings, lengths);
@@ -190,7 +195,8 @@ enum
 {
     LINE_UNMATCHED, // 1 when no template matched
     LINE_TEMPLATE,  // the template that gave up or matched a bad line, from 0
-    LINE_GROUP      // the group of a value out of range
+    LINE_GROUP,     // the group of a value out of range
+    LINE_TIMED      // 1 when a TIME group took part
 };
 } // namespace
 
@@ -226,13 +232,15 @@ TqLineReader::Parsed Log2TqdMulti::Parse(const Line& input, TqdProt& r) const
 
     if (used)
     {
-        if (const int group = Fill(*used, line, match, r))
+        bool timed = false;
+        if (const int group = Fill(*used, line, match, r, timed))
         {
             parsed.Code = IMPORT_ERR_OUT_OF_RANGE;
             parsed.Detail[LINE_TEMPLATE] = static_cast<int32_t>(used - Templates);
             parsed.Detail[LINE_GROUP] = group;
             return parsed;
         }
+        if (timed) parsed.Detail[LINE_TIMED] = 1;
         if (used->Error) r.Level = -1;
     }
     else if (parsed.Code == 0)
@@ -258,6 +266,8 @@ void Log2TqdMulti::Accepted(const Parsed& parsed, TqdProt& image)
     }
     else
         LastTime = image.Time;
+    if (parsed.Detail[LINE_TIMED]) TimeSeen = true;
+    Awaiting = MapsTime && !TimeSeen;
 }
 
 TqTextRefusal Log2TqdMulti::Refusal() const

@@ -45,6 +45,12 @@ public:
     // Besides the head's refusal: lines were read and not one matched.
     TqTextRefusal Refusal() const override;
 
+    // A line before the first that carries a time (a TIME group of its
+    // template took part) takes that line's time; the load keeps its record
+    // back until then. Never while no template has a TIME group: no line
+    // would bring one.
+    bool AwaitsTime() const override { return Awaiting; }
+
     // Lines that no template matched, and the time spent in the matcher
     // when Profile is set (nanoseconds), for the benchmarks.
     int64_t Unmatched = 0;
@@ -69,12 +75,16 @@ private:
     };
 
     // Fills the fields of the groups; 0, or the first group whose value its
-    // field cannot hold.
-    static int Fill(const Template& t, const char* line, const MatchResultT<0>& match, TqdProt& r);
+    // field cannot hold. `timed` says whether a TIME group took part.
+    static int Fill(const Template& t, const char* line, const MatchResultT<0>& match, TqdProt& r, bool& timed);
 
     int NumTemplates = 0;
     Template Templates[MAX_TEMPLATES];
-    // The TIME of the last matched line, written for every line on a cache
-    // line of its own: the workers read the templates for every line.
+    // The TIME of the last matched line and whether a line carried a time
+    // yet, written for every line on a cache line of their own: the workers
+    // read the templates for every line.
     alignas(64) uint64_t LastTime = 0;
+    bool TimeSeen = false;
+    bool Awaiting = false;
+    bool MapsTime = false; // a template has a TIME group
 };

@@ -43,7 +43,7 @@ public:
         uint32_t Code = 0; // 0: a record; else the error code of a bad line
         // The reader's own facts about the line, for its message of a bad
         // line and its counts.
-        int32_t Detail[3] = {};
+        int32_t Detail[4] = {};
     };
 
     explicit TqLineReader(const char* path);

@@ -41,6 +41,9 @@ public:
     int ReadRecord() override;
     int64_t GetSize() override { return Lines.GetSize(); }
     bool CarriesComputedFields() const override { return Lines.CarriesComputedFields(); }
+    // The lines are accounted for in file order on the loading thread.
+    bool AwaitsTime() const override { return Lines.AwaitsTime(); }
+    uint64_t TimeForAwaiting(const TqdProt& timed) const override { return Lines.TimeForAwaiting(timed); }
 
     // Lines of a batch: the images of a batch still fit in the cache until
     // they are handed over, and a worker holds the input for one batch.

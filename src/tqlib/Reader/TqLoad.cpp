@@ -240,7 +240,7 @@ int touchersFor(TqReader& reader, int processors)
 class KeptRecords
 {
 public:
-    KeptRecords(const TqTable& table, int processors, TqBlockSupply* spare)
+    KeptRecords(const TqTable& table, int processors, TqBlockSupply* spare) : First(table.Size == 0)
     {
         if (processors < 2 || !TqPostThread::Serves(table)) return;
         try
@@ -258,7 +258,12 @@ public:
         if (Post)
             Post->Add(r);
         else
-            r->ProcessLine4Client(false);
+        {
+            // the first record kept sets the time origin: records kept back
+            // for their time may have made the table larger by then
+            r->ProcessLine4Client(false, First);
+            First = false;
+        }
     }
 
     // Before the monitor is called: every record kept so far is
@@ -275,6 +280,49 @@ public:
 
 private:
     std::unique_ptr<TqPostThread> Post;
+    bool First;
+};
+
+// The records read before the first that carries a time: consecutive slots
+// of the table, kept back from post-processing until a record brings the
+// time they take. Only a count: a log whose template never matches keeps
+// all its records back, without a list of them.
+class AwaitingTime
+{
+public:
+    // Whether the record just read (r, the table's last) is kept back. Only
+    // records before the first that awaits no time may await one: once it
+    // came, a record costs the load one test.
+    bool Holds(TqTable& table, KeptRecords& kept, const TqReader& source, const TqdProt& r)
+    {
+        if (!Seeking) return false;
+        if (source.AwaitsTime())
+        {
+            if (Count++ == 0) First = table.RecordCount - 1;
+            return true;
+        }
+        Seeking = false;
+        Release(table, kept, source.TimeForAwaiting(r));
+        return false;
+    }
+
+    // Keeps the records held, with time when it is not 0 (else with their
+    // own).
+    void Release(TqTable& table, KeptRecords& kept, uint64_t time)
+    {
+        for (int32_t k = 0; k < Count; ++k)
+        {
+            TqdRecord& r = table.GetRecordByOriginalIndex(First + k);
+            if (time != 0) r.Time = time;
+            kept.Keep(&r);
+        }
+        Count = 0;
+    }
+
+private:
+    bool Seeking = true;
+    int32_t First = 0;
+    int32_t Count = 0;
 };
 } // namespace
 
@@ -301,6 +349,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     // milliseconds, and the loading thread would wait for it with the queue
     // of records full.
     KeptRecords kept(table, cpus, workers || touchers > 0 ? nullptr : blocks.Get());
+    AwaitingTime awaiting;
     // beside the loading and the post-processing thread
     if (cpus - touchers >= 3) reader.OfferReadAhead();
     for (;;)
@@ -336,12 +385,14 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
             // PROT is set before the display strings are built, so that
             // they show it
             r->Prot = options.TcpFlag ? 1 : 0;
-            kept.Keep(r);
+            if (!awaiting.Holds(table, kept, source, *r)) kept.Keep(r);
             r = nullptr;
         }
         if (++stats.Attempts == ReadyBlocks::ARM_AT) blocks.Arm();
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
     }
+    // no record brought a time (or the load ended early): they keep their own
+    awaiting.Release(table, kept, 0);
     kept.Finish();
     stats.ReadyBlocks = blocks.Given();
     if (r) table.DelRecord(table.Size - 1);

@@ -38,6 +38,15 @@ public:
     // NUM1, NUM2). The loader clears them for sources that do not (raw and
     // data files) and keeps the values read from any other source.
     virtual bool CarriesComputedFields() const { return true; }
+    // Whether the record just read has no time of its own yet and takes the
+    // TIME of the next record that has one (a text log's lines before its
+    // first timed line). The load keeps such records back from
+    // post-processing until that record comes, so that they and the table's
+    // time origin get a real time.
+    virtual bool AwaitsTime() const { return false; }
+    // The time that the records kept back take from timed, the first record
+    // read after them that awaits none; 0 leaves them their own.
+    virtual uint64_t TimeForAwaiting(const TqdProt& timed) const { return timed.Time; }
     // Offered by a load with a processor to spare for it, once the reader is
     // open: a reader that gains by it reads its input ahead on a thread of
     // its own. The records read stay the same.
