@@ -67,7 +67,8 @@ private:
 
 namespace
 {
-// Large unlimited loads show their progress at once, smaller ones never.
+// Large unlimited loads show their progress at once, smaller ones never:
+// those of more than a hundred times this many bytes.
 constexpr int64_t SHOW_PROGRESS_STEP = 100000;
 
 QString quoted(const QString& text)
@@ -285,7 +286,11 @@ void DocLoader::ReadRecords(const QByteArray& path, int maxRows)
         tcp ? std::max<int64_t>(0, QFileInfo(QFile::decodeName(companionOf(path))).size()) : 0;
     Monitor monitor(Ui(), size + companionSize, Bad);
     ShownProgress shown(*this, monitor);
-    if (maxRows < 0 && size / 100 > SHOW_PROGRESS_STEP)
+    // A list file's reader counts records, the others bytes; the dialog is
+    // judged by bytes for all, or a list file of a million records would
+    // hold the window without a dialog for seconds.
+    const int64_t bytes = DocType == TYPE_LIST ? size * static_cast<int64_t>(sizeof(TqdProt)) : size;
+    if (maxRows < 0 && bytes / 100 > SHOW_PROGRESS_STEP)
         monitor.Show("Opening file " + IniValues::FromIni(QByteArray(LoadedTable->Title())));
     if (tcp && !AttachCompanion(path)) return;
     monitor.Begin(companionSize);
