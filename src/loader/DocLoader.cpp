@@ -10,6 +10,7 @@
 #include "TqLineReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,25 +43,35 @@ public:
     // The bytes of the parts read before the next loop.
     void Begin(int64_t offset) { Offset = offset; }
 
+    // Called about every thousandth of the input: a hundredth of a large
+    // file can take longer than a window may stay deaf on a busy machine.
+    // The events are handled at each new value and otherwise at most every
+    // EVENTS_EVERY, so that a fast load does not spend its time on them.
     bool Progress(int64_t bytesRead, int64_t) override
     {
         if (!Visible) return true;
         const int64_t done = std::min(Total, Offset + bytesRead);
         const int value = Total > 0 ? static_cast<int>(done * 100 / Total) : 100;
+        const auto now = std::chrono::steady_clock::now();
+        if (value == Last && now - Handled < EVENTS_EVERY) return true;
         if (value != Last)
         {
             Ui.SetValue(value);
             Last = value;
         }
         Ui.ProcessEvents();
+        Handled = now;
         return !Ui.WasCanceled();
     }
+
+    static constexpr std::chrono::milliseconds EVENTS_EVERY{20};
 
 private:
     DocLoaderProgress& Ui;
     int64_t Total;
     int64_t Offset = 0;
     int Last = -1;
+    std::chrono::steady_clock::time_point Handled;
     bool Visible = false;
     DocLoaderBadLines& Bad;
 };
@@ -297,6 +308,7 @@ void DocLoader::ReadRecords(const QByteArray& path, int maxRows)
     TqLoadOptions options;
     options.MaxRows = maxRows;
     options.TcpFlag = tcp;
+    options.ProgressSteps = 1000;
     try
     {
         LoadStats = TqLoadRecords(*LoadedTable, *Reader, size, options, &monitor);
