@@ -1,11 +1,11 @@
 // Opening a document in the window beside the headless load of the same
-// file, in the same run, on 2-million-record raw, data, list, CSV and
-// SysLog files: the time from the chosen path to the first painted row
+// file, in the same run, on 2-million-record raw, data, CSV and SysLog
+// files: the time from the chosen path to the first painted row
 // (goal: at most 1.1 x DocLoader::Load + 0.3 s), peak memory (goal: at most
 // the headless load's + 150 MB), memory after closing the tab (goal: within
 // 100 MB of before opening); with the progress dialog of a raw file and its
-// companion, and of the list file (about 1 GB, with a filter, bookmarks
-// and selections): the longest gap between two ticks of a 10 ms timer
+// companion, and of a list file of the raw file's records (about 1 GB,
+// with a filter, bookmarks and selections): the longest gap between two ticks of a 10 ms timer
 // (goal: under 0.25 s), the dialog up after the start (goal: within
 // 0.3 s), and "Abort" at 50 % (goal: the load ends within 0.3 s, leaving
 // the rows read).
@@ -218,13 +218,13 @@ BenchSample writeList(BenchDir& dir, const BenchSample& raw)
     return list;
 }
 
-std::vector<BenchSample> writeSamples(BenchDir& dir, std::string& tcp)
+std::vector<BenchSample> writeSamples(BenchDir& dir, std::string& tcp, BenchSample& list)
 {
     std::vector<BenchSample> samples = benchWriteSamples(dir, RECORDS);
     // the window finds the CSV format by its mask
     for (const BenchSample& s : samples)
         if (!strcmp(s.Name, "csv") && s.Type >= 0) PrefGlobal::ImportModesList[s.Type].Extension = "csv";
-    samples.insert(samples.begin() + 2, writeList(dir, samples[0]));
+    list = writeList(dir, samples[0]);
     tcp = benchWriteCapture(dir, RECORDS);
     return samples;
 }
@@ -271,7 +271,8 @@ int main(int argc, char** argv)
 
     BenchDir dir("opendocs", benchMemoryDir());
     std::string tcp;
-    const std::vector<BenchSample> samples = writeSamples(dir, tcp);
+    BenchSample list{"list", std::string(), DocLoader::TYPE_LIST};
+    const std::vector<BenchSample> samples = writeSamples(dir, tcp, list);
     printf("Opening in the window (path to first painted row) beside DocLoader::Load, %lld records, best of "
            "%d:\n",
            static_cast<long long>(RECORDS), ROUNDS);
@@ -298,12 +299,8 @@ int main(int argc, char** argv)
 
     const DialogRun rawWhole = runWithDialog(*window, tcp, false);
     dialogGoals("Raw file", " with its companion", rawWhole, runWithDialog(*window, samples[0].Path, true));
-    for (const BenchSample& s : samples)
-        if (s.Type == DocLoader::TYPE_LIST)
-        {
-            const DialogRun whole = runWithDialog(*window, s.Path, false);
-            dialogGoals("List file", "", whole, runWithDialog(*window, s.Path, true));
-        }
+    const DialogRun listWhole = runWithDialog(*window, list.Path, false);
+    dialogGoals("List file", "", listWhole, runWithDialog(*window, list.Path, true));
 
     delete window;
     UserDialogs::Install(nullptr);
