@@ -1,17 +1,20 @@
 // Opening a document in the window beside the headless load of the same
 // file, in the same run, on 2-million-record raw, data, CSV and SysLog
-// files: the time from the chosen path to the first painted row (goal: at
-// most 1.1 x DocLoader::Load + 0.3 s), peak memory (goal: at most the
-// headless load's + 150 MB), memory after closing the tab (goal: within
+// files: the time from the chosen path to the first painted row
+// (goal: at most 1.1 x DocLoader::Load + 0.3 s), peak memory (goal: at most
+// the headless load's + 150 MB), memory after closing the tab (goal: within
 // 100 MB of before opening); with the progress dialog of a raw file and its
-// companion: the longest gap between two ticks of a 10 ms timer (goal:
-// under 0.25 s), the dialog up after the start (goal: within 0.3 s), and
-// "Abort" at 50 % (goal: the load ends within 0.3 s, leaving the rows read).
+// companion, and of a list file of the raw file's records (about 1 GB,
+// with a filter, bookmarks and selections): the longest gap between two ticks of a 10 ms timer
+// (goal: under 0.25 s), the dialog up after the start (goal: within
+// 0.3 s), and "Abort" at 50 % (goal: the load ends within 0.3 s, leaving
+// the rows read).
 
 #include "BenchFiles.h"
 #include "BenchSamples.h"
 #include "DocLoader.h"
 #include "DocLoaderProgress.h"
+#include "FileTql.h"
 #include "ImportGenerator.h"
 #include "LoadProgressDialog.h"
 #include "MainWindow.h"
@@ -194,14 +197,54 @@ DialogRun runWithDialog(MainWindow& window, const std::string& path, bool abortH
     return run;
 }
 
-std::vector<BenchSample> writeSamples(BenchDir& dir, std::string& tcp)
+// The records of the raw sample as a list file, saved with the marks a
+// user leaves: a filter showing every other record, a bookmark on every
+// thousandth shown row and a selection of a hundred runs.
+BenchSample writeList(BenchDir& dir, const BenchSample& raw)
+{
+    BenchSample list{"list", dir.File("sample.tql"), DocLoader::TYPE_LIST};
+    DocLoader loader(QFileInfo(QString::fromStdString(raw.Path)), DocLoader::TYPE_RAW);
+    TqTable* table = loader.Load(-1);
+    if (!table) return list;
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < table->RecordCount; i += 2)
+        shown.push_back(i);
+    table->FilterOnRows(shown);
+    for (int32_t i = 0; i < table->Size; i += 1000)
+        table->BookmarkSet(i, true);
+    for (int32_t i = 0; i + 10 < table->Size; i += table->Size / 100)
+        table->SelRangeSet(i, i + 9, true, 1);
+    if (!FileTql(list.Path.c_str()).Create(*table)) fprintf(stderr, "bench_opendocs: no list file\n");
+    return list;
+}
+
+std::vector<BenchSample> writeSamples(BenchDir& dir, std::string& tcp, BenchSample& list)
 {
     std::vector<BenchSample> samples = benchWriteSamples(dir, RECORDS);
     // the window finds the CSV format by its mask
     for (const BenchSample& s : samples)
         if (!strcmp(s.Name, "csv") && s.Type >= 0) PrefGlobal::ImportModesList[s.Type].Extension = "csv";
+    list = writeList(dir, samples[0]);
     tcp = benchWriteCapture(dir, RECORDS);
     return samples;
+}
+
+// The figures of a load with its dialog beside their goals, each recorded.
+void dialogGoals(const char* file, const char* wholeRead, const DialogRun& whole, const DialogRun& aborted)
+{
+    printf("%s%s, progress dialog: longest gap between 10 ms ticks %.3f s (goal < 0.25 s), dialog up after "
+           "%.3f s (goal <= 0.3 s), %d rows\n",
+           file, wholeRead, whole.LongestGap, whole.DialogUp, whole.Rows);
+    printf("%s, \"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n", file,
+           aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
+    const std::string name = file;
+    benchAtMost(name + ", longest gap between 10 ms ticks", whole.LongestGap, 0.25, " s");
+    benchGoal(name + ", progress dialog up", "0 to 0.3 s", benchFormat(whole.DialogUp) + " s",
+              whole.DialogUp >= 0 && whole.DialogUp <= 0.3 * benchGoalFactor());
+    benchGoal(name + ", \"Abort\" at 50 %, the load ended", "0 to 0.3 s",
+              benchFormat(aborted.AbortToEnd) + " s",
+              aborted.AbortToEnd >= 0 && aborted.AbortToEnd <= 0.3 * benchGoalFactor() && aborted.Rows > 0 &&
+                  aborted.Rows < RECORDS);
 }
 } // namespace
 
@@ -228,7 +271,8 @@ int main(int argc, char** argv)
 
     BenchDir dir("opendocs", benchMemoryDir());
     std::string tcp;
-    const std::vector<BenchSample> samples = writeSamples(dir, tcp);
+    BenchSample list{"list", std::string(), DocLoader::TYPE_LIST};
+    const std::vector<BenchSample> samples = writeSamples(dir, tcp, list);
     printf("Opening in the window (path to first painted row) beside DocLoader::Load, %lld records, best of "
            "%d:\n",
            static_cast<long long>(RECORDS), ROUNDS);
@@ -253,20 +297,10 @@ int main(int argc, char** argv)
     printf("  goals: window s <= goal s, window +MB <= goal +MB, closed +MB <= 100\n");
     printf("  load average: %s\n", loadAverage().c_str());
 
-    const DialogRun whole = runWithDialog(*window, tcp, false);
-    printf("Raw file with its companion, progress dialog: longest gap between 10 ms ticks %.3f s (goal < "
-           "0.25 s), "
-           "dialog up after %.3f s (goal <= 0.3 s), %d rows\n",
-           whole.LongestGap, whole.DialogUp, whole.Rows);
-    const DialogRun aborted = runWithDialog(*window, samples[0].Path, true);
-    printf("\"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n",
-           aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
-
-    benchAtMost("longest gap between 10 ms ticks", whole.LongestGap, 0.25, " s");
-    benchGoal("progress dialog up", "0 to 0.3 s", benchFormat(whole.DialogUp) + " s",
-              whole.DialogUp >= 0 && whole.DialogUp <= 0.3 * benchGoalFactor());
-    benchGoal("\"Abort\" at 50 %, the load ended", "0 to 0.3 s", benchFormat(aborted.AbortToEnd) + " s",
-              aborted.AbortToEnd >= 0 && aborted.AbortToEnd <= 0.3 * benchGoalFactor());
+    const DialogRun rawWhole = runWithDialog(*window, tcp, false);
+    dialogGoals("Raw file", " with its companion", rawWhole, runWithDialog(*window, samples[0].Path, true));
+    const DialogRun listWhole = runWithDialog(*window, list.Path, false);
+    dialogGoals("List file", "", listWhole, runWithDialog(*window, list.Path, true));
 
     delete window;
     UserDialogs::Install(nullptr);

@@ -6,7 +6,10 @@
 //   docs-syslog.png    the same with the SysLog tab in front
 //   recent-menu.png    the "Recent &Files" menu after a few opens
 //   progress.png       the screen during the load of a large file, the dialog up
+//   list-progress.png  the same for a list file of 200,000 records
 //   reopened.png       the screen after a restart that reopened a two-window layout
+#include "DocLoader.h"
+#include "FileTql.h"
 #include "ImportGenerator.h"
 #include "LoadProgressDialog.h"
 #include "MainWindow.h"
@@ -75,7 +78,19 @@ QString syslog(const char* name)
     return path;
 }
 
-void shootProgress(MainWindow* window, const QString& big)
+// The records of a raw file saved as a list file.
+QString list(const char* name, int64_t records)
+{
+    const QString path = docs + "/" + name + ".tql";
+    const QByteArray source = QByteArray(name) + ".tq";
+    DocLoader loader(QFileInfo(raw(source.constData(), records)), DocLoader::TYPE_RAW);
+    TqTable* table = loader.Load(-1);
+    if (!table || !FileTql(QFile::encodeName(path).constData()).Create(*table))
+        fprintf(stderr, "docshots: no list file %s\n", name);
+    return path;
+}
+
+void shootProgress(MainWindow* window, const QString& big, const char* picture)
 {
     auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
     bool shot = false;
@@ -87,7 +102,7 @@ void shootProgress(MainWindow* window, const QString& big)
                          QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
                          if (!dialog || shot || dialog->value() < 30) return;
                          shot = true;
-                         shotsSave(shotsScreen(), "progress.png");
+                         shotsSave(shotsScreen(), picture);
                          dialog->findChild<QAbstractButton*>()->click();
                      });
     probe.start();
@@ -125,7 +140,7 @@ int main(int argc, char* argv[])
     shotsSave(recent->grab(), "recent-menu.png");
     recent->hide();
 
-    shootProgress(window, raw("large.tq", 90000));
+    shootProgress(window, raw("large.tq", 90000), "progress.png");
 
     // a second window for the restart to rebuild
     window->AddSecondaryTearOffDock(Qt::TopDockWidgetArea, third, 0);
@@ -137,6 +152,7 @@ int main(int argc, char* argv[])
     window = shotsOpenWindow();
     shotsSettle();
     shotsSave(shotsScreen(), "reopened.png");
+    shootProgress(window, list("saved", 200000), "list-progress.png");
     delete window;
     UserDialogs::Install(nullptr);
     Halvo::TQ::End();

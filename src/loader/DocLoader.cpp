@@ -10,6 +10,7 @@
 #include "TqLineReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,32 +43,43 @@ public:
     // The bytes of the parts read before the next loop.
     void Begin(int64_t offset) { Offset = offset; }
 
+    // Called about every thousandth of the input: a hundredth of a large
+    // file can take longer than a window may stay deaf on a busy machine.
+    // The events are handled at each new value and otherwise at most every
+    // EVENTS_EVERY, so that a fast load does not spend its time on them.
     bool Progress(int64_t bytesRead, int64_t) override
     {
         if (!Visible) return true;
         const int64_t done = std::min(Total, Offset + bytesRead);
         const int value = Total > 0 ? static_cast<int>(done * 100 / Total) : 100;
+        const auto now = std::chrono::steady_clock::now();
+        if (value == Last && now - Handled < EVENTS_EVERY) return true;
         if (value != Last)
         {
             Ui.SetValue(value);
             Last = value;
         }
         Ui.ProcessEvents();
+        Handled = now;
         return !Ui.WasCanceled();
     }
+
+    static constexpr std::chrono::milliseconds EVENTS_EVERY{20};
 
 private:
     DocLoaderProgress& Ui;
     int64_t Total;
     int64_t Offset = 0;
     int Last = -1;
+    std::chrono::steady_clock::time_point Handled;
     bool Visible = false;
     DocLoaderBadLines& Bad;
 };
 
 namespace
 {
-// Large unlimited loads show their progress at once, smaller ones never.
+// Large unlimited loads show their progress at once, smaller ones never:
+// those of more than a hundred times this many bytes.
 constexpr int64_t SHOW_PROGRESS_STEP = 100000;
 
 QString quoted(const QString& text)
@@ -300,13 +312,18 @@ void DocLoader::ReadRecords(const QByteArray& path, int maxRows)
         tcp ? std::max<int64_t>(0, QFileInfo(QFile::decodeName(companionOf(path))).size()) : 0;
     Monitor monitor(Ui(), size + companionSize, Bad);
     ShownProgress shown(*this, monitor);
-    if (maxRows < 0 && size / 100 > SHOW_PROGRESS_STEP)
+    // A list file's reader counts records, the others bytes; the dialog is
+    // judged by bytes for all, or a list file of a million records would
+    // hold the window without a dialog for seconds.
+    const int64_t bytes = DocType == TYPE_LIST ? size * static_cast<int64_t>(sizeof(TqdProt)) : size;
+    if (maxRows < 0 && bytes / 100 > SHOW_PROGRESS_STEP)
         monitor.Show("Opening file " + IniValues::FromIni(QByteArray(LoadedTable->Title())));
     if (tcp && !AttachCompanion(path)) return;
     monitor.Begin(companionSize);
     TqLoadOptions options;
     options.MaxRows = maxRows;
     options.TcpFlag = tcp;
+    options.ProgressSteps = 1000;
     try
     {
         LoadStats = TqLoadRecords(*LoadedTable, *Reader, size, options, &monitor);

@@ -1,6 +1,8 @@
 // The progress interface of a load: when it is shown, the values it gets,
-// and a cancel in the main file and in the companion of a TCP capture.
+// and a cancel in the main file and in the companion of a TCP capture; a
+// list file, whose reader counts records.
 
+#include "FileTql.h"
 #include "LoaderFixture.h"
 
 #include <QFileInfo>
@@ -88,4 +90,84 @@ TEST_F(ProgressTest, CancelDuringTheCompanionEndsTheLoad)
     EXPECT_EQ(loader->Table()->RecordCount, 0);
     EXPECT_EQ(Progress.Calls.last(), "close");
     EXPECT_TRUE(Warnings.Holds("Importing canceled by user"));
+}
+
+// A list file counts records, not bytes: its dialog comes up by its bytes,
+// as a raw file's does, and a cancel keeps the records read without the
+// marks, which name records of the whole file.
+class ListProgressTest : public LoaderTest
+{
+protected:
+    // A list file of `records` records with a filter, a bookmark and a
+    // selection.
+    std::string WriteList(const std::string& name, int64_t records)
+    {
+        writeRecords(File(name + ".tq"), records);
+        auto source = Load(File(name + ".tq"), DocLoader::TYPE_RAW);
+        TqTable& t = *source->Table();
+        std::vector<int32_t> shown;
+        for (int32_t i = 0; i < t.RecordCount; i += 2)
+            shown.push_back(i);
+        EXPECT_GT(t.FilterOnRows(shown), 0);
+        t.BookmarkSet(1, true);
+        t.SelRangeSet(2, 4, true, 2);
+        const std::string path = File(name + ".tql");
+        EXPECT_TRUE(FileTql(path.c_str()).Create(t));
+        Progress.Calls.clear();
+        Progress.Values.clear();
+        return path;
+    }
+};
+
+TEST_F(ListProgressTest, DialogComesUpByTheFilesBytes)
+{
+    // 10,000,100 bytes of record images and more show progress
+    const struct
+    {
+        int64_t Records;
+        bool Shown;
+    } cases[] = {{20161, false}, {20162, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Records);
+        const std::string path = WriteList("list" + std::to_string(c.Records), c.Records);
+        auto loader = Load(path, DocLoader::TYPE_LIST);
+        ASSERT_TRUE(loader->Table());
+        EXPECT_EQ(loader->Table()->RecordCount, c.Records);
+        EXPECT_EQ(Progress.Calls.first(), c.Shown ? "show:Opening file list" + QString::number(c.Records)
+                                                  : QString("close"));
+        EXPECT_EQ(Progress.Calls.last(), "close");
+        if (c.Shown)
+        {
+            EXPECT_LE(Progress.Values.size(), 101u);
+            EXPECT_GE(Progress.Values.back(), 99);
+            EXPECT_GT(Progress.Events, 50);
+        }
+        EXPECT_FALSE(loader->Table()->IsPartial());
+        EXPECT_TRUE(loader->Table()->FilterOn) << "a whole list file keeps its marks";
+        EXPECT_NE(loader->Table()->Ranges.First, nullptr);
+        Progress.Events = 0;
+    }
+}
+
+TEST_F(ListProgressTest, CancelKeepsTheRecordsReadWithoutTheMarks)
+{
+    constexpr int64_t records = 30000;
+    const std::string path = WriteList("half", records);
+    Progress.CancelAt = [](int value) { return value >= 50; };
+    auto loader = Load(path, DocLoader::TYPE_LIST);
+    ASSERT_TRUE(loader->Table());
+    const TqTable& t = *loader->Table();
+    EXPECT_TRUE(loader->Cancelled());
+    EXPECT_TRUE(t.IsPartial());
+    EXPECT_GT(t.RecordCount, records / 4);
+    EXPECT_LT(t.RecordCount, records * 3 / 4);
+    // the stored indices name records of the whole file
+    EXPECT_FALSE(t.FilterOn);
+    EXPECT_EQ(t.Size, t.RecordCount);
+    EXPECT_EQ(t.Bkmarks.First, nullptr);
+    EXPECT_EQ(t.Ranges.First, nullptr);
+    EXPECT_EQ(Progress.Calls.last(), "close");
+    EXPECT_TRUE(Warnings.Holds("Importing canceled by user"));
+    EXPECT_TRUE(Messages.Boxes.isEmpty()) << Messages.Boxes.join('\n').toStdString();
 }

@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <functional>
+
 class OpenDocsFixture : public WindowFixture
 {
 protected:
@@ -61,12 +63,14 @@ protected:
         return path;
     }
 
-    // A list file holding the records of a raw file.
-    QString List(const QString& name)
+    // A list file holding the records of a raw file; marks, when given,
+    // puts its filter, bookmarks and selections on the table first.
+    QString List(const QString& name, int records = 20, const std::function<void(TqTable&)>& marks = nullptr)
     {
-        const QString raw = Raw(name + ".tq");
+        const QString raw = Raw(name + ".tq", records);
         std::unique_ptr<DocLoader> loader(LoadDocument(raw, DocLoader::TYPE_RAW, -1));
         EXPECT_NE(nullptr, loader);
+        if (loader && marks) marks(*loader->Table());
         const QString path = Docs + "/" + name + ".tql";
         FileTql writer(QFile::encodeName(path).constData());
         EXPECT_TRUE(loader && writer.Create(*loader->Table()));

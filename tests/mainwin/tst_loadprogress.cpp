@@ -1,10 +1,13 @@
 // The progress dialog of a load: shown only for large files, its label and
-// centred "Abort" button, and a cancel that leaves the rows read.
+// centred "Abort" button, and a cancel that leaves the rows read, for raw
+// files and list files alike.
 #include "LoadProgressDialog.h"
 #include "MyProxyStyle.h"
 #include "OpenDocsFixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -77,4 +80,110 @@ TEST_F(LoadProgress, SmallFilesShowNoDialogAndAbortKeepsTheRowsRead)
     EXPECT_LT(tab->RecordTable()->RecordCount, 120000);
     EXPECT_TRUE(tab->RecordTable()->IsPartial());
     EXPECT_EQ(2, SystemLog().filter(" opened: ").size());
+}
+
+namespace
+{
+// A 10 ms timer beside a load through the window: the longest gap between
+// its ticks (the event loop turning) from the start to the end of the read
+// (the dialog going), the values the dialog's bar took once seen, and
+// "Abort" clicked as the bar reaches abortAt.
+struct WatchedLoad
+{
+    qint64 LongestGapMs = 0;
+    qint64 ReadMs = -1; // from the start to the dialog's end
+    QString Label;
+    QList<int> Values;
+    bool AbortClicked = false;
+    TabTable* Tab = nullptr;
+};
+
+WatchedLoad loadWatched(MainWindow& window, const QString& path, int abortAt)
+{
+    auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
+    WatchedLoad load;
+    QElapsedTimer clock;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QProgressDialog* watched = nullptr;
+    const auto readEnded = [&]
+    {
+        load.LongestGapMs = std::max(load.LongestGapMs, sinceTick.elapsed());
+        load.ReadMs = clock.elapsed();
+    };
+    const auto valueSet = [&](int value)
+    {
+        load.Values << value;
+        if (abortAt < 0 || load.AbortClicked || value < abortAt) return;
+        load.AbortClicked = true;
+        watched->findChild<QPushButton*>()->click();
+    };
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&]
+                     {
+                         if (load.ReadMs >= 0) return;
+                         load.LongestGapMs = std::max(load.LongestGapMs, sinceTick.elapsed());
+                         sinceTick.start();
+                         QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
+                         if (!dialog || !dialog->isVisible() || dialog == watched) return;
+                         watched = dialog;
+                         load.Label = dialog->labelText();
+                         QObject::connect(dialog, &QObject::destroyed, readEnded);
+                         QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged,
+                                          valueSet);
+                         valueSet(dialog->value());
+                     });
+    clock.start();
+    sinceTick.start();
+    ticks.start();
+    load.Tab = window.CreateNewTabTableFromFile(path, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    ticks.stop();
+    return load;
+}
+} // namespace
+
+// A list file of 200,000 records (about 100 MB) loads behind the dialog a
+// raw file of its size shows: the window's event loop turns all along, and
+// "Abort" keeps the records read, without the marks stored for the whole
+// file.
+TEST_F(LoadProgress, ListFileLoadsBehindTheDialogAndAbortKeepsTheRecordsRead)
+{
+    Start();
+    constexpr int records = 200000;
+    const QString list = List("biglist", records,
+                              [](TqTable& t)
+                              {
+                                  t.BookmarkSet(3, true);
+                                  t.SelRangeSet(10, 20, true, 1);
+                              });
+
+    const WatchedLoad whole = loadWatched(*Window, list, -1);
+    ASSERT_NE(nullptr, whole.Tab);
+    Window->SetNewDockPosition(whole.Tab);
+    EXPECT_EQ("Opening file biglist", whole.Label);
+    EXPECT_GE(whole.Values.size(), 5) << "the percentage moves while it loads";
+    // while it reads, the event loop turns at least every 0.25 s
+    ASSERT_GT(whole.ReadMs, 0) << "the dialog went with the read";
+    EXPECT_LE(whole.LongestGapMs, 250) << "read " << whole.ReadMs << " ms";
+    const TqTable& all = *whole.Tab->RecordTable();
+    EXPECT_EQ(records, all.RecordCount);
+    EXPECT_FALSE(all.IsPartial());
+    EXPECT_NE(nullptr, all.Bkmarks.First);
+    EXPECT_NE(nullptr, all.Ranges.First);
+
+    const WatchedLoad aborted = loadWatched(*Window, list, 50);
+    ASSERT_TRUE(aborted.AbortClicked);
+    ASSERT_NE(nullptr, aborted.Tab);
+    Window->SetNewDockPosition(aborted.Tab);
+    auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
+    ASSERT_NE(nullptr, progress);
+    EXPECT_EQ(nullptr, progress->Dialog()) << "gone when the load returns";
+    const TqTable& part = *aborted.Tab->RecordTable();
+    EXPECT_GT(part.RecordCount, records / 4);
+    EXPECT_LT(part.RecordCount, records * 3 / 4);
+    EXPECT_TRUE(part.IsPartial());
+    EXPECT_EQ(nullptr, part.Bkmarks.First);
+    EXPECT_EQ(nullptr, part.Ranges.First);
+    EXPECT_TRUE(Logged(QString("Document \"biglist\" opened: %1 rows").arg(part.RecordCount)));
 }

@@ -543,7 +543,8 @@ struct Reported
 
 // Loads path with monitor, with a helper thread or without, the loop told
 // the size of the input or (sized false) none.
-Reported loadReporting(const std::string& path, bool sized, bool helpers, TqLoadMonitor& monitor)
+Reported loadReporting(const std::string& path, bool sized, bool helpers, TqLoadMonitor& monitor,
+                       int progressSteps = 100)
 {
     Reported got;
     std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
@@ -552,6 +553,7 @@ Reported loadReporting(const std::string& path, bool sized, bool helpers, TqLoad
     TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
     TqLoadOptions options;
     options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
+    options.ProgressSteps = progressSteps;
     got.Stats = TqLoadRecords(*t, *reader, sized ? got.Size : 0, options, &monitor);
     got.Records = t->RecordCount;
     return got;
@@ -594,8 +596,9 @@ TEST(LoadThreads, ProgressOfAnInputOfUnknownSizeIsBounded)
     }
 }
 
-// An input of known size is reported about every hundredth of it, with a
-// helper thread or without: never after every record, never only at the end.
+// An input of known size is reported about every hundredth of it, or as
+// many times as asked (the window asks a thousand), with a helper thread or
+// without: never after every record, never only at the end.
 TEST(LoadThreads, ProgressOfASizedInputComesEveryHundredth)
 {
     struct Steps : TqLoadMonitor
@@ -611,20 +614,22 @@ TEST(LoadThreads, ProgressOfASizedInputComesEveryHundredth)
     TempDir dir;
     const std::string path = reportedFile(dir);
     ASSERT_FALSE(path.empty());
-    for (bool helpers : {false, true})
-    {
-        Steps steps;
-        const Reported got = loadReporting(path, true, helpers, steps);
-        EXPECT_EQ(got.Records, REPORTED_RECORDS);
-        EXPECT_GE(steps.Bytes.size(), 90u);
-        EXPECT_LE(steps.Bytes.size(), 100u);
-        int64_t previous = 0;
-        for (const int64_t bytes : steps.Bytes)
+    for (const size_t asked : {size_t(100), size_t(1000)})
+        for (bool helpers : {false, true})
         {
-            EXPECT_GT(bytes - previous, got.Size / 100);
-            previous = bytes;
+            SCOPED_TRACE(asked);
+            Steps steps;
+            const Reported got = loadReporting(path, true, helpers, steps, static_cast<int>(asked));
+            EXPECT_EQ(got.Records, REPORTED_RECORDS);
+            EXPECT_GE(steps.Bytes.size(), asked * 9 / 10);
+            EXPECT_LE(steps.Bytes.size(), asked);
+            int64_t previous = 0;
+            for (const int64_t bytes : steps.Bytes)
+            {
+                EXPECT_GT(bytes - previous, got.Size / static_cast<int64_t>(asked));
+                previous = bytes;
+            }
         }
-    }
 }
 
 namespace

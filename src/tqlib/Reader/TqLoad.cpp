@@ -330,7 +330,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
                           TqLoadMonitor* monitor)
 {
     TqLoadStats stats;
-    const int64_t step = size > 0 ? size / 100 : UNKNOWN_SIZE_STEP;
+    const int64_t step = size > 0 ? size / std::max(1, options.ProgressSteps) : UNKNOWN_SIZE_STEP;
     // The monitor is next called once stats.Bytes passes this mark (at once
     // after a scan reported progress): one compare per record, the same with
     // a monitor as without. Testing the monitor, the bytes since the last

@@ -16,11 +16,11 @@ class TqLoadMonitor
 {
 public:
     virtual ~TqLoadMonitor() = default;
-    // Called about every hundredth of the input (every 2^20 units read of an
-    // input of unknown size) and after each MiB that a scan through damaged
-    // bytes covers; when LooksAtTable, after every record kept so far is
-    // post-processed and while no helper thread touches the table. false
-    // cancels the load.
+    // Called about every hundredth of the input, or as often as the options'
+    // ProgressSteps ask (every 2^20 units read of an input of unknown size),
+    // and after each MiB that a scan through damaged bytes covers; when
+    // LooksAtTable, after every record kept so far is post-processed and
+    // while no helper thread touches the table. false cancels the load.
     virtual bool Progress(int64_t bytesRead, int64_t size);
     // Whether Progress looks at the table being loaded. When it does not, the
     // loading thread does not wait for the helper to catch up before each
@@ -54,6 +54,7 @@ struct TqLoadOptions
     bool TcpFlag = false;      // PROT becomes 1 instead of 0
     bool SkipFlagless = false; // records with FLAGS 0 are neither processed nor kept
     bool StopAtSize = true;    // stop when the bytes read reach the size
+    int ProgressSteps = 100;   // monitor calls over an input of known size
     TqHelperThreads HelperThreads = TqHelperThreads::WithSeveralProcessors;
 };
 
