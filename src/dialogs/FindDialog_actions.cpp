@@ -2,15 +2,11 @@
 // current tab and the table's one search object.
 #include "FindDialog.h"
 
-#include "OperationHistory.h"
-#include "ScriptLogicalExpParser.h"
 #include "TabPins.h"
 #include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TabTableView.h"
-#include "TableGuard.h"
 #include "TqTable.h"
-#include "TqTableSearch.h"
 #include "UserDialogs.h"
 
 #include <QAction>
@@ -20,8 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-
-#include <algorithm>
 
 namespace
 {
@@ -61,22 +55,13 @@ void FindDialog::PressedFindBack()
 void FindDialog::PressedSelect()
 {
     TabTable* tab = CurrentTab();
-    if (!tab || !PrepareFind(tab) || !tab->QuickSearch().AskEmptySearchExpression()) return;
-    TqTableSearch& search = TableSearchOf(*tab->RecordTable());
-    int count = 0;
-    TableGuard(*tab, "FindDialogSelect",
-               [&] { count = search.SearchSelectionOn(*tab->RecordTable(), tab->ViewPrefs().ColorSelect); });
-    const int rows = tab->Marks().ViewRows();
-    if (rows > 0) tab->SetCurrentPosition(std::clamp(tab->RecordTable()->Prefs.CurPossition, 0, rows - 1));
-    // the idle step refreshes the outline pane when it sees a new count
-    tab->SetSeenSelectionChanges(0);
-    tab->Marks().AfterSelect(count);
+    if (tab && PrepareFind(tab)) tab->Marks().SelectByExpression(tab->ViewPrefs().ColorSelect);
 }
 
 void FindDialog::PressedBookmark()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab) && tab->QuickSearch().AskEmptySearchExpression()) tab->BookmarkByCond();
+    if (tab && PrepareFind(tab)) tab->Marks().BookmarkByExpression();
 }
 
 void FindDialog::PressedPinPhrase()
@@ -103,16 +88,7 @@ void FindDialog::PressedFilter(bool checked)
 void FindDialog::FilterOn(TabTable& tab)
 {
     if (!PrepareFind(&tab) || !tab.Marks().AskPreFilter(false)) return;
-    const int total = tab.Marks().ViewRows();
-    TqTableSearch& search = TableSearchOf(*tab.RecordTable());
-    int count = -1;
-    if (!TableGuard(tab, "FindDialogFilter", [&] { count = search.SearchFilterOn(*tab.RecordTable()); })) count = -1;
-    tab.Marks().AskPostFilter(count, total);
-    tab.AfterFilter(ByFields);
-    const ScriptLogicalExpParser* expression = search.SearchExpr;
-    tab.History().SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
-                                 expression ? expression->GetMode() : 0,
-                                 expression && expression->MatchCase() ? 1 : 0, 0);
+    tab.Marks().ApplyFilterByExpression(false, ByFields);
 }
 
 void FindDialog::PressedLoadRow()

@@ -162,7 +162,8 @@ bool ScriptLogicalExpParser::Match(const TqdMsg& record)
     }
     ClearHits();
     LastWalkError[0] = 0;
-    LastGaveUp = false;
+    LastGaveUp = SpentFlag;
+    if (SpentFlag) return false;
     Record = &record;
     FieldsShown = 0;
     if (ModeValue > 0 && !Nodes.empty())
@@ -189,6 +190,7 @@ bool ScriptLogicalExpParser::Match(const TqdMsg& record)
             // no plain search either: its answer would pass for the
             // expression's
             LastGaveUp = true;
+            SpentFlag = true;
             Stack.Clear();
             ClearHits();
             return false;
@@ -202,7 +204,8 @@ bool ScriptLogicalExpParser::MatchShared(RecordTexts& texts)
     if (!SharesTexts()) return Match(texts.Current());
     ClearHits();
     LastWalkError[0] = 0;
-    LastGaveUp = false;
+    LastGaveUp = SpentFlag;
+    if (SpentFlag) return false;
     // The needle holds no separator, so it is found in the joined texts
     // exactly when PlainSearch finds it in one field.
     return PlainFinder.Find(texts.Joined(!PlainSkipsNumbers, Formats).c_str()) != nullptr;

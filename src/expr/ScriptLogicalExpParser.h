@@ -60,6 +60,13 @@ public:
     // Whether the last Match could not decide: a regular expression spent
     // its step budget. The record is then neither a match nor a miss.
     bool GaveUp() const { return LastGaveUp; }
+    // Whether a regular expression of this expression ever gave up, here or
+    // for a text equal to it (MarkSpent). A spent expression is not walked
+    // again: Match answers at once, as a give-up, until the text is set anew
+    // (a new object), so painting, exports and the outline pay nothing more
+    // for it.
+    bool Spent() const { return SpentFlag; }
+    void MarkSpent() { SpentFlag = true; }
     // Match's answer for the record that texts was last reset to. A plain
     // text searches the joined texts that texts makes once for every plain
     // text shown the same way, and leaves the hit table empty; any other
@@ -225,4 +232,5 @@ private:
     char Error[160] = {};
     char LastWalkError[MaxText + 1] = {};
     bool LastGaveUp = false;
+    bool SpentFlag = false;
 };

@@ -86,9 +86,32 @@ int TqTableSearch::Test(const TqdMsg& record, int row) const
     return GAVE_UP;
 }
 
+void TqTableSearch::NoteGaveUp(int row, const char* reason)
+{
+    if (!SearchExpr) return;
+    SearchExpr->MarkSpent();
+    // the first row it gave up on stays named
+    if (Error[0]) return;
+    if (reason && reason[0])
+        snprintf(Error, sizeof(Error), "%s", reason);
+    else if (row >= 0)
+        snprintf(Error, sizeof(Error), "Regular expression is too complex (row %d)", row + 1);
+    else
+        snprintf(Error, sizeof(Error), "Regular expression is too complex");
+}
+
+int TqTableSearch::Spent() const
+{
+    // a spent expression is not walked again: its answer would be the same
+    // give-up, paid for in full once more
+    if (!Error[0]) snprintf(Error, sizeof(Error), "Regular expression is too complex");
+    return GAVE_UP;
+}
+
 int TqTableSearch::SearchForward(const TqTable& table, int current) const
 {
     if (!CheckSearchExpr()) return -2;
+    if (GivenUp()) return Spent();
     for (int row = current < 0 ? 0 : current + 1; row < table.Size; ++row)
     {
         const int found = Test(table[row], row);
@@ -100,6 +123,7 @@ int TqTableSearch::SearchForward(const TqTable& table, int current) const
 int TqTableSearch::SearchBackward(const TqTable& table, int current) const
 {
     if (!CheckSearchExpr()) return -2;
+    if (GivenUp()) return Spent();
     for (int row = (current > table.Size ? table.Size : current) - 1; row >= 0; --row)
     {
         const int found = Test(table[row], row);
@@ -146,6 +170,7 @@ int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) c
 {
     rows.clear();
     if (!CheckSearchExpr()) return -2;
+    if (GivenUp()) return Spent();
     if (!ForEachMatch(table, [&rows](int32_t row) { rows.push_back(row); }))
     {
         rows.clear();
@@ -188,7 +213,7 @@ int TqTableSearch::SearchBookmarksOn(TqTable& table) const
     return shown;
 }
 
-int TqTableSearch::SearchFilterOn(TqTable& table) const
+int TqTableSearch::SearchFilterOn(TqTable& table, bool clearSelections) const
 {
     Halvo::TQ::Funcs(TqTable::Tq, table.TraceKey, 3, "SearchFilterOn", nullptr);
     int result;
@@ -197,7 +222,7 @@ int TqTableSearch::SearchFilterOn(TqTable& table) const
         result = -2;
     else if (table.FilterOn)
         result = -5;
-    else if (table.NumSelected > 0)
+    else if (table.NumSelected > 0 && !clearSelections)
         result = -3;
     else
     {
@@ -205,6 +230,7 @@ int TqTableSearch::SearchFilterOn(TqTable& table) const
         result = SearchAll(table, rows);
         if (result != GAVE_UP)
         {
+            if (table.NumSelected > 0) table.ClearSelections();
             result = table.FilterOnRows(rows);
             Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchFilterOn", "SearchFilterOn: return %d",
                              result);

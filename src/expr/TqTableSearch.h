@@ -31,7 +31,9 @@ public:
 
     // What every search operation returns when a regular expression of the
     // expression gave up on a row: the operation stopped and applied
-    // nothing; LastError names the row.
+    // nothing; LastError names the row. Once it gave up, the expression is
+    // spent: every later operation returns GAVE_UP at once, with the same
+    // message, until an expression is set again.
     static constexpr int GAVE_UP = -6;
 
     TqTableSearch() = default;
@@ -62,7 +64,17 @@ public:
     // Narrows the view to the matching rows: their number (a filter of 0
     // rows is on as well, its current row -1); -2 without an expression, -5
     // when a filter is on, -3 when rows are selected, GAVE_UP with no filter.
-    int SearchFilterOn(TqTable& table) const;
+    // clearSelections clears the selections once every row is decided (so
+    // that a search that gives up leaves them), instead of refusing.
+    int SearchFilterOn(TqTable& table, bool clearSelections = false) const;
+
+    // Whether the expression in force gave up on a row (here, while a row
+    // was painted, or as a text that gave up before, marked by the caller).
+    bool GivenUp() const { return SearchExpr && SearchExpr->Spent(); }
+    // Marks the expression in force as given up on view row row (-1: not
+    // known), unless a reason is given already; reason, when given, is the
+    // message of a give-up found before (an equal text in another table).
+    void NoteGaveUp(int row, const char* reason = nullptr);
 
     ScriptLogicalExpParser* SearchExpr = nullptr; // shared by reference count
     int32_t SearchState = STATE_NONE;
@@ -75,6 +87,8 @@ private:
     // 1 when view row row matches, 0 when not, GAVE_UP (reported) when the
     // expression could not decide.
     int Test(const TqdMsg& record, int row) const;
+    // GAVE_UP with the message of the give-up, for a spent expression.
+    int Spent() const;
     // Calls visit(row) for each matching view row in order; false when the
     // expression gave up on a row, the visits made before it stand. The
     // expression must be set; visit may mark rows but not add or remove any.

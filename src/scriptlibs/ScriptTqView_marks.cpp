@@ -51,13 +51,10 @@ int ScriptTqView::FilterFunc(TabTable* tab)
     if (search.SearchState == TqTableSearch::STATE_NONE || search.SearchState == TqTableSearch::STATE_BLANK)
         refuse("Search expression in not ready");
     if (GraphOpen(tab)) refuse("Can't set filter while graph is open");
-    if (table.NumSelected > 0) table.ClearSelections();
-    const int before = table.Size;
-    const int count = search.SearchFilterOn(table);
-    if (count < 0) return count;
-    if ((count == 0 || count == before) && table.FilterOn) table.ClearFilter();
-    tab->AfterFilter();
-    return count;
+    // the tab's own road, which clears the selections once its search
+    // decided every row, without its boxes; a search that gives up returns
+    // its code and changes nothing
+    return tab->Marks().ApplyFilterByExpression(true);
 }
 
 void ScriptTqView::ClearFilter(TabTable* tab)

@@ -120,6 +120,7 @@ void OutlineRows::StartWalk(const bool flags[6], const Key& key)
     Pending.clear();
     Building.clear();
     PendingHits = 0;
+    PinGaveUp = -1;
     Marks.Release();
     MarksValid = false;
     LastPinHits = 0;
@@ -148,7 +149,13 @@ void OutlineRows::ReadMarks(const TqTable& table, int end)
         for (int p = 0; p < pins; ++p)
         {
             ScriptLogicalExpParser* expr = PinList[static_cast<size_t>(p)].Expr;
-            if (!expr || !expr->MatchShared(Texts)) continue;
+            if (!expr) continue;
+            const bool spent = expr->Spent();
+            if (!expr->MatchShared(Texts))
+            {
+                if (!spent && PinGaveUp < 0 && expr->GaveUp()) PinGaveUp = i;
+                continue;
+            }
             if (first == OutlineRow::NoPin)
                 first = static_cast<uint16_t>(p);
             else

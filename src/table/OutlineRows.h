@@ -111,6 +111,9 @@ public:
     // The number of rows in view that the last pin matched, at the last
     // complete rebuild.
     int PinHits() const { return LastPinHits; }
+    // The first row on which a pin's expression gave up in the last walk,
+    // -1 for none.
+    int PinGaveUpRow() const { return PinGaveUp; }
     // Forgets the per-record kinds, so that the next rebuild reads every
     // record again (after a filter change or a change of the error display).
     void Invalidate()
@@ -173,6 +176,7 @@ private:
     bool MarksValid = false;
     bool ReadRecords = false;
     int LastPinHits = 0;
+    int PinGaveUp = -1;
 
     // The pending record pass: the next row to read (-1: none), what it
     // found so far, and what it reads for.

@@ -10,9 +10,6 @@
 #include "TabSidePanes.h"
 #include "TabQuickSearch.h"
 #include "TabTable.h"
-#include "TableGuard.h"
-#include "OperationHistory.h"
-#include "ScriptLogicalExpParser.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
 #include "UserDialogs.h"
@@ -208,17 +205,8 @@ void PaneDocks::QuickFilter()
     if (text.isEmpty() ||
         !Tab->QuickSearch().AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION))
         return;
-    if (!Tab->Marks().AskPreFilter(false)) return;
-    const int total = Table->Size;
-    TqTableSearch& search = TableSearchOf(*Table);
-    int count = -1;
-    if (!TableGuard(*Tab, "QuickFilter", [&] { count = search.SearchFilterOn(*Table); })) count = -1;
-    Tab->Marks().AskPostFilter(count, total);
-    const ScriptLogicalExpParser* expression = search.SearchExpr;
-    Tab->History().SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
-                                  expression ? expression->GetMode() : 0,
-                                  expression && expression->MatchCase() ? 1 : 0, 0);
-    Tab->AfterFilter();
+    TabMarks::FilterUpdatesGuard guard{Tab->Marks()};
+    if (Tab->Marks().AskPreFilter(false)) Tab->Marks().ApplyFilterByExpression(false);
 }
 
 void PaneDocks::QuickSelection()
@@ -227,10 +215,7 @@ void PaneDocks::QuickSelection()
     if (text.isEmpty() ||
         !Tab->QuickSearch().AddStringToSearchHistory(text, true, TqTableSearch::SEARCH_EXPRESSION))
         return;
-    const int count = TableSearchOf(*Table).SearchSelectionOn(*Table, Tab->ViewPrefs().ColorSelect);
-    if (count < 0) return;
-    ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(Table->NumSelected), false);
-    Tab->UpdateBase();
+    Tab->Marks().SelectByExpression(Tab->ViewPrefs().ColorSelect);
 }
 
 void PaneDocks::customMenuRequested(QPoint pos)

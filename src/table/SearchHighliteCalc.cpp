@@ -92,7 +92,7 @@ void SearchHighliteCalc::AddTerm(ScriptLogicalExpParser& expr, const QColor& col
     }
 }
 
-void SearchHighliteCalc::PrepareArrayFromRec(const TqdMsg& record, int defaultColour)
+void SearchHighliteCalc::PrepareArrayFromRec(const TqdMsg& record, int defaultColour, int row)
 {
     DefaultColour = defaultColour;
     TermCount = 0;
@@ -109,8 +109,12 @@ void SearchHighliteCalc::PrepareArrayFromRec(const TqdMsg& record, int defaultCo
             Expr = search->SearchExpr;
             Expr->AddRef();
         }
+        // a spent expression answers at once and marks nothing
+        const bool spent = Expr->Spent();
         if (Expr->Match(record))
             AddTerm(*Expr, QColor::fromRgb(Tab->ViewPrefs().ColorHighlight), -2, quick.MatchCase());
+        else if (!spent && Expr->GaveUp())
+            Tab->QuickSearch().NoteGiveUpAt(row);
     }
     for (const PinnedStruct& pinned : pins.Phrases())
         if (pinned.Expr && pinned.Expr->Match(record))

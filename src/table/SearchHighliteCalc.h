@@ -51,8 +51,9 @@ public:
 
     // The terms of one record: the conditional highlight when it applies,
     // then every pinned phrase that matches, in pin order. defaultColour is
-    // the row's RTF colour number.
-    void PrepareArrayFromRec(const TqdMsg& record, int defaultColour);
+    // the row's RTF colour number; row, the record's view row (-1: not
+    // known), names the row when the search expression gives up on it.
+    void PrepareArrayFromRec(const TqdMsg& record, int defaultColour, int row = -1);
     // Adds a term as matching the expression left it (tests and callers
     // that prepare terms of their own).
     void AddTerm(ScriptLogicalExpParser& expr, const QColor& color, int mode, bool matchCase);

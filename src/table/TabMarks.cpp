@@ -6,6 +6,7 @@
 #include "ColorIcons.h"
 #include "PrefData.h"
 #include "Resources.h"
+#include "ScriptLogicalExpParser.h"
 #include "ShellServices.h"
 #include "TabBase.h"
 #include "TabQuickSearch.h"
@@ -95,6 +96,38 @@ void TabMarks::AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on)
     Tab.UpdateBase();
 }
 
+int TabMarks::SelectByExpression(unsigned colour)
+{
+    if (!Tab.QuickSearch().AskEmptySearchExpression()) return -2;
+    TqTable& table = *Tab.RecordTable();
+    TqTableSearch& search = TableSearchOf(table);
+    if (colour == 0) colour = Tab.ViewPrefs().ColorSelect;
+    int found = -1;
+    if (!TableGuard(Tab, "SelectByCond", [&] { found = search.SearchSelectionOn(table, colour); })) return -1;
+    if (found == TqTableSearch::GAVE_UP)
+    {
+        // the reason is the command's last word: no count after it
+        Tab.QuickSearch().ReportGiveUp();
+        return found;
+    }
+    if (found < 0) return found;
+    if (found > 0) RecordExpressionOperation(OP_SELECT_BY_EXPRESSION, colour);
+    const int rows = ViewRows();
+    if (rows > 0) Tab.SetCurrentPosition(std::clamp(table.Prefs.CurPossition, 0, rows - 1));
+    // the idle step rebuilds the outline when it sees the selection moved
+    Tab.SetSeenSelectionChanges(0);
+    AfterSelect(table.NumSelected);
+    return table.NumSelected;
+}
+
+void TabMarks::RecordExpressionOperation(SaveOperation code, unsigned colour)
+{
+    const ScriptLogicalExpParser* expression = TableSearchOf(*Tab.RecordTable()).SearchExpr;
+    Tab.History().SaveOpearation(code, expression ? expression->Text() : nullptr, nullptr,
+                                 expression ? expression->GetMode() : 0,
+                                 expression && expression->MatchCase() ? 1 : 0, colour);
+}
+
 void TabMarks::AfterSelect(int count)
 {
     ShellServices::PrintToStatusBar(QStringLiteral("Selected %1 rows").arg(count), false);
@@ -143,24 +176,23 @@ void TabMarks::ToggleCurrentBookmark()
     Tab.UpdateBase();
 }
 
-void TabMarks::BookmarkByExpression()
+int TabMarks::BookmarkByExpression()
 {
-    if (!Tab.QuickSearch().AskEmptySearchExpression()) return;
+    if (!Tab.QuickSearch().AskEmptySearchExpression()) return -2;
     TqTable& table = *Tab.RecordTable();
     TqTableSearch& search = TableSearchOf(table);
     int count = -1;
     if (!TableGuard(Tab, "BookmarkByCond", [&] { count = search.SearchBookmarksOn(table); }) || count < 0)
     {
+        if (count == TqTableSearch::GAVE_UP) Tab.QuickSearch().ReportGiveUp();
         Tab.RecalculatePressedButtons();
-        return;
+        return count < 0 ? count : -1;
     }
-    const ScriptLogicalExpParser* expression = search.SearchExpr;
-    Tab.History().SaveOpearation(OP_BOOKMARK_BY_EXPRESSION, expression ? expression->Text() : nullptr,
-                                 nullptr, expression ? expression->GetMode() : 0,
-                                 expression && expression->MatchCase() ? 1 : 0, 0);
+    RecordExpressionOperation(OP_BOOKMARK_BY_EXPRESSION, 0);
     ShellServices::PrintToStatusBar(QStringLiteral("%1 bookmarks is set").arg(count), false);
     Tab.RecalculatePressedButtons();
     Tab.UpdateBase();
+    return count;
 }
 
 void TabMarks::ClearBookmarks()

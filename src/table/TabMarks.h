@@ -5,9 +5,11 @@
 // graph tab, the side panes and scripts mark rows through them.
 
 #include "Fields.h"
+#include "OperationHistory.h"
 
 #include <QString>
 
+class QWidget;
 class TabBase;
 class TqdRecord;
 
@@ -31,6 +33,13 @@ public:
     void AddOrRemoveRecordSelection(int row, TqdRecord& record, bool on);
     // The report and refresh after a selection of count rows.
     void AfterSelect(int count);
+    // Selects every row that matches the table's search expression in
+    // colour (0: the tab's selection colour): the one road of "&Select", the
+    // find dialog's Select, the outline's quick selection and their replay.
+    // The number of rows selected; negative when the command ended without
+    // a change: no usable expression (said), or the search gave up
+    // (TqTableSearch::GAVE_UP, said, nothing recorded).
+    int SelectByExpression(unsigned colour);
     // A new colour for the selections made from now on, asked of the user.
     void ChooseSelectionColour();
 
@@ -40,8 +49,11 @@ public:
     void SetBookmark(int row, bool on);
     // Toggles the bookmark at the current row.
     void ToggleCurrentBookmark();
-    // Bookmarks the rows that match the table's search expression.
-    void BookmarkByExpression();
+    // Bookmarks the rows that match the table's search expression: the one
+    // road of "&Mark matching rows", the find dialog's Bookmark and their
+    // replay. The number of bookmarks after it, or negative as
+    // SelectByExpression.
+    int BookmarkByExpression();
     void ClearBookmarks();
     void ChooseBookmarkColour();
 
@@ -49,13 +61,22 @@ public:
     // --- The filter ---
     // The steps every filter takes, in this order: AskPreFilter, the
     // table's filter, AskPostFilter, the tab's AfterFilter (which ends in
-    // RefreshAfterFilter).
+    // RefreshAfterFilter). AskPreFilter(false) asks about the selections;
+    // ApplyFilterByExpression clears them once its search decided every row.
     bool AskPreFilter(bool keepSelections);
     // A negative count is a filter the table refused.
     void AskPostFilter(int count, int total);
     void RefreshAfterFilter();
     // Sets (on) the filter by the table's search expression, or clears it.
     void FilterByExpression(bool on);
+    // The filter by the table's search expression once AskPreFilter (or a
+    // script's own checks) let it be set: the one road of "A&pply Filter",
+    // the find dialog's Filter, the outline's quick filter, their replay and
+    // the scripts. quiet reports a filter of no or all rows without a box
+    // (scripts); back takes the focus afterwards. The number of rows
+    // filtered, or negative as SelectByExpression (-5, -3: refused by the
+    // table).
+    int ApplyFilterByExpression(bool quiet, QWidget* back = nullptr);
 
     // --- The main window's updates during a filter ---
     // Main-window updates stay suspended from a filter's report until its
@@ -73,6 +94,8 @@ public:
 
 private:
     void SuspendMainWindowUpdates();
+    // Records operation code with the table's search expression.
+    void RecordExpressionOperation(SaveOperation code, unsigned colour);
 
     TabBase& Tab;
     bool UpdatesSuspended = false;

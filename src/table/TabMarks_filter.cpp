@@ -11,6 +11,8 @@
 #include "TqTable.h"
 #include "TqTableSearch.h"
 
+#include <QWidget>
+
 #include <QTimer>
 
 #include <algorithm>
@@ -67,7 +69,8 @@ bool TabMarks::AskPreFilter(bool keepSelections)
             Tab.RecalculateLocalInformer();
             return false;
         }
-        TableGuard(Tab, "AskPreFilter", [&] { Tab.RecordTable()->ClearSelections(); });
+        // the selections go with the filter's search, once it decided every
+        // row: a search that gives up leaves them
         Tab.RecalculateLocalInformer();
     }
     return true;
@@ -113,24 +116,18 @@ void TabMarks::RefreshAfterFilter()
     Tab.SidePanes().Update();
 }
 
-// The tab's AfterFilter, not RefreshAfterFilter: the table tab extends it.
 void TabMarks::FilterByExpression(bool on)
 {
     FilterUpdatesGuard guard{*this};
     if (on)
     {
-        if (!AskPreFilter(false)) return;
-        TqTable& table = *Tab.RecordTable();
-        const int total = ViewRows();
-        TqTableSearch& search = TableSearchOf(table);
-        int count = -1;
-        if (!TableGuard(Tab, "FilterByCond", [&] { count = search.SearchFilterOn(table); })) count = -1;
-        AskPostFilter(count, total);
-        const ScriptLogicalExpParser* expression = search.SearchExpr;
-        Tab.History().SaveOpearation(OP_FILTER, expression ? expression->Text() : nullptr, nullptr,
-                                     expression ? expression->GetMode() : 0,
-                                     expression && expression->MatchCase() ? 1 : 0, 0);
-        Tab.AfterFilter();
+        if (!AskPreFilter(false))
+        {
+            // a refused filter leaves the action as the table is
+            Tab.RecalculatePressedButtons();
+            return;
+        }
+        ApplyFilterByExpression(false);
         return;
     }
     if (!AskPreFilter(true)) return;
@@ -139,4 +136,34 @@ void TabMarks::FilterByExpression(bool on)
     if (table.FilterOn) TableGuard(Tab, "FilterByCond", [&] { table.ClearFilter(); });
     Tab.History().SaveOpearation(OP_CLEAR_FILTER, nullptr, nullptr, 0, 0, 0);
     Tab.AfterFilter();
+}
+
+// The tab's AfterFilter, not RefreshAfterFilter: the table tab extends it.
+int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back)
+{
+    FilterUpdatesGuard guard{*this};
+    TqTable& table = *Tab.RecordTable();
+    const int total = ViewRows();
+    TqTableSearch& search = TableSearchOf(table);
+    int count = -1;
+    if (!TableGuard(Tab, "FilterByCond", [&] { count = search.SearchFilterOn(table, true); })) count = -1;
+    if (count == TqTableSearch::GAVE_UP)
+    {
+        // no filter was set: nothing to report but the reason, nothing to
+        // record, and the view stays as it is
+        Tab.QuickSearch().ReportGiveUp();
+        Tab.RecalculateLocalInformer();
+        Tab.RecalculatePressedButtons();
+        return count;
+    }
+    if (!quiet)
+        AskPostFilter(count, total);
+    else if ((count == 0 || count == total) && table.FilterOn)
+        // a filter that hides nothing, or everything, is no filter
+        TableGuard(Tab, "FilterByCond", [&] { table.ClearFilter(); });
+    RecordExpressionOperation(OP_FILTER, 0);
+    if (back) Tab.SetTabDockFocus();
+    Tab.AfterFilter();
+    if (back) back->setFocus(Qt::OtherFocusReason);
+    return count;
 }

@@ -14,6 +14,7 @@
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
 #include "ShellWindow.h"
+#include "TabPins.h"
 #include "TabBase.h"
 #include "TabTable.h"
 #include "TabTableView.h"
@@ -269,6 +270,8 @@ void TabOutlinePane::ReportPinsFixed()
 {
     if (!ReportPinnedRows) return;
     ReportPinnedRows = false;
+    // a phrase that gave up while the outline was read has no count to tell
+    if (!Tab.Pins().SettlePendingPin(Outline ? Outline->Rows().PinGaveUpRow() : -1)) return;
     const int rows = Outline && !Outline->Rows().Walking() ? Outline->Rows().PinHits() : 0;
     ShellMessages::Current().PrintToStatusBar(
         QStringLiteral("%1 highlighted rows fixed in outline").arg(rows), false);

@@ -6,6 +6,7 @@
 #include "ScriptLogicalExpParser.h"
 #include "TabBase.h"
 #include "TabQuickSearch.h"
+#include "ShellServices.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
@@ -58,13 +59,15 @@ void TabPins::PinPhrase(int how)
         if (k >= 0) DeleteFixedHighlight(k, false);
         return;
     }
-    if (!PinOne()) return;
+    // the "Pin" entry waits for the outline's pass: a phrase that gives up
+    // there is taken back without one
+    if (!PinOne(true)) return;
     AfterPinsChanged();
     // on a large table the count follows when the outline's pass ends
     Tab.OutlinePane().RefreshInSlices(true);
 }
 
-bool TabPins::PinOne()
+bool TabPins::PinOne(bool deferRecord)
 {
     TabQuickSearch& search = Tab.QuickSearch();
     QAction* pin = Tab.Action(PinPhraseCommand);
@@ -84,21 +87,71 @@ bool TabPins::PinOne()
     // A phrase without a compiled expression would match every painted row:
     // a text that does not compile is not pinned.
     const PinnedStruct phrase = PinnedPhrases[k];
-    if (!search.AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode))
+    const bool set = search.AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
+    // a text that gave up would paint and list nothing: it is not pinned,
+    // and the reason is the command's last word
+    const bool gaveUp = set && search.GivenUp();
+    if (!set || gaveUp)
     {
         if (added) PinnedPhrases.RemoveAt(k);
         if (pin) pin->setChecked(false);
         PinnedPhrasesListCheck();
+        if (gaveUp) search.ReportGiveUp();
         return false;
     }
     // the mode the table chose for an automatic one
     PinnedPhrases.SetLook(k, colour, search.Mode(), phrase.MatchCase);
-    if (added)
-        Tab.History().SaveOpearation(OP_PIN, text.toUtf8().constData(), nullptr, search.Mode(),
-                           phrase.MatchCase ? 1 : 0, colour.rgb() & 0xFFFFFF);
     PinnedPhrases.SetExpr(k, search.TableSearch()->SearchExpr);
+    Pending = PendingPin();
+    if (added)
+    {
+        const PendingPin pending{true, text, search.Mode(), phrase.MatchCase, colour.rgb() & 0xFFFFFF,
+                                 search.TableSearch()->SearchExpr};
+        if (deferRecord)
+            Pending = pending;
+        else
+            RecordPin(pending);
+    }
     PinnedPhrasesListCheck();
     return true;
+}
+
+void TabPins::RecordPin(const PendingPin& pin)
+{
+    Tab.History().SaveOpearation(OP_PIN, pin.Text.toUtf8().constData(), nullptr, pin.Mode, pin.MatchCase ? 1 : 0,
+                                 pin.Colour);
+}
+
+bool TabPins::SettlePendingPin(int outlineRow)
+{
+    const PendingPin pin = Pending;
+    Pending = PendingPin();
+    const int k = pin.Active ? PinnedPhrases.IndexOf(pin.Text) : -1;
+    if (k < 0 || PinnedPhrases[k].Expr != pin.Expr) return true;
+    if (!pin.Expr || !pin.Expr->Spent())
+    {
+        RecordPin(pin);
+        return true;
+    }
+    // it gave up while the outline was read: the pin is taken back, as if
+    // never made, and the reason is the command's last word
+    PinnedPhrases.RemoveAt(k);
+    if (QAction* button = Tab.Action(PinPhraseCommand)) button->setChecked(false);
+    PinnedPhrasesListCheck();
+    AfterPinsChanged();
+    Tab.OutlinePane().RefreshInSlices();
+    Tab.UpdateBase();
+    TabQuickSearch& search = Tab.QuickSearch();
+    if (search.TableSearch() && search.TableSearch()->SearchExpr == pin.Expr)
+    {
+        search.TableSearch()->NoteGaveUp(outlineRow);
+        search.ReportGiveUp();
+        return false;
+    }
+    const QString reason = QStringLiteral("Regular expression is too complex");
+    ShellServices::PrintToSystemLog(reason);
+    ShellServices::PrintToStatusBar(reason, true);
+    return false;
 }
 
 void TabPins::DeleteFixedHighlight(int index, bool reopenMenu)
@@ -271,7 +324,7 @@ void TabPins::RestorePinnedPhrases()
         QComboBox* box = Tab.ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
-        PinOne();
+        PinOne(false);
     }
     AfterPinsChanged();
     // the phrases paint at once; their outline rows follow the first paint

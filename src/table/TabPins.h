@@ -11,6 +11,7 @@ class QFont;
 class QFontMetrics;
 class QMenu;
 class QWidgetAction;
+class ScriptLogicalExpParser;
 class TabBase;
 
 class TabPins : public QObject
@@ -45,6 +46,11 @@ public:
     // "Change Color..." of the highlight: the colour of the next pin.
     void ChooseHighlightColour();
 
+    // The pin that the outline's pass is to confirm: recorded in the history
+    // when its phrase did not give up there, else taken back and the reason
+    // told (false); outlineRow is the row the pass found it giving up on.
+    bool SettlePendingPin(int outlineRow);
+
     // --- The find box's colours and the pin button's menu ---
     // Also checks "Pin Phrase" exactly when the find box's text is pinned.
     void PinnedPhrasesListCheck();
@@ -61,9 +67,20 @@ private slots:
     void ActivateFixedHighlight();
 
 private:
+    // A pin made, not yet recorded.
+    struct PendingPin
+    {
+        bool Active = false;
+        QString Text;
+        int Mode = 0;
+        bool MatchCase = false;
+        unsigned Colour = 0;
+        const ScriptLogicalExpParser* Expr = nullptr;
+    };
     // Steps 1 to 6 of pinning the find box's text; false when nothing was
-    // pinned.
-    bool PinOne();
+    // pinned. deferRecord leaves the "Pin" entry to SettlePendingPin.
+    bool PinOne(bool deferRecord);
+    void RecordPin(const PendingPin& pin);
     // A new pin menu on the pin button, the old one released.
     void AfterPinsChanged();
     QWidgetAction* PinMenuRow(QMenu* menu, int i, const QFont& font, const QFontMetrics& metrics);
@@ -71,4 +88,5 @@ private:
     TabBase& Tab;
     PinnedList PinnedPhrases;
     int CurrentPinned = -1;
+    PendingPin Pending;
 };

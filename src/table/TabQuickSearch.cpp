@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 namespace
 {
@@ -44,6 +45,20 @@ void fillFromHistory(QComboBox* box)
 void setChecked(QAction* action, bool on)
 {
     if (action) action->setChecked(on);
+}
+
+// The find-box text that gave up last, with its case and reason.
+struct GiveUpMemory
+{
+    QString Text;
+    bool MatchCase = true;
+    QByteArray Reason;
+};
+
+GiveUpMemory& givenUp()
+{
+    static GiveUpMemory memory;
+    return memory;
 }
 
 int historyIndexOf(const QString& text)
@@ -89,7 +104,14 @@ bool TabQuickSearch::TestingFindString(const QString& text, bool matchCase, int&
     // one encoding for every search text, typed or recorded
     const bool valid =
         search->SearchSetExpression(*Tab.RecordTable(), text.toUtf8().constData(), matchCase, mode) == 1;
-    CheckFindButtons(valid ? text : QString());
+    SetText = text;
+    SetCase = matchCase;
+    // a text that gave up, in this tab or another, is spent at once: it
+    // would only give up again, at the same cost
+    const GiveUpMemory& memory = givenUp();
+    if (valid && !memory.Text.isEmpty() && memory.Text == text && memory.MatchCase == matchCase)
+        search->NoteGaveUp(-1, memory.Reason.constData());
+    CheckFindButtons(valid && !search->GivenUp() ? text : QString());
     if (valid && HighlightMatchesOn()) Tab.UpdateBase();
     return valid;
 }
@@ -106,6 +128,7 @@ void TabQuickSearch::FindTextEdited(const QString& text)
 {
     if (text.isEmpty()) setChecked(Tab.Action(MatchCaseCommand), Tab.ViewPrefs().SearchMatchCase);
     QuickSearchMode = TqTableSearch::SEARCH_AUTO;
+    ForgetGiveUp(text);
     // a newly typed text is no longer the pinned phrase last chosen
     Tab.Pins().SetCurrent(Tab.Pins().Phrases().IndexOf(text));
     TestingFindString(text, QuickSearchFlag, QuickSearchMode);
@@ -181,6 +204,7 @@ void TabQuickSearch::SearchHistoryCurIndexChanged(int index)
             found >= 0 ? PrefGlobal::SearchHistory[found].Mode : int(TqTableSearch::SEARCH_AUTO);
         QuickSearchFlag = found >= 0 ? PrefGlobal::SearchHistory[found].MatchCase : Tab.ViewPrefs().SearchMatchCase;
     }
+    ForgetGiveUp(text);
     setChecked(Tab.Action(MatchCaseCommand), QuickSearchFlag);
     TestingFindString(text, QuickSearchFlag, QuickSearchMode);
     Tab.Pins().PinnedPhrasesListCheck();
@@ -222,10 +246,64 @@ void TabQuickSearch::ReportFound(int row)
         Tab.SetCurrentPosition(row);
         return;
     }
+    if (row == TqTableSearch::GAVE_UP)
+    {
+        ReportGiveUp();
+        return;
+    }
+    ShellMessages::Current().PrintToStatusBar(QStringLiteral("Not found"), true);
+}
+
+bool TabQuickSearch::GivenUp() const
+{
     const TqTableSearch* search = TableSearch();
-    const bool gaveUp = row == TqTableSearch::GAVE_UP && search && search->LastError()[0];
-    ShellMessages::Current().PrintToStatusBar(
-        gaveUp ? QString::fromUtf8(search->LastError()) : QStringLiteral("Not found"), true);
+    return search && search->GivenUp();
+}
+
+void TabQuickSearch::ReportGiveUp()
+{
+    TqTableSearch* search = TableSearch();
+    if (!search) return;
+    // a give-up found by a command marks the expression as one found by
+    // painting does
+    if (!search->GivenUp() || !search->LastError()[0]) search->NoteGaveUp(-1);
+    RememberGiveUp(SetText, SetCase, search->LastError());
+    const QString reason = QString::fromUtf8(search->LastError());
+    // the buttons first: their refresh must not speak after the reason
+    CheckFindButtons(QString());
+    ShellServices::PrintToSystemLog(reason);
+    ShellMessages::Current().PrintToStatusBar(reason, true);
+}
+
+void TabQuickSearch::NoteGiveUpAt(int row)
+{
+    TqTableSearch* search = TableSearch();
+    if (!search || !search->SearchExpr) return;
+    search->NoteGaveUp(row);
+    RememberGiveUp(SetText, SetCase, search->LastError());
+    // found while painting: the buttons change once the paint is over
+    if (ButtonsPending) return;
+    ButtonsPending = true;
+    QTimer::singleShot(0, &Tab,
+                       [this]
+                       {
+                           ButtonsPending = false;
+                           if (GivenUp()) CheckFindButtons(QString());
+                       });
+}
+
+void TabQuickSearch::RememberGiveUp(const QString& text, bool matchCase, const char* reason)
+{
+    GiveUpMemory& memory = givenUp();
+    memory.Text = text;
+    memory.MatchCase = matchCase;
+    memory.Reason = reason ? QByteArray(reason) : QByteArray();
+}
+
+void TabQuickSearch::ForgetGiveUp(const QString& unlessText)
+{
+    GiveUpMemory& memory = givenUp();
+    if (memory.Text != unlessText) memory = GiveUpMemory();
 }
 
 void TabQuickSearch::RecordIfModified()
@@ -261,34 +339,19 @@ void TabQuickSearch::SelectByCond()
 {
     QAction* action = Tab.Action(SelectCommand);
     const bool checked = action && action->isChecked();
-    TqTableSearch* search = TableSearch();
-    if (!search) return;
-    TqTable& table = *Tab.RecordTable();
-    int selected = 0;
+    TqTable* table = Tab.RecordTable();
+    if (!table) return;
     if (checked)
     {
         RecordIfModified();
-        if (!AskEmptySearchExpression())
-        {
-            setChecked(action, false);
-            return;
-        }
-        const unsigned colour = Tab.ViewPrefs().ColorSelect;
-        TableGuard(Tab, "SelectByCond", [&] { selected = search->SearchSelectionOn(table, colour); });
-        if (selected == TqTableSearch::GAVE_UP)
-            ShellMessages::Current().PrintToStatusBar(QString::fromUtf8(search->LastError()), true);
-        if (selected > 0 && search->SearchExpr)
-            Tab.History().SaveOpearation(OP_SELECT_BY_EXPRESSION, search->SearchExpr->Text(), nullptr,
-                               search->SearchExpr->GetMode(), search->SearchExpr->MatchCase() ? 1 : 0,
-                               colour);
-        selected = table.NumSelected;
+        // no expression, or one that gave up: the selections stay, and so
+        // does the button
+        if (Tab.Marks().SelectByExpression(Tab.ViewPrefs().ColorSelect) < 0) setChecked(action, false);
+        return;
     }
-    else
-    {
-        TableGuard(Tab, "SelectByCond", [&] { table.ClearSelections(); });
-        Tab.History().SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
-    }
-    Tab.Marks().AfterSelect(selected);
+    TableGuard(Tab, "SelectByCond", [&] { table->ClearSelections(); });
+    Tab.History().SaveOpearation(OP_CLEAR_SELECTIONS, nullptr, nullptr, 0, 0, 0);
+    Tab.Marks().AfterSelect(0);
 }
 
 void TabQuickSearch::HighlightMatchesToggled()
@@ -360,6 +423,11 @@ bool TabQuickSearch::AskEmptySearchExpression()
 {
     if (!Tab.RecordTable()) return false;
     const TqTableSearch& search = TableSearchOf(*Tab.RecordTable());
+    if (search.GivenUp())
+    {
+        ReportGiveUp();
+        return false;
+    }
     if (search.SearchExpr && search.SearchState >= TqTableSearch::STATE_SIMPLE) return true;
     const bool refused = search.LastError() && search.LastError()[0] != 0;
     ShellServices::Information(refused ? QStringLiteral("Incorrect search expression")

@@ -50,6 +50,19 @@ public:
     bool AskEmptySearchExpression();
     // Records the find box's text when the user changed it.
     void RecordIfModified();
+
+    // --- A search that gave up ---
+    // Whether the table's search expression gave up on a row: it is then
+    // applied to nothing more until the find box's text changes.
+    bool GivenUp() const;
+    // Ends a command whose search gave up: the reason on the status bar and
+    // in the System Log, the find box showing it as it shows a parse error,
+    // and the text remembered, so that no tab applies it again until the
+    // text changes.
+    void ReportGiveUp();
+    // A row painted or exported gave up on the table's search expression:
+    // it is spent from now on, as after a command.
+    void NoteGiveUpAt(int row);
     // A search expression matching the record's non-empty visible fields,
     // joined as the find dialog's AND/OR choice says; empty when no term
     // could be written.
@@ -83,8 +96,16 @@ public:
 
 private:
     void ReportFound(int row);
+    // The text that gave up, for every tab: forgotten when a box's text
+    // becomes another one.
+    static void RememberGiveUp(const QString& text, bool matchCase, const char* reason);
+    static void ForgetGiveUp(const QString& unlessText);
 
     TabBase& Tab;
     int QuickSearchMode = 3;
     bool QuickSearchFlag = true;
+    // the text and case last set as the table's expression from this tab
+    QString SetText;
+    bool SetCase = true;
+    bool ButtonsPending = false;
 };

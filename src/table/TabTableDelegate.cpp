@@ -58,7 +58,7 @@ void TabTableDelegate::CacheRow(int row) const
     Highlighter.ClearTerms();
     if (!CachedRecord) return;
     // each row is matched once, not once per cell
-    Highlighter.PrepareArrayFromRec(*CachedRecord, 0);
+    Highlighter.PrepareArrayFromRec(*CachedRecord, 0, row);
     if (Tab->ViewPrefs().Colorize) ColorizeColor = Tab->GroupColor(*CachedRecord);
     if (CachedRecord->Range) RangeColor = QColor::fromRgb(CachedRecord->Range->Kind);
 }

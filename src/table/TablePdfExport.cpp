@@ -345,7 +345,7 @@ int PdfExport::ReadRow(int row)
 void PdfExport::PaintRow(int row, int y, int lines)
 {
     const TqdRecord& record = Table[row];
-    Highlight.PrepareArrayFromRec(record, 0);
+    Highlight.PrepareArrayFromRec(record, 0, row);
     const int bandTop = static_cast<int>(y - BandAbove);
     const int textTop = y - TextAbove;
     const int iconTop = y - IconAbove;

@@ -193,7 +193,7 @@ void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
                             static_cast<int>(colours.Selection.indexOf(QColor::fromRgb(range->Kind)))
                       : 1;
             writer.rtf_add_only_text_paragraph(("\\chcbpat" + std::to_string(selection) + " ").c_str());
-            highlight.PrepareArrayFromRec(record, selection);
+            highlight.PrepareArrayFromRec(record, selection, row);
 
             std::string cells;
             for (const int field : layout.Fields)

@@ -155,21 +155,37 @@ TEST_F(TableSearch, RegexThatGivesUpStopsTheOperation)
                              " && TEXT =~ '(.?){60}.{60}')";
     const std::string message = "Regular expression is too complex (row " + std::to_string(hostile + 1) + ")";
     TqTableSearch s;
-    int mode = TqTableSearch::SEARCH_EXPRESSION;
-    ASSERT_EQ(s.SearchSetExpression(*Table, expr.c_str(), true, mode), 1);
+    // each operation on an expression set anew: once it gave up, an
+    // expression is spent
+    const auto set = [&]
+    {
+        int mode = TqTableSearch::SEARCH_EXPRESSION;
+        return s.SearchSetExpression(*Table, expr.c_str(), true, mode);
+    };
+    ASSERT_EQ(set(), 1);
 
+    EXPECT_EQ(s.SearchForward(*Table, -1), Expected.front());
+    EXPECT_FALSE(s.GivenUp());
     std::vector<int32_t> rows = {1, 2};
     EXPECT_EQ(s.SearchAll(*Table, rows), TqTableSearch::GAVE_UP);
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(s.LastError(), message);
-    EXPECT_EQ(s.SearchForward(*Table, -1), Expected.front());
+    // spent: it answers at once, with the same reason, wherever it starts
+    EXPECT_TRUE(s.GivenUp());
+    EXPECT_EQ(s.SearchForward(*Table, -1), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(s.LastError(), message);
+    set();
     EXPECT_EQ(s.SearchForward(*Table, hostile - 1), TqTableSearch::GAVE_UP);
+    set();
     EXPECT_EQ(s.SearchBackward(*Table, hostile + 1), TqTableSearch::GAVE_UP);
+    set();
     EXPECT_EQ(s.SearchSelectionOn(*Table, 1), TqTableSearch::GAVE_UP);
     EXPECT_EQ(Table->NumSelected, 0);
+    set();
     EXPECT_EQ(s.SearchBookmarksOn(*Table), TqTableSearch::GAVE_UP);
     EXPECT_EQ(Table->Bkmarks.Length(), 0);
     const int size = Table->Size;
+    set();
     EXPECT_EQ(s.SearchFilterOn(*Table), TqTableSearch::GAVE_UP);
     EXPECT_FALSE(Table->FilterOn);
     EXPECT_EQ(Table->Size, size);

@@ -1,0 +1,376 @@
+// A search whose regular expression gives up on a row ends the command it
+// serves, whichever road the command took: the quick-search box, the find
+// dialog, the outline's quick selection, the history's replay, the pin and
+// the scripts' view library. Each road is driven through its widgets (or the
+// library's call) over one table, with an expression that matches, one that
+// matches nothing and one that gives up on a row after earlier rows matched,
+// so that a partial result or a stale count would show.
+#include "FindDialog.h"
+#include "OperationHistory.h"
+#include "PaneDocks.h"
+#include "PrefData.h"
+#include "ScriptTqView.h"
+#include "SearchHighliteCalc.h"
+#include "ScriptedShell.h"
+#include "ShellWindow.h"
+#include "TabHistory.h"
+#include "TabOutlinePane.h"
+#include "TabPins.h"
+#include "TabQuickSearch.h"
+#include "TabSidePanes.h"
+#include "TabTable.h"
+#include "TabTableView.h"
+#include "DockHost.h"
+#include "LineEdit.h"
+#include "TqTable.h"
+#include "TqTableSearch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+class CurrentShell : public ShellWindow
+{
+public:
+    CurrentShell() { ShellWindow::Install(this); }
+    ~CurrentShell() override { ShellWindow::Install(nullptr); }
+    TabTable* Current = nullptr;
+    TearOffTabDock* CurrentDocumentDock() override { return Current; }
+};
+
+constexpr int Records = 3000;
+constexpr int Hostile = 1500;
+
+// TEXT "row <i>", thread names t0 to t3.
+TqTable* giveUpTable()
+{
+    auto* table = new TqTable("/data/giveup.tq", "giveup", prefTqTable);
+    for (int i = 0; i < Records; ++i)
+    {
+        TqdRecord* r = table->NewRecord();
+        const std::string text = "row " + std::to_string(i);
+        const std::string thread = "t" + std::to_string(i % 4);
+        const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
+        strings[3] = thread.c_str();
+        strings[TQFLD_TEXT] = text.c_str();
+        r->SetTextValues(strings, nullptr);
+        r->Pid = 7;
+        r->Level = 3;
+        r->ProcessLine4Client(false);
+    }
+    table->Changed = false;
+    return table;
+}
+
+// Rows 2, 20-29, 200-299 and 2000-2999: 1111 rows.
+const QString Matches = QStringLiteral("TEXT ~ 'row 2'");
+const QString NoMatch = QStringLiteral("TEXT ~ 'no such row'");
+// The same rows, but the regular expression is tried on row 1500 and spends
+// its budget there: rows before it have matched by then.
+const QString GivesUp =
+    QStringLiteral("TEXT ~ 'row 2' || (TEXT == 'row 1500' && TEXT =~ '(.?){60}.{60}')");
+const QString Reason = QStringLiteral("Regular expression is too complex (row %1)").arg(Hostile + 1);
+
+enum Outcome
+{
+    MATCH,
+    NO_MATCH,
+    GIVE_UP
+};
+
+struct GiveUp : ::testing::Test
+{
+    ScriptedShell Shell;
+    DockHost Main;
+    CurrentShell Current;
+    std::unique_ptr<TabTable> Tab;
+    std::unique_ptr<FindDialog> Dialog;
+
+    void SetUp() override { PrefGlobal::SearchHistory = {SearchHistStruct()}; }
+    void TearDown() override
+    {
+        Dialog.reset();
+        Current.Current = nullptr;
+        Tab.reset();
+        PrefGlobal::Reset();
+    }
+
+    // A fresh tab with three rows selected and one bookmark, and the find
+    // dialog on it.
+    void Fresh(bool forgetGiveUp = true)
+    {
+        Dialog.reset();
+        Current.Current = nullptr;
+        Tab.reset();
+        PrefTable prefs = PrefGlobal::ParamsTabTable;
+        prefs.Fields.Count = 2;
+        prefs.Fields.Field[0] = FIELD_TNAME;
+        prefs.Fields.Field[1] = FIELD_TEXT;
+        prefs.PanelTree = true;
+        for (int kind = 0; kind < JUMP_Nums; ++kind)
+            prefs.Outline[kind] = kind == JUMP_HIGHLIGHT;
+        Tab.reset(new TabTable(giveUpTable(), &prefs, nullptr));
+        Tab->PostConstruct();
+        for (int command : {37, 71, 75, 77, 83})
+            if (QAction* action = Tab->Action(command)) action->setCheckable(true);
+        Current.Current = Tab.get();
+        Dialog = std::make_unique<FindDialog>(nullptr);
+        Tab->Marks().AddOrRemoveRowSelection(40, 42, true, 0);
+        Tab->Marks().SetBookmark(7, true);
+        Tab->SetCurrentPosition(1000);
+        // a text that gave up in an earlier case is not applied again until
+        // a box's text changes
+        if (forgetGiveUp) Tab->QuickSearch().FindTextEdited(QString());
+        Shell.StatusBar.clear();
+        Shell.SystemLog.clear();
+        Shell.Boxes.clear();
+        Shell.Answers.clear();
+    }
+    void Type(const QString& text)
+    {
+        LineEdit* edit = Tab->ToolBars().FindLineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    void Trigger(int command)
+    {
+        QAction* action = Tab->Action(command);
+        ASSERT_TRUE(action && action->isEnabled()) << command;
+        // the user's click that switches the command on (the select button
+        // shows the selections made before as on)
+        action->setChecked(false);
+        action->trigger();
+    }
+    void Enter(const QString& text)
+    {
+        Dialog->Basic->Expression->setPlainText(text);
+        Dialog->Basic->Complex->setChecked(true);
+        Dialog->MatchCase->setChecked(true);
+    }
+    void WaitForOutline()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (Tab->OutlinePane().Walking() && clock.elapsed() < 60000)
+            QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    int Operations() { return Tab->History().Model().Operations(); }
+};
+
+struct Road
+{
+    const char* Name;
+    std::function<void(GiveUp&, const QString&)> Run;
+    // the last status text after a match and after no match; null: none
+    // is looked at
+    const char* MatchStatus;
+    const char* NoMatchStatus;
+    // whether the command asks about the selections before a filter
+    bool AsksFirst;
+};
+
+// The filter asks before it removes the selections; a filter of no rows
+// says so in a box.
+void answerFilterQuestions(GiveUp& f, const QString& text)
+{
+    f.Shell.Answers.append(ScriptedAnswer(QMessageBox::Yes, BoxKind::Question));
+    if (text == NoMatch) f.Shell.Answers.append(ScriptedAnswer(QMessageBox::Ok, BoxKind::Information));
+}
+
+const Road Roads[] = {
+    {"box Select", [](GiveUp& f, const QString& t) { f.Type(t); f.Trigger(71); }, "Selected 1114 rows",
+     "Selected 3 rows", false},
+    {"box Mark matching rows", [](GiveUp& f, const QString& t) { f.Type(t); f.Trigger(81); },
+     "1112 bookmarks is set", "1 bookmarks is set", false},
+    {"box Apply Filter",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Type(t);
+         answerFilterQuestions(f, t);
+         f.Trigger(77);
+     },
+     "Table 'giveup': Filtered 1111 rows", "Filter is not set", true},
+    {"box Return (Find Next)",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Type(t);
+         // Return in the box, as the line edit signals it
+         QMetaObject::invokeMethod(f.Tab->ToolBars().FindLineEdit(), "returnPressed");
+     },
+     "Found row #2001", "Not found", false},
+    {"dialog Select", [](GiveUp& f, const QString& t) { f.Enter(t); QTest::mouseClick(f.Dialog->SelectButton, Qt::LeftButton); },
+     "Selected 1114 rows", "Selected 3 rows", false},
+    {"dialog Bookmark",
+     [](GiveUp& f, const QString& t) { f.Enter(t); QTest::mouseClick(f.Dialog->BookmarkButton, Qt::LeftButton); },
+     "1112 bookmarks is set", "1 bookmarks is set", false},
+    {"dialog Filter",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Enter(t);
+         answerFilterQuestions(f, t);
+         QTest::mouseClick(f.Dialog->FilterButton, Qt::LeftButton);
+     },
+     "Table 'giveup': Filtered 1111 rows", "Filter is not set", true},
+    {"dialog Find Next",
+     [](GiveUp& f, const QString& t) { f.Enter(t); QTest::mouseClick(f.Dialog->FindNextButton, Qt::LeftButton); },
+     "Found row #2001", "Not found", false},
+    {"history replay of Select",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Tab->History().SaveOpearation(OP_SELECT_BY_EXPRESSION, t.toUtf8().constData(), nullptr, 1, 1,
+                                         0xFF0000);
+         f.Shell.StatusBar.clear();
+         f.Tab->History().SetMenuLine(f.Operations() - 1, -1);
+         f.Tab->History().RepeatMenuLine();
+     },
+     "Selected 1114 rows", "Selected 3 rows", false},
+    {"pin",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Type(t);
+         f.Trigger(83);
+         f.WaitForOutline();
+     },
+     "1111 highlighted rows fixed in outline", "0 highlighted rows fixed in outline", false},
+    {"script filter",
+     [](GiveUp& f, const QString& t)
+     {
+         ScriptTqView::SetSearchExp(f.Tab.get(), t.toUtf8().constData(), 4 | 1);
+         f.Shell.StatusBar.clear();
+         const int result = ScriptTqView::FilterFunc(f.Tab.get());
+         const int expected = t == Matches ? 1111 : t == NoMatch ? 0 : TqTableSearch::GAVE_UP;
+         EXPECT_EQ(expected, result);
+     },
+     nullptr, nullptr, false},
+};
+} // namespace
+
+// Every road × every outcome: a give-up leaves the marks and the history as
+// they were and has the last word, on the status bar and in the System Log;
+// the other outcomes report as before.
+TEST_F(GiveUp, EveryRoadEndsTheCommandOnAGiveUp)
+{
+    for (const Road& road : Roads)
+        for (Outcome outcome : {MATCH, NO_MATCH, GIVE_UP})
+        {
+            const QString text = outcome == MATCH ? Matches : outcome == NO_MATCH ? NoMatch : GivesUp;
+            SCOPED_TRACE(std::string(road.Name) + " with " + text.toStdString());
+            Fresh();
+            TqTable& table = *Tab->RecordTable();
+            const int operations = road.Name == std::string("history replay of Select") ? Operations() + 1
+                                                                                         : Operations();
+            road.Run(*this, text);
+            EXPECT_TRUE(Shell.Answers.isEmpty()) << "a box was not shown: " << Shell.Boxes.join('|').toStdString();
+            SCOPED_TRACE(Shell.StatusBar.join('|').toStdString());
+            if (outcome != GIVE_UP)
+            {
+                const char* status = outcome == MATCH ? road.MatchStatus : road.NoMatchStatus;
+                if (status)
+                {
+                    ASSERT_FALSE(Shell.StatusBar.isEmpty());
+                    EXPECT_EQ(QString::fromUtf8(status), Shell.StatusBar.last());
+                }
+                EXPECT_TRUE(Shell.SystemLog.filter(QStringLiteral("too complex")).isEmpty());
+                continue;
+            }
+            // the reason is the last word, and no count came before it
+            ASSERT_FALSE(Shell.StatusBar.isEmpty());
+            EXPECT_EQ(Reason, Shell.StatusBar.last());
+            EXPECT_TRUE(Shell.StatusBar.filter(QRegularExpression(QStringLiteral("[0-9]+ (rows|bookmarks)|Filter is not set|Not found"))).isEmpty())
+                << Shell.StatusBar.join(QLatin1Char('|')).toStdString();
+            ASSERT_FALSE(Shell.SystemLog.isEmpty());
+            EXPECT_EQ(Reason, Shell.SystemLog.last());
+            // the marks as they were
+            EXPECT_EQ(3, table.NumSelected);
+            EXPECT_EQ(1, table.Bkmarks.Length());
+            EXPECT_FALSE(table.FilterOn);
+            EXPECT_EQ(Records, table.Size);
+            EXPECT_EQ(1000, table.Prefs.CurPossition);
+            EXPECT_TRUE(Tab->Pins().Phrases().isEmpty());
+            EXPECT_EQ(operations, Operations());
+            // the find box shows it as it shows a parse error
+            EXPECT_FALSE(Tab->Action(63)->isEnabled());
+            EXPECT_FALSE(Tab->Action(77)->isChecked());
+            EXPECT_FALSE(Tab->Action(83)->isChecked());
+        }
+}
+
+// The outline's quick selection builds its own expression from the tree's
+// values: it reports its count, and a box that gave up before does not hold
+// back the next text.
+TEST_F(GiveUp, OutlineQuickSelectionReportsItsCount)
+{
+    Fresh();
+    PaneDocks& pane = *Tab->SidePanes().AuxTree();
+    QTreeWidget& tree = *pane.Tree;
+    ASSERT_EQ(4, tree.topLevelItemCount());
+    // t1: 750 rows, 41 among them, beside 40 and 42 selected before
+    tree.clearSelection();
+    tree.topLevelItem(1)->setSelected(true);
+    const int operations = Operations();
+    pane.QuickSelection();
+    SCOPED_TRACE(Shell.StatusBar.join('|').toStdString());
+    EXPECT_EQ(QStringLiteral("Selected 752 rows"), Shell.StatusBar.last());
+    EXPECT_EQ(752, Tab->RecordTable()->NumSelected);
+    EXPECT_EQ(operations + 1, Operations());
+}
+
+// Once it gave up, the expression costs nothing more: a second command ends
+// at once with the same reason, painting and a new tab do not walk it, and
+// another text in the box is searched again.
+TEST_F(GiveUp, AGivenUpTextIsNotAppliedAgainUntilItChanges)
+{
+    Fresh();
+    Type(GivesUp);
+    Trigger(71);
+    ASSERT_EQ(Reason, Shell.StatusBar.last());
+    // the box's text joins the history, as when the box loses the focus
+    Tab->EditingFindFinished();
+    TqTableSearch& search = *Tab->QuickSearch().TableSearch();
+    ASSERT_TRUE(search.GivenUp());
+    // a command on it answers without a walk (the reason names the first
+    // row, though the walk would now start elsewhere)
+    Tab->SetCurrentPosition(Hostile + 1);
+    QMetaObject::invokeMethod(Tab->ToolBars().FindLineEdit(), "returnPressed");
+    EXPECT_EQ(Reason, Shell.StatusBar.last());
+    EXPECT_EQ(Hostile + 1, Tab->RecordTable()->Prefs.CurPossition);
+    // painting it marks nothing
+    Tab->Action(75)->setChecked(true);
+    SearchHighliteCalc highlight(Tab.get());
+    highlight.PrepareArrayFromRec((*Tab->RecordTable())[2], 0, 2);
+    EXPECT_EQ(0, highlight.Terms());
+    // a new tab over another table, with the same text in its box, takes it
+    // as given up at once
+    std::unique_ptr<FindDialog> keep = std::move(Dialog);
+    std::unique_ptr<TabTable> first = std::move(Tab);
+    Fresh(false);
+    Tab->QuickSearch().SearchHistoryCurIndexChanged(0);
+    EXPECT_EQ(GivesUp, Tab->QuickSearch().QuickSearchText());
+    EXPECT_TRUE(Tab->QuickSearch().GivenUp());
+    EXPECT_FALSE(Tab->Action(63)->isEnabled());
+    // another text is searched again
+    Type(Matches);
+    EXPECT_FALSE(Tab->QuickSearch().GivenUp());
+    EXPECT_TRUE(Tab->Action(63)->isEnabled());
+    Type(GivesUp);
+    EXPECT_FALSE(Tab->QuickSearch().GivenUp());
+    Dialog.reset();
+    Tab.reset();
+    first.reset();
+}
