@@ -950,6 +950,17 @@ TEST(ListFile, RecordsOfImportedFilesReopenWhole)
     ASSERT_EQ(back.Code, 0);
     EXPECT_EQ(back.Stats.Errors, 0);
     EXPECT_EQ(allSeqs(*back.Table), "0 1 2");
+
+    // a file saved before images got their sync word still opens whole
+    std::string bytes = readFile(path);
+    const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
+    for (int k = 0; k < 3; ++k)
+        memset(&bytes[table + k * sizeof(TqdProt) + offsetof(TqdProt, Magic)], 0, 2);
+    writeText(path, bytes);
+    Loaded older = loadList(path);
+    ASSERT_EQ(older.Code, 0);
+    EXPECT_EQ(older.Stats.Errors, 0);
+    EXPECT_EQ(allSeqs(*older.Table), "0 1 2");
 }
 
 namespace

@@ -23,6 +23,17 @@ namespace
 constexpr int64_t IMAGE = static_cast<int64_t>(sizeof(TqdProt));
 constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
 constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
+
+// Whether an image holds no byte but zeros in its head and computed fields;
+// its text area is empty then too, since its length is in the head.
+bool isBlank(const unsigned char* image)
+{
+    const auto zero = [](const unsigned char* from, int n) {
+        return std::all_of(from, from + n, [](unsigned char c) { return c == 0; });
+    };
+    return zero(image, IMAGE_HEAD) && zero(image + IMAGE_TAIL, static_cast<int>(sizeof(TqdProt)) - IMAGE_TAIL);
+}
+
 // Longest text of the version and count sections.
 constexpr int64_t NUMBER_MAX = 20;
 // Images per system call when saving (about 1 MiB).
@@ -249,7 +260,10 @@ int FileTql::ReadRecord()
     // overwritten image is a bad record, never a blank row. The images are
     // this program's own, in its own byte order; their fields are tested in
     // the aligned copy, with no call per image.
-    if (Rec->Magic != TqdProt::MAGIC) Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, NumRead));
+    // Earlier versions saved imported and typed-in records without a sync
+    // word: such an image is still a record when it holds anything at all.
+    if (Rec->Magic != TqdProt::MAGIC && (Rec->Magic != 0 || isBlank(from)))
+        Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, NumRead));
     if (Rec->HeaderByte != 0 || Rec->HeaderWord != 0)
         Refuse(TqLibExcept::Damaged(NumRead, "Reserved header fields are not 0"));
     const int n = Rec->TextLen;
