@@ -9,6 +9,7 @@
 #include "TabTable.h"
 #include "TqTable.h"
 #include "block_search.h"
+#include "block_table_suite.h"
 #include "table_ptr.h"
 #include "temp_dir.h"
 
@@ -39,24 +40,12 @@ public:
     TearOffTabDock* CurrentDocumentDock() override { return Current; }
 };
 
-class FindBlockSearch : public testing::Test
+class FindBlockSearch : public vtltest::BlockTableSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = std::make_unique<vtltest::TempDir>();
-        Table.reset(vtltest::loadBlockTable(Dir->File("blocks.tq")));
-    }
-    static void TearDownTestSuite()
-    {
-        Table.reset();
-        Dir.reset();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(Table);
-        ASSERT_EQ(Table->Size, vtltest::BLOCK_TABLE_ROWS);
-        ASSERT_TRUE(vtltest::rowsHoldTheirRecords(*Table));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeTable());
         PrefGlobal::SearchHistory = {SearchHistStruct()};
         PrefTable prefs = PrefGlobal::ParamsTabTable;
         Table->AddRef();
@@ -81,11 +70,7 @@ protected:
     CurrentShell Current;
     std::unique_ptr<TabTable> Tab;
     std::unique_ptr<FindDialog> Dialog;
-    static std::unique_ptr<vtltest::TempDir> Dir;
-    static TablePtr Table;
 };
-std::unique_ptr<vtltest::TempDir> FindBlockSearch::Dir;
-TablePtr FindBlockSearch::Table;
 
 int row(TabTable& tab)
 {

@@ -9,6 +9,7 @@
 #include "TabPins.h"
 #include "ViewFixture.h"
 #include "block_search.h"
+#include "block_table_suite.h"
 
 #include <gtest/gtest.h>
 
@@ -69,32 +70,16 @@ struct Road
         Rows;
 };
 
-class DataLevelBlockSearch : public testing::Test
+class DataLevelBlockSearch : public vtltest::BlockTableSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = std::make_unique<vtltest::TempDir>();
-        Table.reset(vtltest::loadBlockTable(Dir->File("blocks.tq")));
-    }
-    static void TearDownTestSuite()
-    {
-        Table.reset();
-        Dir.reset();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(Table);
-        ASSERT_EQ(Table->Size, vtltest::BLOCK_TABLE_ROWS);
-        ASSERT_TRUE(vtltest::rowsHoldTheirRecords(*Table));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeTable());
         scriptTables = {Table.get()};
     }
     void TearDown() override { scriptTables.clear(); }
-    static std::unique_ptr<vtltest::TempDir> Dir;
-    static TablePtr Table;
 };
-std::unique_ptr<vtltest::TempDir> DataLevelBlockSearch::Dir;
-TablePtr DataLevelBlockSearch::Table;
 
 const Road dataRoads[] = {
     {"find_next", "var r = tqtable.find_next(h); while (r >= 0) { test.print(r); r = tqtable.find_next(h); }",

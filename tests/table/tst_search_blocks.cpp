@@ -14,6 +14,7 @@
 #include "TabTable.h"
 #include "TqTable.h"
 #include "block_search.h"
+#include "block_table_suite.h"
 #include "table_ptr.h"
 #include "temp_dir.h"
 
@@ -36,24 +37,12 @@ constexpr int SelectCommand = 71;
 constexpr int HighlightCommand = 75;
 constexpr int FilterCommand = 77;
 
-class TabBlockSearch : public testing::Test
+class TabBlockSearch : public vtltest::BlockTableSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = std::make_unique<vtltest::TempDir>();
-        Table.reset(vtltest::loadBlockTable(Dir->File("blocks.tq")));
-    }
-    static void TearDownTestSuite()
-    {
-        Table.reset();
-        Dir.reset();
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(Table);
-        ASSERT_EQ(Table->Size, vtltest::BLOCK_TABLE_ROWS);
-        ASSERT_TRUE(vtltest::rowsHoldTheirRecords(*Table));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeTable());
         PrefGlobal::SearchHistory = {SearchHistStruct()};
     }
     // A tab over the shared table whose outline lists pinned phrases only.
@@ -71,11 +60,7 @@ protected:
     }
 
     ScriptedShell Shell;
-    static std::unique_ptr<vtltest::TempDir> Dir;
-    static TablePtr Table;
 };
-std::unique_ptr<vtltest::TempDir> TabBlockSearch::Dir;
-TablePtr TabBlockSearch::Table;
 
 int row(TabTable& tab)
 {
