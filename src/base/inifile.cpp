@@ -66,6 +66,24 @@ bool textEquals(const IniLine& line, const char* value)
     if (!line.Comment) return *value == 0;
     return static_cast<uint8_t>(*value) == line.CommentSep && strcmp(value + 1, line.Comment) == 0;
 }
+
+// Gives the line a new value in its own buffer, or in place when it fits;
+// false when there was no memory for it, the line as it was.
+bool replaceValue(IniLine& line, const char* value)
+{
+    const size_t length = strlen(value);
+    if (line.Value && length <= strlen(line.Value))
+    {
+        memcpy(line.Value, value, length + 1);
+        return true;
+    }
+    char* copy = strdup(value);
+    if (!copy) return false;
+    if (line.ValueOwned) free(line.Value);
+    line.Value = copy;
+    line.ValueOwned = 1;
+    return true;
+}
 } // namespace
 
 // --- IniLine, IniSection ---
@@ -378,17 +396,7 @@ void IniParser::SetStr(const char* section, const char* key, const char* value)
     if (line->Value && textEquals(*line, value)) return;
 
     // A line without value (a raw line) simply receives one.
-    const size_t length = strlen(value);
-    if (!line->Value || length > strlen(line->Value))
-    {
-        char* copy = strdup(value);
-        if (!copy) return;
-        if (line->ValueOwned) free(line->Value);
-        line->Value = copy;
-        line->ValueOwned = 1;
-    }
-    else
-        memcpy(line->Value, value, length + 1);
+    if (!replaceValue(*line, value)) return;
     // The old comment goes with the old value: free text that holds a ';'
     // comes back from the caller whole, and keeping the comment would write
     // its tail a second time.
@@ -407,17 +415,7 @@ void IniParser::SetValue(const char* section, const char* key, const char* value
         return;
     }
     if (strcmp(line->Value, value) == 0) return;
-    const size_t length = strlen(value);
-    if (length > strlen(line->Value))
-    {
-        char* copy = strdup(value);
-        if (!copy) return;
-        if (line->ValueOwned) free(line->Value);
-        line->Value = copy;
-        line->ValueOwned = 1;
-    }
-    else
-        memcpy(line->Value, value, length + 1);
+    if (!replaceValue(*line, value)) return;
     Modified = 1;
 }
 
