@@ -117,10 +117,12 @@ inline bool benchPairsDone(const std::vector<double>& ratios, int firstPairs, Be
     if (pair.Pairs < firstPairs) return false;
     pair.Spread = benchSpread(ratios);
     pair.Settled = pair.Spread <= SmallSpread;
-    return pair.Settled || benchSeconds(start) > benchBudget() || pair.Pairs >= std::max(MostPairs, firstPairs);
+    return pair.Settled || benchSeconds(start) > benchBudget() ||
+           pair.Pairs >= std::max(MostPairs, firstPairs);
 }
 // `work` and `reference` return the seconds they measured.
-inline BenchPair benchAlternateTimed(const std::function<double()>& work, const std::function<double()>& reference)
+inline BenchPair benchAlternateTimed(const std::function<double()>& work,
+                                     const std::function<double()>& reference)
 {
     constexpr int FirstPairs = 5;
     const BenchClock::time_point start = BenchClock::now();
@@ -144,7 +146,8 @@ inline BenchPair benchAlternateTimed(const std::function<double()>& work, const 
 inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
                                 const std::function<void()>& reference)
 {
-    return benchAlternateTimed([&] { return benchBest(runs, work); }, [&] { return benchBest(runs, reference); });
+    return benchAlternateTimed([&] { return benchBest(runs, work); },
+                               [&] { return benchBest(runs, reference); });
 }
 
 // A ratio goal of a pair; the figure says whether its pairs settled.

@@ -85,8 +85,8 @@ inline int benchGoalsExit()
         missed += g.Met ? 0 : 1;
         printf("goal %-60s %-14s %s\n", g.Goal.c_str(), g.Figure.c_str(), g.Met ? "met" : "MISSED");
         if (summary)
-            fprintf(summary, "%s\t%s\t%s\t%s\n", program_invocation_short_name, g.Goal.c_str(), g.Figure.c_str(),
-                    g.Met ? "yes" : "NO");
+            fprintf(summary, "%s\t%s\t%s\t%s\n", program_invocation_short_name, g.Goal.c_str(),
+                    g.Figure.c_str(), g.Met ? "yes" : "NO");
     }
     if (summary) fclose(summary);
     if (missed) printf("%d of %zu goals missed\n", missed, benchGoalLines().size());
@@ -120,7 +120,8 @@ public:
 // a second, over the items the run processed.
 inline void benchRateGoal(benchmark::State& state, const std::string& what, double items, double limit)
 {
-    state.counters[what + "_per_s_goal_" + benchFormat(limit)] = benchmark::Counter(items, benchmark::Counter::kIsRate);
+    state.counters[what + "_per_s_goal_" + benchFormat(limit)] =
+        benchmark::Counter(items, benchmark::Counter::kIsRate);
 }
 
 inline int benchRunWithGoals(int argc, char** argv, BenchGoalReporter&& reporter = BenchGoalReporter())

@@ -99,7 +99,8 @@ void over(const char* what, double seconds, const char* against, double referenc
 {
     const double extra = seconds - reference;
     printf("%-44s %9.1f ms = %s %.1f ms + %6.1f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, against,
-           reference * 1e3, extra * 1e3, goal * 1e3, benchAtMost(what, extra * 1e3, goal * 1e3, " ms more") ? "ok" : "OVER");
+           reference * 1e3, extra * 1e3, goal * 1e3,
+           benchAtMost(what, extra * 1e3, goal * 1e3, " ms more") ? "ok" : "OVER");
 }
 
 void under(const char* what, double seconds, double goal)
@@ -113,7 +114,8 @@ void rate(const char* what, int rows, double seconds, double goal, double grownM
     const double perSecond = rows / seconds;
     printf("%-44s %9.0f rows/s (goal >= %.0f), memory +%.1f MB (goal < 64)  %s\n", what, perSecond, goal,
            grownMb,
-           benchAtLeast(what, perSecond, goal, " rows/s") & benchAtMost(std::string(what) + " memory", grownMb, 64, " MB")
+           benchAtLeast(what, perSecond, goal, " rows/s") &
+                   benchAtMost(std::string(what) + " memory", grownMb, 64, " MB")
                ? "ok"
                : "OVER");
 }

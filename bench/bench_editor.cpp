@@ -49,7 +49,8 @@ double medianMs(int runs, const std::function<void()>& work)
 
 void report(const char* what, double ms, double goalMs)
 {
-    printf("%-52s %9.2f ms   goal < %.0f ms   %s\n", what, ms, goalMs, benchAtMost(what, ms, goalMs, " ms") ? "ok" : "MISSED");
+    printf("%-52s %9.2f ms   goal < %.0f ms   %s\n", what, ms, goalMs,
+           benchAtMost(what, ms, goalMs, " ms") ? "ok" : "MISSED");
 }
 
 std::vector<ImportFormatData> families()
@@ -150,13 +151,16 @@ void testLoadFigures(const QTemporaryDir& dir)
     {
         std::unique_ptr<DocLoader> loader(
             ImportEditorShell::Current().ImportFile(QString::fromStdString(path), 10, 2, 0));
-        if (loader) std::unique_ptr<QDialog>(editor.TestLoad().MakePreview(QString::fromStdString(path), *loader));
+        if (loader)
+            std::unique_ptr<QDialog>(editor.TestLoad().MakePreview(QString::fromStdString(path), *loader));
     };
     const double smallMs = medianMs(7, [&] { preview(small); });
     const double bigMs = medianMs(7, [&] { preview(big); });
     printf("test load of %.0f MB: %9.2f ms   first 1,000 lines: %9.2f ms   goal <= %.2f ms   %s\n",
            QFile(QString::fromStdString(big)).size() / 1e6, bigMs, smallMs, 1.2 * smallMs + 50,
-           benchAtMost("test load beside the first 1,000 lines", bigMs, 1.2 * smallMs + 50, " ms") ? "ok" : "MISSED");
+           benchAtMost("test load beside the first 1,000 lines", bigMs, 1.2 * smallMs + 50, " ms")
+               ? "ok"
+               : "MISSED");
 }
 
 } // namespace

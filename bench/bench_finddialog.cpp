@@ -130,8 +130,9 @@ void compare(const char* what, const Paired& runs, double factor, double slack)
     std::vector<double> ratios;
     for (size_t i = 0; i < runs.dialog.size(); ++i)
         ratios.push_back(runs.dialog[i] / runs.tab[i]);
-    const bool ok = benchAtMost(std::string(what) + " beyond " + benchFormat(factor) + " x the tab",
-                                beyond(runs, factor) * 1e3, slack * 1e3, " ms (" + runs.settling.Note() + ")");
+    const bool ok =
+        benchAtMost(std::string(what) + " beyond " + benchFormat(factor) + " x the tab",
+                    beyond(runs, factor) * 1e3, slack * 1e3, " ms (" + runs.settling.Note() + ")");
     printf("%-28s dialog %6.1f ms, tab %6.1f ms, ratio %.2f (goal <= %.2f x + %.0f ms, load %.1f; %s)  %s\n",
            what, median(runs.dialog) * 1e3, median(runs.tab) * 1e3, median(ratios), factor, slack * 1e3,
            loadAverage(), runs.settling.Note().c_str(), ok ? "ok" : "OVER");
@@ -235,7 +236,9 @@ void presses(TabTable& tab, FindDialog& dialog)
     printf("%-28s %6.1f ms more than with one entry (goal <= 30 ms, load %.1f; %s)  %s\n",
            "Find Next, history of 1,000", more * 1e3, loadAverage(), lengths.settling.Note().c_str(),
            benchAtMost("Find Next, history of 1,000, beyond one entry", more * 1e3, 30,
-                       " ms (" + lengths.settling.Note() + ")") ? "ok" : "OVER");
+                       " ms (" + lengths.settling.Note() + ")")
+               ? "ok"
+               : "OVER");
 
     // what the dialog itself adds to a press: the text into the history and
     // compiled into the table

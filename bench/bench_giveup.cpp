@@ -130,7 +130,8 @@ int main(int argc, char** argv)
         tab->RecalculateBase();
     }
     dialogs.Name = QString::fromStdString(dir.File("export.pdf"));
-    const BenchPair pdf = benchAlternate(1, [&] { spent->SavePdfFile(); }, [&] { empty->SavePdfFile(); });
+    const BenchPair pdf = benchAlternate(
+        1, [&] { spent->SavePdfFile(); }, [&] { empty->SavePdfFile(); });
 
     printf("a search text that gave up, in the box, beside the empty box (200,000 rows, 1600 x 1000 view, "
            "highlight on):\n");

@@ -112,11 +112,12 @@ int main(int argc, char** argv)
                    benchAtMost("graph building", buildSeconds, 1.5, " s")
                ? "ok"
                : "OVER");
-    printf("%-44s %8.1f bytes per point, %d points (goal 100)  %s\n", "peak extra memory of the building",
-           static_cast<double>(peak) / points, points,
-           benchAtMost("peak extra memory of the building", static_cast<double>(peak) / points, 100, " B/point")
-               ? "ok"
-               : "OVER");
+    printf(
+        "%-44s %8.1f bytes per point, %d points (goal 100)  %s\n", "peak extra memory of the building",
+        static_cast<double>(peak) / points, points,
+        benchAtMost("peak extra memory of the building", static_cast<double>(peak) / points, 100, " B/point")
+            ? "ok"
+            : "OVER");
 
     // painting
     double unused = 0;
@@ -174,7 +175,8 @@ int main(int argc, char** argv)
             view.render(&image);
         });
     printf("%-44s %8.1f ms  = %5.2f x full paint (goal 1.1 x)  %s\n", "wheel step at the full range",
-           wheel * 1e3, wheel / full, benchAtMost("wheel step at the full range", wheel / full, 1.1, " x") ? "ok" : "OVER");
+           wheel * 1e3, wheel / full,
+           benchAtMost("wheel step at the full range", wheel / full, 1.1, " x") ? "ok" : "OVER");
 
     const int64_t span = (view.MaxXmax - view.MaxXmin) / std::max(1, points / 10000);
     const int64_t middle = view.MaxXmin + (view.MaxXmax - view.MaxXmin) / 2;

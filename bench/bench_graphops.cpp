@@ -185,7 +185,8 @@ int main(int argc, char** argv)
 
     const double cursor = timeCursor(view);
     printf("%-44s %9.3f µs  (goal < 50 µs, %d points)  %s\n", "cursor moved to a time", cursor * 1e6,
-           view.Points().SortedCount, benchAtMost("cursor moved to a time", cursor * 1e6, 50, " µs") ? "ok" : "OVER");
+           view.Points().SortedCount,
+           benchAtMost("cursor moved to a time", cursor * 1e6, 50, " µs") ? "ok" : "OVER");
 
     const Shift whole = timeShift(*table);
     table.reset();

@@ -303,16 +303,17 @@ int main(int argc, char** argv)
         const BenchPair settling = inPairs(
             direct, loader, [&](Figures& f) { loadDirect(s, f); },
             [&](Figures& f) { loadThroughLoader(s, f); });
-        printf("  %-7s %9.3f %9.3f %7.3f %7.3f %7.3f %9.1f %11.1f %12.1f  (%s)\n", s.Name, median(direct.Runs),
-               median(loader.Runs), pairedRatio(direct.Runs, loader.Runs),
+        printf("  %-7s %9.3f %9.3f %7.3f %7.3f %7.3f %9.1f %11.1f %12.1f  (%s)\n", s.Name,
+               median(direct.Runs), median(loader.Runs), pairedRatio(direct.Runs, loader.Runs),
                pairedRatio(direct.Cpu, loader.Cpu), pairedRatio(direct.User, loader.User), direct.PeakMb,
                loader.PeakMb - direct.PeakMb, loader.ReleasedMb, settling.Note().c_str());
         const std::string name = s.Name;
-        benchAtMost(name + " through the loader, user time beside the load loop", pairedRatio(direct.User, loader.User),
-                    1.05, " x (" + settling.Note() + ")");
-        benchAtMost(name + " through the loader, peak memory above the load loop", loader.PeakMb - direct.PeakMb, 20,
+        benchAtMost(name + " through the loader, user time beside the load loop",
+                    pairedRatio(direct.User, loader.User), 1.05, " x (" + settling.Note() + ")");
+        benchAtMost(name + " through the loader, peak memory above the load loop",
+                    loader.PeakMb - direct.PeakMb, 20, " MB");
+        benchAtMost(name + " through the loader, memory kept after the release", loader.ReleasedMb, 50,
                     " MB");
-        benchAtMost(name + " through the loader, memory kept after the release", loader.ReleasedMb, 50, " MB");
     }
     printf(
         "  goals: ratio <= 1.05, loader +MB <= 20, released MB <= 50 (cpu: processor time, user: user time\n"
@@ -330,8 +331,8 @@ int main(int argc, char** argv)
     printf(
         "Cancel half-way through the main file: back from Load after %.3f s (goal < 0.3 s), %d rows kept\n",
         std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(), kept);
-    benchAtMost("cancel at 50 %, back from Load", std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(),
-                0.3, " s");
+    benchAtMost("cancel at 50 %, back from Load",
+                std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(), 0.3, " s");
 
     Figures process;
     Figures tool;
@@ -339,14 +340,14 @@ int main(int argc, char** argv)
     const BenchPair settling = inPairs(
         process, tool, [&](Figures& f) { runCommand(std::string(argv[0]) + " --direct " + raw, f); },
         [&](Figures& f) { runCommand(std::string(TQDUMP_PATH) + " --count " + raw, f); });
-    printf(
-        "tqdump --count beside a process of TqLoadRecords alone on the raw file, median of the pairs' "
-        "ratios:\n"
-        "  wall %+.1f %%, processor %+.1f %%, user %+.1f %% (goal <= 5 %%); medians %.3f s beside %.3f s\n"
-        "  (%s)\n",
-        100.0 * (pairedRatio(process.Runs, tool.Runs) - 1), 100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
-        100.0 * (pairedRatio(process.User, tool.User) - 1), median(tool.Runs), median(process.Runs),
-        settling.Note().c_str());
+    printf("tqdump --count beside a process of TqLoadRecords alone on the raw file, median of the pairs' "
+           "ratios:\n"
+           "  wall %+.1f %%, processor %+.1f %%, user %+.1f %% (goal <= 5 %%); medians %.3f s beside %.3f s\n"
+           "  (%s)\n",
+           100.0 * (pairedRatio(process.Runs, tool.Runs) - 1),
+           100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
+           100.0 * (pairedRatio(process.User, tool.User) - 1), median(tool.Runs), median(process.Runs),
+           settling.Note().c_str());
     benchAtMost("tqdump --count beside the load loop, user time", pairedRatio(process.User, tool.User), 1.05,
                 " x (" + settling.Note() + ")");
     return benchGoalsExit();

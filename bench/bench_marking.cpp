@@ -86,7 +86,8 @@ double drag(TabTable& tab, int first, int steps)
     sendMouse(view, QEvent::MouseButtonRelease, first + steps, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
     const double seconds = benchSeconds(start);
-    if (tab.RecordTable()->NumSelected != steps + 1) fprintf(stderr, "drag marked %d rows\n", tab.RecordTable()->NumSelected);
+    if (tab.RecordTable()->NumSelected != steps + 1)
+        fprintf(stderr, "drag marked %d rows\n", tab.RecordTable()->NumSelected);
     return seconds;
 }
 

@@ -235,8 +235,8 @@ void dialogGoals(const char* file, const char* wholeRead, const DialogRun& whole
     printf("%s%s, progress dialog: longest gap between 10 ms ticks %.3f s (goal < 0.25 s), dialog up after "
            "%.3f s (goal <= 0.3 s), %d rows\n",
            file, wholeRead, whole.LongestGap, whole.DialogUp, whole.Rows);
-    printf("%s, \"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n", file,
-           aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
+    printf("%s, \"Abort\" at 50 %%: the load ended %.3f s later (goal <= 0.3 s), %d rows kept of %lld\n",
+           file, aborted.AbortToEnd, aborted.Rows, static_cast<long long>(RECORDS));
     const std::string name = file;
     benchAtMost(name + ", longest gap between 10 ms ticks", whole.LongestGap, 0.25, " s");
     benchGoal(name + ", progress dialog up", "0 to 0.3 s", benchFormat(whole.DialogUp) + " s",
@@ -288,7 +288,8 @@ int main(int argc, char** argv)
         }
         const std::string name = s.Name;
         bool ok = benchAtMost(name + " in the window", f.Window, 1.1 * f.Headless + 0.3, " s");
-        ok = benchAtMost(name + " in the window, peak memory", f.WindowPeak, f.HeadlessPeak + 150, " MB") && ok;
+        ok = benchAtMost(name + " in the window, peak memory", f.WindowPeak, f.HeadlessPeak + 150, " MB") &&
+             ok;
         ok = benchAtMost(name + " closed, memory kept", f.AfterClose, 100, " MB") && ok;
         printf("  %-7s %10.3f %10.3f %10.3f %10.3f %11.1f %11.1f %11.1f %12.1f  %s\n", s.Name, f.Headless,
                f.Tab, f.Window, 1.1 * f.Headless + 0.3, f.HeadlessPeak, f.WindowPeak, f.HeadlessPeak + 150,

@@ -56,7 +56,8 @@ TablePtr load(const std::string& path)
 void ratio(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-52s %9.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
-           against, goal, benchAtMost(what, seconds / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
+           against, goal,
+           benchAtMost(what, seconds / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
 }
 
 void limit(const char* what, double seconds, double goal)

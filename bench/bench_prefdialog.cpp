@@ -127,7 +127,8 @@ int main(int argc, char** argv)
     printf(
         "Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal 1.2 x)  %s\n",
         int(big->Size), bigApply * 1e3, bigApply / smallApply,
-        benchAtMost("Apply, 10 tabs, beside 2,000 records", bigApply / smallApply, 1.2, " x") ? "ok" : "OVER");
+        benchAtMost("Apply, 10 tabs, beside 2,000 records", bigApply / smallApply, 1.2, " x") ? "ok"
+                                                                                              : "OVER");
     QFile written(QDir(settings.path()).filePath("Vantrel.ini"));
     const bool wrote = written.open(QIODevice::ReadOnly) && written.readAll().contains("FirstPort=30");
     printf("the settings file holds the last port written: %s\n", wrote ? "yes" : "NO");
@@ -166,7 +167,7 @@ int main(int argc, char** argv)
     verdict("Apply's reading of 1,024 colours", reading, 0.02);
     UserDialogs::Install(nullptr);
     PrefGlobal::Reset();
-    benchGoal("Apply reads every colour", std::to_string(PrefPageColors::MaxColors), std::to_string(read.size()),
-              read.size() == PrefPageColors::MaxColors);
+    benchGoal("Apply reads every colour", std::to_string(PrefPageColors::MaxColors),
+              std::to_string(read.size()), read.size() == PrefPageColors::MaxColors);
     return benchGoalsExit();
 }

@@ -78,7 +78,8 @@ int main()
     printf("%-44s %9.3f s   goal under 3 s\n", "bare loop, 1,000,000 passes", bare);
     benchAtMost("bare loop, 1,000,000 passes", bare, 3, " s");
     report("label and goto",
-           timeScript("var s = 0; var i = 0;\nL: s += i; i++; if (i < 1000000) { goto L; }"), bare, "<= 2 x", 2);
+           timeScript("var s = 0; var i = 0;\nL: s += i; i++; if (i < 1000000) { goto L; }"), bare, "<= 2 x",
+           2);
     report("small user function",
            timeScript("function add(a, b) { return a + b; }\n" + loopHead + "s = add(s, i); }"), bare,
            "<= 4 x", 4);

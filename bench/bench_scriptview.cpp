@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         bestTab = std::min(bestTab, tabFilter(*tab));
         const double s =
             benchScriptSeconds(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
-                           expression + "', 4); var t0 = 0; tqtable.filter(h);");
+                               expression + "', 4); var t0 = 0; tqtable.filter(h);");
         clearFilter(*tab);
         best = std::min(best, s);
     }

@@ -81,7 +81,8 @@ void share(const char* what, double whole, double table)
 {
     const double tab = whole - table;
     printf("%-44s %8.1f ms, the table's work %8.1f ms, the tab's share %7.1f ms (goal < 150 ms)  %s\n", what,
-           whole * 1e3, table * 1e3, tab * 1e3, benchAtMost(std::string(what) + ", the tab's share", tab * 1e3, 150, " ms") ? "ok" : "OVER");
+           whole * 1e3, table * 1e3, tab * 1e3,
+           benchAtMost(std::string(what) + ", the tab's share", tab * 1e3, 150, " ms") ? "ok" : "OVER");
 }
 
 void commands(TabTable& tab)
@@ -198,7 +199,8 @@ void functionContext()
         });
     printf("%-44s %8.1f ms for %d selected records (goal < 200 ms)  %s\n",
            "Select Function Context, 100,000 records", seconds * 1e3, table->NumSelected,
-           benchAtMost("Select Function Context, 100,000 records", seconds * 1e3, 200, " ms") ? "ok" : "OVER");
+           benchAtMost("Select Function Context, 100,000 records", seconds * 1e3, 200, " ms") ? "ok"
+                                                                                              : "OVER");
 }
 
 // What the heap holds, mapped blocks (large vectors) included.

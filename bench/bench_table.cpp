@@ -54,7 +54,8 @@ using TablePtr = BenchTablePtr;
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-40s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
-           against, goal, benchAtMost(what, seconds / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
+           against, goal,
+           benchAtMost(what, seconds / reference, goal, std::string(" x ") + against) ? "ok" : "OVER");
 }
 
 // The reference: the same texts through the toolkit's own model and view.
@@ -266,7 +267,8 @@ void scrollBarMarks(TqTable* table)
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "  first paint after a change", first * 1e3,
            benchAtMost("first paint after a change", first * 1e3, 100, " ms") ? "ok" : "OVER");
     printf("%-40s %5.2f x the same bar without marks (goal 1.2 x)  %s\n", "  a repaint with nothing changed",
-           unchanged.Ratio, benchPairAtMost("a repaint with nothing changed", unchanged, 1.2) ? "ok" : "OVER");
+           unchanged.Ratio,
+           benchPairAtMost("a repaint with nothing changed", unchanged, 1.2) ? "ok" : "OVER");
 }
 } // namespace
 

@@ -195,7 +195,8 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
     const double big = benchSeconds(start);
     const double peak = peakMb() - before;
     printf("%-44s %8.2f s, peak %.1f MB above the start (goal < 100 MB)  %s\n", "PDF export of 2,000 pages",
-           big, peak, benchAtMost("PDF export of 2,000 pages, peak memory", peak, 100, " MB") ? "ok" : "OVER");
+           big, peak,
+           benchAtMost("PDF export of 2,000 pages, peak memory", peak, 100, " MB") ? "ok" : "OVER");
     showPages(*tab, table, Pages);
     const BenchPair pair = benchAlternate(
         1, [&] { tab->SavePdfFile(); }, [&] { plainPdf(reference, table, Pages); });

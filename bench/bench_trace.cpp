@@ -35,7 +35,8 @@ void BM_FilteredOutCalls(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * FILTERED_CALLS);
-    benchRateGoal(state, "calls", static_cast<double>(state.iterations()) * FILTERED_CALLS, FILTERED_CALLS / 0.05);
+    benchRateGoal(state, "calls", static_cast<double>(state.iterations()) * FILTERED_CALLS,
+                  FILTERED_CALLS / 0.05);
 }
 BENCHMARK(BM_FilteredOutCalls)->Unit(benchmark::kMillisecond);
 

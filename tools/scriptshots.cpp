@@ -1,7 +1,7 @@
 // scriptshots: pictures of the Scripts panel in a document tab, for a look at
-// what it draws (the first script's name 30 characters long). Run under a virtual screen (xvfb-run -s "-screen 0
-// 1600x1000x24"); the settings and scripts live in a temporary directory,
-// the PNGs go to the directory given (default: the current one):
+// what it draws (the first script's name 30 characters long). Run under a virtual screen (xvfb-run -s
+// "-screen 0 1600x1000x24"); the settings and scripts live in a temporary directory, the PNGs go to the
+// directory given (default: the current one):
 //   panels.png          a table tab's side panels at their opening width
 //   scripts.png         four entries: never run, completed, stopped after
 //                       errors, and one whose file is missing
@@ -87,8 +87,9 @@ int main(int argc, char* argv[])
 
     const QString dir = app.Root();
     QByteArray ini;
-    ini +=
-        scriptSection(0, writeScript(dir, "new.js", "// Nightly regression summary 042\n// writes the rows as CSV\n"), 0, 0, 0);
+    ini += scriptSection(
+        0, writeScript(dir, "new.js", "// Nightly regression summary 042\n// writes the rows as CSV\n"), 0, 0,
+        0);
     ini += scriptSection(1, writeScript(dir, "sum.js", "// Sum of durations\n// adds the call times\n"), 12,
                          0, 1234567);
     ini += scriptSection(2, writeScript(dir, "broken.js", "// Broken filter\n"), 3, 3, 52000);

@@ -61,8 +61,8 @@ public:
 private:
     static void Show(const QString& request)
     {
-        QWhatsThis::showText(QCursor::pos(),
-                             "<b>Help viewer asked for:</b><br>" + request.toHtmlEscaped().replace('\t', ' '));
+        QWhatsThis::showText(QCursor::pos(), "<b>Help viewer asked for:</b><br>" +
+                                                 request.toHtmlEscaped().replace('\t', ' '));
     }
 };
 

@@ -182,8 +182,9 @@ std::string randomSuffix()
     {
         // No random source: a name that is at least not known in advance.
         static std::atomic<uint64_t> counter{0};
-        std::mt19937_64 mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                            (static_cast<uint64_t>(getpid()) << 32) ^ counter++);
+        std::mt19937_64 mix(
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<uint64_t>(getpid()) << 32) ^ counter++);
         for (unsigned char& b : bytes)
             b = static_cast<unsigned char>(mix());
     }
@@ -307,8 +308,8 @@ FILE* FileReplacement::Create(const char* path)
         Discard();
     }
     LastError = failed;
-    TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot create a temporary file beside '%s': %s",
-                TargetPath.c_str(), strerror(failed));
+    TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__,
+                "Cannot create a temporary file beside '%s': %s", TargetPath.c_str(), strerror(failed));
     errno = failed;
     return nullptr;
 }

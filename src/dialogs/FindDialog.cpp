@@ -234,8 +234,10 @@ void FindDialog::onChangeTab(TabTable* tab)
 {
     if (!tab) tab = CurrentTab();
     if (!tab) return;
-    HighlightColorButton->setIcon(ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->ViewPrefs().ColorHighlight)));
-    SelectedColorButton->setIcon(ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->ViewPrefs().ColorSelect)));
+    HighlightColorButton->setIcon(
+        ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->ViewPrefs().ColorHighlight)));
+    SelectedColorButton->setIcon(
+        ColorIcons::GetPrefButtonIcon(QColor::fromRgb(tab->ViewPrefs().ColorSelect)));
     // the colour dialog starts from the button's palette
     QPalette highlight = HighlightColorButton->palette();
     highlight.setColor(QPalette::Button, QColor::fromRgb(tab->ViewPrefs().ColorHighlight));

@@ -219,5 +219,5 @@ private:
     ImportSequenceWindow* SequenceWindow = nullptr; // a child of the dialog
 
     ImportFormatChoice* Choice = nullptr; // a child of the dialog
-    ImportTestLoad* Tester = nullptr; // a child of the dialog
+    ImportTestLoad* Tester = nullptr;     // a child of the dialog
 };

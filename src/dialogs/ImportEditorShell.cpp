@@ -18,7 +18,8 @@ QString ImportEditorShell::AskOpenImportFile(bool)
 
 DocLoader* ImportEditorShell::ImportFile(const QString& path, int maxRows, int need, int chosenFormat)
 {
-    return ::ImportFile(path, maxRows, static_cast<ImportNeed>(need), chosenFormat, nullptr, LoadPurpose::TestLoad);
+    return ::ImportFile(path, maxRows, static_cast<ImportNeed>(need), chosenFormat, nullptr,
+                        LoadPurpose::TestLoad);
 }
 
 ImportEditorShell& ImportEditorShell::Current()

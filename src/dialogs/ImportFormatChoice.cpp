@@ -104,8 +104,8 @@ bool ImportFormatChoice::ReadOtherFile(const QString& path)
         file.Construct(QFile::encodeName(path).constData(), nullptr, nullptr, false);
         PrefGlobal::LoadImportFile(file, PrefGlobal::ImportModesList, true, false);
         if (!PrefGlobal::ImportModesList.empty())
-            classified =
-                ClassifyExternFormats(present, PrefGlobal::ImportModesList, ImportDialog::ExternFoundedArray, &errorName);
+            classified = ClassifyExternFormats(present, PrefGlobal::ImportModesList,
+                                               ImportDialog::ExternFoundedArray, &errorName);
         Foreign = PrefGlobal::ImportModesList;
     }
     if (Foreign.empty())
@@ -225,9 +225,9 @@ void ImportFormatChoice::onImportItemChanged(QTableWidgetItem*)
         }
     }
     const QSignalBlocker quiet(AllNoneBox);
-    AllNoneBox->setCheckState(checked == 0                         ? Qt::Unchecked
+    AllNoneBox->setCheckState(checked == 0                                       ? Qt::Unchecked
                               : checked == ImportDialog::ActiveExternImportCount ? Qt::Checked
-                                                                   : Qt::PartiallyChecked);
+                                                                                 : Qt::PartiallyChecked);
 }
 
 void ImportFormatChoice::AllButtonConnect(int state)

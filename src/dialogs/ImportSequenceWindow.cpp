@@ -190,8 +190,7 @@ void ImportSequenceWindow::MoveFieldDown()
 
 void ImportSequenceWindow::MoveFieldTop()
 {
-    for (int row = Sequence ? Sequence->currentRow() : -1;
-         row > 0 && Sequence->currentRow() == row; --row)
+    for (int row = Sequence ? Sequence->currentRow() : -1; row > 0 && Sequence->currentRow() == row; --row)
         MakeMoveField(row - 1);
 }
 

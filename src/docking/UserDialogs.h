@@ -103,7 +103,8 @@ public:
     virtual QFont GetFont(bool* ok, const QFont& initial, QWidget* parent, const QString& title,
                           QFontDialog::FontDialogOptions options);
     // The real font chooser, open on the face `initial` resolves to.
-    static std::unique_ptr<QFontDialog> FontChooser(const QFont& initial, QWidget* parent, const QString& title,
+    static std::unique_ptr<QFontDialog> FontChooser(const QFont& initial, QWidget* parent,
+                                                    const QString& title,
                                                     QFontDialog::FontDialogOptions options);
     static QFont ChooserStart(const QFont& font);
     // Whether two fonts draw with the same face, style, size and effects.

@@ -233,7 +233,8 @@ void TabGraph::SetTableCurrentRow(int row)
 
 void TabGraph::idleProcess()
 {
-    if (RecordTable()->SelectionChanges == SeenSelectionChanges() && RecordTable()->BookmarkChanges == SeenBookmarkChanges())
+    if (RecordTable()->SelectionChanges == SeenSelectionChanges() &&
+        RecordTable()->BookmarkChanges == SeenBookmarkChanges())
         return;
     SetSeenSelectionChanges(RecordTable()->SelectionChanges);
     SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
@@ -249,9 +250,9 @@ void TabGraph::PrefChooseColor4Selection()
     GraphSource()->ViewPrefs().ColorSelect = ViewPrefs().ColorSelect;
     QToolButton* selectButton = GraphSource()->ToolBars().SelectButton();
     const QWidget* button = selectButton ? static_cast<const QWidget*>(selectButton) : GraphSource();
-    const QIcon icon =
-        ColorIcons::GetBaseButtonIcon(QColor::fromRgb(ViewPrefs().ColorSelect), button->palette().window().color(),
-                                      QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
+    const QIcon icon = ColorIcons::GetBaseButtonIcon(
+        QColor::fromRgb(ViewPrefs().ColorSelect), button->palette().window().color(),
+        QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
     if (selectButton) selectButton->setIcon(icon);
     if (QAction* select = GraphSource()->Action(SelectCommand)) select->setIcon(icon);
 }
@@ -264,8 +265,8 @@ void TabGraph::RepaintGraph()
         const bool flag = mine && mine->isChecked();
         GraphSource()->ViewPrefs().ShowPresErrors = flag;
         if (QAction* theirs = GraphSource()->Action(ShowPresentationErrorsCommand)) theirs->setChecked(flag);
-        GraphSource()->ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS,
-                                         flag ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
+        GraphSource()->ToolBars().SetJumpsCheck(
+            JUMP_VIEW_ERRORS, flag ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
         if (QAction* jump = GraphSource()->ToolBars().JumpAction(JUMP_VIEW_ERRORS)) jump->setEnabled(flag);
     }
     Graph->ForgetPaintedWindow();

@@ -222,7 +222,8 @@ void CodeParser::GetElement(int sym, VarValue& var, int64_t index)
     if (static_cast<uint64_t>(index) >= var.Count())
     {
         Halvo::AutoStr message;
-        message.Print("An array index %lld exceeds size %zu of array ", static_cast<long long>(index), var.Count());
+        message.Print("An array index %lld exceeds size %zu of array ", static_cast<long long>(index),
+                      var.Count());
         Fail(message.Str, Vars.Name(sym).c_str());
     }
     const VarValue& element = var.Element(static_cast<size_t>(index));

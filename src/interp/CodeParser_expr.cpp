@@ -195,7 +195,8 @@ VarValue CodeParser::CalculateAllOperations(ScriptNode* node, VarValue& left, Va
 {
     if (node->Type != TQS_REGEXP) return Operators.Calculate(node->Type, left, right);
     Operators.PrepareOperands(TQS_REGEXP, left, right);
-    if (left.Type != VAR_TYPE_STRING || right.Type != VAR_TYPE_STRING) Fail("This operation only with strings");
+    if (left.Type != VAR_TYPE_STRING || right.Type != VAR_TYPE_STRING)
+        Fail("This operation only with strings");
     return MatchRegexp(node, left, right);
 }
 
@@ -252,6 +253,7 @@ VarValue CodeParser::MatchRegexp(ScriptNode* node, const VarValue& left, const V
             VarValue::String(took ? left.Str() + start : "", took ? static_cast<size_t>(end - start) : 0),
             true, ScriptVariables::VAR_ASSIGN, -1);
     }
-    Vars.Set(SymMatchCount, VarValue::Integer(groups < 0 ? 0 : groups), true, ScriptVariables::VAR_ASSIGN, -1);
+    Vars.Set(SymMatchCount, VarValue::Integer(groups < 0 ? 0 : groups), true, ScriptVariables::VAR_ASSIGN,
+             -1);
     return VarValue::Integer(1);
 }

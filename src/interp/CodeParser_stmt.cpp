@@ -337,11 +337,13 @@ void CodeParser::MakeAssign(ScriptNode* node, bool underVar)
         if (underVar) Vars.Set(target->Sym, VarValue::EmptyArray(), true, ScriptVariables::VAR_DECLARE, -1);
         if (value.Type != VAR_TYPE_ARRAY && value.Type != VAR_TYPE_RECORD)
             Fail("You can not assign value to array variable ", Vars.Name(target->Sym).c_str());
-        Vars.Set(target->Sym, std::move(value), underVar, underVar ? ScriptVariables::VAR_BIND : ScriptVariables::VAR_ASSIGN, -1);
+        Vars.Set(target->Sym, std::move(value), underVar,
+                 underVar ? ScriptVariables::VAR_BIND : ScriptVariables::VAR_ASSIGN, -1);
         return;
     }
     const int64_t index = tail ? EvalIndex(target->Kids[1]) : -1;
-    Vars.Set(target->Sym, std::move(value), underVar, underVar ? ScriptVariables::VAR_BIND : ScriptVariables::VAR_ASSIGN, index);
+    Vars.Set(target->Sym, std::move(value), underVar,
+             underVar ? ScriptVariables::VAR_BIND : ScriptVariables::VAR_ASSIGN, index);
 }
 
 void CodeParser::RunIncrement(ScriptNode* node)
@@ -349,8 +351,7 @@ void CodeParser::RunIncrement(ScriptNode* node)
     GetVar(node->Sym, false, -1);
     const VarValue current = PopValue();
     const bool up = node->Type == TQS_STMT_PLUS_PLUS_POST || node->Type == TQS_STMT_PLUS_PLUS_PREF;
-    VarValue result =
-        Operators.Numeric(up ? TQS_ONLY_PLUS : TQS_ONLY_MINUS, current, VarValue::Integer(1));
+    VarValue result = Operators.Numeric(up ? TQS_ONLY_PLUS : TQS_ONLY_MINUS, current, VarValue::Integer(1));
     Vars.Set(node->Sym, std::move(result), false, ScriptVariables::VAR_ASSIGN, -1);
 }
 

@@ -127,8 +127,8 @@ void ScriptLibraryCall::Call(VarValue& result, int row, int library, ScriptSlot*
         // the slot itself still holds what was lent.
         for (int i = 0; i < count; ++i)
             if (arguments[i]->Var && !sameLent(lent.Items[i].Value, *lent.Items[i].Ptr))
-                Vars.SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i]->Index,
-                           arguments[i]->Sym);
+                Vars.SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr),
+                                arguments[i]->Index, arguments[i]->Sym);
     }
     catch (...)
     {

@@ -83,7 +83,8 @@ VarValue ScriptOperators::Calculate(uint32_t op, VarValue& left, VarValue& right
     return Numeric(op, left, right);
 }
 
-VarValue ScriptOperators::Compare(uint32_t op, const VarValue& left, const VarValue& right, bool numberText) const
+VarValue ScriptOperators::Compare(uint32_t op, const VarValue& left, const VarValue& right,
+                                  bool numberText) const
 {
     int sign = 0;
     if (left.IsNumber() && right.IsNumber())

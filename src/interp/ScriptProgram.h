@@ -28,7 +28,11 @@ public:
     ScriptNode* Root() const { return RootNode; }
     const std::vector<std::unique_ptr<ScriptNode>>& Nodes() const { return AllNodes; }
     // Drops the tree (before the recogniser's tree it refers to goes).
-    void Clear() { AllNodes.clear(); RootNode = nullptr; }
+    void Clear()
+    {
+        AllNodes.clear();
+        RootNode = nullptr;
+    }
     // A call or expression whose value nobody takes.
     static bool StandsAsStatement(const ScriptNode* node);
 

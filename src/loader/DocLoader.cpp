@@ -274,7 +274,8 @@ void DocLoader::ReportLoaded()
     const QString rows = rowCount(LoadedTable->RecordCount);
     QString text;
     if (TestLoad)
-        text = "Test load: " + rows + " read " + (DocType >= 0 ? "by format " + FormatText() : "from " + title);
+        text =
+            "Test load: " + rows + " read " + (DocType >= 0 ? "by format " + FormatText() : "from " + title);
     else if (DocType >= 0)
     {
         const ImportFormatData& f = PrefGlobal::ImportModesList[static_cast<size_t>(DocType)];
@@ -349,10 +350,10 @@ TqTable* DocLoader::Load(int maxRows)
     // the status bar says "Loading file: ..." until told the outcome (a
     // failed open has told it already)
     if (!table && Failure.isEmpty())
-        ShellMessages::Current().PrintToStatusBar(
-            TestLoad && DocType >= 0 ? "Test load: no rows read by format " + FormatText()
-                                     : "File " + quoted(shownPath) + " was not loaded",
-            false);
+        ShellMessages::Current().PrintToStatusBar(TestLoad && DocType >= 0
+                                                      ? "Test load: no rows read by format " + FormatText()
+                                                      : "File " + quoted(shownPath) + " was not loaded",
+                                                  false);
     return table;
 }
 

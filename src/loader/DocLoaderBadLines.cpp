@@ -34,8 +34,9 @@ void DocLoaderBadLines::Finish()
 {
     if (Total <= TOLD) return;
     const int more = Total - TOLD;
-    ShellMessages::Current().PrintToSystemLog(more == 1 ? QString::fromUtf8("\u2026 and 1 more bad line")
-                                                        : QString::fromUtf8("\u2026 and %1 more bad lines").arg(more));
+    ShellMessages::Current().PrintToSystemLog(
+        more == 1 ? QString::fromUtf8("\u2026 and 1 more bad line")
+                  : QString::fromUtf8("\u2026 and %1 more bad lines").arg(more));
 }
 
 QString DocLoaderTooManyErrorsText(const QString& path, const DocLoaderBadLines& bad)

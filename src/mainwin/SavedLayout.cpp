@@ -62,7 +62,10 @@ public:
     ReasonsToLog& operator=(const ReasonsToLog&) = delete;
 
     void PrintToSystemLog(const QString& text) override { Outer.PrintToSystemLog(text); }
-    void PrintToSystemLogNoTimestamp(const QString& text) override { Outer.PrintToSystemLogNoTimestamp(text); }
+    void PrintToSystemLogNoTimestamp(const QString& text) override
+    {
+        Outer.PrintToSystemLogNoTimestamp(text);
+    }
     void PrintToStatusBar(const QString& text, bool beep) override { Outer.PrintToStatusBar(text, beep); }
     int Information(const QString& text, bool /*warning*/) override
     {
@@ -95,7 +98,8 @@ TearOffTabDock* SavedLayout::OpenSavedDocument(const TearOffDockSaving& saving)
     if (!dock)
     {
         NotReopened << path;
-        MainWindow::PrintToSystemLog("Document " + Quoted(path) + " of the last session could not be reopened");
+        MainWindow::PrintToSystemLog("Document " + Quoted(path) +
+                                     " of the last session could not be reopened");
     }
     return dock;
 }
@@ -112,7 +116,8 @@ TearOffTabDock* SavedLayout::OpenWithSavedFormat(const TearOffDockSaving& saving
         return Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportMaskOrAsk);
     }
     Window.ChosenImportFormat = format;
-    TabTable* tab = Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportChosenFormat);
+    TabTable* tab =
+        Window.CreateNewTabTableFromFile(path, MainWindow::MainInnerWindow, -1, ImportChosenFormat);
     Window.ChosenImportFormat = DOC_TYPE_NONE;
     return tab;
 }
@@ -121,10 +126,10 @@ void SavedLayout::TellNotReopened()
 {
     if (NotReopened.isEmpty()) return;
     const int count = NotReopened.size();
-    const QString text = (count == 1 ? QStringLiteral("1 document of the last session could not be reopened: ")
-                                     : QString::number(count) +
-                                           " documents of the last session could not be reopened: ") +
-                         NotReopened.join(", ");
+    const QString text =
+        (count == 1 ? QStringLiteral("1 document of the last session could not be reopened: ")
+                    : QString::number(count) + " documents of the last session could not be reopened: ") +
+        NotReopened.join(", ");
     NotReopened.clear();
     ShellServices::Information(text, true);
 }

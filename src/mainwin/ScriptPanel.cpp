@@ -429,7 +429,8 @@ void ScriptPanel::PanelOnOff()
         return;
     }
     for (TearOffTabDock* dock : Owner->TabDockList)
-        if (auto* other = qobject_cast<TabBase*>(dock); other && other != tab) other->SetScriptPanePlacement(0);
+        if (auto* other = qobject_cast<TabBase*>(dock); other && other != tab)
+            other->SetScriptPanePlacement(0);
     const bool on = onOff->isChecked();
     tab->SetScriptPanePlacement(on ? 1 : 0);
     QDockWidget* dock = MainWindow::DockScript;

@@ -150,7 +150,8 @@ void ScriptTqTable::GetRecord(VarTypeValue& result, TqTable* table, int64_t row,
     if (!block) ThrowStoreError("Table error");
     prefetchRowAfterNext(table, view, *block, offset);
     result.Type = VAR_TYPE_RECORD;
-    result.Ptr = static_cast<ScriptCounted*>(new TqRecordValue(table, original, &block->Records[offset], view + 1));
+    result.Ptr =
+        static_cast<ScriptCounted*>(new TqRecordValue(table, original, &block->Records[offset], view + 1));
     result.Counted = 1;
     result.Int = view + 1;
 }

@@ -132,7 +132,8 @@ void ScriptTqView::PinExprShowAll(TabTable* tab)
         const PinnedStruct phrase = tab->Pins().Phrases()[i];
         tab->QuickSearch().AddStringToSearchHistory(phrase.Phrase, phrase.MatchCase, phrase.Mode);
     }
-    if (tab->ToolBars().PinButton()) TabToolBars::ReplaceButtonMenu(tab->ToolBars().PinButton(), tab->Pins().CreateHighlightMenu());
+    if (tab->ToolBars().PinButton())
+        TabToolBars::ReplaceButtonMenu(tab->ToolBars().PinButton(), tab->Pins().CreateHighlightMenu());
     tab->OutlinePane().Refresh();
     tab->UpdateBase();
 }

@@ -69,7 +69,9 @@ TabTable* ScriptTqView::GetTableByName(const char* name)
     for (int i = docks.size() - 1; i >= 2; --i)
     {
         auto* tab = qobject_cast<TabTable*>(docks[i]);
-        if (tab && !tab->IsSystemPanel() && tab->RecordTable() && strcmp(tab->RecordTable()->Title(), name) == 0) return tab;
+        if (tab && !tab->IsSystemPanel() && tab->RecordTable() &&
+            strcmp(tab->RecordTable()->Title(), name) == 0)
+            return tab;
     }
     ScriptTracer::ThrowError("Table not found ", name, -999);
 }

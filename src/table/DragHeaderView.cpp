@@ -242,10 +242,11 @@ void DragHeaderView::PaintColumnTitle(QPainter* painter, const QRect& rect, int 
 void DragHeaderView::PaintRowNumber(QPainter* painter, const QRect& rect, int section) const
 {
     TabTable* tab = View->Tab;
-    const TqdRecord* record = section < tab->TableModel()->rowCount() ? &(*tab->RecordTable())[section] : nullptr;
+    const TqdRecord* record =
+        section < tab->TableModel()->rowCount() ? &(*tab->RecordTable())[section] : nullptr;
     painter->save();
     painter->fillRect(rect, record && tab->ViewPrefs().Colorize ? tab->GroupColor(*record)
-                                                          : PrefGlobal::TabTableHeaderFillColor);
+                                                                : PrefGlobal::TabTableHeaderFillColor);
     painter->setPen(PrefGlobal::TabTableGridLineColor);
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->restore();

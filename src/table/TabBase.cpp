@@ -127,9 +127,7 @@ TabBase::~TabBase()
     // without closing must not take the one dock with it.
     QDockWidget* script = ShellWindow::Current().ScriptDock();
     if (script && isAncestorOf(script)) ShellWindow::Current().ReturnScriptDock();
-    const char* prefix = GraphRoleValue == 1 ? "Graph "
-                         : FunctionsDoc ? "Functions document "
-                                             : "Document ";
+    const char* prefix = GraphRoleValue == 1 ? "Graph " : FunctionsDoc ? "Functions document " : "Document ";
     const QString line =
         QString::fromUtf8(prefix) + '"' + QString::fromUtf8(TableName()) + QStringLiteral("\" closed");
     ShellServices::PrintToSystemLog(line);
@@ -259,4 +257,3 @@ QWidget* TabBase::GoToLineEdit()
 {
     return ToolBars().GoToBox();
 }
-

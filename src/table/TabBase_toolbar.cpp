@@ -77,7 +77,8 @@ void TabBase::RecalculateLocalInformer()
 {
     TabToolBars& bars = ToolBars();
     bars.AddDataToLocalInformer(QStringLiteral("Rows"), DocTable ? DocTable->RecordCount : 0);
-    bars.AddDataToLocalInformer(QStringLiteral("Filtered"), DocTable && DocTable->FilterOn ? DocTable->Size : 0);
+    bars.AddDataToLocalInformer(QStringLiteral("Filtered"),
+                                DocTable && DocTable->FilterOn ? DocTable->Size : 0);
     bars.AddDataToLocalInformer(QStringLiteral("Selected"), DocTable ? DocTable->NumSelected : 0);
     RecalculatePressedButtons();
     if (GraphRoleValue == 2) RecalculateGraphInformer();

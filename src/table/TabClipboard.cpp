@@ -70,7 +70,8 @@ bool TabClipboard::FillCopyInfo(uint32_t mode)
     TqTable* table = Tab.RecordTable();
     if (!table || Tab.Marks().ViewRows() == 0) return false;
     const int current = table->Prefs.CurPossition;
-    if (mode == 0 && table->NumSelected == 0 && (current < 0 || current >= Tab.Marks().ViewRows())) return false;
+    if (mode == 0 && table->NumSelected == 0 && (current < 0 || current >= Tab.Marks().ViewRows()))
+        return false;
     CopyInfoRecord& info = VtlGlobals::CopyInfo;
     // the reference first: the previous source may be this very table
     table->AddRef();
@@ -283,7 +284,8 @@ void TabClipboard::Delete()
     }
     const int selected = Tab.RecordTable()->NumSelected;
     const int current = Tab.RecordTable()->Prefs.CurPossition;
-    if (Tab.Marks().ViewRows() == 0 || (selected == 0 && (current < 0 || current >= Tab.Marks().ViewRows()))) return;
+    if (Tab.Marks().ViewRows() == 0 || (selected == 0 && (current < 0 || current >= Tab.Marks().ViewRows())))
+        return;
     if (!CloseGraphFirst(QStringLiteral("You can't delete rows while the graph is open.\nClose the graph?")))
         return;
     const QString question = selected > 0

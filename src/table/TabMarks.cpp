@@ -138,8 +138,8 @@ void TabMarks::AfterSelect(int count)
 // Existing ranges keep their colours: only new selections take the new one.
 void TabMarks::ChooseSelectionColour()
 {
-    const QColor chosen =
-        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorSelect), TearOffMain::Me, QString());
+    const QColor chosen = UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorSelect),
+                                                          TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
     Tab.ViewPrefs().ColorSelect = chosen.rgb() & 0xFFFFFFu;
     // the button's icon, on the button's own background, and the action's
@@ -207,8 +207,8 @@ void TabMarks::ClearBookmarks()
 
 void TabMarks::ChooseBookmarkColour()
 {
-    const QColor chosen =
-        UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark), TearOffMain::Me, QString());
+    const QColor chosen = UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark),
+                                                          TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
     Tab.ViewPrefs().ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Tab.Action(BookmarkCommand))

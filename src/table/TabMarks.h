@@ -57,7 +57,6 @@ public:
     void ClearBookmarks();
     void ChooseBookmarkColour();
 
-
     // --- The filter ---
     // The steps every filter takes, in this order: AskPreFilter, the
     // table's filter, AskPostFilter, the tab's AfterFilter (which ends in

@@ -105,7 +105,11 @@ bool TabPins::PinOne(bool deferRecord)
     Pending = PendingPin();
     if (added)
     {
-        const PendingPin pending{true, text, search.Mode(), phrase.MatchCase, colour.rgb() & 0xFFFFFF,
+        const PendingPin pending{true,
+                                 text,
+                                 search.Mode(),
+                                 phrase.MatchCase,
+                                 colour.rgb() & 0xFFFFFF,
                                  search.TableSearch()->SearchExpr};
         if (deferRecord)
             Pending = pending;
@@ -118,8 +122,8 @@ bool TabPins::PinOne(bool deferRecord)
 
 void TabPins::RecordPin(const PendingPin& pin)
 {
-    Tab.History().SaveOpearation(OP_PIN, pin.Text.toUtf8().constData(), nullptr, pin.Mode, pin.MatchCase ? 1 : 0,
-                                 pin.Colour);
+    Tab.History().SaveOpearation(OP_PIN, pin.Text.toUtf8().constData(), nullptr, pin.Mode,
+                                 pin.MatchCase ? 1 : 0, pin.Colour);
 }
 
 bool TabPins::SettlePendingPin(int outlineRow)
@@ -160,7 +164,8 @@ void TabPins::DeleteFixedHighlight(int index, bool reopenMenu)
     if (index < 0 || index >= PinnedPhrases.size()) return;
     const PinnedStruct& phrase = PinnedPhrases[index];
     const QByteArray text = phrase.Expr ? QByteArray(phrase.Expr->Text()) : phrase.Phrase.toUtf8();
-    Tab.History().SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0, 0);
+    Tab.History().SaveOpearation(OP_UNPIN, text.constData(), nullptr, phrase.Mode, phrase.MatchCase ? 1 : 0,
+                                 0);
     PinnedPhrases.RemoveAt(index);
     PinnedPhrasesListCheck();
     AfterPinsChanged();

@@ -202,7 +202,8 @@ void TabQuickSearch::SearchHistoryCurIndexChanged(int index)
         const int found = text.isEmpty() ? -1 : historyIndexOf(text);
         QuickSearchMode =
             found >= 0 ? PrefGlobal::SearchHistory[found].Mode : int(TqTableSearch::SEARCH_AUTO);
-        QuickSearchFlag = found >= 0 ? PrefGlobal::SearchHistory[found].MatchCase : Tab.ViewPrefs().SearchMatchCase;
+        QuickSearchFlag =
+            found >= 0 ? PrefGlobal::SearchHistory[found].MatchCase : Tab.ViewPrefs().SearchMatchCase;
     }
     ForgetGiveUp(text);
     setChecked(Tab.Action(MatchCaseCommand), QuickSearchFlag);
@@ -410,7 +411,8 @@ QString TabQuickSearch::MakeFieldsStringFromeRec(TqdRecord& record)
         const int field = columns.Field[column];
         if (!fieldIsValid(field)) continue;
         const QByteArray value(record.DisplayString(field));
-        const QByteArray term = ValueExpression::Term(field, Tab.RecordTable()->Prefs.Fields.format[field], value);
+        const QByteArray term =
+            ValueExpression::Term(field, Tab.RecordTable()->Prefs.Fields.format[field], value);
         if (term.isEmpty()) continue;
         if (!ValueExpression::Append(expression, term, joiner)) break;
     }

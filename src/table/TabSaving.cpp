@@ -37,7 +37,8 @@ int TabSaving::DocumentSourceKind() const
 bool TabSaving::SaveDocument()
 {
     if (!Tab.RecordTable()) return false;
-    if (DocumentSourceKind() == ListFileSource && !Tab.RecordTable()->IsPartial() && *Tab.RecordTable()->Path())
+    if (DocumentSourceKind() == ListFileSource && !Tab.RecordTable()->IsPartial() &&
+        *Tab.RecordTable()->Path())
         return SaveAsTqlFile(QFile::decodeName(Tab.RecordTable()->Path()), Tab.RecordTable()->Changed);
     return SaveDocumentAs();
 }
@@ -102,7 +103,10 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
     ShellServices::PrintToStatusBar(QStringLiteral("Saving document %1 ...").arg(path), false);
     const QByteArray file = QFile::encodeName(path);
     const FileTql::IniWriter settings = [this](Halvo::IniBase& ini)
-    { PrefGlobal::SaveTableOnly(false, ini, Tab.ViewPrefs(), Tab.RecordTable()->Prefs, &Tab.Pins().Phrases().List()); };
+    {
+        PrefGlobal::SaveTableOnly(false, ini, Tab.ViewPrefs(), Tab.RecordTable()->Prefs,
+                                  &Tab.Pins().Phrases().List());
+    };
     if (!recreate && QFileInfo::exists(path))
     {
         if (FileTql(file.constData()).UpdateMetadata(*Tab.RecordTable(), settings)) return true;

@@ -136,7 +136,8 @@ void TabSidePanes::Create()
     SidePanelsMenu->addSeparator();
     if (QAction* script = ShellWindow::Current().MainAction(ScriptOnOffCommand))
         SidePanelsMenu->addAction(script);
-    if (Tab.ToolBars().SidePanelsButton()) TabToolBars::ReplaceButtonMenu(Tab.ToolBars().SidePanelsButton(), SidePanelsMenu);
+    if (Tab.ToolBars().SidePanelsButton())
+        TabToolBars::ReplaceButtonMenu(Tab.ToolBars().SidePanelsButton(), SidePanelsMenu);
     Update();
 }
 

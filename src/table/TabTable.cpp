@@ -350,7 +350,8 @@ void TabTable::AfterFilter(QWidget* back)
 void TabTable::CreateFuncsDoc()
 {
     TqTable* functions = nullptr;
-    if (!TableGuard(*this, "CreateFuncsDoc", [&] { functions = RecordTable()->CreateFuncTable(); }) || !functions)
+    if (!TableGuard(*this, "CreateFuncsDoc", [&] { functions = RecordTable()->CreateFuncTable(); }) ||
+        !functions)
         return;
     if (functions->RecordCount == 0)
     {
@@ -487,6 +488,7 @@ void TabTable::SetImportFormat(const QByteArray& name)
 
 QByteArray TabTable::ImportFormat() const
 {
-    if (FormatName.isEmpty() || !RecordTable() || FormatReadFrom != RecordTable()->Path()) return QByteArray();
+    if (FormatName.isEmpty() || !RecordTable() || FormatReadFrom != RecordTable()->Path())
+        return QByteArray();
     return FormatName;
 }

@@ -130,7 +130,8 @@ void TabBase::SetGraphRole(int role)
 void TabBase::RowInfoToLog(int row)
 {
     if (row < 0 || row >= Marks().ViewRows()) return;
-    ShellServices::PrintToSystemLog(QString::asprintf("Table: %s, Row #%d:", RecordTable()->Title(), row + 1));
+    ShellServices::PrintToSystemLog(
+        QString::asprintf("Table: %s, Row #%d:", RecordTable()->Title(), row + 1));
     const TqdRecord& record = (*RecordTable())[row];
     for (int field = 0; field < FIELD_Nums; ++field)
         ShellServices::PrintToSystemLogNoTimestamp(

@@ -11,7 +11,8 @@
 // 600 ms.
 void TabTable::idleProcess()
 {
-    if (RecordTable()->SelectionChanges != SeenSelectionChanges() || RecordTable()->BookmarkChanges != SeenBookmarkChanges())
+    if (RecordTable()->SelectionChanges != SeenSelectionChanges() ||
+        RecordTable()->BookmarkChanges != SeenBookmarkChanges())
     {
         SetSeenSelectionChanges(RecordTable()->SelectionChanges);
         SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);

@@ -229,7 +229,8 @@ void TabToolBars::BuildSelectionBar(QToolBar* bar)
     Filter = addDropDown(Tab, bar, 77, menuOf(Tab, {78, 79}));
     Bookmark = addDropDown(Tab, bar, 80, menuOf(Tab, {45, 82, 81}));
     Tab.Action(BookmarkCommand)
-        ->setIcon(ColorIcons::GetBookmarkIcon(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark), &BookmarkMarker));
+        ->setIcon(
+            ColorIcons::GetBookmarkIcon(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark), &BookmarkMarker));
     for (int command : {71, 77, 80})
         Tab.Action(command)->setCheckable(true);
 }
@@ -356,7 +357,8 @@ void TabToolBars::SetCheckFilterAction(bool on)
 {
     Tab.Action(ApplyFilterCommand)->setChecked(on);
     Tab.Action(ClearFilterCommand)->setEnabled(on);
-    Tab.Action(FilterSelectedCommand)->setEnabled(!on && Tab.RecordTable() && Tab.RecordTable()->NumSelected > 0);
+    Tab.Action(FilterSelectedCommand)
+        ->setEnabled(!on && Tab.RecordTable() && Tab.RecordTable()->NumSelected > 0);
     Tab.SetEditableBox(!on);
     UserDialogs& dialogs = UserDialogs::Current();
     if (dialogs.HasFindDialog()) dialogs.SetFindDialogFilter(on);

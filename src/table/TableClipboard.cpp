@@ -66,7 +66,9 @@ void TableClipboard::RangesFromCopyInfo(bool cutAll)
     Tab.OutlinePane().SelectedRanges().clear();
     const int rows = Tab.Marks().ViewRows();
     const CopyInfoRecord& info = VtlGlobals::CopyInfo;
-    auto add = [this](int first, int last) { Tab.OutlinePane().SelectedRanges().push_back({first, last, 0, 0}); };
+    auto add = [this](int first, int last) {
+        Tab.OutlinePane().SelectedRanges().push_back({first, last, 0, 0});
+    };
     if (info.Mode == 1)
     {
         for (const TqTableRange* range = Tab.RecordTable()->Ranges.First; range; range = range->Next)

@@ -57,7 +57,8 @@ QString TableContextMenus::FindWordUnderCursor(const QString& text, int field, i
     QString result = text;
     if (field == FIELD_TEXT && nest > 0 && Tab.ViewPrefs().IndentText)
     {
-        const int width = PrefGlobal::FieldsGuiParams[FIELD_TEXT][Tab.RecordTable()->Prefs.NormalizeTime ? 1 : 0];
+        const int width =
+            PrefGlobal::FieldsGuiParams[FIELD_TEXT][Tab.RecordTable()->Prefs.NormalizeTime ? 1 : 0];
         QString indent = QString(QStringLiteral("   ")).repeated(nest).left(width);
         result = (indent + QLatin1Char(' ') + text).leftJustified(width);
     }
@@ -105,8 +106,8 @@ void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int
     menu.addSeparator();
 
     const QByteArray value = fieldIsString(field) ? word.trimmed().toUtf8() : word.toUtf8();
-    const QString condition = QString::fromUtf8(
-        ValueExpression::Term(field, fieldIsValid(field) ? Tab.RecordTable()->Prefs.Fields.format[field] : 0, value));
+    const QString condition = QString::fromUtf8(ValueExpression::Term(
+        field, fieldIsValid(field) ? Tab.RecordTable()->Prefs.Fields.format[field] : 0, value));
     QAction* find = Tab.Action(CustomFindCommand);
     find->setText(QStringLiteral("Find: ") +
                   VtlGlobals::CutStringToLenth(condition.isEmpty() ? word : condition));
@@ -123,7 +124,8 @@ void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int
     if (const TqTableRange* range = record.Range)
     {
         Tab.OutlinePane().SelectedRanges().clear();
-        Tab.OutlinePane().SelectedRanges().push_back({range->First, range->First + range->Count - 1, cell.row(), 0});
+        Tab.OutlinePane().SelectedRanges().push_back(
+            {range->First, range->First + range->Count - 1, cell.row(), 0});
         menu.addSeparator();
         menu.addAction(Tab.Action(ReplaceColorCommand));
     }

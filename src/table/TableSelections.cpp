@@ -14,7 +14,8 @@ TableSelections::TableSelections(TabTable& tab) : Tab(tab) {}
 
 void TableSelections::SelectAll()
 {
-    if (!TableGuard(Tab, "SelectAll", [&] { Tab.RecordTable()->SelectAll(Tab.ViewPrefs().ColorSelect); })) return;
+    if (!TableGuard(Tab, "SelectAll", [&] { Tab.RecordTable()->SelectAll(Tab.ViewPrefs().ColorSelect); }))
+        return;
     Tab.History().SaveOpearation(OP_SELECT_ALL, nullptr, nullptr, 0, 0, Tab.ViewPrefs().ColorSelect);
     Tab.RecalculateLocalInformer();
     Tab.UpdateBase();

@@ -175,11 +175,13 @@ TEST_F(TqFile, ThreadsTracingAtOnceRollOverCleanly)
     Cls.Mask = FILE_MASK; // the console sink of the tests is not for threads
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
-        threads.emplace_back([this, t] {
-            const char text[4] = {static_cast<char>('a' + t), 'b', 'c', 0};
-            for (int i = 0; i < EACH; ++i)
-                TQ::Prints(Cls, 0, 1, "f", text);
-        });
+        threads.emplace_back(
+            [this, t]
+            {
+                const char text[4] = {static_cast<char>('a' + t), 'b', 'c', 0};
+                for (int i = 0; i < EACH; ++i)
+                    TQ::Prints(Cls, 0, 1, "f", text);
+            });
     for (std::thread& t : threads)
         t.join();
     PTQ::End();

@@ -515,21 +515,23 @@ TEST_F(PrefDialogTest, EditButtonsRunTheDialogsAndRedraw)
 TEST_F(PrefDialogTest, ProgramDialogsRunTheRealDialogs)
 {
     ProgramDialogs& dialogs = ProgramDialogs::Instance();
-    Shell.DialogAnswers << [](QDialog* d) { return qobject_cast<PrefDialog*>(d) ? 7 : -1; }
-                        << [](QDialog* d) {
-                               auto* fields = qobject_cast<FieldsDialog*>(d);
-                               if (!fields) return -1;
-                               fields->PressedBottom();
-                               fields->PressedOk();
-                               return fields->result();
-                           }
-                        << [](QDialog* d) {
-                               auto* levels = qobject_cast<AuxTreeDialog*>(d);
-                               if (!levels) return -1;
-                               levels->LevelBox(0)->click();
-                               levels->PressedOk();
-                               return levels->result();
-                           };
+    Shell.DialogAnswers << [](QDialog* d) { return qobject_cast<PrefDialog*>(d) ? 7 : -1; } <<
+        [](QDialog* d)
+    {
+        auto* fields = qobject_cast<FieldsDialog*>(d);
+        if (!fields) return -1;
+        fields->PressedBottom();
+        fields->PressedOk();
+        return fields->result();
+    }
+                        << [](QDialog* d)
+    {
+        auto* levels = qobject_cast<AuxTreeDialog*>(d);
+        if (!levels) return -1;
+        levels->LevelBox(0)->click();
+        levels->PressedOk();
+        return levels->result();
+    };
     dialogs.RunPreferencesDialog(nullptr);
     PrefTableFields columns = PrefGlobal::ParamsTabTable.Fields;
     PrefTqTableFields formats = prefTqTable.Fields;
@@ -539,5 +541,6 @@ TEST_F(PrefDialogTest, ProgramDialogsRunTheRealDialogs)
     EXPECT_EQ(1, dialogs.RunAuxTreeDialog(nullptr, &levels, nullptr));
     EXPECT_EQ(-1, levels.TreeLevel1Field);
     EXPECT_EQ(-1, levels.TreeLevel2Field);
-    EXPECT_EQ((QStringList{"D:Preferences", "D:Select columns", "D:Select Auxiliary Tree fields"}), Shell.Boxes);
+    EXPECT_EQ((QStringList{"D:Preferences", "D:Select columns", "D:Select Auxiliary Tree fields"}),
+              Shell.Boxes);
 }

@@ -148,8 +148,8 @@ TEST(UserDialogs, AnotherFontPickedIsGivenBack)
 {
     answerNextFontDialog([](QFontDialog& dialog) { dialog.setCurrentFont(QFont("Liberation Mono", 14)); });
     bool ok = false;
-    const QFont chosen =
-        UserDialogs::Current().GetFont(&ok, QFont("DejaVu Sans Mono", 9), nullptr, "Table View", QFontDialog::MonospacedFonts);
+    const QFont chosen = UserDialogs::Current().GetFont(&ok, QFont("DejaVu Sans Mono", 9), nullptr,
+                                                        "Table View", QFontDialog::MonospacedFonts);
     EXPECT_TRUE(ok);
     EXPECT_EQ(QString("Liberation Mono"), QFontInfo(chosen).family());
     EXPECT_EQ(14, chosen.pointSize());

@@ -30,7 +30,8 @@ TEST(ScriptTextFinder, AgreesWithPlainSearch)
             const char* expected = matchCase ? strstr(text.c_str(), needle.c_str())
                                              : Halvo::StrBase::stristr(text.c_str(), needle.c_str());
             const TextFinder finder(needle.c_str(), matchCase);
-            ASSERT_EQ(finder.Find(text.c_str()), expected) << text << " / " << needle << " case " << matchCase;
+            ASSERT_EQ(finder.Find(text.c_str()), expected)
+                << text << " / " << needle << " case " << matchCase;
         }
     }
 }

@@ -275,38 +275,48 @@ TEST_F(GraphPaint, DegenerateGraphsAndSizes)
             QSimpleGraph& v = *f.View;
             ViewSteps steps(v);
             for (int delta : {120, -120, 120})
-                steps.Step("wheel " + std::to_string(delta), [&] {
-                    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
-                    QApplication::sendEvent(&v, &e);
-                });
+                steps.Step("wheel " + std::to_string(delta),
+                           [&]
+                           {
+                               QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta),
+                                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                               QApplication::sendEvent(&v, &e);
+                           });
             for (Qt::KeyboardModifiers mods :
                  {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
                   Qt::KeyboardModifiers(Qt::ControlModifier)})
-                steps.Step("drag with modifiers " + std::to_string(int(mods)), [&] {
-                    const QPointF a(size.width() / 3.0, size.height() / 2.0),
-                        b(size.width() * 0.7, size.height() / 2.0);
-                    QMouseEvent press(QEvent::MouseButtonPress, a, a, a, Qt::LeftButton, Qt::LeftButton, mods);
-                    QMouseEvent move(QEvent::MouseMove, b, b, b, Qt::NoButton, Qt::LeftButton, mods);
-                    QMouseEvent release(QEvent::MouseButtonRelease, b, b, b, Qt::LeftButton, Qt::NoButton,
-                                        mods);
-                    QApplication::sendEvent(&v, &press);
-                    QApplication::sendEvent(&v, &move);
-                    QApplication::sendEvent(&v, &release);
-                });
-            steps.Step("double click", [&] {
-                const QPointF mid(size.width() / 2.0, size.height() / 2.0);
-                QMouseEvent twice(QEvent::MouseButtonDblClick, mid, mid, mid, Qt::LeftButton, Qt::LeftButton,
-                                  Qt::NoModifier);
-                QApplication::sendEvent(&v, &twice);
-            });
-            steps.Step("keys", [&] {
-                for (int key : {int(Qt::Key_Home), int(Qt::Key_End), int(Qt::Key_A)})
-                {
-                    QKeyEvent k(QEvent::KeyPress, key, Qt::ControlModifier);
-                    QApplication::sendEvent(&v, &k);
-                }
-            });
+                steps.Step("drag with modifiers " + std::to_string(int(mods)),
+                           [&]
+                           {
+                               const QPointF a(size.width() / 3.0, size.height() / 2.0),
+                                   b(size.width() * 0.7, size.height() / 2.0);
+                               QMouseEvent press(QEvent::MouseButtonPress, a, a, a, Qt::LeftButton,
+                                                 Qt::LeftButton, mods);
+                               QMouseEvent move(QEvent::MouseMove, b, b, b, Qt::NoButton, Qt::LeftButton,
+                                                mods);
+                               QMouseEvent release(QEvent::MouseButtonRelease, b, b, b, Qt::LeftButton,
+                                                   Qt::NoButton, mods);
+                               QApplication::sendEvent(&v, &press);
+                               QApplication::sendEvent(&v, &move);
+                               QApplication::sendEvent(&v, &release);
+                           });
+            steps.Step("double click",
+                       [&]
+                       {
+                           const QPointF mid(size.width() / 2.0, size.height() / 2.0);
+                           QMouseEvent twice(QEvent::MouseButtonDblClick, mid, mid, mid, Qt::LeftButton,
+                                             Qt::LeftButton, Qt::NoModifier);
+                           QApplication::sendEvent(&v, &twice);
+                       });
+            steps.Step("keys",
+                       [&]
+                       {
+                           for (int key : {int(Qt::Key_Home), int(Qt::Key_End), int(Qt::Key_A)})
+                           {
+                               QKeyEvent k(QEvent::KeyPress, key, Qt::ControlModifier);
+                               QApplication::sendEvent(&v, &k);
+                           }
+                       });
             EXPECT_EQ(f.Host.Home, 1);
             EXPECT_EQ(f.Host.End, 1);
             steps.Back();

@@ -9,12 +9,14 @@
 std::string decodeEntities(const std::string& text)
 {
     static const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&#9;", "\t"}, {"&amp;", "&"}};
+        {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""}, {"&#39;", "'"},
+        {"&apos;", "'"}, {"&#9;", "\t"}, {"&amp;", "&"}};
     std::string out;
     for (size_t i = 0; i < text.size();)
     {
-        const auto entity = std::find_if(std::begin(entities), std::end(entities),
-                                         [&](const auto& e) { return text.compare(i, strlen(e.first), e.first) == 0; });
+        const auto entity =
+            std::find_if(std::begin(entities), std::end(entities),
+                         [&](const auto& e) { return text.compare(i, strlen(e.first), e.first) == 0; });
         if (entity == std::end(entities))
             out += text[i++];
         else
@@ -26,7 +28,8 @@ std::string decodeEntities(const std::string& text)
     return out;
 }
 
-std::vector<std::string> textsBetween(const std::string& text, const std::string& open, const std::string& close)
+std::vector<std::string> textsBetween(const std::string& text, const std::string& open,
+                                      const std::string& close)
 {
     std::vector<std::string> texts;
     for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at))
@@ -92,7 +95,8 @@ std::vector<MarkedExample> markedExamples(const std::string& dir, const std::str
             const size_t end = html.find(close, startEnd);
             if (startEnd == std::string::npos || end == std::string::npos) break;
             MarkedExample example{page, html.substr(startEnd + 1, end - startEnd - 1),
-                                  dataAttributes(html.substr(at, startEnd - at)), std::string(), std::string()};
+                                  dataAttributes(html.substr(at, startEnd - at)), std::string(),
+                                  std::string()};
             const size_t rowStart = html.rfind("<tr>", at);
             const size_t rowEnd = html.find("</tr>", at);
             const size_t endBefore = html.rfind("</tr>", at);

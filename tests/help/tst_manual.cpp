@@ -21,7 +21,6 @@
 
 #include <QFileInfo>
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,7 +176,8 @@ TEST_F(ManualSearches, EveryExpressionFindsTheRowsTheManualNames)
     for (const MarkedExample& e : examples)
     {
         SCOPED_TRACE(e.Page + ": " + e.Text);
-        ASSERT_TRUE(e.Attributes.count("finds") || e.Attributes.count("error")) << "an example without a result";
+        ASSERT_TRUE(e.Attributes.count("finds") || e.Attributes.count("error"))
+            << "an example without a result";
         // Each example is run with the Match Case it states; the page says
         // that a new tab has it on, so one that needs it off says so.
         ASSERT_TRUE(e.Attributes.count("case")) << "an example without its Match Case";
@@ -190,7 +190,8 @@ TEST_F(ManualSearches, EveryExpressionFindsTheRowsTheManualNames)
         }
         TqTableSearch search;
         int mode = TqTableSearch::SEARCH_AUTO;
-        ASSERT_EQ(1, search.SearchSetExpression(*Table, e.Text.c_str(), matchCase, mode)) << search.LastError();
+        ASSERT_EQ(1, search.SearchSetExpression(*Table, e.Text.c_str(), matchCase, mode))
+            << search.LastError();
         std::vector<int32_t> rows;
         const int result = search.SearchAll(*Table, rows);
         // The reader sees the result in the cell beside the example.
@@ -292,7 +293,9 @@ TEST_F(ManualSearches, EveryFormatReadsItsSampleIntoTheRecordsShown)
                 const int field = fieldFromKey(rows[0][c].c_str());
                 ASSERT_GE(field, 0) << rows[0][c];
                 for (size_t r = 1; r < rows.size(); ++r)
-                    EXPECT_EQ(rows[r].at(c), Table->GetRecordByOriginalIndex(static_cast<int>(r - 1)).DisplayText(field, text))
+                    EXPECT_EQ(
+                        rows[r].at(c),
+                        Table->GetRecordByOriginalIndex(static_cast<int>(r - 1)).DisplayText(field, text))
                         << rows[0][c] << " of row " << r;
             }
             ++compared;

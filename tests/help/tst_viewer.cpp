@@ -50,7 +50,8 @@ public:
     // The names of the windows on the display, as xwininfo lists them.
     std::string WindowNames() const
     {
-        return vtltest::runCommand("xwininfo -root -tree -display " + Name.toStdString() + " 2>/dev/null").Out;
+        return vtltest::runCommand("xwininfo -root -tree -display " + Name.toStdString() + " 2>/dev/null")
+            .Out;
     }
 
 private:

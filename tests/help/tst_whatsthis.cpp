@@ -24,14 +24,16 @@ const std::string Pages = HELP_SOURCE_DIR;
 std::set<std::string> collectionIdentifiers()
 {
     std::set<std::string> ids;
-    for (const std::string& keyword : textsBetween(vtltest::readFile(Pages + "/vantrel.qhp"), "<keyword ", "/>"))
+    for (const std::string& keyword :
+         textsBetween(vtltest::readFile(Pages + "/vantrel.qhp"), "<keyword ", "/>"))
         if (keyword.find(" id=") != std::string::npos) ids.insert(attributeValue(" " + keyword, "id"));
     return ids;
 }
 
 std::set<std::string> collectionFiles()
 {
-    const std::vector<std::string> files = textsBetween(vtltest::readFile(Pages + "/vantrel.qhp"), "<file>", "</file>");
+    const std::vector<std::string> files =
+        textsBetween(vtltest::readFile(Pages + "/vantrel.qhp"), "<file>", "</file>");
     return std::set<std::string>(files.begin(), files.end());
 }
 
@@ -58,7 +60,8 @@ std::string joinedLiterals(const std::string& code)
 std::set<std::string> widgetTexts()
 {
     std::set<std::string> texts;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(PROJECT_SOURCE) + "/src"))
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(PROJECT_SOURCE) + "/src"))
     {
         if (entry.path().extension() != ".cpp") continue;
         const std::string source = vtltest::readFile(entry.path().string());
@@ -88,7 +91,8 @@ TEST(WhatsThis, EveryIdentifierOfTheCollectionIsATextTheWindowOffers)
     // the desktop's key bindings; the text before it is the command's own.
     std::set<std::string> offered = widgetTexts();
     for (int id = 0; id < ComActionCount; ++id)
-        if (Resources::ComActionTable[id].text) offered.insert(beforeTab(ComActions::TipText(id).toStdString()));
+        if (Resources::ComActionTable[id].text)
+            offered.insert(beforeTab(ComActions::TipText(id).toStdString()));
     const std::set<std::string> ids = collectionIdentifiers();
     ASSERT_GE(ids.size(), 100u);
     for (const std::string& id : ids)

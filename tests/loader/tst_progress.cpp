@@ -134,8 +134,8 @@ TEST_F(ListProgressTest, DialogComesUpByTheFilesBytes)
         auto loader = Load(path, DocLoader::TYPE_LIST);
         ASSERT_TRUE(loader->Table());
         EXPECT_EQ(loader->Table()->RecordCount, c.Records);
-        EXPECT_EQ(Progress.Calls.first(), c.Shown ? "show:Opening file list" + QString::number(c.Records)
-                                                  : QString("close"));
+        EXPECT_EQ(Progress.Calls.first(),
+                  c.Shown ? "show:Opening file list" + QString::number(c.Records) : QString("close"));
         EXPECT_EQ(Progress.Calls.last(), "close");
         if (c.Shown)
         {

@@ -159,12 +159,27 @@ TEST_F(LoaderTest, CountsOfOneReadInTheSingular)
         const char* Reason; // how the first bad line's reason ends
         const char* More;   // the System Log's count of the bad lines not told, or null
     } cases[] = {
-        {"no number", {"TIME", "TEXT"}, "2026-01-05 09:00:01,x\n", "soon,x\n", 11, ", 0 numbers read",
+        {"no number",
+         {"TIME", "TEXT"},
+         "2026-01-05 09:00:01,x\n",
+         "soon,x\n",
+         11,
+         ", 0 numbers read",
          "\u2026 and 1 more bad line"},
-        {"one number", {"NUM1", "TIME"}, "5,2026-01-05 09:00:01\n", "5,soon\n", 12, ", 1 number read",
+        {"one number",
+         {"NUM1", "TIME"},
+         "5,2026-01-05 09:00:01\n",
+         "5,soon\n",
+         12,
+         ", 1 number read",
          "\u2026 and 2 more bad lines"},
-        {"two numbers", {"NUM1", "NUM2", "TIME"}, "5,6,2026-01-05 09:00:01\n", "5,6,soon\n", 10,
-         ", 2 numbers read", nullptr},
+        {"two numbers",
+         {"NUM1", "NUM2", "TIME"},
+         "5,6,2026-01-05 09:00:01\n",
+         "5,6,soon\n",
+         10,
+         ", 2 numbers read",
+         nullptr},
     };
     for (const auto& c : cases)
     {
@@ -179,7 +194,8 @@ TEST_F(LoaderTest, CountsOfOneReadInTheSingular)
         auto loader = Load(File(name), format);
         ASSERT_TRUE(loader->Table());
         ASSERT_EQ(loader->BadLines().Count(), c.BadLines);
-        EXPECT_TRUE(loader->BadLines().First().endsWith(c.Reason)) << loader->BadLines().First().toStdString();
+        EXPECT_TRUE(loader->BadLines().First().endsWith(c.Reason))
+            << loader->BadLines().First().toStdString();
         const QStringList counts = Messages.SystemLog.filter(QString::fromUtf8("\u2026 and "));
         if (c.More)
             EXPECT_EQ(counts, QStringList{QString::fromUtf8(c.More)});
@@ -197,7 +213,8 @@ TEST_F(LoaderTest, ATestLoadSaysWhatItRead)
     writeText(File("one.csv"), "1,alpha\n");
     writeText(File("many.csv"), "1,a\n2,b\n3,c\n4,d\n5,e\n6,f\n7,g\n8,h\n9,i\n10,j\n11,k\n12,l\n");
     // compressed: no text to read
-    writeBytes(File("none.csv"), bytesOf(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10), 3000, 5));
+    writeBytes(File("none.csv"),
+               bytesOf(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10), 3000, 5));
     const struct
     {
         const char* File;
@@ -214,7 +231,8 @@ TEST_F(LoaderTest, ATestLoadSaysWhatItRead)
         Messages.SystemLog.clear();
         Messages.StatusBar.clear();
         Messages.Boxes.clear();
-        std::unique_ptr<DocLoader> loader(new DocLoader(QFileInfo(QString::fromStdString(File(c.File))), csv));
+        std::unique_ptr<DocLoader> loader(
+            new DocLoader(QFileInfo(QString::fromStdString(File(c.File))), csv));
         loader->SetTestLoad(true);
         loader->Load(10);
         if (c.Rows < 0)

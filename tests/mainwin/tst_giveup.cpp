@@ -82,8 +82,7 @@ const QString Matches = QStringLiteral("TEXT ~ 'row 2'");
 const QString NoMatch = QStringLiteral("TEXT ~ 'no such row'");
 // The same rows, but the regular expression is tried on row 1500 and spends
 // its budget there: rows before it have matched by then.
-const QString GivesUp =
-    QStringLiteral("TEXT ~ 'row 2' || (TEXT == 'row 1500' && TEXT =~ '(.?){60}.{60}')");
+const QString GivesUp = QStringLiteral("TEXT ~ 'row 2' || (TEXT == 'row 1500' && TEXT =~ '(.?){60}.{60}')");
 const QString Reason = QStringLiteral("Regular expression is too complex (row %1)").arg(Hostile + 1);
 
 enum Outcome
@@ -194,9 +193,19 @@ void answerFilterQuestions(GiveUp& f, const QString& text)
 }
 
 const Road Roads[] = {
-    {"box Select", [](GiveUp& f, const QString& t) { f.Type(t); f.Trigger(71); }, "Selected 1114 rows",
-     "Selected 3 rows", false},
-    {"box Mark matching rows", [](GiveUp& f, const QString& t) { f.Type(t); f.Trigger(81); },
+    {"box Select",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Type(t);
+         f.Trigger(71);
+     },
+     "Selected 1114 rows", "Selected 3 rows", false},
+    {"box Mark matching rows",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Type(t);
+         f.Trigger(81);
+     },
      "1112 bookmarks is set", "1 bookmarks is set", false},
     {"box Apply Filter",
      [](GiveUp& f, const QString& t)
@@ -214,10 +223,19 @@ const Road Roads[] = {
          QMetaObject::invokeMethod(f.Tab->ToolBars().FindLineEdit(), "returnPressed");
      },
      "Found row #2001", "Not found", false},
-    {"dialog Select", [](GiveUp& f, const QString& t) { f.Enter(t); QTest::mouseClick(f.Dialog->SelectButton, Qt::LeftButton); },
+    {"dialog Select",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Enter(t);
+         QTest::mouseClick(f.Dialog->SelectButton, Qt::LeftButton);
+     },
      "Selected 1114 rows", "Selected 3 rows", false},
     {"dialog Bookmark",
-     [](GiveUp& f, const QString& t) { f.Enter(t); QTest::mouseClick(f.Dialog->BookmarkButton, Qt::LeftButton); },
+     [](GiveUp& f, const QString& t)
+     {
+         f.Enter(t);
+         QTest::mouseClick(f.Dialog->BookmarkButton, Qt::LeftButton);
+     },
      "1112 bookmarks is set", "1 bookmarks is set", false},
     {"dialog Filter",
      [](GiveUp& f, const QString& t)
@@ -228,7 +246,11 @@ const Road Roads[] = {
      },
      "Table 'giveup': Filtered 1111 rows", "Filter is not set", true},
     {"dialog Find Next",
-     [](GiveUp& f, const QString& t) { f.Enter(t); QTest::mouseClick(f.Dialog->FindNextButton, Qt::LeftButton); },
+     [](GiveUp& f, const QString& t)
+     {
+         f.Enter(t);
+         QTest::mouseClick(f.Dialog->FindNextButton, Qt::LeftButton);
+     },
      "Found row #2001", "Not found", false},
     {"history replay of Select",
      [](GiveUp& f, const QString& t)
@@ -273,10 +295,11 @@ TEST_F(GiveUp, EveryRoadEndsTheCommandOnAGiveUp)
             SCOPED_TRACE(std::string(road.Name) + " with " + text.toStdString());
             Fresh();
             TqTable& table = *Tab->RecordTable();
-            const int operations = road.Name == std::string("history replay of Select") ? Operations() + 1
-                                                                                         : Operations();
+            const int operations =
+                road.Name == std::string("history replay of Select") ? Operations() + 1 : Operations();
             road.Run(*this, text);
-            EXPECT_TRUE(Shell.Answers.isEmpty()) << "a box was not shown: " << Shell.Boxes.join('|').toStdString();
+            EXPECT_TRUE(Shell.Answers.isEmpty())
+                << "a box was not shown: " << Shell.Boxes.join('|').toStdString();
             SCOPED_TRACE(Shell.StatusBar.join('|').toStdString());
             if (outcome != GIVE_UP)
             {
@@ -292,7 +315,10 @@ TEST_F(GiveUp, EveryRoadEndsTheCommandOnAGiveUp)
             // the reason is the last word, and no count came before it
             ASSERT_FALSE(Shell.StatusBar.isEmpty());
             EXPECT_EQ(Reason, Shell.StatusBar.last());
-            EXPECT_TRUE(Shell.StatusBar.filter(QRegularExpression(QStringLiteral("[0-9]+ (rows|bookmarks)|Filter is not set|Not found"))).isEmpty())
+            EXPECT_TRUE(Shell.StatusBar
+                            .filter(QRegularExpression(
+                                QStringLiteral("[0-9]+ (rows|bookmarks)|Filter is not set|Not found")))
+                            .isEmpty())
                 << Shell.StatusBar.join(QLatin1Char('|')).toStdString();
             ASSERT_FALSE(Shell.SystemLog.isEmpty());
             EXPECT_EQ(Reason, Shell.SystemLog.last());

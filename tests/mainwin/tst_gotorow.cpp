@@ -53,8 +53,9 @@ TEST_F(GoToRowKey, CtrlGFromTheTableTheFindBoxAndAPane)
     {
         const char* Where;
         QWidget* From;
-    } cases[] = {
-        {"table", tab->TableView()}, {"find box", tab->ToolBars().FindBox()}, {"outline pane", tab->OutlinePane().View()}};
+    } cases[] = {{"table", tab->TableView()},
+                 {"find box", tab->ToolBars().FindBox()},
+                 {"outline pane", tab->OutlinePane().View()}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Where);

@@ -192,8 +192,8 @@ QStringList sharedKeys(const QList<QWidget*>& roots)
 {
     QSet<QObject*> seen;
     QMap<QString, QList<KeyHolder>> holders;
-    const auto add = [&](QObject* holder, bool enabled, const QList<QKeySequence>& keys, Qt::ShortcutContext context,
-                         const QString& name)
+    const auto add = [&](QObject* holder, bool enabled, const QList<QKeySequence>& keys,
+                         Qt::ShortcutContext context, const QString& name)
     {
         if (seen.contains(holder)) return;
         seen.insert(holder);

@@ -292,10 +292,12 @@ TEST_F(OpenDocs, AListFileWithDamagedMarksShowsItIsChanged)
     out.write(bytes.left(at + 20));
     out.close();
     ExpectWarning();
-    TabTable* damaged = Window->CreateNewTabTableFromFile(cut, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    TabTable* damaged =
+        Window->CreateNewTabTableFromFile(cut, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
     ASSERT_NE(damaged, nullptr);
     EXPECT_TRUE(damaged->windowTitle().endsWith('*')) << damaged->windowTitle().toStdString();
-    TabTable* sound = Window->CreateNewTabTableFromFile(whole, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    TabTable* sound =
+        Window->CreateNewTabTableFromFile(whole, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
     ASSERT_NE(sound, nullptr);
     EXPECT_FALSE(sound->windowTitle().endsWith('*')) << sound->windowTitle().toStdString();
 }

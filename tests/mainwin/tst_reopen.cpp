@@ -38,7 +38,8 @@ TEST_F(Reopen, EachDocumentReturnsWhereItWasSaved)
     ExpectWarning();
     Start(ini);
     EXPECT_EQ("Q:Open documents from the last session?|W:1 document of the last session could not be "
-              "reopened: " + (Docs + "/gone.tq").toStdString(),
+              "reopened: " +
+                  (Docs + "/gone.tq").toStdString(),
               Shell.Boxes.join('|').toStdString())
         << SystemLog().join('\n').toStdString();
     QStringList titles = Titles();
@@ -213,7 +214,8 @@ TEST_F(ReopenFormats, DocumentsReturnThroughTheirFormats)
         << SystemLog().join('\n').toStdString();
     EXPECT_TRUE(Logged("Document \"" + csv + "\" of the last session could not be reopened"));
     EXPECT_EQ("Q:Open documents from the last session?|W:1 document of the last session could not be "
-              "reopened: " + csv.toStdString(),
+              "reopened: " +
+                  csv.toStdString(),
               Shell.Boxes.join('|').toStdString())
         << "one box after the start, none of the load's own";
 }
@@ -231,7 +233,8 @@ TEST_F(ReopenFormats, ALayoutWithoutFormatsReadsAsBefore)
     Start(ini);
     EXPECT_EQ("old:12", Rows());
     EXPECT_EQ("Q:Open documents from the last session?|W:1 document of the last session could not be "
-              "reopened: " + (Docs + "/gone.tq").toStdString(),
+              "reopened: " +
+                  (Docs + "/gone.tq").toStdString(),
               Shell.Boxes.join('|').toStdString())
         << SystemLog().join('\n').toStdString();
 }
@@ -257,6 +260,6 @@ TEST_F(Reopen, ARestoredWindowLiesWhollyOnTheScreen)
     QMainWindow* window = second->GetTearOffWindow(&isSecondary);
     ASSERT_TRUE(window && isSecondary);
     EXPECT_TRUE(screen.contains(window->frameGeometry()))
-        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " on " << screen.width() << "x"
-        << screen.height();
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " on " << screen.width()
+        << "x" << screen.height();
 }

@@ -307,7 +307,8 @@ TEST_F(ScriptList, PanelsOpenWideEnoughForTitlesAndNames)
     const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
     ASSERT_EQ(30, name.size());
     ASSERT_EQ(30, wide.size());
-    Start(ScriptsIni({Write("wide.js", "// " + wide.toUtf8() + "\n"), Write("plain.js", "// " + name.toUtf8() + "\n")}));
+    Start(ScriptsIni(
+        {Write("wide.js", "// " + wide.toUtf8() + "\n"), Write("plain.js", "// " + name.toUtf8() + "\n")}));
     TabTable* tab = AddTableTab(5);
     flushEvents();
     ASSERT_TRUE(tab->OutlinePane().Dock()->isVisible() || tab->SidePanes().InfoDock()->isVisible() ||

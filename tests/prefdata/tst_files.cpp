@@ -104,8 +104,8 @@ TEST_F(PrefTest, DamagedSettingsAreKeptBeforeTheFirstWrite)
     const Case cases[] = {
         {"a value that is no number", "[Global]\nLargeIcons=1\nDebugLevel=abc\n", true},
         {"a number beyond its range", "[Global]\nLargeIcons=1\nDebugLevel=99999999999\n", true},
-        {"a history line that does not parse", "[Global]\nLargeIcons=1\n[QuickSearch]\n\"1,1,kept\n\x01\x02junk\n",
-         true},
+        {"a history line that does not parse",
+         "[Global]\nLargeIcons=1\n[QuickSearch]\n\"1,1,kept\n\x01\x02junk\n", true},
         {"a dock without a name", "[Global]\nLargeIcons=1\n[SaveDocks.Dock0]\nX=3\n", true},
         {"a colour that is no number", "[Global]\nLargeIcons=1\n[ColorScheme]\n0=0xFF00FF00\n1=zz\n", true},
         {"a sound file by hand, with comments", "; mine\n[Global]\nLargeIcons=1 ; big\n", false},
@@ -120,7 +120,8 @@ TEST_F(PrefTest, DamagedSettingsAreKeptBeforeTheFirstWrite)
         PrefGlobal::Load();
         EXPECT_TRUE(PrefGlobal::LargeIcons);
         const QString line = "Settings file had damaged lines; the original is kept as " + copy;
-        EXPECT_EQ(Messages.SystemLog.count(line), c.Damaged ? 1 : 0) << Messages.SystemLog.join("\n").toStdString();
+        EXPECT_EQ(Messages.SystemLog.count(line), c.Damaged ? 1 : 0)
+            << Messages.SystemLog.join("\n").toStdString();
         if (c.Damaged)
         {
             EXPECT_EQ(readFile(copy), c.Text); // byte for byte

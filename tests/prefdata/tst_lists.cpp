@@ -307,9 +307,8 @@ TEST_F(PrefTest, SavedLayoutKeepsTheImportFormat)
 {
     PrefGlobal::Load();
     QList<TearOffDockSaving> savings;
-    for (const auto& [name, format] : {std::pair<const char*, const char*>{"SystemDock", ""},
-                                       {"/pairs.csv", "Words"},
-                                       {"/trace.tq", ""}})
+    for (const auto& [name, format] :
+         {std::pair<const char*, const char*>{"SystemDock", ""}, {"/pairs.csv", "Words"}, {"/trace.tq", ""}})
     {
         TearOffDockSaving saving;
         saving.Name = name;
@@ -321,7 +320,8 @@ TEST_F(PrefTest, SavedLayoutKeepsTheImportFormat)
     PrefGlobal::SaveDocks(savings);
     restart();
     const QByteArray file = readFile(AppIni());
-    EXPECT_TRUE(file.contains("[SaveDocks.Dock1]\nName=/pairs.csv\nImportFormat=Words\nMAX=0\n")) << file.constData();
+    EXPECT_TRUE(file.contains("[SaveDocks.Dock1]\nName=/pairs.csv\nImportFormat=Words\nMAX=0\n"))
+        << file.constData();
     EXPECT_EQ(file.count("ImportFormat="), 1);
     ASSERT_EQ(PrefGlobal::SavedDocksList.size(), 4);
     EXPECT_EQ(PrefGlobal::SavedDocksList[2].Name, "/pairs.csv");

@@ -318,8 +318,8 @@ TEST_F(PrefTest, ProgramDirectoryFileThatIsADirectoryIsPassedBy)
     ShellMessages::Install(&Messages);
     EXPECT_EQ(QFile::decodeName(PrefGlobal::IniFilePath), Home + "/Vantrel/");
     EXPECT_EQ(PrefGlobal::IniFileLocation, 0);
-    EXPECT_EQ(Messages.SystemLog.count("Settings: the program directory's file is not writable by this user; using " +
-                                       HomeIni()),
+    EXPECT_EQ(Messages.SystemLog.count(
+                  "Settings: the program directory's file is not writable by this user; using " + HomeIni()),
               1);
     EXPECT_TRUE(QFile::exists(HomeIni()));
     EXPECT_TRUE(Messages.Boxes.isEmpty());

@@ -81,7 +81,8 @@ int largestDifference(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
         {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)})
+            for (int d :
+                 {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)})
                 largest = std::max(largest, std::abs(d));
         }
     return largest;
@@ -108,9 +109,9 @@ bool sameRtf(const QByteArray& got, const QByteArray& expected, std::string* why
         const int difference = largestDifference(a.Pictures[i], b.Pictures[i]);
         if (difference < 0 || difference > Levels)
         {
-            *why = "picture " + std::to_string(i) + (difference < 0 ? " differs in size or does not decode"
-                                                                      : " is " + std::to_string(difference) +
-                                                                            " levels off");
+            *why = "picture " + std::to_string(i) +
+                   (difference < 0 ? " differs in size or does not decode"
+                                   : " is " + std::to_string(difference) + " levels off");
             return false;
         }
     }
@@ -129,7 +130,8 @@ void expectGolden(const char* name, const QByteArray& bytes)
     const QString actual = QLatin1String(name) + QLatin1String(".actual");
     writeBytes(actual, bytes);
     ADD_FAILURE() << name << " differs from its golden file: " << why << " (" << expected.size()
-                  << " bytes expected, " << bytes.size() << " got); the bytes got are in " << actual.toStdString();
+                  << " bytes expected, " << bytes.size() << " got); the bytes got are in "
+                  << actual.toStdString();
 }
 
 // Eight rows of one thread: a nested call with its enter and leave rows, a

@@ -196,7 +196,10 @@ protected:
         for (int i = 0; i < 20000 && !done(); ++i)
             QApplication::processEvents();
     }
-    static QStringList Rows(TabBase& tab) { return printRows(tab.OutlinePane().Model()->Rows(), *tab.RecordTable()); }
+    static QStringList Rows(TabBase& tab)
+    {
+        return printRows(tab.OutlinePane().Model()->Rows(), *tab.RecordTable());
+    }
     static void Pin(TabBase& tab, const char* text)
     {
         tab.ToolBars().FindBox()->setEditText(QString::fromLatin1(text));
@@ -242,7 +245,8 @@ TEST_F(OutlineWalkTab, FirstPaintBeforeThePinsOutlineThenTheMarksAndTheirRepaint
     QApplication::processEvents();
     EXPECT_EQ(Rows(*tab), Rows(*atOnce));
     EXPECT_GT(tab->OutlinePane().Model()->rowCount(), 1000);
-    EXPECT_EQ(tab->TableView()->viewport()->grab().toImage(), atOnce->TableView()->viewport()->grab().toImage());
+    EXPECT_EQ(tab->TableView()->viewport()->grab().toImage(),
+              atOnce->TableView()->viewport()->grab().toImage());
     tab->TableView()->viewport()->removeEventFilter(&rows);
     tab->TableView()->verticalScrollBar()->removeEventFilter(&bar);
 }

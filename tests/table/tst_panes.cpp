@@ -176,8 +176,8 @@ TEST_F(Panes, OutlineTitleMenuAndItsTristateBox)
     box.setCheckState(Qt::PartiallyChecked);
     box.click(); // to Checked
     EXPECT_EQ(Qt::Checked, tab.OutlinePane().AllNoneState());
-    EXPECT_TRUE(
-        std::all_of(std::begin(tab.ViewPrefs().Outline), std::end(tab.ViewPrefs().Outline), [](bool on) { return on; }));
+    EXPECT_TRUE(std::all_of(std::begin(tab.ViewPrefs().Outline), std::end(tab.ViewPrefs().Outline),
+                            [](bool on) { return on; }));
     tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->setEnabled(false);
     box.click(); // to Unchecked
     EXPECT_TRUE(tab.OutlinePane().KindAction(JUMP_VIEW_ERRORS)->isChecked())
@@ -449,7 +449,8 @@ TEST_F(Panes, CreationTimeOfALogIsThatOfItsFirstTimedLine)
                            "Jan  5 09:00:03 host app.err tag: failed\n";
     DocLoaderImportFormat columns;
     std::string error;
-    std::unique_ptr<TqReader> reader(ImportCreateReader(ImportPredefinedFormats(), 0, path.c_str(), columns, &error));
+    std::unique_ptr<TqReader> reader(
+        ImportCreateReader(ImportPredefinedFormats(), 0, path.c_str(), columns, &error));
     ASSERT_TRUE(reader) << error;
     ASSERT_EQ(reader->Open(), 0);
     auto* table = new TqTable(path.c_str(), "lead", prefTqTable);

@@ -276,7 +276,8 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
     // row 1 and rows 10..19 match, and the outline now holds them
     EXPECT_EQ(f.LastStatus(), "11 highlighted rows fixed in outline");
     EXPECT_EQ(f.Tab->Pins().Current(), 0);
-    EXPECT_EQ(f.Tab->ToolBars().FindBox()->itemData(0, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(f.Tab->ToolBars().FindBox()->itemData(0, Qt::BackgroundRole).value<QColor>(),
+              QColor(0, 255, 0));
 
     f.Tab->Pins().PinPhrase(0); // unpin
     EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());

@@ -204,9 +204,18 @@ TqTable* linesTable(const std::vector<int>& lines, bool longNames = true)
         for (int l = 1; l <= lines[r]; ++l)
             text << QStringLiteral("r%1l%2").arg(r + 1).arg(l);
         const QByteArray body = text.join('\n').toUtf8();
-        const QByteArray name = longNames ? "n" + QByteArray::number(int(r + 1)) + "_" + QByteArray(40, 'w') : "";
-        const char* strings[TQFLD_Nums] = {"", "", name.constData(), name.constData(), name.constData(),
-                                           name.constData(), name.constData(), body.constData(), "", ""};
+        const QByteArray name =
+            longNames ? "n" + QByteArray::number(int(r + 1)) + "_" + QByteArray(40, 'w') : "";
+        const char* strings[TQFLD_Nums] = {"",
+                                           "",
+                                           name.constData(),
+                                           name.constData(),
+                                           name.constData(),
+                                           name.constData(),
+                                           name.constData(),
+                                           body.constData(),
+                                           "",
+                                           ""};
         TqdRecord* record = table->NewRecord();
         record->SetTextValues(strings, nullptr);
         record->ProcessLine4Client(false);

@@ -203,7 +203,8 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         EXPECT_FALSE(saved);
         // the file and the system's reason, once, in the box and the System Log
         const QString message = QStringLiteral("Cannot write %1: %2").arg(c.SaveAs ? target : a, c.Reason);
-        EXPECT_EQ(QStringList{"W:" + message}, f.Shell.Boxes.filter("W:")) << f.Shell.Boxes.join('|').toStdString();
+        EXPECT_EQ(QStringList{"W:" + message}, f.Shell.Boxes.filter("W:"))
+            << f.Shell.Boxes.join('|').toStdString();
         EXPECT_EQ(1, f.Shell.SystemLog.count(message)) << f.Shell.SystemLog.join('|').toStdString();
         EXPECT_EQ(before, readBytes(a));
         EXPECT_FALSE(QFile::exists(target) && c.SaveAs);

@@ -464,9 +464,15 @@ TEST(ListFile, WithoutItsSettingsTheFirstTimedRecordIsTheOrigin)
         int64_t Origin;
         std::vector<uint64_t> Relative; // the times loaded, relative to the origin
     } cases[] = {
-        {"three untimed lines first, INI misnamed", {0, 0, 0, T, T + 2'000'000}, Ini::Misnamed, int64_t(T),
+        {"three untimed lines first, INI misnamed",
+         {0, 0, 0, T, T + 2'000'000},
+         Ini::Misnamed,
+         int64_t(T),
          {0, 0, 0, 0, 2'000'000}},
-        {"three untimed lines first, INI cut", {0, 0, 0, T, T + 2'000'000}, Ini::Cut, int64_t(T),
+        {"three untimed lines first, INI cut",
+         {0, 0, 0, T, T + 2'000'000},
+         Ini::Cut,
+         int64_t(T),
          {0, 0, 0, 0, 2'000'000}},
         {"a timed first record", {T, T + 7, T + 9}, Ini::Misnamed, int64_t(T), {0, 7, 9}},
         {"offsets from a lost origin", {0, 10, 25}, Ini::Misnamed, 0, {0, 10, 25}},

@@ -96,8 +96,9 @@ TEST(AuxTree, ShortValuesSharingSlotsStayApart)
     prefs.AuxTree.TreeLevel1Field = FIELD_TNAME;
     prefs.AuxTree.TreeLevel2Field = FIELD_TQNAME;
     TablePtr t(new TqTable(nullptr, "o", prefs));
-    std::vector<std::string> values = {"", "A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEF", "ABCDEFG", "ABCDEFGH",
-                                       "ABCDEFGHI", "ABCDEFGI", "ABCDEFH", "B", "BA", "A\x01"};
+    std::vector<std::string> values = {"",         "A",       "AB",      "ABC",      "ABCD",
+                                       "ABCDE",    "ABCDEF",  "ABCDEFG", "ABCDEFGH", "ABCDEFGHI",
+                                       "ABCDEFGI", "ABCDEFH", "B",       "BA",       "A\x01"};
     for (int i = 0; i < 40; ++i)
         values.push_back("C" + std::to_string(i));
     std::string expected = "0:T1[";

@@ -167,7 +167,8 @@ TEST(LoadThreads, DoorbellLosesNoWakeUp)
     constexpr int TURNS = 20000;
     std::atomic<int> turn{0};
     TqDoorbell bells[2];
-    auto play = [&](int side) {
+    auto play = [&](int side)
+    {
         for (int k = side; k < TURNS; k += 2)
         {
             bells[side].WaitUntil([&] { return turn.load() == k; });
@@ -188,14 +189,16 @@ TEST(LoadThreads, QueueKeepsRunsInOrder)
     constexpr int RUNS = 5000;
     TqPostThread::Queue queue;
     std::vector<int32_t> seen;
-    std::thread receiver([&] {
-        TqPostThread::Run run;
-        while (queue.Pop(run))
+    std::thread receiver(
+        [&]
         {
-            seen.push_back(run.Count);
-            if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+            TqPostThread::Run run;
+            while (queue.Pop(run))
+            {
+                seen.push_back(run.Count);
+                if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
     for (int i = 1; i <= RUNS; ++i)
     {
         TqPostThread::Run run;
@@ -219,10 +222,12 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     run.Count = 1;
     for (uint32_t i = 0; i < TqPostThread::Queue::SIZE; ++i) // full: the next push waits
         ASSERT_TRUE(queue.Push(run));
-    std::thread failing([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        queue.Fail();
-    });
+    std::thread failing(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            queue.Fail();
+        });
     EXPECT_FALSE(queue.Push(run));
     failing.join();
     EXPECT_FALSE(queue.Push(run));
@@ -249,10 +254,14 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
 {
     {
         TqPostThread::Queue queue;
-        std::thread receiver([&] {
-            TqPostThread::Run run;
-            while (queue.Pop(run)) {}
-        });
+        std::thread receiver(
+            [&]
+            {
+                TqPostThread::Run run;
+                while (queue.Pop(run))
+                {
+                }
+            });
         queue.WaitDone();
         queue.Close();
         receiver.join();
@@ -261,12 +270,14 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
         std::atomic<int> done{0};
-        std::thread receiver([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            TqPostThread::Run taken;
-            while (queue.Pop(taken))
-                done += taken.Count;
-        });
+        std::thread receiver(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                TqPostThread::Run taken;
+                while (queue.Pop(taken))
+                    done += taken.Count;
+            });
         queue.WaitDone();
         EXPECT_EQ(done.load(), 3);
         queue.Close();
@@ -275,12 +286,14 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
     {
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
-        std::thread receiver([&] {
-            TqPostThread::Run taken;
-            queue.Pop(taken);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            queue.Fail();
-        });
+        std::thread receiver(
+            [&]
+            {
+                TqPostThread::Run taken;
+                queue.Pop(taken);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                queue.Fail();
+            });
         queue.WaitDone(); // would wait for ever for the two runs left
         receiver.join();
         EXPECT_FALSE(pushRuns(queue, 1));
@@ -309,7 +322,10 @@ TEST(LoadThreads, MonitorSeesAWholeTable)
         }
         // a bad record comes while the helper may still be at work: only
         // the exception counts
-        void BadRecord(const Halvo::TqExcept& e) override { Seen.push_back("bad " + std::to_string(e.ERRCODE)); }
+        void BadRecord(const Halvo::TqExcept& e) override
+        {
+            Seen.push_back("bad " + std::to_string(e.ERRCODE));
+        }
     };
     TempDir dir;
     TqGenOptions o;
@@ -390,7 +406,8 @@ bool allZero(const void* mapped)
 TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
 {
     std::vector<void*> taken;
-    auto check = [&](void* mapped) {
+    auto check = [&](void* mapped)
+    {
         ASSERT_NE(mapped, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(mapped) % (uintptr_t(2) << 20), 0u);
         EXPECT_TRUE(allZero(mapped));
@@ -400,7 +417,8 @@ TEST(LoadThreads, BlockSupplyHandsOutFreshMappings)
         memset(mapped, 0x5a, TqTblock::MappedBytes());
         taken.push_back(mapped);
     };
-    auto steps = [](TqBlockSupply& supply) {
+    auto steps = [](TqBlockSupply& supply)
+    {
         int n = 0;
         while (supply.Advance())
             ++n;
@@ -440,10 +458,12 @@ TEST(LoadThreads, BlockSupplyStepsWhileTaken)
     std::atomic<bool> done{false};
     std::vector<std::thread> steppers;
     for (int i = 0; i < 3; ++i)
-        steppers.emplace_back([&] {
-            while (!done)
-                if (!supply.Advance()) std::this_thread::yield();
-        });
+        steppers.emplace_back(
+            [&]
+            {
+                while (!done)
+                    if (!supply.Advance()) std::this_thread::yield();
+            });
     std::vector<void*> taken;
     while (taken.size() < 12)
     {

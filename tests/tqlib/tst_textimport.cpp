@@ -193,7 +193,8 @@ TEST(TextImport, ALogWithoutTimesKeepsTimeZero)
     for (bool workers : {false, true})
         for (bool timeGroup : {true, false})
         {
-            SCOPED_TRACE(std::string(workers ? "workers" : "one thread") + (timeGroup ? "" : ", no TIME group"));
+            SCOPED_TRACE(std::string(workers ? "workers" : "one thread") +
+                         (timeGroup ? "" : ", no TIME group"));
             const TablePtr t = loadTimed(dir, "junk\nN note\nmore junk\n", true, workers, timeGroup);
             ASSERT_EQ(t->RecordCount, 3);
             EXPECT_EQ(t->Prefs.Time0, 0);

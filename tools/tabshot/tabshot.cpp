@@ -141,7 +141,8 @@ int main(int argc, char** argv)
     if (markingMode) return MarkingShot(table.get(), out);
     if (pdfMode)
     {
-        const int result = PdfShot(table.get(), out, argc >= 5 ? atoi(argv[4]) : 120, argc >= 6 && strcmp(argv[5], "multi") == 0);
+        const int result = PdfShot(table.get(), out, argc >= 5 ? atoi(argv[4]) : 120,
+                                   argc >= 6 && strcmp(argv[5], "multi") == 0);
         VtlGlobals::ReleasePixmaps();
         return result;
     }

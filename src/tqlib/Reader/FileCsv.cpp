@@ -43,7 +43,8 @@ TqLibExcept FileCsv::BadLine(int line, const Parsed& parsed)
     Halvo::StrBase s(text, Halvo::AUTOSTR_MAXLEN);
     s.Print("Line #%d: %s in column %d (%s) at offset %d, %d %s read", line,
             parsed.Code == IMPORT_ERR_OUT_OF_RANGE ? "value out of range" : "bad value", column + 1,
-            enumTable_FIELD[Order[column]].Key, BadOffset, BadNumbers, BadNumbers == 1 ? "number" : "numbers");
+            enumTable_FIELD[Order[column]].Key, BadOffset, BadNumbers,
+            BadNumbers == 1 ? "number" : "numbers");
     return TqLibExcept::WithText(parsed.Code, text);
 }
 

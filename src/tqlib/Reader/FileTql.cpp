@@ -28,10 +28,10 @@ constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
 // its text area is empty then too, since its length is in the head.
 bool isBlank(const unsigned char* image)
 {
-    const auto zero = [](const unsigned char* from, int n) {
-        return std::all_of(from, from + n, [](unsigned char c) { return c == 0; });
-    };
-    return zero(image, IMAGE_HEAD) && zero(image + IMAGE_TAIL, static_cast<int>(sizeof(TqdProt)) - IMAGE_TAIL);
+    const auto zero = [](const unsigned char* from, int n)
+    { return std::all_of(from, from + n, [](unsigned char c) { return c == 0; }); };
+    return zero(image, IMAGE_HEAD) &&
+           zero(image + IMAGE_TAIL, static_cast<int>(sizeof(TqdProt)) - IMAGE_TAIL);
 }
 
 // Longest text of the version and count sections.

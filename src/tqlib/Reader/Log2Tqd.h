@@ -76,7 +76,8 @@ private:
 
     // Fills the fields of the groups; 0, or the first group whose value its
     // field cannot hold. `timed` says whether a TIME group took part.
-    static int Fill(const Template& t, const char* line, const MatchResultT<0>& match, TqdProt& r, bool& timed);
+    static int Fill(const Template& t, const char* line, const MatchResultT<0>& match, TqdProt& r,
+                    bool& timed);
 
     int NumTemplates = 0;
     Template Templates[MAX_TEMPLATES];

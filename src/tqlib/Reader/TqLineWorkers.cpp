@@ -225,8 +225,7 @@ int TqLineWorkers::ReadRecord()
             const int failed = b.Failed.load(std::memory_order_relaxed);
             if (i == failed) std::rethrow_exception(b.Error);
             // the worker gave up on the lines after one that threw
-            if (failed >= 0 && i > failed)
-                return Lines.Account(line, Lines.Parse(line, *Rec), *Rec);
+            if (failed >= 0 && i > failed) return Lines.Account(line, Lines.Parse(line, *Rec), *Rec);
             const TqLineReader::Parsed& parsed = b.Results[i];
             if (parsed.Code == 0)
             {

@@ -41,10 +41,13 @@ bool TqPostThread::Queue::Pop(Run& run)
     {
         if (Take(run)) return true;
         if (Failed.load() || Closed.load()) return false;
-        ToReceiver.WaitUntil([this] {
-            const uint32_t waiting = Waiting();
-            return waiting >= SIZE / 2 || (waiting > 0 && Flushing.load()) || Closed.load() || Failed.load();
-        });
+        ToReceiver.WaitUntil(
+            [this]
+            {
+                const uint32_t waiting = Waiting();
+                return waiting >= SIZE / 2 || (waiting > 0 && Flushing.load()) || Closed.load() ||
+                       Failed.load();
+            });
     }
 }
 

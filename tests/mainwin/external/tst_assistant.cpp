@@ -108,13 +108,15 @@ TEST_F(Help, AViewerThatCannotStartGivesTheCriticalBoxWithTheReason)
         assistant.sendCommand(QStringLiteral("ActivateIdentifier x"));
         ASSERT_EQ(2, Shell.Boxes.size());
         for (const QString& box : Shell.Boxes)
-            EXPECT_TRUE(box.startsWith("C:The help viewer could not be started: " + c.Reason)) << box.toStdString();
+            EXPECT_TRUE(box.startsWith("C:The help viewer could not be started: " + c.Reason))
+                << box.toStdString();
         ASSERT_FALSE(Shell.Shown.isEmpty());
         EXPECT_EQ("Vantrel", Shell.Shown.first().Title);
         EXPECT_FALSE(assistant.isRunning());
     }
     // The system names the reason of a program that cannot be run.
-    EXPECT_TRUE(Shell.Boxes.first().contains(QStringLiteral("Permission denied"))) << Shell.Boxes.first().toStdString();
+    EXPECT_TRUE(Shell.Boxes.first().contains(QStringLiteral("Permission denied")))
+        << Shell.Boxes.first().toStdString();
 }
 
 // A viewer started without its collection would end at once and show the
