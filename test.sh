@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every test with AddressSanitizer and
+# Installs what is missing, checks the formatting, builds every test with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-test/ and runs them all headless; then
 # builds them in the release configuration (build-release/) and runs them
 # again; then runs the load's thread tests once more under ThreadSanitizer
@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 vantrel_install_packages
+# A file that drifts from .clang-format fails here, in seconds, before any build.
+scripts/check-format.sh
 jobs=$(nproc)
 # -O1 with line tables only: half the compile time of -O2 -g, and the
 # sanitizers still report file and line.

@@ -12,6 +12,7 @@ VANTREL_PACKAGES=(
   fonts-liberation fonts-dejavu-core
   poppler-utils
   qhelpgenerator-qt5 qt5-assistant x11-utils
+  clang-format
 )
 
 vantrel_missing_packages() {
