@@ -107,16 +107,19 @@ inline double benchBudget()
 }
 // Whether a comparison begun at `start` may stop after the pairs whose ratios
 // these are, at least `firstPairs` of them; their count, spread and whether
-// they settled go into `pair`.
+// they settled go into `pair`. A comparison whose pairs are so slow that
+// three budgets pass before the first few are done has its answer already:
+// it stops with what it has rather than run on for minutes.
 inline bool benchPairsDone(const std::vector<double>& ratios, int firstPairs, BenchClock::time_point start,
                            BenchPair& pair)
 {
     constexpr int MostPairs = 201;
     constexpr double SmallSpread = 0.10;
     pair.Pairs = static_cast<int>(ratios.size());
-    if (pair.Pairs < firstPairs) return false;
+    if (pair.Pairs == 0) return false;
+    if (pair.Pairs < firstPairs && benchSeconds(start) <= 3 * benchBudget()) return false;
     pair.Spread = benchSpread(ratios);
-    pair.Settled = pair.Spread <= SmallSpread;
+    pair.Settled = pair.Pairs >= firstPairs && pair.Spread <= SmallSpread;
     return pair.Settled || benchSeconds(start) > benchBudget() ||
            pair.Pairs >= std::max(MostPairs, firstPairs);
 }

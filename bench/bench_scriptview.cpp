@@ -70,13 +70,15 @@ void clearFilter(TabTable& tab)
     QCoreApplication::processEvents();
 }
 
-// The tab's own command, as the filter button runs it, on the expression
-// set.
-double tabFilter(TabTable& tab)
+// The tab's own command, as the filter button runs it once the box took the
+// expression: the script's figure sets its expression too.
+double tabFilter(TabTable& tab, const char* expression)
 {
     QAction* filter = tab.Action(FilterCommand);
     filter->setChecked(true);
     const Clock::time_point start = Clock::now();
+    int mode = TqTableSearch::SEARCH_EXPRESSION;
+    tab.QuickSearch().AddStringToSearchHistory(QString::fromUtf8(expression), false, mode);
     tab.FilterByCond();
     // to the repainted view, as the script's call ends
     QCoreApplication::processEvents();
@@ -120,23 +122,21 @@ int main(int argc, char** argv)
     // one thread of the file's 16: some of the rows
     const std::string text = "TID == " + std::to_string((*table)[0].Tid);
     const char* expression = text.c_str();
-    double best = 1e9;
-    double bestTab = 1e9;
-    for (int round = 0; round < 3; ++round)
-    {
-        int mode = TqTableSearch::SEARCH_EXPRESSION;
-        tab->QuickSearch().AddStringToSearchHistory(QString::fromUtf8(expression), false, mode);
-        bestTab = std::min(bestTab, tabFilter(*tab));
-        const double s =
-            benchScriptSeconds(std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
-                               expression + "', 4); var t0 = 0; tqtable.filter(h);");
-        clearFilter(*tab);
-        best = std::min(best, s);
-    }
+    // alternated pairs, their medians: a loaded machine moves both sides alike
+    const std::string script = std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
+                               expression + "', 4); var t0 = 0; tqtable.filter(h);";
+    const BenchPair filter = benchAlternateTimed(
+        [&]
+        {
+            const double s = benchScriptSeconds(script);
+            clearFilter(*tab);
+            return s;
+        },
+        [&] { return tabFilter(*tab, expression); });
     printf("tqtable.filter, view handler:      %8.1f ms (%.2f x the tab's command, goal <= 1.2 x)\n",
-           best * 1e3, best / bestTab);
-    benchAtMost("tqtable.filter beside the tab's command", best / bestTab, 1.2, " x");
-    printf("  the tab's own filter command:    %8.1f ms\n", bestTab * 1e3);
+           filter.Work * 1e3, filter.Ratio);
+    benchPairAtMost("tqtable.filter beside the tab's command", filter, 1.2);
+    printf("  the tab's own filter command:    %8.1f ms\n", filter.Reference * 1e3);
     ShellWindow::Install(nullptr);
     tab.reset();
     return benchGoalsExit();

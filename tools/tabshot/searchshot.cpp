@@ -7,7 +7,8 @@
 //     --highlight on|off     "Highlight Matches"
 //     --pin TEXT RRGGBB      pin a phrase in a colour (repeatable, in order)
 //     --current ROW          the current row
-//     --show view|menu|list|findbox  what is saved (default view)
+//     --select               "Select" by the box's text once it is recorded
+//     --show view|menu|list|findbox|tab  what is saved (default view)
 
 #include "PrefData.h"
 #include "TabPins.h"
@@ -98,6 +99,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     std::string show = "view";
     QString find;
     int current = 0;
+    bool select = false;
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -116,6 +118,8 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         }
         else if (a == "--current" && next(1))
             current = atoi(args[++i].c_str());
+        else if (a == "--select")
+            select = true;
         else if (a == "--show" && next(1))
             show = args[++i];
         else
@@ -130,6 +134,11 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         tab->EditingFindFinished();
     }
     tab->SetCurrentPosition(current);
+    if (select)
+    {
+        tab->Action(71)->setChecked(true);
+        tab->SelectByCond();
+    }
     tab->UpdateBase();
     QApplication::processEvents();
 
@@ -159,6 +168,8 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         box->repaint();
         picture = box->grab().toImage();
     }
+    else if (show == "tab")
+        picture = tab->grab().toImage();
     else
         picture = tab->TableView()->grab().toImage();
     TearOffMain::CurrentDock = nullptr;
