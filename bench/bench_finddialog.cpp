@@ -7,6 +7,7 @@
 // - the history menu of 1,000 entries and the dialog built: under 100 ms each.
 
 #include "BenchGoals.h"
+#include "ComActionId.h"
 #include "DockHost.h"
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
@@ -166,7 +167,7 @@ void presses(TabTable& tab, FindDialog& dialog)
                     {
                         unselect();
                         tabText("needle");
-                        tab.Action(71)->setChecked(true);
+                        tab.Action(SelectCommand)->setChecked(true);
                     },
                     pressing([&] { tab.SelectByCond(); })}),
             1.1, 0.020);
@@ -176,7 +177,7 @@ void presses(TabTable& tab, FindDialog& dialog)
     {
         if (table.FilterOn) table.ClearFilter();
         dialog.SetFilterChecked(false);
-        tab.Action(77)->setChecked(true);
+        tab.Action(ApplyFilterCommand)->setChecked(true);
     };
     compare("Filter (10 %)",
             paired({unfilter, pressing([&] { dialog.FilterButton->setChecked(true); })},
@@ -278,7 +279,7 @@ int main(int argc, char** argv)
         tab->PostConstruct();
         tab->resize(1600, 1000);
         tab->show();
-        for (int command : {71, 77})
+        for (int command : {SelectCommand, ApplyFilterCommand})
             tab->Action(command)->setCheckable(true);
         QApplication::processEvents();
         shell.Tab = tab.get();

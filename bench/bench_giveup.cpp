@@ -10,6 +10,7 @@
 #include "BenchGoals.h"
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TabQuickSearch.h"
@@ -55,9 +56,9 @@ std::unique_ptr<TabTable> shownTab(TqTable* table)
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
     tab->PostConstruct();
-    for (int command : {71, 75})
+    for (int command : {SelectCommand, HighlightMatchesCommand})
         tab->Action(command)->setCheckable(true);
-    tab->Action(75)->setChecked(true);
+    tab->Action(HighlightMatchesCommand)->setChecked(true);
     tab->resize(1600, 1000);
     tab->show();
     QApplication::processEvents();
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
     // the text gives up on the first row "&Select" tries, and the command
     // ends there
     type(*spent, GivesUp);
-    spent->Action(71)->setChecked(true);
+    spent->Action(SelectCommand)->setChecked(true);
     const BenchClock::time_point start = BenchClock::now();
     spent->SelectByCond();
     const double first = benchSeconds(start);

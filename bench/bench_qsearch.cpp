@@ -21,6 +21,7 @@
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
+#include "ComActionId.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
@@ -75,7 +76,7 @@ std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
     // a new tab starts with the HIGHLIGHT kind off
     for (int kind = 0; kind < JUMP_Nums; ++kind)
         tab->ViewPrefs().Jumps[kind] = prefs.Jumps[kind];
-    for (int command : {37, 71, 75, 83})
+    for (int command : {MatchCaseCommand, SelectCommand, HighlightMatchesCommand, PinPhraseCommand})
         tab->Action(command)->setCheckable(true);
     tab->resize(1600, 1000);
     tab->show();
@@ -160,7 +161,7 @@ void walks(TqTable* table)
     if (zero) printf("  (unexpected warnings: %lld)\n", static_cast<long long>(zero));
 
     // the highlight jump: an empty box and two simple-text pins that match nothing
-    tab->Action(75)->setChecked(true);
+    tab->Action(HighlightMatchesCommand)->setChecked(true);
     pin(*tab, "no pin one");
     pin(*tab, "no pin two");
     type(*tab, "");
@@ -331,7 +332,7 @@ void repaint(TqTable* table)
     for (const char* phrase : {"SELECT", "queue", "timer"})
         pin(*tab, phrase);
     type(*tab, "connected");
-    tab->Action(75)->setChecked(true);
+    tab->Action(HighlightMatchesCommand)->setChecked(true);
     tab->UpdateBase();
     const double highlighted = benchBest(5, [&] { tab->TableView()->viewport()->grab(); });
     char label[200];

@@ -12,6 +12,7 @@
 #include "BenchScripts.h"
 #include "BenchTables.h"
 #include "BenchWidgetApp.h"
+#include "ComActionId.h"
 #include "ScriptLibsStartUp.h"
 #include "ShellWindow.h"
 #include "TabQuickSearch.h"
@@ -32,7 +33,6 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 constexpr int Records = 1000000;
-constexpr int FilterCommand = 77;
 
 double seconds(Clock::duration d)
 {
@@ -74,7 +74,7 @@ void clearFilter(TabTable& tab)
 // expression: the script's figure sets its expression too.
 double tabFilter(TabTable& tab, const char* expression)
 {
-    QAction* filter = tab.Action(FilterCommand);
+    QAction* filter = tab.Action(ApplyFilterCommand);
     filter->setChecked(true);
     const Clock::time_point start = Clock::now();
     int mode = TqTableSearch::SEARCH_EXPRESSION;

@@ -14,6 +14,7 @@
 #include "BenchWidgetApp.h"
 #include "BenchFiles.h"
 #include "BenchTables.h"
+#include "ComActionId.h"
 #include "HistoryView.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -166,7 +167,7 @@ void commands(TabTable& tab)
     const auto unfilter = [&]
     {
         if (table.FilterOn) table.ClearFilter();
-        tab.Action(77)->setChecked(true);
+        tab.Action(ApplyFilterCommand)->setChecked(true);
     };
     share("Filter by simple text (10 %)",
           best(unfilter,

@@ -10,6 +10,7 @@
 //                              xvfb-run)
 
 #include "ComActionBase.h"
+#include "ComActionId.h"
 #include "GraphCursor.h"
 #include "GraphHost.h"
 #include "PrefData.h"
@@ -46,11 +47,21 @@ namespace
 
 // The graph tab's commands of the menu, made from the command table.
 const ComActionBinding menuCommands[] = {
-    {42, "1update()", nullptr},  {49, "1update()", nullptr},  {50, "1update()", nullptr},
-    {52, "1update()", nullptr},  {54, "1update()", nullptr},  {80, "1update()", nullptr},
-    {126, "1update()", nullptr}, {127, "1update()", nullptr}, {130, "1update()", nullptr},
-    {131, "1update()", nullptr}, {132, "1update()", nullptr}, {133, "1update()", nullptr},
-    {134, "1update()", nullptr}, {-1, nullptr, nullptr}};
+    {ShowPresentationErrorsCommand, "1update()", nullptr},
+    {NavigateBackCommand, "1update()", nullptr},
+    {GoToMyCursorCommand, "1update()", nullptr},
+    {PreviousStopPointCommand, "1update()", nullptr},
+    {NextStopPointCommand, "1update()", nullptr},
+    {BookmarkCommand, "1update()", nullptr},
+    {MarkInCommand, "1update()", nullptr},
+    {MarkOutCommand, "1update()", nullptr},
+    {RestoreZoomCommand, "1update()", nullptr},
+    {SelectTidsInTreeCommand, "1update()", nullptr},
+    {BookmarkAtGraphCursorCommand, "1update()", nullptr},
+    {PrintToSystemLogCommand, "1update()", nullptr},
+    {LineInfoToSystemLogCommand, "1update()", nullptr},
+    {-1, nullptr, nullptr},
+};
 
 class HostWindow : public QWidget, public GraphHost, public VantrelComActions
 {

@@ -6,6 +6,7 @@
 //   scripts.png         four entries: never run, completed, stopped after
 //                       errors, and one whose file is missing
 //   scripts-paused.png  the same panel during a paused run
+#include "ComActionId.h"
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "ScriptBase.h"
@@ -116,7 +117,7 @@ int main(int argc, char* argv[])
     window->SetTabActive(tab, false);
     shotsSettle();
     shotsSave(window->grab(), "panels.png");
-    window->Action(25)->trigger();
+    window->Action(ScriptOnOffCommand)->trigger();
     MainWindow::WdgScript->expandAll();
     shotsSettle();
     shotsSave(window->grab(), "scripts.png");

@@ -10,6 +10,7 @@
 //                        of gui.print
 //   script-graph.png     the graph tab the script opened
 // The form is accepted as it was filled and the question answered Yes.
+#include "ComActionId.h"
 #include "ScriptLibrarySetup.h"
 #include "MainWindow.h"
 #include "PrefData.h"
@@ -123,7 +124,7 @@ int main(int argc, char* argv[])
     window->setWindowTitle("Vantrel");
     window->resize(1580, 960);
     window->ShowAllWindows();
-    window->Action(25)->trigger();
+    window->Action(ScriptOnOffCommand)->trigger();
     MainWindow::WdgScript->expandAll();
     MainWindow::LastRunnedScriptInd = 0;
     shotsSettle();

@@ -11,6 +11,7 @@
 //   whatsthis.png         the screen after Shift+F1 and a click on the Open
 //                         button: the help viewer (a stand-in that shows
 //                         what it was asked for) asked for the button's help
+#include "ComActionId.h"
 #include "HelpViewer.h"
 #include "ImportGenerator.h"
 #include "MainWindow.h"
@@ -163,7 +164,7 @@ int main(int argc, char* argv[])
     shotsSettle();
     QTest::keyClick(window, Qt::Key_F1, Qt::ShiftModifier);
     printf("What's This mode after Shift+F1: %s\n", QWhatsThis::inWhatsThisMode() ? "yes" : "no");
-    if (QWidget* button = window->MainToolbar(0)->widgetForAction(window->Action(3)))
+    if (QWidget* button = window->MainToolbar(0)->widgetForAction(window->Action(OpenDocumentCommand)))
     {
         const QPoint centre = button->rect().center();
         QCursor::setPos(button->mapToGlobal(centre));

@@ -7,6 +7,7 @@
 //   update_progress.png  the progress dialog during a slow download
 //   online_setup.png     the on-line setup dialog with its lists filled
 //   online_sessions.png  the on-line sessions dialog in its date-range mode
+#include "ComActionId.h"
 #include "ExternalPrograms.h"
 #include "LoopbackServer.h"
 #include "MainWindow.h"
@@ -63,7 +64,7 @@ void updateShots(MainWindow* window, LoopbackServer& server)
                          box->button(QMessageBox::No)->click();
                      });
     grabber.start(100);
-    window->Action(9)->trigger();
+    window->Action(CheckForUpdatesCommand)->trigger();
     if (QTest::qWaitFor([&] { return server.SlowSent > 10 * 1024 * 1024; }, 20000) && MainWindow::TqUpgrader)
         shotsSave(MainWindow::TqUpgrader->ProgressDialog()->grab(), "update_progress.png");
     else

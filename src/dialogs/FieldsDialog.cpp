@@ -1,7 +1,7 @@
 #include "FieldsDialog.h"
 
+#include "ComActionId.h"
 #include "DialogHelperListHeader.h"
-#include "DialogParts.h"
 #include "FieldNames.h"
 #include "PrefData.h"
 #include "Resources.h"
@@ -56,8 +56,7 @@ FieldsDialog::FieldsDialog(QWidget* parent, PrefTableFields* columns, PrefTqTabl
     auto* group = new QGroupBox(this);
     group->setStyleSheet("QGroupBox{border:0}");
     auto* grid = new QGridLayout(group);
-    const int actions[4] = {DialogParts::ActionJumpUp, DialogParts::ActionNavigateUp,
-                            DialogParts::ActionNavigateDown, DialogParts::ActionJumpDown};
+    const int actions[4] = {JumpUpCommand, NavigateUpCommand, NavigateDownCommand, JumpDownCommand};
     for (int i = 0; i < 4; ++i)
     {
         MoveButtons[i] = iconButton(actions[i]);

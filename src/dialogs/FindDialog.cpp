@@ -1,6 +1,7 @@
 #include "FindDialog.h"
 
 #include "ColorIcons.h"
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "CurrentTabs.h"
@@ -27,8 +28,6 @@
 
 namespace
 {
-constexpr int EraseCommand = 70;
-
 QPushButton* plainButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);

@@ -2,6 +2,7 @@
 // current tab and the table's one search object.
 #include "FindDialog.h"
 
+#include "ComActionId.h"
 #include "TabPins.h"
 #include "TabQuickSearch.h"
 #include "TabTable.h"
@@ -16,11 +17,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-
-namespace
-{
-constexpr int PinPhraseCommand = 83;
-}
 
 bool FindDialog::PrepareFind(TabTable* tab)
 {

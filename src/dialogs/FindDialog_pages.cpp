@@ -2,6 +2,7 @@
 #include "FindDialog.h"
 
 #include "ColorIcons.h"
+#include "ComActionId.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "Resources.h"
@@ -33,8 +34,6 @@
 namespace
 {
 constexpr int FindDialogFont = 3; // "Find Dialog" among the font groups
-constexpr int SelectCommand = 71;
-constexpr int HighlightMatchesCommand = 75;
 constexpr int FieldButtonsPerRow = 8;
 const char* const OperatorLabels[] = {"&&&&", "||", "<", "<=", ">", ">=", "==", "!=", "~", "=~"};
 const char* const RowOperators[] = {"==", "!=", "~", "=~", "<", "<=", ">", ">="};

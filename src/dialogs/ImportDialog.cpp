@@ -2,6 +2,7 @@
 // connections.
 #include "ImportDialog.h"
 
+#include "ComActionId.h"
 #include "ErrorLabel.h"
 #include "ImportFormatChoice.h"
 #include "ImportSequenceWindow.h"
@@ -195,11 +196,11 @@ QGroupBox* ImportDialog::MakeSmallButtons()
         void (ImportDialog::*Slot)();
     } buttons[] = {
         {Resources::GetIcon("Add", ".ico"), "AddField", &ImportDialog::AddNewFieldData},
-        {QIcon(Resources::GetActionIconPath(70)), "DeleteField", &ImportDialog::DeleteFieldRow},
-        {QIcon(Resources::GetActionIconPath(138)), "FieldTop", &ImportDialog::MoveFieldTop},
-        {QIcon(Resources::GetActionIconPath(137)), "FieldUp", &ImportDialog::MoveFieldUp},
-        {QIcon(Resources::GetActionIconPath(135)), "FieldDown", &ImportDialog::MoveFieldDown},
-        {QIcon(Resources::GetActionIconPath(136)), "FieldBottom", &ImportDialog::MoveFieldBottom},
+        {QIcon(Resources::GetActionIconPath(EraseCommand)), "DeleteField", &ImportDialog::DeleteFieldRow},
+        {QIcon(Resources::GetActionIconPath(JumpUpCommand)), "FieldTop", &ImportDialog::MoveFieldTop},
+        {QIcon(Resources::GetActionIconPath(NavigateUpCommand)), "FieldUp", &ImportDialog::MoveFieldUp},
+        {QIcon(Resources::GetActionIconPath(NavigateDownCommand)), "FieldDown", &ImportDialog::MoveFieldDown},
+        {QIcon(Resources::GetActionIconPath(JumpDownCommand)), "FieldBottom", &ImportDialog::MoveFieldBottom},
     };
     for (const auto& b : buttons)
     {

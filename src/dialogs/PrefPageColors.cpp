@@ -2,8 +2,7 @@
 // order numbers and colours, copied into the settings only by Apply.
 #include "PrefPages.h"
 
-#include "DialogParts.h"
-
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "ShellServices.h"
@@ -62,12 +61,8 @@ PrefPageColors::PrefPageColors(QWidget* parent) : QWidget(parent)
 
     auto* grid = new QGridLayout;
     grid->addWidget(Scheme, 0, 0, 20, 1);
-    const int icons[6] = {DialogParts::ActionJumpUp,
-                          DialogParts::ActionNavigateUp,
-                          DialogParts::ActionNavigateDown,
-                          DialogParts::ActionJumpDown,
-                          -1,
-                          DialogParts::ActionErase};
+    const int icons[6] = {JumpUpCommand, NavigateUpCommand, NavigateDownCommand, JumpDownCommand, -1,
+                          EraseCommand};
     void (PrefPageColors::*const handlers[6])() = {&PrefPageColors::moveTop,  &PrefPageColors::moveUp,
                                                    &PrefPageColors::moveDown, &PrefPageColors::moveBottom,
                                                    &PrefPageColors::Insert,   &PrefPageColors::Delete};

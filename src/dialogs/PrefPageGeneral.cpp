@@ -1,6 +1,7 @@
 // The preferences pages "General" and "Connection".
 #include "PrefPages.h"
 
+#include "ComActionId.h"
 #include "DialogParts.h"
 
 #include "PrefData.h"
@@ -33,7 +34,7 @@ QRadioButton* radio(const char* text, bool checked)
 QLabel* picture(int side)
 {
     auto* label = new QLabel;
-    const QIcon icon(QString::fromUtf8(Resources::GetActionIconPath(DialogParts::ActionPreferences)));
+    const QIcon icon(QString::fromUtf8(Resources::GetActionIconPath(PreferencesCommand)));
     label->setPixmap(icon.pixmap(side, side));
     return label;
 }

@@ -4,6 +4,7 @@
 // blocking.
 #include "GraphContextMenu.h"
 
+#include "ComActionId.h"
 #include "GraphBookmarks.h"
 #include "GraphCursor.h"
 #include "GraphHost.h"
@@ -17,23 +18,6 @@
 
 namespace
 {
-enum MenuCommand
-{
-    ShowPresErrorsAction = 42,
-    NavigateBackAction = 49,
-    GoToCursorAction = 50,
-    PreviousStopAction = 52,
-    NextStopAction = 54,
-    BookmarkHereAction = 80,
-    MarkInAction = 126,
-    MarkOutAction = 127,
-    RestoreZoomAction = 130,
-    SelectTidsAction = 131,
-    BookmarkAtCursorAction = 132,
-    PrintErrorsAction = 133,
-    LineInfoAction = 134,
-};
-
 QString bookmarkText(bool present, const char* where)
 {
     return QString::fromLatin1(present ? "Remove " : "Add ") + QString::fromLatin1(where);
@@ -58,22 +42,23 @@ QMenu* GraphContextMenu::Build(QPoint p)
     };
     if (View.Probe().FindErrorsAt(p) > 0)
     {
-        add(PrintErrorsAction);
+        add(PrintToSystemLogCommand);
         menu->addSeparator();
-        if (QAction* errors = add(ShowPresErrorsAction))
+        if (QAction* errors = add(ShowPresentationErrorsCommand))
         {
             errors->setCheckable(true);
             errors->setChecked(Host.TablePrefs().ShowPresErrors);
         }
         return menu;
     }
-    if (!View.Probe().Threads().isEmpty()) add(SelectTidsAction);
+    if (!View.Probe().Threads().isEmpty()) add(SelectTidsInTreeCommand);
     menu->addSeparator();
-    for (int command : {LineInfoAction, NavigateBackAction, RestoreZoomAction, GoToCursorAction})
+    for (int command :
+         {LineInfoToSystemLogCommand, NavigateBackCommand, RestoreZoomCommand, GoToMyCursorCommand})
         add(command);
     menu->addSeparator();
-    add(MarkInAction);
-    add(MarkOutAction);
+    add(MarkInCommand);
+    add(MarkOutCommand);
     menu->addSeparator();
     AddRoutedActions(menu, p);
     return menu;
@@ -83,12 +68,12 @@ QMenu* GraphContextMenu::Build(QPoint p)
 // need a bookmark to stop at.
 void GraphContextMenu::AddRoutedActions(QMenu* menu, QPoint p)
 {
-    if (QAction* atCursor = Host.GraphAction(BookmarkAtCursorAction))
+    if (QAction* atCursor = Host.GraphAction(BookmarkAtGraphCursorCommand))
     {
         atCursor->setText(bookmarkText(View.Bookmarks().IsNear(View.Cursor().Time()), "bookmark at cursor"));
         menu->addAction(atCursor);
     }
-    if (QAction* here = Host.GraphAction(BookmarkHereAction))
+    if (QAction* here = Host.GraphAction(BookmarkCommand))
     {
         here->setText(bookmarkText(View.Scale.HasRange() && View.Bookmarks().IsNear(View.Scale.TimeAt(p.x())),
                                    "bookmark here"));
@@ -96,7 +81,7 @@ void GraphContextMenu::AddRoutedActions(QMenu* menu, QPoint p)
     }
     menu->addSeparator();
     const bool anyBookmark = !Table.Bkmarks.IsEmpty();
-    for (int command : {PreviousStopAction, NextStopAction})
+    for (int command : {PreviousStopPointCommand, NextStopPointCommand})
         if (QAction* stop = Host.GraphAction(command))
         {
             stop->setEnabled(anyBookmark);

@@ -5,6 +5,7 @@
 // fixed when it was built.
 #include "GraphCursor.h"
 
+#include "ComActionId.h"
 #include "GraphHost.h"
 #include "QSimpleGraph.h"
 #include "TqTable.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr int BookmarkAction = 80;
-
 // Distance between two times without overflow.
 uint64_t distance(int64_t a, int64_t b)
 {
@@ -128,7 +127,7 @@ void GraphCursor::RowChanged(int row, int64_t time, bool bUpdate)
     CurX = View.Scale.HasRange() ? View.Scale.X(time) : -1;
     CurRow = row;
     const TqdRecord* record = View.RowRecord(row);
-    if (QAction* bookmark = Host.GraphAction(BookmarkAction))
+    if (QAction* bookmark = Host.GraphAction(BookmarkCommand))
         bookmark->setChecked(record && record->Bkmark != nullptr);
     const TqdRecord* before = row >= 1 ? View.RowRecord(row - 1) : nullptr;
     PrevRow = before ? row - 1 : row;

@@ -14,13 +14,11 @@ struct PrefTable;
 class GraphHost
 {
 public:
-    // The tab's actions whose enabled state the view sets.
-    static constexpr int ActionZoomIn = 128;
-    static constexpr int ActionZoomOut = 129;
-
     virtual ~GraphHost() = default;
     // A status-bar text (never with a beep).
     virtual void PrintToStatusBar(const QString&) {}
+    // The view sets the enabled state of the tab's ZoomInCommand and
+    // ZoomOutCommand.
     virtual void SetActionEnabled(int, bool) {}
     // The tab's preferences: ColorSelect, ColorBookmark, ShowPresErrors.
     virtual const PrefTable& TablePrefs() const = 0;
@@ -43,8 +41,8 @@ public:
     virtual void SetSourceCurrentRow(int) {}
     // The graph tab's go-to row box shows this row (counted from 0).
     virtual void ShowGoToRow(int) {}
-    // The graph tab's action of a command number (80, 124, 125, 126 ...),
-    // or null when it has none.
+    // The graph tab's action of a command (BookmarkCommand, GridCommand,
+    // MarkInCommand ...), or null when it has none.
     virtual QAction* GraphAction(int) const { return nullptr; }
     // The tree of the source tab's auxiliary-tree pane; null without a
     // source or a pane.

@@ -1,5 +1,6 @@
 #include "QSimpleGraph.h"
 
+#include "ComActionId.h"
 #include "GraphBookmarks.h"
 #include "GraphContextMenu.h"
 #include "GraphCursor.h"
@@ -118,7 +119,7 @@ bool QSimpleGraph::SetRange(int64_t xmin, int64_t xmax, int64_t ymin, int64_t ym
     if (xmin != MaxXmin || xmax != MaxXmax)
         Host.PrintToStatusBar(QStringLiteral("Range from %2 to %3 is set").arg(xmin).arg(xmax));
     else
-        Host.SetActionEnabled(GraphHost::ActionZoomOut, false);
+        Host.SetActionEnabled(ZoomOutCommand, false);
     const auto span = [](int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(b) - a); };
     XPos = span(MaxXmin, xmin);
     XPosMax = std::llabs(span(MaxXmin, MaxXmax) - span(xmin, xmax));

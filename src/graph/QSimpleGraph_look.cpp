@@ -3,6 +3,7 @@
 // the shift of every time when the table's time zero moves.
 #include "QSimpleGraph.h"
 
+#include "ComActionId.h"
 #include "GraphCursor.h"
 #include "GraphHost.h"
 #include "GraphMarks.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr int GridAction = 125;
-
 int64_t shifted(int64_t t, int64_t time0)
 {
     return static_cast<int64_t>(static_cast<uint64_t>(t) - static_cast<uint64_t>(time0));
@@ -26,7 +25,7 @@ int64_t shifted(int64_t t, int64_t time0)
 
 void QSimpleGraph::GridOnOff()
 {
-    const QAction* grid = Host.GraphAction(GridAction);
+    const QAction* grid = Host.GraphAction(GridCommand);
     ShowGrid = grid ? grid->isChecked() : !ShowGrid;
     Rupdate();
 }

@@ -3,6 +3,7 @@
 // and the tool tip.
 #include "QSimpleGraph.h"
 
+#include "ComActionId.h"
 #include "GraphContextMenu.h"
 #include "GraphCursor.h"
 #include "GraphHost.h"
@@ -21,8 +22,8 @@
 
 void QSimpleGraph::wheelEvent(QWheelEvent* event)
 {
-    Host.SetActionEnabled(GraphHost::ActionZoomIn, true);
-    Host.SetActionEnabled(GraphHost::ActionZoomOut, true);
+    Host.SetActionEnabled(ZoomInCommand, true);
+    Host.SetActionEnabled(ZoomOutCommand, true);
     if (Model.IsEmpty()) return;
     const GraphWheelStep step = GraphWheelWindow(*this, event->angleDelta().y(), Scale.PlotWidth(), GridX);
     switch (step.What)
@@ -31,7 +32,7 @@ void QSimpleGraph::wheelEvent(QWheelEvent* event)
             return;
         case GraphWheelStep::MaxReached:
             Host.PrintToStatusBar(QStringLiteral("Graph reached maximum resolution"));
-            Host.SetActionEnabled(GraphHost::ActionZoomIn, false);
+            Host.SetActionEnabled(ZoomInCommand, false);
             return;
         case GraphWheelStep::FullRange:
             SetRange(MaxXmin, MaxXmax, MaxYmin, MaxYmax, true, false, true);

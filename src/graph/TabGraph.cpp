@@ -1,6 +1,7 @@
 #include "TabGraph.h"
 
 #include "ColorIcons.h"
+#include "ComActionId.h"
 #include "GraphSlider.h"
 #include "PrefData.h"
 #include "QSimpleGraph.h"
@@ -25,15 +26,6 @@ namespace
 constexpr int GraphTabRole = 1;
 constexpr int TableWithGraphRole = 2;
 constexpr int TableRole = 0;
-constexpr int SidePanelsCommand = 24;
-constexpr int ShowPresentationErrorsCommand = 42;
-constexpr int SelectCommand = 71;
-constexpr int BackgroundColorCommand = 124;
-constexpr int GridCommand = 125;
-constexpr int MarkInCommand = 126;
-constexpr int MarkOutCommand = 127;
-constexpr int ZoomInCommand = 128;
-constexpr int ZoomOutCommand = 129;
 
 // The building's progress in the program's own window-modal progress box,
 // which tests replace.

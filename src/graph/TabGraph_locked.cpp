@@ -4,12 +4,15 @@
 // The rows change only through the table tab, which asks to close the graph.
 
 #include "TabGraph.h"
+#include "ComActionId.h"
 
 #include <QAction>
 
 namespace
 {
-constexpr int LockedCommands[] = {40, 68, 69, 70, 77, 78, 79, 115};
+constexpr int LockedCommands[] = {RelativeTimeCommand, PasteCommand,          PasteToEndCommand,
+                                  EraseCommand,        ApplyFilterCommand,    FilterSelectedCommand,
+                                  ClearFilterCommand,  FilterByOutlineCommand};
 } // namespace
 
 void TabGraph::RecalculatePressedButtons()

@@ -3,6 +3,7 @@
 // gone; and what the view asks of its host, which lands in the shared table
 // through this tab once the source tab is gone.
 
+#include "ComActionId.h"
 #include "GraphCursor.h"
 #include "GraphProbe.h"
 #include "GraphSlider.h"
@@ -18,11 +19,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace
-{
-constexpr int BackgroundColorCommand = 124;
-} // namespace
 
 void TabGraph::SetCurrentPosition(int row)
 {
@@ -169,7 +165,7 @@ QColor TabGraph::GraphBackColor() const
     return QColor::fromRgb(ViewPrefs().ColorGraphBg);
 }
 
-// The button and action 124 share their checked state.
+// The button and BackgroundColorCommand's action share their checked state.
 bool TabGraph::GraphBackColorOn() const
 {
     const QAction* background = Action(BackgroundColorCommand);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ComActionId.h"
 #include "TabGraph.h"
 #include "Assistant.h"
 #include "ScriptLibrarySetup.h"
@@ -80,7 +81,7 @@ MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
     UpdateRecentFileActions();
     CreateToolBars();
     CreateStatusBar();
-    MessagePanelsOwned = new MessagePanels(this, Actions[16]);
+    MessagePanelsOwned = new MessagePanels(this, Actions[OpenInTableViewCommand]);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &MainWindow::CustomMainMenuRequested);
     CreateScriptDock();

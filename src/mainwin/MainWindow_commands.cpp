@@ -2,6 +2,7 @@
 // forwarders to the current document tab, and the event filter.
 #include "MainWindow.h"
 
+#include "ComActionId.h"
 #include "HelpViewer.h"
 #include "ShellMessages.h"
 #include "SystemLogPlainText.h"
@@ -19,13 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWhatsThis>
-
-namespace
-{
-constexpr int PasteCommand = 68;
-constexpr int EraseCommand = 70;
-constexpr int BookmarkCommand = 80;
-} // namespace
 
 // Runs `op` on the current document tab; nothing without one.
 #define FORWARD_TO_TAB(slot, op)                                                                             \

@@ -2,6 +2,7 @@
 // and the commands that show and hide them.
 #include "MainWindow.h"
 
+#include "ComActionId.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "TabBase.h"
@@ -20,11 +21,6 @@
 namespace
 {
 constexpr int Separator = -1;
-constexpr int BookmarkCommand = 80;
-constexpr int ShowMainMenuCommand = 10;
-constexpr int ShowMainToolbarCommand = 11;
-constexpr int SystemPanelsCommand = 12;
-constexpr int CheckForUpdatesCommand = 9;
 
 struct ToolbarContent
 {
@@ -64,16 +60,23 @@ void MainWindow::CreateMenus()
     QMenu* hidden = AddMenu("", {BookmarkCommand});
     hidden->menuAction()->setVisible(false);
 
-    QMenu* file = AddMenu("&File", {0, 3, Separator, 23, 6, Separator, 17, 18, 5, Separator, 4});
+    QMenu* file = AddMenu("&File", {NewBlankDocumentCommand, OpenDocumentCommand, Separator, CloseCommand,
+                                    CloseAllCommand, Separator, SaveCommand, SaveAsCommand, SaveAllCommand,
+                                    Separator, ImportCommand});
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
-    AddCommands(exportMenu, {19, 20, 21, 22});
+    AddCommands(exportMenu,
+                {ExportToPdfCommand, ExportToExcelCommand, ExportToCsvCommand, ExportToTxtCommand});
     file->addSeparator();
     RecentFiles = file->addMenu(QStringLiteral("Recent &Files"));
     file->addSeparator();
-    AddCommands(file, {15});
+    AddCommands(file, {QuitCommand});
 
-    AddMenu("&Edit", {65, 68, Separator, 70, Separator, 72});
-    AddMenu("&Search", {34, 63, 64, Separator, 51, 53, 52, 54, 47, 48, 59, 55, 60, 56, 61, 57, 62, 58});
+    AddMenu("&Edit", {CopyCommand, PasteCommand, Separator, EraseCommand, Separator, SelectAllCommand});
+    AddMenu("&Search",
+            {FindCommand, FindNextCommand, FindBackCommand, Separator, PreviousRowCommand, NextRowCommand,
+             PreviousStopPointCommand, NextStopPointCommand, JumpToStartCommand, JumpToEndCommand,
+             PreviousSelectionCommand, NextSelectionCommand, PreviousBookmarkCommand, NextBookmarkCommand,
+             PreviousHighlightCommand, NextHighlightCommand, PreviousErrorCommand, NextErrorCommand});
 
     QMenu* view = AddMenu("&View", {ShowMainMenuCommand, ShowMainToolbarCommand});
     Actions[ShowMainMenuCommand]->setChecked(PrefGlobal::MainMenuShown);
@@ -89,14 +92,16 @@ void MainWindow::CreateMenus()
         ToolbarActionList.append(action);
         connect(action, &QAction::toggled, this, &MainWindow::LocalToolBarToggled);
     }
-    AddCommands(view, {31, SystemPanelsCommand, Separator});
+    AddCommands(view, {FullScreenModeCommand, SystemPanelsCommand, Separator});
     Actions[SystemPanelsCommand]->setChecked(true);
     QMenu* move = view->addMenu(QStringLiteral("&Move/Clone window"));
-    AddCommands(move, {26, 27, 28, 30, 29, Separator});
+    AddCommands(move, {DockHorizontallyCommand, DockVerticallyCommand, DetachFromPanelCommand, CloneCommand,
+                       AttachToMainPanelCommand, Separator});
 
-    AddMenu("&Tools", {32, 33, Separator, 7, 8});
+    AddMenu("&Tools", {FunctionChainsCommand, DocumentGraphCommand, Separator, ImportFormatsCommand,
+                       PreferencesCommand});
 
-    QMenu* help = AddMenu("&Help", {13});
+    QMenu* help = AddMenu("&Help", {HelpCommand});
     // One action for the menu and the Tools toolbar: two actions with the
     // same key are an ambiguous shortcut, and the toolkit then runs neither.
     WhatsThisAction = QWhatsThis::createAction(this);
@@ -105,20 +110,22 @@ void MainWindow::CreateMenus()
     WhatsThisAction->setShortcutContext(Qt::ApplicationShortcut);
     addAction(WhatsThisAction);
     help->addAction(WhatsThisAction);
-    AddCommands(help, {Separator, CheckForUpdatesCommand, Separator, 14});
+    AddCommands(help, {Separator, CheckForUpdatesCommand, Separator, AboutCommand});
     Actions[CheckForUpdatesCommand]->setEnabled(false);
 }
 
 void MainWindow::CreateToolBars()
 {
     static const ToolbarContent contents[PrefGlobal::GlobalToolbarsCount] = {
-        {{0, 3, 1, 2}},
-        {{4, 21, 19, 20, 22, Separator, 17, 18, 5}},
-        {{65, 68, 70}},
-        {{25, 106, 113}},
-        {{31, 12, 26, 27, 28, 29}},
-        {{32, 33}},
-        {{7, 8, Separator, 14}},
+        {{NewBlankDocumentCommand, OpenDocumentCommand, OnlineConnectionCommand, DatabaseQueryCommand}},
+        {{ImportCommand, ExportToCsvCommand, ExportToPdfCommand, ExportToExcelCommand, ExportToTxtCommand,
+          Separator, SaveCommand, SaveAsCommand, SaveAllCommand}},
+        {{CopyCommand, PasteCommand, EraseCommand}},
+        {{ScriptOnOffCommand, RunScriptCommand, StopScriptCommand}},
+        {{FullScreenModeCommand, SystemPanelsCommand, DockHorizontallyCommand, DockVerticallyCommand,
+          DetachFromPanelCommand, AttachToMainPanelCommand}},
+        {{FunctionChainsCommand, DocumentGraphCommand}},
+        {{ImportFormatsCommand, PreferencesCommand, Separator, AboutCommand}},
     };
     for (int i = 0; i < PrefGlobal::GlobalToolbarsCount; ++i)
     {
@@ -163,10 +170,10 @@ void MainWindow::onTabMenuButton()
     auto* button = qobject_cast<QPushButton*>(sender());
     if (!button) return;
     QMenu menu;
-    menu.addAction(Actions[107]);
+    menu.addAction(Actions[AddScriptFileCommand]);
     menu.addSeparator();
-    menu.addAction(Actions[108]);
-    menu.addAction(Actions[109]);
+    menu.addAction(Actions[ExpandAllScriptsCommand]);
+    menu.addAction(Actions[CollapseAllScriptsCommand]);
     UserDialogs::Current().ExecMenu(&menu, button->mapToGlobal(button->rect().bottomLeft()));
 }
 

@@ -1,5 +1,6 @@
 #include "MessagePanels.h"
 
+#include "ComActionId.h"
 #include "ConsoleSink.h"
 #include "PrefData.h"
 #include "Resources.h"
@@ -80,11 +81,6 @@ const QEvent::Type DeliveryEvent = static_cast<QEvent::Type>(QEvent::User + 140)
 
 // The errors one "Vantrel Error" box lists.
 const int MaxErrorsInBox = 10;
-
-// Commands of the panel menus, by their rows in the command table.
-const int NextRowCommand = 53;
-const int CopyCommand = 65;
-const int EraseCommand = 70;
 } // namespace
 
 MessagePanels::MessagePanels(TearOffMain* window, QAction* openTraceCommand)

@@ -8,7 +8,7 @@
 // The main window uses it with four calls:
 //   - constructor, where the panels are made (after the menus, toolbars and
 //     status bar exist):
-//         Panels = new MessagePanels(this, action of command 16);
+//         Panels = new MessagePanels(this, action of OpenInTableViewCommand);
 //     it sets the five members below (both docks have Kind 1, not yet
 //     placed: the layout walk places them) and installs itself as the
 //     program's ShellMessages;

@@ -1,6 +1,7 @@
 // The Scripts panel's dock, its tree and the editing of the list.
 #include "ScriptPanel.h"
 
+#include "ComActionId.h"
 #include "DockTitlebar.h"
 
 #include "MainWindow.h"
@@ -207,8 +208,8 @@ void ScriptPanel::AddItemToScriptTree(ScriptData& data, int index)
     box->setStyleSheet(QStringLiteral("QGroupBox{border:0}"));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    entry.RunButton = flatButton(box, Owner->Action(106)->icon());
-    entry.StopButton = flatButton(box, Owner->Action(113)->icon());
+    entry.RunButton = flatButton(box, Owner->Action(RunScriptCommand)->icon());
+    entry.StopButton = flatButton(box, Owner->Action(StopScriptCommand)->icon());
     entry.StopButton->setEnabled(false);
     entry.RunButton->setEnabled(!Running);
     layout->addWidget(entry.RunButton);
@@ -374,10 +375,10 @@ void ScriptPanel::CustomMenuRequested(const QPoint& pos)
     QTreeWidget* tree = MainWindow::WdgScript;
     MainWindow::ScriptCustomMenuItem = tree->itemAt(pos);
     QMenu menu;
-    menu.addAction(Owner->Action(110));
-    menu.addAction(Owner->Action(111));
+    menu.addAction(Owner->Action(DeleteScriptCommand));
+    menu.addAction(Owner->Action(ClearCounterCommand));
     menu.addSeparator();
-    menu.addAction(Owner->Action(112));
+    menu.addAction(Owner->Action(CopyScriptCommand));
     UserDialogs::Current().ExecMenu(&menu, tree->viewport()->mapToGlobal(pos));
     // The chosen command has run by now; a later Delete key must act on the
     // current row, not on the row last right-clicked.
@@ -389,7 +390,7 @@ void ScriptPanel::ItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
     if (!current) return;
     MainWindow::ScriptLastSelectedItem = current;
     if (ScriptEntry* entry = EntryOfItem(current)) MainWindow::LastRunnedScriptInd = IndexOf(entry);
-    Owner->Action(106)->setEnabled(true);
+    Owner->Action(RunScriptCommand)->setEnabled(true);
 }
 
 void ScriptPanel::ItemDoubleClicked(QTreeWidgetItem* item, int)
@@ -420,7 +421,7 @@ void ScriptPanel::ReturnDock()
 
 void ScriptPanel::PanelOnOff()
 {
-    QAction* onOff = Owner->Action(25);
+    QAction* onOff = Owner->Action(ScriptOnOffCommand);
     TabBase* tab = Owner->GetCurrentDockAsTabBase();
     if (!tab)
     {
@@ -475,6 +476,6 @@ void ScriptPanel::ApplyCommandRule()
 {
     TabBase* tab = Owner->GetCurrentDockAsTabBase();
     const bool shown = tab && tab->ScriptPanePlacement() != 0;
-    Owner->Action(106)->setEnabled(shown || Running);
-    Owner->Action(113)->setEnabled(Running != nullptr);
+    Owner->Action(RunScriptCommand)->setEnabled(shown || Running);
+    Owner->Action(StopScriptCommand)->setEnabled(Running != nullptr);
 }

@@ -5,6 +5,7 @@
 // next step, so nothing unwinds through the toolkit's event handling.
 #include "ScriptPanel.h"
 
+#include "ComActionId.h"
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "Resources.h"
@@ -147,8 +148,8 @@ void ScriptPanel::Start(ScriptEntry& entry)
     MainWindow::WdgScript->sortItems(2, Qt::DescendingOrder);
 
     Running = &entry;
-    Owner->Action(113)->setEnabled(true);
-    Owner->Action(106)->setEnabled(true);
+    Owner->Action(StopScriptCommand)->setEnabled(true);
+    Owner->Action(RunScriptCommand)->setEnabled(true);
     SetRunIcons(entry, "pause");
     entry.RunState = ScriptEntry::Running;
     entry.StopButton->setEnabled(true);
@@ -209,7 +210,7 @@ void ScriptPanel::Start(ScriptEntry& entry)
 
 void ScriptPanel::SetRunIcons(ScriptEntry& entry, const char* icon)
 {
-    QAction* run = Owner->Action(106);
+    QAction* run = Owner->Action(RunScriptCommand);
     run->setIcon(Resources::GetIcon(icon, Resources::ImageExt));
     entry.RunButton->setIcon(run->icon());
 }

@@ -1,5 +1,6 @@
 #include "ColorIcons.h"
 
+#include "ComActionId.h"
 #include "VtlGlobals.h"
 #include "Resources.h"
 
@@ -105,7 +106,7 @@ QIcon ColorIcons::GetBookmarkIcon(const QColor& colour, QPixmap* small)
     const std::vector<Recolour> keys = {{BookmarkLightKey, opaque(colour.lighter(110))},
                                         {BookmarkBodyKey, opaque(colour)},
                                         {BookmarkDarkKey, opaque(colour.darker(110))}};
-    const QIcon marker(QString::fromUtf8(Resources::GetActionIconPath(80)));
+    const QIcon marker(QString::fromUtf8(Resources::GetActionIconPath(BookmarkCommand)));
     if (small) *small = QPixmap::fromImage(recoloured(imageAt(marker, 16), keys));
     return iconOf(recoloured(imageAt(marker, 32), keys));
 }

@@ -2,6 +2,8 @@
 // One row of the program's command table: everything that describes a user
 // command except the slot it triggers, which each owner's binding list names.
 
+#include "ComActionId.h"
+
 #include <cstdint>
 
 // Where a command is available.

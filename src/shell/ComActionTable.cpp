@@ -157,3 +157,5 @@ const ComActionData ComActionRows[ComActionCount] = {
     {0, false, 0, nullptr, nullptr, nullptr, nullptr}, // 139: empty
 };
 // clang-format on
+
+static_assert(JumpUpCommand == ComActionCount - 2, "one named id per row, the last row empty");

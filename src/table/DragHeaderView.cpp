@@ -1,5 +1,6 @@
 #include "DragHeaderView.h"
 
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TabTable.h"
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr int BookmarkCommand = 80;
 constexpr int MarkerOffset = 41;
 constexpr int TypeIconOffset = 25;
 

@@ -1,5 +1,6 @@
 #include "LineEdit.h"
 
+#include "ComActionId.h"
 #include "TabBase.h"
 #include "TabPins.h"
 
@@ -7,11 +8,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
-
-namespace
-{
-constexpr int PinPhraseCommand = 83;
-}
 
 QString LineEdit::StrBuffer;
 

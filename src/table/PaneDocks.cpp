@@ -1,5 +1,6 @@
 #include "PaneDocks.h"
 
+#include "ComActionId.h"
 #include "DockTitlebar.h"
 #include "Fields.h"
 #include "GraphLink.h"
@@ -24,10 +25,6 @@
 
 namespace
 {
-constexpr int FindCommand = 86;
-constexpr int CollapseExpandCommand = 98;
-constexpr int QuickFilterCommand = 89;
-constexpr int QuickSelectionCommand = 90;
 constexpr int SidePanelsFont = 1;
 constexpr int ExpressionLimit = 1099;
 
@@ -40,12 +37,12 @@ QString fieldTitle(int field)
 } // namespace
 
 const ComActionBinding PaneDocks::ComActionList[] = {
-    {89, "1QuickFilter()", nullptr},
-    {90, "1QuickSelection()", nullptr},
-    {101, "1HideOnGraph()", nullptr},
-    {102, "1RemovePanesFilter()", nullptr},
-    {103, "1RemovePanesSelection()", nullptr},
-    {104, "1ShowAllOnGraph()", nullptr},
+    {QuickFilterCommand, "1QuickFilter()", nullptr},
+    {QuickSelectionCommand, "1QuickSelection()", nullptr},
+    {HideOthersOnGraphCommand, "1HideOnGraph()", nullptr},
+    {RemoveFilterCommand, "1RemovePanesFilter()", nullptr},
+    {RemoveSelectionCommand, "1RemovePanesSelection()", nullptr},
+    {ShowAllTidsOnGraphCommand, "1ShowAllOnGraph()", nullptr},
     {-1, nullptr, nullptr},
 };
 
@@ -84,7 +81,7 @@ QString PaneDocks::TreeTitle() const
     return text;
 }
 
-// New items stay collapsed; the flag of command 98 is only stored.
+// New items stay collapsed; the flag of CollapseExpandOnRedrawCommand is only stored.
 void PaneDocks::DrawAuxTree()
 {
     const AuxTreeList& aux = Table->AuxTree;
@@ -109,7 +106,7 @@ void PaneDocks::DrawAuxTree()
     Tree->addTopLevelItems(items);
     Tree->scrollToTop();
     Tree->resizeColumnToContents(0);
-    if (QAction* collapse = Tab->Actions[CollapseExpandCommand])
+    if (QAction* collapse = Tab->Actions[CollapseExpandOnRedrawCommand])
         Tab->ViewPrefs().ExpandNewHistoryItem = collapse->isChecked();
 }
 
@@ -227,7 +224,7 @@ void PaneDocks::customMenuRequested(QPoint pos)
     if (items.isEmpty() && Tree->currentItem()) items.append(Tree->currentItem());
     const QString expression = WholeSearchExpression(items);
     QMenu menu(this);
-    if (QAction* find = Tab->Actions[FindCommand])
+    if (QAction* find = Tab->Actions[CustomFindCommand])
     {
         find->setText(QStringLiteral("Find: ") + VtlGlobals::CutStringToLenth(expression));
         find->setData(expression);
@@ -238,7 +235,7 @@ void PaneDocks::customMenuRequested(QPoint pos)
     menu.addAction(Actions[QuickFilterCommand]);
     menu.addAction(Actions[QuickSelectionCommand]);
     menu.addSeparator();
-    if (QAction* collapse = Tab->Actions[CollapseExpandCommand]) menu.addAction(collapse);
+    if (QAction* collapse = Tab->Actions[CollapseExpandOnRedrawCommand]) menu.addAction(collapse);
     UserDialogs::Current().ExecMenu(&menu, Tree->viewport()->mapToGlobal(pos));
 }
 

@@ -1,5 +1,6 @@
 #include "TabBase.h"
 
+#include "ComActionId.h"
 #include "CurrentTabs.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
@@ -24,21 +25,6 @@
 #include <QMenu>
 
 #include <algorithm>
-
-namespace
-{
-constexpr int ScriptOnOffCommand = 25;
-constexpr int RunScriptCommand = 106;
-constexpr int StopScriptCommand = 113;
-constexpr int HighlightMatchesCommand = 75;
-constexpr int PinPhraseCommand = 83;
-constexpr int DockHorizontallyCommand = 26;
-constexpr int DockVerticallyCommand = 27;
-constexpr int DockDetachCommand = 28;
-constexpr int DockAttachCommand = 29;
-constexpr int CompareTabsCommand = 35;
-constexpr int ShowPresentationErrorsCommand = 42;
-} // namespace
 
 TabBase::TabBase(TqTable* table, PrefTable* prefs, QWidget* parent) : TearOffTabDock(parent)
 {
@@ -183,7 +169,8 @@ void TabBase::notImplemented()
 void TabBase::TabContextMenu(QPoint pos)
 {
     QMenu menu;
-    for (int id : {DockHorizontallyCommand, DockVerticallyCommand, DockDetachCommand, DockAttachCommand})
+    for (int id :
+         {DockHorizontallyCommand, DockVerticallyCommand, DetachFromPanelCommand, AttachToMainPanelCommand})
         menu.addAction(Actions[id]);
     menu.addSeparator();
     menu.addAction(Actions[ShowPresentationErrorsCommand]);
@@ -195,7 +182,7 @@ void TabBase::TabContextMenu(QPoint pos)
         if ((marked == 1 && documentCurrent) || (marked == 2 && !documentCurrent))
         {
             menu.addSeparator();
-            menu.addAction(Actions[CompareTabsCommand]);
+            menu.addAction(Actions[CompareSelectedTabsCommand]);
         }
     }
     UserDialogs::Current().ExecMenu(&menu, mapToGlobal(pos));

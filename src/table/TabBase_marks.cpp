@@ -1,16 +1,12 @@
 // The tab's commands on its marks and its operation history: bound by name
 // in the command table, they hand over to the tab's marks and history.
 #include "TabBase.h"
+#include "ComActionId.h"
 #include "TabQuickSearch.h"
 
 #include "TqTable.h"
 
 #include <QAction>
-
-namespace
-{
-constexpr int FilterCommand = 77;
-} // namespace
 
 void TabBase::Go1StepBack()
 {
@@ -56,7 +52,7 @@ void TabBase::AfterFilter()
 
 void TabBase::FilterByCond()
 {
-    const QAction* filter = Action(FilterCommand);
+    const QAction* filter = Action(ApplyFilterCommand);
     const bool on = filter && filter->isChecked();
     // an edited find-box text joins the history first, which also makes it
     // the table's search expression
@@ -66,7 +62,7 @@ void TabBase::FilterByCond()
 
 void TabBase::ClearFilter()
 {
-    QAction* filter = Action(FilterCommand);
+    QAction* filter = Action(ApplyFilterCommand);
     if (!filter || !filter->isChecked()) return;
     RecalculatePressedButtons();
     filter->setChecked(false);

@@ -2,6 +2,7 @@
 // them, which forward to the part concerned.
 #include "CurrentTabs.h"
 #include "TabBase.h"
+#include "ComActionId.h"
 
 #include "PaneDocks.h"
 #include "ShellMessages.h"
@@ -18,12 +19,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTreeWidget>
-
-namespace
-{
-constexpr int ShowPresentationErrorsCommand = 42;
-constexpr int CollapseExpandCommand = 98;
-} // namespace
 
 TabSidePanes& TabBase::SidePanes()
 {
@@ -186,7 +181,7 @@ void TabBase::CopyAuxTreeToClipboard()
 
 void TabBase::CollapseExpandPanes()
 {
-    if (QAction* collapse = Actions[CollapseExpandCommand])
+    if (QAction* collapse = Actions[CollapseExpandOnRedrawCommand])
         DocPrefs.ExpandNewHistoryItem = collapse->isChecked();
 }
 

@@ -2,6 +2,7 @@
 // commands from its table, and the tab's events of its toolbars' boxes.
 
 #include "TabBase.h"
+#include "ComActionId.h"
 #include "TabInfoPane.h"
 #include "TabSidePanes.h"
 
@@ -16,24 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace
-{
-constexpr int AttachCommand = 29;
-constexpr int FunctionChainsCommand = 32;
-constexpr int DocumentGraphCommand = 33;
-constexpr int InsertFuncCommand = 38;
-constexpr int IndentTextCommand = 39;
-constexpr int CopyCommand = 65;
-constexpr int PasteCommand = 68;
-constexpr int EraseCommand = 70;
-constexpr int SelectCommand = 71;
-constexpr int ClearSelectionCommand = 74;
-constexpr int HighlightCommand = 75;
-constexpr int ClearHighlightsCommand = 76;
-constexpr int ApplyFilterCommand = 77;
-constexpr int ClearBookmarksCommand = 82;
-} // namespace
-
 // Reads counts only: it runs after every change of marks and must not walk
 // rows or ranges.
 void TabBase::RecalculatePressedButtons()
@@ -45,7 +28,7 @@ void TabBase::RecalculatePressedButtons()
     Action(ClearSelectionCommand)->setEnabled(selected);
     Action(ClearBookmarksCommand)
         ->setEnabled(table && DocTable->Bkmarks.Length() + DocTable->BkmarksHiden.Length() > 0);
-    Action(ClearHighlightsCommand)->setEnabled(Action(HighlightCommand)->isChecked());
+    Action(ClearHighlightsCommand)->setEnabled(Action(HighlightMatchesCommand)->isChecked());
     // a table without a filter may still get one: only a missing table
     // disables the filter command
     ToolBars().SetCheckFilterAction(table && DocTable->FilterOn);
@@ -58,10 +41,11 @@ void TabBase::RecalculatePressedButtons()
     if (TabWidget)
     {
         const bool several = TabWidget->count() >= 2;
-        for (int command : {26, 27, 28})
+        for (int command : {DockHorizontallyCommand, DockVerticallyCommand, DetachFromPanelCommand})
             Action(command)->setEnabled(several);
         const QWidget* dock = DockWidget();
-        Action(AttachCommand)->setEnabled(dock && TearOffMain::Me && dock->window() != TearOffMain::Me);
+        Action(AttachToMainPanelCommand)
+            ->setEnabled(dock && TearOffMain::Me && dock->window() != TearOffMain::Me);
     }
     if (GraphRoleValue != 0 || FunctionsDoc) Action(DocumentGraphCommand)->setEnabled(false);
     if (FunctionsDoc) Action(FunctionChainsCommand)->setEnabled(false);
@@ -86,7 +70,7 @@ void TabBase::RecalculateLocalInformer()
 
 void TabBase::PrefInsertFunc()
 {
-    DocPrefs.InsertFunc = Action(InsertFuncCommand)->isChecked();
+    DocPrefs.InsertFunc = Action(InsertFunctionCommand)->isChecked();
     UpdateBase();
 }
 

@@ -4,6 +4,7 @@
 
 #include "ColorIcons.h"
 #include "ComActionBase.h"
+#include "ComActionId.h"
 #include "ShellServices.h"
 #include "TabBase.h"
 #include "TableGuard.h"
@@ -22,10 +23,6 @@
 
 namespace
 {
-constexpr int CopyCommand = 65;
-constexpr int CopyAllCommand = 66;
-constexpr int CopyCheckedCommand = 67;
-
 const char* const ReadOnlyPaste = "Cannot paste into a filtered or read-only document";
 const char* const ReadOnlyDelete = "Cannot delete rows of a filtered or read-only document";
 
@@ -125,7 +122,7 @@ void TabClipboard::FillColorsCopyMenu(QMenu* menu)
     menu->addAction(Tab.Action(CopyAllCommand));
     menu->addSeparator();
     Colors.clear();
-    Tab.Action(CopyCheckedCommand)->setEnabled(false);
+    Tab.Action(CopyCheckedRangesCommand)->setEnabled(false);
     if (!Tab.RecordTable()) return;
     ColorsMenuChanges = Tab.RecordTable()->SelectionChanges;
     const QList<ColourCount> colours = coloursOf(*Tab.RecordTable());
@@ -171,7 +168,7 @@ void TabClipboard::FillColorsCopyMenu(QMenu* menu)
     }
     if (colours.isEmpty()) return;
     menu->addSeparator();
-    menu->addAction(Tab.Action(CopyCheckedCommand));
+    menu->addAction(Tab.Action(CopyCheckedRangesCommand));
 }
 
 // A colour's own row copies that colour alone; the checks stay for the
@@ -200,7 +197,7 @@ void TabClipboard::ChangeColorIcon(QPushButton* button, int k)
     button->setIcon(entry.IsChecked ? entry.Checked : entry.Unchecked);
     const bool any =
         std::any_of(Colors.begin(), Colors.end(), [](const ColorsToCopyEntry& e) { return e.IsChecked; });
-    Tab.Action(CopyCheckedCommand)->setEnabled(any);
+    Tab.Action(CopyCheckedRangesCommand)->setEnabled(any);
 }
 
 bool TabClipboard::AcceptsPaste(const char* oneselfText)

@@ -2,6 +2,7 @@
 // menu, copying and repeating an operation.
 #include "TabHistory.h"
 
+#include "ComActionId.h"
 #include "HistoryView.h"
 #include "ShellServices.h"
 #include "TabBase.h"
@@ -17,14 +18,6 @@
 
 namespace
 {
-constexpr int SelectCommand = 71;
-constexpr int FilterCommand = 77;
-constexpr int OpenInFindDialogCommand = 88;
-constexpr int CollapseNewItemCommand = 118;
-constexpr int CopyCommand = 121;
-constexpr int CopyAllCommand = 122;
-constexpr int RepeatCommand = 123;
-
 bool hasPhrase(unsigned code)
 {
     return code == OP_SELECT_BY_EXPRESSION || code == OP_PIN || code == OP_UNPIN || code == OP_FILTER ||
@@ -74,7 +67,7 @@ void TabHistory::SaveOpearation(SaveOperation code, const char* text1, const cha
     operation.From = from;
     operation.To = to;
     operation.Colour = colour;
-    const QAction* collapse = Tab.Action(CollapseNewItemCommand);
+    const QAction* collapse = Tab.Action(CollapseExpandNewItemCommand);
     Model().Record(operation, !(collapse && collapse->isChecked()));
 }
 
@@ -135,7 +128,7 @@ void TabHistory::ContextMenuRequested(QPoint pos)
     const QString phrase = ShellServices::FromEngine(op.Text1.constData());
 
     QMenu menu(&Tab);
-    menu.addAction(Tab.Action(CopyCommand));
+    menu.addAction(Tab.Action(CopyInHistoryCommand));
     if (hasPhrase(code))
     {
         MenuSearchRecord.Text = phrase;
@@ -161,7 +154,7 @@ void TabHistory::ContextMenuRequested(QPoint pos)
         menu.addAction(repeat);
     }
     menu.addSeparator();
-    menu.addAction(Tab.Action(CopyAllCommand));
+    menu.addAction(Tab.Action(CopyAllInHistoryCommand));
     UserDialogs::Current().ExecMenu(&menu, tree->viewport()->mapToGlobal(pos));
 }
 
@@ -229,14 +222,14 @@ void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matc
             Tab.Pins().PinPhrase(0);
             break;
         case OP_FILTER:
-            setChecked(Tab.Action(FilterCommand), true);
+            setChecked(Tab.Action(ApplyFilterCommand), true);
             Tab.FilterByCond();
             break;
         case OP_FILTER_SELECTED:
             Tab.FilterSelected();
             break;
         case OP_CLEAR_FILTER:
-            setChecked(Tab.Action(FilterCommand), false);
+            setChecked(Tab.Action(ApplyFilterCommand), false);
             Tab.FilterByCond();
             break;
         case OP_BOOKMARK_BY_EXPRESSION:

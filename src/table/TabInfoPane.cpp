@@ -1,6 +1,7 @@
 // The info pane: its table, its boxes, editing the name and its copy menu.
 #include "TabInfoPane.h"
 
+#include "ComActionId.h"
 #include "FieldText.h"
 #include "ShellServices.h"
 #include "TabBase.h"
@@ -24,8 +25,6 @@
 
 namespace
 {
-constexpr int ShowPresentationErrorsCommand = 42;
-constexpr int CopyInfoCommand = 116;
 constexpr int InfoRows = 7;
 enum InfoRow
 {

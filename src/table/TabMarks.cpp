@@ -4,6 +4,7 @@
 #include "TabMarks.h"
 
 #include "ColorIcons.h"
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "ScriptLogicalExpParser.h"
@@ -26,9 +27,6 @@
 
 namespace
 {
-constexpr int SelectCommand = 71;
-constexpr int BookmarkCommand = 80;
-
 QString rangeStatus(bool on, int from, int to)
 {
     return QStringLiteral("%1 range from %2 to %3")

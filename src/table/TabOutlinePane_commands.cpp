@@ -4,6 +4,7 @@
 #include "TabOutlinePane.h"
 
 #include "ClearOutlineDialog.h"
+#include "ComActionId.h"
 #include "OperationHistory.h"
 #include "OutlineModel.h"
 #include "PrefData.h"
@@ -30,13 +31,6 @@
 
 namespace
 {
-constexpr int ClearCommand = 96;
-constexpr int CopyPlainCommand = 93;
-constexpr int CopyRtfCommand = 94;
-constexpr int CompareRangesCommand = 95;
-constexpr int ReplaceColourCommand = 92;
-constexpr int CopyAllOutlineCommand = 114;
-constexpr int FilterByOutlineCommand = 115;
 constexpr int CopyLineLimit = 1099;
 
 // The manual filter's rows from the outline's rows, in order.
@@ -209,18 +203,18 @@ void TabOutlinePane::Menu(QPoint pos, bool fromDeleteKey)
         return;
     }
     QMenu menu(&Tab);
-    menu.addAction(Tab.Actions[ClearCommand]);
+    menu.addAction(Tab.Actions[ClearOutlineCommand]);
     if (ranges)
     {
-        menu.addAction(Tab.Actions[CopyPlainCommand]);
-        menu.addAction(Tab.Actions[CopyRtfCommand]);
+        menu.addAction(Tab.Actions[CopyAsPlainTextCommand]);
+        menu.addAction(Tab.Actions[CopyAsRtfCommand]);
         menu.addSeparator();
-        menu.addAction(Tab.Actions[ReplaceColourCommand]);
+        menu.addAction(Tab.Actions[ReplaceSelectionColorCommand]);
     }
     if (SelectedRangesList.size() == 2)
     {
         menu.addSeparator();
-        menu.addAction(Tab.Actions[CompareRangesCommand]);
+        menu.addAction(Tab.Actions[CompareSelectionContentsCommand]);
     }
     UserDialogs::Current().ExecMenu(&menu, OutlineTable->viewport()->mapToGlobal(pos));
 }

@@ -1,6 +1,7 @@
 #include "TabPins.h"
 
 #include "ColorIcons.h"
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "Resources.h"
 #include "ScriptLogicalExpParser.h"
@@ -23,11 +24,6 @@
 
 namespace
 {
-constexpr int HighlightMatchesCommand = 75;
-constexpr int PinPhraseCommand = 83;
-constexpr int ClearAllCommand = 84;
-constexpr int EraseCommand = 70;
-
 // The index a pin menu's button carries in its object name; -1 when it
 // names no phrase of list.
 int buttonIndex(const QObject* button, int count)
@@ -240,7 +236,7 @@ QMenu* TabPins::CreateHighlightMenu()
         menu->addAction(QStringLiteral("empty"))->setEnabled(false);
         return menu;
     }
-    if (QAction* clear = Tab.Action(ClearAllCommand)) menu->addAction(clear);
+    if (QAction* clear = Tab.Action(ClearPinnedCommand)) menu->addAction(clear);
     menu->addSeparator();
     const QFontMetrics metrics(font);
     for (int i = 0; i < PinnedPhrases.size(); ++i)

@@ -1,5 +1,6 @@
 #include "TabQuickSearch.h"
 
+#include "ComActionId.h"
 #include "Fields.h"
 #include "LineEdit.h"
 #include "PrefData.h"
@@ -25,15 +26,6 @@
 
 namespace
 {
-constexpr int MatchCaseCommand = 37;
-constexpr int FindNextCommand = 63;
-constexpr int FindBackCommand = 64;
-constexpr int SelectCommand = 71;
-constexpr int HighlightMatchesCommand = 75;
-constexpr int BookmarkByCondCommand = 81;
-constexpr int PinPhraseCommand = 83;
-constexpr int DeleteCommand = 105;
-
 // The box's items become the history's texts, in order.
 void fillFromHistory(QComboBox* box)
 {
@@ -119,7 +111,7 @@ bool TabQuickSearch::TestingFindString(const QString& text, bool matchCase, int&
 void TabQuickSearch::CheckFindButtons(const QString& text)
 {
     const bool any = !text.isEmpty();
-    for (int command : {FindNextCommand, FindBackCommand, PinPhraseCommand, BookmarkByCondCommand})
+    for (int command : {FindNextCommand, FindBackCommand, PinPhraseCommand, MarkMatchingRowsCommand})
         if (QAction* action = Tab.Action(command)) action->setEnabled(any);
     if (Tab.RecordTable()) Tab.SetCurrentPosition(Tab.RecordTable()->Prefs.CurPossition);
 }
@@ -375,7 +367,7 @@ void TabQuickSearch::HighlightMatchesToggled()
 
 void TabQuickSearch::FindListBoxMenu(const QWidget* origin, const QPoint& pos)
 {
-    QAction* erase = Tab.Action(DeleteCommand);
+    QAction* erase = Tab.Action(DeleteInQuickSearchCommand);
     if (!erase) return;
     QMenu menu;
     menu.addAction(erase);

@@ -2,6 +2,7 @@
 // switching them on and off, and the aux-tree pane's sync to the current row.
 #include "TabSidePanes.h"
 
+#include "ComActionId.h"
 #include "DockTitlebar.h"
 #include "HistoryView.h"
 #include "OutlineModel.h"
@@ -27,16 +28,6 @@
 
 namespace
 {
-constexpr int SidePanelsCommand = 24;
-constexpr int ScriptOnOffCommand = 25;
-constexpr int ColorizeCommand = 36;
-constexpr int SelectLevelsCommand = 46;
-constexpr int PinPhraseCommand = 83;
-constexpr int CopyAllTreeCommand = 97;
-constexpr int CollapseExpandCommand = 98;
-constexpr int CollapseAllCommand = 99;
-constexpr int ExpandAllCommand = 100;
-constexpr int CopyAllInfoCommand = 117;
 constexpr int SidePanelsFont = 1;
 constexpr int SidePanelsWidth = 360;
 const char* const PanelStyle = "QDockWidget{background:#fafafa} QDockWidget::title{background:#fafafa; "
@@ -50,7 +41,7 @@ TabSidePanes::TabSidePanes(TabBase& tab) : Tab(tab) {}
 void TabSidePanes::Create()
 {
     AuxTreePane = new PaneDocks(QStringLiteral("Outline"), &Tab);
-    if (QAction* collapse = Tab.Actions[CollapseExpandCommand])
+    if (QAction* collapse = Tab.Actions[CollapseExpandOnRedrawCommand])
     {
         collapse->setCheckable(true);
         collapse->setChecked(Tab.ViewPrefs().ExpandNewHistoryItem);
@@ -319,17 +310,17 @@ void TabSidePanes::onTabMenuButton()
     {
         menu.addAction(Tab.Actions[SelectLevelsCommand]);
         menu.addSeparator();
-        for (int id : {CollapseExpandCommand, CollapseAllCommand, ExpandAllCommand})
+        for (int id : {CollapseExpandOnRedrawCommand, CollapseAllPanesCommand, ExpandAllPanesCommand})
             menu.addAction(Tab.Actions[id]);
         menu.addSeparator();
         menu.addAction(Tab.Actions[CopyAllTreeCommand]);
     }
     else if (bar == History)
     {
-        for (int id : {118, 119, 120})
+        for (int id : {CollapseExpandNewItemCommand, CollapseAllHistoryCommand, ExpandAllHistoryCommand})
             menu.addAction(Tab.Actions[id]);
         menu.addSeparator();
-        menu.addAction(Tab.Actions[122]);
+        menu.addAction(Tab.Actions[CopyAllInHistoryCommand]);
     }
     else if (bar && bar == Tab.OutlinePane().Dock())
         Tab.OutlinePane().FillTitleMenu(menu);

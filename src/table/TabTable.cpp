@@ -2,6 +2,7 @@
 #include "DecimalDigits.h"
 
 #include "ColorIcons.h"
+#include "ComActionId.h"
 #include "DragHeaderView.h"
 #include "Fields.h"
 #include "PrefData.h"
@@ -38,8 +39,6 @@ namespace
 constexpr int TableViewFont = 0;
 constexpr int LineNumbersFont = 4;
 constexpr int MinimumColumnWidth = 40;
-constexpr int ShowPresentationErrorsCommand = 42;
-constexpr int ColorizeCommand = 36;
 } // namespace
 
 TabTable::TabTable(TqTable* table, PrefTable* prefs, QWidget* parent) : TabBase(table, prefs, parent)

@@ -7,6 +7,7 @@
 
 #include "TabTableView.h"
 
+#include "ComActionId.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TqTable.h"
@@ -19,11 +20,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace
-{
-constexpr int EraseCommand = 70;
-}
 
 // Rows move by one, by the viewport's height or to either end; columns by
 // one. Without a current index the first cell is next.

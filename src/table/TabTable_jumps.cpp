@@ -1,5 +1,6 @@
 #include "TabTable.h"
 
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "TabJumps.h"
 #include "TqTable.h"
@@ -43,7 +44,7 @@ void TabTable::ShareKindFlagsWithGraph()
 void TabTable::ClearHighlight()
 {
     // unchecked without the toggle's handler: the HIGHLIGHT jump kind stays
-    if (QAction* highlight = Action(75)) highlight->setChecked(false);
+    if (QAction* highlight = Action(HighlightMatchesCommand)) highlight->setChecked(false);
     RecalculatePressedButtons();
     UpdateBase();
 }

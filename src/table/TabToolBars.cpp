@@ -5,6 +5,7 @@
 #include "DecimalDigits.h"
 
 #include "ColorIcons.h"
+#include "ComActionId.h"
 #include "LineEdit.h"
 #include "PrefData.h"
 #include "Resources.h"
@@ -29,17 +30,6 @@
 namespace
 {
 constexpr int TableViewFont = 0;
-constexpr int SidePanelsCommand = 24;
-constexpr int ColorizeCommand = 36;
-constexpr int MatchCaseCommand = 37;
-constexpr int PresentationErrorsCommand = 42;
-constexpr int SelectCommand = 71;
-constexpr int HighlightCommand = 75;
-constexpr int ApplyFilterCommand = 77;
-constexpr int FilterSelectedCommand = 78;
-constexpr int ClearFilterCommand = 79;
-constexpr int BookmarkCommand = 80;
-constexpr int PinPhraseCommand = 83;
 constexpr int Separator = -1;
 
 enum Toolbar
@@ -130,16 +120,18 @@ void TabToolBars::AddToolBar(QMainWindow* window, bool enabled)
     }
     QAction* colorize = Tab.Action(ColorizeCommand);
     colorize->setChecked(Tab.ViewPrefs().Colorize);
-    addCommands(Tab, ToolBars[ColorizeBar], {36});
+    addCommands(Tab, ToolBars[ColorizeBar], {ColorizeCommand});
     // inside the base's constructor this reaches only the base's own slot
     emit colorize->triggered(Tab.ViewPrefs().Colorize);
     BuildFindBar(ToolBars[FindBar]);
     BuildSelectionBar(ToolBars[SelectionBar]);
     BuildNavigateBar(ToolBars[NavigateBar]);
-    addCommands(Tab, ToolBars[FileBar], {17, 18, 19, 20, 21, 22});
+    addCommands(Tab, ToolBars[FileBar],
+                {SaveCommand, SaveAsCommand, ExportToPdfCommand, ExportToExcelCommand, ExportToCsvCommand,
+                 ExportToTxtCommand});
     BuildCopyBar(ToolBars[CopyBar]);
     BuildViewBar(ToolBars[ViewBar]);
-    addCommands(Tab, ToolBars[ReportsBar], {32, 33});
+    addCommands(Tab, ToolBars[ReportsBar], {FunctionChainsCommand, DocumentGraphCommand});
     BuildInformerBar(ToolBars[InformerBar]);
     for (int i = 0; i < ToolBars.size(); ++i)
     {
@@ -205,33 +197,38 @@ void TabToolBars::BuildFindBar(QToolBar* bar)
     bar->addWidget(box);
 
     Tab.Action(MatchCaseCommand)->setChecked(Tab.ViewPrefs().SearchMatchCase);
-    addCommands(Tab, bar, {37});
+    addCommands(Tab, bar, {MatchCaseCommand});
     // the pin menu is built by the quick search from the pinned phrases
     QMenu* pins = new QMenu;
     pins->addAction(QStringLiteral("empty"))->setEnabled(false);
     Tab.Action(PinPhraseCommand)->setCheckable(true);
-    Pin = addDropDown(Tab, bar, 83, pins);
+    Pin = addDropDown(Tab, bar, PinPhraseCommand, pins);
 
-    QAction* highlight = Tab.Action(HighlightCommand);
+    QAction* highlight = Tab.Action(HighlightMatchesCommand);
     highlight->setChecked(Tab.ViewPrefs().HighlightOn);
     emit highlight->triggered(Tab.ViewPrefs().HighlightOn);
-    Highlight = addDropDown(Tab, bar, 75, menuOf(Tab, {44, 76}));
+    Highlight = addDropDown(Tab, bar, HighlightMatchesCommand,
+                            menuOf(Tab, {HighlightColorCommand, ClearHighlightsCommand}));
     Highlight->setIcon(bandIcon(Highlight, Tab.ViewPrefs().ColorHighlight, 75));
     highlight->setIcon(Highlight->icon());
-    addCommands(Tab, bar, {Separator, 34, 63, 64});
+    addCommands(Tab, bar, {Separator, FindCommand, FindNextCommand, FindBackCommand});
 }
 
 void TabToolBars::BuildSelectionBar(QToolBar* bar)
 {
-    Select = addDropDown(Tab, bar, 71, menuOf(Tab, {43, 72, 74}));
+    Select = addDropDown(Tab, bar, SelectCommand,
+                         menuOf(Tab, {SelectionColorCommand, SelectAllCommand, ClearSelectionCommand}));
     Select->setIcon(bandIcon(Select, Tab.ViewPrefs().ColorSelect, 71));
     Tab.Action(SelectCommand)->setIcon(Select->icon());
-    Filter = addDropDown(Tab, bar, 77, menuOf(Tab, {78, 79}));
-    Bookmark = addDropDown(Tab, bar, 80, menuOf(Tab, {45, 82, 81}));
+    Filter =
+        addDropDown(Tab, bar, ApplyFilterCommand, menuOf(Tab, {FilterSelectedCommand, ClearFilterCommand}));
+    Bookmark =
+        addDropDown(Tab, bar, BookmarkCommand,
+                    menuOf(Tab, {BookmarkColorCommand, ClearBookmarksCommand, MarkMatchingRowsCommand}));
     Tab.Action(BookmarkCommand)
         ->setIcon(
             ColorIcons::GetBookmarkIcon(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark), &BookmarkMarker));
-    for (int command : {71, 77, 80})
+    for (int command : {SelectCommand, ApplyFilterCommand, BookmarkCommand})
         Tab.Action(command)->setCheckable(true);
 }
 
@@ -241,7 +238,7 @@ QMenu* TabToolBars::StopMenu()
     for (QAction* kind : JumpsActions)
         menu->addAction(kind);
     menu->addSeparator();
-    menu->addAction(Tab.Action(PresentationErrorsCommand));
+    menu->addAction(Tab.Action(ShowPresentationErrorsCommand));
     return menu;
 }
 
@@ -271,25 +268,25 @@ QLineEdit* TabToolBars::MakeGoToBox(QWidget* parent)
 
 void TabToolBars::BuildNavigateBar(QToolBar* bar)
 {
-    addCommands(Tab, bar, {49});
-    Tab.Action(PresentationErrorsCommand)->setChecked(Tab.ViewPrefs().ShowPresErrors);
-    PrevStop = addDropDown(Tab, bar, 52, StopMenu());
-    addCommands(Tab, bar, {51});
+    addCommands(Tab, bar, {NavigateBackCommand});
+    Tab.Action(ShowPresentationErrorsCommand)->setChecked(Tab.ViewPrefs().ShowPresErrors);
+    PrevStop = addDropDown(Tab, bar, PreviousStopPointCommand, StopMenu());
+    addCommands(Tab, bar, {PreviousRowCommand});
     GoToEdit = MakeGoToBox(bar);
     bar->addWidget(GoToEdit);
-    addCommands(Tab, bar, {53});
-    NextStop = addDropDown(Tab, bar, 54, StopMenu());
+    addCommands(Tab, bar, {NextRowCommand});
+    NextStop = addDropDown(Tab, bar, NextStopPointCommand, StopMenu());
     // kept as the program always did: every new tab starts without stops at
     // highlights, and the defaults remember it
     SetJumpsCheck(JUMP_HIGHLIGHT, false);
-    Tab.Action(HighlightCommand)->setData(1);
+    Tab.Action(HighlightMatchesCommand)->setData(1);
 }
 
 void TabToolBars::BuildCopyBar(QToolBar* bar)
 {
-    Copy = addDropDown(Tab, bar, 65, Tab.Clipboard().CreateColorsCopyMenu());
-    Paste = addDropDown(Tab, bar, 68, menuOf(Tab, {68, 69}));
-    addCommands(Tab, bar, {70});
+    Copy = addDropDown(Tab, bar, CopyCommand, Tab.Clipboard().CreateColorsCopyMenu());
+    Paste = addDropDown(Tab, bar, PasteCommand, menuOf(Tab, {PasteCommand, PasteToEndCommand}));
+    addCommands(Tab, bar, {EraseCommand});
 }
 
 void TabToolBars::BuildViewBar(QToolBar* bar)
@@ -298,8 +295,10 @@ void TabToolBars::BuildViewBar(QToolBar* bar)
     panels->setCheckable(true);
     const PrefTable& defaults = PrefGlobal::ParamsTabTable;
     panels->setChecked(defaults.PanelTree || defaults.PanelHistory || defaults.PanelInfo);
-    SidePanels = addDropDown(Tab, bar, 24, nullptr);
-    addCommands(Tab, bar, {26, 27, 28, 29});
+    SidePanels = addDropDown(Tab, bar, SidePanelsCommand, nullptr);
+    addCommands(
+        Tab, bar,
+        {DockHorizontallyCommand, DockVerticallyCommand, DetachFromPanelCommand, AttachToMainPanelCommand});
 }
 
 void TabToolBars::BuildInformerBar(QToolBar* bar)

@@ -2,6 +2,7 @@
 // rows, Paste to End and the copy of one cell.
 #include "TableClipboard.h"
 
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "ShellServices.h"
 #include "TabTable.h"
@@ -16,11 +17,6 @@
 #include <QMimeData>
 
 #include <new>
-
-namespace
-{
-constexpr int CopyCellCommand = 85;
-} // namespace
 
 TableClipboard::TableClipboard(TabTable& tab) : Tab(tab), Rich(tab) {}
 

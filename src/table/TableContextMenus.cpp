@@ -3,6 +3,7 @@
 
 #include "TableContextMenus.h"
 
+#include "ComActionId.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ShellServices.h"
@@ -22,21 +23,6 @@
 
 namespace
 {
-constexpr int CopyCommand = 65;
-constexpr int PasteCommand = 68;
-constexpr int PasteToEndCommand = 69;
-constexpr int EraseCommand = 70;
-constexpr int Time0HereCommand = 41;
-constexpr int FuncContextCommand = 73;
-constexpr int CopyCellCommand = 85;
-constexpr int CustomFindCommand = 86;
-constexpr int LoadRowCommand = 87;
-constexpr int ClearFilterCommand = 79;
-constexpr int ReplaceColorCommand = 92;
-constexpr int RelativeTimeCommand = 40;
-constexpr int InsertFuncCommand = 38;
-constexpr int IndentTextCommand = 39;
-constexpr int ShowPresentationErrorsCommand = 42;
 constexpr int TableViewFont = 0;
 } // namespace
 
@@ -101,8 +87,8 @@ void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int
     AddPasteEntries(menu);
     menu.addAction(Tab.Action(EraseCommand));
     menu.addSeparator();
-    menu.addAction(Tab.Action(Time0HereCommand));
-    menu.addAction(Tab.Action(FuncContextCommand));
+    menu.addAction(Tab.Action(SetTimeZeroHereCommand));
+    menu.addAction(Tab.Action(SelectFunctionContextCommand));
     menu.addSeparator();
 
     const QByteArray value = fieldIsString(field) ? word.trimmed().toUtf8() : word.toUtf8();
@@ -114,7 +100,7 @@ void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int
     find->setData(condition);
     find->setEnabled(!condition.isEmpty());
     menu.addAction(find);
-    QAction* load = Tab.Action(LoadRowCommand);
+    QAction* load = Tab.Action(LoadRowToFindCommand);
     const QString row = Tab.QuickSearch().MakeFieldsStringFromeRec(record);
     load->setData(row);
     load->setEnabled(!row.isEmpty());
@@ -127,7 +113,7 @@ void TableContextMenus::AddCellEntries(QMenu& menu, const QModelIndex& cell, int
         Tab.OutlinePane().SelectedRanges().push_back(
             {range->First, range->First + range->Count - 1, cell.row(), 0});
         menu.addSeparator();
-        menu.addAction(Tab.Action(ReplaceColorCommand));
+        menu.addAction(Tab.Action(ReplaceSelectionColorCommand));
     }
 }
 
@@ -150,7 +136,7 @@ void TableContextMenus::CellMenu(QPoint pos)
     QAction* relative = Tab.Action(RelativeTimeCommand);
     relative->setChecked(Tab.RecordTable()->Prefs.NormalizeTime);
     menu.addAction(relative);
-    QAction* insertFunc = Tab.Action(InsertFuncCommand);
+    QAction* insertFunc = Tab.Action(InsertFunctionCommand);
     insertFunc->setChecked(Tab.ViewPrefs().InsertFunc);
     menu.addAction(insertFunc);
     QAction* indent = Tab.Action(IndentTextCommand);
@@ -196,6 +182,6 @@ void TableContextMenus::FindCellValue()
 
 void TableContextMenus::FindRowValues()
 {
-    const QString expression = MenuExpression(LoadRowCommand);
+    const QString expression = MenuExpression(LoadRowToFindCommand);
     if (!expression.isEmpty()) Tab.OpenFindDialog(expression);
 }

@@ -4,6 +4,7 @@
 // escaped here; the calculator's result is RTF already.
 #include "TableRichCopy.h"
 
+#include "ComActionId.h"
 #include "TableTextExport.h"
 
 #include "PrefData.h"
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr int HighlightCommand = 75;
 constexpr int TextWidth = 90;
 
 std::string escaped(const QString& text)
@@ -102,7 +102,7 @@ void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
     };
     for (const TqTableRange* range = Tab.RecordTable()->Ranges.First; range; range = range->Next)
         addSelection(QColor::fromRgb(range->Kind));
-    if (Tab.Action(HighlightCommand)->isChecked())
+    if (Tab.Action(HighlightMatchesCommand)->isChecked())
     {
         addSelection(QColor::fromRgb(Tab.ViewPrefs().ColorHighlight));
         for (const PinnedStruct& pin : Tab.Pins().Phrases())

@@ -1,5 +1,6 @@
 // The find dialog over a real table tab: its buttons, its pages, the rows'
 // expression, the history menu, the colours and the interface members.
+#include "ComActionId.h"
 #include "FindDialog.h"
 #include "PrefData.h"
 #include "ProgramDialogs.h"
@@ -96,7 +97,8 @@ struct FindFixture : ::testing::Test
         prefs.Fields.Field[2] = FIELD_TEXT;
         std::unique_ptr<TabTable> tab(new TabTable(table, &prefs, nullptr));
         tab->PostConstruct();
-        for (int command : {37, 71, 75, 77, 83})
+        for (int command :
+             {MatchCaseCommand, SelectCommand, HighlightMatchesCommand, ApplyFilterCommand, PinPhraseCommand})
             if (QAction* action = tab->Action(command)) action->setCheckable(true);
         return tab;
     }
@@ -321,7 +323,7 @@ TEST_F(FindFixture, PinPhrasePinsTheTextOnce)
     Dialog->PressedPinPhrase();
     ASSERT_EQ(Tab->Pins().Phrases().size(), 1);
     EXPECT_EQ(Tab->Pins().Phrases().IndexOf(QStringLiteral("row 1")), 0);
-    EXPECT_TRUE(Tab->Action(83)->isChecked());
+    EXPECT_TRUE(Tab->Action(PinPhraseCommand)->isChecked());
     EXPECT_TRUE(Tab->Pins().isCurrentFixed());
     // pinned already: a second press pins nothing more
     Dialog->PressedPinPhrase();

@@ -1,6 +1,7 @@
 // The find dialog's buttons on a table of more than two record blocks:
 // Find Next and Back, Select, Bookmark and Filter, against a plain loop over
 // the records.
+#include "ComActionId.h"
 #include "DockHost.h"
 #include "FindDialog.h"
 #include "PrefData.h"
@@ -51,7 +52,7 @@ protected:
         Table->AddRef();
         Tab.reset(new TabTable(Table.get(), &prefs, nullptr));
         Tab->PostConstruct();
-        for (int command : {71, 75, 77, 83})
+        for (int command : {SelectCommand, HighlightMatchesCommand, ApplyFilterCommand, PinPhraseCommand})
             Tab->Action(command)->setCheckable(true);
         Current.Current = Tab.get();
         Dialog = std::make_unique<FindDialog>(nullptr);

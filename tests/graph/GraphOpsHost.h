@@ -3,6 +3,7 @@
 // every routed operation and applies selections and bookmarks to the shared
 // table as the graph tab's fallback does once the source tab is gone.
 
+#include "ComActionId.h"
 #include "GraphTestUtil.h"
 #include "ScriptedShell.h"
 
@@ -46,7 +47,8 @@ public:
         {
             a = std::make_unique<QAction>(QStringLiteral("command %1").arg(command));
             a->setObjectName(QStringLiteral("a%1").arg(command));
-            a->setCheckable(command == 80 || command == 125 || command == 42);
+            a->setCheckable(command == BookmarkCommand || command == GridCommand ||
+                            command == ShowPresentationErrorsCommand);
         }
         return a.get();
     }

@@ -2,6 +2,7 @@
 // drag selection, on a view over small tables with the recording host.
 #include "GraphOpsHost.h"
 
+#include "ComActionId.h"
 #include "GraphCursor.h"
 #include "GraphMarks.h"
 
@@ -36,7 +37,7 @@ struct CursorCase
     int64_t Time;       // asked
     int Row;            // chosen
     int64_t ChosenTime;
-    bool Bookmarked; // action 80 checked (row 4 carries a bookmark)
+    bool Bookmarked; // BookmarkCommand's action checked (row 4 carries a bookmark)
 };
 
 class GraphCursor : public ::testing::TestWithParam<CursorCase>
@@ -55,7 +56,7 @@ TEST_P(GraphCursor, TimeToRow)
     EXPECT_EQ(f.V().Cursor().Row(), c.Row);
     EXPECT_EQ(f.V().Cursor().Time(), c.ChosenTime);
     EXPECT_EQ(f.V().Cursor().SelectionKey(), c.ChosenTime);
-    EXPECT_EQ(f.Host.GraphAction(80)->isChecked(), c.Bookmarked);
+    EXPECT_EQ(f.Host.GraphAction(BookmarkCommand)->isChecked(), c.Bookmarked);
     EXPECT_EQ(f.Host.GoToRow, c.Row);
     EXPECT_EQ(f.Host.SourceRow, c.Row);
     // the row before and its time
@@ -107,13 +108,13 @@ TEST(GraphCursor, ByRowAndBackInfo)
     EXPECT_EQ(f.V().BackStack.size(), before + 1);
     EXPECT_EQ(f.V().Cursor().Row(), 5);
     EXPECT_EQ(f.V().Cursor().Time(), 600);
-    EXPECT_TRUE(f.Host.GraphAction(80)->isChecked());
+    EXPECT_TRUE(f.Host.GraphAction(BookmarkCommand)->isChecked());
     EXPECT_EQ(f.Host.GoToRow, 5);
     EXPECT_EQ(f.Host.SourceRow, -1); // not asked to update
     f.V().Cursor().MoveToRow(0, false, true);
     EXPECT_EQ(f.V().Cursor().PreviousRow(), 0);
     EXPECT_EQ(f.V().Cursor().PreviousRowTime(), 100);
-    EXPECT_FALSE(f.Host.GraphAction(80)->isChecked());
+    EXPECT_FALSE(f.Host.GraphAction(BookmarkCommand)->isChecked());
     EXPECT_EQ(f.Host.SourceRow, 0);
     // a row past the table changes nothing
     f.V().Cursor().MoveToRow(99, true, true);

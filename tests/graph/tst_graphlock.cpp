@@ -1,6 +1,7 @@
 // A graph keeps its table's rows and times as they were built: the table
 // tab asks to close its graph before a paste or a switch of the time mode,
 // and on the graph tab the commands that would change them do nothing.
+#include "ComActionId.h"
 #include "DockHost.h"
 #include "PaneDocks.h"
 #include "TabGraphFactory.h"
@@ -105,7 +106,9 @@ TEST(GraphLock, OnTheGraphTabTheCommandsThatChangeRowsOrTimesDoNothing)
     TqTable& table = *g.RecordTable();
     table.SelRangeSet(2, 4, true, 0xFF0000u);
     g.RecalculatePressedButtons();
-    for (int command : {40, 68, 69, 70, 77, 78, 79, 115})
+    for (int command :
+         {RelativeTimeCommand, PasteCommand, PasteToEndCommand, EraseCommand, ApplyFilterCommand,
+          FilterSelectedCommand, ClearFilterCommand, FilterByOutlineCommand})
         EXPECT_FALSE(g.Action(command)->isEnabled()) << command;
 
     const int rows = table.Size;

@@ -2,6 +2,7 @@
 // logged, the error icons, the tool tips and the context menu.
 #include "GraphOpsHost.h"
 
+#include "ComActionId.h"
 #include "ErrCodes.h"
 #include "Fields.h"
 #include "GraphContextMenu.h"
@@ -264,7 +265,7 @@ TEST(GraphMenu, TheThreeStates)
     ErrorFixture f;
     std::unique_ptr<QMenu> menu(f.V().ContextMenu().Build(f.At(1000)));
     EXPECT_EQ(menuEntries(menu.get()), QStringList({"a133", "-", "a42"}));
-    EXPECT_TRUE(f.Host.GraphAction(42)->isChecked());
+    EXPECT_TRUE(f.Host.GraphAction(ShowPresentationErrorsCommand)->isChecked());
 
     // on a line
     const QPoint line(f.X(1500), f.V().Scale.Plot.top() + 5);
@@ -272,10 +273,10 @@ TEST(GraphMenu, TheThreeStates)
     EXPECT_EQ(menuEntries(menu.get()), QStringList({"a131", "-", "a134", "a49", "a130", "a50", "-", "a126",
                                                     "a127", "-", "a132", "a80", "-", "a52", "a54"}));
     EXPECT_EQ(f.V().LastMousePos(), line);
-    EXPECT_EQ(f.Host.GraphAction(132)->text(), "Add bookmark at cursor");
-    EXPECT_EQ(f.Host.GraphAction(80)->text(), "Add bookmark here");
-    EXPECT_FALSE(f.Host.GraphAction(52)->isEnabled());
-    EXPECT_FALSE(f.Host.GraphAction(54)->isEnabled());
+    EXPECT_EQ(f.Host.GraphAction(BookmarkAtGraphCursorCommand)->text(), "Add bookmark at cursor");
+    EXPECT_EQ(f.Host.GraphAction(BookmarkCommand)->text(), "Add bookmark here");
+    EXPECT_FALSE(f.Host.GraphAction(PreviousStopPointCommand)->isEnabled());
+    EXPECT_FALSE(f.Host.GraphAction(NextStopPointCommand)->isEnabled());
 
     // off every line, with a bookmark at the cursor
     f.V().Cursor().MoveToRow(2, false, false);
@@ -284,13 +285,13 @@ TEST(GraphMenu, TheThreeStates)
     f.Paint();
     const QPoint gap(f.X(11000), f.V().Scale.Plot.top() + 5); // after the last point
     menu.reset(f.V().ContextMenu().Build(QPoint(f.X(2000), f.V().Scale.Plot.top() + 5)));
-    EXPECT_EQ(f.Host.GraphAction(80)->text(), "Remove bookmark here");
+    EXPECT_EQ(f.Host.GraphAction(BookmarkCommand)->text(), "Remove bookmark here");
     menu.reset(f.V().ContextMenu().Build(gap));
     EXPECT_EQ(menuEntries(menu.get()).first(), "-");
-    EXPECT_EQ(f.Host.GraphAction(132)->text(), "Remove bookmark at cursor");
-    EXPECT_EQ(f.Host.GraphAction(80)->text(), "Add bookmark here");
-    EXPECT_TRUE(f.Host.GraphAction(52)->isEnabled());
-    EXPECT_TRUE(f.Host.GraphAction(54)->isEnabled());
+    EXPECT_EQ(f.Host.GraphAction(BookmarkAtGraphCursorCommand)->text(), "Remove bookmark at cursor");
+    EXPECT_EQ(f.Host.GraphAction(BookmarkCommand)->text(), "Add bookmark here");
+    EXPECT_TRUE(f.Host.GraphAction(PreviousStopPointCommand)->isEnabled());
+    EXPECT_TRUE(f.Host.GraphAction(NextStopPointCommand)->isEnabled());
 }
 
 TEST(GraphMenu, PopsUpWithoutBlocking)

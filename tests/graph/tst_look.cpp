@@ -2,6 +2,7 @@
 // a graph whose table changed or that has no points at all.
 #include "GraphOpsHost.h"
 
+#include "ComActionId.h"
 #include "GraphBookmarks.h"
 #include "GraphContextMenu.h"
 #include "GraphCursor.h"
@@ -117,7 +118,7 @@ TEST(GraphLines, HideOthersAndShowAll)
 TEST(GraphLook, GridAndBackground)
 {
     OpsFixture f(tenRows());
-    QAction* grid = f.Host.GraphAction(125);
+    QAction* grid = f.Host.GraphAction(GridCommand);
     grid->setChecked(false);
     f.V().GridOnOff();
     EXPECT_FALSE(f.V().GridShown());

@@ -1,6 +1,7 @@
 // Moving around in a graph with synthetic events on an offscreen view.
 #include "GraphTestUtil.h"
 
+#include "ComActionId.h"
 #include "GraphCursor.h"
 
 #include <QApplication>
@@ -94,21 +95,21 @@ TEST(GraphNav, ResolutionLimitsAndTheZoomActions)
     const int64_t before = f.V().Xmin;
     f.Wheel(120);
     EXPECT_EQ(f.Host.Status.back(), "Graph reached maximum resolution");
-    EXPECT_FALSE(f.Host.Enabled[GraphHost::ActionZoomIn]);
+    EXPECT_FALSE(f.Host.Enabled[ZoomInCommand]);
     EXPECT_EQ(f.V().Xmin, before);
     f.Wheel(-120);
-    EXPECT_TRUE(f.Host.Enabled[GraphHost::ActionZoomIn]);
-    EXPECT_TRUE(f.Host.Enabled[GraphHost::ActionZoomOut]);
+    EXPECT_TRUE(f.Host.Enabled[ZoomInCommand]);
+    EXPECT_TRUE(f.Host.Enabled[ZoomOutCommand]);
     // zooming out ends at the full range
     for (int i = 0; i < 200 && f.V().Xmax - f.V().Xmin < 1000000; ++i)
         f.V().GraphZoomIn();
     EXPECT_EQ(f.V().Xmin, 0);
     EXPECT_EQ(f.V().Xmax, 1000000);
     EXPECT_EQ(f.Host.Status.back(), "Graph reached minimum resolution");
-    EXPECT_FALSE(f.Host.Enabled[GraphHost::ActionZoomOut]);
+    EXPECT_FALSE(f.Host.Enabled[ZoomOutCommand]);
     // the zoom commands are wheel steps
     f.V().GraphZoomOut();
-    EXPECT_TRUE(f.Host.Enabled[GraphHost::ActionZoomOut]);
+    EXPECT_TRUE(f.Host.Enabled[ZoomOutCommand]);
     EXPECT_LT(f.V().Xmax - f.V().Xmin, 1000000);
 }
 

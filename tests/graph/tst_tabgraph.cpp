@@ -1,5 +1,6 @@
 // The graph tab: its construction, toolbars, the tie to its table tab and
 // the factory the program registers.
+#include "ComActionId.h"
 #include "GraphContextMenu.h"
 #include "GraphCursor.h"
 #include "GraphLink.h"
@@ -45,7 +46,8 @@ TEST(TabGraphTab, ConstructionTiesTheTabToItsSourceAndCountsTheGraph)
     EXPECT_EQ(10 + 59 * 10, g.LatestTime());
     EXPECT_EQ(2, g.GreatestNest());
     f.Tab->RecalculatePressedButtons();
-    EXPECT_FALSE(f.Tab->Action(33)->isEnabled()) << "\"Document Graph\" is off while the graph is open";
+    EXPECT_FALSE(f.Tab->Action(DocumentGraphCommand)->isEnabled())
+        << "\"Document Graph\" is off while the graph is open";
 
     // the view above the slider in the central widget
     QLayout* layout = g.centralWidget()->layout();
@@ -60,7 +62,8 @@ TEST(TabGraphTab, ConstructionTiesTheTabToItsSourceAndCountsTheGraph)
     EXPECT_EQ(nullptr, f.Tab->GraphTab());
     EXPECT_EQ(nullptr, f.Tab->GraphWidget());
     EXPECT_EQ(0, table->OpenGraphs());
-    EXPECT_TRUE(f.Tab->Action(33)->isEnabled()) << "the destructor recomputes the source's commands";
+    EXPECT_TRUE(f.Tab->Action(DocumentGraphCommand)->isEnabled())
+        << "the destructor recomputes the source's commands";
     ASSERT_NE(nullptr, f.Open()) << "a new graph after the old one closed";
     EXPECT_EQ(1, table->OpenGraphs());
 }
@@ -77,17 +80,22 @@ TEST(TabGraphTab, TheGraphToolbarAndTheTrimmedOnes)
     const QList<QAction*> entries = bar->actions();
     ASSERT_EQ(7, entries.size());
     EXPECT_EQ(g.ColorButton(), bar->widgetForAction(entries[0]));
-    const QList<QAction*> expected = {nullptr,       g.Action(125), nullptr,      g.Action(126),
-                                      g.Action(127), g.Action(129), g.Action(128)};
+    const QList<QAction*> expected = {nullptr,
+                                      g.Action(GridCommand),
+                                      nullptr,
+                                      g.Action(MarkInCommand),
+                                      g.Action(MarkOutCommand),
+                                      g.Action(ZoomOutCommand),
+                                      g.Action(ZoomInCommand)};
     for (int i = 1; i < entries.size(); ++i)
         if (expected[i])
             EXPECT_EQ(expected[i], entries[i]) << i;
         else
             EXPECT_TRUE(entries[i]->isSeparator()) << i;
-    EXPECT_TRUE(g.Action(125)->isChecked());
+    EXPECT_TRUE(g.Action(GridCommand)->isChecked());
 
     QToolButton* colour = g.ColorButton();
-    EXPECT_EQ(g.Action(124), colour->defaultAction());
+    EXPECT_EQ(g.Action(BackgroundColorCommand), colour->defaultAction());
     EXPECT_TRUE(colour->isCheckable());
     EXPECT_EQ(QToolButton::MenuButtonPopup, colour->popupMode());
     ASSERT_NE(nullptr, colour->menu());
@@ -195,15 +203,16 @@ TEST(TabGraphTab, TheSelectionColourAndPresentationErrorsReachTheSource)
     g.PrefChooseColor4Selection();
     EXPECT_EQ(0x123456u, g.ViewPrefs().ColorSelect);
     EXPECT_EQ(0x123456u, f.Tab->ViewPrefs().ColorSelect);
-    EXPECT_EQ(f.Tab->ToolBars().SelectButton()->icon().cacheKey(), f.Tab->Action(71)->icon().cacheKey());
+    EXPECT_EQ(f.Tab->ToolBars().SelectButton()->icon().cacheKey(),
+              f.Tab->Action(SelectCommand)->icon().cacheKey());
 
     for (bool show : {true, false})
     {
-        g.Action(42)->setChecked(show);
-        f.Tab->Action(42)->setChecked(!show);
+        g.Action(ShowPresentationErrorsCommand)->setChecked(show);
+        f.Tab->Action(ShowPresentationErrorsCommand)->setChecked(!show);
         g.RepaintGraph();
         EXPECT_EQ(show, f.Tab->ViewPrefs().ShowPresErrors);
-        EXPECT_EQ(show, f.Tab->Action(42)->isChecked());
+        EXPECT_EQ(show, f.Tab->Action(ShowPresentationErrorsCommand)->isChecked());
         EXPECT_EQ(show, f.Tab->ToolBars().JumpAction(JUMP_VIEW_ERRORS)->isEnabled());
         if (!show)
         {
@@ -338,26 +347,27 @@ TEST(TabGraphTab, TheColourButtonAndItsMenuRunTheirOperations)
     QSimpleGraph& view = *g.GraphView();
     QAction* change = g.ColorButton()->menu()->actions().value(0);
     ASSERT_NE(nullptr, change);
-    const qint64 icon = g.Action(124)->icon().cacheKey();
+    const qint64 icon = g.Action(BackgroundColorCommand)->icon().cacheKey();
     f.Shell.ColorAnswers << QColor(0x10, 0x20, 0x30);
     change->trigger();
     EXPECT_EQ(0x102030u, g.ViewPrefs().ColorGraphBg);
-    EXPECT_NE(icon, g.Action(124)->icon().cacheKey()) << "the button's icon shows the new colour";
+    EXPECT_NE(icon, g.Action(BackgroundColorCommand)->icon().cacheKey())
+        << "the button's icon shows the new colour";
     EXPECT_EQ(QColor(PrefGlobal::GraphBackBrush), view.BackColor()) << "the button is not pressed";
-    // action 124 (the button) puts the tab's colour in place and takes it away
-    g.Action(124)->trigger();
+    // BackgroundColorCommand's action (the button) puts the tab's colour in place and takes it away
+    g.Action(BackgroundColorCommand)->trigger();
     EXPECT_TRUE(g.ColorButton()->isChecked());
     EXPECT_EQ(QColor(0x10, 0x20, 0x30), view.BackColor());
-    g.Action(124)->trigger();
+    g.Action(BackgroundColorCommand)->trigger();
     EXPECT_EQ(QColor(PrefGlobal::GraphBackBrush), view.BackColor());
     // a cancelled dialog changes nothing
     f.Shell.ColorAnswers << QColor();
     change->trigger();
     EXPECT_EQ(0x102030u, g.ViewPrefs().ColorGraphBg);
-    // grid: action 125 follows its check
-    g.Action(125)->trigger();
+    // grid: GridCommand's action follows its check
+    g.Action(GridCommand)->trigger();
     EXPECT_FALSE(view.GridShown());
-    g.Action(125)->trigger();
+    g.Action(GridCommand)->trigger();
     EXPECT_TRUE(view.GridShown());
 }
 

@@ -5,6 +5,7 @@
 // the test's hook, then polls the stop request and, while paused, calls the
 // pause callback as the interpreter does.
 
+#include "ComActionId.h"
 #include "Resources.h"
 #include "ScriptBase.h"
 #include "ScriptPanel.h"
@@ -170,8 +171,8 @@ protected:
     ScriptEntry& Entry(int i) { return *Panel().Entry(i); }
     static ScriptData& Data(int i) { return PrefGlobal::Scripts[i]; }
     static QString RowText(ScriptEntry& entry, ScriptEntry::Row row) { return entry.Rows[row]->text(1); }
-    QAction* RunCommand() { return Window->Action(106); }
-    QAction* StopCommand() { return Window->Action(113); }
+    QAction* RunCommand() { return Window->Action(RunScriptCommand); }
+    QAction* StopCommand() { return Window->Action(StopScriptCommand); }
     // The System Log lines about scripts, without the error texts' own lines.
     QStringList ScriptLog() const { return Shell.SystemLog.filter(QStringLiteral("Script \"")); }
     static bool SameIcon(const QIcon& a, const char* name)

@@ -1,6 +1,7 @@
 // Settings that start the window in an odd state: each still gives a
 // working window, with the menu bar shown, and F10 and the window's context
 // menu bring everything back.
+#include "ComActionId.h"
 #include "VantrelSecondary.h"
 #include "WindowFixture.h"
 
@@ -78,7 +79,7 @@ TEST_F(BadSettings, EveryOddStateGivesAWorkingWindow)
             EXPECT_FALSE(Window->MainToolbar(i)->isHidden()) << i;
         PrefGlobal::PanelSystemLog = true;
         PrefGlobal::PanelDebug = true;
-        Window->Action(12)->setChecked(true);
+        Window->Action(SystemPanelsCommand)->setChecked(true);
         Window->SysPanelsOnOff();
         EXPECT_TRUE(MessagePanels::DockSystem->IsPlaced());
         EXPECT_TRUE(MessagePanels::DockDebug->IsPlaced());

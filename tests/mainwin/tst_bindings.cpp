@@ -1,6 +1,7 @@
 // The three binding lists as a golden text, the resolved tips, and every
 // binding connecting when the window and a tab are built.
 #include "ComActionBase.h"
+#include "ComActionId.h"
 #include "PaneDocks.h"
 #include "Resources.h"
 #include "WindowFixture.h"
@@ -71,11 +72,16 @@ TEST(Bindings, TipsResolveThePlatformKeys)
         int Id;
         const char* Tip;
     } cases[] = {
-        {8, "User Preferences and Settings"}, {18, "Save current document as a new file"},
-        {15, "Quit the application"},         {74, "Clear all selection"},
-        {31, "Full Screen Mode On/Off\tF11"}, {23, "Close current Document Window\tCtrl+F4"},
-        {12, "System Panels On/Off"},         {65, "Copy all selected rows to the clipboard\tCtrl+C"},
-        {80, "Set/Clear Bookmark\tCtrl+F2"},  {10, "Show Main Menu                    F10"},
+        {PreferencesCommand, "User Preferences and Settings"},
+        {SaveAsCommand, "Save current document as a new file"},
+        {QuitCommand, "Quit the application"},
+        {ClearSelectionCommand, "Clear all selection"},
+        {FullScreenModeCommand, "Full Screen Mode On/Off\tF11"},
+        {CloseCommand, "Close current Document Window\tCtrl+F4"},
+        {SystemPanelsCommand, "System Panels On/Off"},
+        {CopyCommand, "Copy all selected rows to the clipboard\tCtrl+C"},
+        {BookmarkCommand, "Set/Clear Bookmark\tCtrl+F2"},
+        {ShowMainMenuCommand, "Show Main Menu                    F10"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(std::string(c.Tip), ComActions::TipText(c.Id).toStdString()) << "command " << c.Id;
@@ -103,10 +109,10 @@ TEST_F(BindingsWindow, EveryActionIsMadeAndConnected)
         ASSERT_NE(nullptr, action) << row->Id;
         EXPECT_TRUE(action->shortcut().isEmpty()) << "a tab's action never carries its shortcut: " << row->Id;
     }
-    EXPECT_EQ(QKeySequence(QKeySequence::Copy), Window->Action(65)->shortcut());
-    EXPECT_EQ(Qt::ApplicationShortcut, Window->Action(65)->shortcutContext());
-    EXPECT_EQ(nullptr, Window->Action(24)) << "the main window does not bind Side Panels";
-    EXPECT_EQ(nullptr, tab->Action(0)) << "a tab does not bind New Blank Document";
+    EXPECT_EQ(QKeySequence(QKeySequence::Copy), Window->Action(CopyCommand)->shortcut());
+    EXPECT_EQ(Qt::ApplicationShortcut, Window->Action(CopyCommand)->shortcutContext());
+    EXPECT_EQ(nullptr, Window->Action(SidePanelsCommand)) << "the main window does not bind Side Panels";
+    EXPECT_EQ(nullptr, tab->Action(NewBlankDocumentCommand)) << "a tab does not bind New Blank Document";
     // A connection that exists can be undone: every row was connected.
     for (const ComActionBinding* row = MainWindow::ComActionList; row->Id != -1; ++row)
         EXPECT_TRUE(QObject::disconnect(Window->Action(row->Id), SIGNAL(triggered()), Window, row->Slot))
@@ -119,12 +125,14 @@ TEST_F(BindingsWindow, EveryActionIsMadeAndConnected)
 TEST_F(BindingsWindow, NotImplementedCommandsAreHidden)
 {
     Start();
-    for (int id : {1, 2, 5, 20, 30, 31, 37})
+    for (int id : {OnlineConnectionCommand, DatabaseQueryCommand, SaveAllCommand, ExportToExcelCommand,
+                   CloneCommand, FullScreenModeCommand, MatchCaseCommand})
         EXPECT_FALSE(Window->Action(id)->isVisible()) << id;
-    for (int id : {0, 3, 12, 65})
+    for (int id : {NewBlankDocumentCommand, OpenDocumentCommand, SystemPanelsCommand, CopyCommand})
         EXPECT_TRUE(Window->Action(id)->isVisible()) << id;
     FakeTab* tab = AddTab("hidden");
-    EXPECT_FALSE(tab->Action(20)->isVisible());
-    EXPECT_FALSE(tab->Action(30)->isVisible());
-    EXPECT_TRUE(tab->Action(37)->isVisible()) << "the tab binds Match Case to a slot of its own";
+    EXPECT_FALSE(tab->Action(ExportToExcelCommand)->isVisible());
+    EXPECT_FALSE(tab->Action(CloneCommand)->isVisible());
+    EXPECT_TRUE(tab->Action(MatchCaseCommand)->isVisible())
+        << "the tab binds Match Case to a slot of its own";
 }

@@ -1,4 +1,5 @@
 // The window commands and the forwarders to the current tab.
+#include "ComActionId.h"
 #include "HelpViewer.h"
 #include "MyProxyStyle.h"
 #include "VantrelSecondary.h"
@@ -43,7 +44,7 @@ TEST_F(Commands, F10TogglesTheMenuBar)
         releaseKey(Window, Qt::Key_F10);
         EXPECT_EQ(shown, Window->MainMenuBar()->isVisible());
         EXPECT_EQ(shown, PrefGlobal::MainMenuShown);
-        EXPECT_EQ(shown, Window->Action(10)->isChecked());
+        EXPECT_EQ(shown, Window->Action(ShowMainMenuCommand)->isChecked());
     }
 }
 
@@ -53,11 +54,11 @@ TEST_F(Commands, ShowMainToolbarHidesTheLastVisibleAndRestoresByFlags)
     PrefGlobal::GlobalToolbars[2].Visible = false;
     for (int i = 1; i < 7; ++i)
         Window->MainToolbar(i)->setVisible(false);
-    Window->Action(11)->trigger();
+    Window->Action(ShowMainToolbarCommand)->trigger();
     for (int i = 0; i < 7; ++i)
         EXPECT_FALSE(Window->MainToolbar(i)->isVisible()) << i;
     EXPECT_FALSE(PrefGlobal::MainToolbarShown);
-    Window->Action(11)->trigger();
+    Window->Action(ShowMainToolbarCommand)->trigger();
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(i != 2, Window->MainToolbar(i)->isVisible()) << i;
     EXPECT_TRUE(PrefGlobal::MainToolbarShown);
@@ -86,7 +87,7 @@ TEST_F(Commands, PanelsToolbarHidesTheTabsToolbarAndWritesTheFlag)
 TEST_F(Commands, PanelToggleFollowsThePanels)
 {
     Start();
-    QAction* panels = Window->Action(12);
+    QAction* panels = Window->Action(SystemPanelsCommand);
     MessagePanels::DockSystem->ShowOrHide(false, false);
     EXPECT_TRUE(panels->isChecked());
     MessagePanels::DockDebug->ShowOrHide(false, false);
@@ -108,11 +109,11 @@ TEST_F(Commands, CopyWithTheDebugPanelCurrentCopiesItsSelection)
     MessagePanels::TxeditDebug->setPlainText("debug line one");
     MessagePanels::TxeditDebug->selectAll();
     Window->SetTabActive(MessagePanels::DockDebug, false);
-    Window->Action(65)->trigger();
+    Window->Action(CopyCommand)->trigger();
     EXPECT_EQ(QString("debug line one"), QApplication::clipboard()->text());
     EXPECT_FALSE(tab->Calls.contains("RowsCopy"));
     Window->SetTabActive(tab, false);
-    Window->Action(65)->trigger();
+    Window->Action(CopyCommand)->trigger();
     EXPECT_TRUE(tab->Calls.contains("RowsCopy"));
 }
 
@@ -120,8 +121,8 @@ TEST_F(Commands, DocumentGraphWithoutATableWarns)
 {
     Start();
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
-    Window->Action(33)->setEnabled(true);
-    Window->Action(33)->trigger();
+    Window->Action(DocumentGraphCommand)->setEnabled(true);
+    Window->Action(DocumentGraphCommand)->trigger();
     ASSERT_EQ(1, Shell.Shown.size());
     EXPECT_EQ(BoxKind::Warning, Shell.Shown[0].Kind);
     EXPECT_EQ(QString("Current window is not a base table!"), Shell.Shown[0].Text);
@@ -132,7 +133,7 @@ TEST_F(Commands, AboutAndNotImplementedTexts)
     Start();
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::About)
                   << ScriptedAnswer(QMessageBox::Ok, BoxKind::About);
-    Window->Action(14)->trigger();
+    Window->Action(AboutCommand)->trigger();
     Window->notImplemented();
     ASSERT_EQ(2, Shell.Shown.size());
     EXPECT_EQ(QString("About Vantrel"), Shell.Shown[0].Title);
@@ -146,30 +147,30 @@ TEST_F(Commands, ForwardersRespectTheTabsOwnActions)
 {
     Start();
     FakeTab* tab = AddTab("forward");
-    tab->Action(68)->setEnabled(false);
-    tab->Action(70)->setEnabled(false);
+    tab->Action(PasteCommand)->setEnabled(false);
+    tab->Action(EraseCommand)->setEnabled(false);
     Window->RowsPaste();
     Window->RowsDelete();
     EXPECT_FALSE(tab->Calls.contains("RowsPaste"));
     EXPECT_FALSE(tab->Calls.contains("RowsDelete"));
-    tab->Action(68)->setEnabled(true);
-    tab->Action(70)->setEnabled(true);
+    tab->Action(PasteCommand)->setEnabled(true);
+    tab->Action(EraseCommand)->setEnabled(true);
     Window->RowsPaste();
     Window->RowsDelete();
     EXPECT_TRUE(tab->Calls.contains("RowsPaste"));
     EXPECT_TRUE(tab->Calls.contains("RowsDelete"));
 
     tab->SetFollowsEnd(false);
-    Window->Action(48)->trigger();
+    Window->Action(JumpToEndCommand)->trigger();
     EXPECT_TRUE(tab->Calls.contains("JumpToEnd"));
     EXPECT_TRUE(tab->FollowsEnd());
 
-    const bool bookmarked = tab->Action(80)->isChecked();
-    Window->Action(80)->trigger();
-    EXPECT_NE(bookmarked, tab->Action(80)->isChecked());
+    const bool bookmarked = tab->Action(BookmarkCommand)->isChecked();
+    Window->Action(BookmarkCommand)->trigger();
+    EXPECT_NE(bookmarked, tab->Action(BookmarkCommand)->isChecked());
     EXPECT_TRUE(tab->Calls.contains("BookmarkCurrentOnOff"));
 
-    Window->Action(51)->trigger();
+    Window->Action(PreviousRowCommand)->trigger();
     EXPECT_TRUE(tab->Calls.contains("Go1StepBack"));
 }
 
@@ -207,7 +208,7 @@ TEST_F(Commands, HelpAndWhatsThisAskTheHelpViewer)
 {
     RecordingHelp help;
     Start();
-    Window->Action(13)->trigger();
+    Window->Action(HelpCommand)->trigger();
     QEvent whatsThis(QEvent::WhatsThis);
     QApplication::sendEvent(Window, &whatsThis);
     QPushButton button("Apply");
@@ -219,7 +220,7 @@ TEST_F(Commands, HelpAndWhatsThisAskTheHelpViewer)
 TEST_F(Commands, PreferencesRunThroughTheDialogsInterface)
 {
     Start();
-    Window->Action(8)->trigger();
+    Window->Action(PreferencesCommand)->trigger();
     EXPECT_EQ(1, Shell.PreferencesRuns);
 }
 

@@ -1,5 +1,6 @@
 // The enabling pass: which commands the current dock leaves enabled, in the
 // main window and in the tab.
+#include "ComActionId.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -9,7 +10,8 @@ using Enabling = WindowFixture;
 namespace
 {
 // '1' enabled, '0' disabled, '-' no action; per command 3, 17, 33, 47, 65, 124.
-constexpr int Commands[] = {3, 17, 33, 47, 65, 124};
+constexpr int Commands[] = {OpenDocumentCommand, SaveCommand, DocumentGraphCommand,
+                            JumpToStartCommand,  CopyCommand, BackgroundColorCommand};
 
 std::string states(const VantrelComActions& owner)
 {
@@ -69,5 +71,6 @@ TEST_F(Enabling, RecalculatesTheTabsButtons)
     Window->SetTabActive(MessagePanels::DockSystem, false);
     Window->SetTabActive(tab, false);
     EXPECT_TRUE(tab->Calls.contains("RecalculatePressedButtons"));
-    EXPECT_TRUE(Window->Action(9)->isEnabled()) << "Check for Updates comes back with the first pass";
+    EXPECT_TRUE(Window->Action(CheckForUpdatesCommand)->isEnabled())
+        << "Check for Updates comes back with the first pass";
 }

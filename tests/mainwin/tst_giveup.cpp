@@ -5,6 +5,7 @@
 // library's call) over one table, with an expression that matches, one that
 // matches nothing and one that gives up on a row after earlier rows matched,
 // so that a partial result or a stale count would show.
+#include "ComActionId.h"
 #include "FindDialog.h"
 #include "OperationHistory.h"
 #include "PaneDocks.h"
@@ -125,7 +126,8 @@ struct GiveUp : ::testing::Test
             prefs.Outline[kind] = kind == JUMP_HIGHLIGHT;
         Tab.reset(new TabTable(giveUpTable(), &prefs, nullptr));
         Tab->PostConstruct();
-        for (int command : {37, 71, 75, 77, 83})
+        for (int command :
+             {MatchCaseCommand, SelectCommand, HighlightMatchesCommand, ApplyFilterCommand, PinPhraseCommand})
             if (QAction* action = Tab->Action(command)) action->setCheckable(true);
         Current.Current = Tab.get();
         Dialog = std::make_unique<FindDialog>(nullptr);
@@ -197,14 +199,14 @@ const Road Roads[] = {
      [](GiveUp& f, const QString& t)
      {
          f.Type(t);
-         f.Trigger(71);
+         f.Trigger(SelectCommand);
      },
      "Selected 1114 rows", "Selected 3 rows", false},
     {"box Mark matching rows",
      [](GiveUp& f, const QString& t)
      {
          f.Type(t);
-         f.Trigger(81);
+         f.Trigger(MarkMatchingRowsCommand);
      },
      "1112 bookmarks is set", "1 bookmarks is set", false},
     {"box Apply Filter",
@@ -212,7 +214,7 @@ const Road Roads[] = {
      {
          f.Type(t);
          answerFilterQuestions(f, t);
-         f.Trigger(77);
+         f.Trigger(ApplyFilterCommand);
      },
      "Table 'giveup': Filtered 1111 rows", "Filter is not set", true},
     {"box Return (Find Next)",
@@ -266,7 +268,7 @@ const Road Roads[] = {
      [](GiveUp& f, const QString& t)
      {
          f.Type(t);
-         f.Trigger(83);
+         f.Trigger(PinPhraseCommand);
          f.WaitForOutline();
      },
      "1111 highlighted rows fixed in outline", "0 highlighted rows fixed in outline", false},
@@ -331,9 +333,9 @@ TEST_F(GiveUp, EveryRoadEndsTheCommandOnAGiveUp)
             EXPECT_TRUE(Tab->Pins().Phrases().isEmpty());
             EXPECT_EQ(operations, Operations());
             // the find box shows it as it shows a parse error
-            EXPECT_FALSE(Tab->Action(63)->isEnabled());
-            EXPECT_FALSE(Tab->Action(77)->isChecked());
-            EXPECT_FALSE(Tab->Action(83)->isChecked());
+            EXPECT_FALSE(Tab->Action(FindNextCommand)->isEnabled());
+            EXPECT_FALSE(Tab->Action(ApplyFilterCommand)->isChecked());
+            EXPECT_FALSE(Tab->Action(PinPhraseCommand)->isChecked());
         }
 }
 
@@ -364,7 +366,7 @@ TEST_F(GiveUp, AGivenUpTextIsNotAppliedAgainUntilItChanges)
 {
     Fresh();
     Type(GivesUp);
-    Trigger(71);
+    Trigger(SelectCommand);
     ASSERT_EQ(Reason, Shell.StatusBar.last());
     // the box's text joins the history, as when the box loses the focus
     Tab->EditingFindFinished();
@@ -377,7 +379,7 @@ TEST_F(GiveUp, AGivenUpTextIsNotAppliedAgainUntilItChanges)
     EXPECT_EQ(Reason, Shell.StatusBar.last());
     EXPECT_EQ(Hostile + 1, Tab->RecordTable()->Prefs.CurPossition);
     // painting it marks nothing
-    Tab->Action(75)->setChecked(true);
+    Tab->Action(HighlightMatchesCommand)->setChecked(true);
     SearchHighliteCalc highlight(Tab.get());
     highlight.PrepareArrayFromRec((*Tab->RecordTable())[2], 0, 2);
     EXPECT_EQ(0, highlight.Terms());
@@ -389,11 +391,11 @@ TEST_F(GiveUp, AGivenUpTextIsNotAppliedAgainUntilItChanges)
     Tab->QuickSearch().SearchHistoryCurIndexChanged(0);
     EXPECT_EQ(GivesUp, Tab->QuickSearch().QuickSearchText());
     EXPECT_TRUE(Tab->QuickSearch().GivenUp());
-    EXPECT_FALSE(Tab->Action(63)->isEnabled());
+    EXPECT_FALSE(Tab->Action(FindNextCommand)->isEnabled());
     // another text is searched again
     Type(Matches);
     EXPECT_FALSE(Tab->QuickSearch().GivenUp());
-    EXPECT_TRUE(Tab->Action(63)->isEnabled());
+    EXPECT_TRUE(Tab->Action(FindNextCommand)->isEnabled());
     Type(GivesUp);
     EXPECT_FALSE(Tab->QuickSearch().GivenUp());
     Dialog.reset();

@@ -1,5 +1,6 @@
 // The menu bar and the main toolbars, walked and compared with their lists;
 // the keys of the window's actions, each held by one action.
+#include "ComActionId.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -136,8 +137,8 @@ TEST_F(Menus, MenuBarHoldsTheListedCommands)
     };
     EXPECT_EQ(expected.join('\n').toStdString(), lines.join('\n').toStdString());
     EXPECT_FALSE(Window->MainMenuBar()->actions().first()->isVisible()) << "the bookmark menu never shows";
-    EXPECT_TRUE(Window->Action(10)->isChecked());
-    EXPECT_TRUE(Window->Action(12)->isChecked());
+    EXPECT_TRUE(Window->Action(ShowMainMenuCommand)->isChecked());
+    EXPECT_TRUE(Window->Action(SystemPanelsCommand)->isChecked());
 }
 
 TEST_F(Menus, ToolbarsHoldTheListedCommands)

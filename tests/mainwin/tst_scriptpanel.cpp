@@ -1,5 +1,6 @@
 // The Scripts panel's list: reading the scripts' headers, the rows of an
 // entry, and adding, deleting, copying and clearing entries.
+#include "ComActionId.h"
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
 #include "file_permissions.h"
@@ -321,7 +322,7 @@ TEST_F(ScriptList, PanelsOpenWideEnoughForTitlesAndNames)
     for (int row = 0; row < info->rowCount(); ++row)
         EXPECT_GT(info->columnWidth(0), info->fontMetrics().horizontalAdvance(info->item(row, 0)->text()))
             << "info label " << row;
-    Window->Action(25)->trigger();
+    Window->Action(ScriptOnOffCommand)->trigger();
     flushEvents();
     ASSERT_TRUE(MainWindow::DockScript->isVisible());
     {

@@ -2,6 +2,7 @@
 // times and icons; pause, resume and stop; one run at a time; and what may
 // happen around a paused run (deletions, a change of tab, closing the tab
 // that holds the panel, quitting).
+#include "ComActionId.h"
 #include "DockTitlebar.h"
 #include "MainwinFixture.h"
 #include "ScriptFixture.h"
@@ -182,7 +183,7 @@ TEST_F(ScriptRuns, CommandsFollowTheRuleAcrossTabs)
 {
     StartWithTools(1);
     FakeTab* first = AddTab("first");
-    Window->Action(25)->setChecked(true);
+    Window->Action(ScriptOnOffCommand)->setChecked(true);
     Window->ScriptPannelOnOff();
     EXPECT_TRUE(RunCommand()->isEnabled());
     FakeTab* second = AddTab("second");
@@ -254,7 +255,7 @@ TEST_F(ScriptRuns, DeletionsDuringAPausedRun)
 TEST_F(ScriptRuns, PanelOnOffWithoutATab)
 {
     StartWithTools(1);
-    QAction* onOff = Window->Action(25);
+    QAction* onOff = Window->Action(ScriptOnOffCommand);
     onOff->trigger();
     EXPECT_FALSE(onOff->isChecked()) << "the check mark is put back";
     EXPECT_FALSE(RunCommand()->isEnabled());
@@ -283,7 +284,7 @@ TEST_F(ScriptRuns, ClosingTheTabThatHoldsThePanelDuringAPausedRun)
 {
     StartWithTools(2);
     FakeTab* tab = AddTab("holder");
-    Window->Action(25)->trigger();
+    Window->Action(ScriptOnOffCommand)->trigger();
     QDockWidget* dock = MainWindow::DockScript;
     QTreeWidget* tree = MainWindow::WdgScript;
     Runner.Next.AtStep = [&](int step)

@@ -1,5 +1,6 @@
 // The command table as data: a text dump of every row compared in one
 // assertion with the reviewed listing in data/command_table.txt.
+#include "ComActionId.h"
 #include "Resources.h"
 
 #include <QFile>
@@ -79,5 +80,5 @@ TEST(CommandTable, LastRowIsEmptyAndRowTenKeepsItsBlanks)
     EXPECT_EQ(last.scope, 0u);
     EXPECT_EQ(last.key, 0);
     const std::string menuF10 = "Show Main Menu" + std::string(20, ' ') + "F10";
-    EXPECT_EQ(Resources::ComActionTable[10].text, menuF10);
+    EXPECT_EQ(Resources::ComActionTable[ShowMainMenuCommand].text, menuF10);
 }

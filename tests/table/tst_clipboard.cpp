@@ -1,5 +1,6 @@
 // The record clipboard: copy, copy by colours, paste, Paste to End and delete
 // with their questions and refusals.
+#include "ComActionId.h"
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
 #include "VtlGlobals.h"
@@ -145,12 +146,13 @@ TEST_F(Clipboard, CopyCheckedColoursThenPaste)
     source->SelRangeSet(9, 9, true, Red);
     std::unique_ptr<QMenu> menu(a->Clipboard().CreateColorsCopyMenu());
     EXPECT_EQ(menuTexts(*menu),
-              QStringList({a->Action(65)->text(), a->Action(66)->text(), "-", " 2 Ranges 3 Rows",
-                           " 1 Ranges 1 Rows", " 1 Ranges 3 Rows", "-", a->Action(67)->text()}));
-    EXPECT_FALSE(a->Action(67)->isEnabled());
+              QStringList({a->Action(CopyCommand)->text(), a->Action(CopyAllCommand)->text(), "-",
+                           " 2 Ranges 3 Rows", " 1 Ranges 1 Rows", " 1 Ranges 3 Rows", "-",
+                           a->Action(CopyCheckedRangesCommand)->text()}));
+    EXPECT_FALSE(a->Action(CopyCheckedRangesCommand)->isEnabled());
     clickColourRow(*menu, 0, true);
     clickColourRow(*menu, 2, true);
-    EXPECT_TRUE(a->Action(67)->isEnabled());
+    EXPECT_TRUE(a->Action(CopyCheckedRangesCommand)->isEnabled());
     a->RowsCopyByColors();
     EXPECT_EQ(VtlGlobals::CopyInfo.Mode, 1u);
     EXPECT_EQ(VtlGlobals::CopyInfo.ColorCount, 2u);
@@ -179,7 +181,8 @@ TEST_F(Clipboard, AMenuWithoutRangesHasTheCopiesOnly)
     ScriptedShell shell;
     auto a = tabOver(tableOf(3));
     std::unique_ptr<QMenu> menu(a->Clipboard().CreateColorsCopyMenu());
-    EXPECT_EQ(menuTexts(*menu), QStringList({a->Action(65)->text(), a->Action(66)->text(), "-"}));
+    EXPECT_EQ(menuTexts(*menu),
+              QStringList({a->Action(CopyCommand)->text(), a->Action(CopyAllCommand)->text(), "-"}));
     // a stale menu is rebuilt when it opens
     a->RecordTable()->SelRangeSet(0, 0, true, Red);
     emit menu->aboutToShow();

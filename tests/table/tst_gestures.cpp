@@ -1,5 +1,6 @@
 // Marking rows with keys and the mouse, and the table view's context menus,
 // driven by synthetic events as the toolkit delivers them.
+#include "ComActionId.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "QtPrinters.h"
@@ -262,7 +263,7 @@ TEST(Gestures, DeleteRunsEraseOnlyWhenEnabled)
 {
     Fixture f(5);
     f.Click(1);
-    f.Tab->Action(70)->setEnabled(false);
+    f.Tab->Action(EraseCommand)->setEnabled(false);
     f.Key(Qt::Key_Delete);
     EXPECT_EQ(5, f.Tab->RecordTable()->Size);
 }
@@ -283,7 +284,7 @@ TEST(ContextMenus, CellRowNumberAndColumnHeader)
                     "-",    "Replace Selection Color"} +
         tail;
     EXPECT_EQ(cell.join('|'), f.Shell.Shown.last().join('|'));
-    EXPECT_EQ("TEXT~'word3'", f.Tab->Action(86)->data().toString());
+    EXPECT_EQ("TEXT~'word3'", f.Tab->Action(CustomFindCommand)->data().toString());
     EXPECT_EQ(3, f.Tab->ContextMenus().MenuCell().row());
     ASSERT_EQ(1u, f.Tab->OutlinePane().SelectedRanges().size());
     EXPECT_EQ(2, f.Tab->OutlinePane().SelectedRanges()[0].row);
@@ -350,7 +351,7 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
     const QStringList& menu = f.Shell.Shown.last();
     EXPECT_TRUE(menu.contains("Find: '\" (off)")) << menu.join('|').toStdString();
     EXPECT_TRUE(menu.contains("Find: Load current row to Find Dialog (off)"));
-    f.Tab->Action(86)->trigger();
+    f.Tab->Action(CustomFindCommand)->trigger();
     EXPECT_EQ(TableContextMenus::NoExpressionText, f.Shell.StatusBar.last());
 }
 
@@ -372,9 +373,9 @@ TEST(ContextMenus, FindsTheWordUnderThePointerInAScrolledView)
         QApplication::processEvents();
         const int x = f.View->columnViewportPosition(0) + inColumn;
         f.Tab->customMenuRequested(QPoint(x, f.Y(2)));
-        EXPECT_EQ("TEXT~'next'", f.Tab->Action(86)->data().toString()) << scroll;
+        EXPECT_EQ("TEXT~'next'", f.Tab->Action(CustomFindCommand)->data().toString()) << scroll;
         f.Tab->customMenuRequested(QPoint(f.View->columnViewportPosition(0) + 2, f.Y(2)));
-        EXPECT_EQ("TEXT~'word2'", f.Tab->Action(86)->data().toString()) << scroll;
+        EXPECT_EQ("TEXT~'word2'", f.Tab->Action(CustomFindCommand)->data().toString()) << scroll;
     }
 }
 

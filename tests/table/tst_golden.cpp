@@ -5,6 +5,7 @@
 // Qt's PNG encoder may pack the same pixels in other bytes).
 // VANTREL_UPDATE_GOLDEN=1 writes the files anew; a mismatch leaves the bytes
 // it got beside the test's working directory as <name>.actual.
+#include "ComActionId.h"
 #include "DockHost.h"
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
@@ -31,8 +32,6 @@ using namespace selfilter;
 
 namespace
 {
-constexpr int HighlightCommand = 75;
-
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);
@@ -178,8 +177,8 @@ struct GoldenFixture
         prefs.ShowPresErrors = true;
         Tab.reset(new TabTable(goldenTable(), &prefs, nullptr));
         Tab->PostConstruct();
-        Tab->Action(HighlightCommand)->setCheckable(true);
-        Tab->Action(HighlightCommand)->setChecked(true);
+        Tab->Action(HighlightMatchesCommand)->setCheckable(true);
+        Tab->Action(HighlightMatchesCommand)->setChecked(true);
         // one pinned phrase: its runs colour "socket" in two rows
         Tab->ToolBars().FindBox()->setEditText(QStringLiteral("socket"));
         Tab->FindTextEdited(QStringLiteral("socket"));

@@ -1,5 +1,6 @@
 // The operation history: the ring of the last 100 operations, the flat tree
 // that keeps every operation, its lines, copying and the context menu.
+#include "ComActionId.h"
 #include "HistoryView.h"
 #include "OperationHistory.h"
 #include "ScriptedShell.h"
@@ -182,7 +183,7 @@ TEST(OperationHistory, ExpansionIsAFlagOfTheOperation)
     OperationHistory& history = tab->History().Model();
     QAbstractItemModelTester tester(&history, QAbstractItemModelTester::FailureReportingMode::Fatal);
     record(*tab, op(OP_FILTER, 0, 0, 0, "row"));
-    tab->Action(118)->setChecked(true); // new operations come collapsed
+    tab->Action(CollapseExpandNewItemCommand)->setChecked(true); // new operations come collapsed
     record(*tab, op(OP_BOOKMARK, 1));
     EXPECT_EQ(rowsOf(history), (QStringList{"Bookmark", "Filter", "   Expression: row", "   Complex mode: No",
                                             "   Match case: No"}));
@@ -211,7 +212,7 @@ TEST(OperationHistory, CopyAndCopyAll)
     auto tab = tabOver(tableOf(10));
     record(*tab, op(OP_SELECT, 1, 3, 0xFFFF00));
     record(*tab, op(OP_FILTER, 1, 1, 0, "row 1"));
-    tab->Action(118)->setChecked(true);
+    tab->Action(CollapseExpandNewItemCommand)->setChecked(true);
     record(*tab, op(OP_BOOKMARK, 2)); // collapsed: still copied whole
     const QString all = "Bookmark\n   Row: 3\n"
                         "Filter\n   Expression: row 1\n   Complex mode: Yes\n   Match case: Yes\n"

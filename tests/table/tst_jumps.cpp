@@ -1,4 +1,5 @@
 // Jumps between stop points, and Navigate Back.
+#include "ComActionId.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
@@ -58,7 +59,7 @@ struct JumpFixture
     QString LastStatus() { return Shell.StatusBar.isEmpty() ? QString() : Shell.StatusBar.last(); }
     void SetHighlight(bool on)
     {
-        QAction* action = Tab->Action(75);
+        QAction* action = Tab->Action(HighlightMatchesCommand);
         action->setCheckable(true);
         action->setChecked(on);
     }
@@ -304,7 +305,7 @@ TEST(Jumps, ShiftSelectsTheRowsPassed)
     EXPECT_EQ(f.Row(), 4);
     EXPECT_EQ(f.Table().NumSelected, 0);
     f.Tab->SetCurrentPosition(10);
-    f.Tab->Action(52)->trigger(); // "Previous Stop-point"
+    f.Tab->Action(PreviousStopPointCommand)->trigger(); // "Previous Stop-point"
     EXPECT_EQ(f.Row(), 4);
     EXPECT_EQ(f.Table().NumSelected, 6); // rows 10 down to 5
     EXPECT_EQ(f.Table()[4].Range, nullptr);

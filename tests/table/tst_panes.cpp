@@ -1,6 +1,7 @@
 // The side panels of a tab: switching them, the title menus, the info
 // table, the outline's commands and the aux-tree pane's expressions.
 #include "ClearOutlineDialog.h"
+#include "ComActionId.h"
 #include "FieldText.h"
 #include "ImportFormat.h"
 #include "ImportReader.h"
@@ -64,8 +65,8 @@ protected:
         PrefTable prefs = PrefGlobal::ParamsTabTable;
         std::copy(std::begin(kinds.Kind), std::end(kinds.Kind), prefs.Outline);
         Tab = std::make_unique<TabBase>(table, &prefs, nullptr);
-        Tab->Actions[24]->setCheckable(true);
-        Tab->Actions[24]->setChecked(true);
+        Tab->Actions[SidePanelsCommand]->setCheckable(true);
+        Tab->Actions[SidePanelsCommand]->setChecked(true);
         return *Tab;
     }
     QStringList Outline() const { return printRows(Tab->OutlinePane().Model()->Rows(), *Tab->RecordTable()); }
@@ -113,16 +114,16 @@ TEST_F(Panes, SwitchingOffAndOnRestoresThePanelsThatWereShown)
     tab.resize(800, 500);
     tab.show();
     tab.SidePanes().HistoryDock()->toggleViewAction()->trigger(); // hidden by hand
-    EXPECT_TRUE(tab.Actions[24]->isChecked());
-    tab.Actions[24]->setChecked(false);
+    EXPECT_TRUE(tab.Actions[SidePanelsCommand]->isChecked());
+    tab.Actions[SidePanelsCommand]->setChecked(false);
     tab.SidePanelsOnOff();
     EXPECT_FALSE(Shown(tab.SidePanes().InfoDock()) || Shown(tab.OutlinePane().Dock()) ||
                  Shown(tab.SidePanes().HistoryDock()));
     EXPECT_TRUE(tab.ViewPrefs().PanelInfo && tab.ViewPrefs().PanelTree && !tab.ViewPrefs().PanelHistory);
-    EXPECT_FALSE(tab.Actions[24]->isChecked()) << "hiding reached no toggle";
+    EXPECT_FALSE(tab.Actions[SidePanelsCommand]->isChecked()) << "hiding reached no toggle";
 
     PrefGlobal::PanesStartDock = 1;
-    tab.Actions[24]->setChecked(true);
+    tab.Actions[SidePanelsCommand]->setChecked(true);
     tab.SidePanelsOnOff();
     EXPECT_TRUE(Shown(tab.SidePanes().InfoDock()) && Shown(tab.OutlinePane().Dock()) &&
                 !Shown(tab.SidePanes().HistoryDock()));
@@ -134,10 +135,10 @@ TEST_F(Panes, AllFlagsOffShowsAllThree)
 {
     TabBase& tab = Make(makeTable({3}), Flags{});
     tab.show();
-    tab.Actions[24]->setChecked(false);
+    tab.Actions[SidePanelsCommand]->setChecked(false);
     tab.SidePanelsOnOff();
     tab.ViewPrefs().PanelInfo = tab.ViewPrefs().PanelTree = tab.ViewPrefs().PanelHistory = false;
-    tab.Actions[24]->setChecked(true);
+    tab.Actions[SidePanelsCommand]->setChecked(true);
     tab.SidePanelsOnOff();
     EXPECT_TRUE(Shown(tab.SidePanes().InfoDock()) && Shown(tab.OutlinePane().Dock()) &&
                 Shown(tab.SidePanes().HistoryDock()));
@@ -151,10 +152,10 @@ TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
     for (QDockWidget* dock :
          {tab.SidePanes().InfoDock(), tab.OutlinePane().Dock(), tab.SidePanes().HistoryDock()})
     {
-        EXPECT_TRUE(tab.Actions[24]->isChecked());
+        EXPECT_TRUE(tab.Actions[SidePanelsCommand]->isChecked());
         dock->toggleViewAction()->trigger();
     }
-    EXPECT_FALSE(tab.Actions[24]->isChecked());
+    EXPECT_FALSE(tab.Actions[SidePanelsCommand]->isChecked());
     EXPECT_TRUE(tab.ViewPrefs().PanelInfo && tab.ViewPrefs().PanelTree && tab.ViewPrefs().PanelHistory);
 }
 
@@ -412,7 +413,7 @@ TEST_F(Panes, PresentationErrorsOffAndOnLeaveTheirFlagsOff)
     PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] = true;
     PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] = true;
     TabBase& tab = Make(makeTable({3}), Flags{JUMP_VIEW_ERRORS});
-    tab.Actions[42]->setCheckable(true);
+    tab.Actions[ShowPresentationErrorsCommand]->setCheckable(true);
     tab.InfoPane().PresenErrorsBox()->setChecked(false);
     EXPECT_FALSE(tab.ViewPrefs().ShowPresErrors);
     EXPECT_FALSE(tab.ViewPrefs().Outline[JUMP_VIEW_ERRORS]);
@@ -503,10 +504,10 @@ TEST_F(Panes, WithoutAFirstOutlineFieldColourisingGoesOff)
     prefs.Colorize = true;
     auto tab = std::make_unique<TabTable>(table, &prefs, nullptr);
     tab->PostConstruct();
-    tab->Actions[36]->setCheckable(true);
-    tab->Actions[36]->setChecked(true);
+    tab->Actions[ColorizeCommand]->setCheckable(true);
+    tab->Actions[ColorizeCommand]->setChecked(true);
     table->AuxTree.Reset(-1, -1);
     tab->SidePanes().Update();
     EXPECT_FALSE(tab->ViewPrefs().Colorize);
-    EXPECT_FALSE(tab->Actions[36]->isChecked());
+    EXPECT_FALSE(tab->Actions[ColorizeCommand]->isChecked());
 }

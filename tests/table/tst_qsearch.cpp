@@ -1,5 +1,6 @@
 // The quick search and its history, select by condition, and the pinned
 // phrases with their menu.
+#include "ComActionId.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
@@ -70,7 +71,7 @@ struct SearchFixture
         PrefTable prefs = PrefGlobal::ParamsTabTable;
         std::unique_ptr<TabTable> tab(new TabTable(searchTable(), &prefs, nullptr));
         tab->PostConstruct();
-        for (int command : {37, 71, 75, 83})
+        for (int command : {MatchCaseCommand, SelectCommand, HighlightMatchesCommand, PinPhraseCommand})
             tab->Action(command)->setCheckable(true);
         return tab;
     }
@@ -203,7 +204,7 @@ TEST(QuickSearch, OverlongAndOddTextsAreRefusedWhole)
     SearchFixture f;
     const QString longText(5000, QChar('x'));
     f.Type(*f.Tab, longText);
-    EXPECT_FALSE(f.Tab->Action(63)->isEnabled()); // Find Next
+    EXPECT_FALSE(f.Tab->Action(FindNextCommand)->isEnabled()); // Find Next
     EXPECT_STRNE(f.Tab->QuickSearch().TableSearch()->LastError(), "");
     EXPECT_FALSE(f.Tab->QuickSearch().AddStringToSearchHistory(longText, true, 3));
     EXPECT_TRUE(f.History().value(0).isEmpty());
@@ -215,25 +216,25 @@ TEST(QuickSearch, OverlongAndOddTextsAreRefusedWhole)
         f.Tab->EditingFindFinished();
     }
     f.Type(*f.Tab, "row 7");
-    EXPECT_TRUE(f.Tab->Action(63)->isEnabled());
+    EXPECT_TRUE(f.Tab->Action(FindNextCommand)->isEnabled());
 }
 
 TEST(QuickSearch, SelectByCondition)
 {
     SearchFixture f;
     f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
-    f.Tab->Action(71)->setChecked(true);
+    f.Tab->Action(SelectCommand)->setChecked(true);
     f.Tab->SelectByCond();
     EXPECT_EQ(f.Shell.Boxes.value(0), "W:Search expression is empty");
-    EXPECT_FALSE(f.Tab->Action(71)->isChecked());
+    EXPECT_FALSE(f.Tab->Action(SelectCommand)->isChecked());
 
     f.Type(*f.Tab, "row 1");
-    f.Tab->Action(71)->setChecked(true);
+    f.Tab->Action(SelectCommand)->setChecked(true);
     f.Tab->SelectByCond();
     // row 1, 10..19 and nothing else
     EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 11);
     EXPECT_EQ(f.LastStatus(), "Selected 11 rows");
-    f.Tab->Action(71)->setChecked(false);
+    f.Tab->Action(SelectCommand)->setChecked(false);
     f.Tab->SelectByCond();
     EXPECT_EQ(f.Tab->RecordTable()->NumSelected, 0);
 }
@@ -244,7 +245,7 @@ TEST(QuickSearch, FilterTakesTheEditedTextFirst)
     f.Type(*f.Tab, "row 1");
     f.Tab->ToolBars().FindBox()->lineEdit()->setModified(true);
     ASSERT_FALSE(SearchFixture::History().contains("row 1"));
-    f.Tab->Action(77)->setChecked(true);
+    f.Tab->Action(ApplyFilterCommand)->setChecked(true);
     f.Tab->FilterByCond();
     EXPECT_EQ(SearchFixture::History().value(0), "row 1");
     EXPECT_TRUE(f.Tab->RecordTable()->FilterOn);
@@ -290,12 +291,12 @@ TEST(Pins, BlankOrInvalidTextsAreNotPinned)
     SearchFixture f;
     f.Type(*f.Tab, "");
     f.Tab->Pins().PinPhrase(1);
-    EXPECT_FALSE(f.Tab->Action(83)->isChecked());
+    EXPECT_FALSE(f.Tab->Action(PinPhraseCommand)->isChecked());
     f.Tab->ToolBars().FindBox()->setEditText("LEVEL ==");
     f.Tab->QuickSearch().SetMode(1);
     f.Tab->Pins().PinPhrase(1);
     EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
-    EXPECT_FALSE(f.Tab->Action(83)->isChecked());
+    EXPECT_FALSE(f.Tab->Action(PinPhraseCommand)->isChecked());
 }
 
 TEST(Pins, TheMenuDeletesAndReopens)
@@ -419,7 +420,7 @@ TEST(Pins, EveryClickOnPinPinsTheTypedPhrase)
 {
     SearchFixture f;
     showWhole(*f.Tab);
-    QAction* pin = f.Tab->Action(83);
+    QAction* pin = f.Tab->Action(PinPhraseCommand);
     QStringList expected;
     for (int i = 1; i <= 10; ++i)
     {
@@ -442,7 +443,7 @@ TEST(Pins, AClickUnpinsAPinnedTextAndPinsAnyOther)
 {
     SearchFixture f;
     showWhole(*f.Tab);
-    QAction* pin = f.Tab->Action(83);
+    QAction* pin = f.Tab->Action(PinPhraseCommand);
     QLineEdit* edit = f.Tab->ToolBars().FindLineEdit();
 
     typeOver(*f.Tab, "row 5");
@@ -486,7 +487,7 @@ TEST(Pins, AChoiceFromTheHistorySetsTheButton)
 {
     SearchFixture f;
     showWhole(*f.Tab);
-    QAction* pin = f.Tab->Action(83);
+    QAction* pin = f.Tab->Action(PinPhraseCommand);
     QComboBox* box = f.Tab->ToolBars().FindBox();
     typeOver(*f.Tab, "row 7");
     clickPin(*f.Tab);
@@ -531,19 +532,19 @@ TEST(Pins, ASwitchOfTabSetsItsButton)
 
     host->SetTabActive(second, false);
     typeOver(*second, "row 3");
-    EXPECT_FALSE(second->Action(83)->isChecked()); // pinned in the other tab only
+    EXPECT_FALSE(second->Action(PinPhraseCommand)->isChecked()); // pinned in the other tab only
     clickPin(*second);
     EXPECT_EQ(phrases(*second), QStringList{"row 3"});
 
     // left pressed by some other road while the first tab was behind
-    first->Action(83)->setChecked(false);
+    first->Action(PinPhraseCommand)->setChecked(false);
     host->SetTabActive(first, false);
-    EXPECT_TRUE(first->Action(83)->isChecked());
+    EXPECT_TRUE(first->Action(PinPhraseCommand)->isChecked());
     clickPin(*first);
     EXPECT_TRUE(phrases(*first).isEmpty());
-    second->Action(83)->setChecked(false);
+    second->Action(PinPhraseCommand)->setChecked(false);
     host->SetTabActive(second, false);
-    EXPECT_TRUE(second->Action(83)->isChecked());
+    EXPECT_TRUE(second->Action(PinPhraseCommand)->isChecked());
     EXPECT_EQ(phrases(*second), QStringList{"row 3"});
     host.reset();
     flushEvents();
@@ -578,7 +579,7 @@ TEST(Pins, HighlightTermsOfARow)
     f.Type(*f.Tab, "row 5");
     f.Tab->Pins().PinPhrase(1);
     f.Type(*f.Tab, "row");
-    f.Tab->Action(75)->setChecked(true);
+    f.Tab->Action(HighlightMatchesCommand)->setChecked(true);
     SearchHighliteCalc calc(f.Tab.get());
     calc.PrepareArrayFromRec((*f.Tab->RecordTable())[5], 0);
     ASSERT_EQ(calc.Terms(), 2);
@@ -586,7 +587,7 @@ TEST(Pins, HighlightTermsOfARow)
     EXPECT_EQ(calc.TermAt(1).Color, f.Tab->Pins().Phrases()[0].Color);
     calc.PrepareArrayFromRec((*f.Tab->RecordTable())[6], 0);
     EXPECT_EQ(calc.Terms(), 1);
-    f.Tab->Action(75)->setChecked(false);
+    f.Tab->Action(HighlightMatchesCommand)->setChecked(false);
     calc.PrepareArrayFromRec((*f.Tab->RecordTable())[5], 0);
     EXPECT_EQ(calc.Terms(), 1); // the phrase paints whether or not the highlight is on
 }
@@ -643,9 +644,9 @@ TEST(Repeat, SelectionsBookmarksAndFilterByExpression)
 {
     SearchFixture f;
     f.Type(*f.Tab, "row 1");
-    f.Tab->Action(71)->setChecked(true);
+    f.Tab->Action(SelectCommand)->setChecked(true);
     f.Tab->SelectByCond();
-    f.Tab->Action(71)->setChecked(false);
+    f.Tab->Action(SelectCommand)->setChecked(false);
     f.Tab->SelectByCond();
     EXPECT_EQ(countOf(*f.Tab, OP_SELECT_BY_EXPRESSION), 1);
     EXPECT_EQ(countOf(*f.Tab, OP_CLEAR_SELECTIONS), 1);
@@ -665,11 +666,11 @@ TEST(Repeat, SelectionsBookmarksAndFilterByExpression)
     f.Tab->ClearBookmarks();
 
     f.Type(*f.Tab, "TEXT ~ \"row 3\" || TEXT ~ \"row 4\"");
-    f.Tab->Action(77)->setCheckable(true);
-    f.Tab->Action(77)->setChecked(true);
+    f.Tab->Action(ApplyFilterCommand)->setCheckable(true);
+    f.Tab->Action(ApplyFilterCommand)->setChecked(true);
     f.Tab->FilterByCond();
     ASSERT_TRUE(f.Tab->RecordTable()->FilterOn);
-    f.Tab->Action(77)->setChecked(false);
+    f.Tab->Action(ApplyFilterCommand)->setChecked(false);
     f.Tab->FilterByCond();
     ASSERT_FALSE(f.Tab->RecordTable()->FilterOn);
     f.Type(*f.Tab, "row 9");
@@ -690,7 +691,7 @@ TEST(Pins, HighlightColourAndToggle)
     f.Tab->PrefChooseColor4Highlight();
     EXPECT_EQ(f.Tab->ViewPrefs().ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
 
-    QAction* highlight = f.Tab->Action(75);
+    QAction* highlight = f.Tab->Action(HighlightMatchesCommand);
     f.Tab->ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, true);
     highlight->setChecked(false);
     f.Tab->HighlightByCond();
@@ -698,7 +699,7 @@ TEST(Pins, HighlightColourAndToggle)
     highlight->setChecked(true);
     f.Tab->HighlightByCond();
     EXPECT_TRUE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]);
-    EXPECT_TRUE(f.Tab->Action(76)->isEnabled()); // "Clear Highlights"
+    EXPECT_TRUE(f.Tab->Action(ClearHighlightsCommand)->isEnabled()); // "Clear Highlights"
     f.Tab->ClearHighlight();
     EXPECT_FALSE(highlight->isChecked());
     EXPECT_TRUE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]); // left as it was

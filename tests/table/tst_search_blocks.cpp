@@ -3,6 +3,7 @@
 // the conditional highlight of painted rows, and a pinned phrase with its
 // outline rows, each against a plain loop over the records.
 
+#include "ComActionId.h"
 #include "OutlineModel.h"
 #include "OutlineRows.h"
 #include "PrefData.h"
@@ -33,10 +34,6 @@ namespace
 
 using vtltest::BlockSearchCase;
 
-constexpr int SelectCommand = 71;
-constexpr int HighlightCommand = 75;
-constexpr int FilterCommand = 77;
-
 class TabBlockSearch : public vtltest::BlockTableSuite
 {
 protected:
@@ -54,7 +51,7 @@ protected:
         Table->AddRef();
         std::unique_ptr<TabTable> tab(new TabTable(Table.get(), &prefs, nullptr));
         tab->PostConstruct();
-        for (int command : {SelectCommand, HighlightCommand, FilterCommand})
+        for (int command : {SelectCommand, HighlightMatchesCommand, ApplyFilterCommand})
             tab->Action(command)->setCheckable(true);
         return tab;
     }
@@ -131,20 +128,20 @@ const Road roads[] = {
     {"filter", "Table 'blocks': Filtered %1 rows",
      [](TabTable& tab, std::vector<int32_t>&)
      {
-         tab.Action(FilterCommand)->setChecked(true);
+         tab.Action(ApplyFilterCommand)->setChecked(true);
          tab.FilterByCond();
          std::vector<int32_t> rows;
          const TqTable& t = *tab.RecordTable();
          for (int i = 0; t.FilterOn && i < t.Size; ++i)
              rows.push_back(t.ViewToOriginal(i));
-         tab.Action(FilterCommand)->setChecked(false);
+         tab.Action(ApplyFilterCommand)->setChecked(false);
          tab.FilterByCond();
          return rows;
      }},
     {"highlight of painted rows", nullptr,
      [](TabTable& tab, std::vector<int32_t>&)
      {
-         tab.Action(HighlightCommand)->setChecked(true);
+         tab.Action(HighlightMatchesCommand)->setChecked(true);
          tab.HighlightByCond();
          SearchHighliteCalc calc(&tab);
          std::vector<int32_t> rows;
@@ -154,7 +151,7 @@ const Road roads[] = {
              calc.PrepareArrayFromRec(t[i], 0);
              if (calc.Terms() > 0 && calc.TermAt(0).Mode == -2) rows.push_back(i);
          }
-         tab.Action(HighlightCommand)->setChecked(false);
+         tab.Action(HighlightMatchesCommand)->setChecked(false);
          tab.HighlightByCond();
          return rows;
      }},

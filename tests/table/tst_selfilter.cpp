@@ -1,5 +1,6 @@
 // Selections, the filter and its questions, bookmarks, the function context
 // and the functions document of a table tab.
+#include "ComActionId.h"
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
 #include "HistoryView.h"
@@ -22,7 +23,6 @@ using namespace selfilter;
 
 namespace
 {
-constexpr int FilterCommand = 77;
 const QString GraphQuestion = "Q:You can't set filter while the graph is open.\nClose the graph?";
 const QString SelectionsQuestion = "Q:Setting filter removes selections. Set filter?";
 
@@ -45,7 +45,7 @@ void expectConsistent(TabBase& tab, const char* name)
     TqTable& table = *tab.RecordTable();
     EXPECT_FALSE(tab.Marks().MainWindowUpdatesSuspended()) << name;
     EXPECT_TRUE(!TearOffMain::Me || TearOffMain::Me->updatesEnabled()) << name;
-    EXPECT_EQ(tab.Action(FilterCommand)->isChecked(), table.FilterOn) << name;
+    EXPECT_EQ(tab.Action(ApplyFilterCommand)->isChecked(), table.FilterOn) << name;
     EXPECT_EQ(tab.FilteredCount(), table.FilterOn ? table.Size : 0) << name;
     EXPECT_EQ(tab.SelectedCount(), table.NumSelected) << name;
     if (table.Size > 0)
@@ -153,7 +153,7 @@ TEST(TabFilter, SequencesByExpression)
         for (auto answer : c.Answers)
             shell.Answers << answer;
         const int before = tab->History().Model().Operations();
-        tab->Action(FilterCommand)->setChecked(true);
+        tab->Action(ApplyFilterCommand)->setChecked(true);
         tab->FilterByCond();
         EXPECT_EQ(shell.Boxes, c.Boxes) << c.Name;
         EXPECT_EQ(shell.StatusBar.isEmpty() ? QString() : shell.StatusBar.last(), c.Status) << c.Name;
@@ -185,7 +185,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         shell.StatusBar.clear();
         shell.Answers << QMessageBox::Yes;
         setExpression(*table, "row 1");
-        tab->Action(FilterCommand)->setChecked(true);
+        tab->Action(ApplyFilterCommand)->setChecked(true);
         tab->FilterByCond();
         EXPECT_EQ(shell.StatusBar.last(), "Filter is not set");
         EXPECT_TRUE(table->FilterOn); // the filter that was on stays, and no other
@@ -244,7 +244,7 @@ TEST(TabFilter, ClearFilterOnlyWithAFilterOn)
     tab->ClearFilter(); // no filter: the table is never asked
     EXPECT_EQ(tab->History().Model().Operations(), 0);
     setExpression(*table, "row 1");
-    tab->Action(FilterCommand)->setChecked(true);
+    tab->Action(ApplyFilterCommand)->setChecked(true);
     tab->FilterByCond();
     ASSERT_TRUE(table->FilterOn);
     tab->ClearFilter();
@@ -418,10 +418,10 @@ TEST(TabBookmarks, ToggleSetAndMatchingRows)
     EXPECT_EQ(tab->History().Model().OperationText(tab->History().Model().Operations() - 1),
               "Bookmark by expression\n   Expression: row 5\n   Complex mode: No\n   Match case: Yes\n");
 
-    tab->Action(80)->setChecked(true);
+    tab->Action(BookmarkCommand)->setChecked(true);
     tab->ClearBookmarks();
     EXPECT_EQ(table->Bkmarks.Length(), 0);
-    EXPECT_FALSE(tab->Action(80)->isChecked());
+    EXPECT_FALSE(tab->Action(BookmarkCommand)->isChecked());
     EXPECT_EQ(newestOperation(*tab), "Clear All Bookmarks");
 }
 
@@ -482,7 +482,7 @@ TEST(TabCommands, ColourChoicesCancelledOrTaken)
     EXPECT_EQ(tab->ViewPrefs().ColorSelect, 0x0A141Eu);
     EXPECT_EQ(tab->ViewPrefs().ColorBookmark, 0x28323Cu);
     EXPECT_EQ(tab->RecordTable()->Ranges.First->Kind, select); // existing ranges keep theirs
-    EXPECT_FALSE(tab->Action(80)->icon().isNull());
+    EXPECT_FALSE(tab->Action(BookmarkCommand)->icon().isNull());
     // the marker the outline paints takes the new colour
     const QImage marker = tab->ToolBars().BookmarkPixmap().toImage();
     bool coloured = false;
@@ -587,7 +587,8 @@ TEST(HistoryRepeat, EnablingForEveryCode)
         EXPECT_EQ(menu.contains("Repeat"), c.Offered) << c.Code;
         if (c.Offered)
         {
-            EXPECT_EQ(tab->Action(123)->isEnabled(), c.Enabled) << c.Code << c.FilterOn << c.Selected;
+            EXPECT_EQ(tab->Action(RepeatCommand)->isEnabled(), c.Enabled)
+                << c.Code << c.FilterOn << c.Selected;
         }
     }
 }
@@ -678,9 +679,9 @@ TEST(TabCommands, EveryCommandOnAnEmptyOrFilteredTableWithoutACurrentRow)
             [&] { tab->Go1StepBack(); },
             [&] { tab->Go1StepForward(); },
             [&] { tab->CreateFuncsDoc(); },
-            [&] { tab->Action(FilterCommand)->setChecked(true), tab->FilterByCond(); },
+            [&] { tab->Action(ApplyFilterCommand)->setChecked(true), tab->FilterByCond(); },
             [&] { tab->ClearFilter(); },
-            [&] { tab->Action(FilterCommand)->setChecked(false), tab->FilterByCond(); },
+            [&] { tab->Action(ApplyFilterCommand)->setChecked(false), tab->FilterByCond(); },
         };
         for (const auto& command : commands)
         {
@@ -713,15 +714,15 @@ TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
     tab->Pins().Phrases().Append("err", QColor(Qt::red), 1, true);
     tab->History().SaveOpearation(OP_PIN, "err", nullptr, 0, 0, 0xFF);
     EXPECT_TRUE(menuOnOperation(*tab, shell, 0).contains("Repeat"));
-    EXPECT_FALSE(tab->Action(123)->isEnabled()); // the phrase is pinned already
+    EXPECT_FALSE(tab->Action(RepeatCommand)->isEnabled()); // the phrase is pinned already
     // an Unpin takes mode and match case from the pinned phrase
     tab->History().SaveOpearation(OP_UNPIN, "err", nullptr, 0, 0, 0);
     menuOnOperation(*tab, shell, 1);
-    EXPECT_TRUE(tab->Action(123)->isEnabled());
+    EXPECT_TRUE(tab->Action(RepeatCommand)->isEnabled());
     EXPECT_EQ(tab->History().MenuSearch().Text, "err");
     EXPECT_EQ(tab->History().MenuSearch().Mode, 1);
     EXPECT_TRUE(tab->History().MenuSearch().MatchCase);
     tab->Pins().Phrases().Clear();
     menuOnOperation(*tab, shell, 0);
-    EXPECT_TRUE(tab->Action(123)->isEnabled());
+    EXPECT_TRUE(tab->Action(RepeatCommand)->isEnabled());
 }

@@ -1,5 +1,6 @@
 // The tab base: its actions, its share of the table, and
 // what it asks of the shell through the installed interface.
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
@@ -84,14 +85,14 @@ TEST(TabBase, ActionsCarryTipsButNoShortcuts)
 {
     ScriptedShell shell;
     TabBase tab(newTable("actions"), nullptr, nullptr);
-    QAction* copy = tab.Action(65);
+    QAction* copy = tab.Action(CopyCommand);
     ASSERT_NE(nullptr, copy);
     EXPECT_TRUE(copy->shortcut().isEmpty());
     EXPECT_EQ(QString("Copy all selected rows to the clipboard\tCtrl+C"), copy->toolTip());
     EXPECT_EQ(QString("Copy"), copy->objectName());
-    EXPECT_FALSE(tab.Action(20)->isVisible());
-    EXPECT_FALSE(tab.Action(30)->isVisible());
-    EXPECT_EQ(nullptr, tab.Action(0));
+    EXPECT_FALSE(tab.Action(ExportToExcelCommand)->isVisible());
+    EXPECT_FALSE(tab.Action(CloneCommand)->isVisible());
+    EXPECT_EQ(nullptr, tab.Action(NewBlankDocumentCommand));
     EXPECT_EQ(PrefGlobal::LargeIcons ? 32 : 16, tab.iconSize().width());
 }
 
@@ -106,10 +107,10 @@ TEST(TabBase, CopiesThePreferencesItIsGiven)
     EXPECT_EQ(1, tab.ViewPrefs().GridMode);
     // the toolbar of every new tab switches the highlight stops off and
     // keeps 1 as the state to restore
-    EXPECT_EQ(1, tab.Action(75)->data().toInt());
+    EXPECT_EQ(1, tab.Action(HighlightMatchesCommand)->data().toInt());
     tab.CopyPrefs(prefs);
-    EXPECT_EQ(false, tab.Action(75)->data().toBool());
-    EXPECT_EQ(true, tab.Action(83)->data().toBool());
+    EXPECT_EQ(false, tab.Action(HighlightMatchesCommand)->data().toBool());
+    EXPECT_EQ(true, tab.Action(PinPhraseCommand)->data().toBool());
 }
 
 TEST(TabBase, NotImplementedShowsItsBox)
@@ -117,7 +118,7 @@ TEST(TabBase, NotImplementedShowsItsBox)
     ScriptedShell shell;
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::About);
     TabBase tab(newTable("ni"), nullptr, nullptr);
-    tab.Action(20)->trigger();
+    tab.Action(ExportToExcelCommand)->trigger();
     EXPECT_EQ(QStringList{"A:NOT IMPLEMENTED!"}, shell.Boxes);
 }
 

@@ -1,5 +1,6 @@
 // The table tab: its model over a real table, the view's
 // settings, names of new documents and the title cut.
+#include "ComActionId.h"
 #include "ErrCodes.h"
 #include "Fields.h"
 #include "PrefData.h"
@@ -355,8 +356,8 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
     TabBase graph(table, nullptr, nullptr);
     graph.SetGraphRoleOnly(1);
     tab->LinkGraph(&graph, nullptr);
-    QAction* mine = tab->Action(42);
-    QAction* theirs = graph.Action(42);
+    QAction* mine = tab->Action(ShowPresentationErrorsCommand);
+    QAction* theirs = graph.Action(ShowPresentationErrorsCommand);
     ASSERT_TRUE(mine && theirs && mine->isCheckable());
     for (bool show : {false, true})
     {
@@ -496,7 +497,7 @@ TEST(TabTable, ColorizeNeedsAnOutlineField)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
-    QAction* command = tab->Action(36);
+    QAction* command = tab->Action(ColorizeCommand);
     ASSERT_TRUE(command);
     tab->PrefColorize();
     EXPECT_TRUE(tab->ViewPrefs().Colorize);

@@ -1,4 +1,5 @@
 // The tab's toolbars, command states, informer, go-to box and find box.
+#include "ComActionId.h"
 #include "Fields.h"
 #include "LineEdit.h"
 #include "PrefData.h"
@@ -55,7 +56,7 @@ TEST(Toolbar, NineToolbarsInTheirOrder)
                            "Informer"}),
               titles);
     EXPECT_EQ(9, tab->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size());
-    EXPECT_TRUE(tab->Action(20)->isVisible() == false);
+    EXPECT_TRUE(tab->Action(ExportToExcelCommand)->isVisible() == false);
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
         EXPECT_EQ(QString::fromUtf8(PrefGlobal::JumpsOutlineNames[kind].JumpText),
@@ -65,7 +66,7 @@ TEST(Toolbar, NineToolbarsInTheirOrder)
     // every new tab starts without highlight stops and writes that back
     EXPECT_FALSE(tab->ToolBars().JumpAction(JUMP_HIGHLIGHT)->isChecked());
     EXPECT_FALSE(PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT]);
-    EXPECT_EQ(1, tab->Action(75)->data().toInt());
+    EXPECT_EQ(1, tab->Action(HighlightMatchesCommand)->data().toInt());
     ASSERT_TRUE(tab->ToolBars().PinButton()->menu());
     EXPECT_EQ(1, tab->ToolBars().PinButton()->menu()->actions().size());
     EXPECT_EQ("empty", tab->ToolBars().PinButton()->menu()->actions()[0]->text());
@@ -137,11 +138,13 @@ TEST(CommandStates, FollowTheTable)
         tab->SetFunctionsDocument(c.Functions);
         tab->RecalculatePressedButtons();
         QString enabled;
-        for (int id : {74, 82, 77, 78, 79, 65, 68, 70, 33, 32})
+        for (int id : {ClearSelectionCommand, ClearBookmarksCommand, ApplyFilterCommand,
+                       FilterSelectedCommand, ClearFilterCommand, CopyCommand, PasteCommand, EraseCommand,
+                       DocumentGraphCommand, FunctionChainsCommand})
             enabled += tab->Action(id)->isEnabled() ? '1' : '0';
         EXPECT_EQ(c.Enabled, enabled) << c.Name;
-        EXPECT_EQ(c.SelectChecked, tab->Action(71)->isChecked()) << c.Name;
-        EXPECT_EQ(c.FilterChecked, tab->Action(77)->isChecked()) << c.Name;
+        EXPECT_EQ(c.SelectChecked, tab->Action(SelectCommand)->isChecked()) << c.Name;
+        EXPECT_EQ(c.FilterChecked, tab->Action(ApplyFilterCommand)->isChecked()) << c.Name;
     }
     VtlGlobals::CopyInfo.Source = nullptr;
     source->Release();
@@ -153,9 +156,9 @@ TEST(CommandStates, ClearHighlightsFollowsTheHighlightCommand)
     auto tab = tabOf(2);
     for (bool on : {true, false})
     {
-        tab->Action(75)->setChecked(on);
+        tab->Action(HighlightMatchesCommand)->setChecked(on);
         tab->RecalculatePressedButtons();
-        EXPECT_EQ(on, tab->Action(76)->isEnabled());
+        EXPECT_EQ(on, tab->Action(ClearHighlightsCommand)->isEnabled());
     }
 }
 
@@ -219,11 +222,11 @@ TEST(ViewSwitches, InsertFunctionAndIndentFollowTheirCommands)
 {
     ScriptedShell shell;
     auto tab = tabOf(2);
-    tab->Action(38)->setChecked(false);
-    tab->Action(38)->trigger(); // checks it, then the slot reads it
+    tab->Action(InsertFunctionCommand)->setChecked(false);
+    tab->Action(InsertFunctionCommand)->trigger(); // checks it, then the slot reads it
     EXPECT_TRUE(tab->ViewPrefs().InsertFunc);
-    tab->Action(39)->setChecked(true);
-    tab->Action(39)->trigger();
+    tab->Action(IndentTextCommand)->setChecked(true);
+    tab->Action(IndentTextCommand)->trigger();
     EXPECT_FALSE(tab->ViewPrefs().IndentText);
 }
 
@@ -245,7 +248,7 @@ TEST(FindBox, PaintsAPinnedPhraseInItsColour)
     tab->show();
     LineEdit* edit = tab->ToolBars().FindLineEdit();
     tab->Pins().Phrases().Append("needle", QColor(Qt::red), 0, true);
-    QAction* pin = tab->Action(83);
+    QAction* pin = tab->Action(PinPhraseCommand);
 
     // setText moves the cursor, which marks the box as being edited; a text
     // chosen from the history clears the mark
@@ -282,7 +285,8 @@ QString dockMoves(TabBase& tab)
 {
     tab.RecalculatePressedButtons();
     QString states;
-    for (int id : {26, 27, 28, 29})
+    for (int id :
+         {DockHorizontallyCommand, DockVerticallyCommand, DetachFromPanelCommand, AttachToMainPanelCommand})
         states += tab.Action(id)->isEnabled() ? '1' : '0';
     return states;
 }

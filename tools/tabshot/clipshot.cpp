@@ -13,6 +13,7 @@
 //   OUTPREFIX-30.txt      the TXT export of the thirty rows
 //   OUTPREFIX-30.csv      their CSV export
 
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "TabPins.h"
 #include "TabShots.h"
@@ -37,7 +38,6 @@
 
 namespace
 {
-constexpr int HighlightCommand = 75;
 constexpr int CopyRows = 20;
 constexpr int ExportRows = 30;
 
@@ -100,7 +100,7 @@ int ClipShot(TqTable* table, const std::string& prefix, const std::string& phras
     table->SelRangeSet(middle, last, true, 0x9FC8FF);
     table->BookmarkSet(first + 2, true);
     table->BookmarkSet(std::min(middle + 1, last), true);
-    QAction* highlight = tab->Action(HighlightCommand);
+    QAction* highlight = tab->Action(HighlightMatchesCommand);
     highlight->setCheckable(true);
     highlight->setChecked(true);
     tab->ViewPrefs().ColorHighlight = 0x90EE90;

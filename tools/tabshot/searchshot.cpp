@@ -10,6 +10,7 @@
 //     --select               "Select" by the box's text once it is recorded
 //     --show view|menu|list|findbox|tab  what is saved (default view)
 
+#include "ComActionId.h"
 #include "PrefData.h"
 #include "TabPins.h"
 #include "TabShots.h"
@@ -89,7 +90,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table.get(), &prefs, nullptr);
     tab->PostConstruct();
-    for (int command : {37, 71, 75, 83})
+    for (int command : {MatchCaseCommand, SelectCommand, HighlightMatchesCommand, PinPhraseCommand})
         tab->Action(command)->setCheckable(true);
     TearOffMain::CurrentDock = tab.get();
     tab->resize(900, 420);
@@ -107,7 +108,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
         if (a == "--find" && next(1))
             find = QString::fromUtf8(args[++i].c_str());
         else if (a == "--highlight" && next(1))
-            tab->Action(75)->setChecked(args[++i] == "on");
+            tab->Action(HighlightMatchesCommand)->setChecked(args[++i] == "on");
         else if (a == "--pin" && next(2))
         {
             tab->ViewPrefs().ColorHighlight =

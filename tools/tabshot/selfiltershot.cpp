@@ -7,6 +7,7 @@
 //     writes OUTPREFIX-ranges.png, OUTPREFIX-history-expanded.png,
 //     OUTPREFIX-history-collapsed.png and OUTPREFIX-history-menu.png
 
+#include "ComActionId.h"
 #include "HistoryView.h"
 #include "PrefData.h"
 #include "TabShots.h"
@@ -83,7 +84,7 @@ int SelFilterShot(TqTable* table, const std::string& prefix)
     tab->ClearSelection();
     int mode = TqTableSearch::SEARCH_AUTO;
     setExpression(*table, "TID > 1 && LEVEL < 3", mode);
-    tab->Action(77)->setChecked(true);
+    tab->Action(ApplyFilterCommand)->setChecked(true);
     tab->FilterByCond();
     tab->Marks().SetBookmark(0, true);
     tab->ClearFilter();

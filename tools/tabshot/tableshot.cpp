@@ -27,6 +27,7 @@
 //     --apply-columns F,F..  after the first paint, the columns command with
 //                            a columns dialog that answers these fields
 
+#include "ComActionId.h"
 #include "OutlineModel.h"
 #include "PaneDocks.h"
 #include "PrefData.h"
@@ -200,7 +201,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     if (tab->ViewPrefs().SyncToCurRow && current >= 0) tab->SetPanesPosition();
     if (offOn)
     {
-        QAction* panels = tab->Actions[24];
+        QAction* panels = tab->Actions[SidePanelsCommand];
         panels->setCheckable(true);
         panels->setChecked(false);
         tab->SidePanelsOnOff();

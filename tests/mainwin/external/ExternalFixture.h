@@ -4,6 +4,7 @@
 // update server, detached starts answered by the test), and the main window
 // and trace recorder of the main-window tests.
 
+#include "ComActionId.h"
 #include "ExternalPrograms.h"
 #include "LoopbackServer.h"
 #include "MainWindow.h"
@@ -95,7 +96,7 @@ protected:
     // "Check for Updates", then waits for the check to end.
     bool RunCheck()
     {
-        Window->Action(9)->trigger();
+        Window->Action(CheckForUpdatesCommand)->trigger();
         const bool ended = QTest::qWaitFor([] { return MainWindow::TqUpgrader == nullptr; }, 20000);
         flush();
         return ended;

@@ -1,4 +1,5 @@
 #include "Assistant.h"
+#include "ComActionId.h"
 #include "ExternalFixture.h"
 
 #include <QElapsedTimer>
@@ -61,8 +62,8 @@ protected:
 TEST_F(Help, TwoRequestsStartTheViewerOnceAndSendTwoPages)
 {
     Start();
-    Window->Action(13)->trigger();
-    Window->Action(13)->trigger();
+    Window->Action(HelpCommand)->trigger();
+    Window->Action(HelpCommand)->trigger();
     EXPECT_EQ((QStringList{Args.arg(App), IndexLine, IndexLine}), WaitForLines(3));
     EXPECT_TRUE(Shell.Boxes.isEmpty());
 }

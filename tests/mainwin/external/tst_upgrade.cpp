@@ -1,3 +1,4 @@
+#include "ComActionId.h"
 #include "DownloadManager.h"
 #include "ExternalFixture.h"
 
@@ -251,7 +252,7 @@ TEST_F(UpdateCheck, CancelDuringThePackageDownload)
     slow.Type = LoopbackRoute::Kind::Slow;
     slow.SlowSize = 50 * 1024 * 1024;
     Server.Set(Installer, slow);
-    Window->Action(9)->trigger();
+    Window->Action(CheckForUpdatesCommand)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.SlowSent > 1024 * 1024; }, 20000));
     QProgressDialog* progress = MainWindow::TqUpgrader->ProgressDialog();
     ASSERT_TRUE(progress);
@@ -273,14 +274,14 @@ TEST_F(UpdateCheck, TheCommandAgainOnlyShowsTheRunningCheck)
     LoopbackRoute silent;
     silent.Type = LoopbackRoute::Kind::NoAnswer;
     Server.Set("/downloads/version", silent);
-    Window->Action(9)->trigger();
+    Window->Action(CheckForUpdatesCommand)->trigger();
     Upgrade* running = MainWindow::TqUpgrader;
     ASSERT_TRUE(running);
     QProgressDialog* progress = running->ProgressDialog();
     EXPECT_EQ("Connecting to the Internet", progress->labelText());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Requests.size() == 1; }, 10000));
     progress->hide();
-    Window->Action(9)->trigger();
+    Window->Action(CheckForUpdatesCommand)->trigger();
     EXPECT_EQ(running, MainWindow::TqUpgrader);
     EXPECT_TRUE(progress->isVisible());
     emit progress->canceled();
