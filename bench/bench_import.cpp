@@ -6,9 +6,16 @@
 // loaded the file before: they reuse memory given back, which costs far less
 // to touch than fresh memory, so they are no cold load (bench/lnav_compare.sh
 // times whole processes).
+//
+// Goals, each beside a plain program over the same file in the same run (in
+// pairs of this thread's processor time, the median of their ratios): the
+// CSV reader at most 7.5 times the time of reading the file's bytes and
+// splitting them into lines, the SysLog reader (which matches every line
+// against the format's template) at most 26 times.
 
 #include "BenchGoals.h"
 #include "BenchFiles.h"
+#include "BenchPairs.h"
 #include "FileCsv.h"
 #include "ImportGenerator.h"
 #include "ImportReader.h"
@@ -18,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -194,6 +203,53 @@ void BM_SysLogLoadReusingMemoryOneThread(benchmark::State& state)
     wholeLoad(state, false, TqHelperThreads::Never);
 }
 
+// The reference: the file's bytes read in large pieces and split into lines;
+// returns the lines.
+int64_t plainLines(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return 0;
+    static std::vector<char> buffer(1 << 20);
+    int64_t lines = 0;
+    for (ssize_t got; (got = read(fd, buffer.data(), buffer.size())) > 0;)
+        for (const char *at = buffer.data(), *end = at + got;
+             (at = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;
+             ++at)
+            ++lines;
+    close(fd);
+    return lines;
+}
+
+// Times one whole read of the sample; the lines read go to `lines`.
+double timedRead(bool csv, int64_t& lines)
+{
+    const double start = benchThreadSeconds();
+    std::unique_ptr<TqReader> reader(makeReader(csv));
+    if (!reader || reader->Open() != 0) abort();
+    lines = readAll(*reader);
+    return benchThreadSeconds() - start;
+}
+
+void readerGoal(bool csv, double goal)
+{
+    Files& f = Files::Get();
+    const std::string& path = csv ? f.Csv : f.Log;
+    int64_t read = 0, split = 0;
+    const BenchPair pair = benchAlternateTimed([&] { return timedRead(csv, read); },
+                                               [&]
+                                               {
+                                                   const double start = benchThreadSeconds();
+                                                   split = plainLines(path);
+                                                   return benchThreadSeconds() - start;
+                                               });
+    // both sides saw every line
+    if (read < LINES || split < LINES) abort();
+    const char* what =
+        csv ? "CSV reader beside splitting the lines" : "SysLog reader beside splitting the lines";
+    printf("%s: %.0f ms beside %.0f ms\n", what, pair.Work * 1e3, pair.Reference * 1e3);
+    benchPairAtMost(what, pair, goal);
+}
+
 } // namespace
 
 BENCHMARK(BM_CsvReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -205,5 +261,7 @@ BENCHMARK(BM_SysLogLoadReusingMemoryOneThread)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv)
 {
+    readerGoal(true, 7.5);
+    readerGoal(false, 26);
     return benchRunWithGoals(argc, argv);
 }

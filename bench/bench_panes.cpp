@@ -221,7 +221,7 @@ void filterFigures(TqTable& table)
         refresh = std::min(refresh, benchSeconds(again));
         table.ClearFilter();
     }
-    // the filter's own steps over the outline's rows, as FilterByOutline runs them
+    // the filter's own steps over the outline's rows, as SetFilterByOutline runs them
     double steps = 1e9;
     tab.OutlinePane().Refresh();
     const OutlineRowList& outline = tab.OutlinePane().Model()->Rows().Rows();

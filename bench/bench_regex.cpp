@@ -1,9 +1,13 @@
 // Throughput of whole-string matches: the text-log template of the "SysLog"
 // import format over typical lines, and two search patterns over 100-byte
 // texts, each also through PCRE2's interpreter (no JIT) for comparison.
-// Goals: at least 2 million lines (texts) a second, and no slower than twice
-// PCRE2's interpreter on each pattern; the ratios are printed at the end.
+// Goals: no slower than twice PCRE2's interpreter on each pattern (the
+// ratios are printed at the end), and each pattern over its 4,096 texts at
+// most so many times a plain substring search (memmem for "error") over the
+// same texts, measured in pairs of this thread's processor time beside it:
+// 12 times for the template, 5 for "error" and 9 for the alternatives.
 #include "BenchGoals.h"
+#include "BenchPairs.h"
 #include "regexp.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -12,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -169,9 +174,8 @@ public:
             if (engine == m_times.end() || pcre == m_times.end() || engine->second <= 0 || pcre->second <= 0)
                 continue;
             // CPU times in nanoseconds per match, as the items per second.
-            std::printf("%-14s %16.0f %16.0f %7.2fx  (goals: >= 2000000 lines/s, ratio <= 2)\n", name,
-                        1e9 / engine->second, 1e9 / pcre->second, engine->second / pcre->second);
-            benchAtLeast(std::string(name) + " engine lines/s", 1e9 / engine->second, 2e6);
+            std::printf("%-14s %16.0f %16.0f %7.2fx  (goal: ratio <= 2)\n", name, 1e9 / engine->second,
+                        1e9 / pcre->second, engine->second / pcre->second);
             benchAtMost(std::string(name) + " engine beside pcre2", engine->second / pcre->second, 2);
         }
     }
@@ -179,6 +183,36 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+// The engine over every text of its pool beside a plain substring search over
+// the same texts: the speed of a match with the machine's own speed divided
+// out.
+void substringGoal(const char* name, const char* pattern, double goal)
+{
+    const CRegexpT<char> regexp(pattern);
+    const std::vector<std::string>& texts = TextsFor(pattern);
+    int64_t matched = 0, found = 0;
+    const BenchPair pair = benchAlternateThreadTime(
+        5,
+        [&]
+        {
+            matched = 0;
+            for (const std::string& text : texts)
+                matched += regexp.MatchExact(text.data(), static_cast<int>(text.size())).IsMatched();
+            benchmark::DoNotOptimize(matched);
+        },
+        [&]
+        {
+            found = 0;
+            for (const std::string& text : texts)
+                found += memmem(text.data(), text.size(), "error", 5) != nullptr;
+            benchmark::DoNotOptimize(found);
+        });
+    if (matched == 0) abort(); // the engine matched some texts
+    std::printf("%s: %zu texts in %.3f ms, the substring search in %.3f ms\n", name, texts.size(),
+                pair.Work * 1e3, pair.Reference * 1e3);
+    benchPairAtMost(std::string(name) + " engine beside a substring search", pair, goal);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,5 +223,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
+    std::printf("\n");
+    substringGoal("SysLog", kSysLogTemplate, 12);
+    substringGoal("Error", kErrorPattern, 5);
+    substringGoal("Alternatives", kAlternativesPattern, 9);
     return benchGoalsExit();
 }

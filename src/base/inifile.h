@@ -39,7 +39,6 @@ struct IniSection : DListEnt
     DListBase Lines;
 
     IniLine* FindKey(const char* key) const;
-    IniLine* FirstLine() const { return static_cast<IniLine*>(Lines.First); }
 };
 
 class IniParser

@@ -50,7 +50,6 @@ public:
     }
 
     int Length() const { return Count; }
-    bool IsFull() const { return Count >= N; }
     T* operator[](int i) const { return Array[i]; }
 
     void Clear()

@@ -24,7 +24,6 @@ public:
     QCheckBox* LevelBox(int level) const { return Boxes[level]; }
     QComboBox* LevelCombo(int level) const { return Combos[level]; }
     QPushButton* SwapButton() const { return Swap; }
-    const PrefTqTableAuxTree& Working() const { return Pair; }
 
 public slots:
     void PressedOk();

@@ -24,7 +24,6 @@ public:
 
     // The working records, as Ok would write them.
     const PrefTableFields& WorkingColumns() const { return Columns; }
-    const PrefTqTableFields& WorkingFormats() const { return Formats; }
     QTableWidget* List() const { return ListWidget; }
     // The format box of a list row.
     class QComboBox* FormatBox(int row) const;

@@ -67,8 +67,6 @@ public:
     QLineEdit* TestFileEdit() const { return TestFile; }
     QTreeWidget* FormatTree() const { return Tree; }
     QTableWidget* FieldTable() const { return Fields; }
-    // The error popup now shown, if any.
-    ErrorLabel* ErrorPopup() const { return Popup; }
     // The test load and its preview.
     ImportTestLoad& TestLoad() { return *Tester; }
     // "Load Formats": the other file's formats and their choice window.

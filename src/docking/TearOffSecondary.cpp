@@ -47,11 +47,6 @@ void TearOffSecondary::SetDragIdleTimeout(int milliseconds)
     IdleTimer.setInterval(milliseconds);
 }
 
-int TearOffSecondary::DragIdleTimeout() const
-{
-    return IdleTimer.interval();
-}
-
 void TearOffSecondary::AddTearOffDock(Qt::DockWidgetArea area, TearOffTabDock* dock, int kind)
 {
     TearOffTraceScope scope("TearOffSecondary::AddTearOffDock");

@@ -29,7 +29,6 @@ public:
     // The idle time after which a window drag counts as dropped, for window
     // systems that never deliver the button release of a frame drag.
     void SetDragIdleTimeout(int milliseconds);
-    int DragIdleTimeout() const;
 
     // The window-drag steps, fed by the event filter; `cursor` is global.
     void OnTitleDoubleClick();

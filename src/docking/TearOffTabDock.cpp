@@ -107,11 +107,6 @@ QSize TearOffTabDock::sizeHint() const
     return QSize(QWidget::sizeHint().width(), IsSystemPanel() ? 100 : 1000);
 }
 
-void TearOffTabDock::SetHeaderText(QString text)
-{
-    if (TabWidget) TabWidget->setTabText(TabWidget->currentIndex(), TearOffTabWidget::TabLabel(text));
-}
-
 void TearOffTabDock::ShowOrHide(bool show, bool markOnly)
 {
     Halvo::TQ::Print(tqTear, Key, 1, "ShowOrHide", "TearOffTabDock::ShowOrHide: %d", show ? 1 : 0);

@@ -54,7 +54,6 @@ public:
     void ShowOrHide(bool show, bool markOnly);
     TearOffSecondary* CheckIfWinNeedClose();
     QMainWindow* GetTearOffWindow(int* isSecondary);
-    void SetHeaderText(QString text);
 
     bool IsSystemPanel() const { return (Kind & 1) != 0; }
     // True while this dock is a tab of its tab widget.

@@ -122,7 +122,7 @@ public:
     // to run it (null: none).
     static void SetImportFormatRunner(ImportFormatRunner runner);
 
-    // What the document tabs call (subsystem 8). A dialog of a tab's own
+    // What the document tabs call. A dialog of a tab's own
     // (the outline's clear dialog) runs through ExecDialog.
     // The keyboard modifiers held now ("when Shift is held").
     virtual Qt::KeyboardModifiers KeyboardModifiers();
@@ -131,9 +131,9 @@ public:
     virtual std::unique_ptr<UserProgress> OpenProgress(QWidget* parent, const QString& label,
                                                        const QString& cancelText, int minimum, int maximum);
     // The find dialog: at most one, the main window's, made on first use by
-    // FillFindDialog or FindDialogInitialData. Until the dialogs are built
-    // there is none: HasFindDialog is false, its "AND" counts as chosen and
-    // the rest only trace the request.
+    // FillFindDialog or FindDialogInitialData. The program's dialogs
+    // (ProgramDialogs) have it; this base has none: HasFindDialog is false,
+    // its "AND" counts as chosen and the rest only trace the request.
     virtual bool HasFindDialog();
     // Whether its "AND" joiner is chosen (true without a find dialog).
     virtual bool FindDialogAndChecked();

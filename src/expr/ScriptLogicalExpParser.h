@@ -85,7 +85,6 @@ public:
     bool IsSimple() const { return ModeValue == MODE_PLAIN; }
     const char* Text() const { return ExprText; }
     bool MatchCase() const { return MatchCaseFlag; }
-    int32_t TestCount() const { return Tests; }
     // The last parse or construct failure, for the owner's message.
     const char* ErrorText() const { return Error; }
     // The error text of the last Match's walk, empty when it had none.

@@ -70,12 +70,6 @@ double ScriptTracer::ArgDouble(int index, VarArgs* arguments, int line)
     ThrowArgType(index, v, line);
 }
 
-void* ScriptTracer::CharPFromMainHandle(const VarHandle* handle, int line)
-{
-    if (!handle) ThrowWarning("Main handler error ", " line ", line);
-    return handle->Object;
-}
-
 const char* ScriptTracer::GetVarValString(const VarTypeValue& value, int line)
 {
     Halvo::AutoStr text;

@@ -23,7 +23,6 @@ public:
     static void CheckArguments(int row, int library, int line, VarArgs* arguments);
     static int64_t ArgInt(int index, VarArgs* arguments, int line);
     static double ArgDouble(int index, VarArgs* arguments, int line);
-    static void* CharPFromMainHandle(const VarHandle* handle, int line);
     // The text of a value for traces and printing.
     static const char* GetVarValString(const VarTypeValue& value, int line);
     // A debug trace of one syntax-tree node ("SYS", level 2).

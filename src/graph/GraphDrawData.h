@@ -57,9 +57,3 @@ public:
         BackStack.push_back(entry);
     }
 };
-
-inline bool OnePointStructLessThan(const CGraphDrawData::OnePointStruct& a,
-                                   const CGraphDrawData::OnePointStruct& b)
-{
-    return a.x < b.x;
-}

@@ -43,12 +43,6 @@ void GraphSlider::SetFullRange(int64_t minimum, int64_t maximum)
     setRange(0, static_cast<int>(std::min(span, static_cast<double>(SliderTimeScaleMax))));
 }
 
-void GraphSlider::ShiftTime(int64_t time0)
-{
-    SetFullRange(MaxXmin - time0, MaxXmax - time0);
-    update();
-}
-
 SliderScale GraphSlider::Scale() const
 {
     return SliderScale{MaxXmin, MaxXmax, TrackRect.Width()};

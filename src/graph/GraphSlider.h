@@ -24,10 +24,6 @@ public:
 
     // The view's full range, which the marks are measured from.
     void SetFullRange(int64_t minimum, int64_t maximum);
-    // The time origin moved by time0: the range moves with the points.
-    void ShiftTime(int64_t time0);
-    // The graph view is going: the slider draws its track alone.
-    void ForgetGraph() { Graph = nullptr; }
 
     const SliderTrack& Track() const { return TrackRect; }
     SliderScale Scale() const;

@@ -65,9 +65,9 @@ public:
     static bool BuildRegexpString(const ImportFormatData& format, DocLoaderImportFormat& fields,
                                   std::string& expression);
 
-    // The columns of the view preferences from ImportFields: the fields
-    // shown (position 0 or more) by position, ties in field order, each
-    // once, with no gap.
+    // The columns of the view preferences from the import format's fields:
+    // the fields shown (position 0 or more) by position, ties in field
+    // order, each once, with no gap.
     void MoveFileds2Pref();
 
     int Type() const { return DocType; }
@@ -77,9 +77,6 @@ public:
     TqTable* TakeTable();
     const PrefTable& ViewPrefs() const { return View; }
     const PrefTqTable& TablePrefs() const { return TablePref; }
-    // The fields of the import format (and its sub-templates); null for
-    // native files.
-    const DocLoaderImportFormat* ImportFields() const { return Fields.get(); }
     // The counts of the last load's read loop.
     const TqLoadStats& Stats() const { return LoadStats; }
     bool Cancelled() const { return LoadStats.Cancelled; }

@@ -159,7 +159,6 @@ public slots:
     void About();
     void Help();
     void notImplemented();
-    void NewDbConnect();
     void PreferencesDialog();
     void CreateGraph();
     void onTabMenuButton();

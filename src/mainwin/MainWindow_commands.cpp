@@ -173,11 +173,6 @@ void MainWindow::notImplemented()
     UserDialogs::Current().About(nullptr, QString(), QStringLiteral("NOT IMPLEMENTED!"));
 }
 
-void MainWindow::NewDbConnect()
-{
-    notImplemented();
-}
-
 void MainWindow::PreferencesDialog()
 {
     UserDialogs::Current().RunPreferencesDialog(this);

@@ -75,8 +75,6 @@ public:
     void StopCommand();
     void PanelOnOff();
 
-    // The running entry, or null.
-    ScriptEntry* RunningEntry() const { return Running; }
     bool RunInProgress() const { return Running != nullptr; }
     // The entry at `index` of PrefGlobal::Scripts, or null.
     ScriptEntry* Entry(int index) const;

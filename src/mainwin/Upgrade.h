@@ -48,7 +48,6 @@ public:
     static std::function<void()> QuitProgram;
 
     QProgressDialog* ProgressDialog() const { return Progress; }
-    int Decision() const { return DecisionValue; }
 
 public slots:
     void onFinishDownloadVersionFile(const QString& filename);

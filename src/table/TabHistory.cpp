@@ -71,11 +71,6 @@ void TabHistory::SaveOpearation(SaveOperation code, const char* text1, const cha
     Model().Record(operation, !(collapse && collapse->isChecked()));
 }
 
-OperationItem TabHistory::MakeOperationItem(const QString& label, const QString& value, const QColor& colour)
-{
-    return OperationItem{label, value, colour};
-}
-
 void TabHistory::SetMenuLine(int operation, int detail)
 {
     MenuOperationIndex = operation;

@@ -26,8 +26,6 @@ public:
     // nothing).
     void SaveOpearation(SaveOperation code, const char* text1, const char* text2, int from, int to,
                         unsigned colour);
-    // What one detail line of the History tree shows.
-    static OperationItem MakeOperationItem(const QString& label, const QString& value, const QColor& colour);
 
     // --- The tree and its context menu ---
     // The History tree, made on first use as a child of the tab; the side

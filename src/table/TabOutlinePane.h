@@ -87,7 +87,6 @@ public:
     // before every outline command.
     std::vector<RangeFromTo>& SelectedRanges() { return SelectedRangesList; }
     const std::vector<RangeFromTo>& SelectedRanges() const { return SelectedRangesList; }
-    const std::vector<RangeFromTo>& SelectedRows() const { return SelectedRowsList; }
     void FillSelectedRangeList();
     // Puts the range of outline row `outlineRow` into the ranges list; its
     // last row.

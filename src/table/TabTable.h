@@ -164,7 +164,6 @@ public slots:
 
     // The record clipboard, the text and PDF exports, comparisons.
 public:
-    TableClipboard& TableCopies() { return *RecordClipboard; }
     TableTextExport& TextExport() { return *Text; }
     TablePdfExport& PdfExport() { return *Pdf; }
     TableCompare& Compare() { return *Comparison; }

@@ -69,10 +69,7 @@ public:
     QToolButton* SelectButton() const { return Select; }
     QToolButton* FilterButton() const { return Filter; }
     QToolButton* BookmarkButton() const { return Bookmark; }
-    QToolButton* PrevStopButton() const { return PrevStop; }
-    QToolButton* NextStopButton() const { return NextStop; }
     QToolButton* CopyButton() const { return Copy; }
-    QToolButton* PasteButton() const { return Paste; }
     QToolButton* SidePanelsButton() const { return SidePanels; }
     // The bookmark marker in the bookmark colour, drawn with the button's
     // icon; the bookmark colour's choice redraws it.

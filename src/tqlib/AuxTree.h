@@ -74,7 +74,6 @@ public:
     AuxTreeNode2* FindNode2(const AuxTreeNode1* parent, const char* value) const;
     void Destruct();
     int Pages1() const { return Pool1.Pages(); }
-    int Pages2() const { return Pool2.Pages(); }
 
 private:
     Halvo::SimplePageAlloc<AuxTreeNode1, 100> Pool1;
