@@ -23,21 +23,28 @@ function(vantrel_library name)
 endfunction()
 
 # vantrel_test(NAME LIBS... [TZS zone...]): one gtest executable from every
-# .cpp of the calling folder, run headless (see tests/common/test_env.h);
-# with TZS, once per zone.
+# .cpp of the calling folder, with the shared main (tests/common/test_main.cpp),
+# run headless (see tests/common/test_env.h); with TZS, once per zone. Every
+# source gets the printers of tests/common/QtPrinters.h first.
 function(vantrel_test name)
   cmake_parse_arguments(T "" "" "LIBS;TZS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vantrel_test_main vantrel_test_env GTest::gtest vantrel_warnings)
+  target_compile_options(${name} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/tests/common/QtPrinters.h>")
   target_compile_definitions(${name} PRIVATE VANTREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   if(NOT T_TZS)
     set(T_TZS UTC)
   endif()
   foreach(zone IN LISTS T_TZS)
     string(REPLACE "/" "_" tag ${zone})
+    # The names are the program's own (every parameterised test has a name
+    # generator): CMake would append the printed parameter, bytes and
+    # addresses of its fields included, and so change them from run to run.
     gtest_discover_tests(${name}
       TEST_PREFIX "${tag}."
+      NO_PRETTY_VALUES
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       EXTRA_ARGS "--tz=${zone}")

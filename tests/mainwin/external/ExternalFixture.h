@@ -13,11 +13,6 @@
 #include "WindowFixture.h"
 #include <QTest>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // Starts are recorded as "program|argument|argument" and answered with
 // StartAnswer; packages may come over https or from the loopback server.
 class TestPrograms : public ExternalPrograms
