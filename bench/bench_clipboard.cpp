@@ -5,7 +5,7 @@
 //   document): the store's CopyAllRecords time, beside loading as many records
 //   from a data file, plus under 100 ms for the tab;
 // - Delete of 1 million selected rows out of 2 million: the store's DelRecords
-//   time plus under 200 ms;
+//   time plus under 200 ms (the median of five alternating rounds);
 // - Copy and Copy All of 2 million rows: under 10 ms each;
 // - rich copy of 10,000 rows: under 1 s; plain-text copy of 99,999 rows:
 //   under 0.5 s;
@@ -95,14 +95,6 @@ std::unique_ptr<TabTable> tabOver(TqTable* table)
     return tab;
 }
 
-void over(const char* what, double seconds, const char* against, double reference, double goal)
-{
-    const double extra = seconds - reference;
-    printf("%-44s %9.1f ms = %s %.1f ms + %6.1f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, against,
-           reference * 1e3, extra * 1e3, goal * 1e3,
-           benchAtMost(what, extra * 1e3, goal * 1e3, " ms more") ? "ok" : "OVER");
-}
-
 void under(const char* what, double seconds, double goal)
 {
     printf("%-44s %9.2f ms (goal < %.0f ms)  %s\n", what, seconds * 1e3, goal * 1e3,
@@ -183,27 +175,56 @@ void pasteAndDelete(TqTable* big, double loadHalf)
     source.reset();
 
     // delete 1 million selected rows of a 2-million-row document (two
-    // copies of the filtered source)
+    // copies of the filtered source). Both deletes read every record of the
+    // table, which takes a few hundred milliseconds that other processes
+    // swing by as much again: a single pair once put 300 ms of that swing
+    // into the tab's share. So, as for the paste, five rounds, the store's
+    // delete and the tab's alternating, and the tab's share is the median of
+    // the per-round differences.
     auto dest = tabOver(new TqTable(nullptr, "dest", prefTqTable));
     dest->RecordTable()->Release();
     TqTable* table = dest->RecordTable();
     table->Prefs.Editable = true;
     big->CopyAllRecords(*table, -1);
-    big->CopyAllRecords(*table, -1);
-    dest->RecalculateBase();
-    auto selectHalf = [&] { table->SelRangeSet(0, table->Size / 2 - 1, true, 0xFF0000); };
-    selectHalf();
-    auto start = BenchClock::now();
-    table->DelRecords();
-    const double storeDelete = benchSeconds(start);
-    big->CopyAllRecords(*table, 0);
-    dest->RecalculateBase();
-    selectHalf();
-    start = BenchClock::now();
-    dest->RowsDelete();
-    QApplication::processEvents();
-    const double tabDelete = benchSeconds(start);
-    over("Delete of 1 million selected of 2 million", tabDelete, "DelRecords", storeDelete, 0.2);
+    const auto refill = [&]
+    {
+        big->CopyAllRecords(*table, 0);
+        dest->RecalculateBase();
+        table->SelRangeSet(0, table->Size / 2 - 1, true, 0xFF0000);
+        // what the refill left for the event loop is not the delete's
+        QApplication::processEvents();
+    };
+    std::vector<double> deleteShares, storeDeletes, tabDeletes;
+    for (int round = 0; round < 5; ++round)
+    {
+        double storeDelete = 0, tabDelete = 0;
+        const auto storeSide = [&]
+        {
+            refill();
+            const auto start = BenchClock::now();
+            table->DelRecords();
+            storeDelete = benchSeconds(start);
+        };
+        const auto tabSide = [&]
+        {
+            refill();
+            const auto start = BenchClock::now();
+            dest->RowsDelete();
+            QApplication::processEvents();
+            tabDelete = benchSeconds(start);
+        };
+        if (round % 2 == 0)
+            storeSide(), tabSide();
+        else
+            tabSide(), storeSide();
+        deleteShares.push_back(tabDelete - storeDelete);
+        storeDeletes.push_back(storeDelete);
+        tabDeletes.push_back(tabDelete);
+    }
+    printf("delete of 1 million selected rows of 2 million, medians of five alternating rounds:\n");
+    printf("  the tab's delete %.1f ms, the store's DelRecords %.1f ms\n", benchMedian(tabDeletes) * 1e3,
+           benchMedian(storeDeletes) * 1e3);
+    under("  the tab's share of a delete, wall", benchMedian(deleteShares), 0.2);
 }
 
 void copies(TqTable* big)

@@ -220,17 +220,18 @@ std::unique_ptr<TqLineWorkers> lineWorkers(TqReader& reader, int processors, TqB
     }
 }
 
-// Threads that only fault in record blocks, for a line reader parsing on the
+// Threads that only fault in record blocks, for a reader parsing on the
 // loading thread: it writes a record in less time than the first touch of
 // its memory takes, and the post-processing thread alone, with records of
 // its own to process, fell behind, leaving the loading thread to fault in a
-// fifth of the blocks itself. Line workers fault in the blocks themselves
-// while they have no lines to cut.
+// fifth of the blocks of a text log and half of those of a native file
+// itself. Line workers fault in the blocks themselves while they have no
+// lines to cut.
 int touchersFor(TqReader& reader, int processors)
 {
     constexpr int MOST = 2;
     const auto* lines = dynamic_cast<TqLineReader*>(&reader);
-    if (!lines || (lines->WorthWorkers() && processors >= 3)) return 0;
+    if (lines && lines->WorthWorkers() && processors >= 3) return 0;
     return std::max(0, std::min(MOST, processors - 2));
 }
 
