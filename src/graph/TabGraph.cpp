@@ -22,8 +22,6 @@
 
 namespace
 {
-constexpr int GraphTabRole = 1;
-constexpr int TableWithGraphRole = 2;
 constexpr int TableRole = 0;
 constexpr int SidePanelsCommand = 24;
 constexpr int ShowPresentationErrorsCommand = 42;
@@ -74,7 +72,6 @@ QToolBar* toolBarAt(const QList<QToolBar*>& bars, int index)
 
 TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 {
-    SetGraphSource(source);
     Graph = new QSimpleGraph(*RecordTable(), *this, nullptr);
     setWindowTitle(windowTitle() + QStringLiteral(":graph"));
     Graph->setObjectName(QStringLiteral("SimpleGraph"));
@@ -90,11 +87,9 @@ TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 
 TabGraph::~TabGraph()
 {
-    if (GraphSource())
+    if (TabTable* source = GraphSource())
     {
-        TabTable* source = GraphSource();
-        source->UnlinkGraph(this);
-        SetGraphSource(nullptr);
+        ForgetSourceTab();
         source->RecalculatePressedButtons();
     }
     // the view and the slider reach this tab as their host: they go first
@@ -109,8 +104,7 @@ void TabGraph::TieToSource(TabTable* source)
 {
     Link.SetView(Graph);
     source->LinkGraph(this, &Link);
-    SetGraphRole(GraphTabRole);
-    source->SetGraphRole(TableWithGraphRole);
+    AttachToSource(source);
 }
 
 // The building lets events run under its progress dialog: the source tab may
@@ -233,11 +227,7 @@ void TabGraph::SetTableCurrentRow(int row)
 
 void TabGraph::idleProcess()
 {
-    if (RecordTable()->SelectionChanges == SeenSelectionChanges() &&
-        RecordTable()->BookmarkChanges == SeenBookmarkChanges())
-        return;
-    SetSeenSelectionChanges(RecordTable()->SelectionChanges);
-    SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
+    if (!TakeMarksChanges()) return;
     OutlinePane().Refresh();
     RepaintSlider();
 }

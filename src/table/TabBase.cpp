@@ -253,6 +253,12 @@ int TabBase::GraphRole() const
 
 void TabBase::JumpToEnd() {}
 
+void TabBase::FollowEnd()
+{
+    JumpToEnd();
+    AtEnd = true;
+}
+
 QWidget* TabBase::GoToLineEdit()
 {
     return ToolBars().GoToBox();

@@ -1,5 +1,6 @@
 // The window commands and the forwarders to the current tab.
 #include "HelpViewer.h"
+#include "TabTestPeer.h"
 #include "MyProxyStyle.h"
 #include "VantrelSecondary.h"
 #include "WindowFixture.h"
@@ -159,10 +160,10 @@ TEST_F(Commands, ForwardersRespectTheTabsOwnActions)
     EXPECT_TRUE(tab->Calls.contains("RowsPaste"));
     EXPECT_TRUE(tab->Calls.contains("RowsDelete"));
 
-    tab->SetFollowsEnd(false);
+    TabTestPeer::SetFollowsEnd(*tab, false);
     Window->Action(48)->trigger();
     EXPECT_TRUE(tab->Calls.contains("JumpToEnd"));
-    EXPECT_TRUE(tab->FollowsEnd());
+    EXPECT_TRUE(TabTestPeer::FollowsEnd(*tab));
 
     const bool bookmarked = tab->Action(80)->isChecked();
     Window->Action(80)->trigger();

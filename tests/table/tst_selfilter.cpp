@@ -1,6 +1,7 @@
 // Selections, the filter and its questions, bookmarks, the function context
 // and the functions document of a table tab.
 #include "ScriptedShell.h"
+#include "TabTestPeer.h"
 #include "SelFilterFixture.h"
 #include "HistoryView.h"
 #include "ShellWindow.h"
@@ -145,7 +146,7 @@ TEST(TabFilter, SequencesByExpression)
         ScriptedShell shell;
         TqTable* table = tableOf(10);
         auto tab = tabOver<TabWithGraph>(table);
-        if (c.GraphOpen) tab->SetGraphRoleOnly(2);
+        if (c.GraphOpen) TabTestPeer::SetGraphRole(*tab, 2);
         if (c.SelectFrom >= 0) table->SelRangeSet(c.SelectFrom, c.SelectTo, true, 0xFF0000);
         const int selected = table->NumSelected;
         tab->SetCurrentPosition(8);
@@ -264,7 +265,7 @@ TEST(TabFilter, FilterSelected)
         // nothing selected: nothing asked, nothing recorded
         ScriptedShell shell;
         auto tab = tabOver<TabWithGraph>(tableOf(10));
-        tab->SetGraphRoleOnly(2);
+        TabTestPeer::SetGraphRole(*tab, 2);
         tab->FilterSelected();
         EXPECT_TRUE(shell.Boxes.isEmpty());
         EXPECT_EQ(tab->History().Model().Operations(), 0);
@@ -274,7 +275,7 @@ TEST(TabFilter, FilterSelected)
         ScriptedShell shell;
         TqTable* table = tableOf(10);
         auto tab = tabOver<TabWithGraph>(table);
-        tab->SetGraphRoleOnly(2);
+        TabTestPeer::SetGraphRole(*tab, 2);
         table->SelRangeSet(2, 5, true, 0xFF0000);
         tab->SetCurrentPosition(9);
         shell.Answers << QMessageBox::Yes;

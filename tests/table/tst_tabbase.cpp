@@ -1,6 +1,7 @@
 // The tab base: its actions, its share of the table, and
 // what it asks of the shell through the installed interface.
 #include "PrefData.h"
+#include "TabTestPeer.h"
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
@@ -73,9 +74,9 @@ TEST(TabBase, ClosingLinesNameTheKindOfTab)
     ScriptedShell shell;
     {
         TabBase graph(newTable("g"), nullptr, nullptr);
-        graph.SetGraphRoleOnly(1);
+        TabTestPeer::SetGraphRole(graph, 1);
         TabBase functions(newTable("f"), nullptr, nullptr);
-        functions.SetFunctionsDocument(true);
+        TabTestPeer::SetFunctionsDocument(functions, true);
     }
     EXPECT_EQ((QStringList{"Functions document \"f\" closed", "Graph \"g\" closed"}), shell.SystemLog);
 }
@@ -129,7 +130,7 @@ TEST(TabBase, ActivationTellsTheShellAboutTheScriptPane)
     tab.ChangeActive(true);
     EXPECT_FALSE(window.ScriptOnOff.isChecked());
     EXPECT_FALSE(window.Run.isEnabled());
-    tab.SetScriptPanePlacement(1);
+    TabTestPeer::SetScriptPanePlacement(tab, 1);
     tab.ChangeActive(true);
     EXPECT_TRUE(window.ScriptOnOff.isChecked());
     EXPECT_TRUE(window.Run.isEnabled());
@@ -159,7 +160,7 @@ TEST(TabBase, ClosingGivesTheScriptDockBackAndCreatesNone)
         tab.CallBeforeClose();
         EXPECT_EQ(0, window.Returns) << "the dock is not in this tab";
         tab.addDockWidget(Qt::RightDockWidgetArea, dock.get());
-        tab.SetScriptPanePlacement(1);
+        TabTestPeer::SetScriptPanePlacement(tab, 1);
         tab.CallBeforeClose();
         EXPECT_EQ(1, window.Returns);
         EXPECT_EQ(nullptr, dock->parent());
@@ -178,7 +179,7 @@ TEST(TabBase, ChangedFlagFollowsTheTable)
     tab.NotSaveData();
     EXPECT_FALSE(tab.IsDocumentChanged());
     tab.RecordTable()->Changed = true;
-    tab.SetGraphRoleOnly(1);
+    TabTestPeer::SetGraphRole(tab, 1);
     EXPECT_FALSE(tab.IsDocumentChanged()) << "a graph tab never asks";
 }
 
