@@ -1,4 +1,5 @@
 #include "TabBase.h"
+#include "TabCommands.h"
 
 #include "CurrentTabs.h"
 #include "PrefData.h"
@@ -149,7 +150,8 @@ void TabBase::PrevConstruct()
     SidePanesPart = std::make_unique<TabSidePanes>(*this);
     InfoPanePart = std::make_unique<TabInfoPane>(*this);
     OutlinePanePart = std::make_unique<TabOutlinePane>(*this);
-    ComActions::CreateActions(this, *this, ComActionList, false);
+    CommandSlots = new TabCommands(*this);
+    ComActions::CreateActions(this, *this, ComActionList, false, CommandSlots);
     CopyPrefs(PrefGlobal::ParamsTabTable);
     const int side = PrefGlobal::LargeIcons ? 32 : 16;
     setIconSize(QSize(side, side));

@@ -43,6 +43,7 @@ class GraphWidgetLink;
 class TabInfoPane;
 class TabOutlinePane;
 class TabSidePanes;
+class TabCommands;
 class TabTable;
 class TqTable;
 class TqdRecord;
@@ -142,6 +143,8 @@ private:
     // Covered or shown when the side panels are switched off.
     friend class TabSidePanes;
     void SetScriptPanePlacement(int placement) { ScriptPaneState = placement; }
+    // The binding list's slots that only forward to a part (a child).
+    TabCommands* CommandSlots = nullptr;
     // Tests set and read the state above directly (tests/common/TabTestPeer.h).
     friend class TabTestPeer;
 
@@ -281,13 +284,10 @@ public slots:
     virtual void DockDetach();
     virtual void DockAttach();
     virtual void OpenFindDialog(const QString& expression = QString());
-    virtual void PrefMatchCase();
     virtual void PrefInsertFunc();
     virtual void PrefIndentText();
     virtual void PrefRelativeTime();
     virtual void PrefChooseColor4Selection();
-    virtual void PrefChooseColor4Highlight();
-    virtual void PrefChooseColor4Bookmark();
     virtual void PrefShowPresenErrors();
     virtual void PrefChooseAuxTreeLevels();
     virtual void Go1StepBack();
@@ -297,31 +297,14 @@ public slots:
     virtual void RowsPaste();
     virtual void RowsDelete();
     virtual void SelectByCond();
-    virtual void HighlightByCond();
     virtual void FilterByCond();
     virtual void ClearFilter();
     virtual void BookmarkCurrentOnOff();
     virtual void BookmarkByCond();
     virtual void ClearBookmarks();
-    virtual void PinPhrase();
-    virtual void ClearPinned();
     virtual void FindInHistory();
-    virtual void change_color_info_select();
-    virtual void change_new_color_info_select();
     virtual void delete_outline();
-    virtual void CopyAuxTreeToClipboard();
-    virtual void CollapseExpandPanes();
-    virtual void CollapseAllPanes();
-    virtual void ExpandAllPanes();
-    virtual void DeleteInQuickSearch();
-    virtual void OutlineCopyAll();
     virtual void SetFilterByOutline();
-    virtual void CopyInfo();
-    virtual void CopyAllInfo();
-    virtual void CopyInHistory();
-    virtual void CopyAllInHistory();
-    virtual void ReplayInHistory();
-    virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
 
@@ -381,8 +364,6 @@ public slots:
     virtual void SearchHistoryCurIndexChanged(int index);
     virtual void EditingFindFinished();
     virtual void FindTextEdited(const QString& text);
-    virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
-    virtual void FindListBox_context_menu(const QPoint& pos);
 
 public:
     // The find box's drop-down list: a right release is taken, a Delete

@@ -44,11 +44,6 @@ void TabBase::PrefChooseColor4Selection()
     Marks().ChooseSelectionColour();
 }
 
-void TabBase::PrefChooseColor4Bookmark()
-{
-    Marks().ChooseBookmarkColour();
-}
-
 void TabBase::AfterFilter()
 {
     Marks().RefreshAfterFilter();
@@ -72,24 +67,6 @@ void TabBase::ClearFilter()
     filter->setChecked(false);
     FilterByCond();
 }
-
-void TabBase::CopyInHistory()
-{
-    History().CopyMenuLine();
-}
-
-void TabBase::CopyAllInHistory()
-{
-    History().CopyAll();
-}
-
-void TabBase::ReplayInHistory()
-{
-    History().RepeatMenuLine();
-}
-
-// The command's checked state is what recording reads.
-void TabBase::CollapseExpandHistory() {}
 
 void TabBase::CollapseAllHistory()
 {

@@ -14,15 +14,11 @@
 #include "UserDialogs.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 namespace
 {
 constexpr int ShowPresentationErrorsCommand = 42;
-constexpr int CollapseExpandCommand = 98;
 } // namespace
 
 TabSidePanes& TabBase::SidePanes()
@@ -129,36 +125,11 @@ void TabBase::PrefShowPresenErrors()
     OutlinePane().RefreshInSlices();
 }
 
-void TabBase::CopyInfo()
-{
-    InfoPane().CopyMenuRow();
-}
-
-void TabBase::CopyAllInfo()
-{
-    QApplication::clipboard()->setText(InfoPane().CopyText());
-}
-
 // --- the outline pane's commands ---
 
 void TabBase::delete_outline()
 {
     OutlinePane().Clear();
-}
-
-void TabBase::change_color_info_select()
-{
-    OutlinePane().Recolour(false);
-}
-
-void TabBase::change_new_color_info_select()
-{
-    OutlinePane().Recolour(true);
-}
-
-void TabBase::OutlineCopyAll()
-{
-    QApplication::clipboard()->setText(OutlinePane().CopyText());
 }
 
 void TabBase::SetFilterByOutline()
@@ -177,25 +148,4 @@ void TabBase::PrefChooseAuxTreeLevels()
                      levels.TreeLevel1Field, levels.TreeLevel2Field);
     DocTable->AuxTreeRebuild();
     SidePanes().Update();
-}
-
-void TabBase::CopyAuxTreeToClipboard()
-{
-    if (PaneDocks* tree = SidePanes().AuxTree()) QApplication::clipboard()->setText(tree->TreeText());
-}
-
-void TabBase::CollapseExpandPanes()
-{
-    if (QAction* collapse = Actions[CollapseExpandCommand])
-        DocPrefs.ExpandNewHistoryItem = collapse->isChecked();
-}
-
-void TabBase::CollapseAllPanes()
-{
-    if (PaneDocks* tree = SidePanes().AuxTree()) tree->Tree->collapseAll();
-}
-
-void TabBase::ExpandAllPanes()
-{
-    if (PaneDocks* tree = SidePanes().AuxTree()) tree->Tree->expandAll();
 }

@@ -57,24 +57,9 @@ void TabBase::EditingFindFinished()
     QuickSearch().EditingFindFinished();
 }
 
-void TabBase::FindCursorPositionChanged(int, int)
-{
-    QuickSearch().SetFindCursorMoved(true);
-}
-
 void TabBase::SearchHistoryCurIndexChanged(int index)
 {
     QuickSearch().SearchHistoryCurIndexChanged(index);
-}
-
-void TabBase::FindListBox_context_menu(const QPoint& pos)
-{
-    QuickSearch().FindListBoxMenu(qobject_cast<QWidget*>(sender()), pos);
-}
-
-void TabBase::PrefMatchCase()
-{
-    QuickSearch().MatchCaseToggled();
 }
 
 void TabBase::FindNext()
@@ -90,16 +75,6 @@ void TabBase::FindBack()
 void TabBase::SelectByCond()
 {
     QuickSearch().SelectByCond();
-}
-
-void TabBase::HighlightByCond()
-{
-    QuickSearch().HighlightMatchesToggled();
-}
-
-void TabBase::DeleteInQuickSearch()
-{
-    QuickSearch().DeleteInQuickSearch();
 }
 
 void TabBase::OpenFindDialog(const QString& expression)
@@ -118,21 +93,6 @@ void TabBase::FindInHistory()
     const SearchHistStruct& search = History().MenuSearch();
     QuickSearch().AddStringToSearchHistory(search.Text, search.MatchCase, search.Mode);
     OpenFindDialog(QString());
-}
-
-void TabBase::PinPhrase()
-{
-    Pins().PinPhrase(-1);
-}
-
-void TabBase::ClearPinned()
-{
-    Pins().ClearPinned();
-}
-
-void TabBase::PrefChooseColor4Highlight()
-{
-    Pins().ChooseHighlightColour();
 }
 
 void TabBase::MakePrevStopPos(int kind)

@@ -5,6 +5,7 @@
 // the windows that lead there, and checks state no product code reads back.
 
 #include "TabBase.h"
+#include "TabCommands.h"
 
 #include <cstdint>
 
@@ -21,4 +22,7 @@ public:
     // The table's change counters the tab's idle step last saw.
     static uint64_t SeenSelectionChanges(const TabBase& tab) { return tab.LastSelectionChanges; }
     static uint64_t SeenBookmarkChanges(const TabBase& tab) { return tab.LastBookmarkChanges; }
+    // The commands bound by name that only hand over to one of the tab's
+    // parts, called as their actions would call them.
+    static TabCommands& Commands(TabBase& tab) { return *tab.CommandSlots; }
 };

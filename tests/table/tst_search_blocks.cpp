@@ -4,6 +4,7 @@
 // outline rows, each against a plain loop over the records.
 
 #include "OutlineModel.h"
+#include "TabTestPeer.h"
 #include "OutlineRows.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
@@ -145,7 +146,7 @@ const Road roads[] = {
      [](TabTable& tab, std::vector<int32_t>&)
      {
          tab.Action(HighlightCommand)->setChecked(true);
-         tab.HighlightByCond();
+         TabTestPeer::Commands(tab).HighlightByCond();
          SearchHighliteCalc calc(&tab);
          std::vector<int32_t> rows;
          const TqTable& t = *tab.RecordTable();
@@ -155,7 +156,7 @@ const Road roads[] = {
              if (calc.Terms() > 0 && calc.TermAt(0).Mode == -2) rows.push_back(i);
          }
          tab.Action(HighlightCommand)->setChecked(false);
-         tab.HighlightByCond();
+         TabTestPeer::Commands(tab).HighlightByCond();
          return rows;
      }},
     {"pinned phrase in the outline", "%1 highlighted rows fixed in outline",

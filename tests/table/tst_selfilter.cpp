@@ -472,14 +472,14 @@ TEST(TabCommands, ColourChoicesCancelledOrTaken)
     const uint32_t select = tab->ViewPrefs().ColorSelect, bookmark = tab->ViewPrefs().ColorBookmark;
     shell.ColorAnswers << QColor() << QColor();
     tab->PrefChooseColor4Selection();
-    tab->PrefChooseColor4Bookmark();
+    TabTestPeer::Commands(*tab).PrefChooseColor4Bookmark();
     EXPECT_EQ(tab->ViewPrefs().ColorSelect, select);
     EXPECT_EQ(tab->ViewPrefs().ColorBookmark, bookmark);
     EXPECT_EQ(shell.ColorStarts, (QList<QColor>{QColor::fromRgb(select), QColor::fromRgb(bookmark)}));
     shell.ColorAnswers << QColor(10, 20, 30) << QColor(40, 50, 60);
     tab->RecordTable()->SelRangeSet(0, 1, true, select);
     tab->PrefChooseColor4Selection();
-    tab->PrefChooseColor4Bookmark();
+    TabTestPeer::Commands(*tab).PrefChooseColor4Bookmark();
     EXPECT_EQ(tab->ViewPrefs().ColorSelect, 0x0A141Eu);
     EXPECT_EQ(tab->ViewPrefs().ColorBookmark, 0x28323Cu);
     EXPECT_EQ(tab->RecordTable()->Ranges.First->Kind, select); // existing ranges keep theirs
@@ -604,7 +604,7 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     tab->ClearSelection();
     tab->ViewPrefs().ColorSelect = 0x445566;
     menuOnOperation(*tab, shell, 0);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(table->NumSelected, 10);
     EXPECT_EQ(table->Ranges.First->Kind, 0x112233u);
     EXPECT_EQ(tab->ViewPrefs().ColorSelect, 0x112233u);
@@ -621,14 +621,14 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     ASSERT_FALSE(table->FilterOn);
     ASSERT_EQ(table->NumSelected, 3);
     menuOnOperation(*tab, shell, filterSelected);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_TRUE(table->FilterOn);
     EXPECT_EQ(table->Size, 3);
     EXPECT_EQ(newestOperation(*tab), "Filter Selected");
 
     // 10: Clear Filter again
     menuOnOperation(*tab, shell, clearFilter);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_FALSE(table->FilterOn);
     EXPECT_EQ(newestOperation(*tab), "Clear Filter");
     expectConsistent(*tab, "repeated clear filter");
@@ -640,13 +640,13 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     tab->Marks().SetBookmark(3, true);
     tab->Marks().SetBookmark(5, true);
     menuOnOperation(*tab, shell, clearAll);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(table->Bkmarks.Length(), 0);
     EXPECT_EQ(newestOperation(*tab), "Clear All Bookmarks");
 
     // a repeat without a remembered row does nothing
     const int operations = tab->History().Model().Operations();
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(tab->History().Model().Operations(), operations);
 }
 
@@ -702,7 +702,7 @@ TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
     // a Filter whose expression no longer parses as one
     tab->History().SaveOpearation(OP_FILTER, "((( TID", nullptr, 1, 1, 0);
     menuOnOperation(*tab, shell, 0);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_FALSE(table->FilterOn); // not filtered by whatever the quick search held
     EXPECT_EQ(tab->History().Model().Operations(), 1);
 }

@@ -5,12 +5,17 @@
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
+#include "TabCommands.h"
 #include "TqTable.h"
 #include "ptq.h"
 
 #include <QDockWidget>
 #include <memory>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMetaMethod>
+#include <QSet>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -94,6 +99,32 @@ TEST(TabBase, ActionsCarryTipsButNoShortcuts)
     EXPECT_FALSE(tab.Action(30)->isVisible());
     EXPECT_EQ(nullptr, tab.Action(0));
     EXPECT_EQ(PrefGlobal::LargeIcons ? 32 : 16, tab.iconSize().width());
+}
+
+// Every row of the binding list reaches a slot, on the tab or on its binding
+// layer; the layer holds only bound slots, none that the tab would shadow;
+// and an action bound there runs it.
+TEST(TabBase, EveryBoundCommandReachesASlot)
+{
+    ScriptedShell shell;
+    TabBase tab(newTable("binding"), nullptr, nullptr);
+    TabCommands& commands = TabTestPeer::Commands(tab);
+    QSet<QByteArray> bound;
+    for (const ComActionBinding* row = TabBase::ComActionList; row->Id != -1; ++row)
+    {
+        EXPECT_NE(nullptr, ComActions::SlotReceiver(&tab, &commands, row->Slot)) << row->Slot;
+        bound.insert(QMetaObject::normalizedSignature(row->Slot + 1));
+    }
+    const QMetaObject& layer = TabCommands::staticMetaObject;
+    for (int i = layer.methodOffset(); i < layer.methodCount(); ++i)
+    {
+        const QByteArray slot = layer.method(i).methodSignature();
+        EXPECT_TRUE(bound.contains(slot)) << slot.constData() << " is bound by no row";
+        EXPECT_EQ(-1, TabBase::staticMetaObject.indexOfSlot(slot.constData())) << slot.constData();
+    }
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    tab.Action(117)->trigger(); // the info pane's Copy All
+    EXPECT_EQ(tab.InfoPane().CopyText(), QApplication::clipboard()->text());
 }
 
 TEST(TabBase, CopiesThePreferencesItIsGiven)
