@@ -140,6 +140,5 @@ protected:
 
 private:
     void BuildButtonColumn(class QGridLayout* grid, TabTable* tab);
-    void FilterOn(TabTable& tab);
     void LoadRowIntoRows(TabTable& tab, TqdRecord& record);
 };

@@ -2,9 +2,6 @@
 // current tab and the table's one search object.
 #include "FindDialog.h"
 
-#include "ComActionId.h"
-#include "TabPins.h"
-#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "TqTable.h"
@@ -22,15 +19,14 @@ bool FindDialog::PrepareFind(TabTable* tab)
 {
     if (Tabs->currentIndex() == 1)
     {
-        tab->QuickSearch().AddStringToSearchHistory(ByFields->MakeFindStringFromFileds(), MatchCaseOn(), 1);
+        tab->UseSearchText(ByFields->MakeFindStringFromFileds(), MatchCaseOn(), 1);
         return true;
     }
     const int mode = Basic->Complex->isChecked() ? 1 : 0;
-    if (tab->QuickSearch().AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(), mode))
-        return true;
+    if (tab->UseSearchText(Basic->Expression->toPlainText(), MatchCaseOn(), mode)) return true;
     // the tab tells the user itself when the table's expression is empty
     // or incorrect
-    if (tab->QuickSearch().AskEmptySearchExpression())
+    if (tab->CheckSearchExpression())
         UserDialogs::Current().Information(this, QStringLiteral("Find"),
                                            QStringLiteral("Error in complex expression!"));
     return false;
@@ -39,52 +35,41 @@ bool FindDialog::PrepareFind(TabTable* tab)
 void FindDialog::PressedFindNext()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab)) tab->QuickSearch().SearchForwardBase();
+    if (tab && PrepareFind(tab)) tab->FindMatch(true);
 }
 
 void FindDialog::PressedFindBack()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab)) tab->QuickSearch().SearchBackwardBase();
+    if (tab && PrepareFind(tab)) tab->FindMatch(false);
 }
 
 void FindDialog::PressedSelect()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab)) tab->Marks().SelectByExpression(tab->ViewPrefs().ColorSelect);
+    if (tab && PrepareFind(tab)) tab->SelectMatches();
 }
 
 void FindDialog::PressedBookmark()
 {
     TabTable* tab = CurrentTab();
-    if (tab && PrepareFind(tab)) tab->Marks().BookmarkByExpression();
+    if (tab && PrepareFind(tab)) tab->BookmarkMatches();
 }
 
 void FindDialog::PressedPinPhrase()
 {
     TabTable* tab = CurrentTab();
-    if (!tab || !PrepareFind(tab) || tab->Pins().isCurrentFixed()) return;
-    if (QAction* pin = tab->Action(PinPhraseCommand)) pin->setChecked(true);
-    tab->Pins().PinPhrase(-1);
+    if (tab && PrepareFind(tab)) tab->PinMatches();
 }
 
 void FindDialog::PressedFilter(bool checked)
 {
     TabTable* tab = CurrentTab();
     if (tab)
-    {
-        TabMarks::FilterUpdatesGuard guard{tab->Marks()};
-        if (tab->RecordTable()->FilterOn) tab->ClearFilter();
-        if (checked) FilterOn(*tab);
-    }
+        tab->ReplaceFilter(
+            checked, [this, tab] { return PrepareFind(tab); }, ByFields);
     // a refused filter must not leave the button down
     SetFilterChecked(tab && tab->RecordTable()->FilterOn);
-}
-
-void FindDialog::FilterOn(TabTable& tab)
-{
-    if (!PrepareFind(&tab) || !tab.Marks().AskPreFilter(false)) return;
-    tab.Marks().ApplyFilterByExpression(false, ByFields);
 }
 
 void FindDialog::PressedLoadRow()
@@ -94,17 +79,16 @@ void FindDialog::PressedLoadRow()
     // no current row (an empty table, a row left past the end by a filter):
     // there is no record to read
     const int row = tab->TableView()->currentIndex().row();
-    if (row < 0 || row >= tab->Marks().ViewRows()) return;
+    if (row < 0 || row >= tab->RecordTable()->Size) return;
     TqdRecord& record = (*tab->RecordTable())[row];
     if (Tabs->currentIndex() == 1)
     {
         LoadRowIntoRows(*tab, record);
         return;
     }
-    tab->QuickSearch().AddStringToSearchHistory(Basic->Expression->toPlainText(), MatchCaseOn(),
-                                                Basic->Complex->isChecked() ? 1 : 0);
+    tab->UseSearchText(Basic->Expression->toPlainText(), MatchCaseOn(), Basic->Complex->isChecked() ? 1 : 0);
     Basic->Complex->setChecked(true);
-    Basic->Expression->setPlainText(tab->QuickSearch().MakeFieldsStringFromeRec(record));
+    Basic->Expression->setPlainText(tab->RecordExpression(record));
 }
 
 void FindDialog::LoadRowIntoRows(TabTable& tab, TqdRecord& record)

@@ -7,7 +7,6 @@
 #include "PrefData.h"
 #include "Resources.h"
 #include "ScriptLogicalExpParser.h"
-#include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TqTable.h"
@@ -368,16 +367,7 @@ void FindDialogTabByFields::ChangeSomeColors(QPushButton* pressed)
     if (!chosen.isValid()) return;
     pressed->setIcon(ColorIcons::GetPrefButtonIcon(chosen));
     pressed->setIconSize(QSize(20, 10));
-    const bool highlight = pressed == Dialog->HighlightColorButton;
-    (highlight ? tab->ViewPrefs().ColorHighlight : tab->ViewPrefs().ColorSelect) = chosen.rgb() & 0xFFFFFF;
-    const int command = highlight ? HighlightMatchesCommand : SelectCommand;
-    QToolButton* button = highlight ? tab->ToolBars().HighlightButton() : tab->ToolBars().SelectButton();
-    const QColor window =
-        button ? button->palette().color(QPalette::Window) : palette().color(QPalette::Window);
-    const QIcon icon = ColorIcons::GetBaseButtonIcon(
-        chosen, window, QString::fromUtf8(Resources::GetActionIconPath(command)));
-    if (button) button->setIcon(icon);
-    if (QAction* action = tab->Action(command)) action->setIcon(icon);
+    tab->UseMarkColour(pressed == Dialog->HighlightColorButton, chosen);
     Dialog->onChangeTab(tab);
 }
 
@@ -392,11 +382,11 @@ void FindDialog::FindTabChangedSlot(int index)
         const QString text = Basic->Expression->toPlainText().trimmed();
         if (!Basic->Complex->isChecked())
         {
-            tab->QuickSearch().AddStringToSearchHistory(text, MatchCaseOn(), 0);
+            tab->UseSearchText(text, MatchCaseOn(), 0);
             ByFields->ClearDataConnect();
             return;
         }
-        if (!tab->QuickSearch().AddStringToSearchHistory(text, MatchCaseOn(), 1)) return;
+        if (!tab->UseSearchText(text, MatchCaseOn(), 1)) return;
         FromExpressionToRows(*tab);
         return;
     }
@@ -405,7 +395,7 @@ void FindDialog::FindTabChangedSlot(int index)
     const QString text = Basic->Expression->toPlainText().trimmed();
     if (!text.isEmpty())
     {
-        tab->QuickSearch().AddStringToSearchHistory(text, MatchCaseOn(), 1);
+        tab->UseSearchText(text, MatchCaseOn(), 1);
         Basic->ClearDataConnect();
     }
     Basic->Expression->setPlainText(rows);
@@ -423,9 +413,8 @@ void FindDialog::FromExpressionToRows(TabTable& tab)
         const QString rows = ByFields->MakeFindStringFromFileds();
         if (!rows.isEmpty())
         {
-            tab.QuickSearch().AddStringToSearchHistory(rows, MatchCaseOn(), 1);
-            tab.QuickSearch().AddStringToSearchHistory(Basic->Expression->toPlainText().trimmed(),
-                                                       MatchCaseOn(), 1);
+            tab.UseSearchText(rows, MatchCaseOn(), 1);
+            tab.UseSearchText(Basic->Expression->toPlainText().trimmed(), MatchCaseOn(), 1);
             ByFields->ClearDataConnect();
         }
         static const char* const kindItems[] = {"<", "<=", ">", ">=", "==", "!=", "~", "=~"};

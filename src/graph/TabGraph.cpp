@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr int GraphTabRole = 1;
-constexpr int TableWithGraphRole = 2;
 constexpr int TableRole = 0;
 
 // The building's progress in the program's own window-modal progress box,
@@ -66,7 +64,6 @@ QToolBar* toolBarAt(const QList<QToolBar*>& bars, int index)
 
 TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 {
-    SetGraphSource(source);
     Graph = new QSimpleGraph(*RecordTable(), *this, nullptr);
     setWindowTitle(windowTitle() + QStringLiteral(":graph"));
     Graph->setObjectName(QStringLiteral("SimpleGraph"));
@@ -82,11 +79,9 @@ TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 
 TabGraph::~TabGraph()
 {
-    if (GraphSource())
+    if (TabTable* source = GraphSource())
     {
-        TabTable* source = GraphSource();
-        source->UnlinkGraph(this);
-        SetGraphSource(nullptr);
+        ForgetSourceTab();
         source->RecalculatePressedButtons();
     }
     // the view and the slider reach this tab as their host: they go first
@@ -101,8 +96,7 @@ void TabGraph::TieToSource(TabTable* source)
 {
     Link.SetView(Graph);
     source->LinkGraph(this, &Link);
-    SetGraphRole(GraphTabRole);
-    source->SetGraphRole(TableWithGraphRole);
+    AttachToSource(source);
 }
 
 // The building lets events run under its progress dialog: the source tab may
@@ -225,11 +219,7 @@ void TabGraph::SetTableCurrentRow(int row)
 
 void TabGraph::idleProcess()
 {
-    if (RecordTable()->SelectionChanges == SeenSelectionChanges() &&
-        RecordTable()->BookmarkChanges == SeenBookmarkChanges())
-        return;
-    SetSeenSelectionChanges(RecordTable()->SelectionChanges);
-    SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
+    if (!TakeMarksChanges()) return;
     OutlinePane().Refresh();
     RepaintSlider();
 }

@@ -124,8 +124,7 @@ void MainWindow::JumpToEnd()
 {
     TabBase* tab = GetCurrentDockAsTabBase();
     if (!tab) return;
-    tab->JumpToEnd();
-    tab->SetFollowsEnd(true);
+    tab->FollowEnd();
 }
 
 void MainWindow::DockHorizontally()

@@ -430,10 +430,12 @@ void ScriptPanel::PanelOnOff()
         return;
     }
     for (TearOffTabDock* dock : Owner->TabDockList)
-        if (auto* other = qobject_cast<TabBase*>(dock); other && other != tab)
-            other->SetScriptPanePlacement(0);
+        if (auto* other = qobject_cast<TabBase*>(dock); other && other != tab) other->ScriptPaneMovedOut();
     const bool on = onOff->isChecked();
-    tab->SetScriptPanePlacement(on ? 1 : 0);
+    if (on)
+        tab->ScriptPaneMovedIn();
+    else
+        tab->ScriptPaneMovedOut();
     QDockWidget* dock = MainWindow::DockScript;
     if (on)
     {

@@ -35,8 +35,17 @@ QString TipText(int id)
     return tip;
 }
 
+QObject* SlotReceiver(QObject* owner, QObject* slotHolder, const char* slot)
+{
+    // the toolkit's slot strings carry a one-character code before the name
+    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
+    if (owner->metaObject()->indexOfSlot(signature.constData()) >= 0) return owner;
+    if (slotHolder && slotHolder->metaObject()->indexOfSlot(signature.constData()) >= 0) return slotHolder;
+    return nullptr;
+}
+
 void CreateActions(QObject* owner, VantrelComActions& actions, const ComActionBinding* list,
-                   bool installShortcuts)
+                   bool installShortcuts, QObject* slotHolder)
 {
     for (const ComActionBinding* binding = list; binding->Id != -1; ++binding)
     {
@@ -57,7 +66,8 @@ void CreateActions(QObject* owner, VantrelComActions& actions, const ComActionBi
         action->setToolTip(tip);
         action->setWhatsThis(tip);
         action->setObjectName(QString::fromUtf8(row.text));
-        QObject::connect(action, SIGNAL(triggered()), owner, binding->Slot);
+        QObject* receiver = slotHolder ? SlotReceiver(owner, slotHolder, binding->Slot) : owner;
+        QObject::connect(action, SIGNAL(triggered()), receiver ? receiver : owner, binding->Slot);
         if (qstrcmp(binding->Slot, NotImplementedSlot) == 0) action->setVisible(false);
     }
 }

@@ -54,9 +54,14 @@ QString TipText(int id);
 // Creates one action per row of `list` into `actions`, owned by `owner`, and
 // connects each to the row's slot of `owner`. With `installShortcuts` the
 // actions carry their shortcuts application-wide; otherwise the shortcut
-// shows only in the tips. A row bound to notImplemented() is hidden.
+// shows only in the tips. A row bound to notImplemented() is hidden. A row
+// whose slot owner does not have is connected to that slot of slotHolder
+// (the owner's binding layer), when there is one.
 void CreateActions(QObject* owner, VantrelComActions& actions, const ComActionBinding* list,
-                   bool installShortcuts);
+                   bool installShortcuts, QObject* slotHolder = nullptr);
+// The object whose slot a row of owner's list reaches: owner when it has the
+// slot, else slotHolder when that has it, else null.
+QObject* SlotReceiver(QObject* owner, QObject* slotHolder, const char* slot);
 
 // Deletes the owner's non-null actions and clears their slots.
 void DeleteActions(VantrelComActions& actions);

@@ -1,4 +1,5 @@
 #include "TabBase.h"
+#include "TabCommands.h"
 
 #include "ComActionId.h"
 #include "CurrentTabs.h"
@@ -135,7 +136,8 @@ void TabBase::PrevConstruct()
     SidePanesPart = std::make_unique<TabSidePanes>(*this);
     InfoPanePart = std::make_unique<TabInfoPane>(*this);
     OutlinePanePart = std::make_unique<TabOutlinePane>(*this);
-    ComActions::CreateActions(this, *this, ComActionList, false);
+    CommandSlots = new TabCommands(*this);
+    ComActions::CreateActions(this, *this, ComActionList, false, CommandSlots);
     CopyPrefs(PrefGlobal::ParamsTabTable);
     const int side = PrefGlobal::LargeIcons ? 32 : 16;
     setIconSize(QSize(side, side));
@@ -239,6 +241,12 @@ int TabBase::GraphRole() const
 }
 
 void TabBase::JumpToEnd() {}
+
+void TabBase::FollowEnd()
+{
+    JumpToEnd();
+    AtEnd = true;
+}
 
 QWidget* TabBase::GoToLineEdit()
 {

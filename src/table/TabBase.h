@@ -29,11 +29,13 @@
 #include <QPixmap>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QModelIndex;
 struct OutlinePin;
+class QColor;
 class QMenu;
 class QFont;
 class QFontMetrics;
@@ -41,6 +43,7 @@ class GraphWidgetLink;
 class TabInfoPane;
 class TabOutlinePane;
 class TabSidePanes;
+class TabCommands;
 class TabTable;
 class TqTable;
 class TqdRecord;
@@ -78,7 +81,6 @@ public:
     const PrefTable& ViewPrefs() const { return DocPrefs; }
     // A document built by "Functions document" from another tab's calls.
     bool IsFunctionsDocument() const { return FunctionsDoc; }
-    void SetFunctionsDocument(bool functions) { FunctionsDoc = functions; }
 
     // The informer's counts: rows, filtered rows and selected rows.
     int RowCount() const { return RowTotal; }
@@ -91,23 +93,37 @@ public:
     // Where the Scripts pane stands: 0 not placed here, 1 placed and
     // shown, 2 placed but covered.
     int ScriptPanePlacement() const { return ScriptPaneState; }
-    void SetScriptPanePlacement(int placement) { ScriptPaneState = placement; }
+    // The Scripts pane was placed in this tab and shown (the Scripts
+    // panel's "Script On/Off").
+    void ScriptPaneMovedIn() { ScriptPaneState = 1; }
+    // The Scripts pane is no longer in this tab: switched off, or placed in
+    // another tab.
+    void ScriptPaneMovedOut() { ScriptPaneState = 0; }
 
-    // Set by "Jump to end": the view follows the end of a growing table
-    // until a click into it clears the flag.
-    bool FollowsEnd() const { return AtEnd; }
-    void SetFollowsEnd(bool follows) { AtEnd = follows; }
+    // "Jump to end" from the main window: the view goes to the last row and
+    // follows the end of a growing table from then on.
+    void FollowEnd();
 
     // The graph link: the table tab a graph tab shows (null for any other
     // tab), cleared when that table tab goes first.
     TabTable* GraphSource() const { return SourceTab; }
-    void SetGraphSource(TabTable* source) { SourceTab = source; }
+    // This tab becomes the graph tab of source: graph role here, "graph
+    // open" on the source.
+    void AttachToSource(TabTable* source);
+    // The source table tab is closing: this graph tab keeps its own share
+    // of the table and shows it alone.
+    void SourceTabClosed() { SourceTab = nullptr; }
 
-    // The idle step's state: the table's change counters it last saw.
-    uint64_t SeenSelectionChanges() const { return LastSelectionChanges; }
-    uint64_t SeenBookmarkChanges() const { return LastBookmarkChanges; }
-    void SetSeenSelectionChanges(uint64_t changes) { LastSelectionChanges = changes; }
-    void SetSeenBookmarkChanges(uint64_t changes) { LastBookmarkChanges = changes; }
+    // The next idle step refreshes the outline and the title as after a
+    // change of the marks, whether or not the table's counters moved: a
+    // selection that found nothing new still rebuilds the outline.
+    void RequestMarksRefresh() { LastSelectionChanges = 0; }
+
+protected:
+    // True once for every change of the table's selections or bookmarks
+    // since the last call: the idle steps' test, two comparisons.
+    bool TakeMarksChanges();
+    void SetFunctionsDocument(bool functions) { FunctionsDoc = functions; }
 
 private:
     // The tab's core state, reached through the functions above.
@@ -124,12 +140,18 @@ private:
     uint64_t LastSelectionChanges = 0;
     uint64_t LastBookmarkChanges = 0;
 
+    // Covered or shown when the side panels are switched off.
+    friend class TabSidePanes;
+    void SetScriptPanePlacement(int placement) { ScriptPaneState = placement; }
+    // The binding list's slots that only forward to a part (a child).
+    TabCommands* CommandSlots = nullptr;
+    // Tests set and read the state above directly (tests/common/TabTestPeer.h).
+    friend class TabTestPeer;
+
 public:
     // Graph role and the table's count of open graphs (graph tab): role 2
     // raises the count once, leaving it lowers it again.
     void SetGraphRole(int role);
-    // The role alone, the count of open graphs left as it is.
-    void SetGraphRoleOnly(int role) { GraphRoleValue = role; }
     // The record at a row in view, field by field, to the System Log.
     void RowInfoToLog(int row);
     // The info pane's relative-time cell shows the table's time mode.
@@ -262,13 +284,10 @@ public slots:
     virtual void DockDetach();
     virtual void DockAttach();
     virtual void OpenFindDialog(const QString& expression = QString());
-    virtual void PrefMatchCase();
     virtual void PrefInsertFunc();
     virtual void PrefIndentText();
     virtual void PrefRelativeTime();
     virtual void PrefChooseColor4Selection();
-    virtual void PrefChooseColor4Highlight();
-    virtual void PrefChooseColor4Bookmark();
     virtual void PrefShowPresenErrors();
     virtual void PrefChooseAuxTreeLevels();
     virtual void Go1StepBack();
@@ -278,31 +297,14 @@ public slots:
     virtual void RowsPaste();
     virtual void RowsDelete();
     virtual void SelectByCond();
-    virtual void HighlightByCond();
     virtual void FilterByCond();
     virtual void ClearFilter();
     virtual void BookmarkCurrentOnOff();
     virtual void BookmarkByCond();
     virtual void ClearBookmarks();
-    virtual void PinPhrase();
-    virtual void ClearPinned();
     virtual void FindInHistory();
-    virtual void change_color_info_select();
-    virtual void change_new_color_info_select();
     virtual void delete_outline();
-    virtual void CopyAuxTreeToClipboard();
-    virtual void CollapseExpandPanes();
-    virtual void CollapseAllPanes();
-    virtual void ExpandAllPanes();
-    virtual void DeleteInQuickSearch();
-    virtual void OutlineCopyAll();
     virtual void SetFilterByOutline();
-    virtual void CopyInfo();
-    virtual void CopyAllInfo();
-    virtual void CopyInHistory();
-    virtual void CopyAllInHistory();
-    virtual void ReplayInHistory();
-    virtual void CollapseExpandHistory();
     virtual void CollapseAllHistory();
     virtual void ExpandAllHistory();
 
@@ -325,14 +327,43 @@ public:
     // The jumps to the previous or next stop point.
     TabJumps& Jumps();
 
+    // --- A search text handed to the tab (the find dialog) ---
+    // Makes text, in mode and with matchCase, the table's search expression
+    // and puts it at the front of the shared history, as a text used in the
+    // find box would be; false (nothing recorded, nothing said) when it is
+    // blank or does not compile.
+    bool UseSearchText(const QString& text, bool matchCase, int mode);
+    // True when the table has a usable search expression; otherwise tells
+    // the user why not.
+    bool CheckSearchExpression();
+    // Each of these works on the table's search expression by the road of
+    // the tab's own command: the next or previous match; every match
+    // selected in the tab's selection colour or bookmarked (the count, or
+    // negative when nothing was done); the expression pinned unless it is
+    // pinned already.
+    void FindMatch(bool forward);
+    int SelectMatches();
+    int BookmarkMatches();
+    void PinMatches();
+    // The find dialog's Filter: the filter that is on is cleared; with on,
+    // once useText made the dialog's text the search expression, the rows
+    // that match are filtered (back takes the focus afterwards). The main
+    // window's updates run again when it ends, whatever happened.
+    void ReplaceFilter(bool on, const std::function<bool()>& useText, QWidget* back);
+    // A search expression that matches the record's non-empty visible
+    // fields, joined as the find dialog's AND/OR choice says.
+    QString RecordExpression(TqdRecord& record);
+    // A colour the user chose for new selections or for highlights: kept in
+    // the tab's view preferences and shown on the command's button and
+    // action.
+    void UseMarkColour(bool highlight, const QColor& colour);
+
 public slots:
     // The find box's slots, connected by name; the quick search does
     // their work.
     virtual void SearchHistoryCurIndexChanged(int index);
     virtual void EditingFindFinished();
     virtual void FindTextEdited(const QString& text);
-    virtual void FindCursorPositionChanged(int oldPosition, int newPosition);
-    virtual void FindListBox_context_menu(const QPoint& pos);
 
 public:
     // The find box's drop-down list: a right release is taken, a Delete
@@ -382,6 +413,8 @@ protected:
     // The title: with uniqueTitle, "(n)" after the name when n other
     // document tabs show the same file.
     void PostConstruct(bool uniqueTitle);
+    // A graph tab going first gives its table tab back its plain role.
+    void ForgetSourceTab();
 
 private:
     // Quick search, pins and jumps.
@@ -390,7 +423,5 @@ private:
     std::unique_ptr<TabJumps> JumpsPart;
 
     void PrevConstruct();
-    // A graph tab going first gives its table tab back its plain role.
-    void ForgetSourceTab();
     const char* TableName() const;
 };

@@ -18,3 +18,14 @@ void TabBase::CheckWasEditForAsterisk()
         if (index >= 0) TabWidget->setTabText(index, TearOffTabWidget::TabLabel(title));
     }
 }
+
+// The idle steps' test: two comparisons when nothing changed.
+bool TabBase::TakeMarksChanges()
+{
+    if (DocTable->SelectionChanges == LastSelectionChanges &&
+        DocTable->BookmarkChanges == LastBookmarkChanges)
+        return false;
+    LastSelectionChanges = DocTable->SelectionChanges;
+    LastBookmarkChanges = DocTable->BookmarkChanges;
+    return true;
+}

@@ -40,11 +40,6 @@ void TabBase::PrefChooseColor4Selection()
     Marks().ChooseSelectionColour();
 }
 
-void TabBase::PrefChooseColor4Bookmark()
-{
-    Marks().ChooseBookmarkColour();
-}
-
 void TabBase::AfterFilter()
 {
     Marks().RefreshAfterFilter();
@@ -68,24 +63,6 @@ void TabBase::ClearFilter()
     filter->setChecked(false);
     FilterByCond();
 }
-
-void TabBase::CopyInHistory()
-{
-    History().CopyMenuLine();
-}
-
-void TabBase::CopyAllInHistory()
-{
-    History().CopyAll();
-}
-
-void TabBase::ReplayInHistory()
-{
-    History().RepeatMenuLine();
-}
-
-// The command's checked state is what recording reads.
-void TabBase::CollapseExpandHistory() {}
 
 void TabBase::CollapseAllHistory()
 {

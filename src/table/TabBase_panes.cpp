@@ -15,10 +15,7 @@
 #include "UserDialogs.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 TabSidePanes& TabBase::SidePanes()
 {
@@ -124,36 +121,11 @@ void TabBase::PrefShowPresenErrors()
     OutlinePane().RefreshInSlices();
 }
 
-void TabBase::CopyInfo()
-{
-    InfoPane().CopyMenuRow();
-}
-
-void TabBase::CopyAllInfo()
-{
-    QApplication::clipboard()->setText(InfoPane().CopyText());
-}
-
 // --- the outline pane's commands ---
 
 void TabBase::delete_outline()
 {
     OutlinePane().Clear();
-}
-
-void TabBase::change_color_info_select()
-{
-    OutlinePane().Recolour(false);
-}
-
-void TabBase::change_new_color_info_select()
-{
-    OutlinePane().Recolour(true);
-}
-
-void TabBase::OutlineCopyAll()
-{
-    QApplication::clipboard()->setText(OutlinePane().CopyText());
 }
 
 void TabBase::SetFilterByOutline()
@@ -172,25 +144,4 @@ void TabBase::PrefChooseAuxTreeLevels()
                      levels.TreeLevel1Field, levels.TreeLevel2Field);
     DocTable->AuxTreeRebuild();
     SidePanes().Update();
-}
-
-void TabBase::CopyAuxTreeToClipboard()
-{
-    if (PaneDocks* tree = SidePanes().AuxTree()) QApplication::clipboard()->setText(tree->TreeText());
-}
-
-void TabBase::CollapseExpandPanes()
-{
-    if (QAction* collapse = Actions[CollapseExpandOnRedrawCommand])
-        DocPrefs.ExpandNewHistoryItem = collapse->isChecked();
-}
-
-void TabBase::CollapseAllPanes()
-{
-    if (PaneDocks* tree = SidePanes().AuxTree()) tree->Tree->collapseAll();
-}
-
-void TabBase::ExpandAllPanes()
-{
-    if (PaneDocks* tree = SidePanes().AuxTree()) tree->Tree->expandAll();
 }

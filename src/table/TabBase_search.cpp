@@ -3,11 +3,18 @@
 // and jumps.
 #include "TabBase.h"
 
+#include "ColorIcons.h"
+#include "ComActionId.h"
+#include "Resources.h"
 #include "TabJumps.h"
 #include "TabPins.h"
 #include "TabQuickSearch.h"
 #include "TearOffMain.h"
+#include "TqTable.h"
 #include "UserDialogs.h"
+
+#include <QAction>
+#include <QToolButton>
 
 TabQuickSearch& TabBase::QuickSearch()
 {
@@ -44,24 +51,9 @@ void TabBase::EditingFindFinished()
     QuickSearch().EditingFindFinished();
 }
 
-void TabBase::FindCursorPositionChanged(int, int)
-{
-    QuickSearch().SetFindCursorMoved(true);
-}
-
 void TabBase::SearchHistoryCurIndexChanged(int index)
 {
     QuickSearch().SearchHistoryCurIndexChanged(index);
-}
-
-void TabBase::FindListBox_context_menu(const QPoint& pos)
-{
-    QuickSearch().FindListBoxMenu(qobject_cast<QWidget*>(sender()), pos);
-}
-
-void TabBase::PrefMatchCase()
-{
-    QuickSearch().MatchCaseToggled();
 }
 
 void TabBase::FindNext()
@@ -77,16 +69,6 @@ void TabBase::FindBack()
 void TabBase::SelectByCond()
 {
     QuickSearch().SelectByCond();
-}
-
-void TabBase::HighlightByCond()
-{
-    QuickSearch().HighlightMatchesToggled();
-}
-
-void TabBase::DeleteInQuickSearch()
-{
-    QuickSearch().DeleteInQuickSearch();
 }
 
 void TabBase::OpenFindDialog(const QString& expression)
@@ -107,21 +89,6 @@ void TabBase::FindInHistory()
     OpenFindDialog(QString());
 }
 
-void TabBase::PinPhrase()
-{
-    Pins().PinPhrase(-1);
-}
-
-void TabBase::ClearPinned()
-{
-    Pins().ClearPinned();
-}
-
-void TabBase::PrefChooseColor4Highlight()
-{
-    Pins().ChooseHighlightColour();
-}
-
 void TabBase::MakePrevStopPos(int kind)
 {
     Jumps().MakeStopJump(kind, false, sender() != nullptr);
@@ -140,4 +107,69 @@ void TabBase::JumpToPrevStopPos()
 void TabBase::JumpToNextStopPos()
 {
     MakeNextStopPos(-1);
+}
+
+// --- a search text handed to the tab ---
+
+bool TabBase::UseSearchText(const QString& text, bool matchCase, int mode)
+{
+    return QuickSearch().AddStringToSearchHistory(text, matchCase, mode);
+}
+
+bool TabBase::CheckSearchExpression()
+{
+    return QuickSearch().AskEmptySearchExpression();
+}
+
+void TabBase::FindMatch(bool forward)
+{
+    if (forward)
+        QuickSearch().SearchForwardBase();
+    else
+        QuickSearch().SearchBackwardBase();
+}
+
+int TabBase::SelectMatches()
+{
+    return Marks().SelectByExpression(DocPrefs.ColorSelect);
+}
+
+int TabBase::BookmarkMatches()
+{
+    return Marks().BookmarkByExpression();
+}
+
+void TabBase::PinMatches()
+{
+    if (Pins().isCurrentFixed()) return;
+    if (QAction* pin = Action(PinPhraseCommand)) pin->setChecked(true);
+    Pins().PinPhrase(-1);
+}
+
+void TabBase::ReplaceFilter(bool on, const std::function<bool()>& useText, QWidget* back)
+{
+    TabMarks::FilterUpdatesGuard guard{Marks()};
+    if (DocTable->FilterOn) ClearFilter();
+    if (!on || !useText() || !Marks().AskPreFilter(false)) return;
+    Marks().ApplyFilterByExpression(false, back);
+}
+
+QString TabBase::RecordExpression(TqdRecord& record)
+{
+    return QuickSearch().MakeFieldsStringFromeRec(record);
+}
+
+// The button's icon on the button's own background, and the action's from
+// it (a tab without its toolbar has only the action).
+void TabBase::UseMarkColour(bool highlight, const QColor& colour)
+{
+    (highlight ? DocPrefs.ColorHighlight : DocPrefs.ColorSelect) = colour.rgb() & 0xFFFFFF;
+    const int command = highlight ? HighlightMatchesCommand : SelectCommand;
+    QToolButton* button = highlight ? ToolBars().HighlightButton() : ToolBars().SelectButton();
+    const QColor window =
+        button ? button->palette().color(QPalette::Window) : palette().color(QPalette::Window);
+    const QIcon icon = ColorIcons::GetBaseButtonIcon(
+        colour, window, QString::fromUtf8(Resources::GetActionIconPath(command)));
+    if (button) button->setIcon(icon);
+    if (QAction* action = Action(command)) action->setIcon(icon);
 }

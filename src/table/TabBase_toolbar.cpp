@@ -97,6 +97,6 @@ bool TabBase::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (list && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
-        DeleteInQuickSearch();
+        QuickSearch().DeleteInQuickSearch();
     return TearOffTabDock::eventFilter(watched, event);
 }

@@ -113,7 +113,7 @@ int TabMarks::SelectByExpression(unsigned colour)
     const int rows = ViewRows();
     if (rows > 0) Tab.SetCurrentPosition(std::clamp(table.Prefs.CurPossition, 0, rows - 1));
     // the idle step rebuilds the outline when it sees the selection moved
-    Tab.SetSeenSelectionChanges(0);
+    Tab.RequestMarksRefresh();
     AfterSelect(table.NumSelected);
     return table.NumSelected;
 }

@@ -57,10 +57,8 @@ void TabTable::CreateGraph()
         ShellWindow::Current().SetNewDockPosition(graph);
         return;
     }
-    graph->SetGraphRole(GraphTabRole);
-    graph->SetGraphSource(this);
+    graph->AttachToSource(this);
     Graph = graph;
-    SetGraphRole(TableWithGraphRole);
     if (TearOffMain::Me) TearOffMain::Me->TabifyTearOffDock(this, graph);
 }
 
@@ -94,7 +92,7 @@ void TabTable::CloseGraph()
 
 void TabTable::ReleaseGraphTab()
 {
-    if (Graph) Graph->SetGraphSource(nullptr);
+    if (Graph) Graph->SourceTabClosed();
     if (GraphChart) GraphChart->TableTabClosed();
     Graph = nullptr;
     GraphChart = nullptr;
@@ -137,6 +135,13 @@ void TabBase::RowInfoToLog(int row)
         ShellServices::PrintToSystemLogNoTimestamp(
             QString::fromUtf8(enumTable_FIELD[field].Text).rightJustified(17) + QStringLiteral(": ") +
             ShellServices::FromEngine(record.DisplayString(field)));
+}
+
+void TabBase::AttachToSource(TabTable* source)
+{
+    SourceTab = source;
+    SetGraphRole(GraphTabRole);
+    if (source) static_cast<TabBase*>(source)->SetGraphRole(TableWithGraphRole);
 }
 
 void TabBase::ForgetSourceTab()

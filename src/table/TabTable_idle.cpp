@@ -11,13 +11,7 @@
 // 600 ms.
 void TabTable::idleProcess()
 {
-    if (RecordTable()->SelectionChanges != SeenSelectionChanges() ||
-        RecordTable()->BookmarkChanges != SeenBookmarkChanges())
-    {
-        SetSeenSelectionChanges(RecordTable()->SelectionChanges);
-        SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
-        MarksChanged();
-    }
+    if (TakeMarksChanges()) MarksChanged();
     const int current = RecordTable()->Prefs.CurPossition;
     if (ViewPrefs().SyncToCurRow && current != SidePanes().LastSyncRow()) SetPanesPosition();
 }
@@ -32,6 +26,5 @@ void TabTable::MarksChanged()
 // comes with the panes.
 void TabTable::SeeCurrentMarks()
 {
-    SetSeenSelectionChanges(RecordTable()->SelectionChanges);
-    SetSeenBookmarkChanges(RecordTable()->BookmarkChanges);
+    TakeMarksChanges();
 }

@@ -184,15 +184,16 @@ void TabToolBars::BuildFindBar(QToolBar* bar)
     QObject::connect(FindEdit, SIGNAL(editingFinished()), &Tab, SLOT(EditingFindFinished()));
     QObject::connect(FindEdit, SIGNAL(textEdited(QString)), &Tab, SLOT(FindTextEdited(QString)));
     QObject::connect(FindEdit, SIGNAL(returnPressed()), &Tab, SLOT(FindNext()));
-    QObject::connect(FindEdit, SIGNAL(cursorPositionChanged(int, int)), &Tab,
-                     SLOT(FindCursorPositionChanged(int, int)));
+    QObject::connect(FindEdit, &QLineEdit::cursorPositionChanged, &Tab,
+                     [this] { Tab.QuickSearch().SetFindCursorMoved(true); });
     box->view()->installEventFilter(&Tab);
     box->view()->viewport()->installEventFilter(&Tab);
     for (QWidget* menuOwner : {static_cast<QWidget*>(box->view()), static_cast<QWidget*>(box)})
     {
         menuOwner->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(menuOwner, SIGNAL(customContextMenuRequested(QPoint)), &Tab,
-                         SLOT(FindListBox_context_menu(QPoint)));
+        QObject::connect(menuOwner, &QWidget::customContextMenuRequested, &Tab,
+                         [this, menuOwner](const QPoint& pos)
+                         { Tab.QuickSearch().FindListBoxMenu(menuOwner, pos); });
     }
     bar->addWidget(box);
 

@@ -2,6 +2,7 @@
 // the factory the program registers.
 #include "ComActionId.h"
 #include "GraphContextMenu.h"
+#include "TabTestPeer.h"
 #include "GraphCursor.h"
 #include "GraphLink.h"
 #include "GraphProbe.h"
@@ -226,15 +227,15 @@ TEST(TabGraphTab, TheIdleStepRefreshesTheOutlineOnlyAfterAChangeOfMarks)
     TabGraphFixture f(nestedRows(5));
     TabGraph& g = *f.Graph;
     g.idleProcess();
-    const uint64_t seen = g.SeenSelectionChanges();
+    const uint64_t seen = TabTestPeer::SeenSelectionChanges(g);
     g.idleProcess();
-    EXPECT_EQ(seen, g.SeenSelectionChanges());
+    EXPECT_EQ(seen, TabTestPeer::SeenSelectionChanges(g));
     f.Table().SelRangeSet(1, 2, true, 0xFF0000u);
     g.idleProcess();
-    EXPECT_EQ(f.Table().SelectionChanges, g.SeenSelectionChanges());
+    EXPECT_EQ(f.Table().SelectionChanges, TabTestPeer::SeenSelectionChanges(g));
     f.Table().BookmarkSet(3, true);
     g.idleProcess();
-    EXPECT_EQ(f.Table().BookmarkChanges, g.SeenBookmarkChanges());
+    EXPECT_EQ(f.Table().BookmarkChanges, TabTestPeer::SeenBookmarkChanges(g));
 }
 
 TEST(TabGraphTab, TimeZeroMovedOnTheTableTabMovesTheGraphAndTheSlider)

@@ -5,6 +5,7 @@
 // commands ask of them.
 
 #include "MainWindow.h"
+#include "TabTestPeer.h"
 #include "MessagePanels.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
@@ -51,7 +52,7 @@ public:
     explicit FakeTab(const char* title, int graphRole = 0)
         : TabBase(new TqTable(nullptr, title, prefTqTable), nullptr, nullptr)
     {
-        SetGraphRoleOnly(graphRole);
+        TabTestPeer::SetGraphRole(*this, graphRole);
         setWindowTitle(QString::fromUtf8(title));
     }
 

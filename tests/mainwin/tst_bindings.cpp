@@ -1,5 +1,6 @@
 // The three binding lists as a golden text, the resolved tips, and every
 // binding connecting when the window and a tab are built.
+#include "TabTestPeer.h"
 #include "ComActionBase.h"
 #include "ComActionId.h"
 #include "PaneDocks.h"
@@ -118,7 +119,9 @@ TEST_F(BindingsWindow, EveryActionIsMadeAndConnected)
         EXPECT_TRUE(QObject::disconnect(Window->Action(row->Id), SIGNAL(triggered()), Window, row->Slot))
             << row->Id;
     for (const ComActionBinding* row = TabBase::ComActionList; row->Id != -1; ++row)
-        EXPECT_TRUE(QObject::disconnect(tab->Action(row->Id), SIGNAL(triggered()), tab, row->Slot))
+        EXPECT_TRUE(QObject::disconnect(
+            tab->Action(row->Id), SIGNAL(triggered()),
+            ComActions::SlotReceiver(tab, &TabTestPeer::Commands(*tab), row->Slot), row->Slot))
             << row->Id;
 }
 

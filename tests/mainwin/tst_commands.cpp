@@ -1,6 +1,7 @@
 // The window commands and the forwarders to the current tab.
 #include "ComActionId.h"
 #include "HelpViewer.h"
+#include "TabTestPeer.h"
 #include "MyProxyStyle.h"
 #include "VantrelSecondary.h"
 #include "WindowFixture.h"
@@ -160,10 +161,10 @@ TEST_F(Commands, ForwardersRespectTheTabsOwnActions)
     EXPECT_TRUE(tab->Calls.contains("RowsPaste"));
     EXPECT_TRUE(tab->Calls.contains("RowsDelete"));
 
-    tab->SetFollowsEnd(false);
+    TabTestPeer::SetFollowsEnd(*tab, false);
     Window->Action(JumpToEndCommand)->trigger();
     EXPECT_TRUE(tab->Calls.contains("JumpToEnd"));
-    EXPECT_TRUE(tab->FollowsEnd());
+    EXPECT_TRUE(TabTestPeer::FollowsEnd(*tab));
 
     const bool bookmarked = tab->Action(BookmarkCommand)->isChecked();
     Window->Action(BookmarkCommand)->trigger();

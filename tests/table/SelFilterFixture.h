@@ -3,6 +3,7 @@
 // the operation history.
 
 #include "PrefData.h"
+#include "TabTestPeer.h"
 #include "TabTable.h"
 #include "TqTable.h"
 #include "trdata.h"
@@ -59,7 +60,7 @@ public:
     void CloseGraph() override
     {
         ++GraphsClosed;
-        SetGraphRoleOnly(0);
+        TabTestPeer::SetGraphRole(*this, 0);
     }
     int GraphsClosed = 0;
 };

@@ -2,6 +2,7 @@
 // with their questions and refusals.
 #include "ComActionId.h"
 #include "ScriptedShell.h"
+#include "TabTestPeer.h"
 #include "SelFilterFixture.h"
 #include "VtlGlobals.h"
 
@@ -271,7 +272,7 @@ TEST_F(Clipboard, GraphQuestionsBeforePasteAndDelete)
         auto source = tabOver(tableOf(2));
         source->RowsCopyAll();
         auto tab = tabOver<TabWithGraph>(editableTable(3));
-        tab->SetGraphRoleOnly(2);
+        TabTestPeer::SetGraphRole(*tab, 2);
         shell.Answers << (yes ? QMessageBox::Yes : QMessageBox::No);
         tab->RowsPaste();
         EXPECT_EQ(shell.Boxes, QStringList({PasteGraphQuestion})) << yes;
@@ -279,7 +280,7 @@ TEST_F(Clipboard, GraphQuestionsBeforePasteAndDelete)
         EXPECT_EQ(tab->RecordTable()->Size, yes ? 5 : 3) << yes;
         EXPECT_EQ(tab->GraphsClosed, yes ? 1 : 0);
 
-        tab->SetGraphRoleOnly(2);
+        TabTestPeer::SetGraphRole(*tab, 2);
         shell.Boxes.clear();
         shell.Answers << QMessageBox::No;
         tab->RowsDelete();

@@ -2,6 +2,7 @@
 // that keeps every operation, its lines, copying and the context menu.
 #include "ComActionId.h"
 #include "HistoryView.h"
+#include "TabTestPeer.h"
 #include "OperationHistory.h"
 #include "ScriptedShell.h"
 #include "SelFilterFixture.h"
@@ -218,16 +219,16 @@ TEST(OperationHistory, CopyAndCopyAll)
                         "Filter\n   Expression: row 1\n   Complex mode: Yes\n   Match case: Yes\n"
                         "Select\n   Last row: 4\n   Color: #FFFF00\n";
     menuOn(*tab, shell, 0);
-    tab->CopyAllInHistory();
+    TabTestPeer::Commands(*tab).CopyAllInHistory();
     EXPECT_EQ(QApplication::clipboard()->text(), all);
     EXPECT_EQ(tab->History().MenuOperation(), -1);
 
     menuOn(*tab, shell, 1); // the Filter operation
-    tab->CopyInHistory();
+    TabTestPeer::Commands(*tab).CopyInHistory();
     EXPECT_EQ(QApplication::clipboard()->text(),
               "Filter\n   Expression: row 1\n   Complex mode: Yes\n   Match case: Yes\n");
     menuOn(*tab, shell, 2); // its expression line
-    tab->CopyInHistory();
+    TabTestPeer::Commands(*tab).CopyInHistory();
     EXPECT_EQ(QApplication::clipboard()->text(), "   Expression: row 1");
     EXPECT_EQ(tab->History().MenuOperation(), -1);
 }

@@ -1,6 +1,7 @@
 // Jumps between stop points, and Navigate Back.
 #include "ComActionId.h"
 #include "Fields.h"
+#include "TabTestPeer.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
@@ -338,7 +339,7 @@ TEST(Jumps, KindTogglesReachTheDefaultsAndTheGraph)
     JumpFixture f({JUMP_BOOKMARKS});
     JumpFixture other({JUMP_BOOKMARKS});
     JumpFixture graph({});
-    f.Tab->SetGraphRoleOnly(2);
+    TabTestPeer::SetGraphRole(*f.Tab, 2);
     f.Tab->LinkGraph(graph.Tab.get(), nullptr);
     ASSERT_NE(f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS), nullptr);
     f.Tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->setChecked(false);
@@ -355,6 +356,6 @@ TEST(Jumps, KindTogglesReachTheDefaultsAndTheGraph)
     EXPECT_TRUE(f.Tab->ViewPrefs().Outline[JUMP_VIEW_ERRORS]);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS]);
     EXPECT_TRUE(graph.Tab->ViewPrefs().Outline[JUMP_VIEW_ERRORS]);
-    f.Tab->SetGraphRoleOnly(0);
+    TabTestPeer::SetGraphRole(*f.Tab, 0);
     f.Tab->LinkGraph(nullptr, nullptr);
 }

@@ -2,6 +2,7 @@
 // table, the outline's commands and the aux-tree pane's expressions.
 #include "ClearOutlineDialog.h"
 #include "ComActionId.h"
+#include "TabTestPeer.h"
 #include "FieldText.h"
 #include "ImportFormat.h"
 #include "ImportReader.h"
@@ -198,7 +199,7 @@ TEST_F(Panes, RenamingThroughName)
     editor.setText(QStringLiteral("  "));
     tab.InfoPane().DataEdited(&editor);
     EXPECT_EQ(QString(24, QChar(0xE9)), tab.windowTitle()) << "an empty name keeps the old";
-    tab.CopyAllInfo();
+    TabTestPeer::Commands(tab).CopyAllInfo();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         QStringLiteral("Name:") + QString(24, QChar(0xE9)) + QStringLiteral("\nSource:/data/outline.tq\n")));
 }
@@ -259,8 +260,8 @@ TEST_F(Panes, EmptyPaneCommandsDoNothing)
     ASSERT_EQ(0, tab.OutlinePane().RowCount());
     tab.OutlinePane().DeleteOnShortcut();
     tab.delete_outline();
-    tab.change_color_info_select();
-    tab.change_new_color_info_select();
+    TabTestPeer::Commands(tab).change_color_info_select();
+    TabTestPeer::Commands(tab).change_new_color_info_select();
     tab.SetFilterByOutline();
     EXPECT_TRUE(Shell.Boxes.isEmpty());
     EXPECT_FALSE(tab.RecordTable()->FilterOn);
@@ -273,7 +274,7 @@ TEST_F(Panes, RecolourKeepsTheTabsSelectionColour)
     tab.OutlinePane().Refresh();
     SelectOutlineRows({0});
     Shell.ColorAnswers.append(QColor(0, 0, 255));
-    tab.change_new_color_info_select();
+    TabTestPeer::Commands(tab).change_new_color_info_select();
     EXPECT_EQ(QStringList{"2 40 Range amount: 2 last=3 #0000ff"}, Outline());
     EXPECT_EQ(Yellow, tab.ViewPrefs().ColorSelect);
 }
@@ -374,14 +375,14 @@ TEST_F(Panes, AuxTreeExpressions)
 TEST_F(Panes, AuxTreeCopyAndTitle)
 {
     TabBase& tab = Make(makeNamedTable({{"main", "IO"}, {"main", "NET"}, {"w\xc3\xb6rker", "NET"}}), Flags{});
-    tab.CopyAuxTreeToClipboard();
+    TabTestPeer::Commands(tab).CopyAuxTreeToClipboard();
     EXPECT_EQ(QStringLiteral("main\n    IO\n    NET\nw\u00f6rker\n    NET\n"),
               QApplication::clipboard()->text());
     tab.RecordTable()->AuxTree.Reset(30, -1);
     tab.SidePanes().Update();
     EXPECT_EQ(QStringLiteral("    Tree: INCORRECT VALUE"),
               tab.SidePanes().AuxTree()->Titlebar->Title->text());
-    tab.CopyAuxTreeToClipboard();
+    TabTestPeer::Commands(tab).CopyAuxTreeToClipboard();
     EXPECT_EQ(QString(), QApplication::clipboard()->text());
 }
 

@@ -2,6 +2,7 @@
 // phrases with their menu.
 #include "ComActionId.h"
 #include "Fields.h"
+#include "TabTestPeer.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ScriptedShell.h"
@@ -149,11 +150,11 @@ TEST(QuickSearch, DeletesInTwoTabs)
         f.Tab->QuickSearch().AddStringToSearchHistory(text, true, 3);
     f.Other->ToolBars().FindBox()->setCurrentIndex(2); // "row 3"
     f.Tab->ToolBars().FindBox()->setCurrentIndex(1);   // "row 2"
-    f.Tab->DeleteInQuickSearch();
+    TabTestPeer::Commands(*f.Tab).DeleteInQuickSearch();
     EXPECT_EQ(f.History(), (QStringList{"row 1", "row 3"}));
     EXPECT_EQ(f.Items(*f.Other), f.History());
     EXPECT_EQ(f.Other->ToolBars().FindBox()->currentText(), "row 3");
-    f.Other->DeleteInQuickSearch();
+    TabTestPeer::Commands(*f.Other).DeleteInQuickSearch();
     EXPECT_EQ(f.History(), QStringList{"row 1"});
     EXPECT_EQ(f.Items(*f.Tab), f.History());
 }
@@ -344,7 +345,7 @@ TEST(Pins, ActivatingAPhraseMakesItTheSearch)
         f.Type(*f.Tab, text);
         f.Tab->Pins().PinPhrase(1);
     }
-    f.Tab->ClearPinned();
+    TabTestPeer::Commands(*f.Tab).ClearPinned();
     EXPECT_TRUE(f.Tab->Pins().Phrases().isEmpty());
     for (const char* text : {"row 5", "row 7"})
     {
@@ -477,7 +478,7 @@ TEST(Pins, AClickUnpinsAPinnedTextAndPinsAnyOther)
     EXPECT_FALSE(pin->isChecked());
     clickPin(*f.Tab);
     EXPECT_TRUE(pin->isChecked());
-    f.Tab->ClearPinned();
+    TabTestPeer::Commands(*f.Tab).ClearPinned();
     EXPECT_FALSE(pin->isChecked());
 }
 
@@ -612,7 +613,7 @@ int lastOf(TabBase& tab, unsigned code)
 void repeat(TabBase& tab, unsigned code)
 {
     tab.History().SetMenuLine(lastOf(tab, code), -1);
-    tab.ReplayInHistory();
+    TabTestPeer::Commands(tab).ReplayInHistory();
 }
 } // namespace
 
@@ -686,18 +687,18 @@ TEST(Pins, HighlightColourAndToggle)
 {
     SearchFixture f;
     f.Shell.ColorAnswers << QColor(10, 20, 30) << QColor();
-    f.Tab->PrefChooseColor4Highlight();
+    TabTestPeer::Commands(*f.Tab).PrefChooseColor4Highlight();
     EXPECT_EQ(f.Tab->ViewPrefs().ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
-    f.Tab->PrefChooseColor4Highlight();
+    TabTestPeer::Commands(*f.Tab).PrefChooseColor4Highlight();
     EXPECT_EQ(f.Tab->ViewPrefs().ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
 
     QAction* highlight = f.Tab->Action(HighlightMatchesCommand);
     f.Tab->ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, true);
     highlight->setChecked(false);
-    f.Tab->HighlightByCond();
+    TabTestPeer::Commands(*f.Tab).HighlightByCond();
     EXPECT_FALSE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]);
     highlight->setChecked(true);
-    f.Tab->HighlightByCond();
+    TabTestPeer::Commands(*f.Tab).HighlightByCond();
     EXPECT_TRUE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]);
     EXPECT_TRUE(f.Tab->Action(ClearHighlightsCommand)->isEnabled()); // "Clear Highlights"
     f.Tab->ClearHighlight();

@@ -5,6 +5,7 @@
 
 #include "ComActionId.h"
 #include "OutlineModel.h"
+#include "TabTestPeer.h"
 #include "OutlineRows.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
@@ -142,7 +143,7 @@ const Road roads[] = {
      [](TabTable& tab, std::vector<int32_t>&)
      {
          tab.Action(HighlightMatchesCommand)->setChecked(true);
-         tab.HighlightByCond();
+         TabTestPeer::Commands(tab).HighlightByCond();
          SearchHighliteCalc calc(&tab);
          std::vector<int32_t> rows;
          const TqTable& t = *tab.RecordTable();
@@ -152,7 +153,7 @@ const Road roads[] = {
              if (calc.Terms() > 0 && calc.TermAt(0).Mode == -2) rows.push_back(i);
          }
          tab.Action(HighlightMatchesCommand)->setChecked(false);
-         tab.HighlightByCond();
+         TabTestPeer::Commands(tab).HighlightByCond();
          return rows;
      }},
     {"pinned phrase in the outline", "%1 highlighted rows fixed in outline",

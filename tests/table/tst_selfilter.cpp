@@ -2,6 +2,7 @@
 // and the functions document of a table tab.
 #include "ComActionId.h"
 #include "ScriptedShell.h"
+#include "TabTestPeer.h"
 #include "SelFilterFixture.h"
 #include "HistoryView.h"
 #include "ShellWindow.h"
@@ -145,7 +146,7 @@ TEST(TabFilter, SequencesByExpression)
         ScriptedShell shell;
         TqTable* table = tableOf(10);
         auto tab = tabOver<TabWithGraph>(table);
-        if (c.GraphOpen) tab->SetGraphRoleOnly(2);
+        if (c.GraphOpen) TabTestPeer::SetGraphRole(*tab, 2);
         if (c.SelectFrom >= 0) table->SelRangeSet(c.SelectFrom, c.SelectTo, true, 0xFF0000);
         const int selected = table->NumSelected;
         tab->SetCurrentPosition(8);
@@ -264,7 +265,7 @@ TEST(TabFilter, FilterSelected)
         // nothing selected: nothing asked, nothing recorded
         ScriptedShell shell;
         auto tab = tabOver<TabWithGraph>(tableOf(10));
-        tab->SetGraphRoleOnly(2);
+        TabTestPeer::SetGraphRole(*tab, 2);
         tab->FilterSelected();
         EXPECT_TRUE(shell.Boxes.isEmpty());
         EXPECT_EQ(tab->History().Model().Operations(), 0);
@@ -274,7 +275,7 @@ TEST(TabFilter, FilterSelected)
         ScriptedShell shell;
         TqTable* table = tableOf(10);
         auto tab = tabOver<TabWithGraph>(table);
-        tab->SetGraphRoleOnly(2);
+        TabTestPeer::SetGraphRole(*tab, 2);
         table->SelRangeSet(2, 5, true, 0xFF0000);
         tab->SetCurrentPosition(9);
         shell.Answers << QMessageBox::Yes;
@@ -471,14 +472,14 @@ TEST(TabCommands, ColourChoicesCancelledOrTaken)
     const uint32_t select = tab->ViewPrefs().ColorSelect, bookmark = tab->ViewPrefs().ColorBookmark;
     shell.ColorAnswers << QColor() << QColor();
     tab->PrefChooseColor4Selection();
-    tab->PrefChooseColor4Bookmark();
+    TabTestPeer::Commands(*tab).PrefChooseColor4Bookmark();
     EXPECT_EQ(tab->ViewPrefs().ColorSelect, select);
     EXPECT_EQ(tab->ViewPrefs().ColorBookmark, bookmark);
     EXPECT_EQ(shell.ColorStarts, (QList<QColor>{QColor::fromRgb(select), QColor::fromRgb(bookmark)}));
     shell.ColorAnswers << QColor(10, 20, 30) << QColor(40, 50, 60);
     tab->RecordTable()->SelRangeSet(0, 1, true, select);
     tab->PrefChooseColor4Selection();
-    tab->PrefChooseColor4Bookmark();
+    TabTestPeer::Commands(*tab).PrefChooseColor4Bookmark();
     EXPECT_EQ(tab->ViewPrefs().ColorSelect, 0x0A141Eu);
     EXPECT_EQ(tab->ViewPrefs().ColorBookmark, 0x28323Cu);
     EXPECT_EQ(tab->RecordTable()->Ranges.First->Kind, select); // existing ranges keep theirs
@@ -604,7 +605,7 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     tab->ClearSelection();
     tab->ViewPrefs().ColorSelect = 0x445566;
     menuOnOperation(*tab, shell, 0);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(table->NumSelected, 10);
     EXPECT_EQ(table->Ranges.First->Kind, 0x112233u);
     EXPECT_EQ(tab->ViewPrefs().ColorSelect, 0x112233u);
@@ -621,14 +622,14 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     ASSERT_FALSE(table->FilterOn);
     ASSERT_EQ(table->NumSelected, 3);
     menuOnOperation(*tab, shell, filterSelected);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_TRUE(table->FilterOn);
     EXPECT_EQ(table->Size, 3);
     EXPECT_EQ(newestOperation(*tab), "Filter Selected");
 
     // 10: Clear Filter again
     menuOnOperation(*tab, shell, clearFilter);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_FALSE(table->FilterOn);
     EXPECT_EQ(newestOperation(*tab), "Clear Filter");
     expectConsistent(*tab, "repeated clear filter");
@@ -640,13 +641,13 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     tab->Marks().SetBookmark(3, true);
     tab->Marks().SetBookmark(5, true);
     menuOnOperation(*tab, shell, clearAll);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(table->Bkmarks.Length(), 0);
     EXPECT_EQ(newestOperation(*tab), "Clear All Bookmarks");
 
     // a repeat without a remembered row does nothing
     const int operations = tab->History().Model().Operations();
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(tab->History().Model().Operations(), operations);
 }
 
@@ -702,7 +703,7 @@ TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
     // a Filter whose expression no longer parses as one
     tab->History().SaveOpearation(OP_FILTER, "((( TID", nullptr, 1, 1, 0);
     menuOnOperation(*tab, shell, 0);
-    tab->ReplayInHistory();
+    TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_FALSE(table->FilterOn); // not filtered by whatever the quick search held
     EXPECT_EQ(tab->History().Model().Operations(), 1);
 }

@@ -2,15 +2,21 @@
 // what it asks of the shell through the installed interface.
 #include "ComActionId.h"
 #include "PrefData.h"
+#include "TabTestPeer.h"
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
 #include "TabBase.h"
+#include "TabCommands.h"
 #include "TqTable.h"
 #include "ptq.h"
 
 #include <QDockWidget>
 #include <memory>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMetaMethod>
+#include <QSet>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -74,9 +80,9 @@ TEST(TabBase, ClosingLinesNameTheKindOfTab)
     ScriptedShell shell;
     {
         TabBase graph(newTable("g"), nullptr, nullptr);
-        graph.SetGraphRoleOnly(1);
+        TabTestPeer::SetGraphRole(graph, 1);
         TabBase functions(newTable("f"), nullptr, nullptr);
-        functions.SetFunctionsDocument(true);
+        TabTestPeer::SetFunctionsDocument(functions, true);
     }
     EXPECT_EQ((QStringList{"Functions document \"f\" closed", "Graph \"g\" closed"}), shell.SystemLog);
 }
@@ -94,6 +100,32 @@ TEST(TabBase, ActionsCarryTipsButNoShortcuts)
     EXPECT_FALSE(tab.Action(CloneCommand)->isVisible());
     EXPECT_EQ(nullptr, tab.Action(NewBlankDocumentCommand));
     EXPECT_EQ(PrefGlobal::LargeIcons ? 32 : 16, tab.iconSize().width());
+}
+
+// Every row of the binding list reaches a slot, on the tab or on its binding
+// layer; the layer holds only bound slots, none that the tab would shadow;
+// and an action bound there runs it.
+TEST(TabBase, EveryBoundCommandReachesASlot)
+{
+    ScriptedShell shell;
+    TabBase tab(newTable("binding"), nullptr, nullptr);
+    TabCommands& commands = TabTestPeer::Commands(tab);
+    QSet<QByteArray> bound;
+    for (const ComActionBinding* row = TabBase::ComActionList; row->Id != -1; ++row)
+    {
+        EXPECT_NE(nullptr, ComActions::SlotReceiver(&tab, &commands, row->Slot)) << row->Slot;
+        bound.insert(QMetaObject::normalizedSignature(row->Slot + 1));
+    }
+    const QMetaObject& layer = TabCommands::staticMetaObject;
+    for (int i = layer.methodOffset(); i < layer.methodCount(); ++i)
+    {
+        const QByteArray slot = layer.method(i).methodSignature();
+        EXPECT_TRUE(bound.contains(slot)) << slot.constData() << " is bound by no row";
+        EXPECT_EQ(-1, TabBase::staticMetaObject.indexOfSlot(slot.constData())) << slot.constData();
+    }
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    tab.Action(CopyAllInfoCommand)->trigger(); // the info pane's Copy All
+    EXPECT_EQ(tab.InfoPane().CopyText(), QApplication::clipboard()->text());
 }
 
 TEST(TabBase, CopiesThePreferencesItIsGiven)
@@ -130,7 +162,7 @@ TEST(TabBase, ActivationTellsTheShellAboutTheScriptPane)
     tab.ChangeActive(true);
     EXPECT_FALSE(window.ScriptOnOff.isChecked());
     EXPECT_FALSE(window.Run.isEnabled());
-    tab.SetScriptPanePlacement(1);
+    TabTestPeer::SetScriptPanePlacement(tab, 1);
     tab.ChangeActive(true);
     EXPECT_TRUE(window.ScriptOnOff.isChecked());
     EXPECT_TRUE(window.Run.isEnabled());
@@ -160,7 +192,7 @@ TEST(TabBase, ClosingGivesTheScriptDockBackAndCreatesNone)
         tab.CallBeforeClose();
         EXPECT_EQ(0, window.Returns) << "the dock is not in this tab";
         tab.addDockWidget(Qt::RightDockWidgetArea, dock.get());
-        tab.SetScriptPanePlacement(1);
+        TabTestPeer::SetScriptPanePlacement(tab, 1);
         tab.CallBeforeClose();
         EXPECT_EQ(1, window.Returns);
         EXPECT_EQ(nullptr, dock->parent());
@@ -179,7 +211,7 @@ TEST(TabBase, ChangedFlagFollowsTheTable)
     tab.NotSaveData();
     EXPECT_FALSE(tab.IsDocumentChanged());
     tab.RecordTable()->Changed = true;
-    tab.SetGraphRoleOnly(1);
+    TabTestPeer::SetGraphRole(tab, 1);
     EXPECT_FALSE(tab.IsDocumentChanged()) << "a graph tab never asks";
 }
 

@@ -2,6 +2,7 @@
 // question and the records' own flag after each kind of change; a save
 // that did not happen; "Set Time = 0 here".
 #include "GraphLink.h"
+#include "TabTestPeer.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "TabDockFixture.h"
@@ -75,7 +76,7 @@ TEST(TabChanges, AListFileAlwaysAsksAndAGraphTabNever)
     EXPECT_EQ(QStringLiteral("doc"), list->windowTitle()) << "clean after loading";
     EXPECT_TRUE(list->IsDocumentChanged());
     TabBase graph(list.get(), nullptr);
-    graph.SetGraphRoleOnly(1);
+    TabTestPeer::SetGraphRole(graph, 1);
     list->RecordTable()->SelectAll(4);
     EXPECT_FALSE(graph.IsDocumentChanged());
 }
@@ -127,7 +128,7 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     TabBase graph(tab.get(), nullptr);
     TimeWidget widget;
     tab->LinkGraph(&graph, &widget);
-    tab->SetGraphRoleOnly(2);
+    TabTestPeer::SetGraphRole(*tab, 2);
     tab->PrefTime0Here();
     EXPECT_EQ(2, table->Prefs.Time0Index);
     EXPECT_EQ(0u, (*table)[2].Time);
@@ -145,5 +146,5 @@ TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
     EXPECT_EQ(2, table->Prefs.Time0Index);
     EXPECT_EQ(1, widget.Times.size());
     tab->LinkGraph(nullptr, nullptr);
-    tab->SetGraphRoleOnly(0);
+    TabTestPeer::SetGraphRole(*tab, 0);
 }

@@ -3,6 +3,7 @@
 // row-number column while writing, the reports of a program that did not
 // start, and one real start.
 #include "ExternalPrograms.h"
+#include "TabTestPeer.h"
 #include "TabDockFixture.h"
 #include "TabOutlinePane.h"
 
@@ -96,11 +97,11 @@ TEST(TabCompare, FileNamesAndArgumentOrder)
         TabTable* one = f.Place("log.tql");
         TabTable* other = f.Place("log.txt", one);
         TabBase graph(other, nullptr);
-        graph.SetGraphSource(other);
+        TabTestPeer::SetGraphSource(graph, other);
         f.Select({one, &graph});
         one->CompareTabs();
         EXPECT_EQ(QStringList({f.Temp + "log.txt", f.Temp + "log(2).txt"}), f.LastArguments());
-        graph.SetGraphSource(nullptr);
+        TabTestPeer::SetGraphSource(graph, nullptr);
     }
     {
         SCOPED_TRACE("ranges 0 and 3");

@@ -2,6 +2,7 @@
 // settings, names of new documents and the title cut.
 #include "ComActionId.h"
 #include "ErrCodes.h"
+#include "TabTestPeer.h"
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
@@ -354,7 +355,7 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
     std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_TEXT}));
     table->AddRef();
     TabBase graph(table, nullptr, nullptr);
-    graph.SetGraphRoleOnly(1);
+    TabTestPeer::SetGraphRole(graph, 1);
     tab->LinkGraph(&graph, nullptr);
     QAction* mine = tab->Action(ShowPresentationErrorsCommand);
     QAction* theirs = graph.Action(ShowPresentationErrorsCommand);
@@ -364,10 +365,10 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
         mine->setChecked(show);
         graph.ViewPrefs().ShowPresErrors = !show;
         theirs->setChecked(!show);
-        tab->SetGraphRoleOnly(0);
+        TabTestPeer::SetGraphRole(*tab, 0);
         tab->UpdateBase();
         EXPECT_EQ(!show, graph.ViewPrefs().ShowPresErrors) << "no graph open";
-        tab->SetGraphRoleOnly(2);
+        TabTestPeer::SetGraphRole(*tab, 2);
         tab->UpdateBase();
         EXPECT_EQ(show, graph.ViewPrefs().ShowPresErrors);
         EXPECT_EQ(show, theirs->isChecked());
@@ -536,7 +537,7 @@ TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
     EXPECT_EQ(1, graph->ViewPrefs().GridMode);
     EXPECT_EQ(3, table->RefCount);
     tab->LinkGraph(graph.get(), nullptr);
-    tab->SetGraphRoleOnly(2);
+    TabTestPeer::SetGraphRole(*tab, 2);
     tab.reset(); // the table tab closes first
     EXPECT_EQ(2, table->RefCount);
     EXPECT_EQ(4, graph->RecordTable()->RecordCount);

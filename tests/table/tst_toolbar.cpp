@@ -1,6 +1,7 @@
 // The tab's toolbars, command states, informer, go-to box and find box.
 #include "ComActionId.h"
 #include "Fields.h"
+#include "TabTestPeer.h"
 #include "LineEdit.h"
 #include "PrefData.h"
 #include "QtPrinters.h"
@@ -134,8 +135,8 @@ TEST(CommandStates, FollowTheTable)
         if (c.Select) table.SelRangeSet(1, 3, true, 1);
         if (c.Bookmark) table.BookmarkSet(2, true);
         VtlGlobals::CopyInfo.Source = c.Clipboard ? source : nullptr;
-        tab->SetGraphRoleOnly(c.GraphRole);
-        tab->SetFunctionsDocument(c.Functions);
+        TabTestPeer::SetGraphRole(*tab, c.GraphRole);
+        TabTestPeer::SetFunctionsDocument(*tab, c.Functions);
         tab->RecalculatePressedButtons();
         QString enabled;
         for (int id : {ClearSelectionCommand, ClearBookmarksCommand, ApplyFilterCommand,

@@ -137,7 +137,7 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
     tab->SetCurrentPosition(current);
     if (select)
     {
-        tab->Action(71)->setChecked(true);
+        tab->Action(SelectCommand)->setChecked(true);
         tab->SelectByCond();
     }
     tab->UpdateBase();
