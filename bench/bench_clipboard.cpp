@@ -116,9 +116,9 @@ void pasteAndDelete(TqTable* big, double loadHalf)
 {
     // every other row in view: a filtered table of 1 million rows
     big->ClearSelections();
-    std::vector<int32_t> rows;
+    std::vector<OriginalIndex> rows;
     for (int32_t i = 0; i < big->Size; i += 2)
-        rows.push_back(i);
+        rows.push_back(OriginalIndex(i));
     big->FilterOnRows(rows);
     auto source = tabOver(big);
     source->RowsCopyAll();

@@ -121,9 +121,9 @@ int main(int argc, char** argv)
         3, [&] { pageDown(*spent, spentRow); }, [&] { pageDown(*empty, emptyRow); });
 
     // the export covers the rows in view: a filter keeps the first 2,000
-    std::vector<int32_t> rows;
+    std::vector<OriginalIndex> rows;
     for (int r = 0; r < ExportRows; ++r)
-        rows.push_back(r);
+        rows.push_back(OriginalIndex(r));
     for (TabTable* tab : {spent.get(), empty.get()})
     {
         tab->RecordTable()->ClearSelections();

@@ -56,7 +56,7 @@ TablePtr load(const std::string& path, double& seconds)
     if (!reader || reader->Open() != 0) return nullptr;
     TablePtr table(new TqTable(path.c_str(), "bench", prefTqTable));
     TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    table->NormalizeTimeOn(0);
+    table->NormalizeTimeOn(ViewIndex(0));
     seconds = benchSeconds(start);
     return table;
 }

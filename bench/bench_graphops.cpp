@@ -50,7 +50,7 @@ public:
 BenchTablePtr relativeTable(const std::string& path, int64_t records)
 {
     BenchTablePtr table = benchGenerateNative(path, records);
-    if (table) table->NormalizeTimeOn(0);
+    if (table) table->NormalizeTimeOn(ViewIndex(0));
     return table;
 }
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     const std::string path = dir.File("graph.tq");
     BenchTablePtr table = benchGenerateNative(path, 1000000);
     if (!table) return 1;
-    table->NormalizeTimeOn(0);
+    table->NormalizeTimeOn(ViewIndex(0));
     QuietHost host;
     QSimpleGraph view(*table, host);
     view.resize(1600, 1000);

@@ -82,9 +82,9 @@ void BM_ClearFilter(benchmark::State& state)
         // 100,000 bookmarks on rows the filter hides (every tenth row)
         for (int j = 5; j < ROWS; j += 10)
             t->BookmarkSet(j, true);
-        std::vector<int32_t> rows;
+        std::vector<OriginalIndex> rows;
         for (int j = 0; j < ROWS; ++j)
-            if (j % 10 != 5) rows.push_back(j);
+            if (j % 10 != 5) rows.push_back(OriginalIndex(j));
         t->FilterOnRows(rows);
         // 500,000 selected rows in runs of five, two kinds
         int selected = 0;

@@ -206,9 +206,9 @@ BenchSample writeList(BenchDir& dir, const BenchSample& raw)
     DocLoader loader(QFileInfo(QString::fromStdString(raw.Path)), DocLoader::TYPE_RAW);
     TqTable* table = loader.Load(-1);
     if (!table) return list;
-    std::vector<int32_t> shown;
+    std::vector<OriginalIndex> shown;
     for (int32_t i = 0; i < table->RecordCount; i += 2)
-        shown.push_back(i);
+        shown.push_back(OriginalIndex(i));
     table->FilterOnRows(shown);
     for (int32_t i = 0; i < table->Size; i += 1000)
         table->BookmarkSet(i, true);

@@ -120,7 +120,7 @@ void outlineFigures(TqTable& table)
     {
         int mode = TqTableSearch::SEARCH_SIMPLE;
         search.SearchSetExpression(table, text, true, mode);
-        std::vector<int32_t> hits;
+        std::vector<ViewIndex> hits;
         return benchBest(3, [&] { search.SearchAll(table, hits); });
     };
     const double walks = walk("Lorem") + walk("zz_absent");
@@ -154,7 +154,8 @@ void outlineFigures(TqTable& table)
                                      [&]
                                      {
                                          for (int i = 0; i < steps; ++i)
-                                             found += rows.Lookup(table, (i * 197) % table.Size) >= 0;
+                                             found +=
+                                                 rows.Lookup(table, ViewIndex((i * 197) % table.Size)) >= 0;
                                      });
     limit("outline row lookup on a move of the current row", lookups / steps, 50e-6);
 }
@@ -229,9 +230,11 @@ void filterFigures(TqTable& table)
     {
         const BenchClock::time_point start = BenchClock::now();
         table.ManualFilterPrepare(static_cast<int>(outline.size()), true);
-        int last = -1;
+        ViewIndex last = ViewIndex::None();
         for (const OutlineRow& r : outline)
-            if (!(r.Kinds & OUTLINE_RANGE) && r.Row > last && table.ManualFilterAdd(r.Row)) last = r.Row;
+            if (!(r.Kinds & OUTLINE_RANGE) && r.Row > last &&
+                table.ManualFilterAdd(table.ViewToOriginal(r.Row)))
+                last = r.Row;
         table.ManualFilter();
         steps = std::min(steps, benchSeconds(start));
         table.ClearFilter();

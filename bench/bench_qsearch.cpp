@@ -102,7 +102,7 @@ double share(TqTable& table, const char* text)
     TqTableSearch search;
     int mode = TqTableSearch::SEARCH_SIMPLE;
     search.SearchSetExpression(table, text, true, mode);
-    std::vector<int32_t> rows;
+    std::vector<ViewIndex> rows;
     search.SearchAll(table, rows);
     return table.Size ? 100.0 * static_cast<double>(rows.size()) / table.Size : 0;
 }
@@ -135,7 +135,7 @@ void walks(TqTable* table)
                                           table->Prefs.CurPossition = 0;
                                           tab->FindNext();
                                       });
-    const double walk = benchBest(3, [&] { search.SearchForward(*table, 0); });
+    const double walk = benchBest(3, [&] { search.SearchForward(*table, ViewIndex(0)).get(); });
     char label[160];
     snprintf(label, sizeof label, "Find Next, %d rows, no match (text of 12, 0 %%)", rows);
     line(label, findNext, "SearchForward walk", walk, 1.2);
@@ -178,7 +178,7 @@ void walks(TqTable* table)
                                      {
                                          int mode = TqTableSearch::SEARCH_SIMPLE;
                                          search.SearchSetExpression(*table, text, true, mode);
-                                         search.SearchForward(*table, 0);
+                                         search.SearchForward(*table, ViewIndex(0)).get();
                                      }
                                  });
     line("Next Stop-point, highlight with two pins (0 %)", highlight, "two SearchForward walks", two, 1.2);

@@ -73,7 +73,7 @@ void runSearch(benchmark::State& state, const char* text, bool matchCase, int mo
     TqTable& t = table();
     TqTableSearch search;
     if (search.SearchSetExpression(t, text, matchCase, mode) != 1) state.SkipWithError("expression not set");
-    std::vector<int32_t> rows;
+    std::vector<ViewIndex> rows;
     rows.reserve(RECORDS);
     for (auto _ : state)
     {

@@ -284,7 +284,7 @@ int main(int argc, char** argv)
     {
         tables[i] = benchGenerateNative(dir.File(i == 0 ? "big.tq" : "small.tq"), sizes[i]);
         if (!tables[i]) return 1;
-        tables[i]->NormalizeTimeOn(0);
+        tables[i]->NormalizeTimeOn(ViewIndex(0));
         figures[i] = measure(tables[i].get());
     }
     const BenchPair build = buildBeside(tables[0].get(), tables[1].get());

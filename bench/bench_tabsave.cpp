@@ -127,7 +127,7 @@ void saving(BenchDir& dir, TqTable* table)
         1,
         [&]
         {
-            table->BookmarkSet(1, !table->GetRecordByOriginalIndex(1).Bkmark);
+            table->BookmarkSet(1, !table->GetRecordByOriginalIndex(OriginalIndex(1)).Bkmark);
             tab->Save();
         },
         [&] { tab->Saving().SaveAsTqlFile(QString::fromStdString(path), true); });
@@ -164,9 +164,9 @@ void showPages(TabTable& tab, TqTable* table, int pages)
 {
     table->ClearSelections();
     if (table->FilterOn) table->ClearFilter();
-    std::vector<int32_t> rows;
+    std::vector<OriginalIndex> rows;
     for (int r = 0; r < pages * 55; ++r)
-        rows.push_back(r);
+        rows.push_back(OriginalIndex(r));
     if (table->FilterOnRows(rows) != pages * 55) abort();
     table->SelRangeSet(10, 40, true, 0x80c0ff);
     tab.RecalculateBase();

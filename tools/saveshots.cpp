@@ -45,9 +45,9 @@ void pin(TabTable* tab, const char* phrase)
 void mark(TabTable* tab)
 {
     TqTable& table = *tab->RecordTable();
-    std::vector<int32_t> rows;
+    std::vector<OriginalIndex> rows;
     for (int r = 0; r < table.RecordCount; r += 3)
-        rows.push_back(r);
+        rows.push_back(OriginalIndex(r));
     table.FilterOnRows(rows);
     for (int r = 1; r < static_cast<int>(rows.size()); r += 5)
         table.BookmarkSet(r, true);

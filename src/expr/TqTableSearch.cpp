@@ -76,17 +76,17 @@ bool TqTableSearch::CheckSearchExpr() const
     return false;
 }
 
-int TqTableSearch::Test(const TqdMsg& record, int row) const
+int TqTableSearch::Test(const TqdMsg& record, ViewIndex row) const
 {
     if (SearchExpr->Match(record)) return 1;
     if (!SearchExpr->GaveUp()) return 0;
     // rows shown to the user count from 1
-    snprintf(Error, sizeof(Error), "Regular expression is too complex (row %d)", row + 1);
+    snprintf(Error, sizeof(Error), "Regular expression is too complex (row %d)", row.get() + 1);
     Halvo::TQ::Warning(TqTable::Tq, 0, TQ_FILE_NAME, __LINE__, "Search", "%s", Error);
     return GAVE_UP;
 }
 
-void TqTableSearch::NoteGaveUp(int row, const char* reason)
+void TqTableSearch::NoteGaveUp(ViewIndex row, const char* reason)
 {
     if (!SearchExpr) return;
     SearchExpr->MarkSpent();
@@ -94,8 +94,8 @@ void TqTableSearch::NoteGaveUp(int row, const char* reason)
     if (Error[0]) return;
     if (reason && reason[0])
         snprintf(Error, sizeof(Error), "%s", reason);
-    else if (row >= 0)
-        snprintf(Error, sizeof(Error), "Regular expression is too complex (row %d)", row + 1);
+    else if (!row.IsNone())
+        snprintf(Error, sizeof(Error), "Regular expression is too complex (row %d)", row.get() + 1);
     else
         snprintf(Error, sizeof(Error), "Regular expression is too complex");
 }
@@ -108,35 +108,38 @@ int TqTableSearch::Spent() const
     return GAVE_UP;
 }
 
-int TqTableSearch::SearchForward(const TqTable& table, int current) const
+ViewIndex TqTableSearch::SearchForward(const TqTable& table, ViewIndex current) const
 {
-    if (!CheckSearchExpr()) return -2;
-    if (GivenUp()) return Spent();
-    for (int row = current < 0 ? 0 : current + 1; row < table.Size; ++row)
+    if (!CheckSearchExpr()) return ViewIndex(-2);
+    if (GivenUp()) return ViewIndex(Spent());
+    const ViewIndex end(table.Size);
+    for (ViewIndex row = current.IsNone() ? ViewIndex(0) : current + 1; row < end; ++row)
     {
         const int found = Test(table[row], row);
-        if (found != 0) return found == GAVE_UP ? GAVE_UP : row;
+        if (found != 0) return found == GAVE_UP ? ViewIndex(GAVE_UP) : row;
     }
-    return -1;
+    return ViewIndex::None();
 }
 
-int TqTableSearch::SearchBackward(const TqTable& table, int current) const
+ViewIndex TqTableSearch::SearchBackward(const TqTable& table, ViewIndex current) const
 {
-    if (!CheckSearchExpr()) return -2;
-    if (GivenUp()) return Spent();
-    for (int row = (current > table.Size ? table.Size : current) - 1; row >= 0; --row)
+    if (!CheckSearchExpr()) return ViewIndex(-2);
+    if (GivenUp()) return ViewIndex(Spent());
+    const ViewIndex end(table.Size);
+    for (ViewIndex row = (current > end ? end : current) - 1; !row.IsNone(); --row)
     {
         const int found = Test(table[row], row);
-        if (found != 0) return found == GAVE_UP ? GAVE_UP : row;
+        if (found != 0) return found == GAVE_UP ? ViewIndex(GAVE_UP) : row;
     }
-    return -1;
+    return ViewIndex::None();
 }
 
 template <class Visit> bool TqTableSearch::ForEachMatch(const TqTable& table, Visit visit) const
 {
     if (table.FilterOn || table.BlockCount() == 0)
     {
-        for (int row = 0; row < table.Size; ++row)
+        const ViewIndex end(table.Size);
+        for (ViewIndex row(0); row < end; ++row)
         {
             const int found = Test(table[row], row);
             if (found == GAVE_UP) return false;
@@ -158,20 +161,21 @@ template <class Visit> bool TqTableSearch::ForEachMatch(const TqTable& table, Vi
                 for (size_t at = 0; at < sizeof(TqdRecord); at += 128)
                     __builtin_prefetch(next + at);
             }
-            const int found = Test(records[k], b->First + k);
+            const ViewIndex row = TqTable::UnfilteredView(b->IndexAt(k));
+            const int found = Test(records[k], row);
             if (found == GAVE_UP) return false;
-            if (found) visit(b->First + k);
+            if (found) visit(row);
         }
     }
     return true;
 }
 
-int TqTableSearch::SearchAll(const TqTable& table, std::vector<int32_t>& rows) const
+int TqTableSearch::SearchAll(const TqTable& table, std::vector<ViewIndex>& rows) const
 {
     rows.clear();
     if (!CheckSearchExpr()) return -2;
     if (GivenUp()) return Spent();
-    if (!ForEachMatch(table, [&rows](int32_t row) { rows.push_back(row); }))
+    if (!ForEachMatch(table, [&rows](ViewIndex row) { rows.push_back(row); }))
     {
         rows.clear();
         return GAVE_UP;
@@ -183,13 +187,13 @@ int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
 {
     // Every row is decided before the first is marked: a search that gives
     // up half way must leave the table as it was.
-    std::vector<int32_t> rows;
+    std::vector<ViewIndex> rows;
     const int found = SearchAll(table, rows);
     if (found < 0) return found;
     // Rows come in ascending order, so each joins the range of the one
     // before it: one step per row.
-    for (int32_t row : rows)
-        table.RecordSelectOrReselectHelper(row, table[row], kind);
+    for (ViewIndex row : rows)
+        table.RecordSelectOrReselectHelper(row.get(), table[row], kind);
     Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchSelectionOn",
                      "SearchSelectionOn(%X): NumSelected = %d", kind, table.NumSelected);
     return table.NumSelected;
@@ -198,14 +202,14 @@ int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
 int TqTableSearch::SearchBookmarksOn(TqTable& table) const
 {
     // decided in full before the first bookmark, as selecting is
-    std::vector<int32_t> rows;
+    std::vector<ViewIndex> rows;
     const int found = SearchAll(table, rows);
     if (found < 0) return found;
     // Ascending rows: each new bookmark goes after the last, one step each.
-    for (int32_t row : rows)
+    for (ViewIndex row : rows)
     {
         TqdRecord& rec = table[row];
-        if (!rec.Bkmark) table.BookmarkSetHelper(rec, row);
+        if (!rec.Bkmark) table.BookmarkSetHelper(rec, row.get());
     }
     const int shown = table.Bkmarks.Length();
     Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchBookmarksOn", "SearchBookmarksOn: returns %d",
@@ -217,7 +221,6 @@ int TqTableSearch::SearchFilterOn(TqTable& table, bool clearSelections) const
 {
     Halvo::TQ::Funcs(TqTable::Tq, table.TraceKey, 3, "SearchFilterOn", nullptr);
     int result;
-    std::vector<int32_t> rows;
     if (!CheckSearchExpr())
         result = -2;
     else if (table.FilterOn)
@@ -226,12 +229,16 @@ int TqTableSearch::SearchFilterOn(TqTable& table, bool clearSelections) const
         result = -3;
     else
     {
-        // without a filter the view rows are the original indices
-        result = SearchAll(table, rows);
-        if (result != GAVE_UP)
+        // the filter keeps the records of the matching rows
+        std::vector<OriginalIndex> records;
+        if (GivenUp())
+            result = Spent();
+        else if (!ForEachMatch(table, [&](ViewIndex row) { records.push_back(table.ViewToOriginal(row)); }))
+            result = GAVE_UP;
+        else
         {
             if (table.NumSelected > 0) table.ClearSelections();
-            result = table.FilterOnRows(rows);
+            result = table.FilterOnRows(records);
             Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchFilterOn", "SearchFilterOn: return %d",
                              result);
         }

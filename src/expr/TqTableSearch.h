@@ -5,6 +5,7 @@
 // expression are built on).
 
 #include "ScriptLogicalExpParser.h"
+#include "TableIndex.h"
 
 #include <cstdint>
 #include <vector>
@@ -48,12 +49,13 @@ public:
     // Whether an expression is set; warns when not.
     bool CheckSearchExpr() const;
     // The first matching view row after current (before it, nearest first):
-    // its index, -1 when none, -2 without an expression, GAVE_UP.
-    int SearchForward(const TqTable& table, int current) const;
-    int SearchBackward(const TqTable& table, int current) const;
+    // the row, or a negative one: -1 when none, -2 without an expression,
+    // GAVE_UP.
+    ViewIndex SearchForward(const TqTable& table, ViewIndex current) const;
+    ViewIndex SearchBackward(const TqTable& table, ViewIndex current) const;
     // The view rows that match, in order; -2 without an expression, GAVE_UP
     // (rows then empty), else their count. One pass over the rows.
-    int SearchAll(const TqTable& table, std::vector<int32_t>& rows) const;
+    int SearchAll(const TqTable& table, std::vector<ViewIndex>& rows) const;
 
     // Selects every matching row with kind (reselecting rows of another
     // kind): NumSelected after it, -2, or GAVE_UP with nothing selected.
@@ -71,10 +73,10 @@ public:
     // Whether the expression in force gave up on a row (here, while a row
     // was painted, or as a text that gave up before, marked by the caller).
     bool GivenUp() const { return SearchExpr && SearchExpr->Spent(); }
-    // Marks the expression in force as given up on view row row (-1: not
+    // Marks the expression in force as given up on view row row (None: not
     // known), unless a reason is given already; reason, when given, is the
     // message of a give-up found before (an equal text in another table).
-    void NoteGaveUp(int row, const char* reason = nullptr);
+    void NoteGaveUp(ViewIndex row, const char* reason = nullptr);
 
     ScriptLogicalExpParser* SearchExpr = nullptr; // shared by reference count
     int32_t SearchState = STATE_NONE;
@@ -86,7 +88,7 @@ private:
     void ReleaseExpr();
     // 1 when view row row matches, 0 when not, GAVE_UP (reported) when the
     // expression could not decide.
-    int Test(const TqdMsg& record, int row) const;
+    int Test(const TqdMsg& record, ViewIndex row) const;
     // GAVE_UP with the message of the give-up, for a spent expression.
     int Spent() const;
     // Calls visit(row) for each matching view row in order; false when the

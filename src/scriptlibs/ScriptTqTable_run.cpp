@@ -129,10 +129,10 @@ int ScriptTqTable::DataRun(VarTypeValue& result, int row, TqTable* table, int li
             r = setExpression(table, arguments, line);
             break;
         case 12:
-            r = moveTo(table, TableSearchOf(*table).SearchForward(*table, current(table)));
+            r = moveTo(table, TableSearchOf(*table).SearchForward(*table, ViewIndex(current(table))).get());
             break;
         case 13:
-            r = moveTo(table, TableSearchOf(*table).SearchBackward(*table, current(table)));
+            r = moveTo(table, TableSearchOf(*table).SearchBackward(*table, ViewIndex(current(table))).get());
             break;
         case 14:
             r = current(table);

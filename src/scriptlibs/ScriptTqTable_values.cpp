@@ -144,14 +144,14 @@ void prefetchRowAfterNext(const TqTable* table, int view, const TqTblock& block,
 void ScriptTqTable::GetRecord(VarTypeValue& result, TqTable* table, int64_t row, int line)
 {
     const int view = row == -999 ? CurrentRow(table, line) : CheckRow(table, row, line);
-    const int original = table->ViewToOriginal(view);
+    const OriginalIndex original = table->ViewToOriginal(ViewIndex(view));
     int offset = 0;
     TqTblock* block = table->FindTblock(original, &offset);
     if (!block) ThrowStoreError("Table error");
     prefetchRowAfterNext(table, view, *block, offset);
     result.Type = VAR_TYPE_RECORD;
-    result.Ptr =
-        static_cast<ScriptCounted*>(new TqRecordValue(table, original, &block->Records[offset], view + 1));
+    result.Ptr = static_cast<ScriptCounted*>(
+        new TqRecordValue(table, original.get(), &block->Records[offset], view + 1));
     result.Counted = 1;
     result.Int = view + 1;
 }

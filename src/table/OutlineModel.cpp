@@ -65,7 +65,7 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
         switch (role)
         {
             case Qt::DisplayRole:
-                return row.Row + 1;
+                return row.Row.get() + 1;
             case Qt::TextAlignmentRole:
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             case Qt::FontRole:
@@ -85,9 +85,9 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
         case Qt::BackgroundRole:
             return row.HasColour ? QVariant(QColor(QRgb(row.Colour))) : QVariant();
         case RowRole:
-            return row.Row;
+            return row.Row.get();
         case LastRole:
-            return row.Last;
+            return row.Last.get();
         default:
             break;
     }

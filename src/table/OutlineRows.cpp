@@ -120,7 +120,7 @@ void OutlineRows::StartWalk(const bool flags[6], const Key& key)
     Pending.clear();
     Building.clear();
     PendingHits = 0;
-    PinGaveUp = -1;
+    PinGaveUp = ViewIndex::None();
     Marks.Release();
     MarksValid = false;
     LastPinHits = 0;
@@ -137,7 +137,7 @@ void OutlineRows::ReadMarks(const TqTable& table, int end)
                          : 0;
     const int size = table.Size;
     const int stop = std::min(end, size);
-    for (int i = WalkNext; i < stop; ++i)
+    for (ViewIndex i(WalkNext); i.get() < stop; ++i)
     {
         const TqdRecord& rec = table[i];
         uint8_t kinds = 0;
@@ -153,7 +153,7 @@ void OutlineRows::ReadMarks(const TqTable& table, int end)
             const bool spent = expr->Spent();
             if (!expr->MatchShared(Texts))
             {
-                if (!spent && PinGaveUp < 0 && expr->GaveUp()) PinGaveUp = i;
+                if (!spent && PinGaveUp.IsNone() && expr->GaveUp()) PinGaveUp = i;
                 continue;
             }
             if (first == OutlineRow::NoPin)
@@ -210,7 +210,7 @@ void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromReco
         int r = INT_MAX;
         if (next) r = next->First;
         if (bookmark) r = std::min(r, static_cast<int>(bookmark->Index));
-        if (m < marks) r = std::min(r, static_cast<int>(Marks[m].Row));
+        if (m < marks) r = std::min(r, Marks[m].Row.get());
         if (r == INT_MAX || r >= size) break;
         prev = r;
         while (range && range->Last() < r)
@@ -223,7 +223,7 @@ void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromReco
         auto add = [&](uint8_t kinds, uint8_t text)
         {
             OutlineRow row;
-            row.Row = r;
+            row.Row = ViewIndex(r);
             row.Kinds = kinds;
             row.TextKind = text;
             row.HasColour = in != nullptr;
@@ -234,7 +234,7 @@ void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromReco
         if (in && in->First == r)
         {
             add(OUTLINE_RANGE, fromRecords ? OutlineRow::TEXT_RANGE_ROWS : OutlineRow::TEXT_RANGE_AMOUNT);
-            cur->Last = in->Last();
+            cur->Last = ViewIndex(in->Last());
             curIsRange = true;
         }
         if (bookmark && bookmark->Index == r)
@@ -245,7 +245,7 @@ void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromReco
             else
                 cur->Kinds = base;
         }
-        if (m < marks && Marks[m].Row == r)
+        if (m < marks && Marks[m].Row.get() == r)
         {
             const Mark& mark = Marks[m++];
             static const struct
@@ -287,7 +287,7 @@ void OutlineRows::Merge(const TqTable& table, const bool flags[6], bool fromReco
     List.shrink();
 }
 
-int OutlineRows::Find(int row) const
+int OutlineRows::Find(ViewIndex row) const
 {
     size_t low = 0, high = List.size();
     while (low < high)
@@ -301,13 +301,13 @@ int OutlineRows::Find(int row) const
     return low < List.size() && List[low].Row == row ? static_cast<int>(low) : -1;
 }
 
-int OutlineRows::Lookup(const TqTable& table, int row) const
+int OutlineRows::Lookup(const TqTable& table, ViewIndex row) const
 {
-    if (row < 0 || row >= table.Size) return -1;
+    if (row.IsNone() || row.get() >= table.Size) return -1;
     const TqdRecord& rec = table[row];
     if (!rec.Bkmark && rec.Range)
     {
-        const int range = Find(rec.Range->First);
+        const int range = Find(ViewIndex(rec.Range->First));
         if (range >= 0) return range;
     }
     return Find(row);
@@ -331,7 +331,7 @@ QString OutlineRows::PinText(const TqTable& table, const OutlineRow& row) const
 OutlineRowText OutlineRows::TextOf(const TqTable& table, const OutlineRow& row) const
 {
     OutlineRowText out;
-    if (row.Row < 0 || row.Row >= table.Size) return out;
+    if (row.Row.IsNone() || row.Row.get() >= table.Size) return out;
     switch (row.TextKind)
     {
         case OutlineRow::TEXT_BOOKMARK:

@@ -12,6 +12,7 @@
 // bookmarks only until the pass ends.
 
 #include "RecordTexts.h"
+#include "TableIndex.h"
 #include "blockarray.h"
 
 #include <QColor>
@@ -57,8 +58,8 @@ struct OutlineRow
     };
     static constexpr uint16_t NoPin = 0xFFFF;
 
-    int32_t Row = 0;   // row in view
-    int32_t Last = -1; // the last row of the range of a range row, else -1
+    ViewIndex Row;                      // row in view
+    ViewIndex Last = ViewIndex::None(); // the last row of the range of a range row, else None
     uint32_t Colour = 0;
     uint16_t FirstPin = NoPin; // the first pin that matched the record
     uint16_t LastPin = NoPin;  // the last further pin that matched it
@@ -68,7 +69,7 @@ struct OutlineRow
     uint8_t Error = 0;    // the record's error code, for TEXT_VIEW_ERROR
     bool HasColour = false;
 
-    bool IsRangeRow() const { return Last >= 0; }
+    bool IsRangeRow() const { return !Last.IsNone(); }
 };
 
 // Rows live in blocks, so that a pass over millions of records grows them
@@ -112,8 +113,8 @@ public:
     // complete rebuild.
     int PinHits() const { return LastPinHits; }
     // The first row on which a pin's expression gave up in the last walk,
-    // -1 for none.
-    int PinGaveUpRow() const { return PinGaveUp; }
+    // None for none.
+    ViewIndex PinGaveUpRow() const { return PinGaveUp; }
     // Forgets the per-record kinds, so that the next rebuild reads every
     // record again (after a filter change or a change of the error display).
     void Invalidate()
@@ -127,11 +128,12 @@ public:
     const OutlineRowList& Rows() const { return List; }
     int Count() const { return static_cast<int>(List.size()); }
     const std::vector<OutlinePin>& Pins() const { return PinList; }
-    // The outline row of a row in view: the row itself, or, when the record
-    // is not bookmarked and lies in a range, the range's row; -1 when none.
-    int Lookup(const TqTable& table, int row) const;
+    // The outline row (its position in Rows()) of a row in view: the row
+    // itself, or, when the record is not bookmarked and lies in a range, the
+    // range's row; -1 when none.
+    int Lookup(const TqTable& table, ViewIndex row) const;
     // The outline row whose row is row, -1 when none (binary search).
-    int Find(int row) const;
+    int Find(ViewIndex row) const;
 
     // The row's text; empty for a row whose record is no longer in view.
     OutlineRowText TextOf(const TqTable& table, const OutlineRow& row) const;
@@ -148,7 +150,7 @@ private:
     // A record's own kinds, found by the record pass.
     struct Mark
     {
-        int32_t Row;
+        ViewIndex Row;
         uint16_t FirstPin;
         uint16_t LastPin;
         uint8_t Kinds; // warning, error, presentation error, pinned, pinned more
@@ -176,7 +178,7 @@ private:
     bool MarksValid = false;
     bool ReadRecords = false;
     int LastPinHits = 0;
-    int PinGaveUp = -1;
+    ViewIndex PinGaveUp = ViewIndex::None();
 
     // The pending record pass: the next row to read (-1: none), what it
     // found so far, and what it reads for.

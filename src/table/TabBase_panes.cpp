@@ -84,7 +84,7 @@ void TabBase::SwitchRelativeTime()
     if (DocTable->Prefs.NormalizeTime)
         DocTable->NormalizeTimeOff();
     else
-        DocTable->NormalizeTimeOn(0);
+        DocTable->NormalizeTimeOn(ViewIndex(0));
     UpdateTimeColumnWidth();
     UpdateBase();
 }

@@ -94,7 +94,7 @@ void TabOutlinePane::Release()
 void TabOutlinePane::FollowCurrentRow(int row)
 {
     if (!Outline || !OutlineTable || OutlineTable->hasFocus()) return;
-    const int at = Outline->Rows().Lookup(*Tab.RecordTable(), row);
+    const int at = Outline->Rows().Lookup(*Tab.RecordTable(), ViewIndex(row));
     const bool blocked = OutlineTable->blockSignals(true);
     if (at >= 0)
     {
@@ -110,9 +110,9 @@ void TabOutlinePane::FollowCurrentRow(int row)
 void TabOutlinePane::onClicked(const QModelIndex& index)
 {
     if (!Outline || !index.isValid() || index.row() >= Outline->rowCount()) return;
-    const int row = Outline->Row(index.row()).Row;
-    if (row < 0 || row >= Tab.RecordTable()->Size) return;
-    Tab.SetCurrentPosition(row);
+    const ViewIndex row = Outline->Row(index.row()).Row;
+    if (row.IsNone() || row.get() >= Tab.RecordTable()->Size) return;
+    Tab.SetCurrentPosition(row.get());
 }
 
 // --- the table's marks the rows were built with ---
@@ -271,7 +271,7 @@ void TabOutlinePane::ReportPinsFixed()
     if (!ReportPinnedRows) return;
     ReportPinnedRows = false;
     // a phrase that gave up while the outline was read has no count to tell
-    if (!Tab.Pins().SettlePendingPin(Outline ? Outline->Rows().PinGaveUpRow() : -1)) return;
+    if (!Tab.Pins().SettlePendingPin(Outline ? Outline->Rows().PinGaveUpRow() : ViewIndex::None())) return;
     const int rows = Outline && !Outline->Rows().Walking() ? Outline->Rows().PinHits() : 0;
     ShellMessages::Current().PrintToStatusBar(
         QStringLiteral("%1 highlighted rows fixed in outline").arg(rows), false);

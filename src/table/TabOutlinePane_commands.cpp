@@ -36,17 +36,20 @@ constexpr int CopyLineLimit = 1099;
 // The manual filter's rows from the outline's rows, in order.
 void addRowsToFilter(TqTable* table, const OutlineRowList& rows)
 {
-    int lastAdded = -1;
+    // a manual filter is built with no filter on, where the rows are the
+    // records
+    ViewIndex lastAdded = ViewIndex::None();
     for (const OutlineRow& row : rows)
     {
         if (row.Kinds & OUTLINE_RANGE)
         {
             // a row inside a range was added with its range row
-            if (row.IsRangeRow() && table->ManualFilterUpdateSelRange(row.Row, row.Last))
+            if (row.IsRangeRow() && table->ManualFilterUpdateSelRange(row.Row.get(), row.Last.get()))
                 lastAdded = row.Last;
             continue;
         }
-        if (row.Row > lastAdded && table->ManualFilterAdd(row.Row)) lastAdded = row.Row;
+        if (row.Row > lastAdded && table->ManualFilterAdd(table->ViewToOriginal(row.Row)))
+            lastAdded = row.Row;
     }
 }
 } // namespace
@@ -157,7 +160,7 @@ void TabOutlinePane::FillSelectedRangeList()
         if (i < 0 || i >= Outline->rowCount()) continue;
         const OutlineRow& row = Outline->Row(i);
         const int last = (row.Kinds & OUTLINE_RANGE) ? SaveItemInSelection(i) : -1;
-        SelectedRowsList.push_back({row.Row, last, i, row.Kinds});
+        SelectedRowsList.push_back({row.Row.get(), last, i, row.Kinds});
     }
 }
 
@@ -169,8 +172,8 @@ int TabOutlinePane::SaveItemInSelection(int outlineRow)
     while (j > 0 && !Outline->Row(j).IsRangeRow())
         --j;
     const OutlineRow& range = Outline->Row(j);
-    SelectedRangesList.push_back({range.Row, range.Last, j, range.Kinds});
-    return range.Last;
+    SelectedRangesList.push_back({range.Row.get(), range.Last.get(), j, range.Kinds});
+    return range.Last.get();
 }
 
 // --- the context menu and the Delete key ---

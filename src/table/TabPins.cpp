@@ -122,7 +122,7 @@ void TabPins::RecordPin(const PendingPin& pin)
                                  pin.MatchCase ? 1 : 0, pin.Colour);
 }
 
-bool TabPins::SettlePendingPin(int outlineRow)
+bool TabPins::SettlePendingPin(ViewIndex gaveUpAt)
 {
     const PendingPin pin = Pending;
     Pending = PendingPin();
@@ -144,7 +144,7 @@ bool TabPins::SettlePendingPin(int outlineRow)
     TabQuickSearch& search = Tab.QuickSearch();
     if (search.TableSearch() && search.TableSearch()->SearchExpr == pin.Expr)
     {
-        search.TableSearch()->NoteGaveUp(outlineRow);
+        search.TableSearch()->NoteGaveUp(gaveUpAt);
         search.ReportGiveUp();
         return false;
     }

@@ -4,6 +4,7 @@
 // listed in the outline and in the pin button's menu.
 
 #include "PinnedList.h"
+#include "TableIndex.h"
 
 #include <QObject>
 
@@ -48,8 +49,9 @@ public:
 
     // The pin that the outline's pass is to confirm: recorded in the history
     // when its phrase did not give up there, else taken back and the reason
-    // told (false); outlineRow is the row the pass found it giving up on.
-    bool SettlePendingPin(int outlineRow);
+    // told (false); gaveUpAt is the row in view the pass found it giving up
+    // on (None: not known).
+    bool SettlePendingPin(ViewIndex gaveUpAt);
 
     // --- The find box's colours and the pin button's menu ---
     // Also checks "Pin Phrase" exactly when the find box's text is pinned.

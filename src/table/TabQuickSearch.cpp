@@ -102,7 +102,7 @@ bool TabQuickSearch::TestingFindString(const QString& text, bool matchCase, int&
     // would only give up again, at the same cost
     const GiveUpMemory& memory = givenUp();
     if (valid && !memory.Text.isEmpty() && memory.Text == text && memory.MatchCase == matchCase)
-        search->NoteGaveUp(-1, memory.Reason.constData());
+        search->NoteGaveUp(ViewIndex::None(), memory.Reason.constData());
     CheckFindButtons(valid && !search->GivenUp() ? text : QString());
     if (valid && HighlightMatchesOn()) Tab.UpdateBase();
     return valid;
@@ -218,7 +218,8 @@ void TabQuickSearch::SearchForwardBase()
 {
     const TqTableSearch* search = TableSearch();
     if (!search) return;
-    const int row = search->SearchForward(*Tab.RecordTable(), Tab.RecordTable()->Prefs.CurPossition);
+    const TqTable& table = *Tab.RecordTable();
+    const ViewIndex row = search->SearchForward(table, ViewIndex(table.Prefs.CurPossition));
     ReportFound(row);
 }
 
@@ -226,20 +227,21 @@ void TabQuickSearch::SearchBackwardBase()
 {
     const TqTableSearch* search = TableSearch();
     if (!search) return;
-    const int row = search->SearchBackward(*Tab.RecordTable(), Tab.RecordTable()->Prefs.CurPossition);
+    const TqTable& table = *Tab.RecordTable();
+    const ViewIndex row = search->SearchBackward(table, ViewIndex(table.Prefs.CurPossition));
     ReportFound(row);
 }
 
-void TabQuickSearch::ReportFound(int row)
+void TabQuickSearch::ReportFound(ViewIndex row)
 {
-    if (row >= 0)
+    if (!row.IsNone())
     {
         // rows shown to the user count from 1
-        ShellMessages::Current().PrintToStatusBar(QStringLiteral("Found row #%1").arg(row + 1), false);
-        Tab.SetCurrentPosition(row);
+        ShellMessages::Current().PrintToStatusBar(QStringLiteral("Found row #%1").arg(row.get() + 1), false);
+        Tab.SetCurrentPosition(row.get());
         return;
     }
-    if (row == TqTableSearch::GAVE_UP)
+    if (row.get() == TqTableSearch::GAVE_UP)
     {
         ReportGiveUp();
         return;
@@ -259,7 +261,7 @@ void TabQuickSearch::ReportGiveUp()
     if (!search) return;
     // a give-up found by a command marks the expression as one found by
     // painting does
-    if (!search->GivenUp() || !search->LastError()[0]) search->NoteGaveUp(-1);
+    if (!search->GivenUp() || !search->LastError()[0]) search->NoteGaveUp(ViewIndex::None());
     RememberGiveUp(SetText, SetCase, search->LastError());
     const QString reason = QString::fromUtf8(search->LastError());
     // the buttons first: their refresh must not speak after the reason
@@ -272,7 +274,7 @@ void TabQuickSearch::NoteGiveUpAt(int row)
 {
     TqTableSearch* search = TableSearch();
     if (!search || !search->SearchExpr) return;
-    search->NoteGaveUp(row);
+    search->NoteGaveUp(ViewIndex(row));
     RememberGiveUp(SetText, SetCase, search->LastError());
     // found while painting: the buttons change once the paint is over
     if (ButtonsPending) return;

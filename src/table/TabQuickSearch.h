@@ -4,6 +4,8 @@
 // selects them all, and the texts used are kept in the program's history,
 // which every tab's find box shares.
 
+#include "TableIndex.h"
+
 #include <QString>
 
 class QPoint;
@@ -95,7 +97,7 @@ public:
     void DeleteInQuickSearch();
 
 private:
-    void ReportFound(int row);
+    void ReportFound(ViewIndex row);
     // The text that gave up, for every tab: forgotten when a box's text
     // becomes another one.
     static void RememberGiveUp(const QString& text, bool matchCase, const char* reason);

@@ -55,7 +55,7 @@ QVariant TabTableModel::headerData(int section, Qt::Orientation orientation, int
     }
     if (role == Qt::DisplayRole) return QString::number(section + 1);
     if (role != Qt::ToolTipRole || section < 0 || section >= rowCount()) return QVariant();
-    const QString tip = ErrorToolTip((*Table)[section].Error);
+    const QString tip = ErrorToolTip((*Table)[ViewIndex(section)].Error);
     return tip.isEmpty() ? QVariant() : QVariant(tip);
 }
 
@@ -64,7 +64,7 @@ QVariant TabTableModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return QVariant();
     const int field = FieldOfColumn(index.column());
     if (field < 0 || field >= FIELD_Nums) return QVariant();
-    return ShellServices::FromEngine((*Table)[index.row()].DisplayString(field));
+    return ShellServices::FromEngine((*Table)[ViewIndex(index.row())].DisplayString(field));
 }
 
 // Only titles and texts move: the view keeps its sections where they are,

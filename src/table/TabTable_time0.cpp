@@ -20,7 +20,7 @@ void TabTable::PrefTime0Here()
     const int row = Menus->CellRow();
     if (row < 0 || row >= RowsInView()) return;
     const auto time = static_cast<int64_t>((*RecordTable())[row].Time);
-    RecordTable()->NormalizeTimeOn(row);
+    RecordTable()->NormalizeTimeOn(ViewIndex(row));
     if (GraphRole() == 2 && GraphChart)
     {
         GraphChart->RecalculateTime(time);

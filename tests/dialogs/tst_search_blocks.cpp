@@ -144,7 +144,7 @@ const Road roads[] = {
          std::vector<int32_t> rows;
          const TqTable& t = *tab.RecordTable();
          for (int i = 0; t.FilterOn && i < t.Size; ++i)
-             rows.push_back(t.ViewToOriginal(i));
+             rows.push_back(t.ViewToOriginal(ViewIndex(i)).get());
          dialog.PressedFilter(false);
          return rows;
      }},

@@ -4,6 +4,7 @@
 #include "ScriptTestUtil.h"
 #include "generated_table.h"
 #include "TqTableSearch.h"
+#include "row_numbers.h"
 #include "run_command.h"
 #include "table_ptr.h"
 #include "temp_dir.h"
@@ -67,18 +68,19 @@ TEST_F(TableSearch, ForwardBackwardAndAll)
     int mode = TqTableSearch::SEARCH_EXPRESSION;
     ASSERT_EQ(s.SearchSetExpression(*Table, "LEVEL > 1", true, mode), 1);
     EXPECT_EQ(s.SearchState, TqTableSearch::STATE_EXPRESSION);
-    std::vector<int32_t> rows;
+    std::vector<ViewIndex> rows;
     EXPECT_EQ(s.SearchAll(*Table, rows), static_cast<int>(Expected.size()));
-    EXPECT_EQ(rows, Expected);
+    EXPECT_EQ(vtltest::rowNumbers(rows), Expected);
     // Forward from before the first row visits the same rows in order.
     std::vector<int32_t> forward;
-    for (int r = s.SearchForward(*Table, -1); r >= 0; r = s.SearchForward(*Table, r))
+    for (int r = s.SearchForward(*Table, ViewIndex(-1)).get(); r >= 0;
+         r = s.SearchForward(*Table, ViewIndex(r)).get())
         forward.push_back(r);
     EXPECT_EQ(forward, Expected);
-    EXPECT_EQ(s.SearchForward(*Table, Table->Size - 1), -1);
-    EXPECT_EQ(s.SearchBackward(*Table, Table->Size), Expected.back());
-    EXPECT_EQ(s.SearchBackward(*Table, Expected.front()), -1);
-    EXPECT_EQ(s.SearchBackward(*Table, Expected[1]), Expected[0]);
+    EXPECT_EQ(s.SearchForward(*Table, ViewIndex(Table->Size - 1)).get(), -1);
+    EXPECT_EQ(s.SearchBackward(*Table, ViewIndex(Table->Size)).get(), Expected.back());
+    EXPECT_EQ(s.SearchBackward(*Table, ViewIndex(Expected.front())).get(), -1);
+    EXPECT_EQ(s.SearchBackward(*Table, ViewIndex(Expected[1])).get(), Expected[0]);
 }
 
 TEST_F(TableSearch, Modes)
@@ -88,7 +90,7 @@ TEST_F(TableSearch, Modes)
     EXPECT_EQ(s.SearchSetExpression(*Table, "LEVEL > 1 &&", true, mode), 1);
     EXPECT_EQ(mode, TqTableSearch::SEARCH_SIMPLE); // did not parse: plain text
     EXPECT_EQ(s.SearchState, TqTableSearch::STATE_SIMPLE);
-    EXPECT_EQ(s.SearchForward(*Table, -1), -1);
+    EXPECT_EQ(s.SearchForward(*Table, ViewIndex(-1)).get(), -1);
 
     mode = TqTableSearch::SEARCH_AUTO;
     EXPECT_EQ(s.SearchSetExpression(*Table, "LEVEL > 1", true, mode), 1);
@@ -97,14 +99,14 @@ TEST_F(TableSearch, Modes)
     mode = TqTableSearch::SEARCH_EXPRESSION;
     EXPECT_EQ(s.SearchSetExpression(*Table, "LEVEL", true, mode), 0); // plain text only
     EXPECT_EQ(s.SearchState, TqTableSearch::STATE_NONE);
-    EXPECT_EQ(s.SearchForward(*Table, -1), -2);
-    std::vector<int32_t> rows;
+    EXPECT_EQ(s.SearchForward(*Table, ViewIndex(-1)).get(), -2);
+    std::vector<ViewIndex> rows;
     EXPECT_EQ(s.SearchAll(*Table, rows), -2);
 
     mode = TqTableSearch::SEARCH_SIMPLE;
     EXPECT_EQ(s.SearchSetExpression(*Table, "   ", true, mode), 0);
     EXPECT_EQ(s.SearchState, TqTableSearch::STATE_BLANK);
-    EXPECT_EQ(s.SearchForward(*Table, -1), -1); // set, but matches nothing
+    EXPECT_EQ(s.SearchForward(*Table, ViewIndex(-1)).get(), -1); // set, but matches nothing
 
     const std::string longText(1100, 'x');
     mode = TqTableSearch::SEARCH_AUTO;
@@ -164,20 +166,20 @@ TEST_F(TableSearch, RegexThatGivesUpStopsTheOperation)
     };
     ASSERT_EQ(set(), 1);
 
-    EXPECT_EQ(s.SearchForward(*Table, -1), Expected.front());
+    EXPECT_EQ(s.SearchForward(*Table, ViewIndex(-1)).get(), Expected.front());
     EXPECT_FALSE(s.GivenUp());
-    std::vector<int32_t> rows = {1, 2};
+    std::vector<ViewIndex> rows = {ViewIndex(1), ViewIndex(2)};
     EXPECT_EQ(s.SearchAll(*Table, rows), TqTableSearch::GAVE_UP);
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(s.LastError(), message);
     // spent: it answers at once, with the same reason, wherever it starts
     EXPECT_TRUE(s.GivenUp());
-    EXPECT_EQ(s.SearchForward(*Table, -1), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(s.SearchForward(*Table, ViewIndex(-1)).get(), TqTableSearch::GAVE_UP);
     EXPECT_EQ(s.LastError(), message);
     set();
-    EXPECT_EQ(s.SearchForward(*Table, hostile - 1), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(s.SearchForward(*Table, ViewIndex(hostile - 1)).get(), TqTableSearch::GAVE_UP);
     set();
-    EXPECT_EQ(s.SearchBackward(*Table, hostile + 1), TqTableSearch::GAVE_UP);
+    EXPECT_EQ(s.SearchBackward(*Table, ViewIndex(hostile + 1)).get(), TqTableSearch::GAVE_UP);
     set();
     EXPECT_EQ(s.SearchSelectionOn(*Table, 1), TqTableSearch::GAVE_UP);
     EXPECT_EQ(Table->NumSelected, 0);

@@ -3,6 +3,7 @@
 
 #include "TqTableSearch.h"
 #include "block_search.h"
+#include "row_numbers.h"
 #include "run_command.h"
 #include "table_ptr.h"
 #include "temp_dir.h"
@@ -79,7 +80,8 @@ const Road roads[] = {
      [](TqTable& t, TqTableSearch& s)
      {
          std::vector<int32_t> rows;
-         for (int r = s.SearchForward(t, -1); r >= 0; r = s.SearchForward(t, r))
+         for (int r = s.SearchForward(t, ViewIndex(-1)).get(); r >= 0;
+              r = s.SearchForward(t, ViewIndex(r)).get())
              rows.push_back(r);
          return rows;
      }},
@@ -87,7 +89,8 @@ const Road roads[] = {
      [](TqTable& t, TqTableSearch& s)
      {
          std::vector<int32_t> rows;
-         for (int r = s.SearchBackward(t, t.Size); r >= 0; r = s.SearchBackward(t, r))
+         for (int r = s.SearchBackward(t, ViewIndex(t.Size)).get(); r >= 0;
+              r = s.SearchBackward(t, ViewIndex(r)).get())
              rows.push_back(r);
          std::reverse(rows.begin(), rows.end());
          return rows;
@@ -95,10 +98,10 @@ const Road roads[] = {
     {"find all",
      [](TqTable& t, TqTableSearch& s)
      {
-         std::vector<int32_t> rows;
+         std::vector<ViewIndex> rows;
          const int n = s.SearchAll(t, rows);
          EXPECT_EQ(n, static_cast<int>(rows.size()));
-         return rows;
+         return vtltest::rowNumbers(rows);
      }},
     {"select",
      [](TqTable& t, TqTableSearch& s)
@@ -124,7 +127,7 @@ const Road roads[] = {
          const int n = s.SearchFilterOn(t);
          std::vector<int32_t> rows;
          for (int i = 0; i < t.Size; ++i)
-             rows.push_back(t.ViewToOriginal(i));
+             rows.push_back(t.ViewToOriginal(ViewIndex(i)).get());
          EXPECT_EQ(n, static_cast<int>(rows.size()));
          t.ClearFilter();
          return rows;

@@ -25,7 +25,7 @@ TablePtr generated(const TqGenOptions& options)
     vtltest::TempDir dir;
     const std::string path = dir.File("sample.tq");
     TablePtr table(vtltest::generateAndLoad(path, options, "sample"));
-    if (table) table->NormalizeTimeOn(0);
+    if (table) table->NormalizeTimeOn(ViewIndex(0));
     return table;
 }
 

@@ -37,7 +37,7 @@ TEST(GraphTimeZero, EverythingMovesWithThePoints)
     f.V().Marks().MarkOut();
     const size_t stack = f.V().BackStack.size();
     // "Set Time = 0 here" on row 4
-    f.Table->NormalizeTimeOn(4);
+    f.Table->NormalizeTimeOn(ViewIndex(4));
     f.V().RecalculateTime(4000);
     EXPECT_EQ(f.V().Points().Sorted[0].time, -4000);
     EXPECT_EQ(f.V().Points().Elements.First->X[0], -4000);
@@ -72,7 +72,7 @@ TEST(GraphTimeZero, AgainAndAgain)
     for (int row : {5, 2, 9, 0, 10})
     {
         const int64_t t = static_cast<int64_t>((*f.Table)[row].Time);
-        f.Table->NormalizeTimeOn(row);
+        f.Table->NormalizeTimeOn(ViewIndex(row));
         f.V().RecalculateTime(t);
         f.Paint();
         EXPECT_EQ(f.V().MaxXmin, static_cast<int64_t>((*f.Table)[0].Time)) << row;

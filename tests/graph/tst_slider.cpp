@@ -207,7 +207,7 @@ TEST(SliderWidget, MarksAreDrawnAtTheirColumnsAndFollowChangesOfTheTable)
         table.BookmarkSet(row, true);
     picture = slider.grab().toImage();
     EXPECT_EQ(magenta, picture.pixel(L + 90, 7));
-    table.NormalizeTimeOn(50);
+    table.NormalizeTimeOn(ViewIndex(50));
     view.RecalculateTime(50000);
     picture = slider.grab().toImage();
     EXPECT_EQ(magenta, picture.pixel(L + 200, 7)) << "the marks keep their place on the track";

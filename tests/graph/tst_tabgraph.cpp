@@ -378,9 +378,9 @@ TEST(TabGraphTab, AGraphOfAFilteredTableWithMarksOnHiddenRows)
     TqTable& table = f.Table();
     for (int row = 0; row < table.Size; row += 3)
         table.BookmarkSet(row, true);
-    std::vector<int32_t> rows;
+    std::vector<OriginalIndex> rows;
     for (int32_t j = 0; j < table.Size; j += 2)
-        rows.push_back(j);
+        rows.push_back(OriginalIndex(j));
     ASSERT_GT(table.FilterOnRows(rows), 0);
     ASSERT_TRUE(table.FilterOn);
     ASSERT_GT(table.BkmarksHiden.Length(), 0);

@@ -12,6 +12,7 @@
 #include "ScriptedShell.h"
 #include "TqTable.h"
 #include "TqTableSearch.h"
+#include "row_numbers.h"
 #include "run_command.h"
 #include "temp_dir.h"
 
@@ -192,8 +193,9 @@ TEST_F(ManualSearches, EveryExpressionFindsTheRowsTheManualNames)
         int mode = TqTableSearch::SEARCH_AUTO;
         ASSERT_EQ(1, search.SearchSetExpression(*Table, e.Text.c_str(), matchCase, mode))
             << search.LastError();
-        std::vector<int32_t> rows;
-        const int result = search.SearchAll(*Table, rows);
+        std::vector<ViewIndex> matched;
+        const int result = search.SearchAll(*Table, matched);
+        const std::vector<int32_t> rows = vtltest::rowNumbers(matched);
         // The reader sees the result in the cell beside the example.
         const std::string shown = e.Attributes.count("error") ? "\"" + e.Attributes.at("error") + "\""
                                                               : shownRows(e.Attributes.at("finds"));
@@ -293,9 +295,9 @@ TEST_F(ManualSearches, EveryFormatReadsItsSampleIntoTheRecordsShown)
                 const int field = fieldFromKey(rows[0][c].c_str());
                 ASSERT_GE(field, 0) << rows[0][c];
                 for (size_t r = 1; r < rows.size(); ++r)
-                    EXPECT_EQ(
-                        rows[r].at(c),
-                        Table->GetRecordByOriginalIndex(static_cast<int>(r - 1)).DisplayText(field, text))
+                    EXPECT_EQ(rows[r].at(c),
+                              Table->GetRecordByOriginalIndex(OriginalIndex(static_cast<int>(r - 1)))
+                                  .DisplayText(field, text))
                         << rows[0][c] << " of row " << r;
             }
             ++compared;

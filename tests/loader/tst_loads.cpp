@@ -75,13 +75,13 @@ TEST_F(LoaderTest, TcpCaptureTakesItsCompanion)
     ASSERT_TRUE(tcp->Table()->Satellite);
     EXPECT_GT(tcp->Table()->Satellite->RecordCount, 0);
     for (int i = 0; i < tcp->Table()->RecordCount; ++i)
-        EXPECT_EQ(tcp->Table()->GetRecordByOriginalIndex(i).Prot, 1) << i;
+        EXPECT_EQ(tcp->Table()->GetRecordByOriginalIndex(OriginalIndex(i)).Prot, 1) << i;
     // the suffix must be exactly "tqtcp"
     auto upper = Load(File("y.TQTCP"), DocLoader::TYPE_RAW);
     ASSERT_TRUE(upper->Table());
     EXPECT_FALSE(upper->Table()->Satellite);
     for (int i = 0; i < upper->Table()->RecordCount; ++i)
-        EXPECT_EQ(upper->Table()->GetRecordByOriginalIndex(i).Prot, 0) << i;
+        EXPECT_EQ(upper->Table()->GetRecordByOriginalIndex(OriginalIndex(i)).Prot, 0) << i;
 }
 
 TEST_F(LoaderTest, BadCompanionsLeaveTheCaptureAlone)
@@ -159,13 +159,13 @@ TEST_F(LoaderTest, CsvBadLinesAreSkipped)
     ASSERT_TRUE(mid->Table());
     EXPECT_EQ(mid->Table()->RecordCount, 4);
     EXPECT_EQ(mid->Stats().Errors, 1);
-    EXPECT_EQ(mid->Table()->GetRecordByOriginalIndex(2).Num1, 4u);
+    EXPECT_EQ(mid->Table()->GetRecordByOriginalIndex(OriginalIndex(2)).Num1, 4u);
     auto neg = Load(File("neg.csv"), csv);
     ASSERT_TRUE(neg->Table());
     // a negative number in a numeric column is a bad line
     EXPECT_EQ(neg->Table()->RecordCount, 2);
     EXPECT_EQ(neg->Stats().Errors, 1);
-    EXPECT_EQ(neg->Table()->GetRecordByOriginalIndex(0).Num1, 6u);
+    EXPECT_EQ(neg->Table()->GetRecordByOriginalIndex(OriginalIndex(0)).Num1, 6u);
 }
 
 TEST_F(LoaderTest, TenBadRecordsFirstGiveNoDocument)
@@ -293,7 +293,9 @@ TEST_F(LoaderTest, ListFileRestoresItsViewAndMarks)
     {
         auto source = Load(File("src.tq"), DocLoader::TYPE_RAW);
         TqTable& t = *source->Table();
-        ASSERT_GT(t.FilterOnRows({1, 3, 5, 6, 7, 9}), 0);
+        ASSERT_GT(t.FilterOnRows({OriginalIndex(1), OriginalIndex(3), OriginalIndex(5), OriginalIndex(6),
+                                  OriginalIndex(7), OriginalIndex(9)}),
+                  0);
         t.BookmarkSet(1, true);
         t.SelRangeSet(2, 4, true, 2);
         PrefTable view;
@@ -406,7 +408,7 @@ TEST_F(LoaderTest, ASavedFormatReadsLikeTheOriginal)
         std::string dump;
         for (int i = 0; i < loader->Table()->RecordCount; ++i)
         {
-            const TqdRecord& r = loader->Table()->GetRecordByOriginalIndex(i);
+            const TqdRecord& r = loader->Table()->GetRecordByOriginalIndex(OriginalIndex(i));
             dump += std::string(r.SlotString(TQFLD_TQNAME)) + "|" + r.SlotString(TQFLD_TEXT) + "\n";
         }
         dumps.push_back(dump);

@@ -105,9 +105,9 @@ protected:
         writeRecords(File(name + ".tq"), records);
         auto source = Load(File(name + ".tq"), DocLoader::TYPE_RAW);
         TqTable& t = *source->Table();
-        std::vector<int32_t> shown;
+        std::vector<OriginalIndex> shown;
         for (int32_t i = 0; i < t.RecordCount; i += 2)
-            shown.push_back(i);
+            shown.push_back(OriginalIndex(i));
         EXPECT_GT(t.FilterOnRows(shown), 0);
         t.BookmarkSet(1, true);
         t.SelRangeSet(2, 4, true, 2);

@@ -78,9 +78,10 @@ TEST_F(LoaderTest, ATextLogWithoutAMatchingLineIsRefused)
     auto rare = Load(File("rare.log"), 0);
     ASSERT_TRUE(rare->Table());
     EXPECT_EQ(rare->Table()->RecordCount, 1000);
-    EXPECT_STREQ(rare->Table()->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT),
+    EXPECT_STREQ(rare->Table()->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT),
                  "an ordinary sentence, number 0");
-    EXPECT_STREQ(rare->Table()->GetRecordByOriginalIndex(999).SlotString(TQFLD_TEXT), "line 999");
+    EXPECT_STREQ(rare->Table()->GetRecordByOriginalIndex(OriginalIndex(999)).SlotString(TQFLD_TEXT),
+                 "line 999");
     EXPECT_EQ(Messages.Boxes.size(), 1);
     // an empty log is a document of no rows, not a refusal
     writeText(File("empty.log"), "");
@@ -140,9 +141,9 @@ TEST_F(LoaderTest, CsvLevelsThroughTheLoader)
     ASSERT_TRUE(without->Table());
     ASSERT_TRUE(with->Table());
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(without->Table()->GetRecordByOriginalIndex(i).Level, 2);
-    EXPECT_EQ(with->Table()->GetRecordByOriginalIndex(0).Level, 0);
-    EXPECT_EQ(with->Table()->GetRecordByOriginalIndex(1).Level, 3);
+        EXPECT_EQ(without->Table()->GetRecordByOriginalIndex(OriginalIndex(i)).Level, 2);
+    EXPECT_EQ(with->Table()->GetRecordByOriginalIndex(OriginalIndex(0)).Level, 0);
+    EXPECT_EQ(with->Table()->GetRecordByOriginalIndex(OriginalIndex(1)).Level, 3);
 }
 
 // A count of one reads in the singular: the bad lines beyond the first ten,

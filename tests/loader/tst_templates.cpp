@@ -30,11 +30,11 @@ TEST_F(LoaderTest, EachTemplateFillsItsOwnFields)
     ASSERT_TRUE(loader->Table());
     const TqTable& t = *loader->Table();
     ASSERT_EQ(t.RecordCount, 3);
-    EXPECT_EQ(t.GetRecordByOriginalIndex(0).Num1, 17u);
-    EXPECT_STREQ(t.GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "started");
-    EXPECT_STREQ(t.GetRecordByOriginalIndex(1).SlotString(TQFLD_FUNC), "Foo.bar(Foo.java:3)");
-    EXPECT_STREQ(t.GetRecordByOriginalIndex(1).SlotString(TQFLD_TEXT), "deep");
-    EXPECT_STREQ(t.GetRecordByOriginalIndex(2).SlotString(TQFLD_STR1), "boom");
+    EXPECT_EQ(t.GetRecordByOriginalIndex(OriginalIndex(0)).Num1, 17u);
+    EXPECT_STREQ(t.GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "started");
+    EXPECT_STREQ(t.GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_FUNC), "Foo.bar(Foo.java:3)");
+    EXPECT_STREQ(t.GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_TEXT), "deep");
+    EXPECT_STREQ(t.GetRecordByOriginalIndex(OriginalIndex(2)).SlotString(TQFLD_STR1), "boom");
     // main's fields by position, then the subs' new fields at their index
     EXPECT_EQ(columnKeys(loader->ViewPrefs()), (std::vector<std::string>{"NUM1", "TEXT", "FUNC", "STR1"}));
 }
@@ -66,8 +66,9 @@ TEST_F(LoaderTest, ColumnsAreContiguousByPosition)
         ASSERT_TRUE(loader->Table());
         EXPECT_EQ(columnKeys(loader->ViewPrefs()), c.Columns);
         // hidden fields are still filled
-        EXPECT_EQ(loader->Table()->GetRecordByOriginalIndex(0).Num1, 5u);
-        EXPECT_STREQ(loader->Table()->GetRecordByOriginalIndex(0).SlotString(TQFLD_FUNC), "fn");
+        EXPECT_EQ(loader->Table()->GetRecordByOriginalIndex(OriginalIndex(0)).Num1, 5u);
+        EXPECT_STREQ(loader->Table()->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_FUNC),
+                     "fn");
     }
     // a one-delimiter format gets its columns from its format too
     ImportFormatData csv = csvFormat("Csv", {"NUM1", "TEXT", "FUNC"}, ";");
@@ -79,7 +80,7 @@ TEST_F(LoaderTest, ColumnsAreContiguousByPosition)
     auto loader = Load(File("c.csv"), f);
     ASSERT_TRUE(loader->Table());
     EXPECT_EQ(columnKeys(loader->ViewPrefs()), (std::vector<std::string>{"FUNC", "NUM1"}));
-    EXPECT_STREQ(loader->Table()->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "five");
+    EXPECT_STREQ(loader->Table()->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "five");
 }
 
 TEST_F(LoaderTest, UnusableFormatsGiveNoDocument)
@@ -140,10 +141,10 @@ TEST_F(LoaderTest, AtMostEightTemplates)
     auto loader = Load(File("m.log"), main);
     ASSERT_TRUE(loader->Table());
     const TqTable& t = *loader->Table();
-    EXPECT_STREQ(t.GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "A");
-    EXPECT_STREQ(t.GetRecordByOriginalIndex(1).SlotString(TQFLD_TEXT), "B");
+    EXPECT_STREQ(t.GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "A");
+    EXPECT_STREQ(t.GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_TEXT), "B");
     // sub-template 8 is the ninth template: not used
-    EXPECT_STRNE(t.GetRecordByOriginalIndex(2).SlotString(TQFLD_TEXT), "C");
+    EXPECT_STRNE(t.GetRecordByOriginalIndex(OriginalIndex(2)).SlotString(TQFLD_TEXT), "C");
 }
 
 TEST_F(LoaderTest, SubTemplateWithoutItsMainIsATemplateOfItsOwn)
@@ -152,7 +153,7 @@ TEST_F(LoaderTest, SubTemplateWithoutItsMainIsATemplateOfItsOwn)
     writeText(File("o.log"), "ok\n");
     auto loader = Load(File("o.log"), orphan);
     ASSERT_TRUE(loader->Table());
-    EXPECT_STREQ(loader->Table()->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "k");
+    EXPECT_STREQ(loader->Table()->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "k");
 }
 
 TEST_F(LoaderTest, ImportRulesOverTheSettingsList)

@@ -50,7 +50,7 @@ std::vector<int32_t> filteredRows(const TqTable& t)
 {
     std::vector<int32_t> rows;
     for (int i = 0; t.FilterOn && i < t.Size; ++i)
-        rows.push_back(t.ViewToOriginal(i));
+        rows.push_back(t.ViewToOriginal(ViewIndex(i)).get());
     return rows;
 }
 
@@ -126,7 +126,7 @@ std::vector<int32_t> pinnedRows(TabTable& tab)
     for (int i = 0; i < outline.Count(); ++i)
     {
         const OutlineRow& r = outline.Rows()[static_cast<size_t>(i)];
-        if (r.Kinds & OUTLINE_PINNED) rows.push_back(r.Row);
+        if (r.Kinds & OUTLINE_PINNED) rows.push_back(r.Row.get());
     }
     EXPECT_EQ(outline.PinHits(), static_cast<int>(rows.size()));
     return rows;

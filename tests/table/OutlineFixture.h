@@ -84,10 +84,10 @@ inline QStringList printRows(const OutlineRows& rows, const TqTable& table)
         const OutlineRow& row = rows.Rows()[static_cast<size_t>(i)];
         const OutlineRowText text = rows.TextOf(table, i);
         QString line = QStringLiteral("%1 %2 %3")
-                           .arg(row.Row + 1)
+                           .arg(row.Row.get() + 1)
                            .arg(row.Kinds, 2, 16, QLatin1Char('0'))
                            .arg(text.Text);
-        if (row.IsRangeRow()) line += QStringLiteral(" last=%1").arg(row.Last + 1);
+        if (row.IsRangeRow()) line += QStringLiteral(" last=%1").arg(row.Last.get() + 1);
         if (row.HasColour) line += QStringLiteral(" ") + QColor(QRgb(row.Colour)).name();
         if (row.IconKind) line += QStringLiteral(" icon=%1").arg(row.IconKind);
         if (text.Span1First >= 0) line += QStringLiteral(" [%1-%2]").arg(text.Span1First).arg(text.Span1Last);

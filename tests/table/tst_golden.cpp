@@ -147,7 +147,7 @@ TqTable* goldenTable()
     addRecord(*table, Rec{"leave", 7, 0x4, "Inner"});
     addRecord(*table, Rec{"leave", 7, 0x4, "Outer"});
     addRecord(*table, Rec{"\"leading quote; socket closed", 12});
-    table->NormalizeTimeOn(0);
+    table->NormalizeTimeOn(ViewIndex(0));
     (*table)[4].Error = TqRecErrors::TidListBroken;
     table->BookmarkSet(2, true);
     table->BookmarkSet(4, true);

@@ -71,7 +71,7 @@ bool matchesFirstRow(TqTable& table, const QByteArray& expression)
     TqTableSearch search;
     int mode = TqTableSearch::SEARCH_EXPRESSION;
     if (search.SearchSetExpression(table, expression.constData(), true, mode) != 1) return false;
-    return search.SearchForward(table, -1) == 0;
+    return search.SearchForward(table, ViewIndex(-1)).get() == 0;
 }
 } // namespace
 

@@ -159,6 +159,6 @@ TEST(OutlineRows, LookupOnAMoveOfTheCurrentRow)
         int Row, Outline;
     } cases[] = {{1, 0}, {3, 0}, {2, 1}, {5, 2}, {0, -1}, {4, -1}, {6, -1}, {-1, -1}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.Outline, rows.Lookup(*table, c.Row)) << c.Row;
+        EXPECT_EQ(c.Outline, rows.Lookup(*table, ViewIndex(c.Row))) << c.Row;
     table->Release();
 }

@@ -444,7 +444,7 @@ TEST(OutlineWalk, PinsMarksEqualEachPinMatchedAlone)
             expected.push_back(std::to_string(r) + ":" + std::to_string(first) + "-" + std::to_string(last));
     }
     for (const OutlineRow& row : rows.Rows())
-        got.push_back(std::to_string(row.Row) + ":" + std::to_string(row.FirstPin) + "-" +
+        got.push_back(std::to_string(row.Row.get()) + ":" + std::to_string(row.FirstPin) + "-" +
                       std::to_string(row.LastPin == OutlineRow::NoPin ? -1 : row.LastPin));
     EXPECT_EQ(got, expected);
     EXPECT_EQ(hits, lastHits);

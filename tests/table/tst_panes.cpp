@@ -464,7 +464,7 @@ TEST_F(Panes, CreationTimeOfALogIsThatOfItsFirstTimedLine)
     EXPECT_EQ(table->Prefs.Time0, first);
     const uint64_t times[] = {0, 0, 0, 0, 2000000}; // relative to the origin
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(table->GetRecordByOriginalIndex(i).Time, times[i]) << i;
+        EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(i)).Time, times[i]) << i;
 
     TabBase& tab = Make(table, Flags{});
     char text[FIELDTEXT_MAX];
@@ -490,7 +490,7 @@ TEST_F(Panes, AStaleOutlineRowPastTheRowsInViewMovesNothing)
     tab.RecordTable()->BookmarkSet(5, true);
     tab.OutlinePane().Refresh();
     // the rows in view shrink before the next idle step
-    tab.RecordTable()->FilterOnRows({0, 1});
+    tab.RecordTable()->FilterOnRows({OriginalIndex(0), OriginalIndex(1)});
     ASSERT_EQ(2, tab.RecordTable()->Size);
     tab.OutlinePane().onClicked(tab.OutlinePane().Model()->index(0, 1));
     EXPECT_EQ(QString(), tab.OutlinePane().Model()->Text(0)) << "its text is not read either";

@@ -134,7 +134,7 @@ const Road roads[] = {
          std::vector<int32_t> rows;
          const TqTable& t = *tab.RecordTable();
          for (int i = 0; t.FilterOn && i < t.Size; ++i)
-             rows.push_back(t.ViewToOriginal(i));
+             rows.push_back(t.ViewToOriginal(ViewIndex(i)).get());
          tab.Action(ApplyFilterCommand)->setChecked(false);
          tab.FilterByCond();
          return rows;
@@ -165,7 +165,7 @@ const Road roads[] = {
          for (int i = 0; i < outline.Count(); ++i)
          {
              const OutlineRow& r = outline.Rows()[static_cast<size_t>(i)];
-             if (r.Kinds & OUTLINE_PINNED) rows.push_back(r.Row);
+             if (r.Kinds & OUTLINE_PINNED) rows.push_back(r.Row.get());
          }
          EXPECT_EQ(outline.PinHits(), static_cast<int>(rows.size()));
          tab.Pins().ClearPinned();

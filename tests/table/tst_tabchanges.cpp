@@ -38,7 +38,7 @@ TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
         {"bookmark", [](TqTable& t) { t.BookmarkSet(3, true); }, true, false},
         {"filter",
          [](TqTable& t) {
-             t.FilterOnRows({0, 2});
+             t.FilterOnRows({OriginalIndex(0), OriginalIndex(2)});
          },
          true, false},
         {"paste",

@@ -64,7 +64,7 @@ TEST(TabIdle, TheOutlineIsRebuiltExactlyWhenACounterMoved)
         {"both cleared", [&] { table.ClearSelections(), table.ClearBookmarks(); }, true},
         {"a filter",
          [&] {
-             table.FilterOnRows({1, 2, 3});
+             table.FilterOnRows({OriginalIndex(1), OriginalIndex(2), OriginalIndex(3)});
          },
          true},
     };

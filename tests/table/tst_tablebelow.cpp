@@ -36,7 +36,7 @@ TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
     std::unique_ptr<TabTable> tab = tabOver(table);
     table->SelRangeSet(1, 2, true, 5);
     // forged: row 4 claims a range that does not hold it
-    table->GetRecordByOriginalIndex(4).Range = table->Ranges.First;
+    table->GetRecordByOriginalIndex(OriginalIndex(4)).Range = table->Ranges.First;
     QPointer<TabTableModel> before = tab->TableModel();
     const bool finished = TableGuard(*tab, "Deselect", [&] { table->SelRangeSet(4, 4, false, 0); });
     EXPECT_FALSE(finished);
@@ -45,7 +45,7 @@ TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
               QStringLiteral("Deselect: TqTable 'run', Record #4: inconsistency in selection data"));
     EXPECT_TRUE(before.isNull()) << "the view was rebuilt";
     EXPECT_EQ(6, tab->TableModel()->rowCount());
-    table->GetRecordByOriginalIndex(4).Range = nullptr;
+    table->GetRecordByOriginalIndex(OriginalIndex(4)).Range = nullptr;
 
     int runs = 0;
     EXPECT_TRUE(TableGuard(*tab, [&] { ++runs; }));

@@ -64,9 +64,10 @@ inline std::string bookmarksText(const TqTable& t)
         for (const TqTableBkmark* bk = l.First; bk; prev = bk, bk = bk->Next, ++n)
         {
             if (bk->Prev != prev || (prev && prev->Index >= bk->Index) || bk->Table != &t) return false;
-            const TqdRecord& rec = hidden ? t.GetRecordByOriginalIndex(bk->Index) : t[bk->Index];
+            const TqdRecord& rec =
+                hidden ? t.GetRecordByOriginalIndex(OriginalIndex(bk->Index)) : t[bk->Index];
             if (rec.Bkmark != bk) return false;
-            if (hidden && t.OriginalToView(bk->Index) >= 0) return false;
+            if (hidden && !t.OriginalToView(OriginalIndex(bk->Index)).IsNone()) return false;
             out << (n ? " " : "") << bk->Index;
         }
         linked += n;
@@ -80,7 +81,7 @@ inline std::string bookmarksText(const TqTable& t)
     }
     int marked = 0;
     for (int j = 0; j < t.RecordCount; ++j)
-        marked += t.GetRecordByOriginalIndex(j).Bkmark != nullptr;
+        marked += t.GetRecordByOriginalIndex(OriginalIndex(j)).Bkmark != nullptr;
     if (marked != linked) return "BAD stray bookmark links";
     return out.str();
 }

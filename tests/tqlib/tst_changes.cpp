@@ -73,20 +73,20 @@ TEST(TableChanges, EveryChangeOfTheMarksMovesItsCounterAndMarksTheDocument)
         {"filter the selection", selectTwo, [](TqTable& t) { t.Selected2Filter(); }, true, true, false},
         {"filter rows", markTwo,
          [](TqTable& t) {
-             t.FilterOnRows({1, 4, 6});
+             t.FilterOnRows({OriginalIndex(1), OriginalIndex(4), OriginalIndex(6)});
          },
          true, true, false},
         {"clear the filter",
          [](TqTable& t) {
-             t.FilterOnRows({1, 4, 6});
+             t.FilterOnRows({OriginalIndex(1), OriginalIndex(4), OriginalIndex(6)});
          },
          [](TqTable& t) { t.ClearFilter(); }, true, true, false},
         {"manual filter",
          [](TqTable& t)
          {
              t.ManualFilterPrepare(2, false);
-             t.ManualFilterAdd(3);
-             t.ManualFilterAdd(5);
+             t.ManualFilterAdd(OriginalIndex(3));
+             t.ManualFilterAdd(OriginalIndex(5));
          },
          [](TqTable& t) { t.ManualFilter(); }, true, true, false},
         {"delete a row", none, [](TqTable& t) { t.DelRecord(5); }, true, true, true},

@@ -206,7 +206,7 @@ TEST(Csv, ValuesBeyondTheirFieldAreBadLines)
     ASSERT_TRUE(table);
     EXPECT_EQ(stats.Errors, 1);
     ASSERT_EQ(table->RecordCount, 2);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(1).SlotString(TQFLD_TEXT), "two");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_TEXT), "two");
 }
 
 TEST(Csv, BadLinesAreCountedAndTheLoadGoesOn)
@@ -228,9 +228,9 @@ TEST(Csv, BadLinesAreCountedAndTheLoadGoesOn)
     const char* texts[] = {"one", "two", "four"};
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_STREQ(table->GetRecordByOriginalIndex(i).SlotString(TQFLD_TEXT), texts[i]) << i;
+        EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(i)).SlotString(TQFLD_TEXT), texts[i]) << i;
         // the loader keeps the numbers of the file's columns
-        EXPECT_EQ(table->GetRecordByOriginalIndex(i).Num1, i == 2 ? 4u : i + 1u) << i;
+        EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(i)).Num1, i == 2 ? 4u : i + 1u) << i;
     }
 }
 
@@ -257,7 +257,7 @@ TEST(Csv, ReceiptTimeIsWhenTheLineWasRead)
     int changes = 0;
     for (int i = 0; i < table->RecordCount; ++i)
     {
-        const uint64_t stime = table->GetRecordByOriginalIndex(i).STime;
+        const uint64_t stime = table->GetRecordByOriginalIndex(OriginalIndex(i)).STime;
         ASSERT_GE(stime, last) << i;
         ASSERT_LE(stime, after) << i;
         changes += stime != last;
@@ -300,11 +300,11 @@ TEST(Csv, ALongLineIsOneRecordAndConsumedWhole)
     ASSERT_EQ(table->RecordCount, 3);
     EXPECT_EQ(stats.Errors, 0);
     EXPECT_EQ(stats.Bytes, static_cast<int64_t>(text.size()));
-    const TqdRecord& middle = table->GetRecordByOriginalIndex(1);
+    const TqdRecord& middle = table->GetRecordByOriginalIndex(OriginalIndex(1));
     EXPECT_EQ(middle.SlotString(TQFLD_TEXT)[0], 'L');
     EXPECT_EQ(middle.Num1, 0u);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(2).SlotString(TQFLD_TEXT), "last");
-    EXPECT_EQ(table->GetRecordByOriginalIndex(2).Num1, 3u);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(2)).SlotString(TQFLD_TEXT), "last");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(2)).Num1, 3u);
 }
 
 TEST(Csv, EmptyFileIsEmptyDocument)

@@ -13,11 +13,11 @@ TEST(Filter, RefusalsChangeNothing)
     TablePtr t = numberedTable(10);
     EXPECT_EQ(t->Selected2Filter(), -4);
     selectRows(*t, 2, 3, 1);
-    EXPECT_EQ(t->FilterOnRows({1, 2}), -3);
+    EXPECT_EQ(t->FilterOnRows({OriginalIndex(1), OriginalIndex(2)}), -3);
     EXPECT_EQ(filterText(*t), "off");
     EXPECT_EQ(t->Selected2Filter(), 2);
     EXPECT_EQ(t->Selected2Filter(), -5);
-    EXPECT_EQ(t->FilterOnRows({1}), -5);
+    EXPECT_EQ(t->FilterOnRows({OriginalIndex(1)}), -5);
     EXPECT_EQ(filterText(*t), "[2 3]");
     EXPECT_FALSE(t->IsEditable());
     t->ClearFilter();
@@ -50,7 +50,9 @@ TEST(Filter, BookmarksOfHiddenRowsWaitAndComeBackInPlace)
     TablePtr t = numberedTable(12);
     for (int i : {1, 4, 6, 9})
         t->BookmarkSet(i, true);
-    EXPECT_EQ(t->FilterOnRows({0, 4, 5, 9, 11}), 5);
+    EXPECT_EQ(t->FilterOnRows({OriginalIndex(0), OriginalIndex(4), OriginalIndex(5), OriginalIndex(9),
+                               OriginalIndex(11)}),
+              5);
     EXPECT_EQ(bookmarksText(*t), "1 3 | 1 6");
     t->BookmarkSet(2, true); // row 5 bookmarked under the filter
     t->ClearBookmarks();
@@ -91,12 +93,12 @@ TEST(Filter, FilterOfNoRowsAndTheCurrentRow)
 
     // the current row follows its record, an unset one stays unset
     t->Prefs.CurPossition = 4;
-    t->FilterOnRows({1, 4});
+    t->FilterOnRows({OriginalIndex(1), OriginalIndex(4)});
     EXPECT_EQ(t->Prefs.CurPossition, 1);
     t->ClearFilter();
     EXPECT_EQ(t->Prefs.CurPossition, 4);
     t->Prefs.CurPossition = -1;
-    t->FilterOnRows({1, 4});
+    t->FilterOnRows({OriginalIndex(1), OriginalIndex(4)});
     EXPECT_EQ(t->Prefs.CurPossition, -1);
     t->ClearFilter();
     EXPECT_EQ(t->Prefs.CurPossition, -1);
@@ -114,12 +116,12 @@ TEST(Filter, ManualFilterOfThreeRecords)
     t->BookmarkSet(7, true);
     t->Prefs.CurPossition = 7;
     t->ManualFilterPrepare(3, false);
-    EXPECT_TRUE(t->ManualFilterAdd(1));
-    EXPECT_FALSE(t->ManualFilterAdd(1)); // not ascending
-    EXPECT_TRUE(t->ManualFilterAdd(7));
-    EXPECT_FALSE(t->ManualFilterAdd(10)); // no such record
-    EXPECT_TRUE(t->ManualFilterAdd(8));
-    EXPECT_FALSE(t->ManualFilterAdd(9)); // beyond the capacity asked for
+    EXPECT_TRUE(t->ManualFilterAdd(OriginalIndex(1)));
+    EXPECT_FALSE(t->ManualFilterAdd(OriginalIndex(1))); // not ascending
+    EXPECT_TRUE(t->ManualFilterAdd(OriginalIndex(7)));
+    EXPECT_FALSE(t->ManualFilterAdd(OriginalIndex(10))); // no such record
+    EXPECT_TRUE(t->ManualFilterAdd(OriginalIndex(8)));
+    EXPECT_FALSE(t->ManualFilterAdd(OriginalIndex(9))); // beyond the capacity asked for
     EXPECT_EQ(t->ManualFilter(), 3);
     EXPECT_EQ(filterText(*t), "[1 7 8]");
     EXPECT_EQ(t->Prefs.CurPossition, 1);
@@ -129,7 +131,7 @@ TEST(Filter, ManualFilterOfThreeRecords)
     t->Prefs.CurPossition = 5;
     t->ManualFilterPrepare(3, false);
     for (int j : {0, 2, 4})
-        t->ManualFilterAdd(j);
+        t->ManualFilterAdd(OriginalIndex(j));
     EXPECT_EQ(t->ManualFilter(), 3);
     EXPECT_EQ(t->Prefs.CurPossition, 0);
     EXPECT_EQ(bookmarksText(*t), " | 7");
@@ -142,10 +144,10 @@ TEST(Filter, ManualFilterWithSelectionRanges)
     selectRows(*t, 12, 13, 2);
     selectRows(*t, 17, 17, 1); // not taken into the filter: deselected
     t->ManualFilterPrepare(2, true);
-    EXPECT_TRUE(t->ManualFilterAdd(1));
+    EXPECT_TRUE(t->ManualFilterAdd(OriginalIndex(1)));
     EXPECT_TRUE(t->ManualFilterUpdateSelRange(3, 5));
     EXPECT_FALSE(t->ManualFilterUpdateSelRange(4, 5)); // not where a range starts
-    EXPECT_TRUE(t->ManualFilterAdd(9));
+    EXPECT_TRUE(t->ManualFilterAdd(OriginalIndex(9)));
     EXPECT_TRUE(t->ManualFilterUpdateSelRange(12, 13));
     EXPECT_EQ(t->ManualFilter(), 7);
     EXPECT_EQ(filterText(*t), "[1 3 4 5 9 12 13]");
@@ -159,7 +161,8 @@ TEST(Filter, DeleteUnderAFilterKeepsRowsOnTheirRecords)
     TablePtr t = numberedTable(12);
     for (int i : {2, 5, 10})
         t->BookmarkSet(i, true);
-    t->FilterOnRows({1, 3, 5, 8, 10});
+    t->FilterOnRows(
+        {OriginalIndex(1), OriginalIndex(3), OriginalIndex(5), OriginalIndex(8), OriginalIndex(10)});
     EXPECT_EQ(bookmarksText(*t), "2 4 | 2");
     t->DelRecord(1); // record 3
     EXPECT_EQ(seqsText(*t), "1 5 8 10");
@@ -175,7 +178,7 @@ TEST(Filter, DeletingTheLastFilteredRowEndsTheFilter)
 {
     TablePtr t = numberedTable(6);
     t->BookmarkSet(4, true);
-    t->FilterOnRows({2});
+    t->FilterOnRows({OriginalIndex(2)});
     t->Prefs.CurPossition = 0;
     t->DelRecord(0);
     EXPECT_FALSE(t->FilterOn);
@@ -189,7 +192,7 @@ TEST(Filter, ClearBookmarksUnderAFilterKeepsTheHiddenOnes)
     TablePtr t = numberedTable(6);
     t->BookmarkSet(1, true);
     t->BookmarkSet(3, true);
-    t->FilterOnRows({3, 4});
+    t->FilterOnRows({OriginalIndex(3), OriginalIndex(4)});
     t->ClearBookmarks();
     t->ClearFilter();
     EXPECT_EQ(bookmarksText(*t), "1");
@@ -207,9 +210,9 @@ TablePtr markedTable(int n, bool filter, unsigned seed)
         if (random() % 4 == 0) t->BookmarkSet(i, true);
     if (filter)
     {
-        std::vector<int32_t> rows;
+        std::vector<OriginalIndex> rows;
         for (int j = 0; j < n; ++j)
-            if (random() % 3 != 0) rows.push_back(j);
+            if (random() % 3 != 0) rows.push_back(OriginalIndex(j));
         t->FilterOnRows(rows);
     }
     for (int v = 0; v < t->Size; ++v)
@@ -264,7 +267,7 @@ TEST(Filter, DelRecordsAcrossBlocksAndOfEveryFilteredRow)
 
     TablePtr f = numberedTable(8);
     f->BookmarkSet(0, true);
-    f->FilterOnRows({2, 3});
+    f->FilterOnRows({OriginalIndex(2), OriginalIndex(3)});
     f->SelectAll(1);
     f->DelRecords();
     EXPECT_FALSE(f->FilterOn);
@@ -287,7 +290,7 @@ TEST(Filter, DelRecordsWithoutSelectionOrCurrentRow)
 TEST(Filter, CopyAllRecordsCopiesTheView)
 {
     TablePtr t = numberedTable(8);
-    t->FilterOnRows({1, 5, 6});
+    t->FilterOnRows({OriginalIndex(1), OriginalIndex(5), OriginalIndex(6)});
     TablePtr dest = numberedTable(0);
     EXPECT_EQ(t->CopyAllRecords(*dest, -1), 3);
     EXPECT_EQ(seqsText(*dest), "1 5 6");
@@ -299,7 +302,7 @@ TEST(Filter, TableWithMarksAndFilterIsReleasedWhole)
     TablePtr t = numberedTable(10);
     t->BookmarkSet(1, true);
     t->BookmarkSet(8, true);
-    t->FilterOnRows({1, 2, 3});
+    t->FilterOnRows({OriginalIndex(1), OriginalIndex(2), OriginalIndex(3)});
     selectRows(*t, 0, 1, 1);
     EXPECT_EQ(bookmarksText(*t), "0 | 8");
 }

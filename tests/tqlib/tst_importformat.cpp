@@ -369,10 +369,11 @@ TEST(ImportReader, MainAndSubTemplatesBecomeTemplates)
     TablePtr table(loadWith(*reader, &stats));
     ASSERT_TRUE(table);
     ASSERT_EQ(table->RecordCount, 3);
-    EXPECT_EQ(table->GetRecordByOriginalIndex(0).Level, 2);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(1).SlotString(TQFLD_FUNC), "Foo.bar(Foo.java:3)");
-    EXPECT_EQ(table->GetRecordByOriginalIndex(1).Level, -1);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(2).SlotString(TQFLD_STR1), "boom");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).Level, 2);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_FUNC),
+                 "Foo.bar(Foo.java:3)");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).Level, -1);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(2)).SlotString(TQFLD_STR1), "boom");
 }
 
 TEST(ImportReader, UnusableFormats)
@@ -431,8 +432,8 @@ TEST(ImportReader, ATemplateLongerThanALineIsKeptWhole)
     TablePtr table(loadWith(*reader, nullptr));
     ASSERT_TRUE(table);
     ASSERT_EQ(table->RecordCount, 2);
-    EXPECT_EQ(table->GetRecordByOriginalIndex(0).Num1, 7u);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "abbc");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).Num1, 7u);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "abbc");
     EXPECT_EQ(static_cast<Log2TqdMulti&>(*reader).Unmatched, 1);
 }
 
@@ -451,8 +452,8 @@ TEST(ImportReader, CsvFormatWithBlankExpressionsStillLoads)
     TqLoadStats stats;
     TablePtr table(loadWith(*reader, &stats));
     ASSERT_EQ(table->RecordCount, 1);
-    EXPECT_EQ(table->GetRecordByOriginalIndex(0).Num1, 5u);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "five");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).Num1, 5u);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "five");
 }
 
 TEST(ImportRules, SubTemplateNamesAndBrackets)
@@ -598,6 +599,6 @@ TEST(ImportReader, HiddenFieldKeepsItsGroup)
     EXPECT_EQ(columns.Positions[0], -1);
     TablePtr table(loadWith(*reader, nullptr));
     ASSERT_EQ(table->RecordCount, 1);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "hello world");
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TQNAME), "WARN");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "hello world");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TQNAME), "WARN");
 }

@@ -111,7 +111,7 @@ std::string allSeqs(const TqTable& t)
 {
     std::string out;
     for (int j = 0; j < t.RecordCount; ++j)
-        out += (j ? " " : "") + std::to_string(t.GetRecordByOriginalIndex(j).Seq);
+        out += (j ? " " : "") + std::to_string(t.GetRecordByOriginalIndex(OriginalIndex(j)).Seq);
     return out;
 }
 } // namespace
@@ -147,7 +147,9 @@ TEST(ListFile, RoundTripRestoresFilterBookmarksAndSelections)
     TablePtr t = numberedTable(20);
     for (int i : {1, 4, 6, 15})
         t->BookmarkSet(i, true);
-    ASSERT_EQ(t->FilterOnRows({2, 4, 5, 6, 9, 15, 18}), 7);
+    ASSERT_EQ(t->FilterOnRows({OriginalIndex(2), OriginalIndex(4), OriginalIndex(5), OriginalIndex(6),
+                               OriginalIndex(9), OriginalIndex(15), OriginalIndex(18)}),
+              7);
     t->SelRangeSet(1, 2, true, 0xFF0000);
     t->SelRangeSet(5, 5, true, 7);
     const std::string path = dir.File("marks.tql");
@@ -237,7 +239,7 @@ TEST(ListFile, UpdateRewritesOnlyTheMetadata)
     TablePtr t = numberedTable(6);
     for (int i : {0, 2, 4})
         t->BookmarkSet(i, true);
-    t->FilterOnRows({0, 1, 2, 3});
+    t->FilterOnRows({OriginalIndex(0), OriginalIndex(1), OriginalIndex(2), OriginalIndex(3)});
     t->SelRangeSet(0, 1, true, 3);
     const std::string path = dir.File("u.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
@@ -499,8 +501,9 @@ TEST(ListFile, WithoutItsSettingsTheFirstTimedRecordIsTheOrigin)
             ASSERT_EQ(t->RecordCount, static_cast<int>(c.Times.size()));
             EXPECT_EQ(t->Prefs.Time0, c.Origin);
             for (size_t i = 0; i < c.Times.size(); ++i)
-                EXPECT_EQ(t->GetRecordByOriginalIndex(static_cast<int>(i)).Time, c.Relative[i]) << i;
-            EXPECT_STREQ(t->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "line");
+                EXPECT_EQ(t->GetRecordByOriginalIndex(OriginalIndex(static_cast<int>(i))).Time, c.Relative[i])
+                    << i;
+            EXPECT_STREQ(t->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "line");
         }
 }
 
@@ -670,7 +673,7 @@ TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
     EXPECT_EQ(filterText(*back.Table), "off");
     EXPECT_EQ(bookmarksText(*back.Table), "");
     EXPECT_EQ(rangesText(*back.Table), "");
-    const TqdRecord& r = back.Table->GetRecordByOriginalIndex(1);
+    const TqdRecord& r = back.Table->GetRecordByOriginalIndex(OriginalIndex(1));
     EXPECT_LT(strlen(r.Strings), sizeof r.Strings);
 }
 
@@ -838,7 +841,7 @@ void expectNoBlankRows(const TqTable& t, const std::string& what)
     int64_t last = -1;
     for (int j = 0; j < t.RecordCount; ++j)
     {
-        const TqdRecord& r = t.GetRecordByOriginalIndex(j);
+        const TqdRecord& r = t.GetRecordByOriginalIndex(OriginalIndex(j));
         EXPECT_STREQ(r.SlotString(TQFLD_TEXT), "text") << what << " row " << j;
         EXPECT_GT(static_cast<int64_t>(r.Seq), last) << what << " row " << j;
         last = r.Seq;
@@ -1059,7 +1062,7 @@ TEST(ListFile, FileCutWhileItOpensKeepsTheRecordsReadOrFails)
             // the rows are the first images of the file, none blank
             expectNoBlankRows(table, what);
             for (int j = 0; j < table.RecordCount; ++j)
-                if (table.GetRecordByOriginalIndex(j).Seq != static_cast<uint32_t>(j))
+                if (table.GetRecordByOriginalIndex(OriginalIndex(j)).Seq != static_cast<uint32_t>(j))
                 {
                     ADD_FAILURE() << what << ": row " << j;
                     break;

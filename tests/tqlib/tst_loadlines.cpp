@@ -82,7 +82,8 @@ Loaded load(const MakeReader& make, bool workers, int maxRows, bool cancel)
     // a record received its line when the line's piece of the file was read:
     // a worker parsing after later reads must not give a later time
     for (int i = 1; i < t->RecordCount; ++i)
-        if (t->GetRecordByOriginalIndex(i - 1).STime > t->GetRecordByOriginalIndex(i).STime)
+        if (t->GetRecordByOriginalIndex(OriginalIndex(i - 1)).STime >
+            t->GetRecordByOriginalIndex(OriginalIndex(i)).STime)
         {
             ADD_FAILURE() << "record " << i << " received before the one above it";
             break;

@@ -104,20 +104,20 @@ TEST(Log, SysLogFormatFillsItsFields)
     ASSERT_EQ(table->RecordCount, 3);
     EXPECT_EQ(stats.Errors, 0);
 
-    const TqdRecord& a = table->GetRecordByOriginalIndex(0);
+    const TqdRecord& a = table->GetRecordByOriginalIndex(OriginalIndex(0));
     EXPECT_STREQ(a.SlotString(TQFLD_HOST), "myhost");
     EXPECT_EQ(a.Level, -1);
     EXPECT_STREQ(a.SlotString(TQFLD_TQNAME), "kernel");
     EXPECT_STREQ(a.SlotString(TQFLD_TEXT), "disk failure on sda");
 
-    const TqdRecord& b = table->GetRecordByOriginalIndex(1);
+    const TqdRecord& b = table->GetRecordByOriginalIndex(OriginalIndex(1));
     EXPECT_STREQ(b.SlotString(TQFLD_HOST), "(box)");
     EXPECT_EQ(b.Level, 1);
     EXPECT_STREQ(b.SlotString(TQFLD_TQNAME), "cron");
     // matched without its CR: the text does not end in one
     EXPECT_STREQ(b.SlotString(TQFLD_TEXT), "job started: nightly");
 
-    const TqdRecord& c = table->GetRecordByOriginalIndex(2);
+    const TqdRecord& c = table->GetRecordByOriginalIndex(OriginalIndex(2));
     EXPECT_EQ(c.Level, 2);
     EXPECT_STREQ(c.SlotString(TQFLD_TEXT), "this line matches no template"); // the whole line
     EXPECT_STREQ(c.SlotString(TQFLD_HOST), "");
@@ -345,12 +345,12 @@ TEST(Log, GarbageAndAHugeLine)
     ASSERT_EQ(table->RecordCount, 5);
     EXPECT_EQ(stats.Errors, 0);
     EXPECT_EQ(stats.Bytes, static_cast<int64_t>(text.size()));
-    const TqdRecord& huge = table->GetRecordByOriginalIndex(2);
+    const TqdRecord& huge = table->GetRecordByOriginalIndex(OriginalIndex(2));
     EXPECT_STREQ(huge.SlotString(TQFLD_HOST), "h2");
     EXPECT_STREQ(huge.SlotString(TQFLD_TQNAME), "huge");
     EXPECT_EQ(huge.SlotString(TQFLD_TEXT)[0], 'x'); // cut, not lost
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(4).SlotString(TQFLD_TEXT), "last");
-    EXPECT_EQ(table->GetRecordByOriginalIndex(4).Level, 0);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(4)).SlotString(TQFLD_TEXT), "last");
+    EXPECT_EQ(table->GetRecordByOriginalIndex(OriginalIndex(4)).Level, 0);
 }
 
 TEST(Log, BrokenPatternMatchesNothing)
@@ -411,9 +411,9 @@ TEST(Log, TemplateThatGivesUpMakesABadLine)
     EXPECT_EQ(stats.Errors, 1);
     EXPECT_EQ(stats.Bytes, static_cast<int64_t>(text.size()) - 1001);
     ASSERT_EQ(table->RecordCount, 2);
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "first=1");
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(1).SlotString(TQFLD_TEXT), "last=2");
-    EXPECT_STREQ(table->GetRecordByOriginalIndex(1).SlotString(TQFLD_TQNAME), "");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "first=1");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_TEXT), "last=2");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_TQNAME), "");
     ASSERT_EQ(monitor.Bad.size(), 1u);
     EXPECT_EQ(monitor.Bad[0].first, IMPORT_ERR_TOO_COMPLEX);
     EXPECT_EQ(monitor.Bad[0].second,

@@ -234,7 +234,7 @@ TEST(Process, ChangingTheTimeOriginDuringACallKeepsItsDuration)
 {
     TablePtr t = blank();
     run(*t, {{ENTER, "A", 1000, 1, TqdRecord::NoErrors}, {0, nullptr, 1200, 1, TqdRecord::NoErrors}});
-    t->NormalizeTimeOn(1);
+    t->NormalizeTimeOn(ViewIndex(1));
     run(*t, {{LEAVE, "A", 1500, 1, TqdRecord::NoErrors}});
     EXPECT_EQ((*t)[2].ETime, 500u);
     EXPECT_EQ((*t)[0].ETime, 500u);

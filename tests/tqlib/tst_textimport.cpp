@@ -83,18 +83,19 @@ TEST(TextImport, UnmatchedLinesKeepTheirText)
         ASSERT_EQ(t->RecordCount, static_cast<int>(lines.size()));
         EXPECT_EQ(l.Log().Unmatched, 5);
         EXPECT_EQ(l.Log().Refusal(), TqTextRefusal::None);
-        EXPECT_STREQ(t->GetRecordByOriginalIndex(0).SlotString(TQFLD_TEXT), "Exception in thread \"main\"");
-        EXPECT_EQ(t->GetRecordByOriginalIndex(0).Level, -1);
-        EXPECT_STREQ(t->GetRecordByOriginalIndex(6).SlotString(TQFLD_TEXT), "recovered");
+        EXPECT_STREQ(t->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT),
+                     "Exception in thread \"main\"");
+        EXPECT_EQ(t->GetRecordByOriginalIndex(OriginalIndex(0)).Level, -1);
+        EXPECT_STREQ(t->GetRecordByOriginalIndex(OriginalIndex(6)).SlotString(TQFLD_TEXT), "recovered");
         for (int i = 1; i <= 5; ++i)
         {
-            const TqdRecord& r = t->GetRecordByOriginalIndex(i);
+            const TqdRecord& r = t->GetRecordByOriginalIndex(OriginalIndex(i));
             SCOPED_TRACE(i);
             EXPECT_EQ(r.Level, 2);
             EXPECT_STREQ(r.SlotString(TQFLD_HOST), "");
             // the time of the record the line follows: no time rollback
-            EXPECT_EQ(r.Time, t->GetRecordByOriginalIndex(0).Time);
-            EXPECT_LT(r.Time, t->GetRecordByOriginalIndex(6).Time);
+            EXPECT_EQ(r.Time, t->GetRecordByOriginalIndex(OriginalIndex(0)).Time);
+            EXPECT_LT(r.Time, t->GetRecordByOriginalIndex(OriginalIndex(6)).Time);
             EXPECT_GT(r.STime, 0u);
             const std::string got = r.SlotString(TQFLD_TEXT);
             if (i == 5)
@@ -173,7 +174,7 @@ TEST(TextImport, LinesBeforeTheFirstTimeTakeIt)
                 EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(origin));
                 for (size_t i = 0; i < c.Times.size(); ++i)
                 {
-                    const TqdRecord& r = t->GetRecordByOriginalIndex(static_cast<int>(i));
+                    const TqdRecord& r = t->GetRecordByOriginalIndex(OriginalIndex(static_cast<int>(i)));
                     EXPECT_EQ(r.Time, relative ? c.Times[i] - origin : c.Times[i]) << i;
                     // processed in file order: no time rollback until a
                     // time goes back
@@ -200,8 +201,8 @@ TEST(TextImport, ALogWithoutTimesKeepsTimeZero)
             EXPECT_EQ(t->Prefs.Time0, 0);
             for (int i = 0; i < 3; ++i)
             {
-                EXPECT_EQ(t->GetRecordByOriginalIndex(i).Time, 0u);
-                EXPECT_STRNE(t->GetRecordByOriginalIndex(i).DisplayString(FIELD_TEXT), "");
+                EXPECT_EQ(t->GetRecordByOriginalIndex(OriginalIndex(i)).Time, 0u);
+                EXPECT_STRNE(t->GetRecordByOriginalIndex(OriginalIndex(i)).DisplayString(FIELD_TEXT), "");
             }
         }
 }
@@ -376,6 +377,6 @@ TEST(TextImport, CsvLevelWithAndWithoutAColumn)
         ASSERT_EQ(t->RecordCount, 3);
         const int expected[] = {0, 3, 0};
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(t->GetRecordByOriginalIndex(i).Level, level ? expected[i] : 2) << i;
+            EXPECT_EQ(t->GetRecordByOriginalIndex(OriginalIndex(i)).Level, level ? expected[i] : 2) << i;
     }
 }

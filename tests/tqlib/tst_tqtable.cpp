@@ -41,14 +41,14 @@ TEST(TqTable, TheRecordAfterAFullBlockStartsASecondBlock)
     fill(*t, TqTblock::SIZE + 1);
     EXPECT_EQ(t->BlockCount(), 2);
     int offset = -1;
-    TqTblock* b = t->FindTblock(TqTblock::SIZE, &offset);
+    TqTblock* b = t->FindTblock(OriginalIndex(TqTblock::SIZE), &offset);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->First, TqTblock::SIZE);
+    EXPECT_EQ(b->First.get(), TqTblock::SIZE);
     EXPECT_EQ(offset, 0);
     EXPECT_EQ(&(*t)[TqTblock::SIZE], &b->Records[0]);
     EXPECT_EQ((*t)[TqTblock::SIZE].Block, b);
-    EXPECT_EQ(t->FindTblock(TqTblock::SIZE + 1, nullptr), nullptr);
-    EXPECT_EQ(t->FindTblock(-1, nullptr), nullptr);
+    EXPECT_EQ(t->FindTblock(OriginalIndex(TqTblock::SIZE + 1), nullptr), nullptr);
+    EXPECT_EQ(t->FindTblock(OriginalIndex(-1), nullptr), nullptr);
 }
 
 TEST(TqTable, InsertIntoAFullBlockSplitsIt)
@@ -61,9 +61,9 @@ TEST(TqTable, InsertIntoAFullBlockSplitsIt)
     slot->Seq = 4'000'000;
     ASSERT_EQ(t->BlockCount(), 3);
     const TqTblock* second = t->FirstBlock()->Next;
-    EXPECT_EQ(second->First, 6);
+    EXPECT_EQ(second->First.get(), 6);
     EXPECT_EQ(second->Count, TqTblock::SIZE - 5);
-    EXPECT_EQ(second->Next->First, TqTblock::SIZE + 1);
+    EXPECT_EQ(second->Next->First.get(), TqTblock::SIZE + 1);
     EXPECT_EQ(t->RecordCount, TqTblock::SIZE + 4);
     EXPECT_EQ((*t)[5].Seq, 4'000'000u);
     for (int i = 0; i < t->Size; ++i)
@@ -101,7 +101,7 @@ TEST(TqTable, DeleteAcrossBlocksAndCurrentRow)
     fill(*t, TqTblock::SIZE + 2);
     t->Prefs.CurPossition = TqTblock::SIZE + 1;
     t->DelRecord(0);
-    EXPECT_EQ(t->FirstBlock()->Next->First, TqTblock::SIZE - 1);
+    EXPECT_EQ(t->FirstBlock()->Next->First.get(), TqTblock::SIZE - 1);
     EXPECT_EQ((*t)[TqTblock::SIZE - 1].Seq, static_cast<uint32_t>(TqTblock::SIZE));
     EXPECT_EQ(t->Prefs.CurPossition, TqTblock::SIZE);
     EXPECT_TRUE(t->Changed);
@@ -158,13 +158,13 @@ TEST(TqTable, TimeOriginAccumulatesAndRestoresAbsoluteTimes)
     for (int i = 0; i < 4; ++i)
         addRecord(*t, {0, base + 1000u * static_cast<uint64_t>(i), 1, 1, "x"});
     t->Changed = false;
-    t->NormalizeTimeOn(1);
+    t->NormalizeTimeOn(ViewIndex(1));
     EXPECT_TRUE(t->Changed);
     EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(base + 1000));
     EXPECT_EQ((*t)[0].Time, static_cast<uint64_t>(-1000));
     EXPECT_STREQ((*t)[0].DisplayString(FIELD_TIME), "-0.001000");
     EXPECT_STREQ((*t)[3].DisplayString(FIELD_TIME), "0.002000");
-    t->NormalizeTimeOn(3); // already relative: the origin moves on by 2 ms
+    t->NormalizeTimeOn(ViewIndex(3)); // already relative: the origin moves on by 2 ms
     EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(base + 3000));
     EXPECT_EQ(t->Prefs.Time0Index, 3);
     EXPECT_STREQ((*t)[3].DisplayString(FIELD_TIME), "0.000000");
@@ -190,7 +190,7 @@ TEST(TqTable, ASavedOriginDoesNotLeakIntoAbsoluteTimes)
     const uint64_t base = 1711846740000000ull;
     for (int i = 0; i < 3; ++i)
         addRecord(*t, {0, base + 1000u * static_cast<uint64_t>(i), 1, 1, "x"});
-    t->NormalizeTimeOn(1);
+    t->NormalizeTimeOn(ViewIndex(1));
     EXPECT_EQ(t->Prefs.Time0, static_cast<int64_t>(base + 1000));
     EXPECT_EQ((*t)[2].Time, 1000u);
     t->NormalizeTimeOff();

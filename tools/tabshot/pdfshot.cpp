@@ -42,7 +42,7 @@ public:
 // The TEXT of the row in view followed by `more` lines of its own.
 void addLines(TqTable& table, int row, int more)
 {
-    TqdRecord& record = table.GetRecordByOriginalIndex(table.ViewToOriginal(row));
+    TqdRecord& record = table.GetRecordByOriginalIndex(table.ViewToOriginal(ViewIndex(row)));
     QByteArray text = record.SlotString(TQFLD_TEXT);
     for (int l = 2; l <= more + 1; ++l)
         text += "\nline " + QByteArray::number(l) + " of row " + QByteArray::number(row + 1);
@@ -61,14 +61,14 @@ void addLines(TqTable& table, int row, int more)
 int PdfShot(TqTable* table, const char* out, int rows, bool multiLine)
 {
     rows = std::min(rows, static_cast<int>(table->Size));
-    std::vector<int32_t> first;
+    std::vector<OriginalIndex> first;
     for (int r = 0; r < rows; ++r)
-        first.push_back(r);
+        first.push_back(OriginalIndex(r));
     table->FilterOnRows(first);
     for (int r = 3; r < rows; r += 9)
         table->BookmarkSet(r, true);
     for (int r = 5; r < rows; r += 13)
-        table->GetRecordByOriginalIndex(table->ViewToOriginal(r)).Error = 1;
+        table->GetRecordByOriginalIndex(table->ViewToOriginal(ViewIndex(r))).Error = 1;
     if (multiLine)
         for (int r = 1; r < rows; r += 7)
             addLines(*table, r, 1 + r % 4);

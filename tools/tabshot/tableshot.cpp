@@ -111,7 +111,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
         else if (a == "--relative")
         {
             if (on)
-                table->NormalizeTimeOn(0);
+                table->NormalizeTimeOn(ViewIndex(0));
             else
                 table->NormalizeTimeOff();
             ++i;

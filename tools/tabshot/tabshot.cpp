@@ -84,7 +84,7 @@ TqTable* loadRelative(const char* path)
     if (!reader || reader->Open() != 0) return nullptr;
     auto* table = new TqTable(path, nullptr, prefTqTable);
     TqLoadRecords(*table, *reader, reader->GetSize(), TqLoadOptions(), nullptr);
-    if (table->Size > 0) table->NormalizeTimeOn(0);
+    if (table->Size > 0) table->NormalizeTimeOn(ViewIndex(0));
     return table;
 }
 

@@ -171,15 +171,15 @@ int findRecords(const ExprCommand& c)
         table->Release();
         return 2;
     }
-    std::vector<int32_t> rows;
+    std::vector<ViewIndex> rows;
     if (search.SearchExpr && search.SearchAll(*table, rows) == TqTableSearch::GAVE_UP)
     {
         fprintf(stderr, "%s\n", search.LastError());
         table->Release();
         return 2;
     }
-    for (int32_t row : rows)
-        printf("%d\n", row);
+    for (ViewIndex row : rows)
+        printf("%d\n", row.get());
     printf("# matches %zu\n", rows.size());
     table->Release();
     return 0;

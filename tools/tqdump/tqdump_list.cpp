@@ -84,12 +84,12 @@ bool applyRows(TqTable& table)
     {
         if (table.FilterOn) table.ClearFilter();
         table.ClearSelections();
-        std::vector<int32_t> rows;
+        std::vector<OriginalIndex> rows;
         for (const RowRun& run : FilterRows)
         {
             if (!inView(table, run, "--filter-rows")) return false;
             for (long j = run.First; j <= run.Last; ++j)
-                rows.push_back(static_cast<int32_t>(j));
+                rows.push_back(OriginalIndex(static_cast<int32_t>(j)));
         }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

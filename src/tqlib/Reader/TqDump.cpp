@@ -33,7 +33,7 @@ void TqDumpRecords(const TqTable& table, FILE* out)
 {
     char digits[24];
     char text[FIELDTEXT_MAX];
-    for (int j = 0; j < table.RecordCount; ++j)
+    for (OriginalIndex j(0); j.get() < table.RecordCount; ++j)
     {
         const TqdRecord& r = table.GetRecordByOriginalIndex(j);
         for (int f = 0; f < FIELD_Nums; ++f)

@@ -313,7 +313,7 @@ public:
     {
         for (int32_t k = 0; k < Count; ++k)
         {
-            TqdRecord& r = table.GetRecordByOriginalIndex(First + k);
+            TqdRecord& r = table.GetRecordByOriginalIndex(OriginalIndex(First + k));
             if (time != 0) r.Time = time;
             kept.Keep(&r);
         }

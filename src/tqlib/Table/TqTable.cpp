@@ -60,7 +60,7 @@ TqTable::TqTable(const char* path, const char* title, const PrefTqTable& prefs)
     RelativeTime = Prefs.NormalizeTime && Prefs.Time0Index < 0;
     const int f1 = Prefs.AuxTree.TreeLevel1Field, f2 = Prefs.AuxTree.TreeLevel2Field;
     AuxTree.Reset(fieldIsValid(f1) ? f1 : -1, fieldIsValid(f2) ? f2 : -1);
-    InsertBlockAfter(0, 0);
+    InsertBlockAfter(0, OriginalIndex(0));
 }
 
 TqTable::~TqTable()
@@ -98,17 +98,17 @@ void TqTable::SetVersion(const char* text)
     VersionText[length] = 0;
 }
 
-size_t TqTable::FindBlockIndex(int j) const
+size_t TqTable::FindBlockIndex(OriginalIndex j) const
 {
     // the last block whose first is <= j; only it can hold j
     auto it = std::upper_bound(Blocks.begin(), Blocks.end(), j,
-                               [](int v, const TqTblock* b) { return v < b->First; });
+                               [](OriginalIndex v, const TqTblock* b) { return v < b->First; });
     if (it == Blocks.begin()) return Blocks.size();
     const size_t at = static_cast<size_t>(it - Blocks.begin()) - 1;
     return Blocks[at]->Holds(j) ? at : Blocks.size();
 }
 
-TqTblock* TqTable::FindTblock(int j, int* offset) const
+TqTblock* TqTable::FindTblock(OriginalIndex j, int* offset) const
 {
     size_t at = CurBlock;
     if (at >= Blocks.size() || !Blocks[at]->Holds(j))
@@ -125,11 +125,11 @@ TqTblock* TqTable::FindTblock(int j, int* offset) const
     return b;
 }
 
-TqdRecord& TqTable::GetRecordByOriginalIndex(int j) const
+TqdRecord& TqTable::GetRecordByOriginalIndex(OriginalIndex j) const
 {
     int offset = 0;
     TqTblock* b = FindTblock(j, &offset);
-    if (!b) RecordCrash(j);
+    if (!b) RecordCrash(j.get());
     return b->Records[offset];
 }
 
@@ -160,7 +160,7 @@ void TqTable::DropReserve()
     Reserve.clear();
 }
 
-TqTblock* TqTable::InsertBlockAfter(size_t at, int32_t first)
+TqTblock* TqTable::InsertBlockAfter(size_t at, OriginalIndex first)
 {
     void* mapped = nullptr;
     if (!Reserve.empty())
@@ -216,7 +216,8 @@ TqdRecord* TqTable::InsertRecord(int i)
     if (i == RecordCount) return NewRecord(); // inserting at the end appends
     if (i < 0 || i > RecordCount) RecordCrash(i);
     int offset = 0;
-    TqTblock* b = FindTblock(i, &offset);
+    // an editable table has no filter: its view index is the original one
+    TqTblock* b = FindTblock(ViewToOriginal(ViewIndex(i)), &offset);
     const size_t at = static_cast<size_t>(std::find(Blocks.begin(), Blocks.end(), b) - Blocks.begin());
     // A row at the start of a block goes to the end of the block before when
     // that has room: a run of inserts at one row then fills the part a split
@@ -226,7 +227,7 @@ TqdRecord* TqTable::InsertRecord(int i)
     const bool intoBefore = offset == 0 && before && before->Count < TqTblock::SIZE;
     // the new block first: when it cannot be had, nothing has changed
     TqTblock* split =
-        b->Count == TqTblock::SIZE && !intoBefore ? InsertBlockAfter(at, b->First + offset + 1) : nullptr;
+        b->Count == TqTblock::SIZE && !intoBefore ? InsertBlockAfter(at, b->IndexAt(offset + 1)) : nullptr;
     Changed = true;
     ++Reshapes;
     MarksMoved();
@@ -292,8 +293,8 @@ void TqTable::MoveSelectionsForInsert(int i)
 void TqTable::DelRecord(int i)
 {
     Halvo::TQ::Print(Tq, TraceKey, 2, __func__, "DelRecord: # %d", i);
-    const int j = ViewToOriginal(i);
-    if (!FindTblock(j, nullptr)) RecordCrash(j);
+    const OriginalIndex j = ViewToOriginal(ViewIndex(i));
+    if (!FindTblock(j, nullptr)) RecordCrash(j.get());
     Changed = true;
     ++Reshapes;
     MarksMoved();
@@ -305,7 +306,7 @@ void TqTable::DelRecord(int i)
     Bkmarks.RecalcAfterDel(i);
     if (FilterOn)
     {
-        BkmarksHiden.RecalcAfterDel(j);
+        BkmarksHiden.RecalcAfterDel(j.get());
         Filtered.erase(Filtered.begin() + i);
         for (size_t k = static_cast<size_t>(i); k < Filtered.size(); ++k)
             --Filtered[k];
@@ -430,7 +431,7 @@ void TqTable::RebaseTimes(int64_t delta, bool add)
     if (OutlineUses(FIELD_TIME)) AuxTreeRebuild();
 }
 
-void TqTable::NormalizeTimeOn(int i)
+void TqTable::NormalizeTimeOn(ViewIndex i)
 {
     // Times already relative are relative to Time0: the new origin adds to it,
     // so that switching back to absolute times restores them.
@@ -438,10 +439,10 @@ void TqTable::NormalizeTimeOn(int i)
     RelativeTime = true;
     Prefs.NormalizeTime = true;
     if (RecordCount == 0) return;
-    const int j = ViewToOriginal(i);
+    const OriginalIndex j = ViewToOriginal(i);
     const int64_t delta = static_cast<int64_t>(GetRecordByOriginalIndex(j).Time);
     Prefs.Time0 = wasRelative ? Prefs.Time0 + delta : delta;
-    Prefs.Time0Index = j;
+    Prefs.Time0Index = j.get();
     char text[FIELDTEXT_MAX + 8];
     fieldText(Prefs.Time0, Format(FIELD_TIME), text);
     Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "NormalizeTimeOn(i) => Set Time0 = %s", text);
@@ -456,7 +457,7 @@ void TqTable::NormalizeTimeOff()
     Prefs.Time0Index = -1;
     if (RecordCount == 0) return;
     if (wasRelative) RebaseTimes(Prefs.Time0, true);
-    Prefs.Time0 = static_cast<int64_t>(GetRecordByOriginalIndex(0).Time);
+    Prefs.Time0 = static_cast<int64_t>(GetRecordByOriginalIndex(OriginalIndex(0)).Time);
     char text[FIELDTEXT_MAX + 8];
     fieldText(Prefs.Time0, Format(FIELD_TIME), text);
     Halvo::TQ::Print(Tq, TraceKey, 1, __func__, "NormalizeTimeOff() => Set Time0 = %s", text);

@@ -5,6 +5,7 @@
 
 #include "AuxTree.h"
 #include "PrefTqTable.h"
+#include "TableIndex.h"
 #include "TqTableBkmark.h"
 #include "TqTableRange.h"
 #include "TqTblock.h"
@@ -113,17 +114,27 @@ public:
     int32_t NumMannualFiltered = 0;
     int32_t NumMannualFilteredAsked = 0;
 
-    TqdRecord& operator[](int i) const { return GetRecordByOriginalIndex(ViewToOriginal(i)); }
-    TqdRecord& GetRecordByOriginalIndex(int j) const;
-    TqTblock* FindTblock(int j, int* offset) const;
-    int ViewToOriginal(int i) const
+    // The record at view index i.
+    TqdRecord& operator[](ViewIndex i) const { return GetRecordByOriginalIndex(ViewToOriginal(i)); }
+    // The same for a view index that comes in as a plain number (the graph,
+    // scripts and the tests still count rows in ints).
+    TqdRecord& operator[](int i) const { return (*this)[ViewIndex(i)]; }
+    TqdRecord& GetRecordByOriginalIndex(OriginalIndex j) const;
+    // The block holding j and j's offset in it; null when none holds it.
+    TqTblock* FindTblock(OriginalIndex j, int* offset) const;
+    OriginalIndex ViewToOriginal(ViewIndex i) const
     {
-        if (!FilterOn) return i;
-        if (i < 0 || static_cast<size_t>(i) >= Filtered.size()) RecordCrash(i);
-        return Filtered[static_cast<size_t>(i)];
+        if (!FilterOn) return OriginalIndex(i.get());
+        if (i.get() < 0 || static_cast<size_t>(i.get()) >= Filtered.size()) RecordCrash(i.get());
+        return OriginalIndex(Filtered[static_cast<size_t>(i.get())]);
     }
-    // The view index of original index j, -1 when the filter hides it.
-    int OriginalToView(int j) const;
+    // The view index of original index j, None when the filter hides it or
+    // no record has it.
+    ViewIndex OriginalToView(OriginalIndex j) const;
+    // Without a filter the rows in view are the records in block order: the
+    // row of original index j then, for walks over the blocks that must not
+    // pay a lookup per record. Only while FilterOn is false.
+    static ViewIndex UnfilteredView(OriginalIndex j) { return ViewIndex(j.get()); }
 
     // Appends a fresh record. A load appends millions, so the common case (a
     // never-used slot left in the last block) stays inline; the rest (a full
@@ -157,7 +168,7 @@ public:
     void ReserveRecords(int n);
     void DropReserve();
     void ReformatTableData();
-    void NormalizeTimeOn(int i);
+    void NormalizeTimeOn(ViewIndex i);
     void NormalizeTimeOff();
     bool IsEditable() const { return Prefs.Editable && !FilterOn; }
     void SatelliteSet(TqTable* t);
@@ -187,11 +198,11 @@ public:
     int Selected2Filter();
     // Turns on the filter of the given original indices (ascending, below
     // the record count): the last step of a search filter.
-    int FilterOnRows(const std::vector<int32_t>& rows);
+    int FilterOnRows(const std::vector<OriginalIndex>& rows);
     void ManualFilterPrepare(int n, bool addSelected);
     // Adds original index j; false (with a warning) when j is not above the
     // last one added, not below the record count, or the capacity is used up.
-    bool ManualFilterAdd(int j);
+    bool ManualFilterAdd(OriginalIndex j);
     bool ManualFilterUpdateSelRange(int first, int last);
     int ManualFilter();
     void FilterBookmarkMoveToHidden(TqTableBkmarks& visible);
@@ -259,8 +270,8 @@ private:
     char VersionText[TqdProt::LEN_STRFIELDS] = {};
     bool HasVersion = false;
 
-    size_t FindBlockIndex(int j) const;
-    TqTblock* InsertBlockAfter(size_t at, int32_t first);
+    size_t FindBlockIndex(OriginalIndex j) const;
+    TqTblock* InsertBlockAfter(size_t at, OriginalIndex first);
     TqdRecord* AppendRecord();
     void ShiftFirsts(size_t from, int delta);
     void CopyInto(TqTable& dest, const TqdRecord& src, int& pos) const;

@@ -48,7 +48,7 @@ void TqTable::DeleteRowsOfSelection()
     originals.reserve(views.size());
     for (int v : views)
     {
-        originals.push_back(ViewToOriginal(v));
+        originals.push_back(ViewToOriginal(ViewIndex(v)).get());
         RemoveBookmark((*this)[v]);
     }
     Changed = true;
@@ -76,9 +76,9 @@ void TqTable::DeleteRowsOfSelection()
     size_t d = 0;
     for (TqTblock* b : Blocks)
     {
-        const int first = b->First;
+        const int first = b->First.get();
         const int end = first + b->Count;
-        b->First = first - static_cast<int32_t>(d);
+        b->First = OriginalIndex(first - static_cast<int32_t>(d));
         int write = 0, k = 0;
         while (k < b->Count)
         {

@@ -7,11 +7,12 @@
 
 #include <algorithm>
 
-int TqTable::OriginalToView(int j) const
+ViewIndex TqTable::OriginalToView(OriginalIndex j) const
 {
-    if (!FilterOn) return j >= 0 && j < RecordCount ? j : -1;
-    auto it = std::lower_bound(Filtered.begin(), Filtered.end(), j);
-    return it != Filtered.end() && *it == j ? static_cast<int>(it - Filtered.begin()) : -1;
+    if (!FilterOn) return j.get() >= 0 && j.get() < RecordCount ? UnfilteredView(j) : ViewIndex::None();
+    auto it = std::lower_bound(Filtered.begin(), Filtered.end(), j.get());
+    return it != Filtered.end() && *it == j.get() ? ViewIndex(static_cast<int32_t>(it - Filtered.begin()))
+                                                  : ViewIndex::None();
 }
 
 void TqTable::FreeFilter()
@@ -76,7 +77,7 @@ void TqTable::SelectionToFiltered()
     for (TqTableRange* r = Ranges.First; r; r = r->Next)
         for (int j = r->First; j <= r->Last(); ++j)
         {
-            TqdRecord& rec = GetRecordByOriginalIndex(j);
+            TqdRecord& rec = GetRecordByOriginalIndex(OriginalIndex(j));
             while (p < Filtered.size() && Filtered[p] < j)
                 ++p;
             if (p == Filtered.size() || Filtered[p] != j)
@@ -118,12 +119,14 @@ int TqTable::Selected2Filter()
     return n;
 }
 
-int TqTable::FilterOnRows(const std::vector<int32_t>& rows)
+int TqTable::FilterOnRows(const std::vector<OriginalIndex>& rows)
 {
     if (FilterOn) return -5;
     if (NumSelected > 0) return -3;
     TQ_ASSERT(Tq, !ManualPending);
-    Filtered = rows;
+    Filtered.resize(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        Filtered[k] = rows[k].get();
     for (size_t k = 0; k < Filtered.size(); ++k)
         TQ_ASSERT(Tq,
                   Filtered[k] >= 0 && Filtered[k] < RecordCount && (k == 0 || Filtered[k - 1] < Filtered[k]));
@@ -147,8 +150,9 @@ void TqTable::ManualFilterPrepare(int n, bool addSelected)
     Halvo::TQ::Funce(Tq, TraceKey, 2, __func__);
 }
 
-bool TqTable::ManualFilterAdd(int j)
+bool TqTable::ManualFilterAdd(OriginalIndex record)
 {
+    const int32_t j = record.get();
     const bool fits = ManualPending && NumMannualFiltered < NumMannualFilteredAsked;
     if (!fits || j < 0 || j >= RecordCount || (!Filtered.empty() && j <= Filtered.back()))
     {
@@ -172,8 +176,8 @@ bool TqTable::ManualFilterUpdateSelRange(int first, int last)
                            "Manual filter: selection %d..%d refused", first, last);
         return false;
     }
-    for (int j = first; j <= last; ++j)
-        if (!ManualFilterAdd(j)) return false;
+    for (ViewIndex v(first); v.get() <= last; ++v)
+        if (!ManualFilterAdd(ViewToOriginal(v))) return false;
     return true;
 }
 
@@ -215,7 +219,7 @@ void TqTable::ClearFilter()
                     ++last->Count;
                 else
                     last = rebuilt.InsertBefore(nullptr, j, 1, r->Kind);
-                GetRecordByOriginalIndex(j).Range = last;
+                GetRecordByOriginalIndex(OriginalIndex(j)).Range = last;
             }
         Ranges.TakeFrom(rebuilt);
     }

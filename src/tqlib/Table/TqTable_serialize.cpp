@@ -144,7 +144,7 @@ bool TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
                     ++skipped;
                     continue;
                 }
-                TqdRecord& rec = GetRecordByOriginalIndex(static_cast<int>(j));
+                TqdRecord& rec = GetRecordByOriginalIndex(OriginalIndex(static_cast<int32_t>(j)));
                 if (!FilterOn)
                 {
                     // without the filter they were hidden by, they are shown
@@ -156,7 +156,8 @@ bool TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
                 }
                 const bool ascending =
                     BkmarksHiden.IsEmpty() || BkmarksHiden.Last->Index < static_cast<int32_t>(j);
-                if (rec.Bkmark || !ascending || OriginalToView(static_cast<int>(j)) >= 0)
+                if (rec.Bkmark || !ascending ||
+                    !OriginalToView(OriginalIndex(static_cast<int32_t>(j))).IsNone())
                 {
                     ++skipped;
                     continue;

@@ -51,7 +51,7 @@ void TqTblock::UnmapRecords(void* mapped)
     if (mapped) munmap(mapped, MappedBytes());
 }
 
-TqTblock* TqTblock::Create(TqTable* owner, int32_t first, void* mapped)
+TqTblock* TqTblock::Create(TqTable* owner, OriginalIndex first, void* mapped)
 {
     void* memory = mapped ? mapped : MapRecords();
     if (!memory) throw std::bad_alloc();

@@ -3,6 +3,7 @@
 // 2 MiB-aligned mapping advised for huge pages before it is first touched:
 // first touches of fresh memory dominate the cost of loading a file.
 
+#include "TableIndex.h"
 #include "TqdRecord.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ public:
     TqTblock* Next = nullptr;
     TqdRecord* Records = nullptr;
     TqTable* Owner = nullptr;
-    int32_t First = 0; // original index of the first record
+    OriginalIndex First; // of the first record
     // A load counts each record here while another thread post-processes
     // the records before it, reading the members above through each record:
     // the counts have a cache line of their own.
@@ -28,7 +29,7 @@ public:
     // A new empty block on records from MapRecords (faulted in ahead by
     // another thread), or on a mapping of its own when mapped is null.
     // Throws std::bad_alloc when the memory cannot be had.
-    static TqTblock* Create(TqTable* owner, int32_t first, void* mapped = nullptr);
+    static TqTblock* Create(TqTable* owner, OriginalIndex first, void* mapped = nullptr);
     static void Destroy(TqTblock* block);
 
     // The record mapping of one block, zero-filled, 2 MiB-aligned and advised
@@ -37,7 +38,9 @@ public:
     static void UnmapRecords(void* mapped);
 
     TqdRecord& operator[](int i) { return Records[i]; }
-    bool Holds(int32_t j) const { return j >= First && j < First + Count; }
+    bool Holds(OriginalIndex j) const { return j >= First && j < First + Count; }
+    // The original index of the record at offset k of the block.
+    OriginalIndex IndexAt(int k) const { return First + k; }
 
     // Bytes of the record mapping of one block.
     static size_t MappedBytes();

@@ -39,9 +39,9 @@ uint64_t absoluteTime(const TqdRecord& r)
     return t.RelativeTime ? r.Time + static_cast<uint64_t>(t.Prefs.Time0) : r.Time;
 }
 
-int32_t originalIndex(const TqdRecord& r)
+OriginalIndex originalIndex(const TqdRecord& r)
 {
-    return r.Block->First + static_cast<int32_t>(&r - r.Block->Records);
+    return r.Block->IndexAt(static_cast<int>(&r - r.Block->Records));
 }
 
 // The enter record of call, when it is still at its original index.
@@ -50,7 +50,7 @@ TqdRecord* findEnter(const TqTable& t, const TqOpenCall& call)
     TqdRecord* r = nullptr;
     if (call.Reshapes == t.Reshapes)
         r = call.Record;
-    else if (call.Index >= 0 && call.Index < t.RecordCount)
+    else if (call.Index.get() >= 0 && call.Index.get() < t.RecordCount)
         r = &t.GetRecordByOriginalIndex(call.Index);
     if (!r) return nullptr;
     const bool same = r->IsFuncEnter() && r->Seq == call.Seq && r->Line == call.Line && r->Tid == call.Tid &&

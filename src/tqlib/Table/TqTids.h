@@ -3,6 +3,7 @@
 // function enters while records are processed, and the profiler's call trees.
 
 #include "AuxTree.h"
+#include "TableIndex.h"
 #include "maporder.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct TqOpenCall
 {
     TqdRecord* Record;
     uint64_t Reshapes; // the table's count of reshaping edits at the enter
-    int32_t Index;
+    OriginalIndex Index;
     uint32_t Seq;
     uint32_t Line;
     uint64_t Tid;
