@@ -7,6 +7,7 @@
 #include "PaneDocks.h"
 #include "Resources.h"
 #include "TabBase.h"
+#include "TabCommands.h"
 
 #include <QMetaObject>
 
@@ -17,9 +18,10 @@
 namespace
 {
 // One line per row of `list` that `owner` cannot serve: an id outside the
-// table, a slot string without the toolkit's slot mark, or a slot the class
-// does not have.
-std::string unservedRows(const QMetaObject& owner, const ComActionBinding* list)
+// table, a slot string without the toolkit's slot mark, or a slot neither the
+// class nor its binding layer (`commands`, where it has one) has.
+std::string unservedRows(const QMetaObject& owner, const ComActionBinding* list,
+                         const QMetaObject* commands = nullptr)
 {
     std::string misses;
     for (const ComActionBinding* row = list; row->Id != -1; ++row)
@@ -38,7 +40,8 @@ std::string unservedRows(const QMetaObject& owner, const ComActionBinding* list)
             continue;
         }
         const QByteArray slot = QMetaObject::normalizedSignature(row->Slot + 1);
-        if (owner.indexOfSlot(slot.constData()) < 0)
+        if (owner.indexOfSlot(slot.constData()) < 0 &&
+            (!commands || commands->indexOfSlot(slot.constData()) < 0))
             misses += command + " is bound to " + slot.toStdString() + ", which is no slot of " +
                       owner.className() + "\n";
     }
@@ -52,15 +55,16 @@ TEST(BindingSlots, EveryBoundSlotExistsOnItsClass)
     {
         const QMetaObject& Owner;
         const ComActionBinding* List;
+        const QMetaObject* Commands;
     } owners[] = {
-        {MainWindow::staticMetaObject, MainWindow::ComActionList},
-        {TabBase::staticMetaObject, TabBase::ComActionList},
-        {PaneDocks::staticMetaObject, PaneDocks::ComActionList},
+        {MainWindow::staticMetaObject, MainWindow::ComActionList, nullptr},
+        {TabBase::staticMetaObject, TabBase::ComActionList, &TabCommands::staticMetaObject},
+        {PaneDocks::staticMetaObject, PaneDocks::ComActionList, nullptr},
     };
     for (const auto& owner : owners)
     {
         EXPECT_GT(ComActions::BindingCount(owner.List), 0) << owner.Owner.className();
-        EXPECT_EQ("", unservedRows(owner.Owner, owner.List));
+        EXPECT_EQ("", unservedRows(owner.Owner, owner.List, owner.Commands));
     }
 }
 
