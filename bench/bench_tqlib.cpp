@@ -85,7 +85,7 @@ double touchBlocks(int blocks)
     const BenchClock::time_point start = BenchClock::now();
     for (int b = 0; b < blocks; ++b)
     {
-        TqTblock* block = TqTblock::Create(nullptr, 0);
+        TqTblock* block = TqTblock::Create(nullptr, OriginalIndex(0));
         char* bytes = reinterpret_cast<char*>(block->Records);
         for (size_t at = 0; at < sizeof(TqdRecord) * TqTblock::SIZE; at += 4096)
             bytes[at] = 1;
