@@ -45,14 +45,22 @@ QByteArray largeSettings()
     return text;
 }
 
-void LoadAndSave(benchmark::State& state)
+// A program directory, home and temporary directory of the run's own under
+// `root`, so that no figure reads or writes the real settings.
+QString programDirectoryIn(const QTemporaryDir& root)
 {
-    QTemporaryDir root;
     const QString app = root.path() + "/app";
     QDir().mkpath(app);
     qputenv("HOME", QFile::encodeName(root.path() + "/home"));
     qputenv("TMPDIR", QFile::encodeName(root.path()));
     PrefGlobal::SetProgramDirectory(app);
+    return app;
+}
+
+void LoadAndSave(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString app = programDirectoryIn(root);
     QFile file(app + "/Vantrel.ini");
     if (!file.open(QIODevice::WriteOnly) || file.write(largeSettings()) < 0)
     {
@@ -117,11 +125,7 @@ double secondsToStart(const QString& app, const QByteArray& settings)
 void StartTimeGrowsWithTheSettings(benchmark::State& state)
 {
     QTemporaryDir root;
-    const QString app = root.path() + "/app";
-    QDir().mkpath(app);
-    qputenv("HOME", QFile::encodeName(root.path() + "/home"));
-    qputenv("TMPDIR", QFile::encodeName(root.path()));
-    PrefGlobal::SetProgramDirectory(app);
+    const QString app = programDirectoryIn(root);
     const QString current = QDir::currentPath();
     double small = 0;
     double large = 0;
