@@ -37,5 +37,5 @@ cmake --build build-tsan -j "$jobs" --target tst_tqlib
 echo "ThreadSanitizer: the load's thread tests"
 # without address-space randomisation: ThreadSanitizer refuses some layouts
 TSAN_OPTIONS=halt_on_error=1:exitcode=66 setarch "$(uname -m)" -R build-tsan/tests/tqlib/tst_tqlib --gtest_brief=1 \
-  --gtest_filter='LoadThreads.*:Golden.*:BatchWriter.*:ListFile.ImagesReadAhead*' >build-tsan/tsan.log 2>&1 || { cat build-tsan/tsan.log; exit 1; }
+  --gtest_filter='LoadThreads.*:Golden.*:BatchWriter.*:ListFile.ImagesReadAhead*:ReadAhead.*' >build-tsan/tsan.log 2>&1 || { cat build-tsan/tsan.log; exit 1; }
 tail -n 2 build-tsan/tsan.log

@@ -125,6 +125,14 @@ void TqdProt::SanitizeStrings()
         if (offset >= used) offset = 0;
 }
 
+void TqdProt::SanitizeCopiedStrings(const unsigned char* offsets, int length)
+{
+    Strings[0] = 0;
+    if (length > 0) Strings[length - 1] = 0;
+    for (int slot = 0; slot < TQFLD_Nums; ++slot)
+        if ((offsets[2 * slot] | offsets[2 * slot + 1] << 8) >= length) Offsets[slot] = 0;
+}
+
 void TqdProt::SwapHeader()
 {
     Flags = __builtin_bswap32(Flags);

@@ -63,6 +63,11 @@ struct TqdProt
     // Makes an image read from a file safe to use: offsets at or past the used
     // area become absent, the area starts with NUL and ends terminated.
     void SanitizeStrings();
+    // The same for an image just copied in, unswapped, with its text length
+    // (at most LEN_STRFIELDS) and offsets (little-endian) taken from the
+    // bytes copied: reading back what was just written would wait until
+    // its memory arrived, which for a fresh record it has not.
+    void SanitizeCopiedStrings(const unsigned char* offsets, int length);
     // Swaps the multi-byte header fields of an image written in the other
     // byte order; the sync word becomes MAGIC.
     void SwapHeader();

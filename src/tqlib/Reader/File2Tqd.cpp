@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -18,13 +20,24 @@ constexpr size_t CHUNK = size_t(1) << 20;
 // much, which it does a chunk at a time: at least every MiB.
 constexpr int64_t SCAN_STEP = int64_t(1) << 19;
 constexpr int MAX_RECORD = TqdProt::LEN_PREFIX + TqdProt::LEN_HEADER + TqdProt::LEN_STRFIELDS;
+// The most a read asks to be readable at once: a record and whatever follows
+// it, up to a whole record more.
+constexpr size_t MOST_WANTED = 2 * MAX_RECORD;
+// Our own chunk holds a piece read ahead and what was left before it.
+constexpr size_t OWN_CHUNK = CHUNK + MOST_WANTED;
+// Smaller files are read on the loading thread: a thread costs more than
+// reading them.
+constexpr int64_t AHEAD_LEAST = int64_t(8) << 20;
 } // namespace
 
 File2Tqd::~File2Tqd()
 {
+    // the reading thread first: it reads the file's descriptor
+    Pieces.reset();
     File.Close();
     free(Buffer);
-    free(Chunk);
+    free(OwnChunk);
+    free(Stitch);
 }
 
 int File2Tqd::Open()
@@ -61,18 +74,24 @@ size_t File2Tqd::Ensure(size_t want)
 {
     size_t avail = ChunkLen - ChunkPos;
     if (avail >= want || !File.Handle || Failed) return avail;
-    if (!Chunk) Chunk = static_cast<unsigned char*>(malloc(CHUNK));
-    if (!Chunk) throw std::bad_alloc();
+    if (Pieces)
+    {
+        if (TakeAhead(want)) return ChunkLen - ChunkPos;
+        avail = ChunkLen - ChunkPos;
+    }
+    if (!OwnChunk) OwnChunk = static_cast<unsigned char*>(malloc(OWN_CHUNK));
+    if (!OwnChunk) throw std::bad_alloc();
     // the bytes not yet consumed move to the front; the binary records are
     // read straight from the file descriptor (the stream stays unused)
-    memmove(Chunk, Chunk + ChunkPos, avail);
+    if (avail) memmove(OwnChunk, Chunk + ChunkPos, avail);
+    Chunk = OwnChunk;
     ChunkStart += static_cast<int64_t>(ChunkPos);
     ChunkPos = 0;
     ChunkLen = avail;
     const int fd = fileno(File.Handle);
     while (ChunkLen < want)
     {
-        const ssize_t got = read(fd, Chunk + ChunkLen, CHUNK - ChunkLen);
+        const ssize_t got = read(fd, Chunk + ChunkLen, OWN_CHUNK - ChunkLen);
         if (got > 0)
             ChunkLen += static_cast<size_t>(got);
         else if (got == 0)
@@ -88,8 +107,79 @@ size_t File2Tqd::Ensure(size_t want)
     return ChunkLen;
 }
 
+void File2Tqd::ReadChunksAhead()
+{
+    if (Pieces || !File.Handle || Failed) return;
+    struct stat status;
+    const int fd = fileno(File.Handle);
+    // the descriptor stands after the chunk: the pieces go on from there
+    const int64_t from = ChunkStart + static_cast<int64_t>(ChunkLen);
+    if (fstat(fd, &status) != 0 || status.st_size - from < AHEAD_LEAST) return;
+    try
+    {
+        if (!Stitch) Stitch = static_cast<unsigned char*>(malloc(MOST_WANTED));
+        if (!Stitch) return;
+        Pieces.reset(new TqReadAhead(fd, from, status.st_size - from, CHUNK, MOST_WANTED));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // read on the loading thread
+    }
+    catch (const std::system_error&)
+    {
+    }
+}
+
+bool File2Tqd::TakeAhead(size_t want)
+{
+    if (want > MOST_WANTED)
+    {
+        LeaveAhead();
+        return false;
+    }
+    while (ChunkLen - ChunkPos < want)
+    {
+        // the reader may refill the piece in use once the next is taken:
+        // what is left of it waits aside
+        const size_t left = ChunkLen - ChunkPos;
+        if (left) memcpy(Stitch, Chunk + ChunkPos, left);
+        ChunkStart += static_cast<int64_t>(ChunkPos);
+        Chunk = Stitch;
+        ChunkPos = 0;
+        ChunkLen = left;
+        size_t length = 0;
+        unsigned char* piece = Pieces->Next(length);
+        if (length == 0)
+        {
+            LeaveAhead();
+            return false;
+        }
+        Chunk = piece - left;
+        if (left) memcpy(Chunk, Stitch, left);
+        ChunkLen = left + length;
+    }
+    return true;
+}
+
+void File2Tqd::LeaveAhead()
+{
+    // what is left of the chunk moves to our own before the pieces go
+    if (!OwnChunk) OwnChunk = static_cast<unsigned char*>(malloc(OWN_CHUNK));
+    if (!OwnChunk) throw std::bad_alloc();
+    const size_t left = ChunkLen - ChunkPos;
+    if (left) memmove(OwnChunk, Chunk + ChunkPos, left);
+    Chunk = OwnChunk;
+    ChunkStart += static_cast<int64_t>(ChunkPos);
+    ChunkPos = 0;
+    ChunkLen = left;
+    Pieces.reset();
+    // the descriptor still stands where reading ahead began
+    lseek(fileno(File.Handle), ChunkStart + static_cast<int64_t>(ChunkLen), SEEK_SET);
+}
+
 void File2Tqd::Reposition(int64_t offset)
 {
+    Pieces.reset();
     lseek(fileno(File.Handle), offset, SEEK_SET);
     ChunkStart = offset;
     ChunkPos = ChunkLen = 0;
@@ -193,7 +283,7 @@ int File2Tqd::ReadBinaryRecord(const TqRecordLayout& layout)
     const int end = tqLastStringEnd(layout, Here(), swapped, n);
     if (end < n)
     {
-        avail = Ensure(static_cast<size_t>(2 * MAX_RECORD));
+        avail = Ensure(MOST_WANTED);
         const int q = tqFindRecord(layout, Here(), h + end, size, avail);
         if (q >= 0)
             Reject(TqLibExcept::Damaged(NumRead, "A record header begins inside the string area"), q, false);
@@ -203,24 +293,27 @@ int File2Tqd::ReadBinaryRecord(const TqRecordLayout& layout)
         // The length is wrong when another record begins inside this one or
         // its own area is not laid out as the format says; otherwise the
         // damage lies in what follows, and this record stands.
-        avail = Ensure(static_cast<size_t>(2 * MAX_RECORD));
+        avail = Ensure(MOST_WANTED);
         const int q = tqFindRecord(layout, Here(), 1, size, avail);
         if (q >= 0 || !tqIsWholeRecord(layout, Here(), avail))
             Reject(TqLibExcept::Damaged(NumRead, "No record header follows the string area"), q >= 0 ? q : 1,
                    q < 0);
     }
 
-    memcpy(reinterpret_cast<unsigned char*>(Rec) + layout.ImageStart, Here(), static_cast<size_t>(size));
+    const unsigned char* from = Here();
+    memcpy(reinterpret_cast<unsigned char*>(Rec) + layout.ImageStart, from, static_cast<size_t>(size));
     ChunkPos += static_cast<size_t>(size);
+    if (n >= 1 && from[h + n - 1] != 0)
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord",
+                           "Last byte in received TqProt msg != 0");
     if (swapped)
     {
         Rec->SwapHeader();
         if (layout.ImageStart == 0) Rec->STime = __builtin_bswap64(Rec->STime);
+        Rec->SanitizeStrings();
     }
-    if (n >= 1 && Rec->Strings[n - 1] != 0)
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord",
-                           "Last byte in received TqProt msg != 0");
-    Rec->SanitizeStrings();
+    else
+        Rec->SanitizeCopiedStrings(from + layout.At(offsetof(TqdProt, Offsets)), n);
     ++NumRead;
     return size;
 }

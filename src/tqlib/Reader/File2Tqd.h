@@ -4,10 +4,12 @@
 // after damage without losing an intact record.
 
 #include "RecordLayout.h"
+#include "TqReadAhead.h"
 #include "TqReader.h"
 #include "file.h"
 
 #include <cstring>
+#include <memory>
 
 class File2Tqd : public TqReader
 {
@@ -50,6 +52,11 @@ protected:
     void Consume(size_t n) { ChunkPos += n; }
     // Reads on from offset.
     void Reposition(int64_t offset);
+    // Has the rest of the file, as far as it reaches now, read on a thread of
+    // its own into the chunk; for the binary records (a large file only).
+    // Where the pieces read ahead end (the end of the file, a failed read,
+    // a file that grew), the chunk is read on from the descriptor as before.
+    void ReadChunksAhead();
 
 private:
     char* Buffer = nullptr;
@@ -59,10 +66,23 @@ private:
     // consumed when it is refilled, so a record and the header after it are
     // always readable together.
     unsigned char* Chunk = nullptr;
+    unsigned char* OwnChunk = nullptr; // read into from the descriptor
     size_t ChunkPos = 0;
     size_t ChunkLen = 0;
     int64_t ChunkStart = 0; // file offset of Chunk[0]
     bool Resyncing = false; // the next read scans for a whole record first
+    // Read ahead, the chunk is a piece of the reader's with what was left of
+    // the one before copied in front of it (through Stitch: the reader may
+    // refill the old piece once the next is taken).
+    std::unique_ptr<TqReadAhead> Pieces;
+    unsigned char* Stitch = nullptr;
+
+    // Moves the chunk on to the pieces read ahead until want bytes are
+    // readable; false when they ran out first (reading ahead ended).
+    bool TakeAhead(size_t want);
+    // Ends reading ahead: the rest of the chunk moves to our own and the
+    // descriptor is set after it.
+    void LeaveAhead();
 
     // Positions the input at the first whole record, scanning at most a MiB.
     void Scan(const TqRecordLayout& layout);

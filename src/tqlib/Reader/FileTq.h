@@ -13,5 +13,6 @@ public:
     int Read(int n, int offset) override;
     // The file holds no computed fields: the loader clears them.
     bool CarriesComputedFields() const override { return false; }
+    void OfferReadAhead() override { ReadChunksAhead(); }
     int ReadRecord() override { return ReadBinaryRecord(TqRecordLayout::Raw); }
 };

@@ -39,8 +39,8 @@ public:
 // Whether a load uses helper threads: one that post-processes the records
 // while the loading thread reads on (for a table that starts empty), and for
 // CSV files and text logs on three processors or more, workers that parse
-// the lines, and for large list files on three processors or more, one that
-// reads the record images ahead. The result is the same either way.
+// the lines, and for large raw, data and list files on three processors or
+// more, one that reads the file ahead. The result is the same either way.
 enum class TqHelperThreads
 {
     Never,

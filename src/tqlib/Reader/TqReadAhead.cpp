@@ -6,12 +6,12 @@
 #include <new>
 #include <unistd.h>
 
-TqReadAhead::TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece)
-    : Fd(fd), PieceBytes(piece), Offset(offset), Left(bytes)
+TqReadAhead::TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece, size_t headroom)
+    : Fd(fd), PieceBytes(piece), Headroom(headroom), Offset(offset), Left(bytes)
 {
     for (unsigned char*& buffer : Buffers)
     {
-        buffer = static_cast<unsigned char*>(malloc(piece));
+        buffer = static_cast<unsigned char*>(malloc(headroom + piece));
         if (!buffer)
         {
             for (unsigned char* b : Buffers)
@@ -59,7 +59,8 @@ void TqReadAhead::Read()
         bool last = want < PieceBytes;
         while (got < want)
         {
-            const ssize_t n = pread(Fd, Buffers[next] + got, want - got, Offset + static_cast<int64_t>(got));
+            const ssize_t n =
+                pread(Fd, Buffers[next] + Headroom + got, want - got, Offset + static_cast<int64_t>(got));
             if (n > 0)
                 got += static_cast<size_t>(n);
             else if (n == 0 || errno != EINTR)
@@ -84,7 +85,7 @@ void TqReadAhead::Read()
     }
 }
 
-const unsigned char* TqReadAhead::Next(size_t& length)
+unsigned char* TqReadAhead::Next(size_t& length)
 {
     std::unique_lock<std::mutex> hold(Lock);
     Changed.wait(hold, [this] { return Filled > 0 || Done; });
@@ -99,5 +100,5 @@ const unsigned char* TqReadAhead::Next(size_t& length)
     length = Lengths[Taken];
     hold.unlock();
     Changed.notify_all();
-    return Buffers[Taken];
+    return Buffers[Taken] + Headroom;
 }

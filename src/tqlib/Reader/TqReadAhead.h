@@ -13,10 +13,12 @@
 class TqReadAhead
 {
 public:
-    // The bytes bytes of fd from offset, in pieces of piece bytes. Throws
-    // std::bad_alloc or std::system_error when it gets no buffers or no
-    // thread. fd stays the caller's and its offset untouched.
-    TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece);
+    // The bytes bytes of fd from offset, in pieces of piece bytes, each with
+    // headroom bytes in front of it that are the consumer's to write (to put
+    // the end of one piece before the next). Throws std::bad_alloc or
+    // std::system_error when it gets no buffers or no thread. fd stays the
+    // caller's and its offset untouched.
+    TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece, size_t headroom = 0);
     // Stops the thread, which may still be reading.
     ~TqReadAhead();
     TqReadAhead(const TqReadAhead&) = delete;
@@ -25,7 +27,7 @@ public:
     // The next piece, which stays readable until the next call. A piece is
     // whole but for the last, which ends with the stretch, at the end of
     // the file or before a failed read: past it comes an empty piece.
-    const unsigned char* Next(size_t& length);
+    unsigned char* Next(size_t& length);
 
 private:
     static constexpr int PIECES = 4;
@@ -34,6 +36,7 @@ private:
 
     const int Fd;
     const size_t PieceBytes;
+    const size_t Headroom;
     unsigned char* Buffers[PIECES] = {};
     size_t Lengths[PIECES] = {};
     int64_t Offset;

@@ -137,14 +137,16 @@ public:
     static ViewIndex UnfilteredView(OriginalIndex j) { return ViewIndex(j.get()); }
 
     // Appends a fresh record. A load appends millions, so the common case (a
-    // never-used slot left in the last block) stays inline; the rest (a full
-    // block, a reused slot, an assertion) is AppendRecord.
+    // never-used slot left in the last block) stays inline, and asks for the
+    // memory of the slot APPEND_AHEAD on; the rest (a full block, a reused
+    // slot, an assertion) is AppendRecord.
     TqdRecord* NewRecord()
     {
         TqTblock* last = Blocks.back();
         if (FilterOn || last->Count != last->Touched || last->Count == TqTblock::SIZE) return AppendRecord();
         Changed = true;
         TqdRecord* r = &last->Records[last->Count];
+        if (last->Count + APPEND_AHEAD < TqTblock::SIZE) r[APPEND_AHEAD].PrefetchForWrite();
         last->Touched = ++last->Count;
         ++RecordCount;
         ++Size;
@@ -240,6 +242,10 @@ public:
     }
 
 private:
+    // How far ahead an append asks for the memory of a slot: a load takes
+    // about a tenth of a microsecond a record, and memory answers in less
+    // than a microsecond.
+    static constexpr int APPEND_AHEAD = 8;
     void SelectionTouched()
     {
         ++SelectionChanges;

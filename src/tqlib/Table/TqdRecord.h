@@ -5,6 +5,7 @@
 #include "ErrCodes.h"
 #include "TqdMsg.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -30,6 +31,24 @@ public:
     // the time origin): a load that post-processes on a thread of its own
     // cannot ask the table, whose size the reading thread changes meanwhile.
     void ProcessLine4Client(bool again, bool onlyRecord);
+
+    // Asks the processor for the lines of this record that reading and
+    // post-processing write: the header and the first strings, and the
+    // computed fields through the links. A load calls it a few records
+    // ahead: the lines come from memory no thread has touched since its
+    // first, and fetched one by one as they are written they cost the load
+    // more than taking the record apart.
+    void PrefetchForWrite() const
+    {
+        const char* at = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(at, 1);
+        __builtin_prefetch(at + 64, 1);
+        __builtin_prefetch(at + 128, 1);
+        __builtin_prefetch(at + 192, 1);
+        __builtin_prefetch(at + offsetof(TqdProt, ETime), 1);
+        __builtin_prefetch(at + offsetof(TqdProt, ETime) + 64, 1);
+        __builtin_prefetch(&Range, 1);
+    }
 
     // A fresh slot of block: no bookmark, no selection, no error.
     void ResetLinks(TqTblock* block)
