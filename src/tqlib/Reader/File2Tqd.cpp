@@ -119,7 +119,8 @@ void File2Tqd::ReadChunksAhead()
     {
         if (!Stitch) Stitch = static_cast<unsigned char*>(malloc(MOST_WANTED));
         if (!Stitch) return;
-        Pieces.reset(new TqReadAhead(fd, from, status.st_size - from, CHUNK, MOST_WANTED));
+        Pieces.reset(new TqReadAhead(fd, from, status.st_size - from, TqReadAhead::PieceFor(MOST_WANTED),
+                                     MOST_WANTED));
     }
     catch (const std::bad_alloc&)
     {

@@ -1,5 +1,7 @@
 #include "TqReadAhead.h"
 
+#include "HugeMapping.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -7,26 +9,20 @@
 #include <unistd.h>
 
 TqReadAhead::TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece, size_t headroom)
-    : Fd(fd), PieceBytes(piece), Headroom(headroom), Offset(offset), Left(bytes)
+    : Fd(fd), PieceBytes(piece), Headroom(headroom), MappedBytes(PIECES * (headroom + piece)), Offset(offset),
+      Left(bytes)
 {
-    for (unsigned char*& buffer : Buffers)
-    {
-        buffer = static_cast<unsigned char*>(malloc(headroom + piece));
-        if (!buffer)
-        {
-            for (unsigned char* b : Buffers)
-                free(b);
-            throw std::bad_alloc();
-        }
-    }
+    Memory = HugeMapping::Map(MappedBytes);
+    if (!Memory) throw std::bad_alloc();
+    for (int k = 0; k < PIECES; ++k)
+        Buffers[k] = static_cast<unsigned char*>(Memory) + k * (headroom + piece);
     try
     {
         Worker = std::thread(&TqReadAhead::Read, this);
     }
     catch (...)
     {
-        for (unsigned char* b : Buffers)
-            free(b);
+        HugeMapping::Unmap(Memory, MappedBytes);
         throw;
     }
 }
@@ -39,8 +35,7 @@ TqReadAhead::~TqReadAhead()
     }
     Changed.notify_all();
     Worker.join();
-    for (unsigned char* b : Buffers)
-        free(b);
+    HugeMapping::Unmap(Memory, MappedBytes);
 }
 
 void TqReadAhead::Read()
@@ -51,7 +46,12 @@ void TqReadAhead::Read()
     {
         {
             std::unique_lock<std::mutex> hold(Lock);
-            Changed.wait(hold, [this] { return Stop || Filled + (Started ? 1 : 0) < PIECES; });
+            if (!HasRoom(1))
+            {
+                Sleeping = true;
+                Changed.wait(hold, [this] { return Stop || HasRoom(WAKE_WITH_FREE); });
+                Sleeping = false;
+            }
             if (Stop) return;
         }
         size_t got = 0;
@@ -98,7 +98,8 @@ unsigned char* TqReadAhead::Next(size_t& length)
     Started = true;
     --Filled;
     length = Lengths[Taken];
+    const bool wake = Sleeping && HasRoom(WAKE_WITH_FREE);
     hold.unlock();
-    Changed.notify_all();
+    if (wake) Changed.notify_all();
     return Buffers[Taken] + Headroom;
 }

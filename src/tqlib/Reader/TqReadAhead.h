@@ -29,14 +29,24 @@ public:
     // the file or before a failed read: past it comes an empty piece.
     unsigned char* Next(size_t& length);
 
+    // The piece size that, with headroom, fills a quarter of 4 MiB: the
+    // buffers then take two huge pages.
+    static size_t PieceFor(size_t headroom) { return (size_t(1) << 20) - headroom; }
+
 private:
     static constexpr int PIECES = 4;
+    // The reader, finding every buffer full, sleeps until this many are free:
+    // each wake-up costs the consumer a system call.
+    static constexpr int WAKE_WITH_FREE = 2;
 
     void Read();
+    bool HasRoom(int free) const { return Filled + (Started ? 1 : 0) + free <= PIECES; }
 
     const int Fd;
     const size_t PieceBytes;
     const size_t Headroom;
+    const size_t MappedBytes;
+    void* Memory = nullptr; // the buffers, fresh memory advised for huge pages
     unsigned char* Buffers[PIECES] = {};
     size_t Lengths[PIECES] = {};
     int64_t Offset;
@@ -49,5 +59,6 @@ private:
     bool Started = false; // a piece has been handed out
     bool Done = false;    // the reader has read its last piece
     bool Stop = false;
+    bool Sleeping = false; // the reader waits for WAKE_WITH_FREE buffers
     std::thread Worker;
 };

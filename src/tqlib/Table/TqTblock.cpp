@@ -1,54 +1,23 @@
 #include "TqTblock.h"
 
+#include "HugeMapping.h"
 #include "tq.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <new>
-#include <sys/mman.h>
-
-namespace
-{
-constexpr size_t HUGE_PAGE = size_t(2) << 20;
-
-size_t roundUp(size_t n, size_t to)
-{
-    return (n + to - 1) / to * to;
-}
-
-// Maps bytes (a multiple of 2 MiB) at a 2 MiB boundary: the mapping is made
-// one huge page larger and the unaligned ends are given back.
-void* mapAligned(size_t bytes)
-{
-    const size_t span = bytes + HUGE_PAGE;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = roundUp(start, HUGE_PAGE);
-    if (aligned > start) munmap(raw, aligned - start);
-    const uintptr_t end = start + span;
-    if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-    void* memory = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
-    return memory;
-}
-} // namespace
 
 size_t TqTblock::MappedBytes()
 {
-    return roundUp(sizeof(TqdRecord) * SIZE, HUGE_PAGE);
+    return HugeMapping::RoundUp(sizeof(TqdRecord) * SIZE);
 }
 
 void* TqTblock::MapRecords()
 {
-    return mapAligned(MappedBytes());
+    return HugeMapping::Map(MappedBytes());
 }
 
 void TqTblock::UnmapRecords(void* mapped)
 {
-    if (mapped) munmap(mapped, MappedBytes());
+    HugeMapping::Unmap(mapped, MappedBytes());
 }
 
 TqTblock* TqTblock::Create(TqTable* owner, OriginalIndex first, void* mapped)

@@ -1,0 +1,38 @@
+#include "HugeMapping.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace HugeMapping
+{
+
+size_t RoundUp(size_t bytes)
+{
+    return (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+}
+
+void* Map(size_t bytes)
+{
+    bytes = RoundUp(bytes);
+    // one huge page more, and the unaligned ends given back
+    const size_t span = bytes + HUGE_PAGE;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    if (aligned > start) munmap(raw, aligned - start);
+    const uintptr_t end = start + span;
+    if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    void* memory = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void Unmap(void* memory, size_t bytes)
+{
+    if (memory) munmap(memory, RoundUp(bytes));
+}
+
+} // namespace HugeMapping
