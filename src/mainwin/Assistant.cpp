@@ -28,7 +28,13 @@ Assistant::~Assistant()
 
 bool Assistant::startAssistant()
 {
-    if (!Process) Process = new QProcess();
+    if (!Process)
+    {
+        Process = new QProcess();
+        // What the viewer prints goes where ours goes: unread, it would pile
+        // up here, and a viewer that ends at once says there why.
+        Process->setProcessChannelMode(QProcess::ForwardedChannels);
+    }
     // The end of a viewer that the user closed a moment ago may not have
     // been seen yet; the line would go to no one.
     if (Process->state() == QProcess::Running && !Process->waitForFinished(0)) return true;
