@@ -30,6 +30,19 @@ void* Map(size_t bytes)
     return memory;
 }
 
+void AdviseInside(void* memory, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t from = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    const uintptr_t to = (start + bytes) / HUGE_PAGE * HUGE_PAGE;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
 void Unmap(void* memory, size_t bytes)
 {
     if (memory) munmap(memory, RoundUp(bytes));

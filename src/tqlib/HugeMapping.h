@@ -16,4 +16,8 @@ size_t RoundUp(size_t bytes);
 void* Map(size_t bytes);
 // Gives back a mapping of Map(bytes); null is ignored.
 void Unmap(void* memory, size_t bytes);
+// Advises huge pages for the whole huge pages inside [memory, memory +
+// bytes), a block of the heap not yet touched there: large blocks are
+// mappings of their own, which are advised page by page otherwise.
+void AdviseInside(void* memory, size_t bytes);
 } // namespace HugeMapping
