@@ -90,7 +90,7 @@ PrefTable benchPrefs()
 
 struct Figures
 {
-    double Build, PlainBuild, Repaint, Reference, Arrow, Scroll, Recalculate, Idle;
+    double Build, PlainBuild, Repaint, Reference, Arrow, Scroll, Idle;
 };
 
 // The best of five builds, each after the previous tab is gone: the machine
@@ -137,6 +137,31 @@ BenchPair buildBeside(TqTable* big, TqTable* small)
         return fastest;
     };
     return benchAlternateTimed([&] { return bestOf(big); }, [&] { return bestOf(small); });
+}
+
+// A repaint and RecalculateBase of a tab over each table, at its middle row,
+// alternating in pairs: measured one table after the other, a neighbour's
+// burst on one side swung the ratios by half.
+struct ViewBeside
+{
+    BenchPair Repaint, Recalculate;
+};
+
+ViewBeside viewBeside(TqTable* big, TqTable* small)
+{
+    std::unique_ptr<TabTable> bigTab, smallTab;
+    timedBuild(big, bigTab);
+    timedBuild(small, smallTab);
+    bigTab->SetCurrentPosition(big->RecordCount / 2);
+    smallTab->SetCurrentPosition(small->RecordCount / 2);
+    QApplication::processEvents();
+    ViewBeside out;
+    out.Repaint = benchAlternate(
+        5, [&] { bigTab->TableView()->viewport()->grab(); },
+        [&] { smallTab->TableView()->viewport()->grab(); });
+    out.Recalculate = benchAlternate(
+        7, [&] { bigTab->RecalculateBase(); }, [&] { smallTab->RecalculateBase(); });
+    return out;
 }
 
 double scrollTopToBottom(TabTable& tab)
@@ -190,7 +215,6 @@ Figures measure(TqTable* table)
                         });
     f.Scroll = scrollTopToBottom(*tab);
     tab->SetCurrentPosition(middle);
-    f.Recalculate = benchBest(7, [&] { tab->RecalculateBase(); });
     QApplication::processEvents();
     f.Idle = idleStep(*tab);
 
@@ -288,6 +312,7 @@ int main(int argc, char** argv)
         figures[i] = measure(tables[i].get());
     }
     const BenchPair build = buildBeside(tables[0].get(), tables[1].get());
+    const ViewBeside view = viewBeside(tables[0].get(), tables[1].get());
     scrollBarMarks(tables[0].get());
     const Figures& big = figures[0];
     const Figures& small = figures[1];
@@ -303,10 +328,12 @@ int main(int argc, char** argv)
            big.PlainBuild * 1e3, small.PlainBuild * 1e3);
     printf("reference: plain QTableView repaint %8.2f ms\n", big.Reference * 1e3);
     line("full repaint", big.Repaint, "reference", big.Reference, 2.0);
-    line("  the same beside 2,000 rows", big.Repaint, "2,000 rows", small.Repaint, 1.2);
+    printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "  the same beside 2,000 rows", view.Repaint.Ratio,
+           benchPairAtMost("  the same beside 2,000 rows", view.Repaint, 1.2) ? "ok" : "OVER");
     line("arrow-key step with its repaint", big.Arrow, "full repaint", big.Repaint, 1.3);
     line("200 scroll-bar steps, each repainted", big.Scroll, "200 full repaints", 200 * big.Repaint, 1.3);
-    line("RecalculateBase", big.Recalculate, "2,000 rows", small.Recalculate, 1.2);
+    printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "RecalculateBase", view.Recalculate.Ratio,
+           benchPairAtMost("RecalculateBase", view.Recalculate, 1.2) ? "ok" : "OVER");
     printf("%-40s %8.3f us (goal < 20 us)  %s\n", "idle step, nothing changed", big.Idle * 1e6,
            benchAtMost("idle step, nothing changed", big.Idle * 1e6, 20, " us") ? "ok" : "OVER");
     return benchGoalsExit();
