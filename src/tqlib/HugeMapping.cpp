@@ -19,7 +19,7 @@ void* Map(size_t bytes)
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    const uintptr_t aligned = RoundUp(start);
     if (aligned > start) munmap(raw, aligned - start);
     const uintptr_t end = start + span;
     if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
@@ -34,7 +34,7 @@ void AdviseInside(void* memory, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
     const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
-    const uintptr_t from = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    const uintptr_t from = RoundUp(start);
     const uintptr_t to = (start + bytes) / HUGE_PAGE * HUGE_PAGE;
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #else
