@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,17 +47,23 @@ inline double benchMedian(std::vector<double> values)
 // run until the middle half of the ratios lies within 10 % of their median
 // (settled) or the time budget is spent: VANTREL_BENCH_BUDGET seconds a
 // comparison, 20 unless set.
+//
+// A comparison given its goal runs instead until the pairs tell the median
+// apart from the goal: a ratio a few per cent from a tight goal, with pairs
+// that spread by 20 % (a load's user time is sampled by the clock tick),
+// lands on either side of it from run to run when judged after a few pairs.
 struct BenchPair
 {
     double Work = 0, Reference = 0, Ratio = 0;
     int Pairs = 0;
     double Spread = 0; // of the middle half of the ratios, beside their median
     bool Settled = false;
+    double Goal = 0; // the ratio the pairs were told apart from; 0 for none
     std::string Note() const
     {
         char text[96];
-        snprintf(text, sizeof text, "%d pairs, spread %.0f %%, %s", Pairs, Spread * 100,
-                 Settled ? "settled" : "time budget spent");
+        const char* how = !Settled ? "time budget spent" : Goal > 0 ? "clear of the goal" : "settled";
+        snprintf(text, sizeof text, "%d pairs, spread %.0f %%, %s", Pairs, Spread * 100, how);
         return text;
     }
 };
@@ -72,33 +79,54 @@ inline double benchBudget()
     const char* budgetText = getenv("VANTREL_BENCH_BUDGET");
     return budgetText ? atof(budgetText) : 20;
 }
+// Whether the median of these ratios lies clear of goal: outside its rough
+// 95 % interval, a box plot's notch (1.57 times the width of the middle half
+// over the root of the count).
+inline bool benchClearOf(const std::vector<double>& ratios, double goal)
+{
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    const double notch = 1.57 * (sorted[(3 * n) / 4] - sorted[n / 4]) / std::sqrt(static_cast<double>(n));
+    return std::abs(benchMedian(sorted) - goal) > notch;
+}
 // Whether a comparison begun at `start` may stop after the pairs whose ratios
 // these are, at least `firstPairs` of them; their count, spread and whether
 // they settled go into `pair`. A comparison whose pairs are so slow that
 // three budgets pass before the first few are done has its answer already:
-// it stops with what it has rather than run on for minutes.
+// it stops with what it has rather than run on for minutes. Given its goal
+// (above 0), a comparison settles once its median is clear of the goal,
+// after at least 15 pairs (fewer say little of their own spread), and may
+// take four budgets to get there. The goal is scaled as benchAtMost scales
+// it.
 inline bool benchPairsDone(const std::vector<double>& ratios, int firstPairs, BenchClock::time_point start,
-                           BenchPair& pair)
+                           BenchPair& pair, double goal = 0)
 {
     constexpr int MostPairs = 201;
     constexpr double SmallSpread = 0.10;
+    constexpr int FewestBesideGoal = 15;
+    constexpr int BudgetsBesideGoal = 4;
+    const int fewest = goal > 0 ? std::max(firstPairs, FewestBesideGoal) : firstPairs;
+    pair.Goal = goal;
     pair.Pairs = static_cast<int>(ratios.size());
     if (pair.Pairs == 0) return false;
-    if (pair.Pairs < firstPairs && benchSeconds(start) <= 3 * benchBudget()) return false;
+    if (pair.Pairs < fewest && benchSeconds(start) <= 3 * benchBudget()) return false;
     pair.Spread = benchSpread(ratios);
-    pair.Settled = pair.Pairs >= firstPairs && pair.Spread <= SmallSpread;
-    return pair.Settled || benchSeconds(start) > benchBudget() ||
-           pair.Pairs >= std::max(MostPairs, firstPairs);
+    pair.Settled = pair.Pairs >= fewest &&
+                   (goal > 0 ? benchClearOf(ratios, goal * benchGoalFactor()) : pair.Spread <= SmallSpread);
+    const double budget = benchBudget() * (goal > 0 ? BudgetsBesideGoal : 1);
+    return pair.Settled || benchSeconds(start) > budget || pair.Pairs >= std::max(MostPairs, firstPairs);
 }
-// `work` and `reference` return the seconds they measured.
+// `work` and `reference` return the seconds they measured; `goal`, when
+// above 0, is the ratio the pairs are to be told apart from.
 inline BenchPair benchAlternateTimed(const std::function<double()>& work,
-                                     const std::function<double()>& reference)
+                                     const std::function<double()>& reference, double goal = 0)
 {
     constexpr int FirstPairs = 5;
     const BenchClock::time_point start = BenchClock::now();
     std::vector<double> works, references, ratios;
     BenchPair pair;
-    for (int round = 0; !benchPairsDone(ratios, FirstPairs, start, pair); ++round)
+    for (int round = 0; !benchPairsDone(ratios, FirstPairs, start, pair, goal); ++round)
     {
         const bool workFirst = round % 2 == 0;
         const double first = workFirst ? work() : reference();
@@ -114,10 +142,10 @@ inline BenchPair benchAlternateTimed(const std::function<double()>& work,
 }
 // Each side of a pair the best of `runs`.
 inline BenchPair benchAlternate(int runs, const std::function<void()>& work,
-                                const std::function<void()>& reference)
+                                const std::function<void()>& reference, double goal = 0)
 {
     return benchAlternateTimed([&] { return benchBest(runs, work); },
-                               [&] { return benchBest(runs, reference); });
+                               [&] { return benchBest(runs, reference); }, goal);
 }
 
 // The processor time of the calling thread, in seconds: on a shared machine
@@ -144,10 +172,10 @@ inline double benchBestThreadTime(int runs, const std::function<void()>& work)
 // benchAlternate in the processor time of the calling thread, for work and
 // references that run on it alone.
 inline BenchPair benchAlternateThreadTime(int runs, const std::function<void()>& work,
-                                          const std::function<void()>& reference)
+                                          const std::function<void()>& reference, double goal = 0)
 {
     return benchAlternateTimed([&] { return benchBestThreadTime(runs, work); },
-                               [&] { return benchBestThreadTime(runs, reference); });
+                               [&] { return benchBestThreadTime(runs, reference); }, goal);
 }
 
 // A ratio goal of a pair; the figure says whether its pairs settled.

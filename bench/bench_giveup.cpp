@@ -79,9 +79,12 @@ void pageDown(TabTable& tab, int& row)
     tab.TableView()->viewport()->grab();
 }
 
+// At most this ratio to the empty box.
+constexpr double Goal = 1.2;
+
 void line(const char* what, const BenchPair& pair)
 {
-    const bool ok = benchPairAtMost(what, pair, 1.2);
+    const bool ok = benchPairAtMost(what, pair, Goal);
     printf("%-46s %9.2f ms = %5.2f x the empty box (%.2f ms; goal 1.2 x)  %s\n", what, pair.Work * 1e3,
            pair.Ratio, pair.Reference * 1e3, ok ? "ok" : "OVER");
 }
@@ -118,7 +121,7 @@ int main(int argc, char** argv)
 
     int spentRow = 0, emptyRow = 0;
     const BenchPair page = benchAlternate(
-        3, [&] { pageDown(*spent, spentRow); }, [&] { pageDown(*empty, emptyRow); });
+        3, [&] { pageDown(*spent, spentRow); }, [&] { pageDown(*empty, emptyRow); }, Goal);
 
     // the export covers the rows in view: a filter keeps the first 2,000
     std::vector<OriginalIndex> rows;
@@ -132,7 +135,7 @@ int main(int argc, char** argv)
     }
     dialogs.Name = QString::fromStdString(dir.File("export.pdf"));
     const BenchPair pdf = benchAlternate(
-        1, [&] { spent->SavePdfFile(); }, [&] { empty->SavePdfFile(); });
+        1, [&] { spent->SavePdfFile(); }, [&] { empty->SavePdfFile(); }, Goal);
 
     printf("a search text that gave up, in the box, beside the empty box (200,000 rows, 1600 x 1000 view, "
            "highlight on):\n");

@@ -241,7 +241,8 @@ void readerGoal(bool csv, double goal)
                                                    const double start = benchThreadSeconds();
                                                    split = plainLines(path);
                                                    return benchThreadSeconds() - start;
-                                               });
+                                               },
+                                               goal);
     // both sides saw every line
     if (read < LINES || split < LINES) abort();
     const char* what =

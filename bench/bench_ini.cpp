@@ -126,6 +126,7 @@ void pairedGoals()
     const std::string copy = dir + "/plain.ini";
     if (!plainWrite(path, bytes)) abort();
 
+    constexpr double LoadGoal = 13, SaveGoal = 22;
     const BenchPair load = benchAlternateThreadTime(
         5,
         [&]
@@ -134,10 +135,10 @@ void pairedGoals()
             ini.Construct(path.c_str(), nullptr, nullptr, false);
             benchmark::DoNotOptimize(ini.GetStr("Format499", "Key9"));
         },
-        [&] { benchmark::DoNotOptimize(plainRead(path, bytes)); });
+        [&] { benchmark::DoNotOptimize(plainRead(path, bytes)); }, LoadGoal);
     printf("loading %zu bytes: IniFile %.3f ms, read and split %.3f ms\n", bytes.size(), load.Work * 1e3,
            load.Reference * 1e3);
-    benchPairAtMost("load beside reading the lines", load, 13);
+    benchPairAtMost("load beside reading the lines", load, LoadGoal);
 
     // The model stays loaded: the load's share is the goal above.
     Halvo::IniFile ini;
@@ -153,9 +154,10 @@ void pairedGoals()
         [&]
         {
             if (!plainWrite(copy, bytes)) abort();
-        });
+        },
+        SaveGoal);
     printf("change and save: IniFile %.3f ms, write %.3f ms\n", save.Work * 1e3, save.Reference * 1e3);
-    benchPairAtMost("save beside writing the bytes", save, 22);
+    benchPairAtMost("save beside writing the bytes", save, SaveGoal);
     if (made) std::filesystem::remove_all(dir);
 }
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "BenchGoals.h"
 #include "BenchFiles.h"
+#include "BenchPairs.h"
 #include "FileTql.h"
 #include "TqGenerator.h"
 #include "TqLoad.h"
@@ -164,46 +165,80 @@ TqTable* load(const std::string& path)
     return table;
 }
 
-// The machine is shared: each figure is the best of the iterations, the
-// usual reading of a noisy timing.
+// The times of one round: a raw load, the save of its table, the update of
+// the saved file's metadata and the open of the saved file.
+struct ListFileRound
+{
+    double Raw = 0, Save = 0, Update = 0, Open = 0;
+};
+
+ListFileRound saveAndOpen(const Files& files)
+{
+    ListFileRound round;
+    BenchClock::time_point start = BenchClock::now();
+    TqTable* table = load(files.Raw);
+    round.Raw = benchSeconds(start);
+    for (int i = 0; i < table->Size; i += 100)
+        table->BookmarkSet(i, true);
+    table->SelRangeSet(10, 5000, true, 3);
+
+    start = BenchClock::now();
+    if (!FileTql(files.List.c_str()).Create(*table)) abort();
+    round.Save = benchSeconds(start);
+
+    // saved again with other bookmarks: the records are copied from the file
+    table->BookmarkSet(1, true);
+    start = BenchClock::now();
+    if (!FileTql(files.List.c_str()).UpdateMetadata(*table)) abort();
+    round.Update = benchSeconds(start);
+    table->Release();
+
+    start = BenchClock::now();
+    TqTable* back = load(files.List);
+    round.Open = benchSeconds(start);
+    if (back->RecordCount != ROWS) abort();
+    back->Release();
+    return round;
+}
+
+// Each round's save and open beside its own raw load, the medians of those
+// ratios: the first touch of fresh memory swings a load by half from one
+// round to the next on a shared machine, and the best load of a few rounds
+// beside the best save measured the luckiest load rather than the save.
+// Rounds go on until both medians are clear of their goal or the time
+// budget is spent.
 void BM_SaveAndOpenListFile(benchmark::State& state)
 {
+    constexpr double GOAL = 1.5;
     const Files& files = Files::Get();
-    double raw = 1e9, save = 1e9, update = 1e9, open = 1e9;
     TqTable* warm = load(files.Raw); // first touches of the page cache and of huge pages
     warm->Release();
+    std::vector<double> raws, saves, updates, opens, saveRatios, openRatios;
+    BenchPair saving, opening;
     for (auto _ : state)
     {
-        BenchClock::time_point start = BenchClock::now();
-        TqTable* table = load(files.Raw);
-        raw = std::min(raw, benchSeconds(start));
-        for (int i = 0; i < table->Size; i += 100)
-            table->BookmarkSet(i, true);
-        table->SelRangeSet(10, 5000, true, 3);
-
-        start = BenchClock::now();
-        if (!FileTql(files.List.c_str()).Create(*table)) abort();
-        save = std::min(save, benchSeconds(start));
-
-        // saved again with other bookmarks: the records are copied from the file
-        table->BookmarkSet(1, true);
-        start = BenchClock::now();
-        if (!FileTql(files.List.c_str()).UpdateMetadata(*table)) abort();
-        update = std::min(update, benchSeconds(start));
-        table->Release();
-
-        start = BenchClock::now();
-        TqTable* back = load(files.List);
-        open = std::min(open, benchSeconds(start));
-        if (back->RecordCount != ROWS) abort();
-        back->Release();
+        const BenchClock::time_point start = BenchClock::now();
+        for (;;)
+        {
+            const ListFileRound round = saveAndOpen(files);
+            raws.push_back(round.Raw);
+            saves.push_back(round.Save);
+            updates.push_back(round.Update);
+            opens.push_back(round.Open);
+            saveRatios.push_back(round.Save / round.Raw);
+            openRatios.push_back(round.Open / round.Raw);
+            const bool saved = benchPairsDone(saveRatios, 5, start, saving, GOAL);
+            if (benchPairsDone(openRatios, 5, start, opening, GOAL) && saved) break;
+        }
     }
-    state.counters["raw_load_s"] = raw;
-    state.counters["save_s"] = save;
-    state.counters["update_s"] = update;
-    state.counters["open_s"] = open;
-    state.counters["save_ratio_goal_1.5"] = save / raw;
-    state.counters["open_ratio_goal_1.5"] = open / raw;
+    printf("  (save beside the raw load: %s; open: %s)\n", saving.Note().c_str(), opening.Note().c_str());
+    state.counters["rounds"] = static_cast<double>(saveRatios.size());
+    state.counters["raw_load_s"] = benchMedian(raws);
+    state.counters["save_s"] = benchMedian(saves);
+    state.counters["update_s"] = benchMedian(updates);
+    state.counters["open_s"] = benchMedian(opens);
+    state.counters["save_ratio_goal_1.5"] = benchMedian(saveRatios);
+    state.counters["open_ratio_goal_1.5"] = benchMedian(openRatios);
 }
 
 BENCHMARK(BM_SelectThenBookmarkEverySecondRow)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -303,7 +338,7 @@ void BM_SaveListFileToDisk(benchmark::State& state)
     state.counters["ratio_goal_1.2"] = median(ratios);
 }
 
-BENCHMARK(BM_SaveAndOpenListFile)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndOpenListFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveListFileToDisk)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,6 +43,8 @@ namespace
 
 constexpr int64_t RECORDS = 2000000;
 constexpr int PAIRS = 5;
+// At most this ratio of user times, loader (or tool) beside the load loop.
+constexpr double USER_GOAL = 1.05;
 
 using BenchSample = BenchSample;
 
@@ -214,8 +216,10 @@ double pairedRatio(const std::vector<double>& a, const std::vector<double>& b)
 // Runs the two sides of a comparison in pairs: one pair not counted, then at
 // least PAIRS pairs, the side that goes first changing from pair to pair (the
 // first of a pair may find the memory the other gave back, or a cache the
-// other warmed), and more until the pairs' user-time ratios b/a settle or the
-// time budget is spent.
+// other warmed), and more until the median of the pairs' user-time ratios b/a
+// is clear of the goal or the time budget is spent. The system samples user
+// time at its clock tick, so a load's user time swings by 10 % or more from
+// run to run: a goal 5 % above the work's own takes tens of pairs.
 BenchPair inPairs(Figures& a, Figures& b, const std::function<void(Figures&)>& runA,
                   const std::function<void(Figures&)>& runB)
 {
@@ -226,7 +230,7 @@ BenchPair inPairs(Figures& a, Figures& b, const std::function<void(Figures&)>& r
     const BenchClock::time_point start = BenchClock::now();
     std::vector<double> ratios;
     BenchPair settling;
-    for (int pair = 0; !benchPairsDone(ratios, PAIRS, start, settling); ++pair)
+    for (int pair = 0; !benchPairsDone(ratios, PAIRS, start, settling, USER_GOAL); ++pair)
     {
         if (pair % 2 == 0)
         {
@@ -309,7 +313,7 @@ int main(int argc, char** argv)
                loader.PeakMb - direct.PeakMb, loader.ReleasedMb, settling.Note().c_str());
         const std::string name = s.Name;
         benchAtMost(name + " through the loader, user time beside the load loop",
-                    pairedRatio(direct.User, loader.User), 1.05, " x (" + settling.Note() + ")");
+                    pairedRatio(direct.User, loader.User), USER_GOAL, " x (" + settling.Note() + ")");
         benchAtMost(name + " through the loader, peak memory above the load loop",
                     loader.PeakMb - direct.PeakMb, 20, " MB");
         benchAtMost(name + " through the loader, memory kept after the release", loader.ReleasedMb, 50,
@@ -348,7 +352,7 @@ int main(int argc, char** argv)
            100.0 * (pairedRatio(process.Cpu, tool.Cpu) - 1),
            100.0 * (pairedRatio(process.User, tool.User) - 1), median(tool.Runs), median(process.Runs),
            settling.Note().c_str());
-    benchAtMost("tqdump --count beside the load loop, user time", pairedRatio(process.User, tool.User), 1.05,
-                " x (" + settling.Note() + ")");
+    benchAtMost("tqdump --count beside the load loop, user time", pairedRatio(process.User, tool.User),
+                USER_GOAL, " x (" + settling.Note() + ")");
     return benchGoalsExit();
 }

@@ -7,6 +7,7 @@
 #include "BenchGoals.h"
 #include "DockHost.h"
 #include "BenchFiles.h"
+#include "BenchPairs.h"
 #include "PrefData.h"
 #include "PrefDialog.h"
 #include "PrefPages.h"
@@ -114,21 +115,17 @@ int main(int argc, char** argv)
     TqTable* big = loadTable(bigPath);
     TqTable* small = loadTable(smallPath);
     if (!big || !small) return 1;
-    // Alternated, the best of each: the file write's time varies with the
-    // machine's other work.
-    double smallApply = 1e9, bigApply = 1e9;
-    for (int round = 0; round < 5; ++round)
-    {
-        smallApply = std::min(smallApply, applyWithTabs(small));
-        bigApply = std::min(bigApply, applyWithTabs(big));
-    }
+    // In alternated pairs, each side the best of its Applies: the file
+    // write's time varies with the machine's other work.
+    const BenchPair applying =
+        benchAlternateTimed([&] { return applyWithTabs(big); }, [&] { return applyWithTabs(small); }, 1.2);
+    const double bigApply = applying.Work;
     printf("Apply, 10 tabs over %d records (reference)           %8.2f ms\n", int(small->Size),
-           smallApply * 1e3);
+           applying.Reference * 1e3);
     printf(
         "Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal 1.2 x)  %s\n",
-        int(big->Size), bigApply * 1e3, bigApply / smallApply,
-        benchAtMost("Apply, 10 tabs, beside 2,000 records", bigApply / smallApply, 1.2, " x") ? "ok"
-                                                                                              : "OVER");
+        int(big->Size), bigApply * 1e3, applying.Ratio,
+        benchPairAtMost("Apply, 10 tabs, beside 2,000 records", applying, 1.2) ? "ok" : "OVER");
     QFile written(QDir(settings.path()).filePath("Vantrel.ini"));
     const bool wrote = written.open(QIODevice::ReadOnly) && written.readAll().contains("FirstPort=30");
     printf("the settings file holds the last port written: %s\n", wrote ? "yes" : "NO");

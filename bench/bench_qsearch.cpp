@@ -107,6 +107,9 @@ double share(TqTable& table, const char* text)
     return table.Size ? 100.0 * static_cast<double>(rows.size()) / table.Size : 0;
 }
 
+// At most this ratio of typing over 2 million rows to typing over 2,000.
+constexpr double TypingGoal = 1.2;
+
 // Typing in a tab over each table, the two alternated: the first texts a
 // process compiles cost more (its code and the parser's memory still cold),
 // which measuring one table before the other would charge to that one.
@@ -118,7 +121,7 @@ BenchPair typing(TqTable* big, TqTable* small)
     int n = 0;
     // one more character each time: a new expression
     const auto typeIn = [&](TabTable& tab) { return [&] { type(tab, ++n % 2 ? "timer 1" : "timer 12"); }; };
-    return benchAlternate(7, typeIn(*tabs[0]), typeIn(*tabs[1]));
+    return benchAlternate(7, typeIn(*tabs[0]), typeIn(*tabs[1]), TypingGoal);
 }
 
 void walks(TqTable* table)
@@ -355,7 +358,7 @@ int main(int argc, char** argv)
     small.reset();
     printf("quick search over %d rows, 1600 x 1000 view, simple text, match case on (load average %s):\n",
            big->Size, loadAverage().c_str());
-    const bool typedOk = benchPairAtMost("typing one character (text of 8)", typed, 1.2);
+    const bool typedOk = benchPairAtMost("typing one character (text of 8)", typed, TypingGoal);
     printf("%-58s %9.2f ms = %5.2f x 2,000 rows (%.2f ms; goal 1.2 x)  %s\n",
            "typing one character (text of 8)", typed.Work * 1e3, typed.Ratio, typed.Reference * 1e3,
            typedOk ? "ok" : "OVER");

@@ -207,7 +207,8 @@ void substringGoal(const char* name, const char* pattern, double goal)
             for (const std::string& text : texts)
                 found += memmem(text.data(), text.size(), "error", 5) != nullptr;
             benchmark::DoNotOptimize(found);
-        });
+        },
+        goal);
     if (matched == 0) abort(); // the engine matched some texts
     std::printf("%s: %zu texts in %.3f ms, the substring search in %.3f ms\n", name, texts.size(),
                 pair.Work * 1e3, pair.Reference * 1e3);

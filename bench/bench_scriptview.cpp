@@ -125,6 +125,7 @@ int main(int argc, char** argv)
     // alternated pairs, their medians: a loaded machine moves both sides alike
     const std::string script = std::string("var h = tqtable.get_cur_table(); tqtable.set_expression(h, '") +
                                expression + "', 4); var t0 = 0; tqtable.filter(h);";
+    constexpr double FilterGoal = 1.2;
     const BenchPair filter = benchAlternateTimed(
         [&]
         {
@@ -132,10 +133,10 @@ int main(int argc, char** argv)
             clearFilter(*tab);
             return s;
         },
-        [&] { return tabFilter(*tab, expression); });
+        [&] { return tabFilter(*tab, expression); }, FilterGoal);
     printf("tqtable.filter, view handler:      %8.1f ms (%.2f x the tab's command, goal <= 1.2 x)\n",
            filter.Work * 1e3, filter.Ratio);
-    benchPairAtMost("tqtable.filter beside the tab's command", filter, 1.2);
+    benchPairAtMost("tqtable.filter beside the tab's command", filter, FilterGoal);
     printf("  the tab's own filter command:    %8.1f ms\n", filter.Reference * 1e3);
     ShellWindow::Install(nullptr);
     tab.reset();

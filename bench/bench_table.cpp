@@ -51,6 +51,9 @@ constexpr int Columns[] = {FIELD_STIME, FIELD_TIME,   FIELD_SEQ,  FIELD_PID,  FI
 
 using TablePtr = BenchTablePtr;
 
+// At most this ratio beside the same work over 2,000 rows (or a bar without marks).
+constexpr double BesideGoal = 1.2;
+
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-40s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
@@ -136,7 +139,7 @@ BenchPair buildBeside(TqTable* big, TqTable* small)
             fastest = std::min(fastest, timedBuild(table, tab));
         return fastest;
     };
-    return benchAlternateTimed([&] { return bestOf(big); }, [&] { return bestOf(small); });
+    return benchAlternateTimed([&] { return bestOf(big); }, [&] { return bestOf(small); }, BesideGoal);
 }
 
 // A repaint and RecalculateBase of a tab over each table, at its middle row,
@@ -158,9 +161,9 @@ ViewBeside viewBeside(TqTable* big, TqTable* small)
     ViewBeside out;
     out.Repaint = benchAlternate(
         5, [&] { bigTab->TableView()->viewport()->grab(); },
-        [&] { smallTab->TableView()->viewport()->grab(); });
+        [&] { smallTab->TableView()->viewport()->grab(); }, BesideGoal);
     out.Recalculate = benchAlternate(
-        7, [&] { bigTab->RecalculateBase(); }, [&] { smallTab->RecalculateBase(); });
+        7, [&] { bigTab->RecalculateBase(); }, [&] { smallTab->RecalculateBase(); }, BesideGoal);
     return out;
 }
 
@@ -283,7 +286,7 @@ void scrollBarMarks(TqTable* table)
                                    });
     const int draws = bar->Marks.Draws();
     const BenchPair unchanged = benchAlternate(
-        20, [&] { bar->grab(); }, [&] { plain.grab(); });
+        20, [&] { bar->grab(); }, [&] { plain.grab(); }, BesideGoal);
     printf("scroll bar, %d ranges and %d bookmarks (marks drawn %d times for 3 changes and 100 repaints):\n",
            count, count, bar->Marks.Draws() - draws + 3);
     printf("  (medians of the alternating pairs, each the best of 20: %.1f us beside %.1f us)\n",
@@ -292,7 +295,7 @@ void scrollBarMarks(TqTable* table)
            benchAtMost("first paint after a change", first * 1e3, 100, " ms") ? "ok" : "OVER");
     printf("%-40s %5.2f x the same bar without marks (goal 1.2 x)  %s\n", "  a repaint with nothing changed",
            unchanged.Ratio,
-           benchPairAtMost("a repaint with nothing changed", unchanged, 1.2) ? "ok" : "OVER");
+           benchPairAtMost("a repaint with nothing changed", unchanged, BesideGoal) ? "ok" : "OVER");
 }
 } // namespace
 
@@ -320,7 +323,7 @@ int main(int argc, char** argv)
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "building a tab with its first paint", big.Build * 1e3,
            benchAtMost("building a tab with its first paint", big.Build * 1e3, 100, " ms") ? "ok" : "OVER");
     printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "  the same beside 2,000 rows", build.Ratio,
-           benchPairAtMost("building a tab beside 2,000 rows", build, 1.2) ? "ok" : "OVER");
+           benchPairAtMost("building a tab beside 2,000 rows", build, BesideGoal) ? "ok" : "OVER");
     printf("  (medians of the alternating pairs, each the best of three: %.2f ms beside %.2f ms)\n",
            build.Work * 1e3, build.Reference * 1e3);
     printf("  the toolkit's own QTableView over the same rows: %.2f ms, %.2f ms at 2,000 rows (its row\n"
@@ -329,11 +332,11 @@ int main(int argc, char** argv)
     printf("reference: plain QTableView repaint %8.2f ms\n", big.Reference * 1e3);
     line("full repaint", big.Repaint, "reference", big.Reference, 2.0);
     printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "  the same beside 2,000 rows", view.Repaint.Ratio,
-           benchPairAtMost("  the same beside 2,000 rows", view.Repaint, 1.2) ? "ok" : "OVER");
+           benchPairAtMost("  the same beside 2,000 rows", view.Repaint, BesideGoal) ? "ok" : "OVER");
     line("arrow-key step with its repaint", big.Arrow, "full repaint", big.Repaint, 1.3);
     line("200 scroll-bar steps, each repainted", big.Scroll, "200 full repaints", 200 * big.Repaint, 1.3);
     printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "RecalculateBase", view.Recalculate.Ratio,
-           benchPairAtMost("RecalculateBase", view.Recalculate, 1.2) ? "ok" : "OVER");
+           benchPairAtMost("RecalculateBase", view.Recalculate, BesideGoal) ? "ok" : "OVER");
     printf("%-40s %8.3f us (goal < 20 us)  %s\n", "idle step, nothing changed", big.Idle * 1e6,
            benchAtMost("idle step, nothing changed", big.Idle * 1e6, 20, " us") ? "ok" : "OVER");
     return benchGoalsExit();

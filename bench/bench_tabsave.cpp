@@ -120,9 +120,10 @@ void saving(BenchDir& dir, TqTable* table)
     table->SetPath(path.c_str());
     const FileTql::IniWriter ini = [&](Halvo::IniBase& out)
     { PrefGlobal::SaveTableOnly(false, out, tab->ViewPrefs(), table->Prefs, &tab->Pins().Phrases().List()); };
+    constexpr double WholeGoal = 1.1, MarksGoal = 1.5;
     const BenchPair whole = benchAlternate(
         1, [&] { tab->Saving().SaveAsTqlFile(QString::fromStdString(path), true); },
-        [&] { FileTql(path.c_str()).Create(*table, ini); });
+        [&] { FileTql(path.c_str()).Create(*table, ini); }, WholeGoal);
     const BenchPair marks = benchAlternate(
         1,
         [&]
@@ -130,11 +131,11 @@ void saving(BenchDir& dir, TqTable* table)
             table->BookmarkSet(1, !table->GetRecordByOriginalIndex(OriginalIndex(1)).Bkmark);
             tab->Save();
         },
-        [&] { tab->Saving().SaveAsTqlFile(QString::fromStdString(path), true); });
+        [&] { tab->Saving().SaveAsTqlFile(QString::fromStdString(path), true); }, MarksGoal);
     printf("saving 2,000,000 records as a list file:\n");
     printf("reference: FileTql::Create alone %8.2f ms\n", whole.Reference * 1e3);
-    line("full save", whole, "FileTql::Create", 1.1);
-    line("save of changed marks (metadata only)", marks, "full save", 1.5);
+    line("full save", whole, "FileTql::Create", WholeGoal);
+    line("save of changed marks (metadata only)", marks, "full save", MarksGoal);
 }
 
 // The toolkit's writer drawing the same cells as plain text.
@@ -198,20 +199,21 @@ void pdf(BenchDir& dir, QuietDialogs& dialogs, TqTable* table)
            big, peak,
            benchAtMost("PDF export of 2,000 pages, peak memory", peak, 100, " MB") ? "ok" : "OVER");
     showPages(*tab, table, Pages);
+    constexpr double PdfGoal = 2.0;
     const BenchPair pair = benchAlternate(
-        1, [&] { tab->SavePdfFile(); }, [&] { plainPdf(reference, table, Pages); });
+        1, [&] { tab->SavePdfFile(); }, [&] { plainPdf(reference, table, Pages); }, PdfGoal);
     printf("PDF export, %d pages of 55 rows x 10 columns:\n", Pages);
     printf("reference: the toolkit's writer, plain text %8.2f ms (%.0f pages/s)\n", pair.Reference * 1e3,
            Pages / pair.Reference);
-    line("export with icons, colours and a highlight", pair, "plain text", 2.0);
+    line("export with icons, colours and a highlight", pair, "plain text", PdfGoal);
 
     table->ClearSelections();
     if (table->FilterOn) table->ClearFilter();
 }
 
 // The comparison of a and b beside writing the same two files as it
-// writes them (without row numbers), alternated.
-BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
+// writes them (without row numbers), alternated; goal as benchAlternate's.
+BenchPair compareBeside(TabTable& a, TabTable& b, int runs, double goal)
 {
     DockHost host;
     host.SelectedTabList = {{&a, QRect(), nullptr}, {&b, QRect(), nullptr}};
@@ -228,7 +230,8 @@ BenchPair compareBeside(TabTable& a, TabTable& b, int runs)
         {
             a.TextExport().WriteTxtFile(first, false);
             b.TextExport().WriteTxtFile(second, false);
-        });
+        },
+        goal);
     a.ViewPrefs().ExportRowNumbColumn = b.ViewPrefs().ExportRowNumbColumn = numbers;
     host.SelectedTabList.clear();
     QDir(PrefGlobal::TempFileDirectory).removeRecursively();
@@ -246,15 +249,16 @@ void comparing(BenchDir& dir, TqTable* one, TqTable* two, TqTable* small, Extern
     PrefGlobal::CompareProgramm = "/bin/true";
     std::unique_ptr<TabTable> a = tabOver(one, -2);
     std::unique_ptr<TabTable> b = tabOver(two, -2);
-    const BenchPair big = compareBeside(*a, *b, 1);
+    constexpr double CompareGoal = 1.1;
+    const BenchPair big = compareBeside(*a, *b, 1, CompareGoal);
     printf("comparing two documents of 1,000,000 rows:\n");
     printf("reference: the two TXT files written %8.2f ms\n", big.Reference * 1e3);
-    line("the comparison", big, "the two files", 1.1);
+    line("the comparison", big, "the two files", CompareGoal);
 
     ExternalPrograms::Install(nullptr); // the program really starts
     std::unique_ptr<TabTable> c = tabOver(small, -2);
     std::unique_ptr<TabTable> d = tabOver(small, -2);
-    const BenchPair launcher = compareBeside(*c, *d, 5);
+    const BenchPair launcher = compareBeside(*c, *d, 5, 0); // a share in ms: no ratio goal
     ExternalPrograms::Install(&stub);
     const double share = launcher.Work - launcher.Reference;
     printf("%-44s %8.2f ms (goal < 100 ms)  %s\n", "the launcher's share (10-row documents)", share * 1e3,

@@ -192,22 +192,23 @@ void pairedGoals()
 {
     const std::vector<std::string> texts = dayTexts();
     if (engineParse(texts) == 0) abort(); // the texts are read as times at all
+    constexpr double ParseGoal = 0.6, FormatGoal = 0.17;
     const BenchPair parse = benchAlternateThreadTime(
         5, [&] { benchmark::DoNotOptimize(engineParse(texts)); },
-        [&] { benchmark::DoNotOptimize(plainParse(texts)); });
+        [&] { benchmark::DoNotOptimize(plainParse(texts)); }, ParseGoal);
     printf("reading %d times: str2time %.3f ms, strtoll %.3f ms\n", kTexts, parse.Work * 1e3,
            parse.Reference * 1e3);
-    benchPairAtMost("str2time beside strtoll", parse, 0.6);
+    benchPairAtMost("str2time beside strtoll", parse, ParseGoal);
 
     std::vector<int64_t> times;
     for (int i = 0; i < kTexts; ++i)
         times.push_back(1721037600123456 + int64_t{i} * 1234567);
     const BenchPair format = benchAlternateThreadTime(
         5, [&] { benchmark::DoNotOptimize(engineFormat(times)); },
-        [&] { benchmark::DoNotOptimize(plainFormat(times)); });
+        [&] { benchmark::DoNotOptimize(plainFormat(times)); }, FormatGoal);
     printf("formatting %d times: datetime2str %.3f ms, snprintf %.3f ms\n", kTexts, format.Work * 1e3,
            format.Reference * 1e3);
-    benchPairAtMost("datetime2str beside snprintf", format, 0.17);
+    benchPairAtMost("datetime2str beside snprintf", format, FormatGoal);
 }
 
 } // namespace

@@ -164,8 +164,13 @@ void BM_LoadData_ReusingFreedMemory(benchmark::State& state)
     BM_Load(state, true);
 }
 
-BENCHMARK(BM_LoadRaw_ReusingFreedMemory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadData_ReusingFreedMemory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// A load's helper threads hand work to each other, and its lookups miss the
+// caches the machine's other work shares: from one load to the next its time
+// swings from 1.4 to 3 times the floor, whose reading and touching of memory
+// in long runs swings far less. Twelve loads have their best well inside
+// that spread; five missed it about one run in ten.
+BENCHMARK(BM_LoadRaw_ReusingFreedMemory)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadData_ReusingFreedMemory)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
