@@ -15,6 +15,7 @@
 #include "ComActionId.h"
 #include "ScriptLibsStartUp.h"
 #include "ShellWindow.h"
+#include "TabOutlinePane.h"
 #include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TqTableSearch.h"
@@ -62,12 +63,26 @@ std::string textLoop(const char* handler)
            "for (var i = 1; i <= n; i++) { t = tqrow.get_value(tqtable.get_record(h, i), TEXT); }";
 }
 
+// The window settled: the outline pane walks a changed table in slices, one
+// per event pass, and the view resumes its updates on a timer. Left pending,
+// that work fell into whichever side ran next, and the script's side, which
+// lets the events run after each of its calls, paid three slices of it
+// where the tab's command paid one.
+void settle(TabTable& tab)
+{
+    QCoreApplication::processEvents();
+    while (tab.OutlinePane().Walking())
+        QCoreApplication::processEvents();
+    // what the last slice and the resumed updates posted
+    QCoreApplication::processEvents();
+}
+
 void clearFilter(TabTable& tab)
 {
     tab.RecordTable()->ClearFilter();
     tab.AfterFilter();
-    // its repaint is no part of the next figure
-    QCoreApplication::processEvents();
+    // its repaint and the outline's walk are no part of the next figure
+    settle(tab);
 }
 
 // The tab's own command, as the filter button runs it once the box took the
