@@ -237,8 +237,8 @@ void BM_SaveAndOpenListFile(benchmark::State& state)
     state.counters["save_s"] = benchMedian(saves);
     state.counters["update_s"] = benchMedian(updates);
     state.counters["open_s"] = benchMedian(opens);
-    state.counters["save_ratio_goal_1.5"] = benchMedian(saveRatios);
-    state.counters["open_ratio_goal_1.5"] = benchMedian(openRatios);
+    state.counters["save_ratio_goal_" + benchFormat(GOAL)] = benchMedian(saveRatios);
+    state.counters["open_ratio_goal_" + benchFormat(GOAL)] = benchMedian(openRatios);
 }
 
 BENCHMARK(BM_SelectThenBookmarkEverySecondRow)->Iterations(3)->Unit(benchmark::kMillisecond);

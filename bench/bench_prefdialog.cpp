@@ -117,15 +117,16 @@ int main(int argc, char** argv)
     if (!big || !small) return 1;
     // In alternated pairs, each side the best of its Applies: the file
     // write's time varies with the machine's other work.
-    const BenchPair applying =
-        benchAlternateTimed([&] { return applyWithTabs(big); }, [&] { return applyWithTabs(small); }, 1.2);
+    constexpr double ApplyGoal = 1.2;
+    const BenchPair applying = benchAlternateTimed([&] { return applyWithTabs(big); },
+                                                   [&] { return applyWithTabs(small); }, ApplyGoal);
     const double bigApply = applying.Work;
     printf("Apply, 10 tabs over %d records (reference)           %8.2f ms\n", int(small->Size),
            applying.Reference * 1e3);
     printf(
-        "Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal 1.2 x)  %s\n",
-        int(big->Size), bigApply * 1e3, applying.Ratio,
-        benchPairAtMost("Apply, 10 tabs, beside 2,000 records", applying, 1.2) ? "ok" : "OVER");
+        "Apply, 10 tabs over %d records                    %8.2f ms = %4.2f x reference (goal %.1f x)  %s\n",
+        int(big->Size), bigApply * 1e3, applying.Ratio, ApplyGoal,
+        benchPairAtMost("Apply, 10 tabs, beside 2,000 records", applying, ApplyGoal) ? "ok" : "OVER");
     QFile written(QDir(settings.path()).filePath("Vantrel.ini"));
     const bool wrote = written.open(QIODevice::ReadOnly) && written.readAll().contains("FirstPort=30");
     printf("the settings file holds the last port written: %s\n", wrote ? "yes" : "NO");

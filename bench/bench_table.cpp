@@ -54,6 +54,13 @@ using TablePtr = BenchTablePtr;
 // At most this ratio beside the same work over 2,000 rows (or a bar without marks).
 constexpr double BesideGoal = 1.2;
 
+// A figure beside the same work over 2,000 rows, judged as the goal `what`.
+void besideLine(const char* label, const char* what, const BenchPair& pair)
+{
+    printf("%-40s %5.2f x 2,000 rows (goal %.1f x)  %s\n", label, pair.Ratio, BesideGoal,
+           benchPairAtMost(what, pair, BesideGoal) ? "ok" : "OVER");
+}
+
 void line(const char* what, double seconds, const char* against, double reference, double goal)
 {
     printf("%-40s %8.2f ms = %5.2f x %s (goal %.1f x)  %s\n", what, seconds * 1e3, seconds / reference,
@@ -293,8 +300,8 @@ void scrollBarMarks(TqTable* table)
            unchanged.Work * 1e6, unchanged.Reference * 1e6);
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "  first paint after a change", first * 1e3,
            benchAtMost("first paint after a change", first * 1e3, 100, " ms") ? "ok" : "OVER");
-    printf("%-40s %5.2f x the same bar without marks (goal 1.2 x)  %s\n", "  a repaint with nothing changed",
-           unchanged.Ratio,
+    printf("%-40s %5.2f x the same bar without marks (goal %.1f x)  %s\n", "  a repaint with nothing changed",
+           unchanged.Ratio, BesideGoal,
            benchPairAtMost("a repaint with nothing changed", unchanged, BesideGoal) ? "ok" : "OVER");
 }
 } // namespace
@@ -322,8 +329,7 @@ int main(int argc, char** argv)
     printf("2,000,000 rows, 1600 x 1000, 10 columns:\n");
     printf("%-40s %8.2f ms (goal < 100 ms)  %s\n", "building a tab with its first paint", big.Build * 1e3,
            benchAtMost("building a tab with its first paint", big.Build * 1e3, 100, " ms") ? "ok" : "OVER");
-    printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "  the same beside 2,000 rows", build.Ratio,
-           benchPairAtMost("building a tab beside 2,000 rows", build, BesideGoal) ? "ok" : "OVER");
+    besideLine("  the same beside 2,000 rows", "building a tab beside 2,000 rows", build);
     printf("  (medians of the alternating pairs, each the best of three: %.2f ms beside %.2f ms)\n",
            build.Work * 1e3, build.Reference * 1e3);
     printf("  the toolkit's own QTableView over the same rows: %.2f ms, %.2f ms at 2,000 rows (its row\n"
@@ -331,12 +337,10 @@ int main(int argc, char** argv)
            big.PlainBuild * 1e3, small.PlainBuild * 1e3);
     printf("reference: plain QTableView repaint %8.2f ms\n", big.Reference * 1e3);
     line("full repaint", big.Repaint, "reference", big.Reference, 2.0);
-    printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "  the same beside 2,000 rows", view.Repaint.Ratio,
-           benchPairAtMost("  the same beside 2,000 rows", view.Repaint, BesideGoal) ? "ok" : "OVER");
+    besideLine("  the same beside 2,000 rows", "  the same beside 2,000 rows", view.Repaint);
     line("arrow-key step with its repaint", big.Arrow, "full repaint", big.Repaint, 1.3);
     line("200 scroll-bar steps, each repainted", big.Scroll, "200 full repaints", 200 * big.Repaint, 1.3);
-    printf("%-40s %5.2f x 2,000 rows (goal 1.2 x)  %s\n", "RecalculateBase", view.Recalculate.Ratio,
-           benchPairAtMost("RecalculateBase", view.Recalculate, BesideGoal) ? "ok" : "OVER");
+    besideLine("RecalculateBase", "RecalculateBase", view.Recalculate);
     printf("%-40s %8.3f us (goal < 20 us)  %s\n", "idle step, nothing changed", big.Idle * 1e6,
            benchAtMost("idle step, nothing changed", big.Idle * 1e6, 20, " us") ? "ok" : "OVER");
     return benchGoalsExit();
