@@ -8,9 +8,46 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
-TearOffTabBar::TearOffTabBar(TearOffTabWidget* tabWidget) : QTabBar(tabWidget), TabWidget(tabWidget) {}
+TearOffTabBar::TearOffTabBar(TearOffTabWidget* tabWidget) : QTabBar(tabWidget), TabWidget(tabWidget)
+{
+    // The start and the end of a file name tell documents apart.
+    setElideMode(Qt::ElideMiddle);
+}
+
+QSize TearOffTabBar::tabSizeHint(int index) const
+{
+    QSize hint = QTabBar::tabSizeHint(index);
+    const int text = fontMetrics().size(Qt::TextShowMnemonic, tabText(index)).width();
+    const int limit = fontMetrics().averageCharWidth() * TitleChars;
+    // the bar elides the text to what is left of the tab
+    if (text > limit) hint.setWidth(hint.width() - text + limit);
+    return hint;
+}
+
+QString TearOffTabBar::FullTitle(int index) const
+{
+    if (const TearOffTabDock* dock = TabWidget->DockAt(index)) return dock->windowTitle();
+    return tabText(index).replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+bool TearOffTabBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+    {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = tabAt(help->pos());
+        if (index >= 0 && tabToolTip(index).isEmpty())
+        {
+            QToolTip::showText(help->globalPos(), FullTitle(index), this, tabRect(index));
+            return true;
+        }
+    }
+    return QTabBar::event(event);
+}
 
 void TearOffTabBar::onTabCloseRequested(int index)
 {

@@ -1,6 +1,8 @@
 #include "DockingScene.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace
 {
@@ -266,4 +268,40 @@ TEST(TabBar, ContextMenuGoesToTheTabUnderTheCursor)
     bar->showContextMenu(onB);
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests[0][0].toPoint(), content->mapFromGlobal(bar->mapToGlobal(onB)));
+}
+
+// A document of a long file name gets a tab of a sensible width, its title
+// elided in the middle and named whole by its tool tip, so that the other
+// tabs of its bar stay in sight.
+TEST(TabBar, ALongTitleIsElidedAndEveryTabStaysInSight)
+{
+    DockingScene scene;
+    TestDock* first = scene.NewDoc();
+    const QString title = "capture-" + QString(238, 'x') + "-end";
+    ASSERT_EQ(title.toUtf8().size(), 250);
+    auto* named = new TestDock(scene.Log);
+    named->setWindowTitle(title);
+    scene.Host->TabifyTearOffDock(first, named);
+    scene.NewDocTabbedWith(first);
+    flushEvents();
+    TearOffTabBar* bar = barOf(first);
+    ASSERT_EQ(bar->count(), 3);
+    ASSERT_EQ(bar->tabText(1), title);
+
+    // the frame of a tab of an empty title, and forty average characters
+    const int chars = bar->fontMetrics().averageCharWidth() * TearOffTabBar::TitleChars;
+    const int frame =
+        bar->tabRect(0).width() - bar->fontMetrics().size(Qt::TextShowMnemonic, bar->tabText(0)).width();
+    const QRect tab = bar->tabRect(1);
+    EXPECT_LE(tab.width(), frame + chars);
+    EXPECT_GE(tab.width(), frame + chars / 2) << "too little of the name is left";
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i)))
+            << "tab " << i << " from x " << bar->tabRect(i).left() << " to " << bar->tabRect(i).right()
+            << " on a bar " << bar->width() << " wide";
+
+    QHelpEvent help(QEvent::ToolTip, tab.center(), bar->mapToGlobal(tab.center()));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), title);
+    QToolTip::hideText();
 }
