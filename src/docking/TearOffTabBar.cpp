@@ -136,6 +136,7 @@ void TearOffTabBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     PressPos = event->pos();
+    Cancelled = false;
     if (!(event->modifiers() & Qt::ControlModifier))
     {
         QTabBar::mousePressEvent(event);
@@ -178,7 +179,7 @@ void TearOffTabBar::mouseMoveEvent(QMouseEvent* event)
 {
     PressIndex = currentIndex();
     TearOffMain* main = TearOffMain::Me;
-    if (PressIndex == -1 || !(event->buttons() & Qt::LeftButton) || !main || !main->Cover)
+    if (PressIndex == -1 || !(event->buttons() & Qt::LeftButton) || !main || !main->Cover || Cancelled)
     {
         QTabBar::mouseMoveEvent(event);
         return;
@@ -228,6 +229,8 @@ void TearOffTabBar::TearOff(QPoint local, QPoint global)
     QPointer<TearOffSecondary> emptied = torn->CheckIfWinNeedClose();
     guide->DraggedDocks = {torn};
     guide->CreateNewWindow(Qt::TopDockWidgetArea, true);
+    guide->Start.Emptied = emptied;
+    guide->Start.Bar = this;
     DragOffset = QPoint(local.x() - tab.left() + 5, local.y() - tab.top() + main->TitleHeight + 5);
     guide->TargetWindow = TearOffMain::MainInnerWindow;
     guide->ShowOverScreens();
@@ -245,9 +248,16 @@ void TearOffTabBar::TearOff(QPoint local, QPoint global)
     Dragging = true;
 }
 
+void TearOffTabBar::DragCancelled()
+{
+    Dragging = false;
+    Cancelled = true;
+}
+
 void TearOffTabBar::mouseReleaseEvent(QMouseEvent* event)
 {
     QTabBar::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) Cancelled = false;
     TearOffMain* main = TearOffMain::Me;
     if (event->button() != Qt::LeftButton || !Dragging || !main) return;
     Dragging = false;

@@ -23,8 +23,12 @@ public:
     QPoint PressPos{0, 0};
     QPoint DragOffset{-1, -1};
     bool Dragging = false;
+    bool Cancelled = false;
 
     void DoTabClose(int index, bool ask);
+    // Escape ended the tear-off: the tab is back, and moves with the
+    // button still down tear nothing off until it is let go.
+    void DragCancelled();
 
     // A title longer than this many average characters is elided in the
     // middle on its tab (the tab's tool tip names it whole): a document of

@@ -2,7 +2,11 @@
 
 #include <QHelpEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolTip>
+
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -304,4 +308,95 @@ TEST(TabBar, ALongTitleIsElidedAndEveryTabStaysInSight)
     QApplication::sendEvent(bar, &help);
     EXPECT_EQ(QToolTip::text(), title);
     QToolTip::hideText();
+}
+
+namespace
+{
+void escape(QWidget* widget)
+{
+    QTest::keyClick(widget, Qt::Key_Escape);
+    flushEvents();
+}
+
+struct TearOffCase
+{
+    const char* Name;
+    // Builds the scene and returns the dock whose tab is dragged and the
+    // dock over which Escape is pressed.
+    std::function<std::pair<TestDock*, TestDock*>(DockingScene&)> Build;
+};
+} // namespace
+
+// Escape while a torn-off tab is dragged over a drop zone: the guide goes,
+// the tab is back in its place, its window goes, and neither the rest of
+// the drag nor the release moves anything.
+TEST(TearOff, EscapePutsTheTabBackAndDocksNothing)
+{
+    const TearOffCase cases[] = {
+        {"one tab of two in the main window",
+         [](DockingScene& s)
+         {
+             TestDock* a = s.NewDoc();
+             TestDock* b = s.NewDocTabbedWith(a);
+             s.NewDocTabbedWith(a);
+             TestDock* other = s.NewDoc(Qt::RightDockWidgetArea);
+             return std::make_pair(b, other);
+         }},
+        {"the only tab of its dock widget",
+         [](DockingScene& s)
+         {
+             TestDock* a = s.NewDoc();
+             TestDock* other = s.NewDoc(Qt::RightDockWidgetArea);
+             return std::make_pair(a, other);
+         }},
+        {"the last tab of a secondary window",
+         [](DockingScene& s)
+         {
+             TestDock* kept = s.NewDoc();
+             TestDock* moved = s.NewDocInSecondary();
+             return std::make_pair(moved, kept);
+         }},
+    };
+    for (const TearOffCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        DockingScene scene;
+        const auto [dragged, over] = c.Build(scene);
+        flushEvents();
+        TearOffTabBar* bar = barOf(dragged);
+        bar->setCurrentIndex(dragged->TabWidget->indexOf(dragged));
+        scene.Host->SetTabActive(dragged, false);
+        flushEvents();
+        const QStringList before = layoutOf(scene);
+        const int windows = scene.Host->SecondaryWindowsCreated;
+
+        pressAndPull(dragged, QApplication::startDragDistance() + 4);
+        ASSERT_TRUE(bar->Dragging);
+        QPointer<TearOffSecondary> torn = scene.Host->Cover->DraggedWindow.data();
+        ASSERT_FALSE(torn.isNull());
+        const QPoint target = DropGuide::Centre(globalFrame(over->DockWidget()));
+        moveHeldToGlobal(bar, target);
+        ASSERT_EQ(scene.Host->Cover->Zone, DropGuide::ZoneTabify) << "the guide offers a drop";
+
+        escape(bar);
+        EXPECT_FALSE(scene.Host->Cover->isVisible());
+        EXPECT_FALSE(bar->Dragging);
+        EXPECT_EQ(layoutOf(scene), before);
+        EXPECT_TRUE(torn.isNull()) << "the torn-off window goes";
+
+        // the rest of the drag tears nothing off, the release drops nothing
+        moveHeldToGlobal(bar, target + QPoint(30, 30));
+        releaseAt(bar, target);
+        flushEvents();
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, windows + 1);
+        EXPECT_FALSE(scene.Host->Cover->isVisible());
+        EXPECT_EQ(layoutOf(scene), before);
+
+        // and the next drag tears off as ever
+        pressAndPull(dragged, QApplication::startDragDistance() + 4);
+        EXPECT_TRUE(bar->Dragging);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, windows + 2);
+        releaseAt(bar, FarAway);
+        flushEvents();
+    }
 }
