@@ -29,6 +29,7 @@ struct DragStart
     // left it listed), the dock that was active, the neighbour whose height
     // is held while the emptied dock widget waits, the secondary window
     // the tear-off emptied and hid, and the bar that drives the drag.
+    bool TornOff = false;
     QPointer<TearOffTabWidget> Source;
     int Index = -1;
     int DockListIndex = -1;

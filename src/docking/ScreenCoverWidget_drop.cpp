@@ -61,15 +61,18 @@ void ScreenCoverWidget::DoMouseReleaseEvent()
 
 void ScreenCoverWidget::CancelDrag()
 {
-    if (!DragInProgress()) return;
+    if (!DragInProgress() || !TearOffMain::Me) return;
     Halvo::TQ::Print(tqTear, 0, 1, "CancelDrag", "Drag cancelled by Escape");
     releaseMouse();
     hide();
-    QPointer<TearOffSecondary> window = DraggedWindow;
-    if (Start.Source)
+    QPointer<TearOffTabBar> bar = Start.Bar;
+    if (!Start.TornOff)
+        DraggedWindow->CancelDrag(Start.WindowPlace);
+    else if (Start.Source && DraggedDocks.first()->DockWidget())
         PutTornTabBack();
-    else if (window)
-        window->CancelDrag(Start.WindowPlace);
+    else
+        LeaveAsNewWindow(); // the tab's old place went during the drag
+    if (bar) bar->DragCancelled();
     Forget();
 }
 
@@ -95,7 +98,6 @@ void ScreenCoverWidget::PutTornTabBack()
     TearOffTabWidget* source = Start.Source;
     TearOffTabDock* dock = DraggedDocks.first();
     TearOffDockWidget* carrier = dock->DockWidget();
-    if (!main || !carrier) return;
     carrier->TabWidget->removeTab(carrier->TabWidget->indexOf(dock));
     main->DockList.removeOne(carrier);
     for (int i = source->count() - 1; i >= 0; --i)
@@ -117,7 +119,6 @@ void ScreenCoverWidget::PutTornTabBack()
     source->setCurrentWidget(dock);
     TearOffTabDock* active = Start.Active && Start.Active->IsPlaced() ? Start.Active.data() : dock;
     ActivateMoved(active);
-    if (TearOffTabBar* bar = Start.Bar) bar->DragCancelled();
 }
 
 void ScreenCoverWidget::ActivateMoved(TearOffTabDock* dock)
@@ -272,6 +273,7 @@ void ScreenCoverWidget::CreateNewWindow(Qt::DockWidgetArea area, bool tearOff)
     Start = DragStart();
     if (tearOff)
     {
+        Start.TornOff = true;
         Start.Source = source;
         Start.Index = index;
         Start.Active = TearOffMain::CurrentDock;

@@ -400,3 +400,28 @@ TEST(TearOff, EscapePutsTheTabBackAndDocksNothing)
         flushEvents();
     }
 }
+
+// The tab widget a tab was torn from is gone when Escape comes (its other
+// tab was closed during the drag): the tab stays in its own window.
+TEST(TearOff, EscapeAfterTheTabsOldPlaceWent)
+{
+    DockingScene scene;
+    TestDock* a = scene.NewDoc();
+    TestDock* b = scene.NewDocTabbedWith(a);
+    scene.NewDoc(Qt::RightDockWidgetArea);
+    flushEvents();
+    TearOffTabBar* bar = barOf(b);
+    pressAndPull(b, QApplication::startDragDistance() + 4);
+    ASSERT_TRUE(bar->Dragging);
+    QPointer<TearOffTabWidget> source = a->TabWidget;
+    a->TabWidget->TabBar->DoTabClose(a->TabWidget->indexOf(a), false);
+    flushEvents();
+    ASSERT_TRUE(source.isNull());
+
+    escape(b);
+    EXPECT_FALSE(scene.Host->Cover->isVisible());
+    TearOffSecondary* window = windowOf(b);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(TearOffMain::CurrentDock, b);
+}
