@@ -269,7 +269,7 @@ bool SdFileBase::WriteFailed(const char* function, int error)
     // user, with this reason.
     LastError = error ? error : EIO;
     TQ::Warning(TQ::Sys, 0, "sdfile.cpp", __LINE__, function, "Cannot write '%s': %s", c_str(),
-                strerror(LastError));
+                ErrorText(LastError));
     return false;
 }
 
