@@ -75,7 +75,8 @@ std::vector<Target> targets()
 {
     return {
         {"a FIFO",
-         [](const TempDir& dir) { return mkfifo(dir.File("fifo").c_str(), 0600) == 0 ? dir.File("fifo") : ""; },
+         [](const TempDir& dir)
+         { return mkfifo(dir.File("fifo").c_str(), 0600) == 0 ? dir.File("fifo") : ""; },
          Halvo::ERR_NOT_REGULAR},
         {"a device", [](const TempDir&) { return std::string("/dev/null"); }, Halvo::ERR_NOT_REGULAR},
         {"a link to a device",
@@ -186,7 +187,8 @@ TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
     const Case cases[] = {
         {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
          Halvo::ERR_NOT_REGULAR},
-        {"a link to /dev/zero", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+        {"a link to /dev/zero",
+         [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
          Halvo::ERR_NOT_REGULAR},
         {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }, EISDIR},
     };

@@ -44,8 +44,8 @@ inline BoundedRun runBounded(const std::function<int()>& work, int seconds = 60)
     for (;;)
     {
         if (waitpid(pid, &status, WNOHANG) == pid) break;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
             kill(pid, SIGKILL);

@@ -173,12 +173,20 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
 {
     struct Case
     {
-        const char* Line;
+        std::string Line;
         bool Bad;
         FIELD Field;
         int64_t Stored; // of a good line, as the field holds it
     };
+    // A group as long as the scratch text (1,099 bytes: a whole line, cut
+    // there) cannot be read as a number: a bad line, never the 0 of an empty
+    // text. One byte shorter it still reads.
     const Case cases[] = {
+        {std::string(1097, '0') + "1", false, FIELD_NUM1, 1},
+        {std::string(1098, '0') + "1", true, FIELD_NUM1, 0},
+        {std::string(1099, '9'), true, FIELD_NUM1, 0},
+        {std::string(1500, '0'), true, FIELD_NUM1, 0},
+        {std::string(1098, '9'), true, FIELD_NUM1, 0},
         {"T 9223372036854775807", false, FIELD_TIME, INT64_MAX},
         {"T 9223372036854775808", true, FIELD_TIME, 0},
         {"T 18446744073709551615", true, FIELD_TIME, 0},
@@ -202,7 +210,7 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
     const std::string path = dir.File("range.log");
     std::string text;
     for (const Case& c : cases)
-        text += std::string(c.Line) + "\n";
+        text += c.Line + "\n";
     writeText(path, text);
     Log2TqdMulti reader(path.c_str());
     const FIELD time[] = {FIELD_TIME}, pid[] = {FIELD_PID}, seq[] = {FIELD_SEQ}, level[] = {FIELD_LEVEL};
@@ -210,6 +218,8 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
     reader.AddTemplate("P (\\S+)", pid, 1, false);
     reader.AddTemplate("S (\\S+)", seq, 1, false);
     reader.AddTemplate("L (\\S+)", level, 1, false);
+    const FIELD num1[] = {FIELD_NUM1};
+    reader.AddTemplate("(\\d+)", num1, 1, false);
     ASSERT_EQ(reader.Open(), 0);
     std::vector<TqdMsg> images;
     std::vector<std::pair<uint32_t, std::string>> bad;
@@ -235,7 +245,11 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
         const Case& c = cases[i];
         if (c.Bad)
         {
-            const int templ = c.Line[0] == 'T' ? 1 : c.Line[0] == 'P' ? 2 : c.Line[0] == 'S' ? 3 : 4;
+            const int templ = c.Line[0] == 'T'   ? 1
+                              : c.Line[0] == 'P' ? 2
+                              : c.Line[0] == 'S' ? 3
+                              : c.Line[0] == 'L' ? 4
+                                                 : 5;
             expectedBad.push_back("Line #" + std::to_string(i + 1) + ": value out of range in group 1 (" +
                                   enumTable_FIELD[c.Field].Key + ") of template " + std::to_string(templ) +
                                   "; the line is skipped");
