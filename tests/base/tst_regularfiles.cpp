@@ -11,6 +11,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 
 #include <cerrno>
@@ -62,8 +63,17 @@ bool makeSocket(const std::string& path)
     return bound;
 }
 
-// The targets that are no regular file. /dev/null stands for every device:
-// it is only ever looked at, never written.
+// A device node of the test's own (the null device's numbers) where the
+// system lets us make one; else /dev/null itself, which is then only looked
+// at: no test ever renames a file over a device of the system.
+std::string deviceNode(const TempDir& dir)
+{
+    const std::string path = dir.File("null");
+    if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) return path;
+    return "/dev/null";
+}
+
+// The targets that are no regular file.
 struct Target
 {
     const char* Name;
@@ -78,10 +88,13 @@ std::vector<Target> targets()
          [](const TempDir& dir)
          { return mkfifo(dir.File("fifo").c_str(), 0600) == 0 ? dir.File("fifo") : ""; },
          Halvo::ERR_NOT_REGULAR},
-        {"a device", [](const TempDir&) { return std::string("/dev/null"); }, Halvo::ERR_NOT_REGULAR},
+        {"a device", [](const TempDir& dir) { return deviceNode(dir); }, Halvo::ERR_NOT_REGULAR},
         {"a link to a device",
          [](const TempDir& dir)
-         { return symlink("/dev/null", dir.File("null").c_str()) == 0 ? dir.File("null") : ""; },
+         {
+             const std::string device = deviceNode(dir);
+             return symlink(device.c_str(), dir.File("link").c_str()) == 0 ? dir.File("link") : "";
+         },
          Halvo::ERR_NOT_REGULAR},
         {"a socket", [](const TempDir& dir) { return makeSocket(dir.File("sock")) ? dir.File("sock") : ""; },
          Halvo::ERR_NOT_REGULAR},
@@ -113,9 +126,11 @@ TEST(RegularFiles, ReplacementRefusesWhatIsNoRegularFile)
         const size_t entries = dir.Entries();
 
         Halvo::FileReplacement replacement;
-        EXPECT_EQ(replacement.Create(path.c_str()), nullptr);
+        FILE* out = replacement.Create(path.c_str());
+        EXPECT_EQ(out, nullptr);
         EXPECT_EQ(replacement.Error(), target.Error);
-        EXPECT_FALSE(replacement.Commit(true));
+        // a file made all the same is dropped, never renamed over the target
+        if (out) replacement.Discard();
         EXPECT_EQ(identity(path), before);
         EXPECT_EQ(dir.Entries(), entries); // no temporary file left
     }

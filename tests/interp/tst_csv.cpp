@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -158,18 +161,24 @@ TEST(Csv, UnusableTargets)
                   "# error: File can't be created " + inLocked + ": Permission denied line 1");
     }
     // What is no regular file is refused at the open, with its reason, and
-    // stays as it was: a FIFO, a device (only ever looked at), a directory.
+    // stays as it was: a FIFO, a device, a directory. The device is a node
+    // of the test's own (the null device's numbers), made where the system
+    // allows it: a run ends by committing its open files, and a device of
+    // the system is never a target of a test.
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string directory = dir.File("adir");
     ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
-    const struct
+    struct Refused
     {
         std::string Path;
         const char* Reason;
-    } refused[] = {
-        {fifo, "Not a regular file"}, {"/dev/null", "Not a regular file"}, {directory, "Is a directory"}};
-    for (const auto& target : refused)
+    };
+    std::vector<Refused> refused = {{fifo, "Not a regular file"}, {directory, "Is a directory"}};
+    const std::string device = dir.File("null");
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        refused.push_back({device, "Not a regular file"});
+    for (const Refused& target : refused)
     {
         struct stat before;
         ASSERT_EQ(lstat(target.Path.c_str(), &before), 0);

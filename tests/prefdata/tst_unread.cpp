@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -278,7 +279,14 @@ TEST_F(PrefTest, SettingsFilesThatAreNoRegularFileAreNamedAndLeft)
                                : QByteArray("[Global]\nLargeIcons=1\n");
         ASSERT_TRUE(writeFile(other, otherText));
         const QByteArray path = QFile::encodeName(c.File);
-        ASSERT_EQ(c.Fifo ? mkfifo(path.constData(), 0600) : symlink("/dev/zero", path.constData()), 0);
+        // The zero device: a node of the test's own where the system allows
+        // it, so that no save of a run ever meets a device of the system.
+        const QByteArray zero = QFile::encodeName(Root.path() + "/zero");
+        const char* device = QFile::exists(Root.path() + "/zero") ||
+                                     mknod(zero.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0
+                                 ? zero.constData()
+                                 : "/dev/zero";
+        ASSERT_EQ(c.Fifo ? mkfifo(path.constData(), 0600) : symlink(device, path.constData()), 0);
         const Identity before = identity(c.File);
 
         const vtltest::BoundedRun probe = vtltest::runBounded(
