@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -37,6 +39,17 @@ struct Identity
         return Exists == o.Exists && Mode == o.Mode && Inode == o.Inode && Rdev == o.Rdev;
     }
 };
+
+// A failed comparison names the kind and the inode.
+void PrintTo(const Identity& id, std::ostream* os)
+{
+    if (!id.Exists)
+    {
+        *os << "{nothing}";
+        return;
+    }
+    *os << "{Mode=0" << std::oct << id.Mode << std::dec << ", Inode=" << id.Inode << "}";
+}
 
 Identity identity(const std::string& path)
 {

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <ostream>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -50,6 +52,17 @@ struct Identity
         return Exists == o.Exists && Mode == o.Mode && Inode == o.Inode;
     }
 };
+
+// A failed comparison names the kind and the inode.
+void PrintTo(const Identity& id, std::ostream* os)
+{
+    if (!id.Exists)
+    {
+        *os << "{nothing}";
+        return;
+    }
+    *os << "{Mode=0" << std::oct << id.Mode << std::dec << ", Inode=" << id.Inode << "}";
+}
 
 Identity identity(const QString& path)
 {

@@ -238,34 +238,38 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
             bad.emplace_back(e.ERRCODE, e.What());
         }
     }
+    // The bad lines first, by their numbers: a line taken as good would
+    // shift every value after it.
     std::vector<std::string> expectedBad;
-    size_t row = 0;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
     {
         const Case& c = cases[i];
-        if (c.Bad)
-        {
-            const int templ = c.Line[0] == 'T'   ? 1
-                              : c.Line[0] == 'P' ? 2
-                              : c.Line[0] == 'S' ? 3
-                              : c.Line[0] == 'L' ? 4
-                                                 : 5;
-            expectedBad.push_back("Line #" + std::to_string(i + 1) + ": value out of range in group 1 (" +
-                                  enumTable_FIELD[c.Field].Key + ") of template " + std::to_string(templ) +
-                                  "; the line is skipped");
-            continue;
-        }
+        if (!c.Bad) continue;
+        const int templ = c.Line[0] == 'T'   ? 1
+                          : c.Line[0] == 'P' ? 2
+                          : c.Line[0] == 'S' ? 3
+                          : c.Line[0] == 'L' ? 4
+                                             : 5;
+        expectedBad.push_back("Line #" + std::to_string(i + 1) + ": value out of range in group 1 (" +
+                              enumTable_FIELD[c.Field].Key + ") of template " + std::to_string(templ) +
+                              "; the line is skipped");
+    }
+    std::vector<std::string> badTexts;
+    for (const auto& b : bad)
+    {
+        EXPECT_EQ(b.first, IMPORT_ERR_OUT_OF_RANGE) << b.second;
+        badTexts.push_back(b.second);
+    }
+    ASSERT_EQ(badTexts, expectedBad);
+    EXPECT_EQ(reader.NumBad, static_cast<int>(expectedBad.size()));
+    size_t row = 0;
+    for (const Case& c : cases)
+    {
+        if (c.Bad) continue;
         ASSERT_LT(row, images.size()) << c.Line;
         EXPECT_EQ(images[row++].Int64(c.Field), c.Stored) << c.Line;
     }
     EXPECT_EQ(images.size(), row);
-    EXPECT_EQ(reader.NumBad, static_cast<int>(expectedBad.size()));
-    ASSERT_EQ(bad.size(), expectedBad.size());
-    for (size_t i = 0; i < expectedBad.size(); ++i)
-    {
-        EXPECT_EQ(bad[i].first, IMPORT_ERR_OUT_OF_RANGE);
-        EXPECT_EQ(bad[i].second, expectedBad[i]);
-    }
 }
 
 TEST(Log, LinesAreMatchedWithoutTheirLineEnd)
