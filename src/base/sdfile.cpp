@@ -108,7 +108,12 @@ int SdFileBase::ScanSections()
     NumSections = 0;
     NextHeaderPos = 0;
     Close();
-    if (!Open("rb")) return 0;
+    // Only a regular file is read: opening a FIFO would wait for a writer.
+    if (const int refused = OpenRegular())
+    {
+        LastError = refused;
+        return 0;
+    }
     struct stat status;
     FileSize = fstat(fileno(Handle), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
     // A rewrite of the trailing sections that did not finish left their new
