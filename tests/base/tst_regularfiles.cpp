@@ -51,11 +51,12 @@ void PrintTo(const Identity& id, std::ostream* os)
     *os << "{Mode=0" << std::oct << id.Mode << std::dec << ", Inode=" << id.Inode << "}";
 }
 
-Identity identity(const std::string& path)
+// Of the name itself, or with follow of what a link points to.
+Identity identity(const std::string& path, bool follow = false)
 {
     Identity id;
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0) return id;
+    if ((follow ? stat(path.c_str(), &status) : lstat(path.c_str(), &status)) != 0) return id;
     id.Exists = true;
     id.Mode = status.st_mode;
     id.Inode = status.st_ino;
@@ -136,6 +137,7 @@ TEST(RegularFiles, ReplacementRefusesWhatIsNoRegularFile)
         const std::string path = target.Make(dir);
         ASSERT_FALSE(path.empty());
         const Identity before = identity(path);
+        const Identity pointed = identity(path, true);
         const size_t entries = dir.Entries();
 
         Halvo::FileReplacement replacement;
@@ -145,6 +147,7 @@ TEST(RegularFiles, ReplacementRefusesWhatIsNoRegularFile)
         // a file made all the same is dropped, never renamed over the target
         if (out) replacement.Discard();
         EXPECT_EQ(identity(path), before);
+        EXPECT_EQ(identity(path, true), pointed);
         EXPECT_EQ(dir.Entries(), entries); // no temporary file left
     }
 }
@@ -201,8 +204,8 @@ TEST(RegularFiles, SectionedFileSaveRefusesAFifo)
     EXPECT_EQ(dir.Entries(), 1u);
 }
 
-// Reading an INI file that is a FIFO (nobody writing), a link to /dev/zero
-// (no end) or a directory: refused at once with its reason, nothing read.
+// Reading an INI file that is a FIFO (nobody writing), a link to the zero
+// device (no end) or a directory: refused at once with its reason, nothing read.
 // Each read runs in a child first, so that a hang fails the test.
 TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
 {
@@ -215,8 +218,16 @@ TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
     const Case cases[] = {
         {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
          Halvo::ERR_NOT_REGULAR},
-        {"a link to /dev/zero",
-         [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+        // The zero device as a node of the test's own where the system
+        // allows one: the model is written below, and a save that took the
+        // link's target would replace the system's device.
+        {"a link to the zero device",
+         [](const std::string& path)
+         {
+             const std::string zero = path + ".zero";
+             const bool own = mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+             return symlink(own ? zero.c_str() : "/dev/zero", path.c_str()) == 0;
+         },
          Halvo::ERR_NOT_REGULAR},
         {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }, EISDIR},
     };
@@ -227,6 +238,7 @@ TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
         const std::string path = dir.File("Vantrel.ini");
         ASSERT_TRUE(c.Make(path));
         const Identity before = identity(path);
+        const Identity target = identity(path, true);
         const vtltest::BoundedRun probe = vtltest::runBounded(
             [&]
             {
@@ -248,6 +260,7 @@ TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
         EXPECT_EQ(ini.Error(), c.Error);
         ini.Modified = 0;
         EXPECT_EQ(identity(path), before);
+        EXPECT_EQ(identity(path, true), target);
     }
 }
 

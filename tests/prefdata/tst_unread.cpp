@@ -64,11 +64,13 @@ void PrintTo(const Identity& id, std::ostream* os)
     *os << "{Mode=0" << std::oct << id.Mode << std::dec << ", Inode=" << id.Inode << "}";
 }
 
-Identity identity(const QString& path)
+// Of the name itself, or with follow of what a link points to.
+Identity identity(const QString& path, bool follow = false)
 {
     Identity id;
     struct stat status;
-    if (lstat(QFile::encodeName(path).constData(), &status) != 0) return id;
+    const QByteArray name = QFile::encodeName(path);
+    if ((follow ? stat(name.constData(), &status) : lstat(name.constData(), &status)) != 0) return id;
     id.Exists = true;
     id.Mode = status.st_mode;
     id.Inode = status.st_ino;
@@ -301,6 +303,7 @@ TEST_F(PrefTest, SettingsFilesThatAreNoRegularFileAreNamedAndLeft)
                                  : "/dev/zero";
         ASSERT_EQ(c.Fifo ? mkfifo(path.constData(), 0600) : symlink(device, path.constData()), 0);
         const Identity before = identity(c.File);
+        const Identity target = identity(c.File, true);
 
         const vtltest::BoundedRun probe = vtltest::runBounded(
             []
@@ -334,6 +337,7 @@ TEST_F(PrefTest, SettingsFilesThatAreNoRegularFileAreNamedAndLeft)
         PrefGlobal::SaveImportFile();
         PrefGlobal::Reset();
         EXPECT_EQ(identity(c.File), before);
+        EXPECT_EQ(identity(c.File, true), target);
         EXPECT_FALSE(QFile::exists(c.File + ".damaged"));
         EXPECT_EQ(Messages.Boxes.size(), 1) << Messages.Boxes.join("\n").toStdString();
         QFile::remove(c.File);
