@@ -210,7 +210,7 @@ public:
                                bool saveRepaired);
     // Writes ImportModesList into IniImport and flushes it; false (after
     // telling the user) when the file could not be written, and the edited
-    // flag then stays.
+    // flag then stays. A file held at the start is not written: true.
     static bool SaveImportFile();
 
     // --- layout ---

@@ -20,7 +20,10 @@ void PrefGlobal::LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatDat
 bool PrefGlobal::SaveImportFile()
 {
     ImportStoreFormats(IniImport(), ImportModesList);
-    if (!IniFilePath.isEmpty() && !CheckIniFlushAndMsg(IniImport())) return false;
+    // A file held at the start (no regular file, or damaged without a copy)
+    // is not written in this run, as the user was told then: the formats
+    // are kept in memory, and the editor that saves them may close.
+    if (!IniFilePath.isEmpty() && !IniImport().Held && !CheckIniFlushAndMsg(IniImport())) return false;
     ImportWasEdited = false;
     return true;
 }

@@ -334,7 +334,8 @@ TEST_F(PrefTest, SettingsFilesThatAreNoRegularFileAreNamedAndLeft)
         PrefGlobal::Save();
         PrefGlobal::ImportModesList.push_back(PrefGlobal::ImportModesList.front());
         PrefGlobal::ImportModesList.back().Name = "Added";
-        PrefGlobal::SaveImportFile();
+        // kept for the run: the editor's Ok goes through
+        EXPECT_TRUE(PrefGlobal::SaveImportFile());
         PrefGlobal::Reset();
         EXPECT_EQ(identity(c.File), before);
         EXPECT_EQ(identity(c.File, true), target);
