@@ -124,6 +124,16 @@ void undo(Transfer& file)
 // so that both stay together.
 bool moveTogether(QList<Transfer>& files)
 {
+    // A FIFO or a device of the name at the target is the user's: it is
+    // neither renamed over nor removed, and nothing moves.
+    for (const Transfer& file : files)
+    {
+        if (const int refused = Halvo::FILEB::RegularFileError(file.To.constData(), true))
+        {
+            errno = refused;
+            return false;
+        }
+    }
     for (Transfer& file : files)
         file.Present = exists(file.From);
     for (int i = 0; i < files.size(); ++i)
@@ -313,9 +323,9 @@ int PrefGlobal::SetWorkingDir(int where)
     else
     {
         const int failed = errno;
-        ShellMessages::Report(
-            QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
-                .arg(target, QString::fromLocal8Bit(strerror(failed)), QFile::decodeName(IniFilePath)));
+        ShellMessages::Report(QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
+                                  .arg(target, QString::fromLocal8Bit(Halvo::ErrorText(failed)),
+                                       QFile::decodeName(IniFilePath)));
     }
     BindFiles();
     return IniFileLocation;
