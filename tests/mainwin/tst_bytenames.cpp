@@ -95,6 +95,9 @@ TEST_F(ByteNamedFiles, OpenAndSaveFromTheCommandLine)
         const QByteArray dir = QFile::encodeName(Docs) + "/";
         const QString raw = Raw(QFile::decodeName(c.Bytes + ".tq"));
         ASSERT_TRUE(existsAsBytes(dir + c.Bytes + ".tq"));
+        // a directory listing under a name filter (the file dialog's) shows it
+        EXPECT_TRUE(
+            QDir(Docs).entryList({QStringLiteral("*.tq")}).contains(QFile::decodeName(c.Bytes + ".tq")));
         const QString list = List(QFile::decodeName(c.Bytes + "-list"), 30);
         const QByteArray listBytes = dir + c.Bytes + "-list.tql";
         ASSERT_TRUE(existsAsBytes(listBytes));

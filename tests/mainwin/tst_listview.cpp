@@ -193,3 +193,18 @@ TEST_F(ListView, AChangedViewSettingAsksAndASaveStoresIt)
     QApplication::processEvents();
     EXPECT_TRUE(Shell.Boxes.isEmpty()) << Shell.Boxes.join('|').toStdString();
 }
+
+// Quitting the program with such documents open asks nothing either.
+TEST_F(ListView, QuittingWithUntouchedListFilesAsksNothing)
+{
+    Start();
+    const QString first = Write(Cases[1]);
+    const QByteArray bytes = vtltest::readBytes(first);
+    ASSERT_NE(nullptr, Open(first));
+    Shell.Boxes.clear();
+    Window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(Shell.Boxes.isEmpty()) << Shell.Boxes.join('|').toStdString();
+    EXPECT_TRUE(Documents().isEmpty());
+    EXPECT_EQ(bytes, vtltest::readBytes(first)) << "the file was written";
+}
