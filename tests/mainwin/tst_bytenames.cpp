@@ -4,6 +4,7 @@
 // back over itself, and a new name given with such bytes is written with
 // exactly those bytes.
 #include "FileNameCodec.h"
+#include "IniValues.h"
 #include "OpenDocsFixture.h"
 #include "TabSaving.h"
 
@@ -74,6 +75,11 @@ TEST(ByteNames, EveryNameRoundTripsThroughTheLocaleCodec)
             ASSERT_EQ(name, QFile::encodeName(decoded)) << name.toHex().constData();
             ASSERT_EQ(decoded, QString::fromLocal8Bit(name)) << "the command line's decoding";
             ASSERT_EQ(name, QFile::encodeName(QUrl::fromLocalFile(decoded).toLocalFile()));
+            // the saved layout's and the settings' form of a path (one line)
+            if (first != '\n' && first != '\r')
+            {
+                ASSERT_EQ(name, QFile::encodeName(IniValues::PathFromIni(IniValues::PathToIni(decoded))));
+            }
         }
     // valid UTF-8 stays the text it is
     EXPECT_EQ(QStringLiteral("r\u00e9sum\u00e9"), QFile::decodeName("r\xc3\xa9sum\xc3\xa9"));
