@@ -8,6 +8,7 @@
 #include "OpenDocsFixture.h"
 #include "TabSaving.h"
 
+#include <QFileDialog>
 #include <QTextCodec>
 
 #include <fcntl.h>
@@ -101,6 +102,14 @@ TEST_F(ByteNamedFiles, OpenAndSaveFromTheCommandLine)
         const QByteArray dir = QFile::encodeName(Docs) + "/";
         const QString raw = Raw(QFile::decodeName(c.Bytes + ".tq"));
         ASSERT_TRUE(existsAsBytes(dir + c.Bytes + ".tq"));
+        // the file dialog hands back the name chosen in it, byte for byte
+        {
+            QFileDialog dialog(nullptr, QString(), Docs, QStringLiteral("TQ Raw file (*.tq)"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.selectFile(QFile::decodeName(c.Bytes + ".tq"));
+            ASSERT_FALSE(dialog.selectedFiles().isEmpty());
+            EXPECT_EQ(dir + c.Bytes + ".tq", QFile::encodeName(dialog.selectedFiles().first()));
+        }
         // a directory listing under a name filter (the file dialog's) shows it
         EXPECT_TRUE(
             QDir(Docs).entryList({QStringLiteral("*.tq")}).contains(QFile::decodeName(c.Bytes + ".tq")));
