@@ -321,7 +321,7 @@ void TabPins::RestorePinnedPhrases()
         const int mode = saved.Mode == 0 || saved.Mode == 1 ? saved.Mode : int(TqTableSearch::SEARCH_AUTO);
         if (!Tab.QuickSearch().AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode))
             continue; // no longer compiles
-        Tab.ViewPrefs().ColorHighlight = saved.Color;
+        Tab.ChangeablePrefs().ColorHighlight = saved.Color;
         QComboBox* box = Tab.ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
@@ -334,7 +334,7 @@ void TabPins::RestorePinnedPhrases()
 
 void TabPins::ChooseHighlightColour()
 {
-    PrefTable& prefs = Tab.ViewPrefs();
+    PrefTable& prefs = Tab.ChangeablePrefs();
     const QColor chosen =
         UserDialogs::Current().GetColor(QColor::fromRgb(prefs.ColorHighlight), TearOffMain::Me, QString());
     if (!chosen.isValid()) return;

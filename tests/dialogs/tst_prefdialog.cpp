@@ -8,6 +8,7 @@
 #include "PrefPages.h"
 #include "ProgramDialogs.h"
 #include "inifile.h"
+#include "TabTestPeer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,7 +215,7 @@ TEST_F(PrefDialogTest, ApplyReachesOpenTabsPanelsAndIcons)
     CountingTab first("first", &host);
     TearOffTabDock stranger(&host); // not a document tab: skipped
     CountingTab second("second", &host);
-    first.ViewPrefs().ExportRowNumbColumn = true;
+    TabTestPeer::ChangeablePrefs(first).ExportRowNumbColumn = true;
     auto* tree = new QTreeWidget(&second);
     QFont panelsFont("Liberation Serif", 13);
     PrefGlobal::Fonts[1] = panelsFont;

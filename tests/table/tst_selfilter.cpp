@@ -294,7 +294,7 @@ TEST(TabSelections, SelectAllAndClearSelection)
     ScriptedShell shell;
     TqTable* table = tableOf(5);
     auto tab = tabOver(table);
-    tab->ViewPrefs().ColorSelect = 0x123456;
+    TabTestPeer::ChangeablePrefs(*tab).ColorSelect = 0x123456;
     tab->SelectAll();
     EXPECT_EQ(table->NumSelected, 5);
     EXPECT_EQ(tab->SelectedCount(), 5);
@@ -454,14 +454,14 @@ TEST(TabCommands, RowSteppingAndFieldVisual)
     tab->Go1StepBack();
     EXPECT_EQ(table->Prefs.CurPossition, 1);
 
-    tab->ViewPrefs().Fields.Count = 3;
-    tab->ViewPrefs().Fields.Field[0] = FIELD_TIME;
-    tab->ViewPrefs().Fields.Field[1] = FIELD_TEXT;
-    tab->ViewPrefs().Fields.Field[2] = FIELD_TEXT;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Count = 3;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Field[0] = FIELD_TIME;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Field[1] = FIELD_TEXT;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Field[2] = FIELD_TEXT;
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), 0);
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TEXT), 1);
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TID), -1);
-    tab->ViewPrefs().Fields.Count = 0;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Count = 0;
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), -1);
 }
 
@@ -600,10 +600,10 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
     // 3: Select All in the colour it had
-    tab->ViewPrefs().ColorSelect = 0x112233;
+    TabTestPeer::ChangeablePrefs(*tab).ColorSelect = 0x112233;
     tab->SelectAll();
     tab->ClearSelection();
-    tab->ViewPrefs().ColorSelect = 0x445566;
+    TabTestPeer::ChangeablePrefs(*tab).ColorSelect = 0x445566;
     menuOnOperation(*tab, shell, 0);
     TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(table->NumSelected, 10);
