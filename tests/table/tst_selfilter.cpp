@@ -11,6 +11,7 @@
 #include "TableContextMenus.h"
 #include "DockHost.h"
 #include "TqTableSearch.h"
+#include "search_rows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -667,6 +668,7 @@ TEST(TabCommands, EveryCommandOnAnEmptyOrFilteredTableWithoutACurrentRow)
         }
         table->Prefs.CurPossition = -1;
         setExpression(*table, "row");
+        ASSERT_TRUE(vtltest::searchFindsRowsInView(*table)) << rows;
         for (int i = 0; i < 5; ++i)
             shell.Answers << QMessageBox::Yes;
         const std::function<void()> commands[] = {
