@@ -165,6 +165,7 @@ TEST_F(BlockSearch, UnderAFilterEveryRoadFindsWhatAPlainLoopOverTheViewFinds)
     TqTableSearch& search = TableSearchOf(*Table);
     int mode = TqTableSearch::SEARCH_EXPRESSION;
     ASSERT_EQ(search.SearchSetExpression(*Table, "SEQ % 3 != 0", true, mode), 1);
+    ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table));
     ASSERT_GT(search.SearchFilterOn(*Table), 0);
     ASSERT_TRUE(Table->FilterOn);
     struct ClearedAtTheEnd

@@ -192,11 +192,11 @@ TEST_F(DataLevelBlockSearch, SearchCallsFindWhatAPlainLoopFinds)
 // filter is refused, so that call is left out.
 TEST_F(DataLevelBlockSearch, UnderAFilterSearchCallsFindWhatAPlainLoopOverTheViewFinds)
 {
-    ASSERT_EQ(
-        runScript("var h = test.table(0); tqtable.set_expression(h, 'SEQ % 3 != 0', 1, SEARCHMODE_COMPLEX);"
-                  "test.print(tqtable.filter(h));")
-            .End,
-        "# completed");
+    const std::string third =
+        "var h = test.table(0); tqtable.set_expression(h, 'SEQ % 3 != 0', 1, SEARCHMODE_COMPLEX);";
+    ASSERT_EQ(runScript(third).End, "# completed");
+    ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table));
+    ASSERT_EQ(runScript(third + "test.print(tqtable.filter(h));").End, "# completed");
     ASSERT_TRUE(Table->FilterOn);
     struct ClearedAtTheEnd
     {
