@@ -197,7 +197,7 @@ TEST_F(PrefDialogTest, IpHistoryKeepsTwenty)
     dialog.Connect->IpAddress->selectAll();
     QTest::keyClicks(dialog.Connect->IpAddress, "192.168.7.7");
     dialog.ApplyButton->click();
-    EXPECT_EQ(20, PrefGlobal::ConnectIpList.size());
+    ASSERT_EQ(20, PrefGlobal::ConnectIpList.size());
     EXPECT_EQ(QString("192.168.7.7"), PrefGlobal::ConnectIpList.first());
     EXPECT_EQ(QString("10.0.0.18"), PrefGlobal::ConnectIpList.last());
 }
