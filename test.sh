@@ -21,11 +21,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-# What users run: -O2 without sanitizers, glibc's allocator and the
-# optimiser's floating point. Goldens, resource counts and timings differ
-# here first. The time zones do not depend on the build: one zone suffices.
+# What users build: CMake's own Release flags (-O3) without sanitizers,
+# glibc's allocator and the optimiser's floating point. Goldens, resource
+# counts and timings differ here first. The time zones do not depend on the
+# build: one zone suffices. Flags left in the cache by an older run are put
+# back to CMake's.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+  -UCMAKE_CXX_FLAGS_RELEASE -UCMAKE_C_FLAGS_RELEASE >/dev/null
 cmake --build build-release -j "$jobs"
 (cd build-release && ctest --output-on-failure -j "$jobs" --timeout 600 -E '^Europe_Berlin\.')
 

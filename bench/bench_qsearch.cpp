@@ -32,6 +32,7 @@
 #include "TabTableView.h"
 #include "TqLoad.h"
 #include "TqTableSearch.h"
+#include "TabTestPeer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,7 @@ std::unique_ptr<TabTable> shownTab(TqTable* table, bool warningsOnly)
     tab->PostConstruct();
     // a new tab starts with the HIGHLIGHT kind off
     for (int kind = 0; kind < JUMP_Nums; ++kind)
-        tab->ViewPrefs().Jumps[kind] = prefs.Jumps[kind];
+        TabTestPeer::ChangeablePrefs(*tab).Jumps[kind] = prefs.Jumps[kind];
     for (int command : {MatchCaseCommand, SelectCommand, HighlightMatchesCommand, PinPhraseCommand})
         tab->Action(command)->setCheckable(true);
     tab->resize(1600, 1000);

@@ -26,6 +26,7 @@
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
 #include "DockHost.h"
+#include "TabTestPeer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,10 +106,10 @@ std::unique_ptr<TabTable> tabOver(TqTable* table, int kind)
     table->AddRef();
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
     tab->SetSourceKind(kind);
-    tab->ViewPrefs().Fields.Count = 10;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Count = 10;
     for (int i = 0; i < 10; ++i)
-        tab->ViewPrefs().Fields.Field[i] = Columns[i];
-    tab->ViewPrefs().Colorize = true;
+        TabTestPeer::ChangeablePrefs(*tab).Fields.Field[i] = Columns[i];
+    TabTestPeer::ChangeablePrefs(*tab).Colorize = true;
     tab->PostConstruct();
     return tab;
 }
@@ -223,7 +224,8 @@ BenchPair compareBeside(TabTable& a, TabTable& b, int runs, double goal)
     const QString first = PrefGlobal::TempFileDirectory + name + ".txt";
     const QString second = PrefGlobal::TempFileDirectory + name + "(2).txt";
     const bool numbers = a.ViewPrefs().ExportRowNumbColumn;
-    a.ViewPrefs().ExportRowNumbColumn = b.ViewPrefs().ExportRowNumbColumn = false;
+    TabTestPeer::ChangeablePrefs(a).ExportRowNumbColumn =
+        TabTestPeer::ChangeablePrefs(b).ExportRowNumbColumn = false;
     const BenchPair pair = benchAlternate(
         runs, [&] { a.CompareTabs(); },
         [&]
@@ -232,7 +234,8 @@ BenchPair compareBeside(TabTable& a, TabTable& b, int runs, double goal)
             b.TextExport().WriteTxtFile(second, false);
         },
         goal);
-    a.ViewPrefs().ExportRowNumbColumn = b.ViewPrefs().ExportRowNumbColumn = numbers;
+    TabTestPeer::ChangeablePrefs(a).ExportRowNumbColumn =
+        TabTestPeer::ChangeablePrefs(b).ExportRowNumbColumn = numbers;
     host.SelectedTabList.clear();
     QDir(PrefGlobal::TempFileDirectory).removeRecursively();
     return pair;

@@ -42,7 +42,7 @@ public:
 
 void pin(TabTable* tab, const char* phrase, QRgb colour)
 {
-    tab->ViewPrefs().ColorHighlight = colour & 0xFFFFFF;
+    tab->UseMarkColour(true, QColor::fromRgb(colour));
     tab->ToolBars().FindBox()->setEditText(QString::fromUtf8(phrase));
     tab->FindTextEdited(QString::fromUtf8(phrase));
     tab->Pins().PinPhrase(1);

@@ -292,7 +292,7 @@ void FindDialog::PressedMatchCaseChkbox(int state)
 {
     const bool on = state != Qt::Unchecked;
     if (TabTable* tab = CurrentTab())
-        tab->ViewPrefs().SearchMatchCase = on;
+        tab->UseMatchCase(on);
     else
         PrefGlobal::ParamsTabTable.SearchMatchCase = on;
 }

@@ -90,9 +90,8 @@ void PrefDialog::ApplyToOpenTabs()
     {
         auto* tab = qobject_cast<TabBase*>(docks.at(i));
         if (!tab) continue;
-        tab->ViewPrefs().GridMode = PrefGlobal::ParamsTabTable.GridMode;
-        tab->ViewPrefs().ExportRowNumbColumn = PrefGlobal::ParamsTabTable.ExportRowNumbColumn;
-        tab->UpdateBase();
+        tab->ApplyDisplayPreferences(PrefGlobal::ParamsTabTable.GridMode,
+                                     PrefGlobal::ParamsTabTable.ExportRowNumbColumn);
     }
 }
 

@@ -229,14 +229,7 @@ void TabGraph::PrefChooseColor4Selection()
     const uint32_t before = ViewPrefs().ColorSelect;
     TabBase::PrefChooseColor4Selection();
     if (!GraphSource() || ViewPrefs().ColorSelect == before) return;
-    GraphSource()->ViewPrefs().ColorSelect = ViewPrefs().ColorSelect;
-    QToolButton* selectButton = GraphSource()->ToolBars().SelectButton();
-    const QWidget* button = selectButton ? static_cast<const QWidget*>(selectButton) : GraphSource();
-    const QIcon icon = ColorIcons::GetBaseButtonIcon(
-        QColor::fromRgb(ViewPrefs().ColorSelect), button->palette().window().color(),
-        QString::fromUtf8(Resources::GetActionIconPath(SelectCommand)));
-    if (selectButton) selectButton->setIcon(icon);
-    if (QAction* select = GraphSource()->Action(SelectCommand)) select->setIcon(icon);
+    GraphSource()->UseMarkColour(false, QColor::fromRgb(ViewPrefs().ColorSelect));
 }
 
 void TabGraph::RepaintGraph()
@@ -245,11 +238,7 @@ void TabGraph::RepaintGraph()
     {
         const QAction* mine = Action(ShowPresentationErrorsCommand);
         const bool flag = mine && mine->isChecked();
-        GraphSource()->ViewPrefs().ShowPresErrors = flag;
-        if (QAction* theirs = GraphSource()->Action(ShowPresentationErrorsCommand)) theirs->setChecked(flag);
-        GraphSource()->ToolBars().SetJumpsCheck(
-            JUMP_VIEW_ERRORS, flag ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
-        if (QAction* jump = GraphSource()->ToolBars().JumpAction(JUMP_VIEW_ERRORS)) jump->setEnabled(flag);
+        GraphSource()->UsePresentationErrors(flag);
     }
     Graph->ForgetPaintedWindow();
     Graph->Rupdate();

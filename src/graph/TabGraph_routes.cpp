@@ -97,16 +97,13 @@ void TabGraph::JumpsTriggered()
 {
     ToolBars().TakeKindFlags(false);
     if (!GraphSource()) return;
-    for (int kind = 0; kind < JUMP_Nums; ++kind)
-        GraphSource()->ToolBars().SetJumpsCheck(kind, ViewPrefs().Jumps[kind]);
+    GraphSource()->UseKindFlags(false, ViewPrefs());
 }
 
 void TabGraph::OutlineTriggered()
 {
     ToolBars().TakeKindFlags(true);
-    if (GraphSource())
-        for (int kind = 0; kind < JUMP_Nums; ++kind)
-            GraphSource()->ToolBars().SetOutlinesCheck(kind, ViewPrefs().Outline[kind]);
+    if (GraphSource()) GraphSource()->UseKindFlags(true, ViewPrefs());
     OutlinePane().Refresh();
 }
 
@@ -174,7 +171,7 @@ bool TabGraph::GraphBackColorOn() const
 
 void TabGraph::SetGraphBackColor(const QColor& colour)
 {
-    ViewPrefs().ColorGraphBg = colour.rgb() & 0xFFFFFFu;
+    UseGraphBackColour(colour);
     if (QAction* background = Action(BackgroundColorCommand)) background->setIcon(BackgroundIcon());
 }
 

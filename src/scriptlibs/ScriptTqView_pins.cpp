@@ -32,10 +32,7 @@ int ScriptTqView::PinPhrase(TabTable* tab, unsigned colour)
 {
     if (tab->QuickSearch().QuickSearchText().isEmpty()) refuse("Current search expression is empty");
     if (tab->Pins().isCurrentFixed()) return 2;
-    const uint32_t saved = tab->ViewPrefs().ColorHighlight;
-    if (colour != 0) tab->ViewPrefs().ColorHighlight = colour;
-    tab->Pins().PinPhrase(1);
-    tab->ViewPrefs().ColorHighlight = saved;
+    tab->PinSearchInColour(colour);
     return 1;
 }
 

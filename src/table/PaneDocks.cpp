@@ -107,7 +107,7 @@ void PaneDocks::DrawAuxTree()
     Tree->scrollToTop();
     Tree->resizeColumnToContents(0);
     if (QAction* collapse = Tab->Actions[CollapseExpandOnRedrawCommand])
-        Tab->ViewPrefs().ExpandNewHistoryItem = collapse->isChecked();
+        Tab->ChangeablePrefs().ExpandNewHistoryItem = collapse->isChecked();
 }
 
 // A record whose node or item is missing (a tree built from other content)

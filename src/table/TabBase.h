@@ -76,9 +76,30 @@ public:
 
     // The record table the tab shows, shared with its graph tab.
     TqTable* RecordTable() const { return DocTable; }
-    // The tab's own copy of the view preferences.
-    PrefTable& ViewPrefs() { return DocPrefs; }
+    // The tab's own copy of the view preferences, to read. What changes
+    // them asks the tab (the requests below), which repaints and records
+    // what the change needs; only the tab's own parts write them directly.
     const PrefTable& ViewPrefs() const { return DocPrefs; }
+
+    // --- Requests that change the view preferences ---
+    // The find dialog's "Match case": the case a new search text is given.
+    void UseMatchCase(bool on) { DocPrefs.SearchMatchCase = on; }
+    // The preferences dialog's Apply: the grid and the row-number column of
+    // copies and exports, then the rows repainted.
+    void ApplyDisplayPreferences(int gridMode, bool exportRowNumbers);
+    // Another view of the same table (the graph tab) switched presentation
+    // errors: kept here, checked on the command and on the error jumps'
+    // kind, which is only usable while errors are shown.
+    void UsePresentationErrors(bool shown);
+    // Another view of the same table chose the kinds the jumps (or, with
+    // outline, the outline) follow: checked here as on the user's own
+    // kind buttons.
+    void UseKindFlags(bool outline, const PrefTable& from);
+    // The graph's background colour the user chose.
+    void UseGraphBackColour(const QColor& colour);
+    // Pins the search text in colour (0: the highlight colour) and leaves
+    // the highlight colour of the tab as it was.
+    void PinSearchInColour(unsigned colour);
     // A document built by "Functions document" from another tab's calls.
     bool IsFunctionsDocument() const { return FunctionsDoc; }
 
@@ -147,6 +168,20 @@ private:
     TabCommands* CommandSlots = nullptr;
     // Tests set and read the state above directly (tests/common/TabTestPeer.h).
     friend class TabTestPeer;
+    // The view preferences to change: the tab's own parts, each for the
+    // settings its commands stand for, and the table tab for its graph's
+    // share of them.
+    PrefTable& ChangeablePrefs() { return DocPrefs; }
+    friend class PaneDocks;
+    friend class TabCommands;
+    friend class TabHistory;
+    friend class TabMarks;
+    friend class TabPins;
+    friend class TabQuickSearch;
+    friend class TabTable;
+    friend class TabTableModel;
+    friend class TabToolBars;
+    friend class TableCompare;
 
 public:
     // Graph role and the table's count of open graphs (graph tab): role 2

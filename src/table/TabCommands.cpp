@@ -100,7 +100,7 @@ void TabCommands::CopyAuxTreeToClipboard()
 void TabCommands::CollapseExpandPanes()
 {
     if (QAction* collapse = Tab.Action(CollapseExpandOnRedrawCommand))
-        Tab.ViewPrefs().ExpandNewHistoryItem = collapse->isChecked();
+        Tab.ChangeablePrefs().ExpandNewHistoryItem = collapse->isChecked();
 }
 
 void TabCommands::CollapseAllPanes()

@@ -198,11 +198,11 @@ void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matc
     {
         case OP_SELECT_BY_EXPRESSION:
             setChecked(Tab.Action(SelectCommand), true);
-            if (colour.isValid()) Tab.ViewPrefs().ColorSelect = colour.rgb() & 0xFFFFFFu;
+            if (colour.isValid()) Tab.ChangeablePrefs().ColorSelect = colour.rgb() & 0xFFFFFFu;
             Tab.SelectByCond();
             break;
         case OP_SELECT_ALL:
-            if (colour.isValid()) Tab.ViewPrefs().ColorSelect = colour.rgb() & 0xFFFFFFu;
+            if (colour.isValid()) Tab.ChangeablePrefs().ColorSelect = colour.rgb() & 0xFFFFFFu;
             Tab.SelectAll();
             break;
         case OP_CLEAR_SELECTIONS:
@@ -210,7 +210,7 @@ void TabHistory::ReplayOperation(unsigned code, const QString& phrase, bool matc
             Tab.SelectByCond();
             break;
         case OP_PIN:
-            if (colour.isValid()) Tab.ViewPrefs().ColorHighlight = colour.rgb() & 0xFFFFFFu;
+            if (colour.isValid()) Tab.ChangeablePrefs().ColorHighlight = colour.rgb() & 0xFFFFFFu;
             Tab.Pins().PinPhrase(1);
             break;
         case OP_UNPIN:

@@ -139,7 +139,7 @@ void TabMarks::ChooseSelectionColour()
     const QColor chosen = UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorSelect),
                                                           TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
-    Tab.ViewPrefs().ColorSelect = chosen.rgb() & 0xFFFFFFu;
+    Tab.ChangeablePrefs().ColorSelect = chosen.rgb() & 0xFFFFFFu;
     // the button's icon, on the button's own background, and the action's
     // from it (a tab without its toolbar has only the action)
     QToolButton* selectButton = Tab.ToolBars().SelectButton();
@@ -208,7 +208,7 @@ void TabMarks::ChooseBookmarkColour()
     const QColor chosen = UserDialogs::Current().GetColor(QColor::fromRgb(Tab.ViewPrefs().ColorBookmark),
                                                           TearOffMain::Me, QString());
     if (!chosen.isValid()) return;
-    Tab.ViewPrefs().ColorBookmark = chosen.rgb() & 0xFFFFFFu;
+    Tab.ChangeablePrefs().ColorBookmark = chosen.rgb() & 0xFFFFFFu;
     if (QAction* bookmark = Tab.Action(BookmarkCommand))
         bookmark->setIcon(ColorIcons::GetBookmarkIcon(chosen, &Tab.ToolBars().BookmarkPixmap()));
     Tab.OutlinePane().RefreshInSlices();

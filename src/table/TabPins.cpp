@@ -323,7 +323,7 @@ void TabPins::RestorePinnedPhrases()
             continue; // no longer compiles
         // the highlight colour is kept as RGB, whatever alpha byte the pin was
         // stored with
-        Tab.ViewPrefs().ColorHighlight = saved.Color & 0xFFFFFF;
+        Tab.ChangeablePrefs().ColorHighlight = saved.Color & 0xFFFFFF;
         QComboBox* box = Tab.ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
@@ -336,7 +336,7 @@ void TabPins::RestorePinnedPhrases()
 
 void TabPins::ChooseHighlightColour()
 {
-    PrefTable& prefs = Tab.ViewPrefs();
+    PrefTable& prefs = Tab.ChangeablePrefs();
     const QColor chosen =
         UserDialogs::Current().GetColor(QColor::fromRgb(prefs.ColorHighlight), TearOffMain::Me, QString());
     if (!chosen.isValid()) return;

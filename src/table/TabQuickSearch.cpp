@@ -207,7 +207,7 @@ void TabQuickSearch::MatchCaseToggled()
 {
     const QAction* action = Tab.Action(MatchCaseCommand);
     const bool checked = action && action->isChecked();
-    Tab.ViewPrefs().SearchMatchCase = checked;
+    Tab.ChangeablePrefs().SearchMatchCase = checked;
     const QString text = QuickSearchText();
     if (text.isEmpty()) return;
     QuickSearchFlag = checked;

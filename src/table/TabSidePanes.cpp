@@ -242,7 +242,7 @@ void TabSidePanes::SwitchOnOff()
         }
     };
     block(true);
-    PrefTable& prefs = Tab.ViewPrefs();
+    PrefTable& prefs = Tab.ChangeablePrefs();
     QDockWidget* script = Tab.ScriptPanePlacement() != 0 ? ShellWindow::Current().ScriptDock() : nullptr;
     bool* flags[] = {&prefs.PanelTree, &prefs.PanelInfo, &prefs.PanelHistory};
     QAction* command = Tab.Actions[SidePanelsCommand];
@@ -283,7 +283,8 @@ void TabSidePanes::PanelToggled(bool)
     if (!any)
     {
         command->setChecked(false);
-        Tab.ViewPrefs().PanelInfo = Tab.ViewPrefs().PanelTree = Tab.ViewPrefs().PanelHistory = true;
+        Tab.ChangeablePrefs().PanelInfo = Tab.ChangeablePrefs().PanelTree =
+            Tab.ChangeablePrefs().PanelHistory = true;
     }
     else
         command->setChecked(true);
@@ -336,7 +337,7 @@ void TabSidePanes::onOnOffSyncToCurRow()
 {
     if (!AuxTreePane || !AuxTreePane->Titlebar || !AuxTreePane->Titlebar->SyncButton) return;
     QPushButton* sync = AuxTreePane->Titlebar->SyncButton;
-    Tab.ViewPrefs().SyncToCurRow = sync->isChecked();
+    Tab.ChangeablePrefs().SyncToCurRow = sync->isChecked();
     PrefGlobal::ParamsTabTable.SyncToCurRow = Tab.ViewPrefs().SyncToCurRow;
     SyncedRow = -1;
     sync->setIcon(Resources::GetIcon(Tab.ViewPrefs().SyncToCurRow ? "Sync2left" : "Sync2leftOff", ".png"));

@@ -205,7 +205,7 @@ void TabTable::UpdateBase()
     {
         QAction* mine = Action(ShowPresentationErrorsCommand);
         const bool show = mine ? mine->isChecked() : ViewPrefs().ShowPresErrors;
-        Graph->ViewPrefs().ShowPresErrors = show;
+        Graph->ChangeablePrefs().ShowPresErrors = show;
         if (QAction* theirs = Graph->Action(ShowPresentationErrorsCommand)) theirs->setChecked(show);
     }
     if (View)
@@ -328,7 +328,7 @@ void TabTable::PrefColorize()
         ShellServices::Information(QStringLiteral("Colorize do not work without Info trees"), false);
         return;
     }
-    ViewPrefs().Colorize = !ViewPrefs().Colorize;
+    ChangeablePrefs().Colorize = !ViewPrefs().Colorize;
     if (View) View->Refresh();
 }
 

@@ -71,7 +71,7 @@ QVariant TabTableModel::data(const QModelIndex& index, int role) const
 // so its visual order stays the column list's.
 void TabTableModel::SwapColumns(int a, int b)
 {
-    std::swap(Tab->ViewPrefs().Fields.Field[a], Tab->ViewPrefs().Fields.Field[b]);
+    std::swap(Tab->ChangeablePrefs().Fields.Field[a], Tab->ChangeablePrefs().Fields.Field[b]);
     const int last = columnCount() - 1;
     emit headerDataChanged(Qt::Horizontal, 0, last);
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, last));
@@ -79,7 +79,7 @@ void TabTableModel::SwapColumns(int a, int b)
 
 void TabTableModel::RemoveColumn(int column)
 {
-    PrefTableFields& fields = Tab->ViewPrefs().Fields;
+    PrefTableFields& fields = Tab->ChangeablePrefs().Fields;
     beginRemoveColumns(QModelIndex(), column, column);
     for (int i = column; i + 1 < fields.Count; ++i)
         fields.Field[i] = fields.Field[i + 1];

@@ -18,7 +18,7 @@ constexpr int FormatsChanged = 2;
 // only, a new format also the records' display strings.
 void TabTable::onEditColumns()
 {
-    const int result = UserDialogs::Current().RunFieldsDialog(this, &ViewPrefs().Fields,
+    const int result = UserDialogs::Current().RunFieldsDialog(this, &ChangeablePrefs().Fields,
                                                               &RecordTable()->Prefs.Fields, RecordTable());
     if ((result & (ColumnsChanged | FormatsChanged)) == 0) return;
     Halvo::TQ::Print(tqGui, 0, 1, "onEditColumns", "Document \"%s\": columns dialog result %d",

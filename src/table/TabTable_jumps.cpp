@@ -36,8 +36,8 @@ void TabTable::ShareKindFlagsWithGraph()
     if (GraphRole() != 2 || !Graph) return;
     for (int kind = 0; kind < JUMP_Nums; ++kind)
     {
-        Graph->ViewPrefs().Jumps[kind] = ViewPrefs().Jumps[kind];
-        Graph->ViewPrefs().Outline[kind] = ViewPrefs().Outline[kind];
+        Graph->ChangeablePrefs().Jumps[kind] = ViewPrefs().Jumps[kind];
+        Graph->ChangeablePrefs().Outline[kind] = ViewPrefs().Outline[kind];
     }
 }
 

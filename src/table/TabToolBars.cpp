@@ -319,7 +319,7 @@ void TabToolBars::SetJumpsCheck(int kind, bool on)
 {
     if (kind < 0 || kind >= JUMP_Nums) return;
     if (JumpsActions[kind]) JumpsActions[kind]->setChecked(on);
-    Tab.ViewPrefs().Jumps[kind] = on;
+    Tab.ChangeablePrefs().Jumps[kind] = on;
     PrefGlobal::ParamsTabTable.Jumps[kind] = on;
 }
 
@@ -327,7 +327,7 @@ void TabToolBars::SetOutlinesCheck(int kind, bool on)
 {
     if (kind < 0 || kind >= JUMP_Nums) return;
     if (OutlinesActions[kind]) OutlinesActions[kind]->setChecked(on);
-    Tab.ViewPrefs().Outline[kind] = on;
+    Tab.ChangeablePrefs().Outline[kind] = on;
     PrefGlobal::ParamsTabTable.Outline[kind] = on;
 }
 
@@ -337,7 +337,7 @@ void TabToolBars::TakeKindFlags(bool outline)
     {
         const QAction* action = outline ? OutlinesActions[kind] : JumpsActions[kind];
         if (!action) continue;
-        bool& flag = outline ? Tab.ViewPrefs().Outline[kind] : Tab.ViewPrefs().Jumps[kind];
+        bool& flag = outline ? Tab.ChangeablePrefs().Outline[kind] : Tab.ChangeablePrefs().Jumps[kind];
         flag = action->isChecked();
         (outline ? PrefGlobal::ParamsTabTable.Outline : PrefGlobal::ParamsTabTable.Jumps)[kind] = flag;
     }

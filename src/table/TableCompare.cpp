@@ -27,16 +27,13 @@ namespace
 class RowNumbersOff
 {
 public:
-    explicit RowNumbersOff(TabTable& tab) : Tab(tab), Saved(tab.ViewPrefs().ExportRowNumbColumn)
-    {
-        tab.ViewPrefs().ExportRowNumbColumn = false;
-    }
-    ~RowNumbersOff() { Tab.ViewPrefs().ExportRowNumbColumn = Saved; }
+    explicit RowNumbersOff(bool& setting) : Setting(setting), Saved(setting) { setting = false; }
+    ~RowNumbersOff() { Setting = Saved; }
     RowNumbersOff(const RowNumbersOff&) = delete;
     RowNumbersOff& operator=(const RowNumbersOff&) = delete;
 
 private:
-    TabTable& Tab;
+    bool& Setting;
     bool Saved;
 };
 
@@ -138,8 +135,8 @@ void TableCompare::CompareTabs()
     QString second = directory + baseName(*b) + ".txt";
     if (second == first) second = directory + baseName(*b) + "(2).txt";
     {
-        RowNumbersOff offA(*a);
-        RowNumbersOff offB(*b);
+        RowNumbersOff offA(a->ChangeablePrefs().ExportRowNumbColumn);
+        RowNumbersOff offB(b->ChangeablePrefs().ExportRowNumbColumn);
         if (!a->TextExport().WriteTxtFile(first, false)) return;
         if (!b->TextExport().WriteTxtFile(second, false)) return;
     }
@@ -166,7 +163,7 @@ void TableCompare::CompareTwoRanges()
     const QString firstFile = pattern.arg(Tab.OutlinePane().SelectedRanges().front().outlineRow);
     const QString secondFile = pattern.arg(second.outlineRow);
     {
-        RowNumbersOff off(Tab);
+        RowNumbersOff off(Tab.ChangeablePrefs().ExportRowNumbColumn);
         if (!Tab.TextExport().WriteTxtFile(firstFile, true)) return;
         Tab.OutlinePane().SelectedRanges().assign(1, second);
         if (!Tab.TextExport().WriteTxtFile(secondFile, true)) return;

@@ -1,6 +1,7 @@
 // The output channels: the binary and text trace file, its rollover, the
 // console channel, and the abort handler in a crashing child process.
 #include "tq_support.h"
+#include "case_printer.h"
 
 #include "temp_dir.h"
 
@@ -359,6 +360,12 @@ struct CrashCase
     // close, rename and reopen, that is free and allocate.
     unsigned sizeLimit = NO_LIMIT;
 };
+
+void PrintTo(const CrashCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("name", c.name)("crash", c.crash)("callback", c.callback)("signal", c.signal)(
+        "sizeLimit", c.sizeLimit);
+}
 
 class TqAbort : public ::testing::TestWithParam<CrashCase>
 {

@@ -1,6 +1,7 @@
 // The TqProt record built from a message, byte for byte, its string-area
 // limits, and the display line.
 #include "tq_support.h"
+#include "case_printer.h"
 
 #include "str.h"
 #include "thread.h"
@@ -172,6 +173,12 @@ struct AreaCase
     size_t consoleLines;
 };
 
+void PrintTo(const AreaCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("name", c.name)("textLength", c.textLength)("expanded", c.expanded)(
+        "marked", c.marked)("storedLength", c.storedLength)("consoleLines", c.consoleLines);
+}
+
 class TqRecordArea : public TqRecord, public ::testing::WithParamInterface<AreaCase>
 {
 };
@@ -276,6 +283,13 @@ struct DispCase
     const char* expected;
     bool critical;
 };
+
+void PrintTo(const DispCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("name", c.name)("level", int(c.level))("flags", c.flags)("cnt", c.cnt)(
+        "className", c.className)("file", c.file)("func", c.func)("text", c.text)("label", c.label)(
+        "tname", c.tname)("expected", c.expected)("critical", c.critical);
+}
 
 class TqDisplay : public TqRecord, public ::testing::WithParamInterface<DispCase>
 {

@@ -12,7 +12,10 @@
 
 #include <QtCore/qglobal.h>
 
+#include <gtest/gtest-printers.h>
+
 #include <iosfwd>
+#include <string>
 
 QT_BEGIN_NAMESPACE
 class QByteArray;
@@ -48,3 +51,21 @@ void PrintTo(const AutoStr& text, std::ostream* out);
 void PrintTo(const StrDyn& text, std::ostream* out);
 void PrintTo(const SPath& text, std::ostream* out);
 } // namespace Halvo
+
+// A C string compared with a Qt text (EXPECT_EQ(bytes, "an older copy")):
+// GoogleTest shows the C string as its address unless told that the other
+// side is a string; both are shown as text.
+namespace testing::internal
+{
+#define VANTREL_FORMAT_C_STRING_AS_TEXT(CharType, QtText)                                                    \
+    template <> class FormatForComparison<CharType*, QtText>                                                 \
+    {                                                                                                        \
+    public:                                                                                                  \
+        static std::string Format(CharType* value) { return ::testing::PrintToString(value); }               \
+    };
+VANTREL_FORMAT_C_STRING_AS_TEXT(char, QByteArray)
+VANTREL_FORMAT_C_STRING_AS_TEXT(const char, QByteArray)
+VANTREL_FORMAT_C_STRING_AS_TEXT(char, QString)
+VANTREL_FORMAT_C_STRING_AS_TEXT(const char, QString)
+#undef VANTREL_FORMAT_C_STRING_AS_TEXT
+} // namespace testing::internal

@@ -19,6 +19,8 @@ public:
     static void SetScriptPanePlacement(TabBase& tab, int placement) { tab.ScriptPaneState = placement; }
     static void SetFollowsEnd(TabBase& tab, bool follows) { tab.AtEnd = follows; }
     static bool FollowsEnd(const TabBase& tab) { return tab.AtEnd; }
+    // The view preferences a fixture starts from.
+    static PrefTable& ChangeablePrefs(TabBase& tab) { return tab.ChangeablePrefs(); }
     // The table's change counters the tab's idle step last saw.
     static uint64_t SeenSelectionChanges(const TabBase& tab) { return tab.LastSelectionChanges; }
     static uint64_t SeenBookmarkChanges(const TabBase& tab) { return tab.LastBookmarkChanges; }

@@ -11,6 +11,7 @@
 #include "TqTblock.h"
 #include "TqdRecord.h"
 #include "generated_table.h"
+#include "search_rows.h"
 
 #include <cstring>
 #include <string>

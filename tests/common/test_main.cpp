@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -37,7 +38,8 @@ bool isIndex(const std::string& name)
 
 // A parameterised test without a name generator is named by the index of its
 // parameter: the name moves when the table of cases changes and tells nothing
-// in a failure. Such a program refuses to run, and so fails ctest's discovery.
+// in a failure; one without a printer for its parameter shows it as bytes.
+// Such a program refuses to run, and so fails ctest's discovery.
 bool everyParameterNamed()
 {
     bool named = true;
@@ -50,10 +52,20 @@ bool everyParameterNamed()
             const ::testing::TestInfo& test = *suite.GetTestInfo(t);
             const bool indexed = (test.value_param() != nullptr && isIndex(test.name())) ||
                                  (test.type_param() != nullptr && isIndex(suite.name()));
-            if (!indexed) continue;
-            std::fprintf(stderr, "%s.%s: a parameterised test needs a name generator\n", suite.name(),
-                         test.name());
-            named = false;
+            if (indexed)
+            {
+                std::fprintf(stderr, "%s.%s: a parameterised test needs a name generator\n", suite.name(),
+                             test.name());
+                named = false;
+            }
+            // GoogleTest prints a struct it has no printer for as its bytes,
+            // which tell nothing in a failure and differ from run to run
+            if (test.value_param() != nullptr && std::strstr(test.value_param(), "-byte object <"))
+            {
+                std::fprintf(stderr, "%s.%s: the parameter needs a PrintTo giving its fields by name\n",
+                             suite.name(), test.name());
+                named = false;
+            }
         }
     }
     return named;

@@ -16,6 +16,7 @@
 #include "TqTableSearch.h"
 #include "OperationHistory.h"
 #include "VtlGlobals.h"
+#include "TabTestPeer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -341,7 +342,7 @@ TEST_F(FindFixture, SetInitialDataTakesTheFindBox)
     ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("row 3"), true, 0));
     ASSERT_TRUE(Tab->QuickSearch().AddStringToSearchHistory(QStringLiteral("TID==2"), false, 1));
     PrefGlobal::ParamsTabTable.SearchMatchCase = true;
-    Tab->ViewPrefs().ColorSelect = 0x123456;
+    TabTestPeer::ChangeablePrefs(*Tab).ColorSelect = 0x123456;
     Dialog->Basic->ClearDataConnect();
     Dialog->CompareGroup->setEnabled(true);
     Dialog->SetInitialData();
@@ -823,14 +824,14 @@ TEST_F(FindFixture, Colours)
 
     // another tab repaints the swatches from its own colours
     auto other = makeTab(fixtureTable(10));
-    other->ViewPrefs().ColorSelect = 0x112233;
+    TabTestPeer::ChangeablePrefs(*other).ColorSelect = 0x112233;
     Dialog->onChangeTab(other.get());
     EXPECT_EQ(Dialog->SelectedColorButton->palette().color(QPalette::Button), QColor(0x11, 0x22, 0x33));
 }
 
 TEST_F(FindFixture, MatchCaseGoesToTheTabOrTheDefaults)
 {
-    Tab->ViewPrefs().SearchMatchCase = true;
+    TabTestPeer::ChangeablePrefs(*Tab).SearchMatchCase = true;
     Dialog->MatchCase->setChecked(true);
     Dialog->MatchCase->setChecked(false);
     EXPECT_FALSE(Tab->ViewPrefs().SearchMatchCase);

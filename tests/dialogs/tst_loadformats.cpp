@@ -299,7 +299,7 @@ TEST_F(LoadFormatsTest, BadFilesChangeNothing)
     {
         Shell.Boxes.clear();
         Load(path);
-        EXPECT_EQ(Shell.Boxes.size(), 2) << path.toStdString();
+        ASSERT_EQ(Shell.Boxes.size(), 2) << path.toStdString();
         EXPECT_EQ(Shell.Boxes.last(), "W:No formats to import") << path.toStdString();
         EXPECT_EQ(describe(List()), describe(before));
     }
@@ -328,7 +328,7 @@ TEST_F(LoadFormatsTest, OddForeignFilesClassifySoundly)
                                   QString::fromLatin1("\xe4rger|log|") + green + "|2",
                                   "#odd|log|" + green + "|2", "x #y|log|" + green + "|2"}));
     // the orphan has no row; Ten comes with its ten sub-templates as they are
-    EXPECT_EQ(List().size(), 2u + 1 + 10 + 3 + 1000);
+    ASSERT_EQ(List().size(), 2u + 1 + 10 + 3 + 1000);
     EXPECT_EQ(List()[2].Name, "Ten");
     EXPECT_EQ(List()[12].Name, "Ten #10");
     EXPECT_EQ(List()[13].Name, "\xe4rger");

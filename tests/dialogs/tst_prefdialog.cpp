@@ -8,6 +8,7 @@
 #include "PrefPages.h"
 #include "ProgramDialogs.h"
 #include "inifile.h"
+#include "TabTestPeer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,7 +197,7 @@ TEST_F(PrefDialogTest, IpHistoryKeepsTwenty)
     dialog.Connect->IpAddress->selectAll();
     QTest::keyClicks(dialog.Connect->IpAddress, "192.168.7.7");
     dialog.ApplyButton->click();
-    EXPECT_EQ(20, PrefGlobal::ConnectIpList.size());
+    ASSERT_EQ(20, PrefGlobal::ConnectIpList.size());
     EXPECT_EQ(QString("192.168.7.7"), PrefGlobal::ConnectIpList.first());
     EXPECT_EQ(QString("10.0.0.18"), PrefGlobal::ConnectIpList.last());
 }
@@ -214,7 +215,7 @@ TEST_F(PrefDialogTest, ApplyReachesOpenTabsPanelsAndIcons)
     CountingTab first("first", &host);
     TearOffTabDock stranger(&host); // not a document tab: skipped
     CountingTab second("second", &host);
-    first.ViewPrefs().ExportRowNumbColumn = true;
+    TabTestPeer::ChangeablePrefs(first).ExportRowNumbColumn = true;
     auto* tree = new QTreeWidget(&second);
     QFont panelsFont("Liberation Serif", 13);
     PrefGlobal::Fonts[1] = panelsFont;

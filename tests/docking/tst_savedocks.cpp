@@ -69,7 +69,7 @@ TEST(SaveDocks, WalkSkipsGraphsUnsavedTablesAndHiddenDocks)
     layout.Scene.Debug->ShowOrHide(false, false);
     const QList<TearOffDockSaving> without =
         CollectDockSavings(*layout.Scene.Host, layout.Scene.System, layout.Scene.Debug);
-    EXPECT_EQ(without.size(), 5);
+    ASSERT_EQ(without.size(), 5);
     EXPECT_EQ(without[1].Name, "/data/run one.tq");
 }
 

@@ -474,6 +474,6 @@ TEST(ScriptEvaluator, DiagnosticsNeverReachStandardError)
     Eval f = makeEval("#");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "");
-    EXPECT_GE(capture.Lines.size(), 2u);
+    ASSERT_GE(capture.Lines.size(), 2u);
     EXPECT_NE(capture.Lines[0].find("LogicalExp"), std::string::npos); // the stream's name first
 }

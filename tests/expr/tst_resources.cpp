@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,24 +28,31 @@ size_t heapInUse()
 #endif
 }
 
-// Repeats `cycle` until the heap in use stays the same over 25 cycles in a
-// row, and tells whether it did: the allocator's caches fill in steps over
-// the first cycles, with plateaus of a dozen cycles between them, and how
-// many cycles that takes depends on the allocator (glibc's in the release
-// build takes some seventy, the sanitizers' fewer). A leak never settles.
-template <typename Cycle> bool warmUntilStable(Cycle cycle)
+// Whether cycles that should free all they take leave the heap as it was.
+// A leak grows the heap by the same bytes in every cycle, so the second of
+// two runs of n cycles grows it as much as the first. The allocator's caches
+// grow it too, in steps that come more and more rarely and then stop (in
+// glibc's allocator over the first thousand or so cycles, which a warm-up of
+// a fixed number of cycles cannot know), so the second run grows it by less
+// than half what the first did, or by a few steps at most. The first cycles
+// pay for what is set up once and are left out.
+template <typename Cycle> testing::AssertionResult freesWhatItTakes(Cycle cycle, int n)
 {
-    constexpr int StableCycles = 25, MostCycles = 400;
-    size_t last = heapInUse();
-    int stable = 0;
-    for (int i = 0; i < MostCycles && stable < StableCycles; ++i)
-    {
+    constexpr int WarmUp = 20;
+    constexpr long FewSteps = 4096;
+    for (int i = 0; i < WarmUp; ++i)
         cycle();
-        const size_t now = heapInUse();
-        stable = now == last ? stable + 1 : 0;
-        last = now;
-    }
-    return stable == StableCycles;
+    const size_t start = heapInUse();
+    for (int i = 0; i < n; ++i)
+        cycle();
+    const size_t middle = heapInUse();
+    for (int i = 0; i < n; ++i)
+        cycle();
+    const long first = static_cast<long>(middle) - static_cast<long>(start);
+    const long second = static_cast<long>(heapInUse()) - static_cast<long>(middle);
+    if (second <= std::max(first / 2, 0L) + FewSteps) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the heap grew by " << first << " bytes over " << n
+                                       << " cycles and by " << second << " bytes over the next " << n;
 }
 
 // Malformed texts of every kind the lexer and the parser report: characters
@@ -137,7 +145,7 @@ TEST(ScriptResources, RepeatedMatchingDoesNotGrowTheHeap)
     std::vector<Eval> evals;
     for (const char* x : exprs)
         evals.push_back(makeEval(x, false));
-    EXPECT_TRUE(warmUntilStable(
+    EXPECT_TRUE(freesWhatItTakes(
         [&]
         {
             for (Eval& e : evals)
@@ -145,15 +153,8 @@ TEST(ScriptResources, RepeatedMatchingDoesNotGrowTheHeap)
                 (void)e->Match(rec.Msg());
                 (void)e->HitText(FIELD_TEXT);
             }
-        }));
-    const size_t before = heapInUse();
-    for (Eval& e : evals)
-        for (int i = 0; i < 20000; ++i)
-        {
-            (void)e->Match(rec.Msg());
-            (void)e->HitText(FIELD_TEXT);
-        }
-    EXPECT_LE(heapInUse(), before + 4096);
+        },
+        10000));
 }
 
 TEST(ScriptResources, RepeatedParsingReleasesEverything)
@@ -168,17 +169,11 @@ TEST(ScriptResources, RepeatedParsingReleasesEverything)
     };
     AntlrCapture capture;
     capture.Lines.reserve(64);
-    EXPECT_TRUE(warmUntilStable(
+    EXPECT_TRUE(freesWhatItTakes(
         [&]
         {
             cycle();
             capture.Lines.clear();
-        }));
-    const size_t before = heapInUse();
-    for (int i = 0; i < 100; ++i)
-    {
-        cycle();
-        capture.Lines.clear();
-    }
-    EXPECT_LE(heapInUse(), before + 4096);
+        },
+        1000));
 }

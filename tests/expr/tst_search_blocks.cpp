@@ -147,10 +147,44 @@ TEST_F(BlockSearch, EveryRoadFindsWhatAPlainLoopFinds)
         int mode = c.Mode;
         ASSERT_EQ(search.SearchSetExpression(*Table, c.Text.c_str(), true, mode), 1) << c.Name;
         ASSERT_EQ(mode, c.Mode) << c.Name;
+        ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table)) << c.Name;
         for (const Road& road : roads)
         {
             EXPECT_EQ(road.Rows(*Table, search), expected) << c.Name << ", " << road.Name;
             EXPECT_EQ(Table->Size, vtltest::BLOCK_TABLE_ROWS) << road.Name;
+            EXPECT_EQ(Table->NumSelected, 0) << road.Name;
+        }
+    }
+}
+
+// Under a filter the rows in view are no longer the records in block order:
+// every road walks the view, and finds what a plain loop over the rows in
+// view finds (a filter on a filter is refused, so that road is left out).
+TEST_F(BlockSearch, UnderAFilterEveryRoadFindsWhatAPlainLoopOverTheViewFinds)
+{
+    TqTableSearch& search = TableSearchOf(*Table);
+    int mode = TqTableSearch::SEARCH_EXPRESSION;
+    ASSERT_EQ(search.SearchSetExpression(*Table, "SEQ % 3 != 0", true, mode), 1);
+    ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table));
+    ASSERT_GT(search.SearchFilterOn(*Table), 0);
+    ASSERT_TRUE(Table->FilterOn);
+    struct ClearedAtTheEnd
+    {
+        TqTable& Filtered;
+        ~ClearedAtTheEnd() { Filtered.ClearFilter(); }
+    } cleared{*Table};
+    for (const BlockSearchCase& c : vtltest::blockSearchCases())
+    {
+        const std::vector<int32_t> expected = vtltest::plainLoopRows(*Table, c);
+        ASSERT_FALSE(expected.empty()) << c.Name;
+        mode = c.Mode;
+        ASSERT_EQ(search.SearchSetExpression(*Table, c.Text.c_str(), true, mode), 1) << c.Name;
+        ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table)) << c.Name;
+        for (const Road& road : roads)
+        {
+            if (road.Name == std::string("filter")) continue;
+            EXPECT_EQ(road.Rows(*Table, search), expected) << c.Name << ", " << road.Name;
+            EXPECT_TRUE(Table->FilterOn) << road.Name;
             EXPECT_EQ(Table->NumSelected, 0) << road.Name;
         }
     }

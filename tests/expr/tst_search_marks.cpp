@@ -4,6 +4,7 @@
 #include "TqTable.h"
 #include "table_ptr.h"
 #include "TqTableSearch.h"
+#include "search_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(SearchMarks, FilterOnNarrowsTheViewToTheMatches)
     setExpression(s, *t, "LEVEL > 1");
     EXPECT_EQ(s.SearchFilterOn(*t), 4);
     EXPECT_TRUE(t->FilterOn);
-    EXPECT_EQ(t->Size, 4);
+    ASSERT_EQ(t->Size, 4);
     EXPECT_EQ(t->Prefs.CurPossition, 2);
     EXPECT_EQ((*t)[3].Seq, 7u);
     EXPECT_EQ(bookmarks(t->Bkmarks), "3");
@@ -107,6 +108,7 @@ TEST(SearchMarks, FilterOnNarrowsTheViewToTheMatches)
     EXPECT_EQ(s.SearchFilterOn(*t), -5);
     // searches under the filter see the view
     setExpression(s, *t, "LEVEL == 3");
+    ASSERT_TRUE(vtltest::searchFindsRowsInView(*t, s));
     EXPECT_EQ(s.SearchBookmarksOn(*t), 2);
     EXPECT_EQ(bookmarks(t->Bkmarks), "1 3");
     t->ClearFilter();

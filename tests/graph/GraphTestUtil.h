@@ -9,6 +9,7 @@
 #include "QSimpleGraph.h"
 #include "ShellMessages.h"
 #include "TqTable.h"
+#include "case_printer.h"
 #include "table_ptr.h"
 
 #include <QStringList>
@@ -27,6 +28,12 @@ struct GraphRow
     uint32_t Flags = 0;
     uint32_t Error = 0;
 };
+
+inline void PrintTo(const GraphRow& r, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("Tid", r.Tid)("Time", r.Time)("Nest", r.Nest)("Flags", r.Flags)("Error",
+                                                                                              r.Error);
+}
 
 constexpr uint32_t LEAVE = 4;
 

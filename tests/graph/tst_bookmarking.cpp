@@ -4,6 +4,7 @@
 
 #include "GraphBookmarks.h"
 #include "GraphCursor.h"
+#include "case_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,12 @@ struct BookmarkCase
     QList<int> After;
     int CursorRow; // after the operation
 };
+
+void PrintTo(const BookmarkCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("Name", c.Name)("Before", c.Before)("Time", c.Time)("Box", c.Box)(
+        "Answer", static_cast<int>(c.Answer))("After", c.After)("CursorRow", c.CursorRow);
+}
 
 class GraphBookmarks : public ::testing::TestWithParam<BookmarkCase>
 {

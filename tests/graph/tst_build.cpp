@@ -2,6 +2,7 @@
 #include "GraphAlloc.h"
 #include "GraphProgressDialog.h"
 #include "GraphTestUtil.h"
+#include "case_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,12 @@ struct BuildCase
     std::string Index;
     int Skipped;
 };
+
+void PrintTo(const BuildCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("Name", c.Name)("Rows", c.Rows)("Extra", c.Extra)("Refused", c.Refused)(
+        "Elements", c.Elements)("Index", c.Index)("Skipped", c.Skipped);
+}
 
 class GraphBuildTest : public ::testing::TestWithParam<BuildCase>
 {

@@ -5,6 +5,7 @@
 #include "ComActionId.h"
 #include "GraphCursor.h"
 #include "GraphMarks.h"
+#include "case_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,12 @@ struct CursorCase
     int64_t ChosenTime;
     bool Bookmarked; // BookmarkCommand's action checked (row 4 carries a bookmark)
 };
+
+void PrintTo(const CursorCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("Name", c.Name)("StartRow", c.StartRow)("Xmin", c.Xmin)("Xmax", c.Xmax)(
+        "Time", c.Time)("Row", c.Row)("ChosenTime", c.ChosenTime)("Bookmarked", c.Bookmarked);
+}
 
 class GraphCursor : public ::testing::TestWithParam<CursorCase>
 {
@@ -128,6 +135,11 @@ struct MarkStep
     char What;
     int64_t Time;
 };
+
+void PrintTo(const MarkStep& s, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("What", s.What)("Time", s.Time);
+}
 struct MarksCase
 {
     const char* Name;
@@ -135,6 +147,12 @@ struct MarksCase
     QStringList Ranges; // first+count
     int64_t Start, End; // mark times at the end (-999 not set)
 };
+
+void PrintTo(const MarksCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("Name", c.Name)("Steps", c.Steps)("Ranges", c.Ranges)("Start", c.Start)("End",
+                                                                                                      c.End);
+}
 
 class GraphMarks : public ::testing::TestWithParam<MarksCase>
 {

@@ -81,7 +81,7 @@ TEST(GraphTimeZero, AgainAndAgain)
         EXPECT_EQ(f.V().Cursor().Row(), row);
     }
     // one entry per move, in the times of its move
-    EXPECT_EQ(f.V().BackStack.size(), 6u);
+    ASSERT_EQ(f.V().BackStack.size(), 6u);
     EXPECT_EQ(f.V().BackStack.back().xmin, static_cast<int64_t>((*f.Table)[0].Time));
 }
 

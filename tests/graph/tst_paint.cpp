@@ -207,7 +207,12 @@ TEST_F(GraphPaint, NarrowViewDoesNotRepaintForEver)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.View.get()));
     const int paints = f.View->PaintCount();
     f.View->update();
-    QTest::qWait(300);
+    // A paint that asks for the next one is painted again at each turn of
+    // the event loop, however fast or slow the machine: turns are counted,
+    // not waited for.
+    for (int turn = 0; turn < 30; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_GE(f.View->PaintCount() - paints, 1) << "the update was painted";
     EXPECT_LE(f.View->PaintCount() - paints, 3);
 }
 

@@ -57,6 +57,7 @@ TEST_F(ProgressTest, LargeFilesShowAtOnceWithAtMost101Values)
     EXPECT_LE(Progress.Values.size(), 101u);
     EXPECT_TRUE(std::is_sorted(Progress.Values.begin(), Progress.Values.end()));
     // the companion's bytes count: half-way is reached before the main file
+    ASSERT_FALSE(Progress.Values.empty());
     EXPECT_GE(Progress.Values.back(), 99);
     EXPECT_GT(Progress.Events, 50);
     // a row limit never shows progress
@@ -75,6 +76,7 @@ TEST_F(ProgressTest, CancelHalfWayKeepsTheRowsRead)
     EXPECT_TRUE(loader->Table()->Satellite);
     EXPECT_GT(loader->Table()->RecordCount, LARGE / 4);
     EXPECT_LT(loader->Table()->RecordCount, LARGE * 3 / 4);
+    ASSERT_FALSE(Progress.Calls.isEmpty());
     EXPECT_EQ(Progress.Calls.last(), "close");
     EXPECT_TRUE(Warnings.Holds("Importing canceled by user"));
 }
@@ -88,6 +90,7 @@ TEST_F(ProgressTest, CancelDuringTheCompanionEndsTheLoad)
     EXPECT_TRUE(loader->Table()->IsPartial());
     EXPECT_FALSE(loader->Table()->Satellite);
     EXPECT_EQ(loader->Table()->RecordCount, 0);
+    ASSERT_FALSE(Progress.Calls.isEmpty());
     EXPECT_EQ(Progress.Calls.last(), "close");
     EXPECT_TRUE(Warnings.Holds("Importing canceled by user"));
 }
@@ -134,12 +137,15 @@ TEST_F(ListProgressTest, DialogComesUpByTheFilesBytes)
         auto loader = Load(path, DocLoader::TYPE_LIST);
         ASSERT_TRUE(loader->Table());
         EXPECT_EQ(loader->Table()->RecordCount, c.Records);
+        // the checks below read the first and last call and value
+        ASSERT_FALSE(Progress.Calls.isEmpty());
         EXPECT_EQ(Progress.Calls.first(),
                   c.Shown ? "show:Opening file list" + QString::number(c.Records) : QString("close"));
         EXPECT_EQ(Progress.Calls.last(), "close");
         if (c.Shown)
         {
             EXPECT_LE(Progress.Values.size(), 101u);
+            ASSERT_FALSE(Progress.Values.empty());
             EXPECT_GE(Progress.Values.back(), 99);
             EXPECT_GT(Progress.Events, 50);
         }
@@ -167,6 +173,7 @@ TEST_F(ListProgressTest, CancelKeepsTheRecordsReadWithoutTheMarks)
     EXPECT_EQ(t.Size, t.RecordCount);
     EXPECT_EQ(t.Bkmarks.First, nullptr);
     EXPECT_EQ(t.Ranges.First, nullptr);
+    ASSERT_FALSE(Progress.Calls.isEmpty());
     EXPECT_EQ(Progress.Calls.last(), "close");
     EXPECT_TRUE(Warnings.Holds("Importing canceled by user"));
     EXPECT_TRUE(Messages.Boxes.isEmpty()) << Messages.Boxes.join('\n').toStdString();

@@ -5,7 +5,6 @@
 #include "MyProxyStyle.h"
 #include "OpenDocsFixture.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,34 +87,44 @@ TEST_F(LoadProgress, SmallFilesShowNoDialogAndAbortKeepsTheRowsRead)
 
 namespace
 {
-// A 10 ms timer beside a load through the window: the longest gap between
-// its ticks (the event loop turning) from the start to the end of the read
-// (the dialog going), the values the dialog's bar took once seen, and
-// "Abort" clicked as the bar reaches abortAt.
+// A zero timer beside a load through the window: it fires each time the
+// event loop turns. While the dialog is up, each turn notes the bar's value:
+// a read that keeps the window answering turns the loop at every step of
+// the bar, one that holds it leaves a stretch of the bar without a turn.
+// No clock: a loaded machine slows the read and the turns alike. Also the
+// values the bar took once seen, and "Abort" clicked as the bar reaches
+// abortAt.
 struct WatchedLoad
 {
-    qint64 LongestGapMs = 0;
-    qint64 ReadMs = -1; // from the start to the dialog's end
+    bool ReadEnded = false; // the dialog went with the read
+    QList<int> TurnValues;  // the bar's value at each turn while it was up
     QString Label;
     QList<int> Values;
     bool AbortClicked = false;
     TabTable* Tab = nullptr;
+
+    // The widest stretch of the bar, in percent, that the loop did not turn
+    // in: from 0 to the first turn, between turns, from the last turn to
+    // the last value the bar took.
+    int WidestStretchWithoutATurn() const
+    {
+        int widest = 0, before = 0;
+        for (int value : TurnValues)
+        {
+            widest = std::max(widest, value - before);
+            before = std::max(before, value);
+        }
+        return std::max(widest, (Values.isEmpty() ? 100 : Values.last()) - before);
+    }
 };
 
 WatchedLoad loadWatched(MainWindow& window, const QString& path, int abortAt)
 {
     auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
     WatchedLoad load;
-    QElapsedTimer clock;
-    QElapsedTimer sinceTick;
-    QTimer ticks;
-    ticks.setInterval(10);
+    QTimer turns;
+    turns.setInterval(0);
     QProgressDialog* watched = nullptr;
-    const auto readEnded = [&]
-    {
-        load.LongestGapMs = std::max(load.LongestGapMs, sinceTick.elapsed());
-        load.ReadMs = clock.elapsed();
-    };
     const auto valueSet = [&](int value)
     {
         load.Values << value;
@@ -123,26 +132,26 @@ WatchedLoad loadWatched(MainWindow& window, const QString& path, int abortAt)
         load.AbortClicked = true;
         watched->findChild<QPushButton*>()->click();
     };
-    QObject::connect(&ticks, &QTimer::timeout,
+    QObject::connect(&turns, &QTimer::timeout,
                      [&]
                      {
-                         if (load.ReadMs >= 0) return;
-                         load.LongestGapMs = std::max(load.LongestGapMs, sinceTick.elapsed());
-                         sinceTick.start();
+                         if (load.ReadEnded) return;
                          QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
-                         if (!dialog || !dialog->isVisible() || dialog == watched) return;
-                         watched = dialog;
-                         load.Label = dialog->labelText();
-                         QObject::connect(dialog, &QObject::destroyed, readEnded);
-                         QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged,
-                                          valueSet);
-                         valueSet(dialog->value());
+                         if (!dialog || !dialog->isVisible()) return;
+                         if (dialog != watched)
+                         {
+                             watched = dialog;
+                             load.Label = dialog->labelText();
+                             QObject::connect(dialog, &QObject::destroyed, [&] { load.ReadEnded = true; });
+                             QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged,
+                                              valueSet);
+                             valueSet(dialog->value());
+                         }
+                         load.TurnValues << std::max(dialog->value(), 0);
                      });
-    clock.start();
-    sinceTick.start();
-    ticks.start();
+    turns.start();
     load.Tab = window.CreateNewTabTableFromFile(path, TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
-    ticks.stop();
+    turns.stop();
     return load;
 }
 } // namespace
@@ -167,9 +176,12 @@ TEST_F(LoadProgress, ListFileLoadsBehindTheDialogAndAbortKeepsTheRecordsRead)
     Window->SetNewDockPosition(whole.Tab);
     EXPECT_EQ("Opening file biglist", whole.Label);
     EXPECT_GE(whole.Values.size(), 5) << "the percentage moves while it loads";
-    // while it reads, the event loop turns at least every 0.25 s
-    ASSERT_GT(whole.ReadMs, 0) << "the dialog went with the read";
-    EXPECT_LE(whole.LongestGapMs, 250) << "read " << whole.ReadMs << " ms";
+    // while it reads, the event loop turns at every step of the bar: no
+    // twentieth of the read passes without a turn
+    ASSERT_TRUE(whole.ReadEnded) << "the dialog went with the read";
+    EXPECT_LE(whole.WidestStretchWithoutATurn(), 5)
+        << "turns at " << ::testing::PrintToString(whole.TurnValues) << " of the bar's values "
+        << ::testing::PrintToString(whole.Values);
     const TqTable& all = *whole.Tab->RecordTable();
     EXPECT_EQ(records, all.RecordCount);
     EXPECT_FALSE(all.IsPartial());

@@ -173,6 +173,8 @@ TEST_F(DataLevelBlockSearch, SearchCallsFindWhatAPlainLoopFinds)
         const std::string set = std::string("var h = test.table(0); tqtable.set_expression(h, '") + c.Text +
                                 "', 1, " + (c.Mode == 0 ? "SEARCHMODE_SIMPLE" : "SEARCHMODE_COMPLEX") +
                                 ");\n";
+        ASSERT_EQ(runScript(set).End, "# completed") << c.Name;
+        ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table)) << c.Name;
         for (const Road& road : dataRoads)
         {
             // from before the first row, and from past the last one
@@ -182,6 +184,43 @@ TEST_F(DataLevelBlockSearch, SearchCallsFindWhatAPlainLoopFinds)
             std::vector<int32_t> expected = all;
             EXPECT_EQ(road.Rows(*Table, run.Lines, expected), expected) << c.Name << ", " << road.Name;
             EXPECT_FALSE(Table->FilterOn);
+        }
+    }
+}
+
+// Under a filter a script's searches walk the rows in view; a filter on the
+// filter is refused, so that call is left out.
+TEST_F(DataLevelBlockSearch, UnderAFilterSearchCallsFindWhatAPlainLoopOverTheViewFinds)
+{
+    const std::string third =
+        "var h = test.table(0); tqtable.set_expression(h, 'SEQ % 3 != 0', 1, SEARCHMODE_COMPLEX);";
+    ASSERT_EQ(runScript(third).End, "# completed");
+    ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table));
+    ASSERT_EQ(runScript(third + "test.print(tqtable.filter(h));").End, "# completed");
+    ASSERT_TRUE(Table->FilterOn);
+    struct ClearedAtTheEnd
+    {
+        TqTable& Filtered;
+        ~ClearedAtTheEnd() { Filtered.ClearFilter(); }
+    } cleared{*Table};
+    for (const BlockSearchCase& c : vtltest::blockSearchCases())
+    {
+        const std::vector<int32_t> all = vtltest::plainLoopRows(*Table, c);
+        ASSERT_FALSE(all.empty()) << c.Name;
+        const std::string set = std::string("var h = test.table(0); tqtable.set_expression(h, '") + c.Text +
+                                "', 1, " + (c.Mode == 0 ? "SEARCHMODE_SIMPLE" : "SEARCHMODE_COMPLEX") +
+                                ");\n";
+        ASSERT_EQ(runScript(set).End, "# completed") << c.Name;
+        ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table)) << c.Name;
+        for (const Road& road : dataRoads)
+        {
+            if (road.Name == std::string("filter")) continue;
+            Table->Prefs.CurPossition = road.Name == std::string("find_prev") ? Table->Size : -1;
+            const PrintedRun run = runScript(set + road.Script);
+            ASSERT_EQ(run.End, "# completed") << c.Name << ", " << road.Name;
+            std::vector<int32_t> expected = all;
+            EXPECT_EQ(road.Rows(*Table, run.Lines, expected), expected) << c.Name << ", " << road.Name;
+            EXPECT_TRUE(Table->FilterOn);
         }
     }
 }
@@ -197,6 +236,8 @@ TEST_F(ViewBlockSearch, SearchCallsAndPinsFindWhatAPlainLoopFinds)
         const std::string flags = c.Mode == 0 ? "3" : "5";
         const std::string set =
             "var h = tqtable.get_cur_table(); tqtable.set_expression(h, '" + c.Text + "', " + flags + ");\n";
+        printedLines(Run(set));
+        ASSERT_TRUE(vtltest::searchFindsRowsInView(table)) << c.Name;
         for (const Road& road : viewRoads)
         {
             std::vector<int32_t> expected = all;

@@ -12,6 +12,7 @@
 #include "TableContextMenus.h"
 #include "TqTable.h"
 #include "VtlGlobals.h"
+#include "TabTestPeer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -273,7 +274,7 @@ TEST(ContextMenus, CellRowNumberAndColumnHeader)
     const QStringList tail = {"-", "Relative Time", "Insert function to text",
                               "Indent text according to nesting"};
     Fixture f(10);
-    f.Tab->ViewPrefs().IndentText = false;
+    TabTestPeer::ChangeablePrefs(*f.Tab).IndentText = false;
     f.Drag(2, 4, true);
     f.Tab->customMenuRequested(f.Cell(3) - QPoint(15, 0));
     ASSERT_EQ(1, f.Shell.Shown.size());
@@ -345,7 +346,7 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
     const char* strings[TQFLD_Nums] = {"", "", "", "", "", "", "", "", "", ""};
     strings[TQFLD_TEXT] = "'\"";
     record.SetTextValues(strings, nullptr);
-    f.Tab->ViewPrefs().Fields.Count = 1; // TEXT alone
+    TabTestPeer::ChangeablePrefs(*f.Tab).Fields.Count = 1; // TEXT alone
     f.Tab->RecalculateBase();
     f.Tab->customMenuRequested(f.Cell(1));
     const QStringList& menu = f.Shell.Shown.last();
@@ -360,7 +361,7 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
 TEST(ContextMenus, FindsTheWordUnderThePointerInAScrolledView)
 {
     Fixture f(5);
-    f.Tab->ViewPrefs().IndentText = false;
+    TabTestPeer::ChangeablePrefs(*f.Tab).IndentText = false;
     f.Tab->resize(300, 400); // narrower than the columns: the view scrolls
     QApplication::processEvents();
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);

@@ -13,6 +13,7 @@
 #include "TableTextExport.h"
 #include "VtlGlobals.h"
 #include "temp_dir.h"
+#include "TabTestPeer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,7 +183,7 @@ struct GoldenFixture
         // one pinned phrase: its runs colour "socket" in two rows
         Tab->ToolBars().FindBox()->setEditText(QStringLiteral("socket"));
         Tab->FindTextEdited(QStringLiteral("socket"));
-        Tab->ViewPrefs().ColorHighlight = 0xFFFF00;
+        TabTestPeer::ChangeablePrefs(*Tab).ColorHighlight = 0xFFFF00;
         Tab->Pins().PinPhrase(1);
     }
     ~GoldenFixture()

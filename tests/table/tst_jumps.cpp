@@ -53,7 +53,7 @@ struct JumpFixture
         Tab->PostConstruct();
         // a new tab starts with the HIGHLIGHT kind off
         for (int kind = 0; kind < JUMP_Nums; ++kind)
-            Tab->ViewPrefs().Jumps[kind] = prefs.Jumps[kind];
+            TabTestPeer::ChangeablePrefs(*Tab).Jumps[kind] = prefs.Jumps[kind];
     }
     TqTable& Table() { return *Tab->RecordTable(); }
     int Row() { return Table().Prefs.CurPossition; }

@@ -11,6 +11,7 @@
 #include "TqTableSearch.h"
 #include "table_ptr.h"
 #include "ValueExpression.h"
+#include "TabTestPeer.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -258,7 +259,7 @@ TEST(FindWordUnderCursor, TheWordWhosePixelsReachThePointer)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(1), {FIELD_TEXT, FIELD_FILE});
-    tab->ViewPrefs().IndentText = false;
+    TabTestPeer::ChangeablePrefs(*tab).IndentText = false;
     const QString text = "open /usr/lib-x/a.so failed";
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
     const int shift = PrefGlobal::TabTableTextHorizontalShift;
@@ -281,7 +282,7 @@ TEST(FindWordUnderCursor, IndentedTextIsMeasuredAsPainted)
 {
     ScriptedShell shell;
     auto tab = tabOver(tableOf(1), {FIELD_TEXT});
-    tab->ViewPrefs().IndentText = true;
+    TabTestPeer::ChangeablePrefs(*tab).IndentText = true;
     const QString text = "alpha beta";
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
     const QString painted = QString("      ") + " " + text; // nest 2
@@ -289,7 +290,7 @@ TEST(FindWordUnderCursor, IndentedTextIsMeasuredAsPainted)
     EXPECT_EQ("alpha", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
     EXPECT_EQ("beta", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd + 4, 2));
     // without the indent the same x already lies past "alpha"
-    tab->ViewPrefs().IndentText = false;
+    TabTestPeer::ChangeablePrefs(*tab).IndentText = false;
     EXPECT_EQ("beta", tab->ContextMenus().FindWordUnderCursor(text, FIELD_TEXT, alphaEnd, 2));
 }
 

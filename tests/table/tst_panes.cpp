@@ -138,7 +138,8 @@ TEST_F(Panes, AllFlagsOffShowsAllThree)
     tab.show();
     tab.Actions[SidePanelsCommand]->setChecked(false);
     tab.SidePanelsOnOff();
-    tab.ViewPrefs().PanelInfo = tab.ViewPrefs().PanelTree = tab.ViewPrefs().PanelHistory = false;
+    TabTestPeer::ChangeablePrefs(tab).PanelInfo = TabTestPeer::ChangeablePrefs(tab).PanelTree =
+        TabTestPeer::ChangeablePrefs(tab).PanelHistory = false;
     tab.Actions[SidePanelsCommand]->setChecked(true);
     tab.SidePanelsOnOff();
     EXPECT_TRUE(Shown(tab.SidePanes().InfoDock()) && Shown(tab.OutlinePane().Dock()) &&
@@ -149,7 +150,7 @@ TEST_F(Panes, HidingEachPanelByHandUnchecksTheCommandAndSetsAllFlags)
 {
     TabBase& tab = Make(makeTable({3}), Flags{});
     tab.show();
-    tab.ViewPrefs().PanelHistory = false;
+    TabTestPeer::ChangeablePrefs(tab).PanelHistory = false;
     for (QDockWidget* dock :
          {tab.SidePanes().InfoDock(), tab.OutlinePane().Dock(), tab.SidePanes().HistoryDock()})
     {

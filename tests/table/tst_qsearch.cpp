@@ -256,7 +256,7 @@ TEST(QuickSearch, FilterTakesTheEditedTextFirst)
 TEST(QuickSearch, TheFindDialogIsReachedThroughTheInterface)
 {
     SearchFixture f;
-    f.Tab->ViewPrefs().SearchMatchCase = false;
+    TabTestPeer::ChangeablePrefs(*f.Tab).SearchMatchCase = false;
     f.Shell.FindDialogCalls.clear(); // the tab's own "tab" calls while it was built
     f.Tab->OpenFindDialog("LEVEL == 1");
     f.Tab->OpenFindDialog(QString());
@@ -267,9 +267,9 @@ TEST(Pins, PinningTwiceKeepsOnePhrase)
 {
     SearchFixture f;
     f.Type(*f.Tab, "row 1");
-    f.Tab->ViewPrefs().ColorHighlight = 0xFF0000;
+    TabTestPeer::ChangeablePrefs(*f.Tab).ColorHighlight = 0xFF0000;
     f.Tab->Pins().PinPhrase(1);
-    f.Tab->ViewPrefs().ColorHighlight = 0x00FF00;
+    TabTestPeer::ChangeablePrefs(*f.Tab).ColorHighlight = 0x00FF00;
     f.Tab->Pins().PinPhrase(1);
     ASSERT_EQ(f.Tab->Pins().Phrases().size(), 1);
     EXPECT_EQ(f.Tab->Pins().Phrases()[0].Color, QColor(0, 255, 0));
@@ -307,7 +307,7 @@ TEST(Pins, TheMenuDeletesAndReopens)
     for (int i = 0; i < 3; ++i)
     {
         f.Type(*f.Tab, QString("row %1").arg(i + 1));
-        f.Tab->ViewPrefs().ColorHighlight = colours[i];
+        TabTestPeer::ChangeablePrefs(*f.Tab).ColorHighlight = colours[i];
         f.Tab->Pins().PinPhrase(1);
     }
     QMenu* menu = f.Tab->ToolBars().PinButton()->menu();
@@ -556,11 +556,12 @@ TEST(Pins, ASwitchOfTabSetsItsButton)
 TEST(Pins, RestoringKeepsEveryPhraseThatCompiles)
 {
     SearchFixture f;
-    f.Tab->ViewPrefs().Pinned.clear();
+    TabTestPeer::ChangeablePrefs(*f.Tab).Pinned.clear();
     for (int i = 0; i < 12; ++i)
-        f.Tab->ViewPrefs().Pinned.append({QString("row %1").arg(i), 0x00100000u * (i + 1), 0, i % 2 == 0});
-    f.Tab->ViewPrefs().Pinned[3] = {"LEVEL ==", 0x123456, 1, true};
-    f.Tab->ViewPrefs().Pinned[4] = {"LEVEL == 1", 0x654321, 7, true};
+        TabTestPeer::ChangeablePrefs(*f.Tab).Pinned.append(
+            {QString("row %1").arg(i), 0x00100000u * (i + 1), 0, i % 2 == 0});
+    TabTestPeer::ChangeablePrefs(*f.Tab).Pinned[3] = {"LEVEL ==", 0x123456, 1, true};
+    TabTestPeer::ChangeablePrefs(*f.Tab).Pinned[4] = {"LEVEL == 1", 0x654321, 7, true};
     f.Tab->Pins().RestorePinnedPhrases();
     ASSERT_EQ(f.Tab->Pins().Phrases().size(), 11);
     EXPECT_EQ(f.Tab->Pins().Phrases()[3].Phrase, "LEVEL == 1");

@@ -184,6 +184,7 @@ TEST_F(TabBlockSearch, EveryCommandFindsWhatAPlainLoopFinds)
         std::unique_ptr<TabTable> tab = MakeTab();
         ASSERT_TRUE(tab->QuickSearch().AddStringToSearchHistory(QString::fromStdString(c.Text), true, c.Mode))
             << c.Name;
+        ASSERT_TRUE(vtltest::searchFindsRowsInView(*tab->RecordTable())) << c.Name;
         for (const Road& road : roads)
         {
             std::vector<int32_t> expected = all;

@@ -11,6 +11,7 @@
 #include "TableContextMenus.h"
 #include "DockHost.h"
 #include "TqTableSearch.h"
+#include "search_rows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +28,15 @@ namespace
 const QString GraphQuestion = "Q:You can't set filter while the graph is open.\nClose the graph?";
 const QString SelectionsQuestion = "Q:Setting filter removes selections. Set filter?";
 
-void setExpression(TqTable& table, const char* text, int mode = TqTableSearch::SEARCH_SIMPLE)
+// The table's search expression, which finds only rows in view: the
+// commands read the record at every row it finds, so a search past the table
+// fails the test here instead of ending the program in a command.
+testing::AssertionResult setExpression(TqTable& table, const char* text,
+                                       int mode = TqTableSearch::SEARCH_SIMPLE)
 {
-    TableSearchOf(table).SearchSetExpression(table, text, true, mode);
+    const int set = TableSearchOf(table).SearchSetExpression(table, text, true, mode);
+    if (set != 1) return testing::AssertionFailure() << "the expression " << text << " was refused: " << set;
+    return vtltest::searchFindsRowsInView(table);
 }
 
 QString newestOperation(TabBase& tab)
@@ -150,7 +157,7 @@ TEST(TabFilter, SequencesByExpression)
         if (c.SelectFrom >= 0) table->SelRangeSet(c.SelectFrom, c.SelectTo, true, 0xFF0000);
         const int selected = table->NumSelected;
         tab->SetCurrentPosition(8);
-        setExpression(*table, c.Expression);
+        ASSERT_TRUE(setExpression(*table, c.Expression)) << c.Name;
         for (auto answer : c.Answers)
             shell.Answers << answer;
         const int before = tab->History().Model().Operations();
@@ -185,7 +192,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         ASSERT_TRUE(table->FilterOn);
         shell.StatusBar.clear();
         shell.Answers << QMessageBox::Yes;
-        setExpression(*table, "row 1");
+        ASSERT_TRUE(setExpression(*table, "row 1"));
         tab->Action(ApplyFilterCommand)->setChecked(true);
         tab->FilterByCond();
         EXPECT_EQ(shell.StatusBar.last(), "Filter is not set");
@@ -203,7 +210,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         auto tab = tabOver(table);
         if (selected)
         {
-            setExpression(*table, "row 1");
+            ASSERT_TRUE(setExpression(*table, "row 1"));
             table->SelRangeSet(3, 4, true, 0xFF0000);
         }
         const int count = TableSearchOf(*table).SearchFilterOn(*table);
@@ -223,7 +230,7 @@ TEST(TabFilter, TheMainWindowWaitsFromTheReportToTheRefreshAndNoLonger)
     ScriptedShell shell;
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
-    setExpression(*table, "row 2");
+    ASSERT_TRUE(setExpression(*table, "row 2"));
     ASSERT_TRUE(tab->Marks().AskPreFilter(false));
     tab->Marks().AskPostFilter(TableSearchOf(*table).SearchFilterOn(*table), 10);
     EXPECT_FALSE(window.updatesEnabled());
@@ -244,7 +251,7 @@ TEST(TabFilter, ClearFilterOnlyWithAFilterOn)
     auto tab = tabOver(table);
     tab->ClearFilter(); // no filter: the table is never asked
     EXPECT_EQ(tab->History().Model().Operations(), 0);
-    setExpression(*table, "row 1");
+    ASSERT_TRUE(setExpression(*table, "row 1"));
     tab->Action(ApplyFilterCommand)->setChecked(true);
     tab->FilterByCond();
     ASSERT_TRUE(table->FilterOn);
@@ -294,7 +301,7 @@ TEST(TabSelections, SelectAllAndClearSelection)
     ScriptedShell shell;
     TqTable* table = tableOf(5);
     auto tab = tabOver(table);
-    tab->ViewPrefs().ColorSelect = 0x123456;
+    TabTestPeer::ChangeablePrefs(*tab).ColorSelect = 0x123456;
     tab->SelectAll();
     EXPECT_EQ(table->NumSelected, 5);
     EXPECT_EQ(tab->SelectedCount(), 5);
@@ -412,7 +419,7 @@ TEST(TabBookmarks, ToggleSetAndMatchingRows)
     EXPECT_EQ(table->Bkmarks.Length(), 1);
 
     // the count is of the visible bookmarks after the command, old ones included
-    setExpression(*table, "row 5");
+    ASSERT_TRUE(setExpression(*table, "row 5"));
     tab->BookmarkByCond();
     EXPECT_EQ(shell.StatusBar.last(), "2 bookmarks is set");
     EXPECT_EQ(newestOperation(*tab), "Bookmark by expression");
@@ -454,14 +461,14 @@ TEST(TabCommands, RowSteppingAndFieldVisual)
     tab->Go1StepBack();
     EXPECT_EQ(table->Prefs.CurPossition, 1);
 
-    tab->ViewPrefs().Fields.Count = 3;
-    tab->ViewPrefs().Fields.Field[0] = FIELD_TIME;
-    tab->ViewPrefs().Fields.Field[1] = FIELD_TEXT;
-    tab->ViewPrefs().Fields.Field[2] = FIELD_TEXT;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Count = 3;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Field[0] = FIELD_TIME;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Field[1] = FIELD_TEXT;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Field[2] = FIELD_TEXT;
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), 0);
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TEXT), 1);
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TID), -1);
-    tab->ViewPrefs().Fields.Count = 0;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Count = 0;
     EXPECT_EQ(tab->Marks().FieldVisual(FIELD_TIME), -1);
 }
 
@@ -600,10 +607,10 @@ TEST(HistoryRepeat, SelectAllFilterSelectedClearFilterAndClearAllBookmarks)
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
     // 3: Select All in the colour it had
-    tab->ViewPrefs().ColorSelect = 0x112233;
+    TabTestPeer::ChangeablePrefs(*tab).ColorSelect = 0x112233;
     tab->SelectAll();
     tab->ClearSelection();
-    tab->ViewPrefs().ColorSelect = 0x445566;
+    TabTestPeer::ChangeablePrefs(*tab).ColorSelect = 0x445566;
     menuOnOperation(*tab, shell, 0);
     TabTestPeer::Commands(*tab).ReplayInHistory();
     EXPECT_EQ(table->NumSelected, 10);
@@ -666,7 +673,7 @@ TEST(TabCommands, EveryCommandOnAnEmptyOrFilteredTableWithoutACurrentRow)
             ASSERT_TRUE(table->FilterOn);
         }
         table->Prefs.CurPossition = -1;
-        setExpression(*table, "row");
+        ASSERT_TRUE(setExpression(*table, "row")) << rows;
         for (int i = 0; i < 5; ++i)
             shell.Answers << QMessageBox::Yes;
         const std::function<void()> commands[] = {
@@ -699,7 +706,7 @@ TEST(HistoryRepeat, APhraseThatCannotBeSetAgainRepeatsNothing)
     ScriptedShell shell;
     TqTable* table = tableOf(10);
     auto tab = tabOver(table);
-    setExpression(*table, "row 1");
+    ASSERT_TRUE(setExpression(*table, "row 1"));
     // a Filter whose expression no longer parses as one
     tab->History().SaveOpearation(OP_FILTER, "((( TID", nullptr, 1, 1, 0);
     menuOnOperation(*tab, shell, 0);

@@ -77,7 +77,7 @@ TEST(TabChanges, AListFileAsksWhenItsStoredViewChangedAndAGraphTabNever)
     list->CheckWasEditForAsterisk();
     EXPECT_EQ(QStringLiteral("doc"), list->windowTitle()) << "clean after loading";
     EXPECT_FALSE(list->IsDocumentChanged());
-    list->ViewPrefs().GridMode = (list->ViewPrefs().GridMode + 1) % 5;
+    TabTestPeer::ChangeablePrefs(*list).GridMode = (list->ViewPrefs().GridMode + 1) % 5;
     EXPECT_TRUE(list->IsDocumentChanged());
     list->NotSaveData();
     EXPECT_FALSE(list->IsDocumentChanged());
@@ -85,7 +85,7 @@ TEST(TabChanges, AListFileAsksWhenItsStoredViewChangedAndAGraphTabNever)
     EXPECT_TRUE(list->IsDocumentChanged());
     // an imported document stores no view: only its records and marks count
     std::unique_ptr<TabTable> imported = tabOver(tableOf(3, "/data/a.tq"), -2);
-    imported->ViewPrefs().GridMode = (imported->ViewPrefs().GridMode + 1) % 5;
+    TabTestPeer::ChangeablePrefs(*imported).GridMode = (imported->ViewPrefs().GridMode + 1) % 5;
     EXPECT_FALSE(imported->IsDocumentChanged());
     TabBase graph(list.get(), nullptr);
     TabTestPeer::SetGraphRole(graph, 1);

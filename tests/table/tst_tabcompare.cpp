@@ -125,8 +125,8 @@ TEST(TabCompare, RowNumbersAreOffWhileWritingAndBackAfterwards)
     CompareFixture f;
     TabTable* a = f.Place("a.tql");
     TabTable* b = f.Place("b.tql", a);
-    a->ViewPrefs().ExportRowNumbColumn = true;
-    b->ViewPrefs().ExportRowNumbColumn = true;
+    TabTestPeer::ChangeablePrefs(*a).ExportRowNumbColumn = true;
+    TabTestPeer::ChangeablePrefs(*b).ExportRowNumbColumn = true;
     f.Select({a, b});
     a->CompareTabs();
     EXPECT_TRUE(a->ViewPrefs().ExportRowNumbColumn);

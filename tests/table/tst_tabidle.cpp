@@ -10,6 +10,7 @@
 #include "TabTableModel.h"
 #include "TabTableView.h"
 #include "TqTable.h"
+#include "TabTestPeer.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -108,7 +109,7 @@ TEST(TabIdle, ThePanesFollowTheCurrentRowOnlyWhenSynchronised)
     for (const bool sync : {true, false})
     {
         auto tab = countingTab(30);
-        tab->ViewPrefs().SyncToCurRow = sync;
+        TabTestPeer::ChangeablePrefs(*tab).SyncToCurRow = sync;
         tab->SidePanes().ForgetSyncRow();
         tab->SetCurrentPosition(12);
         tab->idleProcess();
@@ -122,7 +123,7 @@ TEST(TabIdle, ARowRepaintedAfterAChangeOfItsRangeTakesTheNewColour)
 {
     ScriptedShell shell;
     auto tab = countingTab(10);
-    tab->ViewPrefs().Colorize = false;
+    TabTestPeer::ChangeablePrefs(*tab).Colorize = false;
     tab->resize(500, 300);
     auto* delegate = static_cast<TabTableDelegate*>(tab->TableView()->itemDelegate());
     const QModelIndex cell = tab->TableModel()->index(4, 0);

@@ -335,7 +335,7 @@ TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
         table->NewRecord()->ProcessLine4Client(false);
     tab->SetCurrentPosition(2);
     const QList<int> jumps = tab->JumpBackRows();
-    tab->ViewPrefs().Fields.Count = 1;
+    TabTestPeer::ChangeablePrefs(*tab).Fields.Count = 1;
     tab->RecalculateBase();
     EXPECT_EQ(2, tab->TableView()->currentIndex().row()) << "the current row keeps its marks";
     EXPECT_EQ(jumps, tab->JumpBackRows()) << "and is not visited again";
@@ -363,7 +363,7 @@ TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
     for (bool show : {false, true})
     {
         mine->setChecked(show);
-        graph.ViewPrefs().ShowPresErrors = !show;
+        TabTestPeer::ChangeablePrefs(graph).ShowPresErrors = !show;
         theirs->setChecked(!show);
         TabTestPeer::SetGraphRole(*tab, 0);
         tab->UpdateBase();
@@ -531,7 +531,7 @@ TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
     TqTable* table = tableOf(4);
     table->AddRef(); // the test's own look at the count
     auto tab = std::unique_ptr<TabTable>(tabOver(table, {FIELD_TEXT}));
-    tab->ViewPrefs().GridMode = 1;
+    TabTestPeer::ChangeablePrefs(*tab).GridMode = 1;
     auto graph = std::make_unique<TabBase>(tab.get(), nullptr);
     EXPECT_EQ(table, graph->RecordTable());
     EXPECT_EQ(1, graph->ViewPrefs().GridMode);

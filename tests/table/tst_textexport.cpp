@@ -8,6 +8,7 @@
 #include "VtlGlobals.h"
 #include "file_size_limit.h"
 #include "temp_dir.h"
+#include "TabTestPeer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -144,7 +145,7 @@ TEST(TextExport, TxtAndCsvOfThreeRows)
     // the row-number column and a filter: the rows in view only
     table->SelRangeSet(1, 2, true, 0xFF0000);
     table->Selected2Filter();
-    tab->ViewPrefs().ExportRowNumbColumn = true;
+    TabTestPeer::ChangeablePrefs(*tab).ExportRowNumbColumn = true;
     EXPECT_TRUE(tab->TextExport().WriteTxtFile(QString::fromStdString(txt), false));
     const QStringList filtered = readFile(txt).split('\n');
     ASSERT_EQ(filtered.size(), 4);

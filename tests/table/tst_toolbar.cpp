@@ -69,7 +69,7 @@ TEST(Toolbar, NineToolbarsInTheirOrder)
     EXPECT_FALSE(PrefGlobal::ParamsTabTable.Jumps[JUMP_HIGHLIGHT]);
     EXPECT_EQ(1, tab->Action(HighlightMatchesCommand)->data().toInt());
     ASSERT_TRUE(tab->ToolBars().PinButton()->menu());
-    EXPECT_EQ(1, tab->ToolBars().PinButton()->menu()->actions().size());
+    ASSERT_EQ(1, tab->ToolBars().PinButton()->menu()->actions().size());
     EXPECT_EQ("empty", tab->ToolBars().PinButton()->menu()->actions()[0]->text());
     EXPECT_FALSE(tab->ToolBars().PinButton()->menu()->actions()[0]->isEnabled());
     // the side panes give the side-panel button its menu of the panels

@@ -103,7 +103,7 @@ int ClipShot(TqTable* table, const std::string& prefix, const std::string& phras
     QAction* highlight = tab->Action(HighlightMatchesCommand);
     highlight->setCheckable(true);
     highlight->setChecked(true);
-    tab->ViewPrefs().ColorHighlight = 0x90EE90;
+    tab->UseMarkColour(true, QColor::fromRgb(0x90EE90));
     tab->ToolBars().FindBox()->setEditText(QString::fromStdString(phrase));
     tab->FindTextEdited(QString::fromStdString(phrase));
     tab->Pins().PinPhrase(1);

@@ -111,8 +111,8 @@ int SearchShot(const char* out, const std::vector<std::string>& args)
             tab->Action(HighlightMatchesCommand)->setChecked(args[++i] == "on");
         else if (a == "--pin" && next(2))
         {
-            tab->ViewPrefs().ColorHighlight =
-                static_cast<uint32_t>(strtoul(args[i + 2].c_str(), nullptr, 16));
+            tab->UseMarkColour(true,
+                               QColor::fromRgb(static_cast<QRgb>(strtoul(args[i + 2].c_str(), nullptr, 16))));
             type(*tab, QString::fromUtf8(args[i + 1].c_str()));
             tab->Pins().PinPhrase(1);
             i += 2;

@@ -223,11 +223,7 @@ int TableShot(TqTable* table, const char* out, const std::vector<std::string>& a
     if (applyGrid >= 0 || !applyColumns.empty())
     {
         tab->grab();
-        if (applyGrid >= 0)
-        {
-            tab->ViewPrefs().GridMode = applyGrid;
-            tab->UpdateBase();
-        }
+        if (applyGrid >= 0) tab->ApplyDisplayPreferences(applyGrid, tab->ViewPrefs().ExportRowNumbColumn);
         if (!applyColumns.empty())
         {
             ChosenColumns dialog(applyColumns);
