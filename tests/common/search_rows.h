@@ -33,4 +33,12 @@ inline testing::AssertionResult searchFindsRowsInView(TqTable& table)
 {
     return searchFindsRowsInView(table, TableSearchOf(table));
 }
+
+// Clears the table's filter when the test leaves, by an assertion too, so
+// that the fixture's later tests start unfiltered.
+struct FilterClearedAtTheEnd
+{
+    TqTable& Filtered;
+    ~FilterClearedAtTheEnd() { Filtered.ClearFilter(); }
+};
 } // namespace vtltest

@@ -168,11 +168,7 @@ TEST_F(BlockSearch, UnderAFilterEveryRoadFindsWhatAPlainLoopOverTheViewFinds)
     ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table));
     ASSERT_GT(search.SearchFilterOn(*Table), 0);
     ASSERT_TRUE(Table->FilterOn);
-    struct ClearedAtTheEnd
-    {
-        TqTable& Filtered;
-        ~ClearedAtTheEnd() { Filtered.ClearFilter(); }
-    } cleared{*Table};
+    const vtltest::FilterClearedAtTheEnd cleared{*Table};
     for (const BlockSearchCase& c : vtltest::blockSearchCases())
     {
         const std::vector<int32_t> expected = vtltest::plainLoopRows(*Table, c);

@@ -162,6 +162,13 @@ const Road viewRoads[] = {
      }},
 };
 
+// The script line that sets case c's text as the table's search expression.
+std::string setExpressionScript(const BlockSearchCase& c)
+{
+    return std::string("var h = test.table(0); tqtable.set_expression(h, '") + c.Text + "', 1, " +
+           (c.Mode == 0 ? "SEARCHMODE_SIMPLE" : "SEARCHMODE_COMPLEX") + ");\n";
+}
+
 } // namespace
 
 TEST_F(DataLevelBlockSearch, SearchCallsFindWhatAPlainLoopFinds)
@@ -170,9 +177,7 @@ TEST_F(DataLevelBlockSearch, SearchCallsFindWhatAPlainLoopFinds)
     {
         const std::vector<int32_t> all = vtltest::plainLoopRows(*Table, c);
         ASSERT_TRUE(vtltest::coversEveryBlock(all, false)) << c.Name;
-        const std::string set = std::string("var h = test.table(0); tqtable.set_expression(h, '") + c.Text +
-                                "', 1, " + (c.Mode == 0 ? "SEARCHMODE_SIMPLE" : "SEARCHMODE_COMPLEX") +
-                                ");\n";
+        const std::string set = setExpressionScript(c);
         ASSERT_EQ(runScript(set).End, "# completed") << c.Name;
         ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table)) << c.Name;
         for (const Road& road : dataRoads)
@@ -198,18 +203,12 @@ TEST_F(DataLevelBlockSearch, UnderAFilterSearchCallsFindWhatAPlainLoopOverTheVie
     ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table));
     ASSERT_EQ(runScript(third + "test.print(tqtable.filter(h));").End, "# completed");
     ASSERT_TRUE(Table->FilterOn);
-    struct ClearedAtTheEnd
-    {
-        TqTable& Filtered;
-        ~ClearedAtTheEnd() { Filtered.ClearFilter(); }
-    } cleared{*Table};
+    const vtltest::FilterClearedAtTheEnd cleared{*Table};
     for (const BlockSearchCase& c : vtltest::blockSearchCases())
     {
         const std::vector<int32_t> all = vtltest::plainLoopRows(*Table, c);
         ASSERT_FALSE(all.empty()) << c.Name;
-        const std::string set = std::string("var h = test.table(0); tqtable.set_expression(h, '") + c.Text +
-                                "', 1, " + (c.Mode == 0 ? "SEARCHMODE_SIMPLE" : "SEARCHMODE_COMPLEX") +
-                                ");\n";
+        const std::string set = setExpressionScript(c);
         ASSERT_EQ(runScript(set).End, "# completed") << c.Name;
         ASSERT_TRUE(vtltest::searchFindsRowsInView(*Table)) << c.Name;
         for (const Road& road : dataRoads)
