@@ -8,6 +8,7 @@
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "UserDialogs.h"
+#include "file.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -102,6 +103,15 @@ bool ImportFormatChoice::ReadOtherFile(const QString& path)
         const ImportListSwap swap(present);
         Halvo::IniFile file;
         file.Construct(QFile::encodeName(path).constData(), nullptr, nullptr, false);
+        if (file.ReadError() == Halvo::ERR_NOT_REGULAR)
+        {
+            // a FIFO or a device was never read: say so, not "no formats"
+            ShellMessages::Current().Information(
+                QString("Cannot read %1: %2")
+                    .arg(path, QString::fromLocal8Bit(Halvo::ErrorText(file.ReadError()))),
+                true);
+            return false;
+        }
         PrefGlobal::LoadImportFile(file, PrefGlobal::ImportModesList, true, false);
         if (!PrefGlobal::ImportModesList.empty())
             classified = ClassifyExternFormats(present, PrefGlobal::ImportModesList,

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -303,6 +305,20 @@ TEST_F(LoadFormatsTest, BadFilesChangeNothing)
         EXPECT_EQ(Shell.Boxes.last(), "W:No formats to import") << path.toStdString();
         EXPECT_EQ(describe(List()), describe(before));
     }
+}
+
+// A FIFO is never waited on: it is named with its reason and nothing changes.
+TEST_F(LoadFormatsTest, AFileThatIsNoRegularFileIsNamedNotRead)
+{
+    List() = formatList({"A"});
+    const std::vector<ImportFormatData> before = List();
+    const QString fifo = Dir.filePath("pipe.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Shell.Boxes.clear();
+    Load(fifo);
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
+    EXPECT_EQ(Shell.Boxes.last(), "W:Cannot read " + fifo + ": Not a regular file");
+    EXPECT_EQ(describe(List()), describe(before));
 }
 
 TEST_F(LoadFormatsTest, OddForeignFilesClassifySoundly)
