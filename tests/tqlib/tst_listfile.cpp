@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -129,8 +128,10 @@ TEST(ListFile, ThreeRecordsWithoutMetadataMatchTheGoldenFile)
     const std::string bytes = readFile(path);
     EXPECT_EQ(sectionSizes(bytes),
               (std::vector<std::string>{"TQLVER:1", "TABLESIZE:1", "TABLE:1488", "FILTER:0", "BOOKMARKS:0",
-                                        "SELECTIONS:0", "INI:0"}));
+                                        "SELECTIONS:0", "INI:26"}));
     EXPECT_EQ(bytes.substr(0, 38), "\nSECTION:    TQLVER:1               \n1");
+    // the settings say only that the writer gave every image its sync word
+    EXPECT_EQ(bytes.substr(bytes.find("\nSECTION:       INI:") + 37, 26), "[ListFile]\nSyncedImages=1\n");
     const std::string golden = std::string(VANTREL_TEST_DATA) + "/three.tql";
     if (getenv("VANTREL_UPDATE_GOLDEN")) writeText(golden, bytes);
     EXPECT_TRUE(bytes == readFile(golden)) << "differs from " << golden;
@@ -373,7 +374,8 @@ TEST(ListFile, DamagedFilesFailWithTheirCode)
         {"version 2", version2, 8},
         {"empty file", "", 8},
         {"garbage", std::string(500, 'z'), 8},
-        {"truncated TABLE", good.substr(0, 37 + 1 + 37 + 1 + 37 + 700), 8},
+        // the one whole image before the cut is read
+        {"truncated TABLE", good.substr(0, 37 + 1 + 37 + 1 + 37 + 700), 0},
         {"two sections", good.substr(0, good.find("\nSECTION:     TABLE")), 8},
         {"negative size", negative, 8},
         {"huge size", section("TQLVER", "1") + "\nSECTION: TABLESIZE:99999999999999  \n3", 8},
@@ -960,11 +962,14 @@ TEST(ListFile, RecordsOfImportedFilesReopenWhole)
     EXPECT_EQ(back.Stats.Errors, 0);
     EXPECT_EQ(allSeqs(*back.Table), "0 1 2");
 
-    // a file saved before images got their sync word still opens whole
+    // a file saved before images got their sync word still opens whole:
+    // its writer said nothing of them in its settings
     std::string bytes = readFile(path);
     const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
     for (int k = 0; k < 3; ++k)
         memset(&bytes[table + k * sizeof(TqdProt) + offsetof(TqdProt, Magic)], 0, 2);
+    bytes =
+        bytes.substr(0, bytes.find("\nSECTION:       INI:")) + section("INI", "") + "\n<<<END OF FILE>>>\n";
     writeText(path, bytes);
     Loaded older = loadList(path);
     ASSERT_EQ(older.Code, 0);
@@ -990,10 +995,12 @@ public:
     {
         if (Calls++ == At)
         {
-            // The thread reading ahead is given the time to fill its pieces:
-            // a read racing the cut may see zeroed pages (tmpfs does), and
-            // the images cut in half by them are no damage of the file.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // The thread reading ahead first fills its pieces and stops: a
+            // read racing the cut may see zeroed pages (tmpfs does), and the
+            // images cut in half by them are no damage of the file. Only a
+            // hang reaches the limit.
+            if (!Inner.SettleReadAhead(std::chrono::minutes(2)))
+                ADD_FAILURE() << "the reading ahead never stops";
             if (truncate(Path.c_str(), To) != 0) ADD_FAILURE() << "truncate";
         }
         Inner.Rec = Rec;
