@@ -937,6 +937,71 @@ TEST(ListFile, ImagesThatAreNoRecordsAreBadRecords)
     EXPECT_TRUE(TqLoadGaveUp(back.Stats, *back.Table));
 }
 
+namespace
+{
+// An image whose text area is length bytes long: the NUL of absent texts,
+// then TEXT filling the rest; past 384 bytes the length only claims more.
+std::string imageWithText(int length)
+{
+    TestRec r;
+    r.Text = "x";
+    TqdProt image = makeImage(r);
+    memset(image.Offsets, 0, sizeof image.Offsets);
+    memset(image.Strings, 0, sizeof image.Strings);
+    image.Offsets[TQFLD_TEXT] = 1;
+    const int used = std::min(length, TqdProt::LEN_STRFIELDS);
+    memset(image.Strings + 1, 'a', static_cast<size_t>(used - 2));
+    if (length > TqdProt::LEN_STRFIELDS) image.Strings[used - 1] = 'a';
+    image.TextLen = static_cast<uint16_t>(length);
+    return std::string(reinterpret_cast<const char*>(&image), sizeof image);
+}
+} // namespace
+
+// The text area holds 384 bytes: a length up to that is read whole, one more
+// is a bad record and nothing past the area is read, in files whose writer
+// gives every image its sync word and in older ones alike.
+TEST(ListFile, TextLengthsAtTheEdgeOfTheArea)
+{
+    struct Case
+    {
+        int Length;
+        bool Read;
+    };
+    const Case cases[] = {{383, true}, {384, true}, {385, false}};
+    const std::string synced = "[ListFile]\nSyncedImages=1\n";
+    TempDir dir;
+    const std::string path = dir.File("edge.tql");
+    for (const std::string& ini : {std::string(), synced})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE("length " + std::to_string(c.Length) + (ini.empty() ? "" : ", synced"));
+            // the image between two sound ones, so that the next image
+            // starts where an overrun would read
+            const std::string bytes = section("TQLVER", "1") + section("TABLESIZE", "3") +
+                                      section("TABLE", images(1) + imageWithText(c.Length) + images(1)) +
+                                      section("FILTER", "") + section("BOOKMARKS", "") +
+                                      section("SELECTIONS", "") + section("INI", ini) +
+                                      "\n<<<END OF FILE>>>\n";
+            writeText(path, bytes);
+            ConsoleLines console;
+            Loaded back = loadList(path);
+            ASSERT_EQ(back.Code, 0);
+            EXPECT_EQ(back.Stats.Errors, c.Read ? 0 : 1);
+            ASSERT_EQ(back.Table->RecordCount, c.Read ? 3 : 2);
+            if (c.Read)
+            {
+                const TqdRecord& r = back.Table->GetRecordByOriginalIndex(OriginalIndex(1));
+                EXPECT_EQ(std::string(r.SlotString(TQFLD_TEXT)),
+                          std::string(static_cast<size_t>(c.Length - 2), 'a'));
+            }
+            else
+            {
+                EXPECT_TRUE(console.Saw("Record #1: Received TqProt msg too long: hdr.opt_len > "
+                                        "TqProt::LEN_STRFIELDS (385 > 384)"));
+            }
+        }
+}
+
 // Records made without a sync word (imported from text) are saved with one,
 // so that the file reopens whole.
 TEST(ListFile, RecordsOfImportedFilesReopenWhole)
