@@ -3,13 +3,14 @@
 #include "TqBatchWriter.h"
 #include "TqTable.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -91,6 +92,34 @@ std::string imagesRead(const char* what, int64_t read, int64_t count)
     return std::string("records section ") + what + ": " + grouped(read) + " of " + grouped(count) +
            " record images read";
 }
+
+// Pushes the images written towards the disk a piece at a time, a piece
+// behind the writing: the sync before the new file replaces the old one
+// then waits for about a piece, not for the whole file, which for a
+// gigabyte took seconds in which the window got no events. Only advice to
+// the system: a file system without it writes as before.
+class Writeback
+{
+public:
+    Writeback(int fd, off_t from) : Fd(fd), Started(from), Waited(from) {}
+    // The bytes before to are written.
+    void Written(off_t to)
+    {
+        if (to - Started < PIECE) return;
+        sync_file_range(Fd, Started, to - Started, SYNC_FILE_RANGE_WRITE);
+        if (Started > Waited)
+            sync_file_range(Fd, Waited, Started - Waited,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        Waited = Started;
+        Started = to;
+    }
+
+private:
+    static constexpr off_t PIECE = off_t(16) << 20;
+    const int Fd;
+    off_t Started; // writing started up to here
+    off_t Waited;  // written to the disk up to here
+};
 
 // Longest text of the version and count sections.
 constexpr int64_t NUMBER_MAX = 20;
@@ -533,6 +562,8 @@ bool FileTql::WriteTable(const TqTable& table)
     TqBatchWriter writer(fd, WRITE_BATCH * sizeof(TqdProt));
     size_t used = 0;
     int64_t written = 0;
+    const off_t imagesAt = lseek(fd, 0, SEEK_CUR);
+    Writeback writeback(fd, imagesAt);
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
         for (int k = 0; k < b->Count; ++k)
         {
@@ -555,6 +586,9 @@ bool FileTql::WriteTable(const TqTable& table)
             if (!writer.Write(used)) return Sd.WriteFailed(__func__, writer.Error());
             written += static_cast<int64_t>(used / sizeof(TqdProt));
             used = 0;
+            // the helper writes up to two batches behind those handed over
+            if (imagesAt >= 0 && written > static_cast<int64_t>(2 * WRITE_BATCH))
+                writeback.Written(imagesAt + static_cast<off_t>((written - 2 * WRITE_BATCH) * IMAGE));
             if (Progress && !Progress(written, table.RecordCount))
             {
                 Stopped = true;
