@@ -23,6 +23,7 @@
 #include "MessagePanels.h"
 #include "Resources.h"
 #include "PrefData.h"
+#include "TabOutlinePane.h"
 #include "TabSaving.h"
 #include "TabTable.h"
 #include "TabTableView.h"
@@ -218,6 +219,13 @@ SaveRun saveWithDialog(MainWindow& window, const std::string& list, const std::s
     TabTable* tab = window.CreateNewTabTableFromFile(QString::fromStdString(list),
                                                      TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
     if (!tab) return run;
+    // the outline pane's walk of the new table, one slice per event pass,
+    // is no part of the save
+    window.SetNewDockPosition(tab);
+    QCoreApplication::processEvents();
+    while (tab->OutlinePane().Walking())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
     QTimer ticks;
