@@ -448,6 +448,15 @@ TEST_F(Panes, CreationTimeOfNoOriginIsUnknown)
         table->Prefs.Fields.format[FIELD_TIME] = format;
         TabBase& tab = Make(table, Flags{});
         EXPECT_EQ(QStringLiteral("unknown"), tab.InfoPane().Table()->item(2, 1)->text()) << format;
+        // With VANTREL_UNKNOWN_SHOT set to a file name, the Info pane as shown.
+        const QByteArray shot = qgetenv("VANTREL_UNKNOWN_SHOT");
+        if (!shot.isEmpty() && format == FIELDFORMAT_SECONDS)
+        {
+            tab.resize(900, 500);
+            tab.show();
+            QApplication::processEvents();
+            tab.InfoPane().Dock()->grab().save(QString::fromLocal8Bit(shot));
+        }
     }
 }
 
