@@ -1040,6 +1040,29 @@ TEST(ListFile, RecordsOfImportedFilesReopenWhole)
     ASSERT_EQ(older.Code, 0);
     EXPECT_EQ(older.Stats.Errors, 0);
     EXPECT_EQ(allSeqs(*older.Table), "0 1 2");
+
+    // Its marks rewritten in place, its images stay as they were: the file
+    // still says nothing of them, and it opens whole again.
+    older.Table->BookmarkSet(1, true);
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*older.Table));
+    EXPECT_EQ(readFile(path).find("SyncedImages"), std::string::npos);
+    Loaded again = loadList(path);
+    ASSERT_EQ(again.Code, 0);
+    EXPECT_EQ(again.Stats.Errors, 0);
+    ASSERT_EQ(allSeqs(*again.Table), "0 1 2");
+
+    // A file of this writer keeps its word through such a rewrite: an image
+    // that lost its sync word afterwards is damage.
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*again.Table));
+    again.Table->BookmarkSet(2, true);
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*again.Table));
+    bytes = readFile(path);
+    memset(&bytes[table + sizeof(TqdProt) + offsetof(TqdProt, Magic)], 0, 2);
+    writeText(path, bytes);
+    Loaded synced = loadList(path);
+    ASSERT_EQ(synced.Code, 0);
+    EXPECT_EQ(synced.Stats.Errors, 1);
+    EXPECT_EQ(allSeqs(*synced.Table), "0 2");
 }
 
 namespace
