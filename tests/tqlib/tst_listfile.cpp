@@ -745,6 +745,16 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
             seqs[helpers] = allSeqs(*back.Table);
         }
         EXPECT_TRUE(seqs[1] == seqs[0]) << c.Name;
+        if (cut >= 0)
+        {
+            // cut before it is opened: the same images, read ahead
+            writeText(path, bytes.substr(0, static_cast<size_t>(cut)));
+            Loaded back = loadOpened(path, true, -1);
+            ASSERT_EQ(back.Code, 0) << c.Name;
+            EXPECT_EQ(back.Table->RecordCount, c.Records) << c.Name << " cut before";
+            EXPECT_EQ(back.Stats.Errors, c.Errors) << c.Name << " cut before";
+            EXPECT_TRUE(allSeqs(*back.Table) == seqs[0]) << c.Name << " cut before";
+        }
         // the images kept are the file's, in its order
         std::string expected;
         for (int k = 0, kept = 0; kept < c.Records; ++k)
