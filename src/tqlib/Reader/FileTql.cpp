@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -37,25 +39,40 @@ bool isBlank(const unsigned char* image)
            zero(image + IMAGE_TAIL, static_cast<int>(sizeof(TqdProt)) - IMAGE_TAIL);
 }
 
+// The NUL bytes among the first n of text, a word at a time: a save or a
+// load takes this for every image, and a byte at a time it cost a third of
+// the save. text may be read up to n rounded up to a word.
+int countNuls(const unsigned char* text, int n)
+{
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    int nuls = 0;
+    for (int at = 0; at < n; at += 8)
+    {
+        uint64_t word;
+        memcpy(&word, text + at, sizeof word);
+        // the bytes past n count as no NUL
+        if (n - at < 8) word |= ~uint64_t(0) << (8 * (n - at));
+        // the high bit of each byte that is 0
+        const uint64_t zero = ~(((word & LOW7) + LOW7) | word | LOW7);
+        nuls += __builtin_popcountll(zero);
+    }
+    return nuls;
+}
+
 // Whether the used text area is laid out as the record builders lay it
 // out: it begins with the NUL that absent texts point at, and every later
 // NUL ends a text that an offset points at, the last one closing the area.
-// A zeroed stretch of text adds NULs that end no text.
+// A zeroed stretch of text adds NULs that end no text. The area must be
+// readable to its full 384 bytes.
 bool textIsPacked(const unsigned char* text, int n, const uint16_t* offsets)
 {
-    if (n < 1 || text[0] != 0 || text[n - 1] != 0) return false;
-    uint16_t starts[TQFLD_Nums];
+    if (n < 1 || n > TqdProt::LEN_STRFIELDS || text[0] != 0 || text[n - 1] != 0) return false;
+    // texts that share their end count once each: a stretch zeroed in one
+    // of those goes unseen, which the builders never lay out
     int present = 0;
     for (int slot = 0; slot < TQFLD_Nums; ++slot)
-    {
-        const uint16_t at = offsets[slot];
-        if (at >= 1 && at < n && std::find(starts, starts + present, at) == starts + present)
-            starts[present++] = at;
-    }
-    int nuls = 0;
-    for (int p = 1; p < n; ++p)
-        nuls += text[p] == 0;
-    return nuls <= present;
+        present += offsets[slot] >= 1 && offsets[slot] < n;
+    return countNuls(text, n) - 1 <= present;
 }
 
 // Lays out the texts of an image as the record builders do; the texts stay
@@ -97,15 +114,20 @@ std::string imagesRead(const char* what, int64_t read, int64_t count)
 // behind the writing: the sync before the new file replaces the old one
 // then waits for about a piece, not for the whole file, which for a
 // gigabyte took seconds in which the window got no events. Only advice to
-// the system: a file system without it writes as before.
+// the system: a file system without it writes as before. A file in memory
+// has no disk to wait for, and there the advice only cost time.
 class Writeback
 {
 public:
-    Writeback(int fd, off_t from) : Fd(fd), Started(from), Waited(from) {}
+    Writeback(int fd, off_t from) : Fd(fd), Started(from), Waited(from)
+    {
+        struct statfs system;
+        Enabled = fstatfs(fd, &system) == 0 && system.f_type != TMPFS_MAGIC && system.f_type != RAMFS_MAGIC;
+    }
     // The bytes before to are written.
     void Written(off_t to)
     {
-        if (to - Started < PIECE) return;
+        if (!Enabled || to - Started < PIECE) return;
         sync_file_range(Fd, Started, to - Started, SYNC_FILE_RANGE_WRITE);
         if (Started > Waited)
             sync_file_range(Fd, Waited, Started - Waited,
@@ -119,6 +141,7 @@ private:
     const int Fd;
     off_t Started; // writing started up to here
     off_t Waited;  // written to the disk up to here
+    bool Enabled = false;
 };
 
 // Longest text of the version and count sections.
@@ -567,8 +590,9 @@ bool FileTql::WriteTable(const TqTable& table)
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
         for (int k = 0; k < b->Count; ++k)
         {
+            const TqdProt& record = b->Records[k];
             TqdProt* image = reinterpret_cast<TqdProt*>(writer.Batch() + used);
-            memcpy(static_cast<void*>(image), static_cast<const TqdProt*>(&b->Records[k]), sizeof(TqdProt));
+            memcpy(static_cast<void*>(image), &record, sizeof(TqdProt));
             // Records of imported files carry no sync word: every image is
             // written with the fields the reader checks, so that the file
             // reopens whole.
@@ -577,9 +601,11 @@ bool FileTql::WriteTable(const TqTable& table)
             image->HeaderWord = 0;
             // Every text area is laid out as the record builders lay it
             // out, so that a zeroed stretch of it tells on reading; the texts
-            // of the few records that come otherwise are the same after.
-            if (!textIsPacked(reinterpret_cast<const unsigned char*>(image->Strings), image->TextLen,
-                              image->Offsets))
+            // of the few records that come otherwise are the same after. The
+            // record is looked at, not its copy just written: reading that
+            // back waits for the copy.
+            if (!textIsPacked(reinterpret_cast<const unsigned char*>(record.Strings), record.TextLen,
+                              record.Offsets))
                 packText(*image);
             used += sizeof(TqdProt);
             if (used < writer.Capacity()) continue;
