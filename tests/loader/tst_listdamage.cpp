@@ -253,3 +253,41 @@ TEST_F(ListDamageTest, EveryZeroedBlockCostsOnlyTheImagesItTouches)
             if (HasFailure()) return;
         }
 }
+
+// A list file that cannot be opened says why after its name, in the box and
+// the System Log.
+TEST_F(ListDamageTest, AListFileThatCannotOpenSaysWhy)
+{
+    std::string version2 = Sound;
+    version2[37] = '2';
+    std::string count = Sound;
+    const size_t digits = count.find("\nSECTION: TABLESIZE:") + 37;
+    count.replace(digits, 4, "1999");
+    std::string header = Sound;
+    // the records section's header claims more than the file holds, and
+    // more than its count
+    header.replace(Records - 37 + 20, 6, "999999");
+    const struct
+    {
+        const char* Name;
+        std::string Bytes;
+        const char* Reason;
+    } cases[] = {
+        {"garbage", std::string(600, 'z'), "not a list file"},
+        {"version 2", version2, "unsupported list file version 2"},
+        {"count of one image less", count, "records section does not hold its 1,999 record images"},
+        {"records header damaged", header, "records section damaged"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string path = File("broken.tql");
+        writeText(path, c.Bytes);
+        Messages.Boxes.clear();
+        Messages.SystemLog.clear();
+        EXPECT_FALSE(Load(path, DocLoader::TYPE_LIST)->Table());
+        const QString text = "Error opening file \"" + QString::fromStdString(path) + "\": " + c.Reason;
+        EXPECT_EQ(Messages.Boxes, QStringList{"W:" + text});
+        EXPECT_TRUE(Messages.SystemLog.contains(text)) << Messages.SystemLog.join('\n').toStdString();
+    }
+}

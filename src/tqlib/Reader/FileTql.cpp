@@ -201,19 +201,26 @@ int FileTql::CheckSections()
     Damaged.clear();
     Failure.clear();
     CutAtOpen = false;
+    // Failure says why for the user; the trace keeps its own words.
     const int found = Sd.ScanSections();
     if (found == 0 || strcmp(Sections[PART_TQLVER].Name.c_str(), Parts[PART_TQLVER]) != 0)
     {
+        Failure = "not a list file";
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
         return ERR_BROKEN;
     }
     int64_t version = 0;
-    if (!ReadSmallNumber(PART_TQLVER, version)) return ERR_BROKEN;
+    if (!ReadSmallNumber(PART_TQLVER, version))
+    {
+        Failure = "version section damaged";
+        return ERR_BROKEN;
+    }
     if (version != 1)
     {
+        const int shown = version < INT_MIN || version > INT_MAX ? -1 : static_cast<int>(version);
+        Failure = "unsupported list file version " + std::to_string(shown);
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s': unsupported version %d",
-                           Sd.c_str(),
-                           version < INT_MIN || version > INT_MAX ? -1 : static_cast<int>(version));
+                           Sd.c_str(), shown);
         return ERR_BROKEN;
     }
     // Two sections found: the scan stopped at the records, which may run
@@ -223,18 +230,26 @@ int FileTql::CheckSections()
         named = strcmp(Sections[p].Name.c_str(), Parts[p]) == 0;
     if (!named)
     {
+        Failure = "sections before the records damaged";
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
         return ERR_BROKEN;
     }
     int64_t count = 0;
-    if (!ReadSmallNumber(PART_TABLESIZE, count) || count < 0 || count > INT32_MAX) return ERR_BROKEN;
+    if (!ReadSmallNumber(PART_TABLESIZE, count) || count < 0 || count > INT32_MAX)
+    {
+        Failure = "record count damaged";
+        return ERR_BROKEN;
+    }
     if (found == PART_TABLE)
     {
         const int code = FindCutRecords(count);
         if (code != 0) return code;
     }
     else if (Sections[PART_TABLE].DataSize != count * IMAGE)
+    {
+        Failure = "records section does not hold its " + grouped(count) + " record images";
         return ERR_TABLE_SIZE;
+    }
     // The records are whole: sections after them that are cut or damaged
     // cost only the marks they hold, never the records.
     for (int p = PART_1ST_METADATA; p < NUM_PARTS; ++p)
@@ -261,6 +276,7 @@ int FileTql::FindCutRecords(int64_t count)
     const int64_t fileSize = Sd.Handle && fstat(fileno(Sd.Handle), &status) == 0 ? status.st_size : 0;
     if (memcmp(header, expected, got) != 0 || (got == HEADER && count == 0))
     {
+        Failure = "records section damaged";
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
         return ERR_BROKEN;
     }
