@@ -7,11 +7,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace Halvo
 {
+
+const char* ErrorText(int error)
+{
+    if (error == ERR_NOT_REGULAR) return "Not a regular file";
+    return strerror(error);
+}
+
+namespace
+{
+int modeError(mode_t mode)
+{
+    if (S_ISREG(mode)) return 0;
+    return S_ISDIR(mode) ? EISDIR : ERR_NOT_REGULAR;
+}
+} // namespace
+
+int FILEB::RegularFileError(const char* path, bool missingOk)
+{
+    if (!path || !*path) return ENOENT;
+    struct stat status;
+    if (stat(path, &status) != 0) return missingOk && errno == ENOENT ? 0 : errno;
+    return modeError(status.st_mode);
+}
 
 FILEB::~FILEB()
 {
@@ -27,6 +51,31 @@ bool FILEB::Open(const char* mode, char* buffer, size_t size)
     if (buffer) setvbuf(opened, buffer, _IOFBF, size);
     Handle = opened;
     return true;
+}
+
+int FILEB::OpenRegular()
+{
+    if (Handle) return EBUSY;
+    if (!Valid() || Len == 0) return ENOENT;
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, for ever.
+    const int fd = open(Str, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat status;
+    int error = fstat(fd, &status) != 0 ? errno : modeError(status.st_mode);
+    FILE* opened = nullptr;
+    if (!error)
+    {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        opened = fdopen(fd, "rb");
+        if (!opened) error = errno;
+    }
+    if (!opened)
+    {
+        close(fd);
+        return error;
+    }
+    Handle = opened;
+    return 0;
 }
 
 void FILEB::Close()
@@ -99,7 +148,8 @@ bool FILEB::Backup()
 bool FILEB::Exist_(const char* path)
 {
     if (!path || !*path) return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO without a writer answers at once.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     close(fd);
     return true;

@@ -9,6 +9,14 @@
 namespace Halvo
 {
 
+// An error number of the program's own beside the system's: a FIFO, device
+// or socket where a file is read or replaced. The system has no number that
+// says so; ErrorText gives its text.
+constexpr int ERR_NOT_REGULAR = 0x10000;
+
+// The text of a system error number or of ERR_NOT_REGULAR.
+const char* ErrorText(int error);
+
 class FILEB : public SPath
 {
 public:
@@ -27,6 +35,10 @@ public:
     // through Handle never finds a stream without it. Close clears Handle
     // before closing, for the same reader.
     bool Open(const char* mode, char* buffer = nullptr, size_t size = 0);
+    // Opens the path for reading when it is a regular file (after links);
+    // the system's error number, EISDIR or ERR_NOT_REGULAR otherwise. Never
+    // waits: a FIFO without a writer is refused like any other FIFO.
+    int OpenRegular();
     void Close();
 
     uint64_t ReadToMemory();
@@ -34,6 +46,12 @@ public:
     // Renames the file to its path plus ".bak", replacing an older backup in
     // the same step.
     bool Backup();
+
+    // Why path cannot be read or replaced as a file: 0 for a regular file
+    // (after links) and, with missingOk, for a name not in use; EISDIR for a
+    // directory, ERR_NOT_REGULAR for a FIFO, device or socket, else the
+    // system's error number. Only stats: nothing is opened.
+    static int RegularFileError(const char* path, bool missingOk);
 
     static bool Exist_(const char* path);
     static uint64_t GetSize64_(const char* path);

@@ -570,6 +570,7 @@ void IniFile::Construct(const char* directory, const char* name, const char* ext
 {
     Destruct();
     Held = 0;
+    ReadFailure = 0;
     TxtFile.Construct(directory, name, extension);
     FileTime = 0;
     std::string().swap(Found);
@@ -579,7 +580,10 @@ void IniFile::Construct(const char* directory, const char* name, const char* ext
 
 int IniFile::ReadTextFile()
 {
-    if (!TxtFile.Open("rb")) return 0;
+    // Only a regular file is read: a FIFO would wait for a writer and a
+    // device (a link to /dev/zero) would never end.
+    ReadFailure = TxtFile.OpenRegular();
+    if (ReadFailure) return 0;
     // Read whole, so that the model is made from exactly the bytes the
     // owner may compare with what it is about to write.
     std::string bytes;
@@ -589,7 +593,11 @@ int IniFile::ReadTextFile()
         bytes.append(chunk, got);
     const bool failed = ferror(TxtFile.Handle) != 0;
     TxtFile.Close();
-    if (failed) return 0;
+    if (failed)
+    {
+        ReadFailure = errno ? errno : EIO;
+        return 0;
+    }
     Found = std::move(bytes);
     IniParser::Construct(Found.data(), Found.size());
     FileTime = static_cast<uint64_t>(FILEB::GetTimestamp_(TxtFile.c_str()));

@@ -145,8 +145,12 @@ public:
     // directory when name is null) and reads it unless noRead. Clears Held.
     void Construct(const char* directory, const char* name, const char* extension, bool noRead);
     // 1 when the file was read (its bytes kept in Found); 0 when it cannot
-    // be opened or read (the model stays).
+    // be opened or read (the model stays), and when it is no regular file.
     int ReadTextFile();
+    // Why the last read failed (ErrorText): ENOENT for a missing file,
+    // EISDIR or ERR_NOT_REGULAR for one that is no regular file; 0 after a
+    // read.
+    int ReadError() const { return ReadFailure; }
     // Writes a modified model to a temporary file beside the target and
     // renames it over the target. 1 on success or when there was nothing to
     // write; 0 on failure or while Held, the target untouched and the model
@@ -161,6 +165,7 @@ public:
 
 private:
     int LastError = 0;
+    int ReadFailure = 0;
 };
 
 // An INI model whose text goes into a memory buffer (the list file's INI section).

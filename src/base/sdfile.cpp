@@ -108,7 +108,12 @@ int SdFileBase::ScanSections()
     NumSections = 0;
     NextHeaderPos = 0;
     Close();
-    if (!Open("rb")) return 0;
+    // Only a regular file is read: opening a FIFO would wait for a writer.
+    if (const int refused = OpenRegular())
+    {
+        LastError = refused;
+        return 0;
+    }
     struct stat status;
     FileSize = fstat(fileno(Handle), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
     // A rewrite of the trailing sections that did not finish left their new
@@ -269,7 +274,7 @@ bool SdFileBase::WriteFailed(const char* function, int error)
     // user, with this reason.
     LastError = error ? error : EIO;
     TQ::Warning(TQ::Sys, 0, "sdfile.cpp", __LINE__, function, "Cannot write '%s': %s", c_str(),
-                strerror(LastError));
+                ErrorText(LastError));
     return false;
 }
 

@@ -65,6 +65,8 @@ public:
     static uint32_t str2ip(const char* text);
     // out: at least 24 bytes; decimals are taken within 0 to 19.
     static int decimal2str(int64_t value, int decimals, char* out);
+    // The same for an unsigned value (a field the record holds unsigned).
+    static int udecimal2str(uint64_t value, int decimals, char* out);
     static int strcicmp(const char* a, const char* b);
     static const char* stristr(const char* text, const char* needle);
     static bool wildcmp(const char* text, const char* pattern, bool caseSensitive);

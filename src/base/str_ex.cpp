@@ -138,16 +138,18 @@ uint32_t StrBase::str2ip(const char* text)
     return address;
 }
 
-int StrBase::decimal2str(int64_t value, int decimals, char* out)
+namespace
+{
+int decimalText(uint64_t magnitude, bool negative, int decimals, char* out)
 {
     // Beyond 19 places every int64 is a zero followed by zeros; the bound
     // keeps the text within 24 bytes.
     if (decimals < 0) decimals = 0;
     if (decimals > 19) decimals = 19;
     char digits[20];
-    const int count = writeDigits(magnitude(value), digits);
+    const int count = writeDigits(magnitude, digits);
     int n = 0;
-    if (value < 0) out[n++] = '-';
+    if (negative) out[n++] = '-';
     if (decimals == 0)
     {
         memcpy(out + n, digits, static_cast<size_t>(count));
@@ -173,6 +175,17 @@ int StrBase::decimal2str(int64_t value, int decimals, char* out)
     }
     out[n] = 0;
     return n;
+}
+} // namespace
+
+int StrBase::decimal2str(int64_t value, int decimals, char* out)
+{
+    return decimalText(magnitude(value), value < 0, decimals, out);
+}
+
+int StrBase::udecimal2str(uint64_t value, int decimals, char* out)
+{
+    return decimalText(value, false, decimals, out);
 }
 
 int StrBase::strcicmp(const char* a, const char* b)

@@ -283,6 +283,17 @@ FILE* FileReplacement::Create(const char* path)
     Discard();
     if (!path || !*path) return nullptr;
     TargetPath = replaceTarget(path);
+    // Only a regular file is replaced: a FIFO, a device or a socket renamed
+    // over is gone from the system (a device node replaced by a file of the
+    // same name), and a directory cannot take a file's place.
+    if (const int refused = FILEB::RegularFileError(TargetPath.c_str(), true))
+    {
+        LastError = refused;
+        TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot replace '%s': %s",
+                    TargetPath.c_str(), ErrorText(refused));
+        errno = refused == ERR_NOT_REGULAR ? EINVAL : refused;
+        return nullptr;
+    }
     struct stat status;
     const bool exists = stat(TargetPath.c_str(), &status) == 0;
     // Only a name this process created is ever written or removed: a name
@@ -309,7 +320,7 @@ FILE* FileReplacement::Create(const char* path)
     }
     LastError = failed;
     TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__,
-                "Cannot create a temporary file beside '%s': %s", TargetPath.c_str(), strerror(failed));
+                "Cannot create a temporary file beside '%s': %s", TargetPath.c_str(), ErrorText(failed));
     errno = failed;
     return nullptr;
 }
@@ -325,8 +336,12 @@ bool FileReplacement::Commit(bool writeOk)
     const bool closed = fclose(Output) == 0;
     if (written && !closed) LastError = errno;
     Output = nullptr;
-    const int previous = written && closed ? holdPrevious(TargetPath) : -1;
-    if (!written || !closed || rename(Temporary.c_str(), TargetPath.c_str()) != 0)
+    // What took the target's name while the file was written is checked
+    // again: the rename would replace it whatever it is.
+    const int refused = written && closed ? FILEB::RegularFileError(TargetPath.c_str(), true) : 0;
+    if (refused) LastError = refused;
+    const int previous = written && closed && !refused ? holdPrevious(TargetPath) : -1;
+    if (!written || !closed || refused || rename(Temporary.c_str(), TargetPath.c_str()) != 0)
     {
         if (LastError == 0) LastError = errno;
         if (previous >= 0) close(previous);

@@ -106,7 +106,9 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Opens the temporary file for writing; null when it cannot be created.
+    // Opens the temporary file for writing; null when it cannot be created,
+    // and when the target is there but no regular file (Error() is then
+    // EISDIR or ERR_NOT_REGULAR): only regular files are replaced.
     FILE* Create(const char* path);
     // Flushes, syncs and closes the stream, then renames the temporary file
     // over the target. On any failure, or when writeOk is false, the
@@ -120,7 +122,7 @@ public:
 
     FILE* Stream() const { return Output; }
     const std::string& Target() const { return TargetPath; }
-    // The system's error number of the last failed Create or Commit.
+    // The error number of the last failed Create or Commit (ErrorText).
     int Error() const { return LastError; }
 
 private:

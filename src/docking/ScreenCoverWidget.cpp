@@ -5,14 +5,47 @@
 #include "TearOffTabBar.h"
 #include "TearOffTabDock.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 
 using namespace DropGuide;
 
-ScreenCoverWidget::ScreenCoverWidget(QWidget* parent, int, int) : QWidget(parent)
+namespace
+{
+// The keyboard focus stays wherever it was when the drag began (a tab bar
+// holds the mouse, the window system moves a window): Escape is looked for
+// in every event of the program while the guide is up.
+class EscapeFilter : public QObject
+{
+public:
+    explicit EscapeFilter(ScreenCoverWidget* guide) : QObject(guide), Guide(guide) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !Guide->DragInProgress()) return false;
+        if (type == QEvent::ShortcutOverride)
+        {
+            // no Escape shortcut of a window takes the key from the drag
+            event->accept();
+            return true;
+        }
+        Guide->CancelDrag();
+        return true;
+    }
+
+private:
+    ScreenCoverWidget* Guide;
+};
+} // namespace
+
+ScreenCoverWidget::ScreenCoverWidget(QWidget* parent, int, int)
+    : QWidget(parent), EscapeWatch(new EscapeFilter(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -53,6 +86,18 @@ void ScreenCoverWidget::ShowOverScreens()
     setGeometry(ScreenBox[0], ScreenBox[1], ScreenBox[2], ScreenBox[3]);
     show();
     raise();
+    QCoreApplication::instance()->installEventFilter(EscapeWatch);
+}
+
+void ScreenCoverWidget::hideEvent(QHideEvent* event)
+{
+    QCoreApplication::instance()->removeEventFilter(EscapeWatch);
+    QWidget::hideEvent(event);
+}
+
+bool ScreenCoverWidget::DragInProgress() const
+{
+    return isVisible() && DraggedWindow && !DraggedDocks.isEmpty();
 }
 
 QRect ScreenCoverWidget::RelativeToGuide(const QWidget* widget) const

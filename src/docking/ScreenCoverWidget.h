@@ -7,6 +7,7 @@
 #include "DropGuide.h"
 
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -15,8 +16,30 @@ class QMainWindow;
 class QPainter;
 class TearOffDockWidget;
 class TearOffSecondary;
+class TearOffTabBar;
 class TearOffTabDock;
 class TearOffTabWidget;
+
+// Where the dragged tab or window was before the drag, so that Escape can
+// put it back.
+struct DragStart
+{
+    // A torn-off tab: its tab widget and index, the place of that tab
+    // widget's dock widget in the main window's list (-1 when the tear-off
+    // left it listed), the dock that was active, the neighbour whose height
+    // is held while the emptied dock widget waits, the secondary window
+    // the tear-off emptied and hid, and the bar that drives the drag.
+    bool TornOff = false;
+    QPointer<TearOffTabWidget> Source;
+    int Index = -1;
+    int DockListIndex = -1;
+    QPointer<TearOffTabDock> Active;
+    QPointer<TearOffDockWidget> HeldHeight;
+    QPointer<TearOffSecondary> Emptied;
+    QPointer<TearOffTabBar> Bar;
+    // A window dragged by its frame: its place before the drag.
+    QPoint WindowPlace;
+};
 
 class ScreenCoverWidget : public QWidget
 {
@@ -49,6 +72,13 @@ public:
 
     void DoMouseMoveEvent(int x, int y);
     void DoMouseReleaseEvent();
+    // Escape during a drag: the guide goes, the dragged tab goes back to
+    // its place (a torn-off tab's new window goes) or the dragged window to
+    // where it stood, and nothing is docked.
+    void CancelDrag();
+    // Whether a tab or a window is being dragged over the guide.
+    bool DragInProgress() const;
+    DragStart Start;
     void CreateNewWindow(Qt::DockWidgetArea area, bool tearOff);
     void TabifyArrayToDock(TearOffTabDock* target, QList<TearOffTabDock*> docks);
     static void CheckEmptyWindows();
@@ -64,6 +94,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool ConsiderDockWidget(TearOffDockWidget* dockWidget, QPoint local, QPoint global);
@@ -76,4 +107,9 @@ private:
     TearOffDockWidget* TargetDockWidget() const;
     QRect RelativeToGuide(const QWidget* widget) const;
     void ActivateOtherDock(TearOffTabWidget* source, TearOffTabDock* torn);
+    void PutTornTabBack();
+    void Forget();
+
+    // Sees Escape wherever the keyboard focus is while the guide is shown.
+    QObject* EscapeWatch;
 };

@@ -46,6 +46,7 @@ void ScreenCoverWidget::DoMouseReleaseEvent()
         if (TearOffDockWidget* dockWidget = current->DockWidget()) dockWidget->setMinimumHeight(0);
     }
     CheckEmptyWindows();
+    Start = DragStart();
     if (!main || DraggedDocks.isEmpty() || !DraggedWindow)
     {
         DraggedDocks.clear();
@@ -56,6 +57,68 @@ void ScreenCoverWidget::DoMouseReleaseEvent()
         LeaveAsNewWindow();
     else
         DropOntoTarget();
+}
+
+void ScreenCoverWidget::CancelDrag()
+{
+    if (!DragInProgress() || !TearOffMain::Me) return;
+    Halvo::TQ::Print(tqTear, 0, 1, "CancelDrag", "Drag cancelled by Escape");
+    releaseMouse();
+    hide();
+    QPointer<TearOffTabBar> bar = Start.Bar;
+    if (!Start.TornOff)
+        DraggedWindow->CancelDrag(Start.WindowPlace);
+    else if (Start.Source && DraggedDocks.first()->DockWidget())
+        PutTornTabBack();
+    else
+        LeaveAsNewWindow(); // the tab's old place went during the drag
+    if (bar) bar->DragCancelled();
+    Forget();
+}
+
+void ScreenCoverWidget::Forget()
+{
+    DraggedDocks.clear();
+    DraggedWindow = nullptr;
+    PlaceholderTabWidget = nullptr;
+    TargetDock = nullptr;
+    TargetRect = QRect();
+    PreviewRect = QRect();
+    Zone = ZoneNone;
+    DropTabIndex = NoTabPosition;
+    GuideMode = ModeNoGuide;
+    Start = DragStart();
+}
+
+// The torn-off tab leaves its new window for the tab widget it came from,
+// at its old index; what the tear-off did to make room is undone.
+void ScreenCoverWidget::PutTornTabBack()
+{
+    TearOffMain* main = TearOffMain::Me;
+    TearOffTabWidget* source = Start.Source;
+    TearOffTabDock* dock = DraggedDocks.first();
+    TearOffDockWidget* carrier = dock->DockWidget();
+    carrier->TabWidget->removeTab(carrier->TabWidget->indexOf(dock));
+    main->DockList.removeOne(carrier);
+    for (int i = source->count() - 1; i >= 0; --i)
+    {
+        QWidget* page = source->widget(i);
+        if (page->objectName() != PlaceholderName) continue;
+        source->removeTab(i);
+        page->deleteLater();
+    }
+    source->insertTab(std::clamp(Start.Index, 0, source->count()), dock,
+                      TearOffTabWidget::TabLabel(dock->windowTitle()));
+    dock->TabWidget = source;
+    source->show();
+    if (TearOffDockWidget* home = source->DockWidget; home && !main->DockList.contains(home))
+        main->DockList.insert(std::clamp(Start.DockListIndex, 0, int(main->DockList.size())), home);
+    if (Start.HeldHeight) Start.HeldHeight->setMinimumHeight(0);
+    if (Start.Emptied) Start.Emptied->show();
+    main->DeleteLaterKeepingDocks(DraggedWindow);
+    source->setCurrentWidget(dock);
+    TearOffTabDock* active = Start.Active && Start.Active->IsPlaced() ? Start.Active.data() : dock;
+    ActivateMoved(active);
 }
 
 void ScreenCoverWidget::ActivateMoved(TearOffTabDock* dock)
@@ -180,7 +243,11 @@ void ScreenCoverWidget::ActivateOtherDock(TearOffTabWidget* source, TearOffTabDo
     if (!other) return;
     main->SetTabActive(other, false);
     // Holds the neighbour's height while the emptied dock widget stays in the layout.
-    if (TearOffDockWidget* dockWidget = other->DockWidget()) dockWidget->setMinimumHeight(other->height());
+    if (TearOffDockWidget* dockWidget = other->DockWidget())
+    {
+        dockWidget->setMinimumHeight(other->height());
+        Start.HeldHeight = dockWidget;
+    }
 }
 
 void ScreenCoverWidget::CreateNewWindow(Qt::DockWidgetArea area, bool tearOff)
@@ -203,6 +270,14 @@ void ScreenCoverWidget::CreateNewWindow(Qt::DockWidgetArea area, bool tearOff)
     PlaceholderTabWidget = nullptr;
 
     const int index = source->indexOf(dock);
+    Start = DragStart();
+    if (tearOff)
+    {
+        Start.TornOff = true;
+        Start.Source = source;
+        Start.Index = index;
+        Start.Active = TearOffMain::CurrentDock;
+    }
     if (source->count() == 1 && tearOff)
     {
         ActivateOtherDock(source, dock);
@@ -215,6 +290,7 @@ void ScreenCoverWidget::CreateNewWindow(Qt::DockWidgetArea area, bool tearOff)
     source->removeTab(index);
     if (holdsOnlyPlaceholder(source) && source->DockWidget)
     {
+        if (tearOff) Start.DockListIndex = main->DockList.indexOf(source->DockWidget);
         main->DockList.removeOne(source->DockWidget);
         if (!PlaceholderTabWidget)
         {

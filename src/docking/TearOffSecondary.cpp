@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QMoveEvent>
 
 #include <cstdint>
 
@@ -91,6 +92,8 @@ bool TearOffSecondary::eventFilter(QObject* watched, QEvent* event)
                 OnStateChange();
                 break;
             case QEvent::Move:
+                MovedFrom = static_cast<QMoveEvent*>(event)->oldPos();
+                MovedFromKnown = true;
                 // A move of the window carries no pointer position; the pointer is
                 // where the window system drags the frame from.
                 if (event->spontaneous()) OnSystemMove(QCursor::pos());
@@ -139,6 +142,8 @@ void TearOffSecondary::OnSystemMove(QPoint cursor)
             IdleTimer.start();
             break;
         default:
+            // after Escape, moves that stop for the idle time end the wait
+            if (Drag.Escaped) IdleTimer.start();
             break;
     }
 }
@@ -161,6 +166,9 @@ void TearOffSecondary::StartDrag(QPoint cursor)
     }
     ScreenCoverWidget* guide = main->Cover;
     guide->RefreshScreenBox();
+    guide->Start = DragStart();
+    // the move that started the drag has moved the window already
+    guide->Start.WindowPlace = MovedFromKnown ? MovedFrom : pos();
     guide->DraggedDocks = docks;
     guide->TargetWindow = TearOffMain::MainInnerWindow;
     guide->DraggedWindow = this;
@@ -168,6 +176,14 @@ void TearOffSecondary::StartDrag(QPoint cursor)
     guide->DoMouseMoveEvent(cursor.x(), cursor.y());
     activateWindow();
     grabMouse();
+    IdleTimer.start();
+}
+
+void TearOffSecondary::CancelDrag(QPoint place)
+{
+    Drag.Escape();
+    releaseMouse();
+    move(place);
     IdleTimer.start();
 }
 

@@ -35,6 +35,8 @@ public:
     void OnStateChange();
     void OnButtonRelease();
     void OnSystemMove(QPoint cursor);
+    // Escape during the drag: back to `place`, where the drag began.
+    void CancelDrag(QPoint place);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,4 +49,7 @@ private:
     void OnIdle();
 
     QTimer IdleTimer;
+    // Where the window stood before its last move.
+    QPoint MovedFrom;
+    bool MovedFromKnown = false;
 };

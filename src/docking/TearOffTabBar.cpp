@@ -8,9 +8,46 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
-TearOffTabBar::TearOffTabBar(TearOffTabWidget* tabWidget) : QTabBar(tabWidget), TabWidget(tabWidget) {}
+TearOffTabBar::TearOffTabBar(TearOffTabWidget* tabWidget) : QTabBar(tabWidget), TabWidget(tabWidget)
+{
+    // The start and the end of a file name tell documents apart.
+    setElideMode(Qt::ElideMiddle);
+}
+
+QSize TearOffTabBar::tabSizeHint(int index) const
+{
+    QSize hint = QTabBar::tabSizeHint(index);
+    const int text = fontMetrics().size(Qt::TextShowMnemonic, tabText(index)).width();
+    const int limit = fontMetrics().averageCharWidth() * TitleChars;
+    // the bar elides the text to what is left of the tab
+    if (text > limit) hint.setWidth(hint.width() - text + limit);
+    return hint;
+}
+
+QString TearOffTabBar::FullTitle(int index) const
+{
+    if (const TearOffTabDock* dock = TabWidget->DockAt(index)) return dock->windowTitle();
+    return tabText(index).replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+bool TearOffTabBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+    {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = tabAt(help->pos());
+        if (index >= 0 && tabToolTip(index).isEmpty())
+        {
+            QToolTip::showText(help->globalPos(), FullTitle(index), this, tabRect(index));
+            return true;
+        }
+    }
+    return QTabBar::event(event);
+}
 
 void TearOffTabBar::onTabCloseRequested(int index)
 {
@@ -99,6 +136,7 @@ void TearOffTabBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     PressPos = event->pos();
+    Cancelled = false;
     if (!(event->modifiers() & Qt::ControlModifier))
     {
         QTabBar::mousePressEvent(event);
@@ -141,7 +179,7 @@ void TearOffTabBar::mouseMoveEvent(QMouseEvent* event)
 {
     PressIndex = currentIndex();
     TearOffMain* main = TearOffMain::Me;
-    if (PressIndex == -1 || !(event->buttons() & Qt::LeftButton) || !main || !main->Cover)
+    if (PressIndex == -1 || !(event->buttons() & Qt::LeftButton) || !main || !main->Cover || Cancelled)
     {
         QTabBar::mouseMoveEvent(event);
         return;
@@ -191,6 +229,8 @@ void TearOffTabBar::TearOff(QPoint local, QPoint global)
     QPointer<TearOffSecondary> emptied = torn->CheckIfWinNeedClose();
     guide->DraggedDocks = {torn};
     guide->CreateNewWindow(Qt::TopDockWidgetArea, true);
+    guide->Start.Emptied = emptied;
+    guide->Start.Bar = this;
     DragOffset = QPoint(local.x() - tab.left() + 5, local.y() - tab.top() + main->TitleHeight + 5);
     guide->TargetWindow = TearOffMain::MainInnerWindow;
     guide->ShowOverScreens();
@@ -208,9 +248,16 @@ void TearOffTabBar::TearOff(QPoint local, QPoint global)
     Dragging = true;
 }
 
+void TearOffTabBar::DragCancelled()
+{
+    Dragging = false;
+    Cancelled = true;
+}
+
 void TearOffTabBar::mouseReleaseEvent(QMouseEvent* event)
 {
     QTabBar::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) Cancelled = false;
     TearOffMain* main = TearOffMain::Me;
     if (event->button() != Qt::LeftButton || !Dragging || !main) return;
     Dragging = false;

@@ -23,14 +23,27 @@ public:
     QPoint PressPos{0, 0};
     QPoint DragOffset{-1, -1};
     bool Dragging = false;
+    bool Cancelled = false;
 
     void DoTabClose(int index, bool ask);
+    // Escape ended the tear-off: the tab is back, and moves with the
+    // button still down tear nothing off until it is let go.
+    void DragCancelled();
+
+    // A title longer than this many average characters is elided in the
+    // middle on its tab (the tab's tool tip names it whole): a document of
+    // a long file name would otherwise push the other tabs out of sight.
+    static constexpr int TitleChars = 40;
+    // The title a tab stands for, whole.
+    QString FullTitle(int index) const;
 
 public slots:
     void onTabCloseRequested(int index);
     void showContextMenu(const QPoint& point);
 
 protected:
+    QSize tabSizeHint(int index) const override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

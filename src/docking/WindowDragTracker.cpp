@@ -17,6 +17,7 @@ Action WindowDragTracker::StateChange()
 
 Action WindowDragTracker::ButtonRelease()
 {
+    Escaped = false;
     const bool wasDragging = Dragging;
     Dragging = false;
     return wasDragging ? Action::Drop : Action::None;
@@ -34,7 +35,7 @@ Action WindowDragTracker::SystemMove(bool settled)
         FirstMove = false;
         return Action::None;
     }
-    if (!settled) return Action::None;
+    if (!settled || Escaped) return Action::None;
     if (Dragging) return Action::Follow;
     Dragging = true;
     return Action::Start;
@@ -48,4 +49,10 @@ Action WindowDragTracker::IdleTimeout()
 void WindowDragTracker::Cancel()
 {
     Dragging = false;
+}
+
+void WindowDragTracker::Escape()
+{
+    Dragging = false;
+    Escaped = true;
 }

@@ -18,6 +18,9 @@ public:
     bool FirstMove = true;
     bool Dragging = false;
     bool TitleDoubleClicked = false;
+    // Escape ended the drag: the moves that follow, while the button is
+    // still down, start none until the button is let go or moves stop.
+    bool Escaped = false;
 
     Action TitleDoubleClick();
     // The window was maximised, minimised or restored.
@@ -30,4 +33,6 @@ public:
     Action IdleTimeout();
     // The drag was ended from outside (the guide took the drop).
     void Cancel();
+    // The user pressed Escape during the drag.
+    void Escape();
 };

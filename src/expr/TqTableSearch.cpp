@@ -147,8 +147,15 @@ template <class Visit> bool TqTableSearch::ForEachMatch(const TqTable& table, Vi
         }
         return true;
     }
-    // Without a filter the rows are the records in block order. Matching is
-    // bound by memory, so the records a few places ahead are fetched early.
+    // Without a filter the rows are the records in block order.
+    return ForEachRecordMatch(table, [&visit](OriginalIndex j) { visit(TqTable::UnfilteredView(j)); });
+}
+
+template <class Visit> bool TqTableSearch::ForEachRecordMatch(const TqTable& table, Visit visit) const
+{
+    if (table.BlockCount() == 0) return true;
+    // Matching is bound by memory, so the records a few places ahead are
+    // fetched early.
     constexpr int AHEAD = 4;
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
     {
@@ -161,10 +168,11 @@ template <class Visit> bool TqTableSearch::ForEachMatch(const TqTable& table, Vi
                 for (size_t at = 0; at < sizeof(TqdRecord); at += 128)
                     __builtin_prefetch(next + at);
             }
-            const ViewIndex row = TqTable::UnfilteredView(b->IndexAt(k));
-            const int found = Test(records[k], row);
+            const OriginalIndex j = b->IndexAt(k);
+            // the row the record has once no filter is on
+            const int found = Test(records[k], TqTable::UnfilteredView(j));
             if (found == GAVE_UP) return false;
-            if (found) visit(row);
+            if (found) visit(j);
         }
     }
     return true;
@@ -244,5 +252,31 @@ int TqTableSearch::SearchFilterOn(TqTable& table, bool clearSelections) const
         }
     }
     Halvo::TQ::Funce(TqTable::Tq, table.TraceKey, 3, "SearchFilterOn");
+    return result;
+}
+
+int TqTableSearch::SearchFilterReplace(TqTable& table) const
+{
+    Halvo::TQ::Funcs(TqTable::Tq, table.TraceKey, 3, "SearchFilterReplace", nullptr);
+    int result;
+    std::vector<OriginalIndex> records;
+    if (!CheckSearchExpr())
+        result = -2;
+    else if (GivenUp())
+        result = Spent();
+    else if (!ForEachRecordMatch(table, [&](OriginalIndex j) { records.push_back(j); }))
+        result = GAVE_UP;
+    else if (records.empty() || static_cast<int>(records.size()) == table.RecordCount)
+        // no filter would be set: the one in force stays
+        result = static_cast<int>(records.size());
+    else
+    {
+        if (table.FilterOn) table.ClearFilter();
+        if (table.NumSelected > 0) table.ClearSelections();
+        result = table.FilterOnRows(records);
+        Halvo::TQ::Print(TqTable::Tq, table.TraceKey, 1, "SearchFilterReplace",
+                         "SearchFilterReplace: return %d", result);
+    }
+    Halvo::TQ::Funce(TqTable::Tq, table.TraceKey, 3, "SearchFilterReplace");
     return result;
 }

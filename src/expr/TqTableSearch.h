@@ -69,6 +69,14 @@ public:
     // clearSelections clears the selections once every row is decided (so
     // that a search that gives up leaves them), instead of refusing.
     int SearchFilterOn(TqTable& table, bool clearSelections = false) const;
+    // Decides every record of the table (every one, whatever filter is on)
+    // and, only when the expression matched some but not all of them,
+    // replaces the filter in force with the matching rows: the new filter's
+    // row count. A count of 0 or of every record, -2 and GAVE_UP leave the
+    // table as it was, its filter, selections and bookmarks included; a
+    // give-up names the record by its unfiltered row. Selections go with the
+    // replacement.
+    int SearchFilterReplace(TqTable& table) const;
 
     // Whether the expression in force gave up on a row (here, while a row
     // was painted, or as a text that gave up before, marked by the caller).
@@ -95,6 +103,9 @@ private:
     // expression gave up on a row, the visits made before it stand. The
     // expression must be set; visit may mark rows but not add or remove any.
     template <class Visit> bool ForEachMatch(const TqTable& table, Visit visit) const;
+    // The same over every record in the order of the blocks, whatever
+    // filter is on: visit(original index).
+    template <class Visit> bool ForEachRecordMatch(const TqTable& table, Visit visit) const;
 
     // written by the const searches as well: the message of a search that
     // gave up

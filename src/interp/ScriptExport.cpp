@@ -52,8 +52,13 @@ CsvExportFile* ScriptExport::Open(const char* path, int64_t columns, int line)
     file->PathText = path ? path : "";
     if (columns <= 0 || !file->Output.Create(file->PathText.c_str()))
     {
+        // the system's reason when the file was refused: no rights, no
+        // directory, or a target that is no regular file (a FIFO, a device)
         Halvo::AutoStr name;
-        name.Print("%s line ", file->PathText.c_str());
+        if (columns <= 0)
+            name.Print("%s line ", file->PathText.c_str());
+        else
+            name.Print("%s: %s line ", file->PathText.c_str(), Halvo::ErrorText(file->Output.Error()));
         ScriptTracer::ThrowError("File can't be created ", name.Str, line);
     }
     file->Columns = columns;

@@ -385,7 +385,8 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     if (Refuses(shownPath)) return nullptr;
     if (DocType == TYPE_LIST)
         PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
-    const QByteArray title = FileInfo.completeBaseName().toUtf8();
+    // the name's own bytes: one that is not UTF-8 is shown as Latin-1
+    const QByteArray title = QFile::encodeName(FileInfo.completeBaseName());
     LoadedTable = new TqTable(path.constData(), title.constData(), TablePref);
     ReadRecords(path, maxRows);
     Bad.Finish();

@@ -2,6 +2,8 @@
 // window, and the command line.
 #include "IncomingFiles.h"
 
+#include "FileNameCodec.h"
+
 #include "MainWindow.h"
 #include "PrefData.h"
 #include "TabTable.h"
@@ -60,7 +62,10 @@ void IncomingFiles::OpenDropped()
     DroppedUrls.clear();
     QStringList paths;
     for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths.append(url.toLocalFile());
+    {
+        const QString path = FileNameCodec::LocalFile(url);
+        if (!path.isEmpty()) paths.append(path);
+    }
     OpenFiles(paths, true);
 }
 

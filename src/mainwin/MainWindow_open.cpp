@@ -8,6 +8,7 @@
 #include "MessagePanels.h"
 #include "OpenFileFilters.h"
 #include "PrefData.h"
+#include "ShellMessages.h"
 #include "TabTable.h"
 #include "TearOffTabDock.h"
 #include "UserDialogs.h"
@@ -18,6 +19,44 @@
 #include <QSettings>
 
 #include <memory>
+
+namespace
+{
+// While a file loads, the status bar says "Loading file: ...". A box that
+// comes before the load has told its outcome (a refusal, too many errors,
+// marks that could not be read) would stand beside a status bar that no
+// longer tells the truth: the box's first line goes to the status bar
+// first. Everything else passes through unchanged.
+class LoadOutcomeFirst : public ShellMessages
+{
+public:
+    LoadOutcomeFirst() : Outer(ShellMessages::Current()) { ShellMessages::Install(this); }
+    ~LoadOutcomeFirst() override { ShellMessages::Install(&Outer); }
+    LoadOutcomeFirst(const LoadOutcomeFirst&) = delete;
+    LoadOutcomeFirst& operator=(const LoadOutcomeFirst&) = delete;
+
+    void PrintToSystemLog(const QString& text) override { Outer.PrintToSystemLog(text); }
+    void PrintToSystemLogNoTimestamp(const QString& text) override
+    {
+        Outer.PrintToSystemLogNoTimestamp(text);
+    }
+    void PrintToStatusBar(const QString& text, bool beep) override
+    {
+        Status = text;
+        Outer.PrintToStatusBar(text, beep);
+    }
+    int Information(const QString& text, bool warning) override
+    {
+        if (Status.startsWith(QLatin1String("Loading file: ")))
+            PrintToStatusBar(text.section(QLatin1Char('\n'), 0, 0), false);
+        return Outer.Information(text, warning);
+    }
+
+private:
+    ShellMessages& Outer;
+    QString Status;
+};
+} // namespace
 
 void MainWindow::LoadFile(bool import)
 {
@@ -78,6 +117,7 @@ DocLoader* MainWindow::ImportFile(const QString& path, int maxRows, ImportNeed n
         }
     }
     if (type == DOC_TYPE_NONE) return nullptr;
+    LoadOutcomeFirst outcomeFirst;
     return LoadDocument(path, type, maxRows, purpose);
 }
 

@@ -1,5 +1,7 @@
 #include "MessagePanels.h"
 
+#include "FileNameCodec.h"
+
 #include "ComActionId.h"
 #include "ConsoleSink.h"
 #include "PrefData.h"
@@ -145,20 +147,23 @@ void MessagePanels::ClearMembers()
 void MessagePanels::PrintToSystemLog(const QString& text)
 {
     ShellMessages::PrintToSystemLog(text);
+    // a file name's bytes that are not UTF-8 read as Latin-1
     if (DockSystem && TxeditSystem)
-        TxeditSystem->insertDataToText(SystemLogPlainText::TimeTextNow(), EntryIcon, text);
+        TxeditSystem->insertDataToText(SystemLogPlainText::TimeTextNow(), EntryIcon,
+                                       FileNameCodec::Displayed(text));
 }
 
 void MessagePanels::PrintToSystemLogNoTimestamp(const QString& text)
 {
     ShellMessages::PrintToSystemLogNoTimestamp(text);
-    if (DockSystem && TxeditSystem) TxeditSystem->insertDataToText(QString(), QIcon(), text);
+    if (DockSystem && TxeditSystem)
+        TxeditSystem->insertDataToText(QString(), QIcon(), FileNameCodec::Displayed(text));
 }
 
 void MessagePanels::PrintToStatusBar(const QString& text, bool beep)
 {
     ShellMessages::PrintToStatusBar(text, beep);
-    if (StatusBar) StatusBar->showMessage(text, 0);
+    if (StatusBar) StatusBar->showMessage(FileNameCodec::Displayed(text), 0);
     if (beep) QApplication::beep();
 }
 

@@ -1,6 +1,7 @@
 #include "VantrelMain.h"
 
 #include "TabGraphFactory.h"
+#include "FileNameCodec.h"
 #include "ScriptLibrarySetup.h"
 #include "MainWindow.h"
 #include "MyProxyStyle.h"
@@ -109,6 +110,8 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     RegisterGraphTab();
     Resources::Register();
 
+    // before the application object: it decodes the command line's names
+    FileNameCodec::Install();
     auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":Res/appmain.ico")));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));

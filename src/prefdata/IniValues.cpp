@@ -261,10 +261,12 @@ QByteArray PathToIni(const QString& path)
 
 QString PathFromIni(const QByteArray& bytes)
 {
-    // A path of an older version written in Latin-1 is no valid name of the
-    // UTF-8 file system either way; reading it as Latin-1 at least shows it.
-    if (!isValidUtf8(bytes.constData(), bytes.size())) return QString::fromLatin1(bytes);
-    return QFile::decodeName(bytes);
+    // A name whose bytes are not UTF-8 is kept byte for byte where the
+    // locale codec keeps such names; elsewhere reading it as Latin-1 at
+    // least shows it.
+    const QString decoded = QFile::decodeName(bytes);
+    if (isValidUtf8(bytes.constData(), bytes.size()) || QFile::encodeName(decoded) == bytes) return decoded;
+    return QString::fromLatin1(bytes);
 }
 
 QByteArray ColorText(uint32_t value)

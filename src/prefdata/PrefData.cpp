@@ -237,6 +237,7 @@ void PrefGlobal::Load()
     // first. It goes, and the file as found is kept before the first write.
     Ini().DropRepeatedSections();
     IniImport().DropRepeatedSections();
+    const QStringList unread = DropUnreadSections(Ini(), false);
     PrepareTempDirectory();
 
     LoadGlobals();
@@ -259,7 +260,7 @@ void PrefGlobal::Load()
     LoadWorkingDirs();
     Halvo::TQ::SetLevelAll(DebugLevel);
     StoreValues();
-    if (KeepDamagedSettings() != Keeping::Held && !IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
+    if (KeepDamagedSettings(unread) != Keeping::Held && !IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::Save()

@@ -210,7 +210,7 @@ public:
                                bool saveRepaired);
     // Writes ImportModesList into IniImport and flushes it; false (after
     // telling the user) when the file could not be written, and the edited
-    // flag then stays.
+    // flag then stays. A file held at the start is not written: true.
     static bool SaveImportFile();
 
     // --- layout ---
@@ -243,8 +243,17 @@ private:
     // be written, beyond key order, added keys and formatting; on a loss the
     // file as found is copied first, and without the copy the file is held.
     // Once per start: the bytes read are released.
-    static Keeping KeepDamaged(Halvo::IniFile& file, const QByteArray& written, bool formats);
-    static Keeping KeepDamagedSettings();
+    // unread: the sections named in the System Log as not read.
+    static Keeping KeepDamaged(Halvo::IniFile& file, const QByteArray& written, bool formats,
+                               const QStringList& unread);
+    static Keeping KeepDamagedSettings(const QStringList& unread);
+    // Removes the numbered sections that the reading rule of a numbered list
+    // does not reach (past a gap in the numbers or a damaged header; in the
+    // formats file every section but the formats read) and returns their
+    // headers as shown to the user. A later save would delete them: the
+    // comparison before the first write then finds them lost and keeps the
+    // file as found.
+    static QStringList DropUnreadSections(Halvo::IniParser& ini, bool formats);
     static Keeping KeepDamagedFormats(const std::vector<ImportFormatData>& list);
     static void BindFiles();
     static void ReleaseFiles();

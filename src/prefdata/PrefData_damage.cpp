@@ -4,11 +4,14 @@
 #include "PrefData.h"
 
 #include "ImportFormat.h"
+#include "IniValues.h"
 #include "ShellMessages.h"
 #include "inifile.h"
 
 #include <QFile>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -40,24 +43,21 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// A value that is a whole number (as the readers take it) stands for that
-// number however it is spelt: "0x10" written back as "16" loses nothing.
+// A value that the settings' reader takes as a number, whole, stands for
+// that number however it is spelt: "0x10" written back as "16" loses
+// nothing. A value the reader takes only in part ("3x" read as 3, "08" as 0)
+// or not at all stays as it is spelt, so that its rewrite counts as a loss.
 void appendNumber(std::string& out, const char* value, size_t length)
 {
-    char copy[64];
-    if (length > 0 && length < sizeof copy && !memchr(value, 0, length))
+    const std::string text(value, length);
+    const char* const begin = text.c_str();
+    const char* end = begin;
+    int64_t number = 0;
+    if (IniValues::ParseInt64(begin, number, &end) && end == begin + text.size())
     {
-        memcpy(copy, value, length);
-        copy[length] = 0;
-        char* end = nullptr;
-        errno = 0;
-        const long long number = strtoll(copy, &end, 0);
-        if (end != copy && *end == 0 && errno == 0)
-        {
-            out += '#';
-            out += std::to_string(number);
-            return;
-        }
+        out += '#';
+        out += std::to_string(number);
+        return;
     }
     out.append(value, length);
 }
@@ -482,9 +482,87 @@ Kept keepCopy(const QByteArray& target, const QByteArray& content)
     return kept;
 }
 
+// --- numbered sections the reading rule does not reach ---
+
+// Whether name is prefix followed by a decimal number and nothing else.
+bool isNumbered(const char* name, const char* prefix)
+{
+    const size_t length = strlen(prefix);
+    if (strncmp(name, prefix, length) != 0) return false;
+    const char* digits = name + length;
+    if (!*digits) return false;
+    for (; *digits; ++digits)
+    {
+        if (*digits < '0' || *digits > '9') return false;
+    }
+    return true;
+}
+
+// The names prefix0, prefix1, ... up to the first one missing: what a
+// numbered list's reader takes.
+void addReached(const Halvo::IniParser& ini, const char* prefix, int from, QSet<QByteArray>& reached)
+{
+    for (int n = from;; ++n)
+    {
+        const QByteArray name = prefix + QByteArray::number(n);
+        if (!ini.FindSection(name.constData())) break;
+        reached.insert(name);
+    }
+}
+
+bool holdsControlByte(const char* name)
+{
+    for (; *name; ++name)
+    {
+        const unsigned char c = static_cast<unsigned char>(*name);
+        if (c < 32 || c == 127) return true;
+    }
+    return false;
+}
+
 } // namespace
 
-PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArray& written, bool formats)
+QStringList PrefGlobal::DropUnreadSections(Halvo::IniParser& ini, bool formats)
+{
+    static const char* const settingsLists[] = {"Script", "SaveDocks.Dock"};
+    QSet<QByteArray> reached;
+    if (formats)
+    {
+        // the predefined format's section, then the user's from 1 on
+        for (int n = 0; n < ImportPredefineCount; ++n)
+            reached.insert("Format" + QByteArray::number(n));
+        addReached(ini, "Format", ImportPredefineCount, reached);
+    }
+    else
+    {
+        for (const char* prefix : settingsLists)
+            addReached(ini, prefix, 0, reached);
+    }
+    QList<QByteArray> unread;
+    for (const Halvo::DListEnt* e = ini.Sections.First; e; e = e->Next)
+    {
+        const auto* section = static_cast<const Halvo::IniSection*>(e);
+        if (!section->HasHeader || reached.contains(section->Name)) continue;
+        // The formats file holds formats only: any other section is one
+        // whose header was damaged. The settings file's own sections are
+        // many; what stands for a list entry is a numbered name, or a name
+        // no header of ours holds (a control byte).
+        bool drop = formats || holdsControlByte(section->Name);
+        for (const char* prefix : settingsLists)
+            drop = drop || isNumbered(section->Name, prefix);
+        if (drop) unread.append(section->Name);
+    }
+    QStringList names;
+    for (const QByteArray& name : unread)
+    {
+        ini.DeleteSection(name.constData());
+        names << QString::fromUtf8("[" + shown(name) + "]");
+    }
+    return names;
+}
+
+PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArray& written, bool formats,
+                                            const QStringList& unread)
 {
     const QByteArray original = QByteArray::fromStdString(file.Found);
     std::string().swap(file.Found); // compared once, at the start that read it
@@ -504,14 +582,16 @@ PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArr
                           "this run are not saved to %3"
                         : "The damaged settings file cannot be kept as %1: %2; the settings of this run are "
                           "not saved to %3")
-                .arg(copy, QString::fromLocal8Bit(strerror(kept.Error)), path));
+                .arg(copy, QString::fromLocal8Bit(strerror(kept.Error)), path) +
+            (unread.isEmpty() ? QString() : "; sections not read: " + unread.join(", ")));
         return Keeping::Held;
     }
     if (!kept.Made) return Keeping::Kept;
     if (!formats)
     {
         ShellMessages::Current().PrintToSystemLog(
-            "Settings file had damaged lines; the original is kept as " + copy);
+            "Settings file had damaged lines; the original is kept as " + copy +
+            (unread.isEmpty() ? QString() : "; sections not read: " + unread.join(", ")));
         return Keeping::Kept;
     }
     QStringList names;
@@ -523,9 +603,9 @@ PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArr
     return Keeping::Kept;
 }
 
-PrefGlobal::Keeping PrefGlobal::KeepDamagedSettings()
+PrefGlobal::Keeping PrefGlobal::KeepDamagedSettings(const QStringList& unread)
 {
-    return KeepDamaged(Ini(), fullText(Ini()), false);
+    return KeepDamaged(Ini(), fullText(Ini()), false, unread);
 }
 
 PrefGlobal::Keeping PrefGlobal::KeepDamagedFormats(const std::vector<ImportFormatData>& list)
@@ -534,6 +614,7 @@ PrefGlobal::Keeping PrefGlobal::KeepDamagedFormats(const std::vector<ImportForma
     Halvo::IniParser stored;
     stored.Construct(IniImport().Found.data(), IniImport().Found.size());
     stored.DropRepeatedSections();
+    DropUnreadSections(stored, true);
     ImportStoreFormats(stored, list);
-    return KeepDamaged(IniImport(), fullText(stored), true);
+    return KeepDamaged(IniImport(), fullText(stored), true, QStringList());
 }

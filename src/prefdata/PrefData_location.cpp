@@ -124,6 +124,16 @@ void undo(Transfer& file)
 // so that both stay together.
 bool moveTogether(QList<Transfer>& files)
 {
+    // A FIFO or a device of the name at the target is the user's: it is
+    // neither renamed over nor removed, and nothing moves.
+    for (const Transfer& file : files)
+    {
+        if (const int refused = Halvo::FILEB::RegularFileError(file.To.constData(), true))
+        {
+            errno = refused;
+            return false;
+        }
+    }
     for (Transfer& file : files)
         file.Present = exists(file.From);
     for (int i = 0; i < files.size(); ++i)
@@ -207,8 +217,15 @@ QString PrefGlobal::CheckIniFile()
     // A file in the program's directory is the settings of whoever may write
     // it; another user of the same build gets his own, as if it were not there.
     const bool appFile = QFile::exists(app + file);
+    // A FIFO or a device there (a link to /dev/null that keeps nothing) is
+    // the user's choice: it is named at binding, neither read nor written
+    // over, and no other file stands in for it. A directory of that name is
+    // passed by, as a file that cannot be written is.
+    const bool appNoFile =
+        appFile && Halvo::FILEB::RegularFileError(QFile::encodeName(app + file).constData(), false) ==
+                       Halvo::ERR_NOT_REGULAR;
     const bool appFileUsable = appFile && isWritableFile(app + file) && CheckDirWritable(app);
-    if (appFileUsable)
+    if (appNoFile || appFileUsable)
         result = app;
     else if (QFile::exists(home + file))
         result = home;
@@ -216,7 +233,7 @@ QString PrefGlobal::CheckIniFile()
         result = app;
     else if (CheckDirWritable(home))
         result = home;
-    if (appFile && !appFileUsable)
+    if (appFile && !appFileUsable && !appNoFile)
         ShellMessages::Current().PrintToSystemLog(
             result.isEmpty()
                 ? QString("Settings: the program directory's file is not writable by this user; no writable "
@@ -306,9 +323,9 @@ int PrefGlobal::SetWorkingDir(int where)
     else
     {
         const int failed = errno;
-        ShellMessages::Report(
-            QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
-                .arg(target, QString::fromLocal8Bit(strerror(failed)), QFile::decodeName(IniFilePath)));
+        ShellMessages::Report(QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
+                                  .arg(target, QString::fromLocal8Bit(Halvo::ErrorText(failed)),
+                                       QFile::decodeName(IniFilePath)));
     }
     BindFiles();
     return IniFileLocation;
@@ -326,7 +343,8 @@ bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 
 QString PrefGlobal::CannotWrite(const QString& path, int error)
 {
-    return QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(strerror(error ? error : EIO)));
+    return QString("Cannot write %1: %2")
+        .arg(path, QString::fromLocal8Bit(Halvo::ErrorText(error ? error : EIO)));
 }
 
 QByteArray PrefGlobal::GetTqLogFilePath()
@@ -344,6 +362,20 @@ void PrefGlobal::BindFiles()
     if (IniFilePath.isEmpty()) return;
     Ini().Construct(IniFilePath.constData(), IniName, IniExtension, false);
     IniImport().Construct(IniFilePath.constData(), ImportName, IniExtension, false);
+    for (Halvo::IniFile* file : {&Ini(), &IniImport()})
+    {
+        const int error = file->ReadError();
+        if (error != EISDIR && error != Halvo::ERR_NOT_REGULAR) continue;
+        // Not read, and held: the run goes on with the defaults, and what
+        // is there stays as it is.
+        file->Held = 1;
+        ShellMessages::Report(
+            QString(file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
+                                     "settings and does not save them to it"
+                                   : "Cannot read %1: %2; this run has the predefined import "
+                                     "formats only and does not save formats to it")
+                .arg(QFile::decodeName(file->GetPath()), QString::fromLocal8Bit(Halvo::ErrorText(error))));
+    }
 }
 
 void PrefGlobal::ReleaseFiles()

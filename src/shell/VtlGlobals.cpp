@@ -5,8 +5,10 @@
 #include "ShellServices.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
+#include "file.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
@@ -169,6 +171,17 @@ QSaveFile* VtlGlobals::OpenFileForSave(const QString& name, const QString& capti
 {
     const QString fileName = OpenFileNameForSave(name, caption, filter, suffix, defaultName);
     if (fileName.isNull()) return nullptr;
+    // The save device renames its new file over whatever has the name: a
+    // FIFO, a device or a socket would be replaced by a file (as root, a
+    // device node of the system), so only regular files are written over.
+    if (const int refused = Halvo::FILEB::RegularFileError(QFile::encodeName(fileName).constData(), true))
+    {
+        const QString message =
+            "Cannot write " + fileName + ": " + QString::fromLocal8Bit(Halvo::ErrorText(refused));
+        ShellServices::PrintToSystemLog(message);
+        ShellServices::Information(message, true);
+        return nullptr;
+    }
     auto* file = new QSaveFile(fileName);
     // Binary: the PDF export writes through the same device.
     if (!file->open(QIODevice::WriteOnly))

@@ -98,13 +98,18 @@ void TabBase::PostConstruct(bool uniqueTitle)
             DocTable->SetTitle(title.constData());
         }
     }
-    setWindowTitle(QString::fromUtf8(TableName()));
+    // a title that is not UTF-8 (a file's name from an older system) shows
+    // as Latin-1
+    setWindowTitle(ShellServices::FromEngine(TableName()));
     setStyleSheet(QStringLiteral("QToolBar{background:#ededed;border:0 solid #d3d3d3;border-bottom:1px solid "
                                  "#dbdbdb;color:#EAEAEA;font-size:9pt}"));
     ToolBars().AddToolBar(this, true);
     RowTotal = FilteredTotal = SelectedTotal = 0;
     SidePanes().Create();
     Pins().RestorePinnedPhrases();
+    // what restoring the pins set (the highlight colour, the search's
+    // match case) is the file's own state, not a change
+    Saving().KeepStoredView();
 }
 
 TabBase::~TabBase()
@@ -159,6 +164,7 @@ void TabBase::CopyPrefs(const PrefTable& prefs)
 void TabBase::ClearChandges()
 {
     if (DocTable) DocTable->ClearChanged();
+    Saving().KeepStoredView();
 }
 
 void TabBase::notImplemented()
@@ -190,13 +196,15 @@ void TabBase::TabContextMenu(QPoint pos)
     UserDialogs::Current().ExecMenu(&menu, mapToGlobal(pos));
 }
 
-// A list file is rewritten on every save, so closing one always asks.
+// A list file stores the tab's view settings and pinned phrases as well: a
+// change of those is a change of the document, and a file opened and
+// closed untouched asks nothing.
 bool TabBase::IsDocumentChanged()
 {
     if (GraphRoleValue == 1) return false;
-    if (const auto* table = qobject_cast<const TabTable*>(this); table && table->SourceKind() == -1)
-        return true;
-    return DocTable && DocTable->IsChanged();
+    if (DocTable && DocTable->IsChanged()) return true;
+    const auto* table = qobject_cast<const TabTable*>(this);
+    return table && table->SourceKind() == -1 && Saving().StoredViewChanged();
 }
 
 void TabBase::CallBeforeClose()

@@ -149,9 +149,15 @@ void TabBase::PinMatches()
 void TabBase::ReplaceFilter(bool on, const std::function<bool()>& useText, QWidget* back)
 {
     TabMarks::FilterUpdatesGuard guard{Marks()};
-    if (DocTable->FilterOn) ClearFilter();
-    if (!on || !useText() || !Marks().AskPreFilter(false)) return;
-    Marks().ApplyFilterByExpression(false, back);
+    if (!on)
+    {
+        if (DocTable->FilterOn) ClearFilter();
+        return;
+    }
+    // the filter in force stays until the new text has decided every
+    // record: a text that is refused or gives up leaves it on
+    if (!useText() || !Marks().AskPreFilter(false)) return;
+    Marks().ApplyFilterByExpression(false, back, true);
 }
 
 QString TabBase::RecordExpression(TqdRecord& record)

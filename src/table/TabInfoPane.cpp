@@ -1,6 +1,8 @@
 // The info pane: its table, its boxes, editing the name and its copy menu.
 #include "TabInfoPane.h"
 
+#include "FileNameCodec.h"
+
 #include "ComActionId.h"
 #include "FieldText.h"
 #include "ShellServices.h"
@@ -122,7 +124,7 @@ void TabInfoPane::Fill()
     const TqTable& table = *Tab.RecordTable();
     const bool blocked = InfoTable->blockSignals(true);
     InfoTable->item(INFO_NAME, 1)->setText(ShellServices::FromEngine(table.Title()));
-    InfoTable->item(INFO_SOURCE, 1)->setText(QFile::decodeName(table.Path()));
+    InfoTable->item(INFO_SOURCE, 1)->setText(FileNameCodec::Displayed(QFile::decodeName(table.Path())));
     InfoTable->item(INFO_CREATION, 1)->setText(CreationTimeText(table));
     InfoTable->item(INFO_RELATIVE, 1)->setCheckState(table.Prefs.NormalizeTime ? Qt::Checked : Qt::Unchecked);
     InfoTable->item(INFO_VERSION, 1)

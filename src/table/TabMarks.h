@@ -74,8 +74,11 @@ public:
     // the scripts. quiet reports a filter of no or all rows without a box
     // (scripts); back takes the focus afterwards. The number of rows
     // filtered, or negative as SelectByExpression (-5, -3: refused by the
-    // table).
-    int ApplyFilterByExpression(bool quiet, QWidget* back = nullptr);
+    // table). replace puts the new filter in place of the one in force (the
+    // find dialog's Filter): that one stays on until every record is
+    // decided, and stays on when the text gives up or would filter no row
+    // or every row.
+    int ApplyFilterByExpression(bool quiet, QWidget* back = nullptr, bool replace = false);
 
     // --- The main window's updates during a filter ---
     // Main-window updates stay suspended from a filter's report until its

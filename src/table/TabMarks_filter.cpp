@@ -139,14 +139,18 @@ void TabMarks::FilterByExpression(bool on)
 }
 
 // The tab's AfterFilter, not RefreshAfterFilter: the table tab extends it.
-int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back)
+int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back, bool replace)
 {
     FilterUpdatesGuard guard{*this};
     TqTable& table = *Tab.RecordTable();
-    const int total = ViewRows();
+    replace = replace && table.FilterOn;
+    // a replacing filter is decided over every record, not the rows in view
+    const int total = replace ? table.RecordCount : ViewRows();
     TqTableSearch& search = TableSearchOf(table);
     int count = -1;
-    if (!TableGuard(Tab, "FilterByCond", [&] { count = search.SearchFilterOn(table, true); })) count = -1;
+    const auto filter = [&]
+    { count = replace ? search.SearchFilterReplace(table) : search.SearchFilterOn(table, true); };
+    if (!TableGuard(Tab, "FilterByCond", filter)) count = -1;
     if (count == TqTableSearch::GAVE_UP)
     {
         // no filter was set: nothing to report but the reason, nothing to
@@ -156,6 +160,22 @@ int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back)
         Tab.RecalculatePressedButtons();
         return count;
     }
+    if (replace && (count == 0 || count == total))
+    {
+        // nothing took the place of the filter in force: it stays on, and the
+        // user is told why the new one was not set
+        Tab.RecalculateLocalInformer();
+        Tab.RecalculatePressedButtons();
+        ShellServices::Information(count == 0
+                                       ? QStringLiteral("No matched rows found")
+                                       : QStringLiteral("Filter matches the whole table, cannot be set"),
+                                   false);
+        ShellServices::PrintToStatusBar(QStringLiteral("Filter is not set"), false);
+        return count;
+    }
+    // the replay of the history takes the old filter off before it sets the
+    // new one, as the user's own commands would
+    if (replace && count > 0) Tab.History().SaveOpearation(OP_CLEAR_FILTER, nullptr, nullptr, 0, 0, 0);
     if (!quiet)
         AskPostFilter(count, total);
     else if ((count == 0 || count == total) && table.FilterOn)

@@ -321,7 +321,9 @@ void TabPins::RestorePinnedPhrases()
         const int mode = saved.Mode == 0 || saved.Mode == 1 ? saved.Mode : int(TqTableSearch::SEARCH_AUTO);
         if (!Tab.QuickSearch().AddStringToSearchHistory(saved.Phrase, saved.MatchCase, mode))
             continue; // no longer compiles
-        Tab.ViewPrefs().ColorHighlight = saved.Color;
+        // the highlight colour is kept as RGB, whatever alpha byte the pin was
+        // stored with
+        Tab.ViewPrefs().ColorHighlight = saved.Color & 0xFFFFFF;
         QComboBox* box = Tab.ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);

@@ -4,6 +4,8 @@
 #include "TabSaving.h"
 
 #include "FileTql.h"
+#include "inifile.h"
+#include "textio.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "ShellServices.h"
@@ -61,7 +63,7 @@ bool TabSaving::SaveDocumentAs()
     if (!Tab.RecordTable()) return false;
     const QString path = VtlGlobals::OpenFileNameForSave(
         QString(), QStringLiteral("Choose TQL file to save"), QStringLiteral("TQL Files *.tql"),
-        QStringLiteral("tql"), QString::fromUtf8(Tab.RecordTable()->Title()));
+        QStringLiteral("tql"), ShellServices::FromEngine(Tab.RecordTable()->Title()));
     if (path.isEmpty()) return false;
     // The name changes only with a written file, so a failed save leaves
     // the document where it was.
@@ -78,15 +80,39 @@ void TabSaving::TakeSavedName(const QString& path)
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Path too long to keep: %s",
                            path.toUtf8().constData());
     const QString name = QFileInfo(path).completeBaseName();
-    Tab.RecordTable()->SetTitle(name.toUtf8().constData());
+    // the name's own bytes, shown as Latin-1 when they are not UTF-8
+    Tab.RecordTable()->SetTitle(QFile::encodeName(name).constData());
     Tab.RecordTable()->SetPartial(false);
-    Tab.setWindowTitle(name);
+    const QString shown = ShellServices::FromEngine(Tab.RecordTable()->Title());
+    Tab.setWindowTitle(shown);
     if (TearOffTabWidget* tabs = Tab.TabWidget)
     {
         const int index = tabs->indexOf(&Tab);
-        if (index >= 0) tabs->setTabText(index, TearOffTabWidget::TabLabel(name));
+        if (index >= 0) tabs->setTabText(index, TearOffTabWidget::TabLabel(shown));
     }
     Tab.CheckWasEditForAsterisk();
+}
+
+QByteArray TabSaving::StoredView() const
+{
+    if (!Tab.RecordTable()) return QByteArray();
+    PrefTqTable table = Tab.RecordTable()->Prefs;
+    table.CurPossition = -1;
+    Halvo::IniBuf model;
+    PrefGlobal::SaveTableOnly(false, model, Tab.ViewPrefs(), table, &Tab.Pins().Phrases().List());
+    Halvo::TextBuf text;
+    if (!model.FlushTo(text) || !text.GetBuffer()) return QByteArray();
+    return QByteArray(text.GetBuffer()->Str, static_cast<int>(text.GetBuffer()->Len));
+}
+
+void TabSaving::KeepStoredView()
+{
+    KeptView = StoredView();
+}
+
+bool TabSaving::StoredViewChanged() const
+{
+    return StoredView() != KeptView;
 }
 
 bool TabSaving::SaveAsTqlFile(const QString& path, bool recreate)

@@ -4,6 +4,8 @@
 // of the outcome. The tab owns one; its Save commands and the docking base's
 // save hook forward here.
 
+#include <QByteArray>
+
 class QString;
 class TabBase;
 
@@ -24,10 +26,21 @@ public:
     bool SaveDocument();
     bool SaveDocumentAs();
 
+    // The view settings (with the pinned phrases) as a list file stores
+    // them are kept when the document is opened and after every save or
+    // discard: a list-file document whose records and marks are as in its
+    // file needs saving only when these changed since.
+    void KeepStoredView();
+    bool StoredViewChanged() const;
+
 private:
+    // The document's INI section as the list-file writer would write it
+    // now, without the current row: moving about the rows is no change.
+    QByteArray StoredView() const;
     int DocumentSourceKind() const;
     bool WriteTqlFile(const QString& path, bool recreate);
     void TakeSavedName(const QString& path);
 
     TabBase& Tab;
+    QByteArray KeptView;
 };

@@ -87,6 +87,8 @@ void TabTable::PostConstruct()
     setCentralWidget(View);
     SetMainSettings();
     SeeCurrentMarks();
+    // the view settings as the view left them are the document's own
+    Saving().KeepStoredView();
     if (ShellWindow::GlobalIdleTimer)
         connect(ShellWindow::GlobalIdleTimer, &QTimer::timeout, this, &TabTable::idleProcess);
 }

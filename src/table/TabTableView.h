@@ -103,6 +103,10 @@ protected:
     // a row per event costs one paint, not one copy of the viewport per row.
     void scrollContentsBy(int dx, int dy) override;
 
+    // A key press ends here whatever it did, so that a column move of a key
+    // that moved nothing is not left for the next scroll.
+    bool event(QEvent* event) override;
+
 public:
     // No type-ahead: the toolkit's search for a typed text walks every row
     // of the model, and Space is a command here.
@@ -121,6 +125,13 @@ private:
     // The vertical scroll bar over the rows: a step per row, a page of the
     // rows that fit wholly.
     void UpdateRowScrollBar();
+    // Brings a column into view, as far as it fits.
+    void ScrollToColumn(int column, ScrollHint hint);
+    // Set by a Left or Right key's move until the view scrolls to it: only
+    // a column the user moves to scrolls the columns. A click, a row key, a
+    // jump or a search keep them where the user put them, or every click
+    // in a long TEXT column would carry the view sideways.
+    bool ColumnKeyMove = false;
     void PlaceHeaders();
     bool InGeometries = false;
 

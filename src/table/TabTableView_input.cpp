@@ -57,16 +57,25 @@ QModelIndex TabTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
         case MoveLeft:
         case MovePrevious:
             --column;
+            ColumnKeyMove = true;
             break;
         case MoveRight:
         case MoveNext:
             ++column;
+            ColumnKeyMove = true;
             break;
     }
     return model()->index(std::clamp(row, 0, rows - 1), std::clamp(column, 0, columns - 1));
 }
 
 void TabTableView::keyboardSearch(const QString&) {}
+
+bool TabTableView::event(QEvent* event)
+{
+    const bool taken = QTableView::event(event);
+    if (event->type() == QEvent::KeyPress) ColumnKeyMove = false;
+    return taken;
+}
 
 // The toolkit's view scrolls the columns; the rows, which it does not place,
 // move here by dy rows, and their numbers with them.

@@ -67,22 +67,16 @@ QRect TabTableView::visualRect(const QModelIndex& index) const
                  RowHeight);
 }
 
-// Horizontally as the toolkit's view scrolls by pixels; vertically a row per
-// step of the bar.
+// Vertically a row per step of the bar; horizontally by pixels, and only
+// for a column the user moved to with Left or Right.
 void TabTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     if (!index.isValid() || index.model() != model()) return;
-    QHeaderView* columns = horizontalHeader();
-    const int position = columns->sectionPosition(index.column());
-    const int width = columnWidth(index.column());
-    const int viewportWidth = viewport()->width();
-    const int offset = columns->offset();
-    if (hint == PositionAtCenter)
-        horizontalScrollBar()->setValue(position - (viewportWidth - width) / 2);
-    else if (position - offset < 0 || width > viewportWidth)
-        horizontalScrollBar()->setValue(position);
-    else if (position - offset + width > viewportWidth)
-        horizontalScrollBar()->setValue(position - viewportWidth + width);
+    if (ColumnKeyMove)
+    {
+        ColumnKeyMove = false;
+        ScrollToColumn(index.column(), hint);
+    }
 
     const int row = index.row();
     const int first = FirstVisibleRow();
@@ -97,6 +91,22 @@ void TabTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
     else if (hint == PositionAtCenter)
         bar->setValue(row - (page - 1) / 2);
     update(index);
+}
+
+// A column wider than the viewport shows its start.
+void TabTableView::ScrollToColumn(int column, ScrollHint hint)
+{
+    QHeaderView* columns = horizontalHeader();
+    const int position = columns->sectionPosition(column);
+    const int width = columnWidth(column);
+    const int viewportWidth = viewport()->width();
+    const int offset = columns->offset();
+    if (hint == PositionAtCenter)
+        horizontalScrollBar()->setValue(position - (viewportWidth - width) / 2);
+    else if (position - offset < 0 || width > viewportWidth)
+        horizontalScrollBar()->setValue(position);
+    else if (position - offset + width > viewportWidth)
+        horizontalScrollBar()->setValue(position - viewportWidth + width);
 }
 
 int TabTableView::sizeHintForColumn(int column) const

@@ -33,12 +33,18 @@ int fieldTimeText(int64_t v, int resolution, char* out)
     return Halvo::StrBase::datetime2str(v, out, resolution);
 }
 
-int fieldText(int64_t v, FIELDFORMAT fmt, char* out)
+bool fieldIsUnsigned(FIELD f)
+{
+    return f != FIELD_LEVEL && f != FIELD_TIME;
+}
+
+int fieldText(int64_t v, FIELDFORMAT fmt, char* out, bool isUnsigned)
 {
     switch (fmt)
     {
         case FIELDFORMAT_INT:
-            return Halvo::StrBase::i64tostr(v, out);
+            return isUnsigned ? Halvo::StrBase::u64tostr(static_cast<uint64_t>(v), out)
+                              : Halvo::StrBase::i64tostr(v, out);
         case FIELDFORMAT_HEX:
             return hexText(static_cast<uint32_t>(v), out);
         case FIELDFORMAT_IP:
@@ -55,7 +61,9 @@ int fieldText(int64_t v, FIELDFORMAT fmt, char* out)
         case FIELDFORMAT_DECIMAL4:
         case FIELDFORMAT_DECIMAL5:
         case FIELDFORMAT_DECIMAL6:
-            return Halvo::StrBase::decimal2str(v, fmt - FIELDFORMAT_DECIMAL1 + 1, out);
+            return isUnsigned ? Halvo::StrBase::udecimal2str(static_cast<uint64_t>(v),
+                                                             fmt - FIELDFORMAT_DECIMAL1 + 1, out)
+                              : Halvo::StrBase::decimal2str(v, fmt - FIELDFORMAT_DECIMAL1 + 1, out);
         default:
             out[0] = 0;
             return -1;

@@ -11,8 +11,13 @@ constexpr int FIELDTEXT_MAX = 29;
 
 // Writes the text of v in format fmt (INT to DECIMAL6) to out, which holds at
 // least FIELDTEXT_MAX bytes; returns its length. STR or an unknown format
-// writes the empty text and returns -1.
-int fieldText(int64_t v, FIELDFORMAT fmt, char* out);
+// writes the empty text and returns -1. With isUnsigned, INT and DECIMALn
+// take v as an unsigned 64-bit number (a PID of 2^64 - 1 is no -1).
+int fieldText(int64_t v, FIELDFORMAT fmt, char* out, bool isUnsigned = false);
+
+// Whether the record holds field f unsigned: all numbers but LEVEL, and
+// TIME, which is signed once relative to an origin after it.
+bool fieldIsUnsigned(FIELD f);
 
 // The date-and-time or duration text of a time value at resolution 0-3
 // (minutes, seconds, milliseconds, microseconds), in UTC.

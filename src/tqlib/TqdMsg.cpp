@@ -61,7 +61,7 @@ const char* TqdMsg::DisplayText(int f, const FIELDFORMAT formats[FIELD_Nums], ch
 void TqdMsg::ConvertNum2Str(FIELD f, char* out, FIELDFORMAT fmt) const
 {
     if (!fieldIsValid(f) || fieldIsString(f)) fatal("Internal error");
-    if (fieldText(Int64(f), fmt, out) < 0) fatal("Internal error");
+    if (fieldText(Int64(f), fmt, out, fieldIsUnsigned(f)) < 0) fatal("Internal error");
 }
 
 int64_t TqdMsg::Int64(FIELD f) const

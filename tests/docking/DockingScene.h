@@ -183,3 +183,29 @@ inline QRect globalFrame(const QWidget* widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
+
+// Every tab dock with its dock widget (by its place in the list), its place
+// in its tab widget and its window; the secondary windows shown and where;
+// the active dock.
+inline QStringList layoutOf(const DockingScene& scene)
+{
+    TearOffMain* main = scene.Host.get();
+    QStringList lines;
+    for (TearOffTabDock* dock : main->TabDockList)
+    {
+        QMainWindow* window = dock->GetTearOffWindow(nullptr);
+        lines << QString("%1: dock widget %2, tab %3 of %4, in %5")
+                     .arg(dock->objectName())
+                     .arg(main->DockList.indexOf(dock->DockWidget()))
+                     .arg(dock->TabWidget ? dock->TabWidget->indexOf(dock) : -1)
+                     .arg(dock->TabWidget ? dock->TabWidget->count() : 0)
+                     .arg(window ? window->objectName() : QString("no window"));
+    }
+    lines << QString("%1 dock widgets").arg(main->DockList.size());
+    for (const TearOffSecondary* window : main->findChildren<TearOffSecondary*>())
+        if (window->isVisible())
+            lines << QString("%1 shown at %2,%3").arg(window->objectName()).arg(window->x()).arg(window->y());
+    lines << "active " +
+                 (TearOffMain::CurrentDock ? TearOffMain::CurrentDock->objectName() : QString("none"));
+    return lines;
+}

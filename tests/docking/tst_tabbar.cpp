@@ -1,6 +1,12 @@
 #include "DockingScene.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -266,4 +272,156 @@ TEST(TabBar, ContextMenuGoesToTheTabUnderTheCursor)
     bar->showContextMenu(onB);
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests[0][0].toPoint(), content->mapFromGlobal(bar->mapToGlobal(onB)));
+}
+
+// A document of a long file name gets a tab of a sensible width, its title
+// elided in the middle and named whole by its tool tip, so that the other
+// tabs of its bar stay in sight.
+TEST(TabBar, ALongTitleIsElidedAndEveryTabStaysInSight)
+{
+    DockingScene scene;
+    TestDock* first = scene.NewDoc();
+    const QString title = "capture-" + QString(238, 'x') + "-end";
+    ASSERT_EQ(title.toUtf8().size(), 250);
+    auto* named = new TestDock(scene.Log);
+    named->setWindowTitle(title);
+    scene.Host->TabifyTearOffDock(first, named);
+    scene.NewDocTabbedWith(first);
+    flushEvents();
+    TearOffTabBar* bar = barOf(first);
+    ASSERT_EQ(bar->count(), 3);
+    ASSERT_EQ(bar->tabText(1), title);
+
+    // the frame of a tab of an empty title, and forty average characters
+    const int chars = bar->fontMetrics().averageCharWidth() * TearOffTabBar::TitleChars;
+    const int frame =
+        bar->tabRect(0).width() - bar->fontMetrics().size(Qt::TextShowMnemonic, bar->tabText(0)).width();
+    const QRect tab = bar->tabRect(1);
+    EXPECT_LE(tab.width(), frame + chars);
+    EXPECT_GE(tab.width(), frame + chars / 2) << "too little of the name is left";
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i)))
+            << "tab " << i << " from x " << bar->tabRect(i).left() << " to " << bar->tabRect(i).right()
+            << " on a bar " << bar->width() << " wide";
+
+    QHelpEvent help(QEvent::ToolTip, tab.center(), bar->mapToGlobal(tab.center()));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), title);
+    QToolTip::hideText();
+}
+
+namespace
+{
+void escape(QWidget* widget)
+{
+    QTest::keyClick(widget, Qt::Key_Escape);
+    flushEvents();
+}
+
+struct TearOffCase
+{
+    const char* Name;
+    // Builds the scene and returns the dock whose tab is dragged and the
+    // dock over which Escape is pressed.
+    std::function<std::pair<TestDock*, TestDock*>(DockingScene&)> Build;
+};
+} // namespace
+
+// Escape while a torn-off tab is dragged over a drop zone: the guide goes,
+// the tab is back in its place, its window goes, and neither the rest of
+// the drag nor the release moves anything.
+TEST(TearOff, EscapePutsTheTabBackAndDocksNothing)
+{
+    const TearOffCase cases[] = {
+        {"one tab of two in the main window",
+         [](DockingScene& s)
+         {
+             TestDock* a = s.NewDoc();
+             TestDock* b = s.NewDocTabbedWith(a);
+             s.NewDocTabbedWith(a);
+             TestDock* other = s.NewDoc(Qt::RightDockWidgetArea);
+             return std::make_pair(b, other);
+         }},
+        {"the only tab of its dock widget",
+         [](DockingScene& s)
+         {
+             TestDock* a = s.NewDoc();
+             TestDock* other = s.NewDoc(Qt::RightDockWidgetArea);
+             return std::make_pair(a, other);
+         }},
+        {"the last tab of a secondary window",
+         [](DockingScene& s)
+         {
+             TestDock* kept = s.NewDoc();
+             TestDock* moved = s.NewDocInSecondary();
+             return std::make_pair(moved, kept);
+         }},
+    };
+    for (const TearOffCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        DockingScene scene;
+        const auto [dragged, over] = c.Build(scene);
+        flushEvents();
+        TearOffTabBar* bar = barOf(dragged);
+        bar->setCurrentIndex(dragged->TabWidget->indexOf(dragged));
+        scene.Host->SetTabActive(dragged, false);
+        flushEvents();
+        const QStringList before = layoutOf(scene);
+        const int windows = scene.Host->SecondaryWindowsCreated;
+
+        pressAndPull(dragged, QApplication::startDragDistance() + 4);
+        ASSERT_TRUE(bar->Dragging);
+        QPointer<TearOffSecondary> torn = scene.Host->Cover->DraggedWindow.data();
+        ASSERT_FALSE(torn.isNull());
+        const QPoint target = DropGuide::Centre(globalFrame(over->DockWidget()));
+        moveHeldToGlobal(bar, target);
+        ASSERT_EQ(scene.Host->Cover->Zone, DropGuide::ZoneTabify) << "the guide offers a drop";
+
+        escape(bar);
+        EXPECT_FALSE(scene.Host->Cover->isVisible());
+        EXPECT_FALSE(bar->Dragging);
+        EXPECT_EQ(layoutOf(scene), before);
+        EXPECT_TRUE(torn.isNull()) << "the torn-off window goes";
+
+        // the rest of the drag tears nothing off, the release drops nothing
+        moveHeldToGlobal(bar, target + QPoint(30, 30));
+        releaseAt(bar, target);
+        flushEvents();
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, windows + 1);
+        EXPECT_FALSE(scene.Host->Cover->isVisible());
+        EXPECT_EQ(layoutOf(scene), before);
+
+        // and the next drag tears off as ever
+        pressAndPull(dragged, QApplication::startDragDistance() + 4);
+        EXPECT_TRUE(bar->Dragging);
+        EXPECT_EQ(scene.Host->SecondaryWindowsCreated, windows + 2);
+        releaseAt(bar, FarAway);
+        flushEvents();
+    }
+}
+
+// The tab widget a tab was torn from is gone when Escape comes (its other
+// tab was closed during the drag): the tab stays in its own window.
+TEST(TearOff, EscapeAfterTheTabsOldPlaceWent)
+{
+    DockingScene scene;
+    TestDock* a = scene.NewDoc();
+    TestDock* b = scene.NewDocTabbedWith(a);
+    scene.NewDoc(Qt::RightDockWidgetArea);
+    flushEvents();
+    TearOffTabBar* bar = barOf(b);
+    pressAndPull(b, QApplication::startDragDistance() + 4);
+    ASSERT_TRUE(bar->Dragging);
+    QPointer<TearOffTabWidget> source = a->TabWidget;
+    a->TabWidget->TabBar->DoTabClose(a->TabWidget->indexOf(a), false);
+    flushEvents();
+    ASSERT_TRUE(source.isNull());
+
+    escape(b);
+    EXPECT_FALSE(scene.Host->Cover->isVisible());
+    TearOffSecondary* window = windowOf(b);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(TearOffMain::CurrentDock, b);
 }

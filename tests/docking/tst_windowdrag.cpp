@@ -3,9 +3,17 @@
 
 #include <QTest>
 
+#include <ostream>
 #include <vector>
 
 using Action = WindowDragTracker::Action;
+
+// A failed step names the actions.
+static void PrintTo(const WindowDragTracker::Action& action, std::ostream* os)
+{
+    static const char* const names[] = {"None", "Start", "Follow", "Drop"};
+    *os << names[static_cast<int>(action)];
+}
 
 namespace
 {
@@ -18,6 +26,7 @@ enum class Input
     Move,
     MoveMaximised,
     Idle,
+    Escape,
 };
 
 Action feed(WindowDragTracker& tracker, Input input)
@@ -36,6 +45,9 @@ Action feed(WindowDragTracker& tracker, Input input)
             return tracker.SystemMove(false);
         case Input::Idle:
             return tracker.IdleTimeout();
+        case Input::Escape:
+            tracker.Escape();
+            return Action::None;
     }
     return Action::None;
 }
@@ -84,6 +96,21 @@ TEST(WindowDragTracker, Sequences)
          {{Input::Move, Action::None},
           {Input::StateChange, Action::None},
           {Input::Move, Action::None},
+          {Input::Move, Action::Start}}},
+        {"Escape: no drag until the button is let go",
+         {{Input::Move, Action::None},
+          {Input::Move, Action::Start},
+          {Input::Escape, Action::None},
+          {Input::Move, Action::None},
+          {Input::Move, Action::None},
+          {Input::Release, Action::None},
+          {Input::Move, Action::Start}}},
+        {"Escape: no drag until the moves stop",
+         {{Input::Move, Action::None},
+          {Input::Move, Action::Start},
+          {Input::Escape, Action::None},
+          {Input::Move, Action::None},
+          {Input::Idle, Action::None},
           {Input::Move, Action::Start}}},
         {"a new drag after a drop",
          {{Input::Move, Action::None},
@@ -161,4 +188,54 @@ TEST(WindowDrag, ReleaseEventEndsTheDragAndMaximiseStartsNone)
     // Dropped on nothing: it stays a window of its own, shown and active.
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(TearOffMain::CurrentDock, moved);
+}
+
+// Escape while a window is dragged by its frame over a drop zone: the guide
+// goes, the window is back where the drag began, and the moves that follow
+// while the button is down start no drag and drop nothing.
+TEST(WindowDrag, EscapePutsTheWindowBackAndDocksNothing)
+{
+    DockingScene scene;
+    TestDock* kept = scene.NewDoc();
+    TestDock* moved = scene.NewDocInSecondary();
+    TearOffSecondary* window = DockingScene::WindowReadyToDrag(moved);
+    ASSERT_NE(window, nullptr);
+    window->SetDragIdleTimeout(30);
+    window->move(300, 200);
+    flushEvents();
+    const QPoint place = window->pos();
+    const QStringList before = layoutOf(scene);
+    ScreenCoverWidget* guide = scene.Host->Cover;
+    const QPoint centre = DropGuide::Centre(globalFrame(kept->DockWidget()));
+
+    window->OnSystemMove(centre);         // the first placement
+    window->move(place + QPoint(40, 30)); // the window system drags the frame
+    window->OnSystemMove(centre);
+    ASSERT_TRUE(window->Drag.Dragging);
+    ASSERT_TRUE(guide->isVisible());
+    ASSERT_EQ(guide->Zone, DropGuide::ZoneTabify);
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    flushEvents();
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_FALSE(window->Drag.Dragging);
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(layoutOf(scene), before);
+
+    window->OnSystemMove(centre + QPoint(2, 2));
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_FALSE(window->Drag.Dragging);
+    QPointer<TearOffSecondary> guard = window;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->Drag.Escaped; }, 5000));
+    flushEvents();
+    EXPECT_EQ(layoutOf(scene), before);
+
+    // a later drag drops as ever
+    window->OnSystemMove(centre);
+    ASSERT_TRUE(window->Drag.Dragging);
+    QMouseEvent release(QEvent::NonClientAreaMouseButtonRelease, QPointF(5, 5), QPointF(centre),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+    flushEvents();
+    EXPECT_EQ(moved->TabWidget, kept->TabWidget);
 }

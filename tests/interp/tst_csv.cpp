@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -155,12 +158,37 @@ TEST(Csv, UnusableTargets)
         vtltest::FilePermissionsBind asAnyUser;
         ASSERT_TRUE(asAnyUser.Holds());
         EXPECT_EQ(runText(withPath("var f = csv.open(@, 1);", inLocked)),
-                  "# error: File can't be created " + inLocked + " line 1");
+                  "# error: File can't be created " + inLocked + ": Permission denied line 1");
     }
+    // What is no regular file is refused at the open, with its reason, and
+    // stays as it was: a FIFO, a device, a directory. The device is a node
+    // of the test's own (the null device's numbers), made where the system
+    // allows it: a run ends by committing its open files, and a device of
+    // the system is never a target of a test.
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string directory = dir.File("adir");
     ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
-    EXPECT_EQ(runText(withPath("var f = csv.open(@, 1); csv.add_line(f, 1);", directory)),
-              "# error: CSV write error " + directory);
+    struct Refused
+    {
+        std::string Path;
+        const char* Reason;
+    };
+    std::vector<Refused> refused = {{fifo, "Not a regular file"}, {directory, "Is a directory"}};
+    const std::string device = dir.File("null");
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        refused.push_back({device, "Not a regular file"});
+    for (const Refused& target : refused)
+    {
+        struct stat before;
+        ASSERT_EQ(lstat(target.Path.c_str(), &before), 0);
+        EXPECT_EQ(runText(withPath("var f = csv.open(@, 1); csv.add_line(f, 1); csv.close(f);", target.Path)),
+                  "# error: File can't be created " + target.Path + ": " + target.Reason + " line 1");
+        struct stat after;
+        ASSERT_EQ(lstat(target.Path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << target.Path;
+        EXPECT_EQ(after.st_mode, before.st_mode) << target.Path;
+    }
     // A path with bytes that are not UTF-8 is used as it stands.
     const std::string latin = dir.File("caf\xe9.csv");
     EXPECT_EQ(runText(withPath("var f = csv.open(@, 1); csv.add_line(f, 2); csv.close(f);", latin)),

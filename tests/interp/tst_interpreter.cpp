@@ -383,7 +383,7 @@ TEST(Interpreter, PrintAndDebug)
         {"var a = 5; debug(a + 1);", "+  IDENT_STMT a  1 = 6|# completed"},
         {"var a = {1, 2}; print(a, ' ', 1.5, ' ', 'x');", "Array type.Size:2 1.500000 x|# completed"},
         {"var f = csv.open('/nonexistent-dir/x.csv', 1);",
-         "# error: File can't be created /nonexistent-dir/x.csv line 1"},
+         "# error: File can't be created /nonexistent-dir/x.csv: No such file or directory line 1"},
     });
 }
 

@@ -1,5 +1,6 @@
 // The test program of the main window's libraries: widgets need an
 // application object.
+#include "FileNameCodec.h"
 #include "ShellMessages.h"
 #include "TearOffMain.h"
 #include "TqReader.h"
@@ -12,6 +13,9 @@
 vtltest::TestProgram vtltest::testProgram()
 {
     TestProgram program;
+    // file names as the program keeps them, before the application object
+    // decodes its command line
+    FileNameCodec::Install();
     program.MakeApplication = MakeWidgetApplication;
     // Constructed as the program's start-up does, writing to no channel;
     // tests that read traces switch the console channel on.

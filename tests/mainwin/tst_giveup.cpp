@@ -41,7 +41,9 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -401,4 +403,122 @@ TEST_F(GiveUp, AGivenUpTextIsNotAppliedAgainUntilItChanges)
     Dialog.reset();
     Tab.reset();
     first.reset();
+}
+
+namespace
+{
+// Rows 3, 30-39 and 300-399.
+const QString InForce = QStringLiteral("TEXT ~ 'row 3'");
+constexpr int InForceRows = 111;
+const QString Refused = QStringLiteral("TEXT ~~ '(((");
+
+struct FilterOverCase
+{
+    const char* Name;
+    std::function<void(GiveUp&, const QString&)> Run;
+    // whether a text that matches takes the place of the filter in force
+    // (the others refuse to set one over it)
+    bool Replaces;
+};
+
+void printFilterOverCase(const FilterOverCase& c, std::ostream* os)
+{
+    *os << "{Name: " << c.Name << ", Replaces: " << c.Replaces << "}";
+}
+
+// The find dialog's Filter pressed while a filter is on, as a text edited
+// in the dialog sends it.
+void dialogFilter(GiveUp& f, const QString& text)
+{
+    f.Enter(text);
+    if (text == Refused || text == NoMatch) f.Shell.Answers.append(ScriptedAnswer());
+    f.Dialog->PressedFilter(true);
+}
+
+const FilterOverCase FilterRoads[] = {
+    {"dialog Filter", dialogFilter, true},
+    {"history replay of Filter",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Tab->History().SaveOpearation(OP_FILTER, t.toUtf8().constData(), nullptr, 1, 1, 0);
+         f.Tab->History().SetMenuLine(f.Operations() - 1, -1);
+         f.Tab->History().RepeatMenuLine();
+     },
+     false},
+    {"box Apply Filter",
+     [](GiveUp& f, const QString& t)
+     {
+         f.Type(t);
+         f.Trigger(ApplyFilterCommand);
+     },
+     false},
+};
+} // namespace
+
+// A filter command over a filter in force: a text that gives up, is
+// refused or would filter no row leaves that filter on, with its rows, its
+// current row and the history as they were; a text that matches puts its
+// own filter in place of it.
+TEST_F(GiveUp, AFilterInForceStaysWhenTheNewTextGivesUpOrIsRefused)
+{
+    for (const FilterOverCase& road : FilterRoads)
+        for (const QString& text : {GivesUp, Refused, NoMatch, Matches})
+        {
+            std::ostringstream name;
+            printFilterOverCase(road, &name);
+            SCOPED_TRACE(name.str() + " with " + text.toStdString());
+            Fresh();
+            TqTable& table = *Tab->RecordTable();
+            Enter(InForce);
+            answerFilterQuestions(*this, InForce);
+            QTest::mouseClick(Dialog->FilterButton, Qt::LeftButton);
+            ASSERT_TRUE(table.FilterOn);
+            ASSERT_EQ(InForceRows, table.Size);
+            Tab->SetCurrentPosition(20);
+            Tab->Marks().SetBookmark(5, true);
+            const std::vector<int32_t> rows = table.Filtered;
+            const int operations = Operations();
+            Shell.StatusBar.clear();
+            Shell.SystemLog.clear();
+            Shell.Boxes.clear();
+            road.Run(*this, text);
+            EXPECT_TRUE(Shell.Answers.isEmpty())
+                << "a box was not shown: " << Shell.Boxes.join('|').toStdString();
+            SCOPED_TRACE(Shell.StatusBar.join('|').toStdString());
+            if (text == Matches && road.Replaces)
+            {
+                EXPECT_TRUE(table.FilterOn);
+                EXPECT_EQ(1111, table.Size);
+                EXPECT_EQ(QStringLiteral("Table 'giveup': Filtered 1111 rows"), Shell.StatusBar.last());
+                ASSERT_EQ(operations + 2, Operations());
+                EXPECT_EQ(OP_CLEAR_FILTER, Tab->History().Model().Operation(operations).Code);
+                EXPECT_EQ(OP_FILTER, Tab->History().Model().Operation(operations + 1).Code);
+                continue;
+            }
+            EXPECT_TRUE(table.FilterOn);
+            EXPECT_EQ(InForceRows, table.Size);
+            EXPECT_EQ(rows, table.Filtered);
+            EXPECT_EQ(20, table.Prefs.CurPossition);
+            EXPECT_EQ(2, table.Bkmarks.Length() + table.BkmarksHiden.Length());
+            EXPECT_TRUE(Tab->Action(ApplyFilterCommand)->isChecked());
+            if (road.Replaces)
+            {
+                EXPECT_TRUE(Dialog->FilterButton->isChecked());
+            }
+            // the dialog's Filter records nothing it did not do
+            if (road.Replaces)
+            {
+                EXPECT_EQ(operations, Operations());
+            }
+            if (text == GivesUp && road.Replaces)
+            {
+                ASSERT_FALSE(Shell.StatusBar.isEmpty());
+                EXPECT_EQ(Reason, Shell.StatusBar.last());
+            }
+            else if (text != Refused)
+            {
+                ASSERT_FALSE(Shell.StatusBar.isEmpty());
+                EXPECT_EQ(QStringLiteral("Filter is not set"), Shell.StatusBar.last());
+            }
+        }
 }

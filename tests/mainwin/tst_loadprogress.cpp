@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 using LoadProgress = OpenDocsFixture;
@@ -81,6 +82,9 @@ TEST_F(LoadProgress, SmallFilesShowNoDialogAndAbortKeepsTheRowsRead)
     EXPECT_LT(tab->RecordTable()->RecordCount, 120000);
     EXPECT_TRUE(tab->RecordTable()->IsPartial());
     EXPECT_EQ(2, SystemLog().filter(" opened: ").size());
+    // the status bar tells how the cancelled load ended, not that it runs
+    EXPECT_TRUE(MessagePanels::StatusBar->currentMessage().contains(" opened: "))
+        << MessagePanels::StatusBar->currentMessage().toStdString();
 }
 
 namespace

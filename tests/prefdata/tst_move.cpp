@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -198,4 +201,28 @@ TEST_F(MoveTest, MovingBackAndForthKeepsTheSettings)
     EXPECT_EQ(readFile(App + "/Vantrel.ini"), AppSettings);
     EXPECT_EQ(readFile(App + "/TqFormats.ini"), AppFormats);
     EXPECT_FALSE(QFile::exists(HomeDir() + "Vantrel.ini"));
+}
+
+// A FIFO of either name at the target is the user's: it is neither renamed
+// over nor removed, nothing moves, and the user is told why.
+TEST_F(MoveTest, AFifoAtTheTargetStaysAndNothingMoves)
+{
+    for (const char* name : {"Vantrel.ini", "TqFormats.ini"})
+    {
+        SCOPED_TRACE(name);
+        const QByteArray fifo = QFile::encodeName(HomeDir() + name);
+        ASSERT_TRUE(QDir().mkpath(HomeDir()));
+        ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+        Messages.Boxes.clear();
+        EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 1);
+        EXPECT_EQ(Messages.Boxes, QStringList{"W:Cannot move the ini-files to '" + HomeDir() +
+                                              "' (Not a regular file); they stay in '" + App + "/'"});
+        struct stat status;
+        ASSERT_EQ(lstat(fifo.constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        EXPECT_EQ(readFile(App + "/Vantrel.ini"), AppSettings);
+        EXPECT_EQ(readFile(App + "/TqFormats.ini"), AppFormats);
+        EXPECT_EQ(PrefGlobal::IniFileLocation, 1);
+        ASSERT_EQ(unlink(fifo.constData()), 0);
+    }
 }

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace
 {
 
@@ -185,6 +188,40 @@ TEST_F(SaveFiles, AFileThatCannotBeCreatedIsReported)
     EXPECT_EQ(Shell.SystemLog, QStringList{message});
     EXPECT_EQ(Shell.Boxes, QStringList{"W:" + message});
     EXPECT_TRUE(Shell.Answers.isEmpty());
+}
+
+// The save device renames over whatever has the name: what is no regular
+// file is refused with its reason and stays. The device is a node of the
+// test's own (the null device's numbers) where the system allows one.
+TEST_F(SaveFiles, WhatIsNoRegularFileIsNotWrittenOver)
+{
+    const QString fifo = Path("pipe.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = Path("folder.csv");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    QList<QPair<QString, QString>> targets = {{fifo, "Not a regular file"}, {directory, "Is a directory"}};
+    const QString device = Path("null.csv");
+    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        targets.append({device, "Not a regular file"});
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE(target.first.toStdString());
+        struct stat before;
+        ASSERT_EQ(lstat(QFile::encodeName(target.first).constData(), &before), 0);
+        Shell.SystemLog.clear();
+        Shell.Boxes.clear();
+        Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+        std::unique_ptr<QSaveFile> file(VtlGlobals::OpenFileForSave(target.first, "", "", "csv", ""));
+        EXPECT_EQ(file.get(), nullptr);
+        const QString message = "Cannot write " + target.first + ": " + target.second;
+        EXPECT_EQ(Shell.SystemLog, QStringList{message});
+        EXPECT_EQ(Shell.Boxes, QStringList{"W:" + message});
+        file.reset(); // never committed: dropped
+        struct stat after;
+        ASSERT_EQ(lstat(QFile::encodeName(target.first).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
 }
 
 TEST(VtlGlobals, MarkerPixmapsLoadAndRelease)

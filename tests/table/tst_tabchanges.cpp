@@ -68,13 +68,25 @@ TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
     }
 }
 
-TEST(TabChanges, AListFileAlwaysAsksAndAGraphTabNever)
+// A list file stores the tab's view settings: it asks when they changed,
+// and a file opened untouched asks nothing.
+TEST(TabChanges, AListFileAsksWhenItsStoredViewChangedAndAGraphTabNever)
 {
     ScriptedShell shell;
     std::unique_ptr<TabTable> list = tabOver(tableOf(3, "/data/a.tql"), -1);
     list->CheckWasEditForAsterisk();
     EXPECT_EQ(QStringLiteral("doc"), list->windowTitle()) << "clean after loading";
+    EXPECT_FALSE(list->IsDocumentChanged());
+    list->ViewPrefs().GridMode = (list->ViewPrefs().GridMode + 1) % 5;
     EXPECT_TRUE(list->IsDocumentChanged());
+    list->NotSaveData();
+    EXPECT_FALSE(list->IsDocumentChanged());
+    pinPhrase(*list, "row", QColor(Qt::red));
+    EXPECT_TRUE(list->IsDocumentChanged());
+    // an imported document stores no view: only its records and marks count
+    std::unique_ptr<TabTable> imported = tabOver(tableOf(3, "/data/a.tq"), -2);
+    imported->ViewPrefs().GridMode = (imported->ViewPrefs().GridMode + 1) % 5;
+    EXPECT_FALSE(imported->IsDocumentChanged());
     TabBase graph(list.get(), nullptr);
     TabTestPeer::SetGraphRole(graph, 1);
     list->RecordTable()->SelectAll(4);

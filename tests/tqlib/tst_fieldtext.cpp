@@ -13,10 +13,10 @@
 
 namespace
 {
-std::string text(int64_t v, FIELDFORMAT fmt)
+std::string text(int64_t v, FIELDFORMAT fmt, bool isUnsigned = false)
 {
     char out[FIELDTEXT_MAX + 8];
-    fieldText(v, fmt, out);
+    fieldText(v, fmt, out, isUnsigned);
     return out;
 }
 } // namespace
@@ -45,6 +45,44 @@ TEST(FieldText, FormatsProduceTheirTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(text(c.v, c.fmt), c.expected) << c.v << " in " << enumTable_FIELDFORMAT[c.fmt].Key;
+}
+
+// The fields the record holds unsigned show their unsigned value in the
+// number formats: a PID of 2^64 - 1 is no -1. LEVEL is signed, and TIME is
+// once relative to an origin after it.
+TEST(FieldText, UnsignedFieldsShowTheirUnsignedValue)
+{
+    struct Case
+    {
+        FIELD Field;
+        uint64_t Value;
+        FIELDFORMAT Format;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {FIELD_PID, UINT64_MAX, FIELDFORMAT_INT, "18446744073709551615"},
+        {FIELD_TID, 0x8000000000000000ull, FIELDFORMAT_INT, "9223372036854775808"},
+        {FIELD_TQKEY, UINT64_MAX, FIELDFORMAT_INT, "18446744073709551615"},
+        {FIELD_STIME, UINT64_MAX, FIELDFORMAT_INT, "18446744073709551615"},
+        {FIELD_NUM1, UINT64_MAX, FIELDFORMAT_INT, "18446744073709551615"},
+        {FIELD_NUM2, UINT64_MAX, FIELDFORMAT_DECIMAL2, "184467440737095516.15"},
+        {FIELD_NUM2, 5, FIELDFORMAT_DECIMAL3, "0.005"},
+        {FIELD_SEQ, 0xFFFFFFFFull, FIELDFORMAT_INT, "4294967295"},
+        {FIELD_LEVEL, 0xFF, FIELDFORMAT_INT, "-1"},
+        {FIELD_TIME, UINT64_MAX, FIELDFORMAT_INT, "-1"},
+    };
+    for (const Case& c : cases)
+    {
+        TqdMsg m{};
+        m.SetIntValue(c.Field, c.Value);
+        FIELDFORMAT formats[FIELD_Nums];
+        for (int f = 0; f < FIELD_Nums; ++f)
+            formats[f] = fieldIsString(f) ? FIELDFORMAT_STR : c.Format;
+        m.ConstructStrings(true, formats);
+        char buffer[FIELDTEXT_MAX + 8];
+        EXPECT_STREQ(m.DisplayText(c.Field, formats, buffer), c.Shown)
+            << enumTable_FIELD[c.Field].Key << " in " << enumTable_FIELDFORMAT[c.Format].Key;
+    }
 }
 
 TEST(FieldText, TimeFormatsAreTheBaseLibraryTexts)
@@ -108,7 +146,8 @@ TEST(FieldText, NoDisplayStringSpillsInAnyFormat)
                     << enumTable_FIELD[f].Key << " = " << v << " in " << enumTable_FIELDFORMAT[fmt].Key;
                 for (size_t k = strlen(shown) + 1; k < sizeof(buffer); ++k)
                     ASSERT_EQ(buffer[k], '#');
-                ASSERT_EQ(std::string(shown), text(m.Int64(static_cast<FIELD>(f)), formats[f]));
+                ASSERT_EQ(std::string(shown), text(m.Int64(static_cast<FIELD>(f)), formats[f],
+                                                   fieldIsUnsigned(static_cast<FIELD>(f))));
             }
         }
 }

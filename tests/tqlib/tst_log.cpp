@@ -173,12 +173,20 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
 {
     struct Case
     {
-        const char* Line;
+        std::string Line;
         bool Bad;
         FIELD Field;
         int64_t Stored; // of a good line, as the field holds it
     };
+    // A group as long as the scratch text (1,099 bytes: a whole line, cut
+    // there) cannot be read as a number: a bad line, never the 0 of an empty
+    // text. One byte shorter it still reads.
     const Case cases[] = {
+        {std::string(1097, '0') + "1", false, FIELD_NUM1, 1},
+        {std::string(1098, '0') + "1", true, FIELD_NUM1, 0},
+        {std::string(1099, '9'), true, FIELD_NUM1, 0},
+        {std::string(1500, '0'), true, FIELD_NUM1, 0},
+        {std::string(1098, '9'), true, FIELD_NUM1, 0},
         {"T 9223372036854775807", false, FIELD_TIME, INT64_MAX},
         {"T 9223372036854775808", true, FIELD_TIME, 0},
         {"T 18446744073709551615", true, FIELD_TIME, 0},
@@ -202,7 +210,7 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
     const std::string path = dir.File("range.log");
     std::string text;
     for (const Case& c : cases)
-        text += std::string(c.Line) + "\n";
+        text += c.Line + "\n";
     writeText(path, text);
     Log2TqdMulti reader(path.c_str());
     const FIELD time[] = {FIELD_TIME}, pid[] = {FIELD_PID}, seq[] = {FIELD_SEQ}, level[] = {FIELD_LEVEL};
@@ -210,6 +218,8 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
     reader.AddTemplate("P (\\S+)", pid, 1, false);
     reader.AddTemplate("S (\\S+)", seq, 1, false);
     reader.AddTemplate("L (\\S+)", level, 1, false);
+    const FIELD num1[] = {FIELD_NUM1};
+    reader.AddTemplate("(\\d+)", num1, 1, false);
     ASSERT_EQ(reader.Open(), 0);
     std::vector<TqdMsg> images;
     std::vector<std::pair<uint32_t, std::string>> bad;
@@ -228,30 +238,38 @@ TEST(Log, ValuesBeyondTheirFieldAreBadLines)
             bad.emplace_back(e.ERRCODE, e.What());
         }
     }
+    // The bad lines first, by their numbers: a line taken as good would
+    // shift every value after it.
     std::vector<std::string> expectedBad;
-    size_t row = 0;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
     {
         const Case& c = cases[i];
-        if (c.Bad)
-        {
-            const int templ = c.Line[0] == 'T' ? 1 : c.Line[0] == 'P' ? 2 : c.Line[0] == 'S' ? 3 : 4;
-            expectedBad.push_back("Line #" + std::to_string(i + 1) + ": value out of range in group 1 (" +
-                                  enumTable_FIELD[c.Field].Key + ") of template " + std::to_string(templ) +
-                                  "; the line is skipped");
-            continue;
-        }
+        if (!c.Bad) continue;
+        const int templ = c.Line[0] == 'T'   ? 1
+                          : c.Line[0] == 'P' ? 2
+                          : c.Line[0] == 'S' ? 3
+                          : c.Line[0] == 'L' ? 4
+                                             : 5;
+        expectedBad.push_back("Line #" + std::to_string(i + 1) + ": value out of range in group 1 (" +
+                              enumTable_FIELD[c.Field].Key + ") of template " + std::to_string(templ) +
+                              "; the line is skipped");
+    }
+    std::vector<std::string> badTexts;
+    for (const auto& b : bad)
+    {
+        EXPECT_EQ(b.first, IMPORT_ERR_OUT_OF_RANGE) << b.second;
+        badTexts.push_back(b.second);
+    }
+    ASSERT_EQ(badTexts, expectedBad);
+    EXPECT_EQ(reader.NumBad, static_cast<int>(expectedBad.size()));
+    size_t row = 0;
+    for (const Case& c : cases)
+    {
+        if (c.Bad) continue;
         ASSERT_LT(row, images.size()) << c.Line;
         EXPECT_EQ(images[row++].Int64(c.Field), c.Stored) << c.Line;
     }
     EXPECT_EQ(images.size(), row);
-    EXPECT_EQ(reader.NumBad, static_cast<int>(expectedBad.size()));
-    ASSERT_EQ(bad.size(), expectedBad.size());
-    for (size_t i = 0; i < expectedBad.size(); ++i)
-    {
-        EXPECT_EQ(bad[i].first, IMPORT_ERR_OUT_OF_RANGE);
-        EXPECT_EQ(bad[i].second, expectedBad[i]);
-    }
 }
 
 TEST(Log, LinesAreMatchedWithoutTheirLineEnd)

@@ -82,7 +82,7 @@ inline bool isLetter(char c)
 }
 
 // A group's text as a terminated copy on the stack of the caller; a text of
-// the full line length or more is taken as empty.
+// the full line length or more is refused before (numericValue).
 struct GroupText
 {
     char Text[Halvo::AUTOSTR_BUFSIZE];
@@ -134,6 +134,9 @@ bool numericValue(FIELD f, const char* from, int length, uint64_t& value)
         value = static_cast<uint64_t>(Log2TqdMulti::TrySyslogSeverity2Level(from, length));
         return true;
     }
+    // A text too long for the copy is no number the field holds: taken as
+    // empty it would read as 0, a value the line never had.
+    if (length >= static_cast<int>(Halvo::AUTOSTR_MAXLEN)) return false;
     const GroupText g(from, length);
     switch (f)
     {

@@ -1,0 +1,279 @@
+// Only regular files are replaced or read: a FIFO, a device, a socket or a
+// directory in a target's place is refused with its reason and left as it
+// was, and reading one never waits for ever.
+#include "bounded_run.h"
+#include "inifile.h"
+#include "sdfile.h"
+#include "temp_dir.h"
+#include "textio.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+using vtltest::TempDir;
+
+namespace
+{
+
+// What stands at a path: kind, inode, device. A target left as it was has
+// the same identity after the refusal.
+struct Identity
+{
+    bool Exists = false;
+    mode_t Mode = 0;
+    ino_t Inode = 0;
+    dev_t Rdev = 0;
+    bool operator==(const Identity& o) const
+    {
+        return Exists == o.Exists && Mode == o.Mode && Inode == o.Inode && Rdev == o.Rdev;
+    }
+};
+
+// A failed comparison names the kind and the inode.
+void PrintTo(const Identity& id, std::ostream* os)
+{
+    if (!id.Exists)
+    {
+        *os << "{nothing}";
+        return;
+    }
+    *os << "{Mode=0" << std::oct << id.Mode << std::dec << ", Inode=" << id.Inode << "}";
+}
+
+// Of the name itself, or with follow of what a link points to.
+Identity identity(const std::string& path, bool follow = false)
+{
+    Identity id;
+    struct stat status;
+    if ((follow ? stat(path.c_str(), &status) : lstat(path.c_str(), &status)) != 0) return id;
+    id.Exists = true;
+    id.Mode = status.st_mode;
+    id.Inode = status.st_ino;
+    id.Rdev = status.st_rdev;
+    return id;
+}
+
+bool makeSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd); // the name stays
+    return bound;
+}
+
+// A device node of the test's own (the null device's numbers) where the
+// system lets us make one; else /dev/null itself, which is then only looked
+// at: no test ever renames a file over a device of the system.
+std::string deviceNode(const TempDir& dir)
+{
+    const std::string path = dir.File("null");
+    if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) return path;
+    return "/dev/null";
+}
+
+// The targets that are no regular file.
+struct Target
+{
+    const char* Name;
+    std::function<std::string(const TempDir&)> Make; // the path, made; empty on failure
+    int Error;
+};
+
+std::vector<Target> targets()
+{
+    return {
+        {"a FIFO",
+         [](const TempDir& dir)
+         { return mkfifo(dir.File("fifo").c_str(), 0600) == 0 ? dir.File("fifo") : ""; },
+         Halvo::ERR_NOT_REGULAR},
+        {"a device", [](const TempDir& dir) { return deviceNode(dir); }, Halvo::ERR_NOT_REGULAR},
+        {"a link to a device",
+         [](const TempDir& dir)
+         {
+             const std::string device = deviceNode(dir);
+             return symlink(device.c_str(), dir.File("link").c_str()) == 0 ? dir.File("link") : "";
+         },
+         Halvo::ERR_NOT_REGULAR},
+        {"a socket", [](const TempDir& dir) { return makeSocket(dir.File("sock")) ? dir.File("sock") : ""; },
+         Halvo::ERR_NOT_REGULAR},
+        {"a directory",
+         [](const TempDir& dir) { return mkdir(dir.File("dir").c_str(), 0700) == 0 ? dir.File("dir") : ""; },
+         EISDIR},
+    };
+}
+
+} // namespace
+
+TEST(RegularFiles, ErrorTextNamesTheKind)
+{
+    EXPECT_STREQ(Halvo::ErrorText(Halvo::ERR_NOT_REGULAR), "Not a regular file");
+    EXPECT_STREQ(Halvo::ErrorText(EISDIR), strerror(EISDIR));
+}
+
+// Every save of the program goes through the replacement: a list file, an
+// INI file, a script's CSV file.
+TEST(RegularFiles, ReplacementRefusesWhatIsNoRegularFile)
+{
+    for (const Target& target : targets())
+    {
+        SCOPED_TRACE(target.Name);
+        TempDir dir;
+        const std::string path = target.Make(dir);
+        ASSERT_FALSE(path.empty());
+        const Identity before = identity(path);
+        const Identity pointed = identity(path, true);
+        const size_t entries = dir.Entries();
+
+        Halvo::FileReplacement replacement;
+        FILE* out = replacement.Create(path.c_str());
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(replacement.Error(), target.Error);
+        // a file made all the same is dropped, never renamed over the target
+        if (out) replacement.Discard();
+        EXPECT_EQ(identity(path), before);
+        EXPECT_EQ(identity(path, true), pointed);
+        EXPECT_EQ(dir.Entries(), entries); // no temporary file left
+    }
+}
+
+// A regular file, and a name not in use, are written as before.
+TEST(RegularFiles, ReplacementWritesRegularFilesAndNewNames)
+{
+    TempDir dir;
+    for (const std::string& path : {dir.File("new.txt"), dir.File("old.txt")})
+    {
+        if (path == dir.File("old.txt")) vtltest::writeFile(path, "old");
+        Halvo::FileReplacement replacement;
+        FILE* out = replacement.Create(path.c_str());
+        ASSERT_NE(out, nullptr) << path;
+        fputs("new", out);
+        EXPECT_TRUE(replacement.Commit(true));
+        EXPECT_EQ(vtltest::readFile(path), "new");
+    }
+    EXPECT_EQ(dir.Entries(), 2u);
+}
+
+// A FIFO that takes the target's name while the new file is written is not
+// replaced by the rename either.
+TEST(RegularFiles, ReplacementLooksAgainBeforeTheRename)
+{
+    TempDir dir;
+    const std::string path = dir.File("list.tql");
+    vtltest::writeFile(path, "old");
+    Halvo::FileReplacement replacement;
+    FILE* out = replacement.Create(path.c_str());
+    ASSERT_NE(out, nullptr);
+    fputs("new", out);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const Identity fifo = identity(path);
+    EXPECT_FALSE(replacement.Commit(true));
+    EXPECT_EQ(replacement.Error(), Halvo::ERR_NOT_REGULAR);
+    EXPECT_EQ(identity(path), fifo);
+    EXPECT_EQ(dir.Entries(), 1u);
+}
+
+// A list file's save: a new sectioned file over a FIFO.
+TEST(RegularFiles, SectionedFileSaveRefusesAFifo)
+{
+    TempDir dir;
+    const std::string path = dir.File("saved.tql");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const Identity before = identity(path);
+    Halvo::SdSection table[4];
+    Halvo::SdFileBase file(table, 4, path.c_str());
+    EXPECT_FALSE(file.FlushStart4Create());
+    EXPECT_EQ(file.Error(), Halvo::ERR_NOT_REGULAR);
+    EXPECT_EQ(identity(path), before);
+    EXPECT_EQ(dir.Entries(), 1u);
+}
+
+// Reading an INI file that is a FIFO (nobody writing), a link to the zero
+// device (no end) or a directory: refused at once with its reason, nothing read.
+// Each read runs in a child first, so that a hang fails the test.
+TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<bool(const std::string&)> Make;
+        int Error;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
+         Halvo::ERR_NOT_REGULAR},
+        // The zero device as a node of the test's own where the system
+        // allows one: the model is written below, and a save that took the
+        // link's target would replace the system's device.
+        {"a link to the zero device",
+         [](const std::string& path)
+         {
+             const std::string zero = path + ".zero";
+             const bool own = mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+             return symlink(own ? zero.c_str() : "/dev/zero", path.c_str()) == 0;
+         },
+         Halvo::ERR_NOT_REGULAR},
+        {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }, EISDIR},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string path = dir.File("Vantrel.ini");
+        ASSERT_TRUE(c.Make(path));
+        const Identity before = identity(path);
+        const Identity target = identity(path, true);
+        const vtltest::BoundedRun probe = vtltest::runBounded(
+            [&]
+            {
+                Halvo::IniFile ini;
+                ini.Construct(path.c_str(), nullptr, nullptr, false);
+                return ini.ReadError() == c.Error ? 0 : 1;
+            });
+        ASSERT_FALSE(probe.TimedOut) << "reading " << c.Name << " did not end";
+        EXPECT_EQ(probe.ExitCode, 0);
+
+        Halvo::IniFile ini;
+        ini.Construct(path.c_str(), nullptr, nullptr, false);
+        EXPECT_EQ(ini.ReadError(), c.Error);
+        EXPECT_TRUE(ini.Found.empty());
+        EXPECT_EQ(ini.FirstSection(), nullptr);
+        // and a write of the model leaves it as it is
+        ini.SetStr("Global", "DebugLevel", "3");
+        EXPECT_EQ(ini.Flush(false), 0);
+        EXPECT_EQ(ini.Error(), c.Error);
+        ini.Modified = 0;
+        EXPECT_EQ(identity(path), before);
+        EXPECT_EQ(identity(path, true), target);
+    }
+}
+
+TEST(RegularFiles, ExistenceOfAFifoIsAnsweredAtOnce)
+{
+    TempDir dir;
+    const std::string path = dir.File("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const vtltest::BoundedRun probe =
+        vtltest::runBounded([&] { return Halvo::FILEB::Exist_(path.c_str()) ? 0 : 1; });
+    ASSERT_FALSE(probe.TimedOut);
+    EXPECT_EQ(probe.ExitCode, 0);
+    EXPECT_EQ(Halvo::FILEB::RegularFileError(path.c_str(), false), Halvo::ERR_NOT_REGULAR);
+    EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), true), 0);
+    EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), false), ENOENT);
+}
