@@ -8,7 +8,9 @@
 // with a filter, bookmarks and selections): the longest gap between two ticks of a 10 ms timer
 // (goal: under 0.25 s), the dialog up after the start (goal: within
 // 0.3 s), and "Abort" at 50 % (goal: the load ends within 0.3 s, leaving
-// the rows read).
+// the rows read); Save As of that list document (about 1 GB): the longest
+// gap between two ticks of a 10 ms timer while it writes (goal: at most
+// 0.25 s), with its progress dialog shown.
 
 #include "BenchFiles.h"
 #include "BenchSamples.h"
@@ -21,6 +23,8 @@
 #include "MessagePanels.h"
 #include "Resources.h"
 #include "PrefData.h"
+#include "TabOutlinePane.h"
+#include "TabSaving.h"
 #include "TabTable.h"
 #include "TabTableView.h"
 #include "UserDialogs.h"
@@ -29,6 +33,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -197,6 +202,55 @@ DialogRun runWithDialog(MainWindow& window, const std::string& path, bool abortH
     return run;
 }
 
+// A 10 ms timer beside the save of a list document as a new file: the
+// longest gap between its ticks, whether the progress dialog came up, and
+// how long the save took.
+struct SaveRun
+{
+    double LongestGap = 0;
+    bool DialogShown = false;
+    bool Saved = false;
+    double Seconds = 0;
+};
+
+SaveRun saveWithDialog(MainWindow& window, const std::string& list, const std::string& target)
+{
+    SaveRun run;
+    TabTable* tab = window.CreateNewTabTableFromFile(QString::fromStdString(list),
+                                                     TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
+    if (!tab) return run;
+    // the outline pane's walk of the new table, one slice per event pass,
+    // is no part of the save
+    window.SetNewDockPosition(tab);
+    QCoreApplication::processEvents();
+    while (tab->OutlinePane().Walking())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&]
+                     {
+                         run.LongestGap = std::max(run.LongestGap, sinceTick.nsecsElapsed() / 1e9);
+                         sinceTick.start();
+                         for (const QProgressDialog* dialog : tab->findChildren<QProgressDialog*>())
+                             run.DialogShown = run.DialogShown || dialog->isVisible();
+                     });
+    clock.start();
+    sinceTick.start();
+    ticks.start();
+    run.Saved = tab->Saving().SaveAsTqlFile(QString::fromStdString(target), true);
+    // the gap up to the end of the save counts too
+    run.LongestGap = std::max(run.LongestGap, sinceTick.nsecsElapsed() / 1e9);
+    ticks.stop();
+    run.Seconds = clock.nsecsElapsed() / 1e9;
+    delete tab;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return run;
+}
+
 // The records of the raw sample as a list file, saved with the marks a
 // user leaves: a filter showing every other record, a bookmark on every
 // thousandth shown row and a selection of a hundred runs.
@@ -302,6 +356,15 @@ int main(int argc, char** argv)
     dialogGoals("Raw file", " with its companion", rawWhole, runWithDialog(*window, samples[0].Path, true));
     const DialogRun listWhole = runWithDialog(*window, list.Path, false);
     dialogGoals("List file", "", listWhole, runWithDialog(*window, list.Path, true));
+
+    const SaveRun saved = saveWithDialog(*window, list.Path, dir.File("saved.tql"));
+    printf("List file, Save As (%lld records): longest gap between 10 ms ticks %.3f s (goal <= 0.25 s), "
+           "progress dialog %s, %.3f s, %s\n",
+           static_cast<long long>(RECORDS), saved.LongestGap, saved.DialogShown ? "shown" : "NOT SHOWN",
+           saved.Seconds, saved.Saved ? "saved" : "NOT SAVED");
+    benchAtMost("List file, Save As, longest gap between 10 ms ticks", saved.LongestGap, 0.25, " s");
+    benchGoal("List file, Save As, progress dialog shown and file saved", "yes",
+              saved.DialogShown && saved.Saved ? "yes" : "no", saved.DialogShown && saved.Saved);
 
     delete window;
     UserDialogs::Install(nullptr);

@@ -9,6 +9,8 @@
 #include "ShellMessages.h"
 #include "TqLineReader.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
@@ -100,6 +102,12 @@ QByteArray companionOf(const QByteArray& path)
 QString rowCount(int64_t rows)
 {
     return rows == 1 ? QString("1 row") : QString::number(rows) + " rows";
+}
+
+// A count as the user reads it: 1,288,644.
+QString grouped(int64_t n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(static_cast<qlonglong>(n));
 }
 
 // A System Log line that the status bar shows too.
@@ -200,7 +208,9 @@ bool DocLoader::OpenReader(const QByteArray& path, const QString& shownPath)
     // only regular files: a FIFO or a device would block the load for ever
     if (TqIsRegularFile(path.constData()) && Reader->Open() == 0) return true;
     QString text = "Error opening file " + quoted(shownPath);
-    const QString reason = openFailureReason(path, DocType == TYPE_LIST);
+    QString reason = openFailureReason(path, DocType == TYPE_LIST);
+    if (reason.isEmpty() && DocType == TYPE_LIST)
+        reason = QString::fromStdString(static_cast<const FileTql&>(*Reader).OpenFailure());
     if (!reason.isEmpty()) text += ": " + reason;
     Failure = text;
     // the status bar says so while the box is up
@@ -282,6 +292,10 @@ void DocLoader::ReportLoaded()
         const QString format = IniValues::FromIni(QByteArray::fromStdString(f.Name + "." + f.Extension));
         text = "Document " + title + " imported by format " + quoted(format) + ": " + rows;
     }
+    else if (DocType == TYPE_LIST && LoadStats.Cancelled)
+        // the file says how many it holds
+        text = "Document " + title + " opened in part: " + grouped(LoadedTable->RecordCount) + " of " +
+               grouped(Reader->GetSize()) + " records read, loading aborted";
     else
         text = "Document " + title + " opened: " + rows;
     tell(text);
@@ -388,17 +402,29 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     if (DocType == TYPE_LIST) static_cast<FileTql&>(*Reader).ReadMetadata(*LoadedTable);
     // adding records and restoring marks set it
     LoadedTable->ClearChanged();
-    if (DocType == TYPE_LIST) ReportDamagedMarks(static_cast<FileTql&>(*Reader), shownPath);
+    if (DocType == TYPE_LIST) ReportDamage(static_cast<FileTql&>(*Reader), shownPath);
     ReportLoaded();
     return LoadedTable;
 }
 
-void DocLoader::ReportDamagedMarks(const FileTql& reader, const QString& shownPath)
+// A document that holds only the images that could be read is partial, so
+// that no save goes back over the file with less than it held, and
+// changed, so that closing it asks. Lost marks alone make it changed: the
+// next save then writes whole metadata. One box says both.
+void DocLoader::ReportDamage(const FileTql& reader, const QString& shownPath)
 {
-    const std::string damaged = reader.DamagedSections();
-    if (damaged.empty()) return;
-    ShellMessages::Report("The marks of " + shownPath + " could not be read (" +
-                          QString::fromStdString(damaged) + "); its records are loaded");
-    // the next save then writes whole metadata
-    LoadedTable->MarksChanged = true;
+    const QString records = QString::fromStdString(reader.RecordsDamage());
+    const QString marks = QString::fromStdString(reader.DamagedSections());
+    if (!records.isEmpty())
+    {
+        LoadedTable->SetPartial(true);
+        LoadedTable->Changed = true;
+        ShellMessages::Report(
+            "File " + quoted(shownPath) + " opened in part: " + records +
+            (marks.isEmpty() ? QString() : "; its marks could not be read (" + marks + ")"));
+    }
+    else if (!marks.isEmpty())
+        ShellMessages::Report("The marks of " + shownPath + " could not be read (" + marks +
+                              "); its records are loaded");
+    if (!marks.isEmpty()) LoadedTable->MarksChanged = true;
 }

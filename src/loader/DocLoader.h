@@ -111,5 +111,5 @@ private:
     bool Refuses(const QString& path);
     void ReportLoaded();
     QString FormatText() const;
-    void ReportDamagedMarks(const FileTql& reader, const QString& shownPath);
+    void ReportDamage(const FileTql& reader, const QString& shownPath);
 };

@@ -54,9 +54,12 @@ QCheckBox* boxInCell(QTableWidget* table, int row)
 }
 
 // "Creation time" in the TIME field's format; the text format has no time
-// text, so it shows the number.
+// text, so it shows the number. A table without a time origin (no record
+// with a time, or a list file whose settings were lost while its records
+// hold offsets from the origin) has none to show: 0 would read as a time.
 QString CreationTimeText(const TqTable& table)
 {
+    if (table.Prefs.Time0 == 0) return QStringLiteral("unknown");
     char text[FIELDTEXT_MAX];
     const FIELDFORMAT format = table.Format(FIELD_TIME);
     if (format == FIELDFORMAT_STR || fieldText(table.Prefs.Time0, format, text) < 0)

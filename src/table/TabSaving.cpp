@@ -14,16 +14,29 @@
 #include "TabPins.h"
 #include "TabTable.h"
 #include "TqTable.h"
+#include "UserDialogs.h"
 #include "VtlGlobals.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <memory>
 
 namespace
 {
 // A list file's own document is saved over its file; every other kind
 // (an import, a new document) asks for a name each time.
 constexpr int ListFileSource = -1;
+// Saves of more records than this many bytes take long enough (a fifth of
+// a second and more) to show their progress, and the window is handed its
+// events while they write.
+constexpr int64_t SaveProgressBytes = int64_t(64) << 20;
+// The progress in thousandths, so that a large file moves it often enough
+// to hand the window its events, at most this often.
+constexpr int SaveProgressSteps = 1000;
+constexpr qint64 SaveEventsEveryMs = 30;
 } // namespace
 
 TabSaving::TabSaving(TabBase& tab) : Tab(tab) {}
@@ -140,7 +153,45 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
             QStringLiteral("File '%1' update failure, will be recreated!").arg(path));
     }
     FileTql writer(file.constData());
-    if (writer.Create(*Tab.RecordTable(), settings)) return true;
+    // The table stays while the window runs its events, and the save stops
+    // when its tab goes or its rows change under it.
+    TqTable* table = Tab.RecordTable();
+    table->AddRef();
+    std::unique_ptr<UserProgress> progress;
+    if (static_cast<int64_t>(table->RecordCount) * static_cast<int64_t>(sizeof(TqdProt)) > SaveProgressBytes)
+    {
+        progress =
+            UserDialogs::Current().OpenProgress(&Tab, QStringLiteral("Saving document %1 ...").arg(path),
+                                                QStringLiteral("Abort"), 0, SaveProgressSteps);
+        const QPointer<TabBase> tab(&Tab);
+        const uint64_t reshapes = table->Reshapes;
+        QElapsedTimer since; // from the last step shown
+        int shown = 0;
+        writer.SetWriteProgress(
+            [&progress, tab, table, reshapes, since, shown](int64_t written, int64_t total) mutable
+            {
+                const int value =
+                    total > 0 ? static_cast<int>(written * SaveProgressSteps / total) : SaveProgressSteps;
+                if (value == shown || (since.isValid() && since.elapsed() < SaveEventsEveryMs)) return true;
+                shown = value;
+                since.start();
+                // the dialog hands the window its events
+                const bool stop = progress->SetValue(value);
+                return !stop && tab && table->Reshapes == reshapes;
+            });
+    }
+    const bool created = writer.Create(*table, settings);
+    progress.reset();
+    table->Release();
+    if (created) return true;
+    if (writer.WriteStopped())
+    {
+        // the previous file, if any, is as it was
+        const QString text = QStringLiteral("File %1 not saved").arg(path);
+        ShellServices::PrintToSystemLog(text);
+        ShellServices::PrintToStatusBar(text, false);
+        return false;
+    }
     // the file and the system's reason; without one (settings too large to
     // store) the plain outcome
     const QString text = writer.WriteError() ? PrefGlobal::CannotWrite(path, writer.WriteError())

@@ -6,6 +6,7 @@
 #include "LoaderFixture.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -177,4 +178,13 @@ TEST_F(ListProgressTest, CancelKeepsTheRecordsReadWithoutTheMarks)
     EXPECT_EQ(Progress.Calls.last(), "close");
     EXPECT_TRUE(Warnings.Holds("Importing canceled by user"));
     EXPECT_TRUE(Messages.Boxes.isEmpty()) << Messages.Boxes.join('\n').toStdString();
+    // the file says how many records it holds, and the report says how many
+    // of them were read
+    const QString read =
+        "Document \"half\" opened in part: " + QLocale(QLocale::English).toString(t.RecordCount) +
+        " of 30,000 records read, loading aborted";
+    ASSERT_FALSE(Messages.SystemLog.isEmpty());
+    EXPECT_EQ(Messages.SystemLog.last(), read);
+    ASSERT_FALSE(Messages.StatusBar.isEmpty());
+    EXPECT_EQ(Messages.StatusBar.last(), read);
 }

@@ -6,6 +6,7 @@
 #include "OpenDocsFixture.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -201,5 +202,8 @@ TEST_F(LoadProgress, ListFileLoadsBehindTheDialogAndAbortKeepsTheRecordsRead)
     EXPECT_TRUE(part.IsPartial());
     EXPECT_EQ(nullptr, part.Bkmarks.First);
     EXPECT_EQ(nullptr, part.Ranges.First);
-    EXPECT_TRUE(Logged(QString("Document \"biglist\" opened: %1 rows").arg(part.RecordCount)));
+    // the report says how many of the file's records were read
+    EXPECT_TRUE(
+        Logged(QString("Document \"biglist\" opened in part: %1 of 200,000 records read, loading aborted")
+                   .arg(QLocale(QLocale::English).toString(part.RecordCount))));
 }

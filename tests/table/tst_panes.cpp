@@ -438,6 +438,29 @@ TEST_F(Panes, CreationTimeInTheTextFormatIsTheNumber)
     EXPECT_EQ(QStringLiteral("Creation time"), tab.InfoPane().Table()->item(2, 0)->text());
 }
 
+// A document whose time origin is unknown says so, in every time format,
+// instead of showing the origin 0 as a time.
+TEST_F(Panes, CreationTimeOfNoOriginIsUnknown)
+{
+    for (const FIELDFORMAT format : {FIELDFORMAT_STR, FIELDFORMAT_SECONDS, FIELDFORMAT_MICROSECONDS})
+    {
+        TqTable* table = makeTable({3});
+        table->Prefs.Time0 = 0;
+        table->Prefs.Fields.format[FIELD_TIME] = format;
+        TabBase& tab = Make(table, Flags{});
+        EXPECT_EQ(QStringLiteral("unknown"), tab.InfoPane().Table()->item(2, 1)->text()) << format;
+        // With VANTREL_UNKNOWN_SHOT set to a file name, the Info pane as shown.
+        const QByteArray shot = qgetenv("VANTREL_UNKNOWN_SHOT");
+        if (!shot.isEmpty() && format == FIELDFORMAT_SECONDS)
+        {
+            tab.resize(900, 500);
+            tab.show();
+            QApplication::processEvents();
+            tab.InfoPane().Dock()->grab().save(QString::fromLocal8Bit(shot));
+        }
+    }
+}
+
 // A log whose first three lines match no template: they take the time of
 // the first timed line, which is the document's time origin and the Info
 // pane's "Creation time", never 0.

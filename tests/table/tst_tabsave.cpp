@@ -16,11 +16,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tabsave;
@@ -213,6 +215,49 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         EXPECT_EQ(a, QFile::decodeName(tab->RecordTable()->Path()));
         EXPECT_TRUE(f.Shell.SystemLog.filter(QStringLiteral("saved")).isEmpty());
     }
+}
+
+// A save of more than 64 MiB of records shows its progress, the window
+// getting its events at each step; "Abort" leaves the previous file as it
+// was and the document changed. A small save shows nothing.
+TEST(TabSave, ALargeSaveShowsItsProgressAndAbortKeepsTheOldFile)
+{
+    SaveFixture f;
+    const QString small = f.Path("small.tql");
+    std::unique_ptr<TabTable> few = tabOver(tableOf(5, small), -1);
+    ASSERT_TRUE(few->Saving().SaveAsTqlFile(small, true));
+    EXPECT_TRUE(f.Shell.Progresses.isEmpty());
+
+    // just over 64 MiB of record images
+    constexpr int Rows = (64 << 20) / static_cast<int>(sizeof(TqdProt)) + 2;
+    const QString a = f.Path("a.tql");
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(Rows, a), -1);
+    ASSERT_TRUE(tab->Saving().SaveAsTqlFile(a, true));
+    ASSERT_EQ(1, f.Shell.Progresses.size());
+    const ScriptedShell::ProgressRun& run = f.Shell.Progresses[0];
+    EXPECT_EQ(QStringLiteral("Saving document %1 ...").arg(a), run.Label);
+    EXPECT_EQ(QStringLiteral("Abort"), run.CancelText);
+    EXPECT_EQ(1000, run.Maximum);
+    ASSERT_FALSE(run.Values.isEmpty());
+    EXPECT_TRUE(std::is_sorted(run.Values.begin(), run.Values.end()));
+    EXPECT_FALSE(run.Open);
+    EXPECT_EQ(Rows, reload(a).Rows);
+
+    const QByteArray before = readBytes(a);
+    tab->RecordTable()->DelRecord(0);
+    tab->CheckWasEditForAsterisk();
+    f.Shell.ProgressCancelAt = 1;
+    f.Shell.SystemLog.clear();
+    EXPECT_FALSE(tab->Saving().SaveAsTqlFile(a, true));
+    EXPECT_TRUE(f.Shell.Progresses.last().Canceled);
+    EXPECT_TRUE(before == readBytes(a)) << "the previous file is as it was";
+    EXPECT_EQ(QStringList{QStringLiteral("File %1 not saved").arg(a)}, f.Shell.SystemLog);
+    EXPECT_TRUE(f.Shell.Boxes.filter("W:").isEmpty()) << f.Shell.Boxes.join('|').toStdString();
+    EXPECT_TRUE(tab->RecordTable()->Changed);
+    EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
+    EXPECT_EQ(QStringList({"a.tql", "small.tql"}),
+              QDir(QString::fromStdString(f.Dir.Path)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        << "no temporary file is left";
 }
 
 TEST(TabSave, CloseClosesThisTabNotTheCurrentOne)

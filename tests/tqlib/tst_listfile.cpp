@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -129,8 +128,10 @@ TEST(ListFile, ThreeRecordsWithoutMetadataMatchTheGoldenFile)
     const std::string bytes = readFile(path);
     EXPECT_EQ(sectionSizes(bytes),
               (std::vector<std::string>{"TQLVER:1", "TABLESIZE:1", "TABLE:1488", "FILTER:0", "BOOKMARKS:0",
-                                        "SELECTIONS:0", "INI:0"}));
+                                        "SELECTIONS:0", "INI:26"}));
     EXPECT_EQ(bytes.substr(0, 38), "\nSECTION:    TQLVER:1               \n1");
+    // the settings say only that the writer gave every image its sync word
+    EXPECT_EQ(bytes.substr(bytes.find("\nSECTION:       INI:") + 37, 26), "[ListFile]\nSyncedImages=1\n");
     const std::string golden = std::string(VANTREL_TEST_DATA) + "/three.tql";
     if (getenv("VANTREL_UPDATE_GOLDEN")) writeText(golden, bytes);
     EXPECT_TRUE(bytes == readFile(golden)) << "differs from " << golden;
@@ -373,7 +374,8 @@ TEST(ListFile, DamagedFilesFailWithTheirCode)
         {"version 2", version2, 8},
         {"empty file", "", 8},
         {"garbage", std::string(500, 'z'), 8},
-        {"truncated TABLE", good.substr(0, 37 + 1 + 37 + 1 + 37 + 700), 8},
+        // the one whole image before the cut is read
+        {"truncated TABLE", good.substr(0, 37 + 1 + 37 + 1 + 37 + 700), 0},
         {"two sections", good.substr(0, good.find("\nSECTION:     TABLE")), 8},
         {"negative size", negative, 8},
         {"huge size", section("TQLVER", "1") + "\nSECTION: TABLESIZE:99999999999999  \n3", 8},
@@ -743,6 +745,16 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
             seqs[helpers] = allSeqs(*back.Table);
         }
         EXPECT_TRUE(seqs[1] == seqs[0]) << c.Name;
+        if (cut >= 0)
+        {
+            // cut before it is opened: the same images, read ahead
+            writeText(path, bytes.substr(0, static_cast<size_t>(cut)));
+            Loaded back = loadOpened(path, true, -1);
+            ASSERT_EQ(back.Code, 0) << c.Name;
+            EXPECT_EQ(back.Table->RecordCount, c.Records) << c.Name << " cut before";
+            EXPECT_EQ(back.Stats.Errors, c.Errors) << c.Name << " cut before";
+            EXPECT_TRUE(allSeqs(*back.Table) == seqs[0]) << c.Name << " cut before";
+        }
         // the images kept are the file's, in its order
         std::string expected;
         for (int k = 0, kept = 0; kept < c.Records; ++k)
@@ -935,6 +947,71 @@ TEST(ListFile, ImagesThatAreNoRecordsAreBadRecords)
     EXPECT_TRUE(TqLoadGaveUp(back.Stats, *back.Table));
 }
 
+namespace
+{
+// An image whose text area is length bytes long: the NUL of absent texts,
+// then TEXT filling the rest; past 384 bytes the length only claims more.
+std::string imageWithText(int length)
+{
+    TestRec r;
+    r.Text = "x";
+    TqdProt image = makeImage(r);
+    memset(image.Offsets, 0, sizeof image.Offsets);
+    memset(image.Strings, 0, sizeof image.Strings);
+    image.Offsets[TQFLD_TEXT] = 1;
+    const int used = std::min(length, TqdProt::LEN_STRFIELDS);
+    memset(image.Strings + 1, 'a', static_cast<size_t>(used - 2));
+    if (length > TqdProt::LEN_STRFIELDS) image.Strings[used - 1] = 'a';
+    image.TextLen = static_cast<uint16_t>(length);
+    return std::string(reinterpret_cast<const char*>(&image), sizeof image);
+}
+} // namespace
+
+// The text area holds 384 bytes: a length up to that is read whole, one more
+// is a bad record and nothing past the area is read, in files whose writer
+// gives every image its sync word and in older ones alike.
+TEST(ListFile, TextLengthsAtTheEdgeOfTheArea)
+{
+    struct Case
+    {
+        int Length;
+        bool Read;
+    };
+    const Case cases[] = {{383, true}, {384, true}, {385, false}};
+    const std::string synced = "[ListFile]\nSyncedImages=1\n";
+    TempDir dir;
+    const std::string path = dir.File("edge.tql");
+    for (const std::string& ini : {std::string(), synced})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE("length " + std::to_string(c.Length) + (ini.empty() ? "" : ", synced"));
+            // the image between two sound ones, so that the next image
+            // starts where an overrun would read
+            const std::string bytes = section("TQLVER", "1") + section("TABLESIZE", "3") +
+                                      section("TABLE", images(1) + imageWithText(c.Length) + images(1)) +
+                                      section("FILTER", "") + section("BOOKMARKS", "") +
+                                      section("SELECTIONS", "") + section("INI", ini) +
+                                      "\n<<<END OF FILE>>>\n";
+            writeText(path, bytes);
+            ConsoleLines console;
+            Loaded back = loadList(path);
+            ASSERT_EQ(back.Code, 0);
+            EXPECT_EQ(back.Stats.Errors, c.Read ? 0 : 1);
+            ASSERT_EQ(back.Table->RecordCount, c.Read ? 3 : 2);
+            if (c.Read)
+            {
+                const TqdRecord& r = back.Table->GetRecordByOriginalIndex(OriginalIndex(1));
+                EXPECT_EQ(std::string(r.SlotString(TQFLD_TEXT)),
+                          std::string(static_cast<size_t>(c.Length - 2), 'a'));
+            }
+            else
+            {
+                EXPECT_TRUE(console.Saw("Record #1: Received TqProt msg too long: hdr.opt_len > "
+                                        "TqProt::LEN_STRFIELDS (385 > 384)"));
+            }
+        }
+}
+
 // Records made without a sync word (imported from text) are saved with one,
 // so that the file reopens whole.
 TEST(ListFile, RecordsOfImportedFilesReopenWhole)
@@ -960,16 +1037,42 @@ TEST(ListFile, RecordsOfImportedFilesReopenWhole)
     EXPECT_EQ(back.Stats.Errors, 0);
     EXPECT_EQ(allSeqs(*back.Table), "0 1 2");
 
-    // a file saved before images got their sync word still opens whole
+    // a file saved before images got their sync word still opens whole:
+    // its writer said nothing of them in its settings
     std::string bytes = readFile(path);
     const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
     for (int k = 0; k < 3; ++k)
         memset(&bytes[table + k * sizeof(TqdProt) + offsetof(TqdProt, Magic)], 0, 2);
+    bytes =
+        bytes.substr(0, bytes.find("\nSECTION:       INI:")) + section("INI", "") + "\n<<<END OF FILE>>>\n";
     writeText(path, bytes);
     Loaded older = loadList(path);
     ASSERT_EQ(older.Code, 0);
     EXPECT_EQ(older.Stats.Errors, 0);
     EXPECT_EQ(allSeqs(*older.Table), "0 1 2");
+
+    // Its marks rewritten in place, its images stay as they were: the file
+    // still says nothing of them, and it opens whole again.
+    older.Table->BookmarkSet(1, true);
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*older.Table));
+    EXPECT_EQ(readFile(path).find("SyncedImages"), std::string::npos);
+    Loaded again = loadList(path);
+    ASSERT_EQ(again.Code, 0);
+    EXPECT_EQ(again.Stats.Errors, 0);
+    ASSERT_EQ(allSeqs(*again.Table), "0 1 2");
+
+    // A file of this writer keeps its word through such a rewrite: an image
+    // that lost its sync word afterwards is damage.
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*again.Table));
+    again.Table->BookmarkSet(2, true);
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*again.Table));
+    bytes = readFile(path);
+    memset(&bytes[table + sizeof(TqdProt) + offsetof(TqdProt, Magic)], 0, 2);
+    writeText(path, bytes);
+    Loaded synced = loadList(path);
+    ASSERT_EQ(synced.Code, 0);
+    EXPECT_EQ(synced.Stats.Errors, 1);
+    EXPECT_EQ(allSeqs(*synced.Table), "0 2");
 }
 
 namespace
@@ -990,10 +1093,12 @@ public:
     {
         if (Calls++ == At)
         {
-            // The thread reading ahead is given the time to fill its pieces:
-            // a read racing the cut may see zeroed pages (tmpfs does), and
-            // the images cut in half by them are no damage of the file.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // The thread reading ahead first fills its pieces and stops: a
+            // read racing the cut may see zeroed pages (tmpfs does), and the
+            // images cut in half by them are no damage of the file. Only a
+            // hang reaches the limit.
+            if (!Inner.SettleReadAhead(std::chrono::minutes(2)))
+                ADD_FAILURE() << "the reading ahead never stops";
             if (truncate(Path.c_str(), To) != 0) ADD_FAILURE() << "truncate";
         }
         Inner.Rec = Rec;

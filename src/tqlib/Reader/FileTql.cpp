@@ -3,14 +3,19 @@
 #include "TqBatchWriter.h"
 #include "TqTable.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <new>
+#include <string>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +38,111 @@ bool isBlank(const unsigned char* image)
     return zero(image, IMAGE_HEAD) &&
            zero(image + IMAGE_TAIL, static_cast<int>(sizeof(TqdProt)) - IMAGE_TAIL);
 }
+
+// The NUL bytes among the first n of text, a word at a time: a save or a
+// load takes this for every image, and a byte at a time it cost a third of
+// the save. text may be read up to n rounded up to a word.
+int countNuls(const unsigned char* text, int n)
+{
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    int nuls = 0;
+    for (int at = 0; at < n; at += 8)
+    {
+        uint64_t word;
+        memcpy(&word, text + at, sizeof word);
+        // the bytes past n count as no NUL
+        if (n - at < 8) word |= ~uint64_t(0) << (8 * (n - at));
+        // the high bit of each byte that is 0
+        const uint64_t zero = ~(((word & LOW7) + LOW7) | word | LOW7);
+        nuls += __builtin_popcountll(zero);
+    }
+    return nuls;
+}
+
+// Whether the used text area is laid out as the record builders lay it
+// out: it begins with the NUL that absent texts point at, and every later
+// NUL ends a text that an offset points at, the last one closing the area.
+// A zeroed stretch of text adds NULs that end no text. The area must be
+// readable to its full 384 bytes.
+bool textIsPacked(const unsigned char* text, int n, const uint16_t* offsets)
+{
+    if (n < 1 || n > TqdProt::LEN_STRFIELDS || text[0] != 0 || text[n - 1] != 0) return false;
+    // texts that share their end count once each: a stretch zeroed in one
+    // of those goes unseen, which the builders never lay out
+    int present = 0;
+    for (int slot = 0; slot < TQFLD_Nums; ++slot)
+        present += offsets[slot] >= 1 && offsets[slot] < n;
+    return countNuls(text, n) - 1 <= present;
+}
+
+// Lays out the texts of an image as the record builders do; the texts stay
+// the same.
+void packText(TqdProt& image)
+{
+    const int n = std::min<int>(image.TextLen, TqdProt::LEN_STRFIELDS);
+    char text[TqdProt::LEN_STRFIELDS + 1] = {};
+    memcpy(text, image.Strings, static_cast<size_t>(n));
+    const char* strings[TQFLD_Nums] = {};
+    for (int slot = 0; slot < TQFLD_Nums; ++slot)
+        if (image.Offsets[slot] >= 1 && image.Offsets[slot] < n) strings[slot] = text + image.Offsets[slot];
+    memset(image.Offsets, 0, sizeof image.Offsets);
+    image.SetTextValues(strings, nullptr);
+}
+
+// The writer's record, in the settings section, that every image it wrote
+// carries the sync word and a packed text area; the reader takes it out
+// again, so the settings store never sees it.
+constexpr char WRITER_SECTION[] = "ListFile";
+constexpr char SYNCED_KEY[] = "SyncedImages";
+
+// A count as the user reads it: 1,499.
+std::string grouped(int64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > (n < 0 ? 1 : 0); at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
+std::string imagesRead(const char* what, int64_t read, int64_t count)
+{
+    return std::string("records section ") + what + ": " + grouped(read) + " of " + grouped(count) +
+           " record images read";
+}
+
+// Pushes the images written towards the disk a piece at a time, a piece
+// behind the writing: the sync before the new file replaces the old one
+// then waits for about a piece, not for the whole file, which for a
+// gigabyte took seconds in which the window got no events. Only advice to
+// the system: a file system without it writes as before. A file in memory
+// has no disk to wait for, and there the advice only cost time.
+class Writeback
+{
+public:
+    Writeback(int fd, off_t from) : Fd(fd), Started(from), Waited(from)
+    {
+        struct statfs system;
+        Enabled = fstatfs(fd, &system) == 0 && system.f_type != TMPFS_MAGIC && system.f_type != RAMFS_MAGIC;
+    }
+    // The bytes before to are written.
+    void Written(off_t to)
+    {
+        if (!Enabled || to - Started < PIECE) return;
+        sync_file_range(Fd, Started, to - Started, SYNC_FILE_RANGE_WRITE);
+        if (Started > Waited)
+            sync_file_range(Fd, Waited, Started - Waited,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        Waited = Started;
+        Started = to;
+    }
+
+private:
+    static constexpr off_t PIECE = off_t(16) << 20;
+    const int Fd;
+    off_t Started; // writing started up to here
+    off_t Waited;  // written to the disk up to here
+    bool Enabled = false;
+};
 
 // Longest text of the version and count sections.
 constexpr int64_t NUMBER_MAX = 20;
@@ -89,32 +199,57 @@ int FileTql::CheckSections()
 {
     TableSize = 0;
     Damaged.clear();
+    Failure.clear();
+    CutAtOpen = false;
+    // Failure says why for the user; the trace keeps its own words.
     const int found = Sd.ScanSections();
     if (found == 0 || strcmp(Sections[PART_TQLVER].Name.c_str(), Parts[PART_TQLVER]) != 0)
     {
+        Failure = "not a list file";
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
         return ERR_BROKEN;
     }
     int64_t version = 0;
-    if (!ReadSmallNumber(PART_TQLVER, version)) return ERR_BROKEN;
-    if (version != 1)
+    if (!ReadSmallNumber(PART_TQLVER, version))
     {
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s': unsupported version %d",
-                           Sd.c_str(),
-                           version < INT_MIN || version > INT_MAX ? -1 : static_cast<int>(version));
+        Failure = "version section damaged";
         return ERR_BROKEN;
     }
-    bool named = found > PART_TABLE;
-    for (int p = 0; named && p <= PART_TABLE; ++p)
+    if (version != 1)
+    {
+        const int shown = version < INT_MIN || version > INT_MAX ? -1 : static_cast<int>(version);
+        Failure = "unsupported list file version " + std::to_string(shown);
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s': unsupported version %d",
+                           Sd.c_str(), shown);
+        return ERR_BROKEN;
+    }
+    // Two sections found: the scan stopped at the records, which may run
+    // past a cut.
+    bool named = found >= PART_TABLE;
+    for (int p = 0; named && p < std::min(found, PART_TABLE + 1); ++p)
         named = strcmp(Sections[p].Name.c_str(), Parts[p]) == 0;
     if (!named)
     {
+        Failure = "sections before the records damaged";
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
         return ERR_BROKEN;
     }
     int64_t count = 0;
-    if (!ReadSmallNumber(PART_TABLESIZE, count) || count < 0 || count > INT32_MAX) return ERR_BROKEN;
-    if (Sections[PART_TABLE].DataSize != count * IMAGE) return ERR_TABLE_SIZE;
+    if (!ReadSmallNumber(PART_TABLESIZE, count) || count < 0 || count > INT32_MAX)
+    {
+        Failure = "record count damaged";
+        return ERR_BROKEN;
+    }
+    if (found == PART_TABLE)
+    {
+        const int code = FindCutRecords(count);
+        if (code != 0) return code;
+    }
+    else if (Sections[PART_TABLE].DataSize != count * IMAGE)
+    {
+        Failure = "records section does not hold its " + grouped(count) + " record images";
+        return ERR_TABLE_SIZE;
+    }
     // The records are whole: sections after them that are cut or damaged
     // cost only the marks they hold, never the records.
     for (int p = PART_1ST_METADATA; p < NUM_PARTS; ++p)
@@ -122,6 +257,46 @@ int FileTql::CheckSections()
             (p == PART_INI && Sections[p].DataSize > INI_MAX))
             MarkDamaged(p);
     TableSize = static_cast<int32_t>(count);
+    return 0;
+}
+
+int FileTql::FindCutRecords(int64_t count)
+{
+    // Only the header that the count calls for is taken: what the cut left
+    // of the images is then read up to the cut, and nothing else is guessed.
+    constexpr size_t HEADER = static_cast<size_t>(Halvo::SDSECTION_HEADER_SIZE);
+    char expected[HEADER + 1];
+    snprintf(expected, sizeof expected, "\nSECTION:%10s:%-16lld\n", Parts[PART_TABLE],
+             static_cast<long long>(count * IMAGE));
+    char header[HEADER] = {};
+    const int64_t at = Sd.NextHeaderPos;
+    size_t got = 0;
+    if (Sd.Handle && fseeko(Sd.Handle, at, SEEK_SET) == 0) got = fread(header, 1, HEADER, Sd.Handle);
+    struct stat status;
+    const int64_t fileSize = Sd.Handle && fstat(fileno(Sd.Handle), &status) == 0 ? status.st_size : 0;
+    if (memcmp(header, expected, got) != 0 || (got == HEADER && count == 0))
+    {
+        Failure = "records section damaged";
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s' is broken!", Sd.c_str());
+        return ERR_BROKEN;
+    }
+    const int64_t whole = got < HEADER ? 0 : (fileSize - at - Halvo::SDSECTION_HEADER_SIZE) / IMAGE;
+    if (whole <= 0)
+    {
+        Failure = imagesRead("cut", 0, count);
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s': %s", Sd.c_str(),
+                           Failure.c_str());
+        return ERR_BROKEN;
+    }
+    Halvo::SdSection& table = Sections[PART_TABLE];
+    table.Name.Copy(Parts[PART_TABLE]);
+    table.Data = nullptr;
+    table.DataSize = count * IMAGE;
+    table.Offset = at;
+    CutAtOpen = true;
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open",
+                       "File '%s': records section cut after %lld of %lld record images", Sd.c_str(),
+                       static_cast<long long>(whole), static_cast<long long>(count));
     return 0;
 }
 
@@ -152,6 +327,7 @@ int FileTql::Open()
 {
     Halvo::TQ::Print(Tq, 0, 1, "Open", "About to open TQL file \"%s\"", Sd.c_str());
     const int code = CheckSections();
+    Refused = 0;
     if (code != 0)
     {
         Sd.Close();
@@ -214,9 +390,21 @@ const unsigned char* FileTql::AheadImage()
     return image;
 }
 
+std::string FileTql::RecordsDamage() const
+{
+    if (!CutShort && Refused == 0) return std::string();
+    return imagesRead(CutShort ? "cut" : "damaged", NumRead, TableSize);
+}
+
+bool FileTql::SettleReadAhead(std::chrono::milliseconds timeout)
+{
+    return !Ahead || Ahead->WaitIdle(timeout);
+}
+
 void FileTql::ReadIni()
 {
     IniModel.Destruct();
+    Synced = false;
     if (IsDamaged(PART_INI)) return;
     const int64_t size = Sections[PART_INI].DataSize;
     std::vector<char> ini(static_cast<size_t>(size) + 2);
@@ -230,6 +418,9 @@ void FileTql::ReadIni()
     iniText.Pos = iniText.Str; // read from the start
     Halvo::TextBuf input(&iniText);
     IniModel.Construct(input);
+    const char* synced = IniModel.GetStr(WRITER_SECTION, SYNCED_KEY);
+    Synced = synced && strcmp(synced, "1") == 0;
+    IniModel.DeleteSection(WRITER_SECTION);
 }
 
 int FileTql::ReadRecord()
@@ -253,22 +444,31 @@ int FileTql::ReadRecord()
         from = Here();
         Consume(static_cast<size_t>(IMAGE));
     }
-    ++Consumed;
+    // every image is named by its own place in the file, whatever was
+    // refused before it
+    const int number = Consumed++;
     char* image = reinterpret_cast<char*>(Rec);
     memcpy(image, from, IMAGE_HEAD);
     // An image is checked as a data file's record header is: a zeroed or
     // overwritten image is a bad record, never a blank row. The images are
     // this program's own, in its own byte order; their fields are tested in
     // the aligned copy, with no call per image.
-    // Earlier versions saved imported and typed-in records without a sync
-    // word: such an image is still a record when it holds anything at all.
-    if (Rec->Magic != TqdProt::MAGIC && (Rec->Magic != 0 || isBlank(from)))
-        Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, NumRead));
+    // Earlier versions saved imported records without a sync word, their
+    // texts laid out by the record builders: in a file that does not say
+    // its writer gave every image one, such an image is a record when it
+    // holds that layout and anything at all.
+    const bool older = !Synced && Rec->Magic == 0;
+    if (Rec->Magic != TqdProt::MAGIC && (!older || isBlank(from)))
+        Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, number));
     if (Rec->HeaderByte != 0 || Rec->HeaderWord != 0)
-        Refuse(TqLibExcept::Damaged(NumRead, "Reserved header fields are not 0"));
+        Refuse(TqLibExcept::Damaged(number, "Reserved header fields are not 0"));
     const int n = Rec->TextLen;
     if (n > TqdProt::LEN_STRFIELDS)
-        Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, NumRead, n, TqdProt::LEN_STRFIELDS));
+        Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, number, n, TqdProt::LEN_STRFIELDS));
+    // The writer lays out every text area; a zeroed stretch of one (the
+    // image's tail lost to a zeroed block) breaks that layout.
+    if ((Synced || older) && !textIsPacked(from + IMAGE_HEAD, n, Rec->Offsets))
+        Refuse(TqLibExcept::Damaged(number, "Text area zeroed or broken"));
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
     memcpy(Rec->Strings, from + IMAGE_HEAD, static_cast<size_t>(n));
@@ -288,7 +488,7 @@ void FileTql::CutOff()
     char why[96];
     snprintf(why, sizeof why, "record image cut off by the end of the file, %d of %d images read", Consumed,
              TableSize);
-    const TqLibExcept bad = TqLibExcept::Damaged(NumRead, why);
+    const TqLibExcept bad = TqLibExcept::Damaged(Consumed, why);
     Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
     throw bad;
 }
@@ -296,6 +496,7 @@ void FileTql::CutOff()
 void FileTql::Refuse(const TqLibExcept& bad)
 {
     ++NumBad;
+    ++Refused;
     Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
     throw bad;
 }
@@ -368,10 +569,11 @@ void FileTql::ReadMetadata(TqTable& table)
 
 // --- writing ---
 
-bool FileTql::BuildIni(const TqTable& table, const IniWriter& ini, Halvo::TextBuf& text)
+bool FileTql::BuildIni(const TqTable& table, const IniWriter& ini, bool synced, Halvo::TextBuf& text)
 {
     Halvo::IniBuf model;
     if (ini) ini(model);
+    if (synced) model.SetStr(WRITER_SECTION, SYNCED_KEY, "1");
     if (!model.FlushTo(text) || text.GetBuffer()->Len > INI_MAX)
     {
         Halvo::TQ::Error(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
@@ -398,21 +600,42 @@ bool FileTql::WriteTable(const TqTable& table)
     // than writing the same bytes whole.
     TqBatchWriter writer(fd, WRITE_BATCH * sizeof(TqdProt));
     size_t used = 0;
+    int64_t written = 0;
+    const off_t imagesAt = lseek(fd, 0, SEEK_CUR);
+    Writeback writeback(fd, imagesAt);
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
         for (int k = 0; k < b->Count; ++k)
         {
+            const TqdProt& record = b->Records[k];
             TqdProt* image = reinterpret_cast<TqdProt*>(writer.Batch() + used);
-            memcpy(static_cast<void*>(image), static_cast<const TqdProt*>(&b->Records[k]), sizeof(TqdProt));
+            memcpy(static_cast<void*>(image), &record, sizeof(TqdProt));
             // Records of imported files carry no sync word: every image is
             // written with the fields the reader checks, so that the file
             // reopens whole.
             image->Magic = TqdProt::MAGIC;
             image->HeaderByte = 0;
             image->HeaderWord = 0;
+            // Every text area is laid out as the record builders lay it
+            // out, so that a zeroed stretch of it tells on reading; the texts
+            // of the few records that come otherwise are the same after. The
+            // record is looked at, not its copy just written: reading that
+            // back waits for the copy.
+            if (!textIsPacked(reinterpret_cast<const unsigned char*>(record.Strings), record.TextLen,
+                              record.Offsets))
+                packText(*image);
             used += sizeof(TqdProt);
             if (used < writer.Capacity()) continue;
             if (!writer.Write(used)) return Sd.WriteFailed(__func__, writer.Error());
+            written += static_cast<int64_t>(used / sizeof(TqdProt));
             used = 0;
+            // the helper writes up to two batches behind those handed over
+            if (imagesAt >= 0 && written > static_cast<int64_t>(2 * WRITE_BATCH))
+                writeback.Written(imagesAt + static_cast<off_t>((written - 2 * WRITE_BATCH) * IMAGE));
+            if (Progress && !Progress(written, table.RecordCount))
+            {
+                Stopped = true;
+                return false;
+            }
         }
     if (!writer.Write(used) || !writer.Finish()) return Sd.WriteFailed(__func__, writer.Error());
     const off_t end = lseek(fd, 0, SEEK_CUR);
@@ -465,6 +688,7 @@ bool FileTql::WriteSections(const TqTable& table, int part, const Halvo::TextBuf
     for (; part < NUM_PARTS; ++part)
         if (!WritePart(part, table, ini))
         {
+            if (Stopped) return false;
             // a warning, not an error box: the caller tells the user why
             Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
                                "Table '%s': error while writing TQL file section '%s'", table.Title(),
@@ -477,8 +701,9 @@ bool FileTql::WriteSections(const TqTable& table, int part, const Halvo::TextBuf
 bool FileTql::Create(const TqTable& table, const IniWriter& ini)
 {
     TQ_ASSERT(Tq, !Sd.IsOpen());
+    Stopped = false;
     Halvo::TextBuf iniText;
-    if (!BuildIni(table, ini, iniText)) return false;
+    if (!BuildIni(table, ini, true, iniText)) return false;
     if (!Sd.FlushStart4Create())
     {
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "Table '%s': cannot create TQL file '%s'",
@@ -495,10 +720,14 @@ bool FileTql::Create(const TqTable& table, const IniWriter& ini)
 
 bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
 {
+    Synced = false;
     const int code = CheckSections();
+    // the images stay as they are, and with them what the file says of them
+    if (code == 0 && !CutAtOpen) ReadIni();
+    const bool synced = Synced;
     Sd.Close();
     // Damaged metadata is not written over in place: the whole file is made anew.
-    if (code != 0 || TableSize != table.RecordCount || !Damaged.empty())
+    if (code != 0 || CutAtOpen || TableSize != table.RecordCount || !Damaged.empty())
     {
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
                            "TQL file '%s' open failure when updating, error = %d!", Sd.c_str(),
@@ -506,7 +735,7 @@ bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
         return false;
     }
     Halvo::TextBuf iniText;
-    if (!BuildIni(table, ini, iniText)) return false;
+    if (!BuildIni(table, ini, synced, iniText)) return false;
     // The record images stay in the file as they are; only the sections
     // after them are written again. Should that fail, the whole file is
     // written anew from the table.

@@ -10,6 +10,7 @@
 #include "inifile.h"
 #include "sdfile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,9 +54,10 @@ public:
     // 0, or one of the error codes above.
     int Open() override;
     // One record image; 1 per record, the end of the stream after the last.
-    // An image whose sync word, reserved fields or text length are wrong is
-    // a bad record; the images a cut file lacks are one bad record, after
-    // which the stream ends.
+    // An image whose sync word, reserved fields or text length are wrong, or
+    // whose text area was zeroed, is a bad record named by its own number in
+    // the file; the images a cut file lacks are one bad record, after which
+    // the stream ends.
     int ReadRecord() override;
     // The record count of the file (the load loop counts records, not bytes).
     int64_t GetSize() override { return TableSize; }
@@ -78,6 +80,27 @@ public:
     // finds those cut or misnamed, ReadMetadata those whose content it had
     // to refuse in part.
     std::string DamagedSections() const;
+    // Why Open failed, for the user; empty when the code says all there is.
+    const std::string& OpenFailure() const { return Failure; }
+    // After the load, what of the records section could not be read:
+    // "records section cut: 1,499 of 2,000 record images read" (or
+    // "damaged" when images were refused); empty when every image read was
+    // whole and sound.
+    std::string RecordsDamage() const;
+    // Whether the records section ends before the images TABLESIZE counts.
+    bool RecordsCut() const { return CutAtOpen || CutShort; }
+    // Waits until the thread reading ahead, if there is one, has stopped
+    // reading: it has filled every piece it may, or met the end. False when
+    // it is still reading after timeout.
+    bool SettleReadAhead(std::chrono::milliseconds timeout);
+
+    // Told, about every mebibyte of images written, how many of how many
+    // were written; false stops the write, which then fails without a
+    // message and leaves the previous file as it was.
+    using WriteProgress = std::function<bool(int64_t written, int64_t total)>;
+    void SetWriteProgress(WriteProgress progress) { Progress = std::move(progress); }
+    // Whether the last write was stopped by its progress.
+    bool WriteStopped() const { return Stopped; }
 
     // Writes a new list file through a temporary file renamed over the path.
     bool Create(const TqTable& table, const IniWriter& ini = nullptr);
@@ -102,6 +125,15 @@ private:
     int32_t Consumed = 0;
     int64_t ImagesStart = 0; // file offset of the first image
     bool CutShort = false;   // the file ended before the last image
+    bool CutAtOpen = false;  // the records section is longer than the file
+    // Written by a writer that gives every image its sync word and a text
+    // area (the writer records it in the settings section): an image
+    // without them is damage, never a record of an older program.
+    bool Synced = false;
+    int32_t Refused = 0; // images refused as damaged
+    std::string Failure;
+    WriteProgress Progress;
+    bool Stopped = false;
 
     // The images read ahead: whole pieces of them, but for a last piece cut
     // by the end of the file.
@@ -116,6 +148,9 @@ private:
     bool Awaiting = false;
 
     int CheckSections();
+    // Finds the header of a records section that runs past the end of the
+    // file, which the section scan refuses; 0, or Open's error code.
+    int FindCutRecords(int64_t count);
     void MarkDamaged(int part);
     bool IsDamaged(int part) const;
     void ReadIni();
@@ -128,6 +163,9 @@ private:
     [[noreturn]] void CutOff();
     // Counts, warns of and throws the refusal of one image.
     [[noreturn]] void Refuse(const TqLibExcept& bad);
+    // Why the image at from (its head already in the record) is no record;
+    // null when it is one.
+    const char* ImageFault(const unsigned char* from) const;
     // Makes the image just read safe to use and counts it.
     int TakeImage(int n);
     // Reads a metadata section that is there and not empty; false otherwise,
@@ -139,7 +177,7 @@ private:
     bool ReadSection(int part, std::vector<char>& data);
     // The same into a buffer of at least the section's size.
     bool ReadSectionData(int part, char* data);
-    bool BuildIni(const TqTable& table, const IniWriter& ini, Halvo::TextBuf& text);
+    bool BuildIni(const TqTable& table, const IniWriter& ini, bool synced, Halvo::TextBuf& text);
     // Writes the sections from part to the last at the stream's position;
     // false at the first that fails, with the error naming it.
     bool WriteSections(const TqTable& table, int part, const Halvo::TextBuf& ini);

@@ -49,6 +49,7 @@ void TqReadAhead::Read()
             if (!HasRoom(1))
             {
                 Sleeping = true;
+                Changed.notify_all();
                 Changed.wait(hold, [this] { return Stop || HasRoom(WAKE_WITH_FREE); });
                 Sleeping = false;
             }
@@ -83,6 +84,12 @@ void TqReadAhead::Read()
         Changed.notify_all();
         if (last) return;
     }
+}
+
+bool TqReadAhead::WaitIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> hold(Lock);
+    return Changed.wait_for(hold, timeout, [this] { return Sleeping || Done || Stop; });
 }
 
 unsigned char* TqReadAhead::Next(size_t& length)

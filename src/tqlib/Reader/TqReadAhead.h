@@ -4,6 +4,7 @@
 // cache costs the loading thread as much as taking its records apart; read
 // ahead, that copy runs beside it.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,11 @@ public:
     // whole but for the last, which ends with the stretch, at the end of
     // the file or before a failed read: past it comes an empty piece.
     unsigned char* Next(size_t& length);
+
+    // Waits until the thread reads no more until pieces are taken: every
+    // buffer is full, or the last piece was read. False when it still reads
+    // after timeout.
+    bool WaitIdle(std::chrono::milliseconds timeout);
 
     // The piece size that, with headroom, fills a quarter of 4 MiB: the
     // buffers then take two huge pages.
