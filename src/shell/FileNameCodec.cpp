@@ -97,6 +97,16 @@ protected:
                 ++i;
                 continue;
             }
+            if (isKeptByte(code))
+            {
+                // a name that really holds one of the stand-in characters
+                // keeps its bytes as stand-ins, or it would be encoded back
+                // as one other byte and name another file
+                for (int k = 0; k < n; ++k)
+                    appendCode(out, KeptByteBase + s[i + k]);
+                i += n;
+                continue;
+            }
             appendCode(out, code);
             i += n;
         }

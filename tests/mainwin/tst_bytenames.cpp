@@ -82,6 +82,13 @@ TEST(ByteNames, EveryNameRoundTripsThroughTheLocaleCodec)
                 ASSERT_EQ(name, QFile::encodeName(IniValues::PathFromIni(IniValues::PathToIni(decoded))));
             }
         }
+    // a name that holds the stand-in characters themselves, as UTF-8, is
+    // no other name
+    for (const char* standIns : {"/d/\xf3\xb0\x82\x80.tq", "/d/\xf3\xb0\x83\xbf\xe9.tq"})
+    {
+        const QByteArray name(standIns);
+        EXPECT_EQ(name, QFile::encodeName(QFile::decodeName(name))) << name.toHex().constData();
+    }
     // valid UTF-8 stays the text it is
     EXPECT_EQ(QStringLiteral("r\u00e9sum\u00e9"), QFile::decodeName("r\xc3\xa9sum\xc3\xa9"));
     EXPECT_EQ(QStringLiteral("caf\u00e9"), FileNameCodec::Displayed(QFile::decodeName("caf\xe9")));
