@@ -44,12 +44,15 @@ struct DamageCase
     Damage How;
     size_t At;
     std::vector<int> Images;
+    // older, and each image's process and thread names filled in after its
+    // texts, the empty texts they replaced left behind
+    bool Named = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const DamageCase& c)
 {
     return out << "{Name: " << c.Name << ", Older: " << c.Older << ", How: " << static_cast<int>(c.How)
-               << ", At: " << c.At << "}";
+               << ", At: " << c.At << ", Named: " << c.Named << "}";
 }
 
 uint16_t textLength(const std::string& bytes, size_t image)
@@ -116,6 +119,7 @@ class ListDamageTest : public LoaderTest
 protected:
     std::string Sound;
     std::string Older;
+    std::string Named;
     size_t Records = 0; // where the images start
 
     void SetUp() override
@@ -136,11 +140,35 @@ protected:
         for (int k = 0; k < IMAGES; ++k)
             memset(&Older[Records + static_cast<size_t>(k) * IMAGE + offsetof(TqdProt, Magic)], 0, 2);
         Older += "\nSECTION:       INI:0               \n\n<<<END OF FILE>>>\n";
+        // The same older file as an import leaves it once loading filled in
+        // names: two empty texts of no slot before the texts.
+        Named = Older;
+        int filled = 0;
+        for (int k = 0; k < IMAGES; ++k)
+        {
+            TqdProt image;
+            char* at = &Named[Records + static_cast<size_t>(k) * IMAGE];
+            memcpy(&image, at, IMAGE);
+            if (image.TextLen + 2 > TqdProt::LEN_STRFIELDS) continue;
+            memmove(image.Strings + 3, image.Strings + 1, static_cast<size_t>(image.TextLen - 1));
+            image.Strings[1] = image.Strings[2] = 0;
+            image.TextLen = static_cast<uint16_t>(image.TextLen + 2);
+            for (uint16_t& offset : image.Offsets)
+                if (offset >= 1) offset = static_cast<uint16_t>(offset + 2);
+            memcpy(at, &image, IMAGE);
+            ++filled;
+        }
+        ASSERT_EQ(filled, IMAGES);
+    }
+
+    const std::string& Written(const DamageCase& c) const
+    {
+        return c.Named ? Named : c.Older ? Older : Sound;
     }
 
     std::string Damaged(const DamageCase& c) const
     {
-        std::string bytes = c.Older ? Older : Sound;
+        std::string bytes = Written(c);
         switch (c.How)
         {
             case Damage::None:
@@ -171,7 +199,7 @@ protected:
         const std::string bytes = Damaged(c);
         const std::string path = File("damaged.tql");
         writeText(path, bytes);
-        const PlainReading plain = readPlainly(c.Older ? Older : Sound, bytes, Records, c.Older);
+        const PlainReading plain = readPlainly(Written(c), bytes, Records, c.Older);
         Messages.Boxes.clear();
         Messages.SystemLog.clear();
         auto loader = Load(path, DocLoader::TYPE_LIST);
@@ -237,6 +265,13 @@ TEST_F(ListDamageTest, CutOrZeroedRecordsKeepEveryWholeImage)
         {"older, images 0, 999 and 1999 zeroed", true, Damage::ZeroImages, 0, {0, 999, 1999}},
         {"older, middle block zeroed", true, Damage::ZeroBlock, (FirstBlock() + LastBlock()) / 2, {}},
         {"older, cut 200 bytes into image 1499", true, Damage::CutAt, 1499 * IMAGE + 200, {}},
+        {"older, names filled in, sound", true, Damage::None, 0, {}, true},
+        {"older, names filled in, middle block zeroed",
+         true,
+         Damage::ZeroBlock,
+         (FirstBlock() + LastBlock()) / 2,
+         {},
+         true},
     };
     for (const DamageCase& c : cases)
         Check(c);
@@ -246,10 +281,11 @@ TEST_F(ListDamageTest, CutOrZeroedRecordsKeepEveryWholeImage)
 // it touches where they can be checked, and no row is blank.
 TEST_F(ListDamageTest, EveryZeroedBlockCostsOnlyTheImagesItTouches)
 {
-    for (const bool older : {false, true})
+    for (const int kind : {0, 1, 2})
         for (size_t block = FirstBlock(); block <= LastBlock(); ++block)
         {
-            Check({older ? "older, block" : "block", older, Damage::ZeroBlock, block, {}});
+            const char* names[] = {"block", "older, block", "older, names filled in, block"};
+            Check({names[kind], kind >= 1, Damage::ZeroBlock, block, {}, kind == 2});
             if (HasFailure()) return;
         }
 }

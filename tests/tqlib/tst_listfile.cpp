@@ -3,6 +3,7 @@
 // files, which open what is sound or fail with the reader's error code.
 
 #include "FileTql.h"
+#include "Log2Tqd.h"
 #include "TableState.h"
 #include "TqGenerator.h"
 #include "TqTestUtil.h"
@@ -1073,6 +1074,178 @@ TEST(ListFile, RecordsOfImportedFilesReopenWhole)
     ASSERT_EQ(synced.Code, 0);
     EXPECT_EQ(synced.Stats.Errors, 1);
     EXPECT_EQ(allSeqs(*synced.Table), "0 2");
+}
+
+namespace
+{
+// An image of an older file (no sync word) whose text area is area, its
+// slots pointing at the given offsets; process and thread 77, seen in no
+// other image, so that loading names nothing in it.
+std::string olderImage(const std::string& area, const std::vector<std::pair<TQFLD, uint16_t>>& offsets)
+{
+    TqdProt image{};
+    image.Pid = 77;
+    image.Tid = 77;
+    image.Seq = 1;
+    memcpy(image.Strings, area.data(), std::min(area.size(), sizeof image.Strings));
+    image.TextLen = static_cast<uint16_t>(area.size());
+    for (const auto& slot : offsets)
+        image.Offsets[slot.first] = slot.second;
+    return std::string(reinterpret_cast<const char*>(&image), sizeof image);
+}
+
+// The texts of the slots a record shows, as "PNAME|TNAME|TEXT".
+std::string nameTexts(const TqdRecord& r)
+{
+    return std::string(r.SlotString(TQFLD_PNAME)) + "|" + r.SlotString(TQFLD_TNAME) + "|" +
+           r.SlotString(TQFLD_TEXT);
+}
+
+struct AreaCase
+{
+    const char* Name;
+    std::string Area;
+    std::vector<std::pair<TQFLD, uint16_t>> Offsets;
+    bool Synced;       // the file says its writer packed every text area
+    const char* Texts; // what the record shows, as nameTexts; null: refused
+};
+
+void PrintTo(const AreaCase& c, std::ostream* out)
+{
+    *out << "{Name: " << c.Name << ", Area: " << ::testing::PrintToString(c.Area) << ", Synced: " << c.Synced
+         << ", Texts: " << (c.Texts ? c.Texts : "(refused)") << "}";
+}
+
+std::string bytesOf(const char* text, size_t n)
+{
+    return std::string(text, n);
+}
+} // namespace
+
+// A name filled in after an import laid out its texts leaves the empty text
+// its slot held behind, pointed at by nothing: an older file, whose writer
+// kept the area as the record had it, holds such images and reads them as
+// records. What a zeroed stretch leaves (the last text cut short, a longer
+// row of such empty texts, a text no slot points at) stays a bad record, and
+// a file whose writer packs every area takes none of them.
+TEST(ListFile, OlderImagesKeepTheEmptyTextsANameLeftBehind)
+{
+    const AreaCase cases[] = {
+        {"process name after an empty one", bytesOf("\0\0proc\0", 7), {{TQFLD_PNAME, 2}}, false, "proc||"},
+        {"both names after empty ones",
+         bytesOf("\0\0\0pp\0tt\0", 9),
+         {{TQFLD_PNAME, 3}, {TQFLD_TNAME, 6}},
+         false,
+         "pp|tt|"},
+        {"both names after a text and empty ones",
+         bytesOf("\0x\0\0\0pp\0tt\0", 11),
+         {{TQFLD_TEXT, 1}, {TQFLD_PNAME, 5}, {TQFLD_TNAME, 8}},
+         false,
+         "pp|tt|x"},
+        {"empty text of a slot between them",
+         bytesOf("\0\0\0\0pp\0tt\0", 10),
+         {{TQFLD_TEXT, 3}, {TQFLD_PNAME, 4}, {TQFLD_TNAME, 7}},
+         false,
+         "pp|tt|"},
+        {"three empty texts of no slot in a row",
+         bytesOf("\0\0\0\0pp\0tt\0", 10),
+         {{TQFLD_PNAME, 4}, {TQFLD_TNAME, 7}},
+         false,
+         nullptr},
+        {"last text cut short", bytesOf("\0\0pro\0\0", 7), {{TQFLD_PNAME, 2}}, false, nullptr},
+        {"last text zeroed whole", bytesOf("\0\0\0\0\0\0\0", 7), {{TQFLD_PNAME, 2}}, false, nullptr},
+        {"last text of one byte zeroed",
+         bytesOf("\0ab\0\0\0", 6),
+         {{TQFLD_TEXT, 1}, {TQFLD_PNAME, 4}},
+         false,
+         nullptr},
+        {"text of no slot", bytesOf("\0ab\0proc\0", 9), {{TQFLD_PNAME, 4}}, false, nullptr},
+        {"process name after an empty one, packing writer",
+         bytesOf("\0\0proc\0", 7),
+         {{TQFLD_PNAME, 2}},
+         true,
+         nullptr},
+    };
+    const std::string synced = "[ListFile]\nSyncedImages=1\n";
+    TempDir dir;
+    const std::string path = dir.File("older.tql");
+    for (const AreaCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        // the image between two sound ones
+        const std::string bytes = section("TQLVER", "1") + section("TABLESIZE", "3") +
+                                  section("TABLE", images(1) + olderImage(c.Area, c.Offsets) + images(1)) +
+                                  section("FILTER", "") + section("BOOKMARKS", "") +
+                                  section("SELECTIONS", "") + section("INI", c.Synced ? synced : "") +
+                                  "\n<<<END OF FILE>>>\n";
+        writeText(path, bytes);
+        ConsoleLines console;
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0);
+        EXPECT_EQ(back.Stats.Errors, c.Texts ? 0 : 1);
+        ASSERT_EQ(back.Table->RecordCount, c.Texts ? 3 : 2);
+        if (c.Texts)
+            EXPECT_EQ(nameTexts(back.Table->GetRecordByOriginalIndex(OriginalIndex(1))), c.Texts);
+        else
+            EXPECT_TRUE(console.Saw("Record #1: ")) << ::testing::PrintToString(console.Lines);
+    }
+}
+
+// The same through the import itself: a template whose process and thread
+// groups matched nothing gives empty names, and loading fills in the names
+// the process and the thread had on an earlier line. A file saved with those records as
+// they are (as older writers saved them) opens whole, and so does one saved
+// now.
+TEST(ListFile, ImportedRecordsWithNamesFilledInReopenWhole)
+{
+    TempDir dir;
+    const std::string log = dir.File("named.log");
+    writeText(log, "7 proc 3 main first\n7  3  second\n8  4  third\n7  3  fourth\n");
+    Log2TqdMulti reader(log.c_str());
+    const FIELD fields[] = {FIELD_PID, FIELD_PNAME, FIELD_TID, FIELD_TNAME, FIELD_TEXT};
+    ASSERT_TRUE(reader.AddTemplate("(\\d+) (\\w*) (\\d+) (\\w*) (.*)", fields, 5, false));
+    ASSERT_EQ(reader.Open(), 0);
+    TqTable imported("import", nullptr, prefTqTable);
+    const TqLoadStats stats = TqLoadRecords(imported, reader, reader.GetSize(), TqLoadOptions(), nullptr);
+    ASSERT_EQ(stats.Errors, 0);
+    ASSERT_EQ(imported.RecordCount, 4);
+    std::vector<std::string> texts;
+    std::string held;
+    for (int j = 0; j < imported.RecordCount; ++j)
+    {
+        const TqdRecord& r = imported.GetRecordByOriginalIndex(OriginalIndex(j));
+        texts.push_back(nameTexts(r));
+        held.append(reinterpret_cast<const char*>(static_cast<const TqdProt*>(&r)), sizeof(TqdProt));
+    }
+    ASSERT_EQ(texts[1], "proc|main|second");
+    ASSERT_EQ(texts[2], "||third");
+    // the names went after the texts; the empty ones they replaced stay
+    const TqdRecord& second = imported.GetRecordByOriginalIndex(OriginalIndex(1));
+    ASSERT_EQ(second.Magic, 0);
+    ASSERT_EQ(std::string(second.Strings, 3), std::string(3, '\0'));
+    for (const uint16_t offset : second.Offsets)
+        ASSERT_TRUE(offset != 1 && offset != 2) << offset;
+
+    const std::string path = dir.File("named.tql");
+    writeText(path, section("TQLVER", "1") + section("TABLESIZE", "4") + section("TABLE", held) +
+                        section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
+                        section("INI", "") + "\n<<<END OF FILE>>>\n");
+    for (const bool savedNow : {false, true})
+    {
+        SCOPED_TRACE(savedNow ? "saved now" : "saved as older writers saved");
+        if (savedNow)
+        {
+            ASSERT_TRUE(FileTql(path.c_str()).Create(imported));
+        }
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0);
+        EXPECT_EQ(back.Stats.Errors, 0);
+        ASSERT_EQ(back.Table->RecordCount, 4);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(nameTexts(back.Table->GetRecordByOriginalIndex(OriginalIndex(j))),
+                      texts[static_cast<size_t>(j)])
+                << "row " << j;
+    }
 }
 
 namespace

@@ -75,6 +75,42 @@ bool textIsPacked(const unsigned char* text, int n, const uint16_t* offsets)
     return countNuls(text, n) - 1 <= present;
 }
 
+// A process name and a thread name filled in after the texts of a record
+// were laid out go after them, and the empty texts their slots held stay
+// where they were, pointed at by nothing: two at most, side by side.
+constexpr int ABANDONED_MAX = 2;
+
+// Whether an older image's text area is one the record builders leave once
+// names are filled in: every text that is not empty, and the last one,
+// begins where a slot points, and no more than ABANDONED_MAX empty texts in
+// a row are of no slot. Zeros from inside the used area to its end turn the
+// rest of the last text into empty texts of no slot; a stretch zeroed
+// inside the area leaves a text of no slot or, when longer than
+// ABANDONED_MAX bytes, a longer row of empty ones. Asked only of images
+// that the packed layout refuses.
+bool textIsBuilt(const unsigned char* text, int n, const uint16_t* offsets)
+{
+    if (n < 1 || n > TqdProt::LEN_STRFIELDS || text[0] != 0 || text[n - 1] != 0) return false;
+    bool pointed[TqdProt::LEN_STRFIELDS] = {};
+    for (int slot = 0; slot < TQFLD_Nums; ++slot)
+        if (offsets[slot] >= 1 && offsets[slot] < n) pointed[offsets[slot]] = true;
+    int abandoned = 0;
+    int start = 1;
+    while (start < n)
+    {
+        // text[n - 1] is NUL: every text ends inside the area
+        const int end = static_cast<int>(
+            static_cast<const unsigned char*>(memchr(text + start, 0, static_cast<size_t>(n - start))) -
+            text);
+        if (pointed[start])
+            abandoned = 0;
+        else if (end > start || ++abandoned > ABANDONED_MAX || end == n - 1)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // Lays out the texts of an image as the record builders do; the texts stay
 // the same.
 void packText(TqdProt& image)
@@ -466,8 +502,12 @@ int FileTql::ReadRecord()
     if (n > TqdProt::LEN_STRFIELDS)
         Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, number, n, TqdProt::LEN_STRFIELDS));
     // The writer lays out every text area; a zeroed stretch of one (the
-    // image's tail lost to a zeroed block) breaks that layout.
-    if ((Synced || older) && !textIsPacked(from + IMAGE_HEAD, n, Rec->Offsets))
+    // image's tail lost to a zeroed block) breaks that layout. Older
+    // writers kept the text area as the record had it, with the empty texts
+    // that a name filled in later leaves behind.
+    const unsigned char* text = from + IMAGE_HEAD;
+    if ((Synced || older) && !textIsPacked(text, n, Rec->Offsets) &&
+        !(older && textIsBuilt(text, n, Rec->Offsets)))
         Refuse(TqLibExcept::Damaged(number, "Text area zeroed or broken"));
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
