@@ -160,8 +160,8 @@ TEST(UserDialogs, AnotherFontPickedIsGivenBack)
 
 // The progress belongs to the window of the widget it is over: that widget
 // may go while the bar moves (setValue hands the window its events), and
-// the window going with the dialog ends the work as a cancel would; the
-// progress object is then freed once, by nobody else.
+// the window going, dialog and all, ends the work as a cancel would; the
+// dialog is freed once, by nobody else.
 TEST(UserDialogs, AProgressOutlivesItsWidgetAndEndsWithItsWindow)
 {
     auto* window = new QWidget;
@@ -180,18 +180,14 @@ TEST(UserDialogs, AProgressOutlivesItsWidgetAndEndsWithItsWindow)
     QMetaObject::invokeMethod(
         qApp, [over] { delete over.data(); }, Qt::QueuedConnection);
     EXPECT_FALSE(progress->SetValue(2));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(over.isNull());
+    ASSERT_TRUE(over.isNull()) << "setValue ran the events";
     EXPECT_FALSE(progress->SetValue(3));
     EXPECT_FALSE(progress->WasCanceled());
 
-    // then its window, dialog and all
-    QMetaObject::invokeMethod(
-        qApp, [guard] { delete guard.data(); }, Qt::QueuedConnection);
-    progress->SetValue(4);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(guard.isNull());
-    EXPECT_TRUE(progress->SetValue(5));
+    // then its window, dialog and all (between two steps: the toolkit's
+    // own setValue goes on using its dialog after the events it runs)
+    delete guard.data();
+    EXPECT_TRUE(progress->SetValue(4));
     EXPECT_TRUE(progress->WasCanceled());
     progress.reset();
 }
