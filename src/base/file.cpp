@@ -57,6 +57,10 @@ int FILEB::OpenRegular()
 {
     if (Handle) return EBUSY;
     if (!Valid() || Len == 0) return ENOENT;
+    // Opening a device is not harmless (a tape rewinds, a terminal becomes
+    // the controlling one): what is no regular file is refused by its status
+    // alone, and the open's own status below catches a swap in between.
+    if (const int refused = RegularFileError(Str, false)) return refused;
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, for ever.
     const int fd = open(Str, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;

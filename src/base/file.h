@@ -36,8 +36,9 @@ public:
     // before closing, for the same reader.
     bool Open(const char* mode, char* buffer = nullptr, size_t size = 0);
     // Opens the path for reading when it is a regular file (after links);
-    // the system's error number, EISDIR or ERR_NOT_REGULAR otherwise. Never
-    // waits: a FIFO without a writer is refused like any other FIFO.
+    // the system's error number, EISDIR or ERR_NOT_REGULAR otherwise. What
+    // is no regular file is refused before any open; never waits: a FIFO
+    // without a writer is refused like any other FIFO.
     int OpenRegular();
     void Close();
 

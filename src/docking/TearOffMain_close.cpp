@@ -33,9 +33,9 @@ bool needsAttention(TearOffTabDock* dock)
 
 bool TearOffMain::AskAboutDock(TearOffTabDock* dock, bool offerToAll, int& remembered, bool& toAll)
 {
+    // (the tab has agreed to go: CloseWidgets asked it first)
     if (!toAll)
     {
-        if (!dock->CheckBeforCloseAsk()) return false;
         if (!dock->IsDocumentChanged())
         {
             // Only the view preferences differ: they are kept without a question.
@@ -105,6 +105,10 @@ bool TearOffMain::CloseWidgets(QMainWindow* window, bool askOnly, bool keepPanel
                 ++position;
                 continue;
             }
+            // A tab that refuses to go (one being saved) stops the close and
+            // the ask-only pass alike, asked about or not: after either the
+            // program may end.
+            if (!dock->CheckBeforCloseAsk()) return false;
             if (needsAttention(dock) && !AskAboutDock(dock, offerToAll, remembered, toAll)) return false;
             if (askOnly)
                 ++position;

@@ -79,6 +79,9 @@ void TearOffTabBar::DoTabClose(int index, bool ask)
     }
     else
     {
+        // A tab that refuses to go (one being saved) stays, whether or not
+        // it would be asked about.
+        if (dock && !dock->CheckBeforCloseAsk()) return;
         if (dock && ask && !ConfirmClose(dock)) return;
         RemoveClosedTab(index, dock);
         // An emptied secondary window is hidden, not destroyed.
@@ -92,8 +95,8 @@ void TearOffTabBar::DoTabClose(int index, bool ask)
 
 bool TearOffTabBar::ConfirmClose(TearOffTabDock* dock)
 {
+    // (the tab has agreed to go: DoTabClose asked it first)
     if (!dock->IsDocumentChanged() && dock->ComparePrefs()) return true;
-    if (!dock->CheckBeforCloseAsk()) return false;
     if (!dock->IsDocumentChanged())
     {
         // Only the view preferences differ: they are kept without a question.

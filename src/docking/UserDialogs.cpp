@@ -245,25 +245,34 @@ namespace
 class ProgressDialog : public UserProgress
 {
 public:
+    // The dialog belongs to the window, not to the widget it is over: the
+    // widget may go while setValue runs the window's events, and then the
+    // dialog must neither go with it nor be freed twice. Its window may
+    // still delete it; the guard sees that.
     ProgressDialog(QWidget* parent, const QString& label, const QString& cancelText, int minimum, int maximum)
-        : Dialog(label, cancelText, minimum, maximum, parent)
+        : Dialog(
+              new QProgressDialog(label, cancelText, minimum, maximum, parent ? parent->window() : nullptr))
     {
-        Dialog.setWindowModality(Qt::WindowModal);
-        Dialog.setMinimumDuration(0);
-        Dialog.setAutoReset(false);
-        Dialog.setAutoClose(false);
-        Dialog.setValue(minimum);
+        Dialog->setWindowModality(Qt::WindowModal);
+        Dialog->setMinimumDuration(0);
+        Dialog->setAutoReset(false);
+        Dialog->setAutoClose(false);
+        Dialog->setValue(minimum);
     }
+    ~ProgressDialog() override { delete Dialog.data(); }
+    ProgressDialog(const ProgressDialog&) = delete;
+    ProgressDialog& operator=(const ProgressDialog&) = delete;
     bool SetValue(int value) override
     {
-        // a window-modal dialog handles its events (the cancel) in setValue
-        Dialog.setValue(value);
-        return Dialog.wasCanceled();
+        // a window-modal dialog handles its events (the cancel) in setValue;
+        // a dialog gone with its window ends the work as a cancel does
+        if (Dialog) Dialog->setValue(value);
+        return WasCanceled();
     }
-    bool WasCanceled() override { return Dialog.wasCanceled(); }
+    bool WasCanceled() override { return !Dialog || Dialog->wasCanceled(); }
 
 private:
-    QProgressDialog Dialog;
+    QPointer<QProgressDialog> Dialog;
 };
 } // namespace
 

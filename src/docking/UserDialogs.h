@@ -126,8 +126,10 @@ public:
     // (the outline's clear dialog) runs through ExecDialog.
     // The keyboard modifiers held now ("when Shift is held").
     virtual Qt::KeyboardModifiers KeyboardModifiers();
-    // A window-modal progress dialog over `parent` from `minimum` to
-    // `maximum`, shown at once, open while the object lives.
+    // A window-modal progress dialog over `parent`'s window from `minimum`
+    // to `maximum`, shown at once, open while the object lives. It belongs
+    // to the window, so `parent` may go while it is open; a dialog gone with
+    // its window counts as cancelled.
     virtual std::unique_ptr<UserProgress> OpenProgress(QWidget* parent, const QString& label,
                                                        const QString& cancelText, int minimum, int maximum);
     // The find dialog: at most one, the main window's, made on first use by

@@ -3,6 +3,7 @@
 #include "PrefData.h"
 
 #include "ShellMessages.h"
+#include "file.h"
 #include "ptq.h"
 #include "tq.h"
 
@@ -63,19 +64,43 @@ bool isWritableFile(const QString& path)
 // A copy for a rename that cannot cross file systems: the content goes to a
 // temporary file beside the target, which is then renamed over it, so the
 // target is never left half written.
+// The source is read only when it is a regular file: a FIFO would wait for
+// a writer for ever. False with errno set.
 bool copyAcross(const QByteArray& from, const QByteArray& to)
 {
-    QFile source(QFile::decodeName(from));
-    if (!source.open(QIODevice::ReadOnly)) return false;
+    Halvo::FILEB opened(from.constData());
+    if (const int refused = opened.OpenRegular())
+    {
+        errno = refused;
+        return false;
+    }
+    QFile source;
+    if (!source.open(opened.Handle, QIODevice::ReadOnly))
+    {
+        errno = EIO;
+        return false;
+    }
     const QByteArray content = source.readAll();
-    if (source.error() != QFileDevice::NoError) return false;
+    const bool read = source.error() == QFileDevice::NoError;
+    source.close();
+    opened.Close();
+    if (!read)
+    {
+        errno = EIO;
+        return false;
+    }
     const QByteArray temporary = to + ".move" + QByteArray::number(getpid());
     QFile copy(QFile::decodeName(temporary));
     bool ok = copy.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
               copy.write(content) == content.size() && copy.flush() && fsync(copy.handle()) == 0;
     copy.close();
     ok = ok && renameFile(temporary.constData(), to.constData()) == 0;
-    if (!ok) unlink(temporary.constData());
+    if (!ok)
+    {
+        const int failed = errno ? errno : EIO;
+        unlink(temporary.constData());
+        errno = failed;
+    }
     return ok;
 }
 
@@ -124,14 +149,18 @@ void undo(Transfer& file)
 // so that both stay together.
 bool moveTogether(QList<Transfer>& files)
 {
-    // A FIFO or a device of the name at the target is the user's: it is
-    // neither renamed over nor removed, and nothing moves.
+    // A FIFO or a device of either name, at the target or in place of a
+    // settings file, is the user's: it is neither moved, renamed over nor
+    // removed, and nothing moves.
     for (const Transfer& file : files)
     {
-        if (const int refused = Halvo::FILEB::RegularFileError(file.To.constData(), true))
+        for (const QByteArray& path : {file.To, file.From})
         {
-            errno = refused;
-            return false;
+            if (const int refused = Halvo::FILEB::RegularFileError(path.constData(), true))
+            {
+                errno = refused;
+                return false;
+            }
         }
     }
     for (Transfer& file : files)

@@ -227,6 +227,8 @@ public:
     // The docking base's hooks.
     void TabContextMenu(QPoint pos) override;
     bool IsDocumentChanged() override;
+    // False, with the reason to the user, while the tab is being saved.
+    bool CheckBeforCloseAsk() override;
     void CallBeforeClose() override;
     bool SaveData() override;
     void NotSaveData() override;

@@ -32,6 +32,13 @@ bool TabBase::SaveData()
     return Saving().SaveDocument();
 }
 
+// A large save hands the window its events while it writes through this
+// tab: the tab stays until the save ends, whatever would close it.
+bool TabBase::CheckBeforCloseAsk()
+{
+    return Saving().AllowedNow();
+}
+
 // This tab, wherever it stands in its tab widget.
 void TabBase::Close()
 {

@@ -4,6 +4,7 @@
 #include "TabSaving.h"
 
 #include "FileTql.h"
+#include "file.h"
 #include "inifile.h"
 #include "textio.h"
 #include "PrefData.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cerrno>
 #include <memory>
 
 namespace
@@ -39,7 +41,36 @@ constexpr int SaveProgressSteps = 1000;
 constexpr qint64 SaveEventsEveryMs = 30;
 } // namespace
 
+// Marks the tab's save running for the lifetime of the object. The tab
+// owns the flag: it is cleared only when the tab is still there.
+class TabSaving::RunningMark
+{
+public:
+    RunningMark(TabBase& tab, bool& running) : Tab(&tab), Running(running) { Running = true; }
+    ~RunningMark()
+    {
+        if (Tab) Running = false;
+    }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+    bool TabGone() const { return Tab.isNull(); }
+
+private:
+    QPointer<TabBase> Tab;
+    bool& Running;
+};
+
 TabSaving::TabSaving(TabBase& tab) : Tab(tab) {}
+
+bool TabSaving::AllowedNow() const
+{
+    if (!Running) return true;
+    const QString text = QStringLiteral("Document %1 is being saved; it stays as it is until the save ends")
+                             .arg(ShellServices::FromEngine(Tab.RecordTable()->Title()));
+    ShellServices::PrintToSystemLog(text);
+    ShellServices::PrintToStatusBar(text, true);
+    return false;
+}
 
 int TabSaving::DocumentSourceKind() const
 {
@@ -51,23 +82,26 @@ int TabSaving::DocumentSourceKind() const
 // back over that file: the user names a new one.
 bool TabSaving::SaveDocument()
 {
-    if (!Tab.RecordTable()) return false;
+    if (!Tab.RecordTable() || !AllowedNow()) return false;
     if (DocumentSourceKind() == ListFileSource && !Tab.RecordTable()->IsPartial() &&
         *Tab.RecordTable()->Path())
         return SaveAsTqlFile(QFile::decodeName(Tab.RecordTable()->Path()), Tab.RecordTable()->Changed);
     return SaveDocumentAs();
 }
 
+// The name dialog runs the window's events as the write does: the save
+// counts as running from the question on.
 bool TabSaving::SaveDocumentAs()
 {
-    if (!Tab.RecordTable()) return false;
+    if (!Tab.RecordTable() || !AllowedNow()) return false;
+    const RunningMark mark(Tab, Running);
     const QString path = VtlGlobals::OpenFileNameForSave(
         QString(), QStringLiteral("Choose TQL file to save"), QStringLiteral("TQL Files *.tql"),
         QStringLiteral("tql"), ShellServices::FromEngine(Tab.RecordTable()->Title()));
-    if (path.isEmpty()) return false;
+    if (path.isEmpty() || mark.TabGone()) return false;
     // The name changes only with a written file, so a failed save leaves
     // the document where it was.
-    if (!SaveAsTqlFile(path, true)) return false;
+    if (!SaveMarked(path, true, mark)) return false;
     TakeSavedName(path);
     return true;
 }
@@ -117,9 +151,24 @@ bool TabSaving::StoredViewChanged() const
 
 bool TabSaving::SaveAsTqlFile(const QString& path, bool recreate)
 {
+    if (!AllowedNow()) return false;
+    const RunningMark mark(Tab, Running);
+    return SaveMarked(path, recreate, mark);
+}
+
+// The write may hand the window its events: the tab, and this object with
+// it, are looked at again only when they are still there. True only for a
+// written file of a tab that is still there.
+bool TabSaving::SaveMarked(const QString& path, bool recreate, const RunningMark& mark)
+{
     Halvo::TQ::Funcs(tqGui, 0, 1, "TabBase::SaveAsTqlFile", "TabBase::SaveAsTqlFile %s",
                      path.toUtf8().constData());
     const bool saved = WriteTqlFile(path, recreate);
+    if (mark.TabGone())
+    {
+        Halvo::TQ::Funce(tqGui, 0, 1, "TabBase::SaveAsTqlFile");
+        return false;
+    }
     if (saved)
     {
         Tab.ClearChandges();
@@ -146,6 +195,17 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
         PrefGlobal::SaveTableOnly(false, ini, Tab.ViewPrefs(), Tab.RecordTable()->Prefs,
                                   &Tab.Pins().Phrases().List());
     };
+    // A FIFO, device or directory in the file's place is the user's: the
+    // save stops at once with that reason alone, before a metadata update
+    // would be tried and given up on.
+    const int kind = Halvo::FILEB::RegularFileError(file.constData(), true);
+    if (kind == Halvo::ERR_NOT_REGULAR || kind == EISDIR)
+    {
+        const QString text = PrefGlobal::CannotWrite(path, kind);
+        ShellServices::PrintToSystemLog(text);
+        ShellServices::Information(text, true);
+        return false;
+    }
     if (!recreate && QFileInfo::exists(path))
     {
         if (FileTql(file.constData()).UpdateMetadata(*Tab.RecordTable(), settings)) return true;

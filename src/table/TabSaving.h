@@ -26,6 +26,14 @@ public:
     bool SaveDocument();
     bool SaveDocumentAs();
 
+    // True while a save of this tab writes. A large save hands the window
+    // its events, so that commands reach the tab meanwhile: it is neither
+    // saved again nor closed until the save ends.
+    bool IsRunning() const { return Running; }
+    // False while a save runs, the user told (status bar and System Log)
+    // that the document stays as it is until then; true otherwise.
+    bool AllowedNow() const;
+
     // The view settings (with the pinned phrases) as a list file stores
     // them are kept when the document is opened and after every save or
     // discard: a list-file document whose records and marks are as in its
@@ -34,6 +42,8 @@ public:
     bool StoredViewChanged() const;
 
 private:
+    class RunningMark;
+    bool SaveMarked(const QString& path, bool recreate, const RunningMark& mark);
     // The document's INI section as the list-file writer would write it
     // now, without the current row: moving about the rows is no change.
     QByteArray StoredView() const;
@@ -43,4 +53,5 @@ private:
 
     TabBase& Tab;
     QByteArray KeptView;
+    bool Running = false;
 };

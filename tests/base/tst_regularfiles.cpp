@@ -2,6 +2,7 @@
 // directory in a target's place is refused with its reason and left as it
 // was, and reading one never waits for ever.
 #include "bounded_run.h"
+#include "file.h"
 #include "inifile.h"
 #include "sdfile.h"
 #include "temp_dir.h"
@@ -11,6 +12,7 @@
 
 #include <ostream>
 
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -18,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 
@@ -276,4 +279,64 @@ TEST(RegularFiles, ExistenceOfAFifoIsAnsweredAtOnce)
     EXPECT_EQ(Halvo::FILEB::RegularFileError(path.c_str(), false), Halvo::ERR_NOT_REGULAR);
     EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), true), 0);
     EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), false), ENOENT);
+}
+
+// Whether a path (after links) was opened while watched: the open of a
+// device, a FIFO or a directory is seen by the kernel's watch of its node.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const std::string& path) : Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (Fd >= 0 && inotify_add_watch(Fd, path.c_str(), IN_OPEN) < 0)
+        {
+            close(Fd);
+            Fd = -1;
+        }
+    }
+    ~OpenWatch()
+    {
+        if (Fd >= 0) close(Fd);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool Holds() const { return Fd >= 0; }
+    bool Opened() const
+    {
+        alignas(inotify_event) char events[4096];
+        return Fd >= 0 && read(Fd, events, sizeof events) > 0;
+    }
+
+private:
+    int Fd;
+};
+
+// Reading refuses what is no regular file by its status, without opening
+// it; a regular file is opened (which shows that the watch sees an open).
+TEST(RegularFiles, ReadingRefusesWithoutOpening)
+{
+    for (const Target& target : targets())
+    {
+        SCOPED_TRACE(target.Name);
+        TempDir dir;
+        const std::string path = target.Make(dir);
+        ASSERT_FALSE(path.empty());
+        // the system's own device is opened by others at any time
+        if (path.rfind("/dev/", 0) == 0) continue;
+        OpenWatch watch(path);
+        ASSERT_TRUE(watch.Holds());
+        Halvo::FILEB file(path.c_str());
+        EXPECT_EQ(file.OpenRegular(), target.Error);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(watch.Opened()) << "the path was opened";
+    }
+    TempDir dir;
+    const std::string regular = dir.File("plain.ini");
+    vtltest::writeFile(regular, "[Global]\n");
+    OpenWatch watch(regular);
+    ASSERT_TRUE(watch.Holds());
+    Halvo::FILEB file(regular.c_str());
+    EXPECT_EQ(file.OpenRegular(), 0);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_TRUE(watch.Opened());
 }

@@ -361,7 +361,8 @@ public:
         ScriptedShell::ProgressRun& run = Shell.Progresses[Run];
         run.Values << value;
         if (Shell.ProgressCancelAt >= 0 && value >= Shell.ProgressCancelAt) run.Canceled = true;
-        return run.Canceled;
+        if (Shell.DuringProgress) Shell.DuringProgress(value);
+        return Shell.Progresses[Run].Canceled;
     }
     bool WasCanceled() override { return Shell.Progresses[Run].Canceled; }
 

@@ -176,6 +176,9 @@ public:
     };
     QList<ProgressRun> Progresses;
     int ProgressCancelAt = -1;
+    // Runs at each value a progress is given, as the window's events run in
+    // a real one: what the user (or a timer) might do meanwhile.
+    std::function<void(int value)> DuringProgress;
     std::unique_ptr<UserProgress> OpenProgress(QWidget* parent, const QString& label,
                                                const QString& cancelText, int minimum, int maximum) override;
     // The find dialog: whether it exists, its "AND" choice, and every call

@@ -52,6 +52,7 @@ TEST(Closing, ChangedDocumentIsAskedAbout)
         {"no", true, true, true, {QMessageBox::No}, {"discard LRTabBase2", "close LRTabBase2"}, true},
         {"cancel", true, true, true, {QMessageBox::Cancel}, {}, false},
         {"refused", true, true, false, {}, {}, false},
+        {"refused though unchanged", false, true, false, {}, {}, false},
     };
     for (const Case& c : cases)
     {
@@ -221,6 +222,58 @@ TEST(Closing, AFailedSaveKeepsTheDocumentAndStopsTheClose)
         EXPECT_TRUE(scene.Host->TabDockList.contains(a));
         EXPECT_TRUE(scene.Host->TabDockList.contains(b));
         EXPECT_FALSE(scene.Log.contains("save LRTabBase3")) << "the close stopped at the first";
+    }
+}
+
+// A document that refuses to go (one being saved) stops a window's close
+// and the ask-only pass, whether it is unchanged or the user answered Yes
+// to All before it: it is neither saved, discarded nor closed.
+TEST(Closing, ADocumentThatRefusesStopsEveryClose)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Changed;
+        bool AskOnly;
+    } cases[] = {
+        {"unchanged", false, false},
+        {"unchanged, ask only", false, true},
+        {"after Yes to All", true, false},
+        {"after Yes to All, ask only", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        DockingScene scene;
+        TestDock* first = scene.NewDoc();
+        TestDock* refusing = scene.NewDocTabbedWith(first);
+        TestDock* other = scene.NewDocInSecondary();
+        first->Changed = true;
+        other->Changed = true;
+        refusing->Changed = c.Changed;
+        refusing->MayClose = false;
+        scene.Dialogs.Answers = {QMessageBox::YesToAll};
+        scene.Log.clear();
+        EXPECT_FALSE(scene.Host->CloseWidgets(scene.Host.get(), c.AskOnly, false));
+        flushEvents();
+        EXPECT_TRUE(scene.Log.contains("save LRTabBase2"));
+        EXPECT_EQ(scene.Log.filter(QRegularExpression("LRTabBase[34]$")), QStringList());
+        EXPECT_TRUE(scene.Host->TabDockList.contains(refusing));
+        EXPECT_TRUE(refusing->IsPlaced());
+        EXPECT_TRUE(other->IsPlaced());
+        EXPECT_EQ(scene.Host->TabDockList.contains(first), c.AskOnly);
+
+        // the program's end, with nothing else to ask about
+        if (c.AskOnly) first->Changed = false;
+        other->Changed = false;
+        refusing->Changed = false;
+        scene.Log.clear();
+        QCloseEvent event;
+        QApplication::sendEvent(scene.Host.get(), &event);
+        EXPECT_FALSE(event.isAccepted());
+        EXPECT_FALSE(scene.Log.contains("AfterCloseAll"));
+        EXPECT_TRUE(refusing->IsPlaced());
+        refusing->MayClose = true;
     }
 }
 

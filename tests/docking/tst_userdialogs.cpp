@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -154,4 +156,38 @@ TEST(UserDialogs, AnotherFontPickedIsGivenBack)
     EXPECT_EQ(QString("Liberation Mono"), QFontInfo(chosen).family());
     EXPECT_EQ(14, chosen.pointSize());
     EXPECT_FALSE(QFontInfo(chosen).italic());
+}
+
+// The progress belongs to the window of the widget it is over: that widget
+// may go while the bar moves (setValue hands the window its events), and
+// the window going, dialog and all, ends the work as a cancel would; the
+// dialog is freed once, by nobody else.
+TEST(UserDialogs, AProgressOutlivesItsWidgetAndEndsWithItsWindow)
+{
+    auto* window = new QWidget;
+    window->resize(300, 200);
+    QPointer<QWidget> over = new QWidget(window);
+    window->show();
+    QPointer<QWidget> guard(window);
+    std::unique_ptr<UserProgress> progress =
+        UserDialogs::Current().OpenProgress(over, "Saving", "Abort", 0, 10);
+    auto* dialog = window->findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr) << "the dialog is the window's";
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(progress->SetValue(1));
+
+    // the widget goes while the bar moves
+    QMetaObject::invokeMethod(
+        qApp, [over] { delete over.data(); }, Qt::QueuedConnection);
+    EXPECT_FALSE(progress->SetValue(2));
+    ASSERT_TRUE(over.isNull()) << "setValue ran the events";
+    EXPECT_FALSE(progress->SetValue(3));
+    EXPECT_FALSE(progress->WasCanceled());
+
+    // then its window, dialog and all (between two steps: the toolkit's
+    // own setValue goes on using its dialog after the events it runs)
+    delete guard.data();
+    EXPECT_TRUE(progress->SetValue(4));
+    EXPECT_TRUE(progress->WasCanceled());
+    progress.reset();
 }

@@ -1,4 +1,5 @@
 #include "PrefFixture.h"
+#include "bounded_run.h"
 
 #include <QFileInfo>
 
@@ -224,5 +225,49 @@ TEST_F(MoveTest, AFifoAtTheTargetStaysAndNothingMoves)
         EXPECT_EQ(readFile(App + "/TqFormats.ini"), AppFormats);
         EXPECT_EQ(PrefGlobal::IniFileLocation, 1);
         ASSERT_EQ(unlink(fifo.constData()), 0);
+    }
+}
+
+// A settings or formats file that became a FIFO in the run (one found at
+// the start is held where it is) is no file to move: across file systems
+// its copy would wait for a writer for ever. Nothing moves, the user is
+// told why, and the FIFO stays. The move runs in a child first, so that a
+// hang fails the test.
+TEST_F(MoveTest, AFifoInPlaceOfASettingsFileStaysAndNothingMoves)
+{
+    for (const bool otherFs : {true, false})
+    {
+        for (const char* name : {"Vantrel.ini", "TqFormats.ini"})
+        {
+            SCOPED_TRACE(std::string(name) + (otherFs ? " across file systems" : " on one file system"));
+            RenameSeam::Reset();
+            RenameSeam::CrossDirectoryIsOtherFs = otherFs;
+            const QString source = App + "/" + name;
+            const QByteArray fifo = QFile::encodeName(source);
+            const QByteArray kept = readFile(source);
+            ASSERT_TRUE(QFile::remove(source));
+            ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+
+            const vtltest::BoundedRun probe =
+                vtltest::runBounded([] { return PrefGlobal::SetWorkingDir(0) == 1 ? 0 : 1; }, 30);
+            ASSERT_FALSE(probe.TimedOut) << "the move did not end";
+            EXPECT_EQ(probe.ExitCode, 0);
+
+            Messages.Boxes.clear();
+            EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 1);
+            // (then the files are bound again, and the FIFO named as at a start)
+            EXPECT_EQ(Messages.Boxes.value(0), "W:Cannot move the ini-files to '" + HomeDir() +
+                                                   "' (Not a regular file); they stay in '" + App + "/'");
+            struct stat status;
+            ASSERT_EQ(lstat(fifo.constData(), &status), 0);
+            EXPECT_TRUE(S_ISFIFO(status.st_mode));
+            EXPECT_EQ(PrefGlobal::IniFileLocation, 1);
+            EXPECT_FALSE(QFile::exists(HomeDir() + "Vantrel.ini"));
+            EXPECT_FALSE(QFile::exists(HomeDir() + "TqFormats.ini"));
+            EXPECT_TRUE(QDir(HomeDir()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+            ASSERT_EQ(unlink(fifo.constData()), 0);
+            ASSERT_TRUE(writeFile(source, kept));
+            PrefGlobal::Load();
+        }
     }
 }

@@ -23,7 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace tabsave;
 
@@ -258,6 +264,150 @@ TEST(TabSave, ALargeSaveShowsItsProgressAndAbortKeepsTheOldFile)
     EXPECT_EQ(QStringList({"a.tql", "small.tql"}),
               QDir(QString::fromStdString(f.Dir.Path)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
         << "no temporary file is left";
+}
+
+// While a large save writes, the window has its events: closing the tab,
+// closing the window, the update check's ask-only pass and a second save
+// (Save, Save As) all meet a tab that stays as it is, and say why; the
+// save completes with the whole file.
+TEST(TabSave, ATabBeingSavedIsNeitherClosedNorSavedAgain)
+{
+    DockFixture f;
+    constexpr int Rows = (64 << 20) / static_cast<int>(sizeof(TqdProt)) + 2;
+    const QString path = f.Path("big.tql");
+    TqTable* table = tableOf(Rows, path);
+    table->SetTitle("big");
+    QPointer<TabTable> tab = new TabTable(table, nullptr, nullptr);
+    tab->SetSourceKind(-1);
+    tab->PostConstruct();
+    f.Host->AddTearOffDock(Qt::LeftDockWidgetArea, tab, 0);
+    flushEvents();
+    tab->RecordTable()->DelRecord(0); // changed: every close would ask
+    tab->CheckWasEditForAsterisk();
+
+    struct During
+    {
+        bool Ran = false;
+        bool WindowClosed = true;
+        bool AskOnlyPassed = true;
+        bool SavedAgain = true;
+        bool SavedAs = true;
+        bool Running = false;
+    } during;
+    f.Shell.DuringProgress = [&](int)
+    {
+        if (during.Ran || !tab) return;
+        during.Ran = true;
+        during.Running = tab->Saving().IsRunning();
+        tab->Close();
+        flushEvents();
+        QCloseEvent event;
+        QApplication::sendEvent(f.Host.get(), &event);
+        during.WindowClosed = event.isAccepted();
+        during.AskOnlyPassed = f.Host->CloseWidgets(f.Host.get(), true, false);
+        during.SavedAgain = tab && tab->Saving().SaveDocument();
+        during.SavedAs = tab && tab->Saving().SaveDocumentAs();
+        flushEvents();
+    };
+    // the user would discard the document, were he asked
+    f.Shell.Answers << ScriptedAnswer(QMessageBox::No, BoxKind::Question);
+    f.Shell.SystemLog.clear();
+    EXPECT_TRUE(tab->Saving().SaveDocument());
+    f.Shell.DuringProgress = nullptr;
+    flushEvents();
+
+    ASSERT_TRUE(during.Ran);
+    EXPECT_TRUE(during.Running);
+    ASSERT_FALSE(tab.isNull());
+    EXPECT_TRUE(f.Host->TabDockList.contains(tab.data()));
+    EXPECT_TRUE(tab->IsPlaced());
+    EXPECT_FALSE(during.WindowClosed);
+    EXPECT_FALSE(during.AskOnlyPassed);
+    EXPECT_FALSE(during.SavedAgain);
+    EXPECT_FALSE(during.SavedAs);
+    EXPECT_EQ(0, f.Host->ClosedAll);
+    EXPECT_TRUE(f.Shell.Shown.isEmpty()) << "nothing was asked";
+    EXPECT_EQ(1, f.Shell.Answers.size());
+    f.Shell.Answers.clear();
+    EXPECT_EQ(1, f.Shell.Progresses.size()) << "no second write";
+    const QString refused =
+        QStringLiteral("Document big is being saved; it stays as it is until the save ends");
+    // the tab's close, the window's, the ask-only pass, Save and Save As
+    EXPECT_EQ((QStringList{refused, refused, refused, refused, refused}
+               << QStringLiteral("Document %1 saved").arg(path)),
+              f.Shell.SystemLog);
+    EXPECT_EQ(Rows - 1, reload(path).Rows);
+    EXPECT_FALSE(tab->Saving().IsRunning());
+    EXPECT_EQ(QStringLiteral("big"), tab->windowTitle());
+
+    // once written, the tab closes as any other
+    tab->Close();
+    flushEvents();
+    EXPECT_TRUE(tab.isNull());
+}
+
+// A save onto what is no regular file fails with that reason alone (no
+// metadata update tried and given up on first) and leaves it as it was.
+TEST(TabSave, ASaveOntoWhatIsNoRegularFileNamesOnlyThatReason)
+{
+    struct Target
+    {
+        const char* Name;
+        std::function<bool(const QByteArray&)> Make;
+        const char* Reason;
+    };
+    const Target targets[] = {
+        {"a FIFO", [](const QByteArray& p) { return mkfifo(p.constData(), 0600) == 0; },
+         "Not a regular file"},
+        {"a device",
+         [](const QByteArray& p) { return mknod(p.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         "Not a regular file"},
+        {"a link to a device",
+         [](const QByteArray& p)
+         {
+             const QByteArray device = p + ".null";
+             return mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+                    symlink(device.constData(), p.constData()) == 0;
+         },
+         "Not a regular file"},
+        {"a directory", [](const QByteArray& p) { return mkdir(p.constData(), 0700) == 0; },
+         strerror(EISDIR)},
+    };
+    for (const Target& target : targets)
+    {
+        for (const bool saveAs : {false, true})
+        {
+            SCOPED_TRACE(std::string(target.Name) + (saveAs ? ", Save As" : ", Save"));
+            SaveFixture f;
+            const QString path = f.Path("x.tql");
+            const QByteArray name = QFile::encodeName(path);
+            if (!target.Make(name))
+            {
+                // a device node needs the right to make one
+                EXPECT_NE(std::string(target.Name), "a FIFO");
+                continue;
+            }
+            struct stat before;
+            ASSERT_EQ(0, lstat(name.constData(), &before));
+            std::unique_ptr<TabTable> tab = tabOver(tableOf(3, path), -1);
+            // marks alone: Save would first try the metadata in place
+            tab->RecordTable()->BookmarkSet(1, true);
+            tab->CheckWasEditForAsterisk();
+            if (saveAs) f.Shell.Answers << ScriptedAnswer::File(path);
+            f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+            EXPECT_FALSE(saveAs ? tab->Saving().SaveDocumentAs() : tab->Saving().SaveDocument());
+            const QString message = QStringLiteral("Cannot write %1: %2").arg(path, target.Reason);
+            EXPECT_EQ(QStringList{message}, f.Shell.SystemLog);
+            EXPECT_EQ(QStringList{"W:" + message}, f.Shell.Boxes.filter("W:"));
+            EXPECT_TRUE(f.Shell.Answers.isEmpty());
+            struct stat after;
+            ASSERT_EQ(0, lstat(name.constData(), &after));
+            EXPECT_EQ(before.st_mode, after.st_mode);
+            EXPECT_EQ(before.st_ino, after.st_ino);
+            EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
+            EXPECT_EQ(1, tab->RecordTable()->Bkmarks.Length());
+        }
+    }
 }
 
 TEST(TabSave, CloseClosesThisTabNotTheCurrentOne)
