@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -155,6 +156,40 @@ void inWindow(MainWindow& window, const BenchSample& s, Figures& f)
     f.AfterClose = std::max(f.AfterClose, residentMb() - before);
 }
 
+// A 10 ms timer that notes the longest gap between its ticks, which is how
+// long the window went without its events, and calls OnTick at each.
+class GapTicker
+{
+public:
+    explicit GapTicker(std::function<void()> onTick) : OnTick(std::move(onTick))
+    {
+        Ticks.setInterval(10);
+        QObject::connect(&Ticks, &QTimer::timeout,
+                         [this]
+                         {
+                             NoteGap();
+                             OnTick();
+                         });
+    }
+    void Start()
+    {
+        SinceTick.start();
+        Ticks.start();
+    }
+    void Stop() { Ticks.stop(); }
+    void NoteGap()
+    {
+        LongestGap = std::max(LongestGap, SinceTick.nsecsElapsed() / 1e9);
+        SinceTick.start();
+    }
+    double LongestGap = 0;
+
+private:
+    std::function<void()> OnTick;
+    QTimer Ticks;
+    QElapsedTimer SinceTick;
+};
+
 // A 10 ms timer beside a load with its dialog: the longest gap between its
 // ticks, when the dialog came up, and the time from "Abort" to the end.
 struct DialogRun
@@ -170,31 +205,25 @@ DialogRun runWithDialog(MainWindow& window, const std::string& path, bool abortH
     auto* progress = dynamic_cast<LoadProgressDialog*>(&DocLoaderProgress::Current());
     DialogRun run;
     QElapsedTimer clock;
-    QElapsedTimer sinceTick;
     QElapsedTimer sinceAbort;
-    QTimer ticks;
-    ticks.setInterval(10);
-    QObject::connect(&ticks, &QTimer::timeout,
-                     [&]
-                     {
-                         run.LongestGap = std::max(run.LongestGap, sinceTick.nsecsElapsed() / 1e9);
-                         sinceTick.start();
-                         QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
-                         if (!dialog) return;
-                         if (run.DialogUp < 0 && dialog->isVisible())
-                             run.DialogUp = clock.nsecsElapsed() / 1e9;
-                         if (abortHalfWay && !sinceAbort.isValid() && dialog->value() >= 50)
-                         {
-                             sinceAbort.start();
-                             dialog->findChild<QAbstractButton*>()->click();
-                         }
-                     });
+    GapTicker ticker(
+        [&]
+        {
+            QProgressDialog* dialog = progress ? progress->Dialog() : nullptr;
+            if (!dialog) return;
+            if (run.DialogUp < 0 && dialog->isVisible()) run.DialogUp = clock.nsecsElapsed() / 1e9;
+            if (abortHalfWay && !sinceAbort.isValid() && dialog->value() >= 50)
+            {
+                sinceAbort.start();
+                dialog->findChild<QAbstractButton*>()->click();
+            }
+        });
     clock.start();
-    sinceTick.start();
-    ticks.start();
+    ticker.Start();
     TabTable* tab = window.CreateNewTabTableFromFile(QString::fromStdString(path),
                                                      TearOffMain::MainInnerWindow, -1, ImportMaskOrAsk);
-    ticks.stop();
+    ticker.Stop();
+    run.LongestGap = ticker.LongestGap;
     if (sinceAbort.isValid()) run.AbortToEnd = sinceAbort.nsecsElapsed() / 1e9;
     run.Rows = tab ? tab->RecordTable()->RecordCount : -1;
     delete tab;
@@ -227,24 +256,21 @@ SaveRun saveWithDialog(MainWindow& window, const std::string& list, const std::s
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QElapsedTimer clock;
-    QElapsedTimer sinceTick;
-    QTimer ticks;
-    ticks.setInterval(10);
-    QObject::connect(&ticks, &QTimer::timeout,
-                     [&]
-                     {
-                         run.LongestGap = std::max(run.LongestGap, sinceTick.nsecsElapsed() / 1e9);
-                         sinceTick.start();
-                         for (const QProgressDialog* dialog : tab->findChildren<QProgressDialog*>())
-                             run.DialogShown = run.DialogShown || dialog->isVisible();
-                     });
+    // the save's dialog belongs to the tab's window
+    QWidget* owner = tab->window();
+    GapTicker ticker(
+        [&]
+        {
+            for (const QProgressDialog* dialog : owner->findChildren<QProgressDialog*>())
+                run.DialogShown = run.DialogShown || dialog->isVisible();
+        });
     clock.start();
-    sinceTick.start();
-    ticks.start();
+    ticker.Start();
     run.Saved = tab->Saving().SaveAsTqlFile(QString::fromStdString(target), true);
     // the gap up to the end of the save counts too
-    run.LongestGap = std::max(run.LongestGap, sinceTick.nsecsElapsed() / 1e9);
-    ticks.stop();
+    ticker.NoteGap();
+    ticker.Stop();
+    run.LongestGap = ticker.LongestGap;
     run.Seconds = clock.nsecsElapsed() / 1e9;
     delete tab;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

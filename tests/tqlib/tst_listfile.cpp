@@ -93,6 +93,17 @@ std::string images(int n)
     return out;
 }
 
+// A list file of three images, image between two sound ones, so that the
+// next image starts where an overrun of it would read; ini is its settings
+// section.
+std::string betweenSoundImages(const std::string& image, const std::string& ini)
+{
+    return section("TQLVER", "1") + section("TABLESIZE", "3") +
+           section("TABLE", images(1) + image + images(1)) + section("FILTER", "") +
+           section("BOOKMARKS", "") + section("SELECTIONS", "") + section("INI", ini) +
+           "\n<<<END OF FILE>>>\n";
+}
+
 // A list file of n records with the given metadata sections.
 std::string listFile(int n, const std::string& filter, const std::string& bookmarks,
                      const std::string& selections, const std::string& ini = "")
@@ -986,14 +997,7 @@ TEST(ListFile, TextLengthsAtTheEdgeOfTheArea)
         for (const Case& c : cases)
         {
             SCOPED_TRACE("length " + std::to_string(c.Length) + (ini.empty() ? "" : ", synced"));
-            // the image between two sound ones, so that the next image
-            // starts where an overrun would read
-            const std::string bytes = section("TQLVER", "1") + section("TABLESIZE", "3") +
-                                      section("TABLE", images(1) + imageWithText(c.Length) + images(1)) +
-                                      section("FILTER", "") + section("BOOKMARKS", "") +
-                                      section("SELECTIONS", "") + section("INI", ini) +
-                                      "\n<<<END OF FILE>>>\n";
-            writeText(path, bytes);
+            writeText(path, betweenSoundImages(imageWithText(c.Length), ini));
             ConsoleLines console;
             Loaded back = loadList(path);
             ASSERT_EQ(back.Code, 0);
@@ -1172,13 +1176,7 @@ TEST(ListFile, OlderImagesKeepTheEmptyTextsANameLeftBehind)
     for (const AreaCase& c : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(c));
-        // the image between two sound ones
-        const std::string bytes = section("TQLVER", "1") + section("TABLESIZE", "3") +
-                                  section("TABLE", images(1) + olderImage(c.Area, c.Offsets) + images(1)) +
-                                  section("FILTER", "") + section("BOOKMARKS", "") +
-                                  section("SELECTIONS", "") + section("INI", c.Synced ? synced : "") +
-                                  "\n<<<END OF FILE>>>\n";
-        writeText(path, bytes);
+        writeText(path, betweenSoundImages(olderImage(c.Area, c.Offsets), c.Synced ? synced : ""));
         ConsoleLines console;
         Loaded back = loadList(path);
         ASSERT_EQ(back.Code, 0);
