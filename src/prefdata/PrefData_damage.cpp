@@ -542,15 +542,16 @@ QStringList PrefGlobal::DropUnreadSections(Halvo::IniParser& ini, bool formats)
     for (const Halvo::DListEnt* e = ini.Sections.First; e; e = e->Next)
     {
         const auto* section = static_cast<const Halvo::IniSection*>(e);
-        if (!section->HasHeader || reached.contains(section->Name)) continue;
+        if (!section->HasHeader) continue;
         // The formats file holds formats only: any other section is one
         // whose header was damaged. The settings file's own sections are
         // many; what stands for a list entry is a numbered name, or a name
-        // no header of ours holds (a control byte).
+        // no header of ours holds (a control byte). Only those are looked
+        // up, so that a start over many sections makes no text of each.
         bool drop = formats || holdsControlByte(section->Name);
         for (const char* prefix : settingsLists)
             drop = drop || isNumbered(section->Name, prefix);
-        if (drop) unread.append(section->Name);
+        if (drop && !reached.contains(section->Name)) unread.append(section->Name);
     }
     QStringList names;
     for (const QByteArray& name : unread)
