@@ -8,6 +8,7 @@
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TqLineReader.h"
+#include "file.h"
 
 #include <QLocale>
 
@@ -121,10 +122,10 @@ void tell(const QString& text)
 // itself can be read and the reader refused its content.
 QString openFailureReason(const QByteArray& path, bool emptyIsBroken)
 {
+    if (const int refused = Halvo::FILEB::RegularFileError(path.constData(), false))
+        return QString::fromLocal8Bit(Halvo::ErrorText(refused));
     struct stat status;
     if (stat(path.constData(), &status) != 0) return QString::fromLocal8Bit(strerror(errno));
-    if (S_ISDIR(status.st_mode)) return QString::fromLocal8Bit(strerror(EISDIR));
-    if (!S_ISREG(status.st_mode)) return "Not a regular file";
     const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return QString::fromLocal8Bit(strerror(errno));
     close(fd);

@@ -27,19 +27,9 @@ namespace
 // marks that could not be read) would stand beside a status bar that no
 // longer tells the truth: the box's first line goes to the status bar
 // first. Everything else passes through unchanged.
-class LoadOutcomeFirst : public ShellMessages
+class LoadOutcomeFirst : public ShellMessagesRelay
 {
 public:
-    LoadOutcomeFirst() : Outer(ShellMessages::Current()) { ShellMessages::Install(this); }
-    ~LoadOutcomeFirst() override { ShellMessages::Install(&Outer); }
-    LoadOutcomeFirst(const LoadOutcomeFirst&) = delete;
-    LoadOutcomeFirst& operator=(const LoadOutcomeFirst&) = delete;
-
-    void PrintToSystemLog(const QString& text) override { Outer.PrintToSystemLog(text); }
-    void PrintToSystemLogNoTimestamp(const QString& text) override
-    {
-        Outer.PrintToSystemLogNoTimestamp(text);
-    }
     void PrintToStatusBar(const QString& text, bool beep) override
     {
         Status = text;
@@ -53,7 +43,6 @@ public:
     }
 
 private:
-    ShellMessages& Outer;
     QString Status;
 };
 } // namespace

@@ -53,29 +53,15 @@ int FormatNamed(const QByteArray& name)
 // While the saved documents reopen, the reasons a document does not open
 // go to the System Log only: the user gets one box for all of them once
 // the session is open, not one box per document in the middle of it.
-class ReasonsToLog : public ShellMessages
+class ReasonsToLog : public ShellMessagesRelay
 {
 public:
-    ReasonsToLog() : Outer(ShellMessages::Current()) { ShellMessages::Install(this); }
-    ~ReasonsToLog() override { ShellMessages::Install(&Outer); }
-    ReasonsToLog(const ReasonsToLog&) = delete;
-    ReasonsToLog& operator=(const ReasonsToLog&) = delete;
-
-    void PrintToSystemLog(const QString& text) override { Outer.PrintToSystemLog(text); }
-    void PrintToSystemLogNoTimestamp(const QString& text) override
-    {
-        Outer.PrintToSystemLogNoTimestamp(text);
-    }
-    void PrintToStatusBar(const QString& text, bool beep) override { Outer.PrintToStatusBar(text, beep); }
     int Information(const QString& text, bool /*warning*/) override
     {
         // a warning reported through Report is in the System Log already
         ShellMessages::Information(text, true);
         return 0;
     }
-
-private:
-    ShellMessages& Outer;
 };
 } // namespace
 

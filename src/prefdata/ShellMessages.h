@@ -39,3 +39,27 @@ public:
     // Log lines written while none was installed go to `messages` first.
     static void Install(ShellMessages* messages);
 };
+
+// Stands in front of the installed messages for its lifetime and hands every
+// text on to them; a subclass changes only what it overrides (what a load
+// tells first, what goes to the System Log alone), and the one it stood in
+// front of is installed again when it goes.
+class ShellMessagesRelay : public ShellMessages
+{
+public:
+    ShellMessagesRelay() : Outer(ShellMessages::Current()) { ShellMessages::Install(this); }
+    ~ShellMessagesRelay() override { ShellMessages::Install(&Outer); }
+    ShellMessagesRelay(const ShellMessagesRelay&) = delete;
+    ShellMessagesRelay& operator=(const ShellMessagesRelay&) = delete;
+
+    void PrintToSystemLog(const QString& text) override { Outer.PrintToSystemLog(text); }
+    void PrintToSystemLogNoTimestamp(const QString& text) override
+    {
+        Outer.PrintToSystemLogNoTimestamp(text);
+    }
+    void PrintToStatusBar(const QString& text, bool beep) override { Outer.PrintToStatusBar(text, beep); }
+    int Information(const QString& text, bool warning) override { return Outer.Information(text, warning); }
+
+protected:
+    ShellMessages& Outer;
+};
