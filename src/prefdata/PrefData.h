@@ -188,8 +188,8 @@ public:
     // False when the file could not be written (and the user was told).
     static bool CheckIniFlushAndMsg(Halvo::IniFile& file);
     // "Cannot write PATH: REASON", the message of every file the program
-    // fails to write (error is the system's error number).
-    static QString CannotWrite(const QString& path, int error);
+    // fails to write (none stands for EIO).
+    static QString CannotWrite(const QString& path, Halvo::FileError error);
     // The program's own trace file; empty while there is no settings directory.
     static QByteArray GetTqLogFilePath();
 
