@@ -169,6 +169,7 @@ private:
     uint64_t LastSelectionChanges = 0;
     uint64_t LastBookmarkChanges = 0;
 
+    // Covered or shown when the side panels are switched off.
     void SetScriptPanePlacement(int placement) { ScriptPaneState = placement; }
     // The binding list's slots that only forward to a part (a child).
     TabCommands* CommandSlots = nullptr;
@@ -193,9 +194,10 @@ private:
     friend class TabTestPeer;
 
 protected:
+    // The view preferences to change, for the friends above and the kinds
+    // of tab.
     PrefTable& ChangeablePrefs() { return DocPrefs; }
 
-private:
 public:
     // Graph role and the table's count of open graphs (graph tab): role 2
     // raises the count once, leaving it lowers it again.
