@@ -179,6 +179,8 @@ struct PermissionCase
 };
 
 const QByteArray settingsText = "[Global]\nLargeIcons=1\n";
+// with a line the start does not take: a file it writes would be kept first
+const QByteArray damagedSettingsText = "[Global]\nLargeIcons=1\nDebugLevel=abc\n";
 
 } // namespace
 
@@ -246,8 +248,8 @@ TEST_F(PrefTest, FilesThisUserCannotWriteKeepTheRunsChangesAndTellOnce)
         NobodysDirs dirs;
         ASSERT_TRUE(dirs.Make());
         const bool settings = c.File == Which::Settings;
-        ASSERT_TRUE(
-            dirs.Put("Vantrel.ini", settingsText, settings ? c.Owner : Nobody, settings ? c.Mode : 0644));
+        ASSERT_TRUE(dirs.Put("Vantrel.ini", settings ? damagedSettingsText : settingsText,
+                             settings ? c.Owner : Nobody, settings ? c.Mode : 0644));
         ASSERT_TRUE(dirs.Put("TqFormats.ini", userFormat("Mine"), settings ? Nobody : c.Owner,
                              settings ? 0644 : c.Mode));
         const QString path = dirs.Settings + "/" + fileName(c.File);
@@ -265,6 +267,7 @@ TEST_F(PrefTest, FilesThisUserCannotWriteKeepTheRunsChangesAndTellOnce)
         EXPECT_EQ(run.Formats, (QStringList{"SysLog", "Mine"}));
         EXPECT_TRUE(run.FormatsSaved) << "the changes are kept for the run";
         EXPECT_EQ(stateOf(path), before);
+        EXPECT_FALSE(QFile::exists(path + ".damaged")) << "a file not written needs no copy";
         // the other file took the run's saves
         EXPECT_TRUE(readFile(other).contains(settings ? "Name=\"Added\"" : "LargeIcons=0\n"))
             << readFile(other).toStdString();
