@@ -146,7 +146,11 @@ template <class Work> NobodysRun runAsNobody(ScriptedShell& messages, const Nobo
         });
     const QStringList parts = QString::fromUtf8(out).split('\x1e');
     NobodysRun run;
-    if (parts.size() != 5) return run;
+    if (parts.size() != 5)
+    {
+        ADD_FAILURE() << "the run as nobody gave no result: " << out.toStdString();
+        return run;
+    }
     run.Boxes = parts[0].split('\x1f', Qt::SkipEmptyParts);
     run.Log = parts[1].split('\x1f', Qt::SkipEmptyParts);
     run.LargeIcons = parts[2] == "1";
