@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,19 @@ constexpr const char* ImportName = "TqFormats";
 constexpr const char* IniExtension = "ini";
 
 PrefGlobal::RenameFunction renameFile = &::rename;
+
+// The files bound that this user may read but not write: why, and whether
+// the user was told.
+struct Unwritable
+{
+    int Error = 0;
+    bool Told = false;
+};
+std::map<const Halvo::IniFile*, Unwritable>& unwritable()
+{
+    static std::map<const Halvo::IniFile*, Unwritable> files;
+    return files;
+}
 
 QString homeSettingsDir()
 {
@@ -362,9 +376,14 @@ int PrefGlobal::SetWorkingDir(int where)
 
 bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 {
-    // A file held at the start (its damaged original could not be kept):
-    // the user was told then.
-    if (file.Held) return !file.Modified;
+    // A file held at the start (not read, or its damaged original could not
+    // be kept) the user was told of then; one that cannot be written, at
+    // the first change it cannot take.
+    if (file.Held)
+    {
+        TellUnsavedOnce(file);
+        return !file.Modified;
+    }
     if (file.Flush(false)) return true;
     ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.Error()));
     return false;
@@ -394,17 +413,52 @@ void PrefGlobal::BindFiles()
     for (Halvo::IniFile* file : {&Ini(), &IniImport()})
     {
         const int error = file->ReadError();
-        if (error != EISDIR && error != Halvo::ERR_NOT_REGULAR) continue;
-        // Not read, and held: the run goes on with the defaults, and what
-        // is there stays as it is.
-        file->Held = 1;
-        ShellMessages::Report(
-            QString(file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
-                                     "settings and does not save them to it"
-                                   : "Cannot read %1: %2; this run has the predefined import "
-                                     "formats only and does not save formats to it")
-                .arg(QFile::decodeName(file->GetPath()), QString::fromLocal8Bit(Halvo::ErrorText(error))));
+        if (error == 0)
+            HoldIfReadOnly(*file);
+        else if (error != ENOENT)
+            HoldUnread(*file, error);
     }
+}
+
+// What this run could not read (no regular file, no permission, a failed
+// read) is not written either: written over, the user's file would be gone
+// for the defaults. The run goes on with the defaults, and what is there
+// stays as it is.
+void PrefGlobal::HoldUnread(Halvo::IniFile& file, int error)
+{
+    file.Held = 1;
+    ShellMessages::Report(
+        QString(&file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
+                                  "settings and does not save them to it"
+                                : "Cannot read %1: %2; this run has the predefined import "
+                                  "formats only and does not save formats to it")
+            .arg(QFile::decodeName(file.GetPath()), QString::fromLocal8Bit(Halvo::ErrorText(error))));
+}
+
+// A file this user may read but not write (its mode, another owner, a
+// read-only file system) is not replaced behind his back: what the run
+// changes stays in memory, and the first save that has a change says so.
+void PrefGlobal::HoldIfReadOnly(Halvo::IniFile& file)
+{
+    const int fd = open(file.GetPath(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        close(fd);
+        return;
+    }
+    file.Held = 1;
+    unwritable()[&file] = {errno, false};
+}
+
+void PrefGlobal::TellUnsavedOnce(Halvo::IniFile& file)
+{
+    const auto found = unwritable().find(&file);
+    if (found == unwritable().end() || found->second.Told || !file.Modified) return;
+    found->second.Told = true;
+    ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), found->second.Error) +
+                          (&file == &Ini()
+                               ? "; the settings changed in this run are kept until it ends"
+                               : "; the import formats changed in this run are kept until it ends"));
 }
 
 void PrefGlobal::ReleaseFiles()
@@ -418,6 +472,7 @@ void PrefGlobal::ReleaseFiles()
     IniImport().Modified = 0;
     Ini().Held = 0;
     IniImport().Held = 0;
+    unwritable().clear();
 }
 
 // --- the trace file and the temporary directory ---

@@ -266,6 +266,7 @@ TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
         {"file read-only, no home file", 0444, 0555, false, false},
         {"file read-only, home file present", 0444, 0555, true, false},
         {"file writable, directory not", 0666, 0555, false, false},
+        {"file unreadable, directory writable", 0000, 0777, false, false},
     };
     for (const Case& c : cases)
     {
