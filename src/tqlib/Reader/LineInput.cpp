@@ -93,9 +93,11 @@ int64_t LineInput::DropRest()
 char* LineInput::Finish(char* line, int64_t size, bool ended, const Handed& out)
 {
     int64_t length = ended ? size - 1 : size;
-    // The CR of a CR LF; at the end of the input also a CR whose LF the
-    // end took, as a CR LF file cut short leaves it.
-    if (Eol == '\n' && length > 0 && line[length - 1] == '\r') --length;
+    // The CRs before an LF belong to it (a CR LF file, or one converted
+    // twice), as do those at the end of the input: a CR LF file cut short.
+    if (Eol == '\n')
+        while (length > 0 && line[length - 1] == '\r')
+            --length;
     const bool cut = length > MAX_LINE;
     return Hand(line, cut ? MAX_LINE : length, size, cut, out);
 }

@@ -4,9 +4,9 @@
 // MAX_LINE bytes; the count of bytes consumed always covers the whole line,
 // line end included, however long the line is.
 //
-// A line ends at LF, a CR directly before it belonging to it; any other CR
-// is text. An input whose head (TQ_TEXT_HEAD bytes) holds CR and no LF has
-// lines ended by CR alone: read by LF it would be one cut line.
+// A line ends at LF, the CRs directly before it belonging to it; any other
+// CR is text. An input whose head (TQ_TEXT_HEAD bytes) holds CR and no LF
+// has lines ended by CR alone: read by LF it would be one cut line.
 
 #include <cstddef>
 #include <cstdint>
