@@ -90,7 +90,7 @@ TEST(LineInput, MatchesTheReferenceSplit)
             while (char* line = input.Next(&length, &consumed, &cut))
             {
                 ASSERT_LT(i, expected.size());
-                EXPECT_EQ(std::string(line, static_cast<size_t>(length)), expected[i].Text) << i;
+                ASSERT_EQ(std::string(line, static_cast<size_t>(length)), expected[i].Text) << i;
                 EXPECT_EQ(line[length], 0) << i;
                 EXPECT_EQ(consumed, expected[i].Consumed) << i;
                 EXPECT_EQ(cut, expected[i].Cut) << i;
