@@ -299,6 +299,61 @@ TEST_F(EditorTest, TestLoadNamesTheBadColumn)
         << Shell.Boxes.last().toStdString();
 }
 
+// A sample file whose lines end in CR alone previews line by line, as one
+// ended by LF or CR LF, for a log format and a CSV format; a line cut at the
+// line limit is named in the System Log.
+TEST_F(EditorTest, TestLoadReadsLinesEndedByCrAlone)
+{
+    ImportFormatData csv = logFormat("Pairs", 2, {{"TEXT", 0, ""}, {"NUM1", 1, ""}});
+    csv.Mode = 0;
+    csv.Delimiter = ",";
+    csv.Extension = "csv";
+    csv.Visual = 3;
+    std::vector<ImportFormatData> list =
+        withFormat(logFormat("Lines", 2, {{"LEVEL", 0, "(\\w+)\\s"}, {"TEXT", 1, "(.*)"}}));
+    list.push_back(csv);
+    Open(list);
+    const struct
+    {
+        int Format;
+        const char* Line;
+        const char* Name;
+        int TextColumn;
+    } formats[] = {{1, "INFO line %1", "log", 1}, {2, "line %1,%1", "csv", 0}};
+    for (const auto& f : formats)
+        for (const char* eol : {"\n", "\r\n", "\r"})
+        {
+            SCOPED_TRACE(std::string(f.Name) + (eol[0] == '\n' ? " LF" : eol[1] ? " CR LF" : " CR"));
+            Select(f.Format);
+            QByteArray lines;
+            for (int i = 0; i < 12; ++i)
+            {
+                QByteArray line = QString(f.Line).arg(i).toUtf8();
+                if (i == 3) line.replace("line", "line" + QByteArray(1200, 'x'));
+                lines += line + eol;
+            }
+            const QString path = Root.filePath(QString("sample.") + f.Name);
+            ASSERT_TRUE(writeBytes(path, lines));
+            Dialog->TestFileEdit()->setText(path);
+            Shell.SystemLog.clear();
+            QStringList texts;
+            Shell.DialogAnswers << [&](QDialog* preview)
+            {
+                auto* table = preview->findChild<QTableWidget*>();
+                for (int r = 0; r < table->rowCount(); ++r)
+                    texts << table->item(r, f.TextColumn)->text().left(8);
+                return 0;
+            };
+            Press("Try Test File");
+            ASSERT_EQ(texts.size(), 10);
+            EXPECT_EQ(texts[0], "line 0");
+            EXPECT_EQ(texts[3], "linexxxx");
+            EXPECT_EQ(texts[9], "line 9");
+            EXPECT_TRUE(Shell.SystemLog.contains("Line #4 was cut at 1099 bytes"))
+                << Shell.SystemLog.join("|").toStdString();
+        }
+}
+
 TEST_F(EditorTest, PreviewHeadersOfEveryKind)
 {
     Open(ImportPredefinedFormats());
