@@ -203,6 +203,24 @@ TEST(ScriptTool, TokensAndTree)
     EXPECT_EQ(err, "");
 }
 
+// Names that are no UTF-8 are read by their bytes, each way of the tool:
+// its tree, its tokens and a run.
+TEST(ScriptTool, NamesAreTakenByTheirBytes)
+{
+    vtltest::TempDir dir;
+    for (const char* name : {"caf\xe9.js", "\xff\xfe.js", "x\xed\xbf\xbf.js", "\xc3\xa9-\xe9.js"})
+    {
+        SCOPED_TRACE(name);
+        const std::string file = dir.File(name);
+        vtltest::writeFile(file, "gui.print('ok');\n");
+        std::string out, err;
+        EXPECT_EQ(runTool("--tree " + shellQuote(file), out, &err), 0) << err;
+        EXPECT_EQ(runTool("--tokens " + shellQuote(file), out, &err), 0) << err;
+        EXPECT_EQ(runTool(shellQuote(file), out, &err), 0) << err;
+        EXPECT_EQ(out, "ok\n# completed\n");
+    }
+}
+
 TEST(ScriptTool, ErrorsAndExitStatus)
 {
     vtltest::TempDir dir;

@@ -2,6 +2,7 @@
 // syntax tree and error count.
 
 #include "CodeParser.h"
+#include "FileNameCodec.h"
 #include "ScriptExport.h"
 #include "ScriptLibs.h"
 #include "TqScriptFront.h"
@@ -162,6 +163,8 @@ int runScript(const char* path)
 
 int main(int argc, char** argv)
 {
+    // names that are no UTF-8 open by their bytes, as in the viewer
+    FileNameCodec::Install();
     if (argc == 2 && strncmp(argv[1], "--", 2) != 0)
     {
         startTraces();
