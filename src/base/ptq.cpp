@@ -110,8 +110,9 @@ bool PTQFILE::Restart()
 {
     Written = 0;
     // A FIFO, socket or device at the trace file's name is the user's: it
-    // is neither moved aside nor written to.
-    if (FILEB::RegularFileError(File.Str, true)) return false;
+    // is neither moved aside nor written to; nor is a file made where a
+    // link that names nothing points.
+    if (FILEB::LinkTargetError(File.Str) || FILEB::RegularFileError(File.Str, true)) return false;
     // Without a backup the old content would be lost by truncation, so a
     // failed or refused rename (or a first start, with nothing to rename)
     // appends.

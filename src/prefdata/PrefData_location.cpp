@@ -430,7 +430,9 @@ namespace
 // instead. False when the trace file itself is not to be written.
 bool traceFileNamesUsable(const QByteArray& path)
 {
-    if (const int error = Halvo::FILEB::RegularFileError(path.constData(), true))
+    int error = Halvo::FILEB::LinkTargetError(path.constData());
+    if (!error) error = Halvo::FILEB::RegularFileError(path.constData(), true);
+    if (error)
     {
         ShellMessages::Current().PrintToSystemLog(
             QString("Cannot write the trace file %1: %2; this run writes no trace file")
@@ -438,7 +440,7 @@ bool traceFileNamesUsable(const QByteArray& path)
         return false;
     }
     const QByteArray backup = path + ".bak";
-    if (const int error = Halvo::FILEB::RegularFileError(backup.constData(), true))
+    if ((error = Halvo::FILEB::RegularFileError(backup.constData(), true)) != 0)
     {
         ShellMessages::Current().PrintToSystemLog(
             QString("The trace file %1 is not rolled over: %2: %3; this run adds to it")

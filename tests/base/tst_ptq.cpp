@@ -251,10 +251,31 @@ bool makeSocket(const std::string& path)
     return bound;
 }
 
+enum class Node
+{
+    Fifo,
+    Socket,
+    DanglingLink
+};
+
+bool makeNode(Node kind, const std::string& path)
+{
+    switch (kind)
+    {
+        case Node::Fifo:
+            return mkfifo(path.c_str(), 0600) == 0;
+        case Node::Socket:
+            return makeSocket(path);
+        case Node::DanglingLink:
+            return symlink("nothing-here", path.c_str()) == 0;
+    }
+    return false;
+}
+
 struct NodeCase
 {
     const char* Name;
-    bool Socket;   // else a FIFO
+    Node Kind;
     bool AtBackup; // else at the trace file's own name
 };
 
@@ -274,15 +295,16 @@ std::pair<mode_t, ino_t> nodeOf(const std::string& path)
 
 // A FIFO or socket at the trace file's name or at its backup's is the
 // user's: it is neither moved nor replaced nor written. With one at the
-// backup's name the file is not rolled over and grows on; with one at the
-// file's own name there is no file channel.
+// backup's name the file is not rolled over and grows on; with one (or a
+// link that names nothing) at the file's own name there is no file channel.
 TEST_F(TqFile, NodesAtEitherNameAreLeftAndTheRolloverSkipped)
 {
     const NodeCase cases[] = {
-        {"FIFO at the file", false, false},
-        {"FIFO at the backup", false, true},
-        {"socket at the file", true, false},
-        {"socket at the backup", true, true},
+        {"FIFO at the file", Node::Fifo, false},
+        {"FIFO at the backup", Node::Fifo, true},
+        {"socket at the file", Node::Socket, false},
+        {"socket at the backup", Node::Socket, true},
+        {"link to nothing at the file", Node::DanglingLink, false},
     };
     int n = 0;
     for (const NodeCase& c : cases)
@@ -290,7 +312,7 @@ TEST_F(TqFile, NodesAtEitherNameAreLeftAndTheRolloverSkipped)
         SCOPED_TRACE(::testing::PrintToString(c));
         const std::string log = Dir.File("case" + std::to_string(++n) + ".tq");
         const std::string node = c.AtBackup ? log + ".bak" : log;
-        ASSERT_TRUE(c.Socket ? makeSocket(node) : mkfifo(node.c_str(), 0600) == 0);
+        ASSERT_TRUE(makeNode(c.Kind, node));
         const auto before = nodeOf(node);
         if (c.AtBackup) writeFile(log, "previous run");
 
@@ -312,6 +334,7 @@ TEST_F(TqFile, NodesAtEitherNameAreLeftAndTheRolloverSkipped)
         {
             EXPECT_EQ(mask, 0u);
             EXPECT_EQ(nodeOf(log + ".bak").first, 0u) << "something took the backup's name";
+            EXPECT_EQ(nodeOf(Dir.File("nothing-here")).first, 0u) << "a file was made through the link";
         }
     }
 }

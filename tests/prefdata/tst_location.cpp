@@ -173,15 +173,17 @@ TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
     {
         const char* Name;
         bool AtBackup;
-        bool Socket;
+        char Kind;        // 'f' FIFO, 's' socket, 'l' a link to nothing
         const char* Line; // <LOG> for the trace file's path
     };
     const Case cases[] = {
-        {"FIFO at the trace file", false, false,
+        {"FIFO at the trace file", false, 'f',
          "Cannot write the trace file <LOG>: Not a regular file; this run writes no trace file"},
-        {"FIFO at the backup", true, false,
+        {"link to nothing at the trace file", false, 'l',
+         "Cannot write the trace file <LOG>: No such file or directory; this run writes no trace file"},
+        {"FIFO at the backup", true, 'f',
          "The trace file <LOG> is not rolled over: <LOG>.bak: Not a regular file; this run adds to it"},
-        {"socket at the backup", true, true,
+        {"socket at the backup", true, 's',
          "The trace file <LOG> is not rolled over: <LOG>.bak: Not a regular file; this run adds to it"},
     };
     const QString log = App + "/Vantrel.tq";
@@ -196,7 +198,9 @@ TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
             ASSERT_TRUE(writeFile(log, "previous run"));
         }
         const QByteArray nodePath = QFile::encodeName(node);
-        ASSERT_TRUE(c.Socket ? makeSocket(nodePath) : mkfifo(nodePath.constData(), 0600) == 0);
+        ASSERT_TRUE(c.Kind == 's'   ? makeSocket(nodePath)
+                    : c.Kind == 'l' ? symlink("nothing-here", nodePath.constData()) == 0
+                                    : mkfifo(nodePath.constData(), 0600) == 0);
         struct stat before;
         ASSERT_EQ(lstat(nodePath.constData(), &before), 0);
         Messages.SystemLog.clear();
@@ -217,6 +221,7 @@ TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
         {
             EXPECT_TRUE(readFile(log).startsWith("previous run")) << "the trace file was not kept";
         }
+        EXPECT_FALSE(QFileInfo::exists(App + "/nothing-here")) << "a file was made through the link";
         QFile::remove(node);
     }
 }
