@@ -37,6 +37,14 @@ int FILEB::RegularFileError(const char* path, bool missingOk)
     return modeError(status.st_mode);
 }
 
+int FILEB::LinkTargetError(const char* path)
+{
+    if (!path || !*path) return 0;
+    struct stat status;
+    if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
+    return stat(path, &status) == 0 ? 0 : errno;
+}
+
 FILEB::~FILEB()
 {
     free(Membuf);
@@ -144,6 +152,10 @@ bool FILEB::Backup()
     if (!Valid() || Len == 0) return false;
     SPath backup;
     if (!backup.Merge(nullptr, Str, "bak")) return false;
+    // Only a regular file is moved aside, and only over a regular file or
+    // nothing: a FIFO, socket or device at either name is the user's, and
+    // the rename would carry it off or drop it from the system.
+    if (RegularFileError(Str, false) || RegularFileError(backup.Str, true)) return false;
     // rename() replaces an existing backup atomically: when it fails, the
     // previous generation is still there.
     return rename(Str, backup.Str) == 0;

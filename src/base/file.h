@@ -45,7 +45,8 @@ public:
     uint64_t ReadToMemory();
     void FreeMemory();
     // Renames the file to its path plus ".bak", replacing an older backup in
-    // the same step.
+    // the same step; only a regular file, and only over a regular file or
+    // nothing (false otherwise, and both names are left as they are).
     bool Backup();
 
     // Why path cannot be read or replaced as a file: 0 for a regular file
@@ -53,6 +54,11 @@ public:
     // directory, ERR_NOT_REGULAR for a FIFO, device or socket, else the
     // system's error number. Only stats: nothing is opened.
     static int RegularFileError(const char* path, bool missingOk);
+    // Why a symbolic link at path cannot be followed to a file: 0 when path
+    // is no link or its chain ends in something that is there; else the
+    // system's error number (ENOENT for a link to nothing, ELOOP for a
+    // loop). A save through such a link would put a file in its place.
+    static int LinkTargetError(const char* path);
 
     static bool Exist_(const char* path);
     static uint64_t GetSize64_(const char* path);

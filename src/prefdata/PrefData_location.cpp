@@ -477,12 +477,42 @@ void PrefGlobal::ReleaseFiles()
 
 // --- the trace file and the temporary directory ---
 
+namespace
+{
+// The trace file and its backup are regular files or nothing: a FIFO, a
+// socket or a device at either name is left as it is (the trace client
+// neither moves nor writes it), and the System Log says what the run does
+// instead. False when the trace file itself is not to be written.
+bool traceFileNamesUsable(const QByteArray& path)
+{
+    int error = Halvo::FILEB::LinkTargetError(path.constData());
+    if (!error) error = Halvo::FILEB::RegularFileError(path.constData(), true);
+    if (error)
+    {
+        ShellMessages::Current().PrintToSystemLog(
+            QString("Cannot write the trace file %1: %2; this run writes no trace file")
+                .arg(QFile::decodeName(path), QString::fromLocal8Bit(Halvo::ErrorText(error))));
+        return false;
+    }
+    const QByteArray backup = path + ".bak";
+    if ((error = Halvo::FILEB::RegularFileError(backup.constData(), true)) != 0)
+    {
+        ShellMessages::Current().PrintToSystemLog(
+            QString("The trace file %1 is not rolled over: %2: %3; this run adds to it")
+                .arg(QFile::decodeName(path), QFile::decodeName(backup),
+                     QString::fromLocal8Bit(Halvo::ErrorText(error))));
+    }
+    return true;
+}
+} // namespace
+
 void PrefGlobal::StartTraceFile()
 {
     const QByteArray path = GetTqLogFilePath();
     // One trace file per process: a later Load keeps the one that runs.
     if (!CreateLogFile || DebugLevel < 0 || path.isEmpty() || Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE])
         return;
+    if (!traceFileNamesUsable(path)) return;
     const uint32_t mask = Halvo::PTQ::NewFile(path.constData(), 0x7FFFFFFF, false);
     if (mask) Halvo::TQ::AddPtqAll(mask);
 }

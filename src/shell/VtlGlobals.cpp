@@ -174,7 +174,12 @@ QSaveFile* VtlGlobals::OpenFileForSave(const QString& name, const QString& capti
     // The save device renames its new file over whatever has the name: a
     // FIFO, a device or a socket would be replaced by a file (as root, a
     // device node of the system), so only regular files are written over.
-    if (const int refused = Halvo::FILEB::RegularFileError(QFile::encodeName(fileName).constData(), true))
+    // A dangling link is refused too: the device would create the file it
+    // names, or, for a loop, put a file in the link's place.
+    const QByteArray encoded = QFile::encodeName(fileName);
+    int refused = Halvo::FILEB::LinkTargetError(encoded.constData());
+    if (!refused) refused = Halvo::FILEB::RegularFileError(encoded.constData(), true);
+    if (refused)
     {
         const QString message =
             "Cannot write " + fileName + ": " + QString::fromLocal8Bit(Halvo::ErrorText(refused));
