@@ -50,7 +50,7 @@ TEST_F(OpenDocs, TheImportFormatDialogIsAskedOnlyWhenNoTypeIsFound)
     std::unique_ptr<DocLoader> test(Window->ImportFile(log, 10, ImportChosenFormat));
     ASSERT_NE(nullptr, test) << SystemLog().join('\n').toStdString();
     EXPECT_EQ(10, test->Table()->RecordCount);
-    EXPECT_EQ(3, Shell.ImportFormatRuns.size());
+    ASSERT_EQ(3, Shell.ImportFormatRuns.size());
 
     Window->ImportPrefDialog();
     EXPECT_EQ("Import Formats |", Shell.ImportFormatRuns.last());
