@@ -296,7 +296,7 @@ TEST(TabSave, ALargeSaveStopsWhenRowsAreDeletedUnderIt)
     ASSERT_TRUE(deleted);
     EXPECT_TRUE(f.Shell.Answers.isEmpty()) << "the delete asked nothing";
     EXPECT_EQ(Rows - 3, tab->RecordTable()->RecordCount);
-    EXPECT_EQ(QByteArray("the previous file"), readBytes(a));
+    EXPECT_TRUE(readBytes(a) == "the previous file") << "the previous file is as it was";
     EXPECT_EQ(QStringList{QStringLiteral("File %1 not saved").arg(a)},
               f.Shell.SystemLog.filter(QStringLiteral("saved")));
     EXPECT_TRUE(tab->RecordTable()->Changed);
