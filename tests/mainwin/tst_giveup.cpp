@@ -595,13 +595,13 @@ TEST_F(GiveUp, AReplacingFilterOverEveryRecordOrOverSelections)
             EXPECT_EQ(1111, table.Size);
             EXPECT_EQ(0, table.NumSelected);
             EXPECT_EQ(QStringList(), rangesOf(table));
-            EXPECT_EQ(QStringLiteral("Table 'giveup': Filtered 1111 rows"), Shell.StatusBar.last());
+            EXPECT_EQ(QString("Table 'giveup': Filtered 1111 rows"), Shell.StatusBar.last());
             EXPECT_EQ(operations + 2, Operations());
             continue;
         }
-        EXPECT_TRUE(Shell.Boxes.contains(QStringLiteral("I:Filter matches the whole table, cannot be set")))
+        EXPECT_TRUE(Shell.Boxes.contains(QString("I:Filter matches the whole table, cannot be set")))
             << Shell.Boxes.join('|').toStdString();
-        EXPECT_EQ(QStringLiteral("Filter is not set"), Shell.StatusBar.last());
+        EXPECT_EQ(QString("Filter is not set"), Shell.StatusBar.last());
         EXPECT_EQ(rows, table.Filtered);
         EXPECT_EQ(InForceRows, table.Size);
         EXPECT_EQ(ranges, rangesOf(table));

@@ -297,8 +297,7 @@ TEST(TabSave, ALargeSaveStopsWhenRowsAreDeletedUnderIt)
     EXPECT_TRUE(f.Shell.Answers.isEmpty()) << "the delete asked nothing";
     EXPECT_EQ(Rows - 3, tab->RecordTable()->RecordCount);
     EXPECT_TRUE(readBytes(a) == "the previous file") << "the previous file is as it was";
-    EXPECT_EQ(QStringList{QStringLiteral("File %1 not saved").arg(a)},
-              f.Shell.SystemLog.filter(QStringLiteral("saved")));
+    EXPECT_EQ(QStringList{QString("File %1 not saved").arg(a)}, f.Shell.SystemLog.filter("saved"));
     EXPECT_TRUE(tab->RecordTable()->Changed);
     EXPECT_TRUE(tab->windowTitle().endsWith('*')) << tab->windowTitle().toStdString();
     EXPECT_EQ(QStringList{"a.tql"},
