@@ -180,6 +180,7 @@ TEST(Closing, CancelKeepsTheRestAndTheWindow)
     QCloseEvent event;
     QApplication::sendEvent(scene.Host.get(), &event);
     EXPECT_FALSE(event.isAccepted());
+    ASSERT_FALSE(scene.Log.isEmpty());
     EXPECT_EQ(scene.Log.first(), "CloseMain");
     EXPECT_FALSE(scene.Log.contains("AfterCloseAll"));
     EXPECT_TRUE(scene.Log.contains("save LRTabBase3"));
@@ -333,6 +334,7 @@ TEST(Closing, MainCloseClosesEverythingThenCallsTheHook)
     QCloseEvent event;
     QApplication::sendEvent(scene.Host.get(), &event);
     EXPECT_TRUE(event.isAccepted());
+    ASSERT_FALSE(scene.Log.isEmpty());
     EXPECT_EQ(scene.Log.first(), "CloseMain");
     EXPECT_EQ(scene.Log.last(), "AfterCloseAll");
     EXPECT_TRUE(scene.Log.contains("close LRTabBase0"));

@@ -356,6 +356,7 @@ TEST_F(GiveUp, OutlineQuickSelectionReportsItsCount)
     const int operations = Operations();
     pane.QuickSelection();
     SCOPED_TRACE(Shell.StatusBar.join('|').toStdString());
+    ASSERT_FALSE(Shell.StatusBar.isEmpty());
     EXPECT_EQ(QStringLiteral("Selected 752 rows"), Shell.StatusBar.last());
     EXPECT_EQ(752, Tab->RecordTable()->NumSelected);
     EXPECT_EQ(operations + 1, Operations());
@@ -489,6 +490,7 @@ TEST_F(GiveUp, AFilterInForceStaysWhenTheNewTextGivesUpOrIsRefused)
             {
                 EXPECT_TRUE(table.FilterOn);
                 EXPECT_EQ(1111, table.Size);
+                ASSERT_FALSE(Shell.StatusBar.isEmpty());
                 EXPECT_EQ(QStringLiteral("Table 'giveup': Filtered 1111 rows"), Shell.StatusBar.last());
                 ASSERT_EQ(operations + 2, Operations());
                 EXPECT_EQ(OP_CLEAR_FILTER, Tab->History().Model().Operation(operations).Code);
