@@ -340,18 +340,22 @@ struct TearOffCase
     bool BesideTheTabs = false;
 };
 
-// The dock widgets of the scene with their minimum and actual sizes: a
-// height held for the drag and not given back shows here.
+// The dock widgets of the scene, each named by its first tab, with their
+// minimum and actual sizes: a height held for the drag and not given back
+// shows here.
 QStringList sizesOf(const DockingScene& scene)
 {
     QStringList lines;
     for (const TearOffDockWidget* dockWidget : scene.Host->DockList)
+    {
+        const TearOffTabWidget* tabs = dockWidget->TabWidget;
         lines << QString("%1: minimum %2x%3, size %4x%5")
-                     .arg(dockWidget->objectName())
+                     .arg(tabs && tabs->count() > 0 ? tabs->widget(0)->objectName() : QString("no tab"))
                      .arg(dockWidget->minimumWidth())
                      .arg(dockWidget->minimumHeight())
                      .arg(dockWidget->width())
                      .arg(dockWidget->height());
+    }
     return lines;
 }
 } // namespace
