@@ -114,6 +114,7 @@ TEST_F(EditorTest, SnippetsFromBothMenus)
     EXPECT_EQ(Shell.Menus.last(), ImportDialog::SimpleCharList);
     Dialog->PutStringFromMenu("~");
     EXPECT_EQ(Expression(0)->text(), "~");
+    ASSERT_FALSE(ImportDialog::RersList.isEmpty());
     EXPECT_TRUE(ImportDialog::RersList.last().contains("identi-fier"));
 }
 
@@ -176,6 +177,7 @@ TEST_F(EditorTest, TwentyFiveFieldsTakeNoMore)
     ASSERT_EQ(Fields()->rowCount(), 25);
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("AddField");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Max number of fields archived!");
     EXPECT_EQ(Fields()->rowCount(), 25);
 }
@@ -231,6 +233,7 @@ TEST_F(EditorTest, TestLoad)
     // an empty path reads nothing
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("Try Test File");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Test file is not set");
     EXPECT_EQ(recording.Calls, 0);
 
@@ -295,6 +298,7 @@ TEST_F(EditorTest, TestLoadNamesTheBadColumn)
     Dialog->TestFileEdit()->setText(bad);
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("Try Test File");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_TRUE(Shell.Boxes.last().contains("\nLine #1: bad value in column 2 (TIME) at offset 4"))
         << Shell.Boxes.last().toStdString();
 }

@@ -293,6 +293,7 @@ TEST_F(PrefTest, SettingsHeldWithoutALocationGoToOneChosenLater)
     EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 0);
     EXPECT_EQ(PrefGlobal::IniFilePath, QFile::encodeName(HomeIni()).chopped(11));
     EXPECT_TRUE(readFile(HomeIni()).contains("LargeIcons=1\n"));
+    ASSERT_FALSE(Messages.SystemLog.isEmpty());
     EXPECT_EQ(Messages.SystemLog.last(), "Ini-files moved to directory: " + Home + "/Vantrel/");
 }
 
