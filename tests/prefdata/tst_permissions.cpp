@@ -77,7 +77,7 @@ FileState stateOf(const QString& path)
 }
 
 // A case's directories, where nobody can reach them: a program directory
-// nobody may not write (so the settings live in his home, R60's choice),
+// nobody may not write (so the settings live in his home, as the location rule chooses),
 // his home with the settings directory, and his temporary directory.
 struct NobodysDirs
 {
