@@ -7,6 +7,10 @@
 # must come back with a verdict: a formatter that is missing, exits non-zero
 # or prints nothing for a file that is not empty fails the step with its
 # reason, so that a broken formatter can never pass as "every file matches".
+# Before the tree is judged, the formatter must prove itself on a sample that
+# is known to be misformatted: one that fails on it, prints nothing, gives it
+# back unchanged or makes of it anything but what .clang-format asks fails
+# the step, as it would otherwise find every file as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! format=$(command -v clang-format-14 || command -v clang-format); then
@@ -22,6 +26,33 @@ list_sources() {
 }
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-format.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# A misformatted sample and what the project's style makes of it, formatted
+# as every file of the tree is: beside a copy of .clang-format.
+prove_formatter() {
+  local sample=$work/sample/sample.cpp out=$work/sample/out err=$work/sample/err status=0 reason
+  mkdir "$work/sample"
+  cp .clang-format "$work/sample/.clang-format"
+  printf 'int  twice( int  n ){return n*2;}\n' >"$sample"
+  "$format" --style=file "$sample" >"$out" 2>"$err" || status=$?
+  if [ "$status" -ne 0 ]; then
+    reason=$(head -c 400 "$err" | tr -s "\n" " " | sed "s/ *$//")
+    echo "Formatting: $format exited with $status on a misformatted sample${reason:+: $reason}" >&2
+  elif [ ! -s "$out" ]; then
+    echo "Formatting: $format printed nothing for a misformatted sample" >&2
+  elif cmp -s "$sample" "$out"; then
+    echo "Formatting: $format gave a misformatted sample back unchanged" >&2
+  elif [ "$(cat "$out")" != "$(printf 'int twice(int n)\n{\n    return n * 2;\n}')" ]; then
+    echo "Formatting: $format formatted a sample otherwise than .clang-format asks; it gave:" >&2
+    head -c 400 "$out" >&2
+    echo >&2
+  else
+    return 0
+  fi
+  return 1
+}
+prove_formatter || exit 1
+
 list_sources >"$work/files"
 total=$(tr -cd '\0' <"$work/files" | wc -c)
 if [ "$total" -eq 0 ]; then

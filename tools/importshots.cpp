@@ -7,6 +7,8 @@
 //   errors-box.png     the "Too many errors" box with the first bad line
 //   testload.png       the import editor's test load naming the bad column
 //   csv-levels.png     a CSV file without a LEVEL column
+//   cr-lines.png       a CSV file whose lines end in CR alone, one of them
+//                      cut at the line limit: its rows and the System Log
 #include "ImportDialog.h"
 #include "MainWindow.h"
 #include "PrefData.h"
@@ -103,6 +105,16 @@ int main(int argc, char* argv[])
         csv += QByteArray::number(i + 1) + ",billing,invoice " + QByteArray::number(1000 + i) + " sent\n";
     shotsOpenDocument(window, write("invoices.csv", csv));
     shotsSave(window->grab(), "csv-levels.png");
+
+    QByteArray crLines;
+    for (int i = 0; i < 12; ++i)
+    {
+        const QByteArray text =
+            i == 4 ? "export " + QByteArray(1500, 'x') : "invoice " + QByteArray::number(2000 + i);
+        crLines += QByteArray::number(i + 1) + ",billing," + text + "\r";
+    }
+    shotsOpenDocument(window, write("classic.csv", crLines));
+    shotsSave(window->grab(), "cr-lines.png");
 
     QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
     gzip += QByteArray(4000, '\x9c');

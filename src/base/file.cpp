@@ -57,6 +57,14 @@ FileError FILEB::RegularFileError(const char* path, bool missingOk)
     return modeError(status.st_mode);
 }
 
+FileError FILEB::LinkTargetError(const char* path)
+{
+    if (!path || !*path) return FileError();
+    struct stat status;
+    if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return FileError();
+    return stat(path, &status) == 0 ? FileError() : FileError::System(errno);
+}
+
 FILEB::~FILEB()
 {
     free(Membuf);
@@ -164,6 +172,10 @@ bool FILEB::Backup()
     if (!Valid() || Len == 0) return false;
     SPath backup;
     if (!backup.Merge(nullptr, Str, "bak")) return false;
+    // Only a regular file is moved aside, and only over a regular file or
+    // nothing: a FIFO, socket or device at either name is the user's, and
+    // the rename would carry it off or drop it from the system.
+    if (RegularFileError(Str, false) || RegularFileError(backup.Str, true)) return false;
     // rename() replaces an existing backup atomically: when it fails, the
     // previous generation is still there.
     return rename(Str, backup.Str) == 0;

@@ -7,6 +7,10 @@
 #include "tq.h"
 #include "tqproc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -104,11 +108,40 @@ bool PTQFILE::Open(const char* path)
 
 bool PTQFILE::Restart()
 {
-    // Without a backup the old content would be lost by truncation, so a
-    // failed rename (or a first start, with nothing to rename) appends.
-    const char* mode = File.Backup() ? "wb" : "ab";
     Written = 0;
-    return File.Open(mode, IoBuffer, sizeof(IoBuffer));
+    // A FIFO, socket or device at the trace file's name is the user's: it
+    // is neither moved aside nor written to; nor is a file made where a
+    // link that names nothing points.
+    if (FILEB::LinkTargetError(File.Str) || FILEB::RegularFileError(File.Str, true)) return false;
+    // Without a backup the old content would be lost by truncation, so a
+    // failed or refused rename (or a first start, with nothing to rename)
+    // appends.
+    return OpenRegular(!File.Backup());
+}
+
+bool PTQFILE::OpenRegular(bool append)
+{
+    // O_NONBLOCK: a FIFO put at the name since the look above would hold the
+    // open until a reader came; the open file's own status refuses it.
+    const int fd =
+        open(File.Str, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0) return false;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* opened = fdopen(fd, append ? "ab" : "wb");
+    if (!opened)
+    {
+        close(fd);
+        return false;
+    }
+    setvbuf(opened, IoBuffer, _IOFBF, sizeof(IoBuffer));
+    File.Handle = opened;
+    return true;
 }
 
 void PTQFILE::Output(int length, TqProt* rec)

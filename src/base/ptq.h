@@ -68,7 +68,9 @@ public:
 
 // The trace file. At the size limit the file is renamed to ".bak" and started
 // again empty; when the rename fails, writing goes on at the end of the
-// current file rather than truncating it.
+// current file rather than truncating it. Only regular files are moved or
+// written: with a FIFO, socket or device at ".bak" the file is not rolled
+// over and grows on; with one at the file's own name nothing is written.
 class PTQFILE : public PTQ
 {
 public:
@@ -96,6 +98,9 @@ private:
     std::mutex Lock;
 
     bool Restart();
+    // Opens the path for writing, at its end or emptied, when it is a
+    // regular file or not there; never waits on a FIFO.
+    bool OpenRegular(bool append);
     void Write(int length, TqProt* rec);
 };
 

@@ -78,7 +78,11 @@ public:
 
     // --- time texts (microseconds since 1970 UTC, or durations) ---
     static int datetime2str(int64_t value, char* out, int resolution);
+    // The absolute time as a date; a time before the year 1 (such as -2^63,
+    // or a record time of 2^63 or more taken as signed) has no date to show
+    // and is TIME_OUT_OF_RANGE, never a wrong year.
     static int time2str(int64_t value, char* out);
+    static constexpr const char* TIME_OUT_OF_RANGE = "out of range";
     static int micros2str_detailed(int64_t value, char* out);
     static int seconds2str_day(int64_t seconds, char* out);
     // outOfRange, when given, is set when the text names a number or a time

@@ -25,6 +25,9 @@ constexpr int64_t kMicros = 1000000;
 constexpr int64_t kDaySeconds = 86400;
 // Values below this (3650 days) are durations, values at or above it dates.
 constexpr int64_t kDurationLimit = 315360000000000;
+// 0001-01-01 00:00:00 UTC, the first date a text shows: before it the year
+// would need a sign.
+constexpr int64_t kFirstDate = -62135596800 * kMicros;
 // A scanned number item is held below this, far above any sensible time
 // field, so that the arithmetic on it cannot overflow.
 constexpr uint64_t kItemCap = uint64_t(1) << 40;
@@ -103,10 +106,11 @@ char* putHourPadded(char* p, uint32_t hour)
     return p;
 }
 
-// "Y-MM-DD" of a day count since 1970 at or after it (the year has no sign).
-char* putCalendarDate(char* p, uint64_t days)
+// "Y-MM-DD" of a day count since 1970, in the year 1 or later (the year has
+// no sign).
+char* putCalendarDate(char* p, int64_t days)
 {
-    const Civil c = civilFromDays(static_cast<int64_t>(days));
+    const Civil c = civilFromDays(days);
     p = putUnsigned(p, static_cast<uint64_t>(c.year));
     *p++ = '-';
     p = put2(p, c.month);
@@ -135,7 +139,7 @@ char* putDate(char* p, int64_t value, int resolution)
     const uint64_t micros = static_cast<uint64_t>(value);
     const uint64_t seconds = micros / kMicros;
     const uint32_t ofDay = static_cast<uint32_t>(seconds % kDaySeconds);
-    p = putCalendarDate(p, seconds / kDaySeconds);
+    p = putCalendarDate(p, static_cast<int64_t>(seconds / kDaySeconds));
     *p++ = ' ';
     p = put2(p, ofDay / 3600);
     if (resolution == 0)
@@ -372,14 +376,20 @@ int StrBase::datetime2str(int64_t value, char* out, int resolution)
 int StrBase::time2str(int64_t value, char* out)
 {
     if (!out) return 0;
-    const uint64_t micros = static_cast<uint64_t>(value);
-    const uint64_t seconds = micros / kMicros;
-    const uint32_t ofDay = static_cast<uint32_t>(seconds % kDaySeconds);
-    char* p = putCalendarDate(out, seconds / kDaySeconds);
+    if (value < kFirstDate)
+    {
+        strcpy(out, TIME_OUT_OF_RANGE);
+        return static_cast<int>(strlen(out));
+    }
+    // Floor division: a time before 1970 is a day and a time of day before it.
+    const int64_t seconds = value / kMicros - (value % kMicros < 0 ? 1 : 0);
+    const int64_t days = seconds / kDaySeconds - (seconds % kDaySeconds < 0 ? 1 : 0);
+    const uint32_t ofDay = static_cast<uint32_t>(seconds - days * kDaySeconds);
+    char* p = putCalendarDate(out, days);
     *p++ = ' ';
     p = putHourPadded(p, ofDay / 3600);
     p = putMinuteSecond(p, ofDay);
-    p = putMicros(p, micros);
+    p = putMicros(p, static_cast<uint64_t>(value - seconds * kMicros));
     *p = 0;
     return static_cast<int>(p - out);
 }

@@ -282,6 +282,17 @@ FILE* FileReplacement::Create(const char* path)
 {
     Discard();
     if (!path || !*path) return nullptr;
+    // A save through a link writes the file the link names and keeps the
+    // link; a link that names nothing (or itself) has no file to write, and
+    // the rename would put one in the link's place.
+    if (const FileError dangling = FILEB::LinkTargetError(path))
+    {
+        LastError = dangling;
+        TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot replace '%s': %s", path,
+                    dangling.Text());
+        errno = dangling.SystemNumber();
+        return nullptr;
+    }
     TargetPath = replaceTarget(path);
     // Only a regular file is replaced: a FIFO, a device or a socket renamed
     // over is gone from the system (a device node replaced by a file of the

@@ -1,7 +1,9 @@
 #include "DocLoaderBadLines.h"
 
 #include "IniValues.h"
+#include "LineInput.h"
 #include "ShellMessages.h"
+#include "TqLineReader.h"
 #include "tqexcept.h"
 
 namespace
@@ -59,4 +61,20 @@ QString DocLoaderRefusalText(TqTextRefusal refusal, const QString& path, const Q
             return "No line of " + path + " matches the format \"" + format + "\"";
     }
     return QString();
+}
+
+QString DocLoaderCutLinesText(int count, int first)
+{
+    if (count <= 0) return QString();
+    const QString limit = QString::number(LineInput::MAX_LINE);
+    if (count == 1) return QString("Line #%1 was cut at %2 bytes").arg(first).arg(limit);
+    return QString("%1 lines were cut at %2 bytes, the first is line #%3").arg(count).arg(limit).arg(first);
+}
+
+void DocLoaderReportCutLines(const TqReader* reader)
+{
+    const auto* lines = dynamic_cast<const TqLineReader*>(reader);
+    if (!lines || lines->CutLines() == 0) return;
+    ShellMessages::Current().PrintToSystemLog(
+        DocLoaderCutLinesText(lines->CutLines(), lines->FirstCutLine()));
 }

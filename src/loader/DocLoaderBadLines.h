@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class TqReader;
+
 namespace Halvo
 {
 class TqExcept;
@@ -45,3 +47,12 @@ QString DocLoaderTooManyErrorsText(const QString& path, const DocLoaderBadLines&
 // compressed; unpack it first" or "No line of FILE matches the format
 // "NAME""; empty for None.
 QString DocLoaderRefusalText(TqTextRefusal refusal, const QString& path, const QString& format);
+
+// "Line #K was cut at 1099 bytes", or "N lines were cut at 1099 bytes, the
+// first is line #K"; empty when no line was cut.
+QString DocLoaderCutLinesText(int count, int first);
+
+// After the load of a CSV file or text log that cut lines at the reader's
+// limit: the System Log says how many and where, since the tails are
+// neither a row nor a bad line. Nothing for other readers.
+void DocLoaderReportCutLines(const TqReader* reader);

@@ -54,7 +54,16 @@ void MainWindow::Init()
     Resources::ComActionTable = ComActionRows;
     Resources::ComActionTableSize = ComActionCount;
     ScriptBase::ScriptPauseCallback = &ScriptPauseProcess;
+    // Nothing can show a box yet: what the settings meet is told once the
+    // window is up.
+    ShellMessages::HoldBoxes();
     PrefGlobal::Load();
+}
+
+void MainWindow::ShowAllWindows()
+{
+    ShellMessages::ShowHeldBoxes();
+    LayoutOwned->ShowAllWindows();
 }
 
 MainWindow::MainWindow(QApplication* app) : TearOffMain(app)
@@ -110,6 +119,8 @@ MainWindow::~MainWindow()
     // window goes.
     delete MessagePanelsOwned;
     MessagePanelsOwned = nullptr;
+    // a window closed before it was up has no box to show them in
+    ShellMessages::DropHeldBoxes();
     delete ScriptsOwned;
     ScriptsOwned = nullptr;
     ShellWindow::Install(nullptr);

@@ -54,7 +54,8 @@ public:
     ~MainWindow() override;
 
     // Publishes the command table and loads the settings; once, before the
-    // window is built.
+    // window is built. The boxes of the problems the settings meet wait for
+    // ShowAllWindows.
     static void Init();
 
     static const ComActionBinding ComActionList[];
@@ -73,8 +74,9 @@ public:
     static constexpr const char* VersionText = "2.1.4002 alpha";
     static const char* BuildInformation();
 
-    // Offers the last session's documents, then shows every window.
-    void ShowAllWindows() { LayoutOwned->ShowAllWindows(); }
+    // Once the window is shown: the boxes held since Init, then the offer of
+    // the last session's documents, then every window.
+    void ShowAllWindows();
 
     MessagePanels* Panels() const { return MessagePanelsOwned; }
     QMenuBar* MainMenuBar() const { return MenuBarOwned; }

@@ -255,7 +255,14 @@ private:
     // file as found.
     static QStringList DropUnreadSections(Halvo::IniParser& ini, bool formats);
     static Keeping KeepDamagedFormats(const std::vector<ImportFormatData>& list);
+    // Binds and reads both files; one that cannot be read, or not be
+    // written, is held (not written in this run) and the user told.
     static void BindFiles();
+    static void HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error);
+    static void HoldIfReadOnly(Halvo::IniFile& file);
+    // Tells once per binding that the changes of a file held as read-only
+    // are not saved, at the first flush that has a change.
+    static void TellUnsavedOnce(Halvo::IniFile& file);
     static void ReleaseFiles();
     static void LoadGlobals();
     static void LoadToolbars();

@@ -567,7 +567,9 @@ PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArr
 {
     const QByteArray original = QByteArray::fromStdString(file.Found);
     std::string().swap(file.Found); // compared once, at the start that read it
-    if (IniFilePath.isEmpty() || original.isEmpty() || original == written) return Keeping::Whole;
+    // A file not written in this run (held at binding) loses nothing.
+    if (IniFilePath.isEmpty() || file.Held || original.isEmpty() || original == written)
+        return Keeping::Whole;
     const QList<Lost> lost = lostLines(original, written, formats);
     if (lost.isEmpty()) return Keeping::Whole;
 

@@ -20,10 +20,13 @@ void PrefGlobal::LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatDat
 bool PrefGlobal::SaveImportFile()
 {
     ImportStoreFormats(IniImport(), ImportModesList);
-    // A file held at the start (no regular file, or damaged without a copy)
-    // is not written in this run, as the user was told then: the formats
+    // A file held at the start (not read, read-only, or damaged without a
+    // copy) is not written in this run, as the user is told: the formats
     // are kept in memory, and the editor that saves them may close.
-    if (!IniFilePath.isEmpty() && !IniImport().Held && !CheckIniFlushAndMsg(IniImport())) return false;
+    if (IniImport().Held)
+        TellUnsavedOnce(IniImport());
+    else if (!IniFilePath.isEmpty() && !CheckIniFlushAndMsg(IniImport()))
+        return false;
     ImportWasEdited = false;
     return true;
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,19 @@ constexpr const char* ImportName = "TqFormats";
 constexpr const char* IniExtension = "ini";
 
 PrefGlobal::RenameFunction renameFile = &::rename;
+
+// The files bound that this user may read but not write: why, and whether
+// the user was told.
+struct Unwritable
+{
+    Halvo::FileError Error;
+    bool Told = false;
+};
+std::map<const Halvo::IniFile*, Unwritable>& unwritable()
+{
+    static std::map<const Halvo::IniFile*, Unwritable> files;
+    return files;
+}
 
 QString homeSettingsDir()
 {
@@ -345,9 +359,14 @@ int PrefGlobal::SetWorkingDir(int where)
 
 bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 {
-    // A file held at the start (its damaged original could not be kept):
-    // the user was told then.
-    if (file.Held) return !file.Modified;
+    // A file held at the start (not read, or its damaged original could not
+    // be kept) the user was told of then; one that cannot be written, at
+    // the first change it cannot take.
+    if (file.Held)
+    {
+        TellUnsavedOnce(file);
+        return !file.Modified;
+    }
     if (file.Flush(false)) return true;
     ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.Error()));
     return false;
@@ -377,17 +396,52 @@ void PrefGlobal::BindFiles()
     for (Halvo::IniFile* file : {&Ini(), &IniImport()})
     {
         const Halvo::FileError error = file->ReadError();
-        if (!error.IsNoRegularFile()) continue;
-        // Not read, and held: the run goes on with the defaults, and what
-        // is there stays as it is.
-        file->Held = 1;
-        ShellMessages::Report(
-            QString(file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
-                                     "settings and does not save them to it"
-                                   : "Cannot read %1: %2; this run has the predefined import "
-                                     "formats only and does not save formats to it")
-                .arg(QFile::decodeName(file->GetPath()), QString::fromLocal8Bit(error.Text())));
+        if (!error)
+            HoldIfReadOnly(*file);
+        else if (error.SystemNumber() != ENOENT)
+            HoldUnread(*file, error);
     }
+}
+
+// What this run could not read (no regular file, no permission, a failed
+// read) is not written either: written over, the user's file would be gone
+// for the defaults. The run goes on with the defaults, and what is there
+// stays as it is.
+void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
+{
+    file.Held = 1;
+    ShellMessages::Report(
+        QString(&file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
+                                  "settings and does not save them to it"
+                                : "Cannot read %1: %2; this run has the predefined import "
+                                  "formats only and does not save formats to it")
+            .arg(QFile::decodeName(file.GetPath()), QString::fromLocal8Bit(error.Text())));
+}
+
+// A file this user may read but not write (its mode, another owner, a
+// read-only file system) is not replaced behind his back: what the run
+// changes stays in memory, and the first save that has a change says so.
+void PrefGlobal::HoldIfReadOnly(Halvo::IniFile& file)
+{
+    const int fd = open(file.GetPath(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        close(fd);
+        return;
+    }
+    file.Held = 1;
+    unwritable()[&file] = {Halvo::FileError::System(errno), false};
+}
+
+void PrefGlobal::TellUnsavedOnce(Halvo::IniFile& file)
+{
+    const auto found = unwritable().find(&file);
+    if (found == unwritable().end() || found->second.Told || !file.Modified) return;
+    found->second.Told = true;
+    ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), found->second.Error) +
+                          (&file == &Ini()
+                               ? "; the settings changed in this run are kept until it ends"
+                               : "; the import formats changed in this run are kept until it ends"));
 }
 
 void PrefGlobal::ReleaseFiles()
@@ -401,9 +455,39 @@ void PrefGlobal::ReleaseFiles()
     IniImport().Modified = 0;
     Ini().Held = 0;
     IniImport().Held = 0;
+    unwritable().clear();
 }
 
 // --- the trace file and the temporary directory ---
+
+namespace
+{
+// The trace file and its backup are regular files or nothing: a FIFO, a
+// socket or a device at either name is left as it is (the trace client
+// neither moves nor writes it), and the System Log says what the run does
+// instead. False when the trace file itself is not to be written.
+bool traceFileNamesUsable(const QByteArray& path)
+{
+    Halvo::FileError error = Halvo::FILEB::LinkTargetError(path.constData());
+    if (!error) error = Halvo::FILEB::RegularFileError(path.constData(), true);
+    if (error)
+    {
+        ShellMessages::Current().PrintToSystemLog(
+            QString("Cannot write the trace file %1: %2; this run writes no trace file")
+                .arg(QFile::decodeName(path), QString::fromLocal8Bit(error.Text())));
+        return false;
+    }
+    const QByteArray backup = path + ".bak";
+    if ((error = Halvo::FILEB::RegularFileError(backup.constData(), true)))
+    {
+        ShellMessages::Current().PrintToSystemLog(
+            QString("The trace file %1 is not rolled over: %2: %3; this run adds to it")
+                .arg(QFile::decodeName(path), QFile::decodeName(backup),
+                     QString::fromLocal8Bit(error.Text())));
+    }
+    return true;
+}
+} // namespace
 
 void PrefGlobal::StartTraceFile()
 {
@@ -411,6 +495,7 @@ void PrefGlobal::StartTraceFile()
     // One trace file per process: a later Load keeps the one that runs.
     if (!CreateLogFile || DebugLevel < 0 || path.isEmpty() || Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE])
         return;
+    if (!traceFileNamesUsable(path)) return;
     const uint32_t mask = Halvo::PTQ::NewFile(path.constData(), 0x7FFFFFFF, false);
     if (mask) Halvo::TQ::AddPtqAll(mask);
 }

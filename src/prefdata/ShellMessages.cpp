@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 Halvo::TQCLASS tqGui("GUI");
 Halvo::TQCLASS tqSysLog("SYSLOG");
 
@@ -18,6 +20,14 @@ QStringList& earlyLines()
     return lines;
 }
 constexpr int EarlyLinesMax = 50;
+
+// The boxes Report was asked for while they are held; null while they go
+// through at once.
+std::unique_ptr<QStringList>& heldBoxes()
+{
+    static std::unique_ptr<QStringList> boxes;
+    return boxes;
+}
 } // namespace
 
 void ShellMessages::PrintToSystemLog(const QString& text)
@@ -45,7 +55,30 @@ int ShellMessages::Information(const QString& text, bool /*warning*/)
 void ShellMessages::Report(const QString& text)
 {
     Current().PrintToSystemLog(text);
-    Current().Information(text, true);
+    if (heldBoxes())
+        heldBoxes()->append(text);
+    else
+        Current().Information(text, true);
+}
+
+void ShellMessages::HoldBoxes()
+{
+    if (!heldBoxes()) heldBoxes() = std::make_unique<QStringList>();
+}
+
+void ShellMessages::ShowHeldBoxes()
+{
+    // Taken first: a box's own event loop may report again, and that one
+    // goes through at once.
+    const std::unique_ptr<QStringList> boxes = std::move(heldBoxes());
+    if (!boxes) return;
+    for (const QString& text : *boxes)
+        Current().Information(text, true);
+}
+
+void ShellMessages::DropHeldBoxes()
+{
+    heldBoxes().reset();
 }
 
 ShellMessages& ShellMessages::Current()

@@ -31,7 +31,17 @@ public:
     virtual int Information(const QString& text, bool warning);
 
     // A problem the user must know of: a System Log line and a warning box.
+    // While boxes are held the line is written at once and the box waits.
     static void Report(const QString& text);
+
+    // The problems found at the start come before the window that shows
+    // their boxes: from HoldBoxes on, the boxes of Report wait, and
+    // ShowHeldBoxes shows them in order through the messages then installed
+    // and lets the next ones through at once. DropHeldBoxes ends the wait
+    // without showing them (their lines are in the System Log).
+    static void HoldBoxes();
+    static void ShowHeldBoxes();
+    static void DropHeldBoxes();
 
     // The instance in use: the installed one, else the trace-only default.
     static ShellMessages& Current();

@@ -193,12 +193,14 @@ bool VtlGlobals::CommitSave(QSaveFile& file)
 
 // The save device renames its new file over whatever has the name: a FIFO,
 // a device or a socket would be replaced by a file (as root, a device node
-// of the system), so only regular files are written over. True, reported,
-// when the name is no regular file's.
+// of the system), so only regular files are written over. A dangling link is
+// refused too: the device would create the file it names, or, for a loop,
+// put a file in the link's place. True, reported, when the name is refused.
 bool VtlGlobals::RefusedSaveTarget(const QString& fileName)
 {
-    const Halvo::FileError refused =
-        Halvo::FILEB::RegularFileError(QFile::encodeName(fileName).constData(), true);
+    const QByteArray encoded = QFile::encodeName(fileName);
+    Halvo::FileError refused = Halvo::FILEB::LinkTargetError(encoded.constData());
+    if (!refused) refused = Halvo::FILEB::RegularFileError(encoded.constData(), true);
     if (!refused) return false;
     const QString message = "Cannot write " + fileName + ": " + QString::fromLocal8Bit(refused.Text());
     ShellServices::PrintToSystemLog(message);

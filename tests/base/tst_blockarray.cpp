@@ -35,7 +35,7 @@ TEST(BlockArray, GrowsWithoutMovingWhatItHolds)
     for (int i = 1; i < 11; ++i)
         array.push_back({i, 1});
     EXPECT_EQ(&array[0], first);
-    EXPECT_EQ(array.size(), 11u);
+    ASSERT_EQ(array.size(), 11u);
     EXPECT_EQ(array.capacity(), 12u);
     EXPECT_EQ(rowsOf(array), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(array.back().Row, 10);

@@ -8,13 +8,17 @@
 #include "tqproc.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +234,109 @@ TEST_F(TqFile, FailedBackupAppendsInsteadOfTruncating)
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(textOf(written[0]), "ab1");
     EXPECT_EQ(textOf(written[2]), "ab3");
+}
+
+namespace
+{
+bool makeSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const bool fits = path.size() < sizeof address.sun_path;
+    if (fits) memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const bool bound = fits && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd); // the name stays
+    return bound;
+}
+
+enum class Node
+{
+    Fifo,
+    Socket,
+    DanglingLink
+};
+
+bool makeNode(Node kind, const std::string& path)
+{
+    switch (kind)
+    {
+        case Node::Fifo:
+            return mkfifo(path.c_str(), 0600) == 0;
+        case Node::Socket:
+            return makeSocket(path);
+        case Node::DanglingLink:
+            return symlink("nothing-here", path.c_str()) == 0;
+    }
+    return false;
+}
+
+struct NodeCase
+{
+    const char* Name;
+    Node Kind;
+    bool AtBackup; // else at the trace file's own name
+};
+
+void PrintTo(const NodeCase& c, std::ostream* out)
+{
+    vtltest::CasePrinter{out}("Name", c.Name);
+}
+
+// The node's kind and inode: the same after the start when it was left.
+std::pair<mode_t, ino_t> nodeOf(const std::string& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) return {0, 0};
+    return {status.st_mode & S_IFMT, status.st_ino};
+}
+} // namespace
+
+// A FIFO or socket at the trace file's name or at its backup's is the
+// user's: it is neither moved nor replaced nor written. With one at the
+// backup's name the file is not rolled over and grows on; with one (or a
+// link that names nothing) at the file's own name there is no file channel.
+TEST_F(TqFile, NodesAtEitherNameAreLeftAndTheRolloverSkipped)
+{
+    const NodeCase cases[] = {
+        {"FIFO at the file", Node::Fifo, false},
+        {"FIFO at the backup", Node::Fifo, true},
+        {"socket at the file", Node::Socket, false},
+        {"socket at the backup", Node::Socket, true},
+        {"link to nothing at the file", Node::DanglingLink, false},
+    };
+    int n = 0;
+    for (const NodeCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        const std::string log = Dir.File("case" + std::to_string(++n) + ".tq");
+        const std::string node = c.AtBackup ? log + ".bak" : log;
+        ASSERT_TRUE(makeNode(c.Kind, node));
+        const auto before = nodeOf(node);
+        if (c.AtBackup) writeFile(log, "previous run");
+
+        // a limit of two records: the second asks for a rollover
+        const uint32_t mask = PTQ::NewFile(log.c_str(), 164, false);
+        for (const char* text : {"ab1", "ab2", "ab3"})
+            TQ::Traces(Cls, 0, text);
+        PTQ::End();
+
+        EXPECT_EQ(nodeOf(node), before) << "the node was moved or replaced";
+        if (c.AtBackup)
+        {
+            ASSERT_EQ(mask, FILE_MASK);
+            const std::string content = readFile(log);
+            ASSERT_EQ(content.substr(0, 12), "previous run");
+            EXPECT_EQ(tqtest::splitRecords(content.substr(12)).size(), 3u);
+        }
+        else
+        {
+            EXPECT_EQ(mask, 0u);
+            EXPECT_EQ(nodeOf(log + ".bak").first, 0u) << "something took the backup's name";
+            EXPECT_EQ(nodeOf(Dir.File("nothing-here")).first, 0u) << "a file was made through the link";
+        }
+    }
 }
 
 TEST_F(TqFile, AFileThatCannotBeCreatedLeavesTheConsoleOnly)

@@ -218,6 +218,36 @@ TEST(FileReplacement, ReplacesTheFileBehindASymbolicLink)
     EXPECT_EQ(readFile(real), "new");
 }
 
+// A link that names nothing has no file to write: the save is refused with
+// the system's reason, and the link stays where it is.
+TEST(FileReplacement, ADanglingLinkIsRefusedAndKept)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* Link;
+        const char* Names;
+        int Error;
+    };
+    const Case cases[] = {
+        {"to-nothing.ini", "missing.ini", ENOENT},
+        {"into-nothing.ini", "no-dir/missing.ini", ENOENT},
+        {"loop.ini", "loop.ini", ELOOP},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Link);
+        const std::string link = dir.File(c.Link);
+        ASSERT_EQ(symlink(c.Names, link.c_str()), 0);
+        Halvo::FileReplacement replacement;
+        EXPECT_EQ(replacement.Create(link.c_str()), nullptr);
+        EXPECT_EQ(replacement.Error(), Halvo::FileError::System(c.Error));
+        EXPECT_FALSE(replacement.Commit(true));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+    EXPECT_EQ(dir.Entries(), 3u) << "only the three links";
+}
+
 TEST(FileReplacement, NamesTakenInAdvanceNeverBlockASave)
 {
     TempDir dir;

@@ -156,8 +156,15 @@ TEST(TimeText, FullDateWithSpacePaddedHour)
         {1705295229000001, 0, "2024-01-15  5:07:09.000001"},
         {1700000000123456, 0, "2023-11-14 22:13:20.123456"},
         {0, 0, "1970-01-01  0:00:00.000000"},
-        // taken as unsigned: -1 is the last microsecond of the unsigned range
-        {-1, 0, "586524-01-19  8:01:49.551615"},
+        // before 1970, to the first microsecond of the year 1
+        {-1, 0, "1969-12-31 23:59:59.999999"},
+        {-86400000001, 0, "1969-12-30 23:59:59.999999"},
+        {-62135596800000000, 0, "1-01-01  0:00:00.000000"},
+        // the last time of the range is its date; a time with no date of
+        // the year 1 or later says so instead of showing another year
+        {INT64_MAX, 0, "294247-01-10  4:00:54.775807"},
+        {-62135596800000001, 0, "out of range"},
+        {INT64_MIN, 0, "out of range"},
     };
     for (const FormatCase& c : cases)
     {

@@ -374,6 +374,8 @@ TEST_F(TqRecord, AbsoluteTimeIsLocalTimeValidAtTheRecordsInstant)
     const Case cases[] = {
         {1700000000123456, "2023-11-14 22:13:20.123456", "2023-11-14 23:13:20.123456"}, // winter, +1
         {1690000000000001, "2023-07-22  4:26:40.000001", "2023-07-22  6:26:40.000001"}, // summer, +2
+        // past the signed range: no date, rather than a wrong year
+        {uint64_t(1) << 63, "out of range", "out of range"},
     };
     if (tz != "UTC" && tz != "Europe/Berlin") GTEST_SKIP() << "runs under TZ=UTC and TZ=Europe/Berlin";
     for (const Case& c : cases)

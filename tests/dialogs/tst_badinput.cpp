@@ -44,6 +44,7 @@ TEST_F(EditorTest, BadImportFormatFilesLoadSoundly)
     Select(1);
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("AddField");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Max number of fields archived!");
     // a row clicked and left unchanged keeps its bytes
     Select(2);

@@ -160,6 +160,7 @@ TEST_F(EditorTest, CommandsThroughTheButtons)
     EXPECT_EQ(Tree()->topLevelItem(1)->childCount(), 7);
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("Add Sub-template");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Maximum amount of sub-templates (8) is reached");
     EXPECT_EQ(Tree()->topLevelItem(1)->childCount(), 7);
 }
@@ -320,6 +321,7 @@ TEST_F(EditorTest, OkWithAnUnwritableFileStaysOpen)
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_TRUE(PrefGlobal::ImportWasEdited);
     EXPECT_EQ(CurrentFormat(), 1);
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Cannot write " + FormatsPath() + ": Is a directory");
     ASSERT_TRUE(QDir(FormatsPath()).removeRecursively());
 }
@@ -329,6 +331,7 @@ TEST_F(EditorTest, HelpAndOkWithoutCurrentRow)
     Open(ImportPredefinedFormats());
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("Help");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Help will be here\n\n\n\n\n\n\n\n");
     Tree()->setCurrentItem(nullptr);
     Press("Ok");

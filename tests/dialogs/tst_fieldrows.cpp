@@ -114,6 +114,7 @@ TEST_F(EditorTest, SnippetsFromBothMenus)
     EXPECT_EQ(Shell.Menus.last(), ImportDialog::SimpleCharList);
     Dialog->PutStringFromMenu("~");
     EXPECT_EQ(Expression(0)->text(), "~");
+    ASSERT_FALSE(ImportDialog::RersList.isEmpty());
     EXPECT_TRUE(ImportDialog::RersList.last().contains("identi-fier"));
 }
 
@@ -176,6 +177,7 @@ TEST_F(EditorTest, TwentyFiveFieldsTakeNoMore)
     ASSERT_EQ(Fields()->rowCount(), 25);
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("AddField");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Max number of fields archived!");
     EXPECT_EQ(Fields()->rowCount(), 25);
 }
@@ -231,6 +233,7 @@ TEST_F(EditorTest, TestLoad)
     // an empty path reads nothing
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("Try Test File");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(Shell.Boxes.last(), "W:Test file is not set");
     EXPECT_EQ(recording.Calls, 0);
 
@@ -295,8 +298,64 @@ TEST_F(EditorTest, TestLoadNamesTheBadColumn)
     Dialog->TestFileEdit()->setText(bad);
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     Press("Try Test File");
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_TRUE(Shell.Boxes.last().contains("\nLine #1: bad value in column 2 (TIME) at offset 4"))
         << Shell.Boxes.last().toStdString();
+}
+
+// A sample file whose lines end in CR alone previews line by line, as one
+// ended by LF or CR LF, for a log format and a CSV format; a line cut at the
+// line limit is named in the System Log.
+TEST_F(EditorTest, TestLoadReadsLinesEndedByCrAlone)
+{
+    ImportFormatData csv = logFormat("Pairs", 2, {{"TEXT", 0, ""}, {"NUM1", 1, ""}});
+    csv.Mode = 0;
+    csv.Delimiter = ",";
+    csv.Extension = "csv";
+    csv.Visual = 3;
+    std::vector<ImportFormatData> list =
+        withFormat(logFormat("Lines", 2, {{"LEVEL", 0, "(\\w+)\\s"}, {"TEXT", 1, "(.*)"}}));
+    list.push_back(csv);
+    Open(list);
+    const struct
+    {
+        int Format;
+        const char* Line;
+        const char* Name;
+        int TextColumn;
+    } formats[] = {{1, "INFO line %1", "log", 1}, {2, "line %1,%1", "csv", 0}};
+    for (const auto& f : formats)
+        for (const char* eol : {"\n", "\r\n", "\r"})
+        {
+            SCOPED_TRACE(std::string(f.Name) + (eol[0] == '\n' ? " LF" : eol[1] ? " CR LF" : " CR"));
+            Select(f.Format);
+            QByteArray lines;
+            for (int i = 0; i < 12; ++i)
+            {
+                QByteArray line = QString(f.Line).arg(i).toUtf8();
+                if (i == 3) line.replace("line", "line" + QByteArray(1200, 'x'));
+                lines += line + eol;
+            }
+            const QString path = Root.filePath(QString("sample.") + f.Name);
+            ASSERT_TRUE(writeBytes(path, lines));
+            Dialog->TestFileEdit()->setText(path);
+            Shell.SystemLog.clear();
+            QStringList texts;
+            Shell.DialogAnswers << [&](QDialog* preview)
+            {
+                auto* table = preview->findChild<QTableWidget*>();
+                for (int r = 0; r < table->rowCount(); ++r)
+                    texts << table->item(r, f.TextColumn)->text().left(8);
+                return 0;
+            };
+            Press("Try Test File");
+            ASSERT_EQ(texts.size(), 10);
+            EXPECT_EQ(texts[0], "line 0");
+            EXPECT_EQ(texts[3], "linexxxx");
+            EXPECT_EQ(texts[9], "line 9");
+            EXPECT_TRUE(Shell.SystemLog.contains("Line #4 was cut at 1099 bytes"))
+                << Shell.SystemLog.join("|").toStdString();
+        }
 }
 
 TEST_F(EditorTest, PreviewHeadersOfEveryKind)

@@ -272,6 +272,7 @@ TEST_F(LoadFormatsTest, TheEditedFlagOnEveryWayOut)
         EXPECT_EQ(PrefGlobal::ImportWasEdited, edited) << "Cancel";
         Load(empty);
         EXPECT_EQ(PrefGlobal::ImportWasEdited, edited) << "No formats to import";
+        ASSERT_FALSE(Shell.Boxes.isEmpty());
         EXPECT_EQ(Shell.Boxes.last(), "W:No formats to import");
         EXPECT_EQ(describe(List()), QStringList({"SysLog:1", "A:2"}));
     }

@@ -302,11 +302,13 @@ TEST_F(PrefDialogTest, DiffProgramAndSaveDirectoryThroughTheDialogs)
     Shell.Answers << ScriptedAnswer::File("/usr/bin/meld") << ScriptedAnswer::File(QString())
                   << ScriptedAnswer::File("/srv/out");
     dialog.General->SelectDiffExe();
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ(QString("All files (*)"), Shell.Shown.last().Filter);
     EXPECT_EQ(QString("Diff Application"), Shell.Shown.last().Title);
     dialog.General->SelectDiffExe();
     EXPECT_EQ(QString("/usr/bin/meld"), dialog.General->DiffProgram->text());
     dialog.General->SelectDefaultDir();
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ(BoxKind::Directory, Shell.Shown.last().Kind);
     EXPECT_EQ(QString("/srv/out"), dialog.General->SaveDirectory->text());
 }
@@ -320,7 +322,9 @@ TEST_F(PrefDialogTest, ADefaultColourIsWrittenAtOnceAndSurvivesCancel)
         PrefDialog dialog;
         Shell.ColorAnswers << QColor(0x20, 0x40, 0x60) << QColor();
         dialog.TablePage->ColorButtons[2]->click();
+        ASSERT_FALSE(Shell.ColorStarts.isEmpty());
         EXPECT_EQ(QColor(0x12, 0x34, 0x56), Shell.ColorStarts.last());
+        ASSERT_FALSE(Shell.Boxes.isEmpty());
         EXPECT_EQ(QString("K:Bookmark color"), Shell.Boxes.last());
         dialog.TablePage->ColorButtons[0]->click(); // cancelled
         EXPECT_EQ(QString("K:"), Shell.Boxes.last());
@@ -339,6 +343,7 @@ TEST_F(PrefDialogTest, SchemeMovesNeedTheOrderAndLimitsHold)
     PrefPageColors* page = dialog.Colors;
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     page->Delete();
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(QString("W:Cannot delete: the minimum amount of colors is 5"), Shell.Boxes.last());
     EXPECT_EQ(5, page->Scheme->rowCount());
 
@@ -351,6 +356,7 @@ TEST_F(PrefDialogTest, SchemeMovesNeedTheOrderAndLimitsHold)
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     const QList<QColor> before = page->Colors();
     page->moveUp();
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(QString("W:Please sort by order number first"), Shell.Boxes.last());
     EXPECT_EQ(before, page->Colors());
 
@@ -360,6 +366,7 @@ TEST_F(PrefDialogTest, SchemeMovesNeedTheOrderAndLimitsHold)
     PrefDialog full;
     Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     full.Colors->Insert();
+    ASSERT_FALSE(Shell.Boxes.isEmpty());
     EXPECT_EQ(QString("W:Maximum amount of colors (1024) achieved"), Shell.Boxes.last());
     EXPECT_EQ(1024, full.Colors->Scheme->rowCount());
 }
@@ -373,6 +380,7 @@ TEST_F(PrefDialogTest, InsertStartsDarkerAndKeepsOrderNumbers)
     page->Scheme->setCurrentCell(0, 1);
     Shell.ColorAnswers << QColor(1, 2, 3);
     page->Insert();
+    ASSERT_FALSE(Shell.ColorStarts.isEmpty());
     EXPECT_EQ(QColor(200, 100, 50).lighter(50), Shell.ColorStarts.last());
     EXPECT_EQ(QColor(1, 2, 3), page->Colors().first());
     EXPECT_EQ(QString("#010203"), page->Scheme->item(0, 1)->text());

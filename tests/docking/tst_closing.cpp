@@ -169,8 +169,9 @@ TEST(Closing, CancelKeepsTheRestAndTheWindow)
     DockingScene scene;
     TestDock* plain = scene.NewDoc();
     TestDock* first = scene.NewDocTabbedWith(plain);
-    TestDock* second = scene.NewDocTabbedWith(plain);
-    TestDock* after = scene.NewDocTabbedWith(plain);
+    // held across the close, which deletes the tabs it closes
+    QPointer<TestDock> second = scene.NewDocTabbedWith(plain);
+    QPointer<TestDock> after = scene.NewDocTabbedWith(plain);
     first->Changed = true;
     second->Changed = true;
     scene.Dialogs.Answers = {QMessageBox::Yes, QMessageBox::Cancel};
@@ -179,6 +180,7 @@ TEST(Closing, CancelKeepsTheRestAndTheWindow)
     QCloseEvent event;
     QApplication::sendEvent(scene.Host.get(), &event);
     EXPECT_FALSE(event.isAccepted());
+    ASSERT_FALSE(scene.Log.isEmpty());
     EXPECT_EQ(scene.Log.first(), "CloseMain");
     EXPECT_FALSE(scene.Log.contains("AfterCloseAll"));
     EXPECT_TRUE(scene.Log.contains("save LRTabBase3"));
@@ -186,6 +188,7 @@ TEST(Closing, CancelKeepsTheRestAndTheWindow)
     EXPECT_TRUE(scene.Log.contains("close LRTabBase3"));
     EXPECT_FALSE(scene.Log.contains("close LRTabBase4"));
     EXPECT_EQ(scene.Host->TabDockList, (QList<TearOffTabDock*>{scene.System, scene.Debug, second, after}));
+    ASSERT_FALSE(second.isNull());
     EXPECT_EQ(second->TabWidget->count(), 2);
     EXPECT_TRUE(scene.System->IsPlaced());
 }
@@ -245,9 +248,10 @@ TEST(Closing, ADocumentThatRefusesStopsEveryClose)
     {
         SCOPED_TRACE(c.Name);
         DockingScene scene;
-        TestDock* first = scene.NewDoc();
-        TestDock* refusing = scene.NewDocTabbedWith(first);
-        TestDock* other = scene.NewDocInSecondary();
+        // held across the close, which deletes the tabs it closes
+        QPointer<TestDock> first = scene.NewDoc();
+        QPointer<TestDock> refusing = scene.NewDocTabbedWith(first);
+        QPointer<TestDock> other = scene.NewDocInSecondary();
         first->Changed = true;
         other->Changed = true;
         refusing->Changed = c.Changed;
@@ -259,12 +263,18 @@ TEST(Closing, ADocumentThatRefusesStopsEveryClose)
         EXPECT_TRUE(scene.Log.contains("save LRTabBase2"));
         EXPECT_EQ(scene.Log.filter(QRegularExpression("LRTabBase[34]$")), QStringList());
         EXPECT_TRUE(scene.Host->TabDockList.contains(refusing));
+        ASSERT_FALSE(refusing.isNull());
+        ASSERT_FALSE(other.isNull());
         EXPECT_TRUE(refusing->IsPlaced());
         EXPECT_TRUE(other->IsPlaced());
         EXPECT_EQ(scene.Host->TabDockList.contains(first), c.AskOnly);
 
         // the program's end, with nothing else to ask about
-        if (c.AskOnly) first->Changed = false;
+        if (c.AskOnly)
+        {
+            ASSERT_FALSE(first.isNull());
+            first->Changed = false;
+        }
         other->Changed = false;
         refusing->Changed = false;
         scene.Log.clear();
@@ -272,6 +282,7 @@ TEST(Closing, ADocumentThatRefusesStopsEveryClose)
         QApplication::sendEvent(scene.Host.get(), &event);
         EXPECT_FALSE(event.isAccepted());
         EXPECT_FALSE(scene.Log.contains("AfterCloseAll"));
+        ASSERT_FALSE(refusing.isNull());
         EXPECT_TRUE(refusing->IsPlaced());
         refusing->MayClose = true;
     }
@@ -280,13 +291,16 @@ TEST(Closing, ADocumentThatRefusesStopsEveryClose)
 TEST(Closing, AskOnlyClosesNothing)
 {
     DockingScene scene;
-    TestDock* a = scene.NewDoc();
-    TestDock* b = scene.NewDocInSecondary();
+    // held across the close, which would delete the tabs it closed
+    QPointer<TestDock> a = scene.NewDoc();
+    QPointer<TestDock> b = scene.NewDocInSecondary();
     a->Changed = true;
     b->Changed = true;
     scene.Dialogs.Answers = {QMessageBox::Yes, QMessageBox::No};
     EXPECT_TRUE(scene.Host->CloseWidgets(scene.Host.get(), true, false));
     EXPECT_EQ(scene.Host->TabDockList.size(), 4);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
     EXPECT_TRUE(a->IsPlaced());
     EXPECT_TRUE(b->IsPlaced());
     EXPECT_TRUE(scene.Log.contains("save LRTabBase2"));
@@ -320,6 +334,7 @@ TEST(Closing, MainCloseClosesEverythingThenCallsTheHook)
     QCloseEvent event;
     QApplication::sendEvent(scene.Host.get(), &event);
     EXPECT_TRUE(event.isAccepted());
+    ASSERT_FALSE(scene.Log.isEmpty());
     EXPECT_EQ(scene.Log.first(), "CloseMain");
     EXPECT_EQ(scene.Log.last(), "AfterCloseAll");
     EXPECT_TRUE(scene.Log.contains("close LRTabBase0"));

@@ -168,7 +168,7 @@ TEST(Drop, ADocumentNeverJoinsAPanelsTabs)
     EXPECT_EQ(drop.Scene.Host->Cover->DropTabIndex, DropGuide::NoTabPosition);
     drop.DropAt(panels->mapToGlobal(panels->tabRect(0).center()));
     EXPECT_NE(drop.Dragged->TabWidget, drop.Scene.System->TabWidget);
-    EXPECT_FALSE(drop.Window.isNull());
+    ASSERT_FALSE(drop.Window.isNull());
     EXPECT_TRUE(drop.Window->isVisible());
 }
 

@@ -92,6 +92,7 @@ TEST(TabDialogs, ScriptedMenusProgressAndFindDialog)
         EXPECT_FALSE(progress->WasCanceled());
         EXPECT_TRUE(progress->SetValue(3));
         EXPECT_TRUE(progress->WasCanceled());
+        ASSERT_FALSE(shell.Progresses.isEmpty());
         EXPECT_TRUE(shell.Progresses.last().Open);
     }
     ASSERT_EQ(1, shell.Progresses.size());

@@ -48,7 +48,8 @@ TEST(TearOff, StartsOnlyBeyondTheDragDistance)
     TestDock* a = scene.NewDoc();
     TestDock* b = scene.NewDocTabbedWith(a);
     flushEvents();
-    TearOffTabBar* bar = barOf(b);
+    // the bar and the torn-off window are held across the release
+    QPointer<TearOffTabBar> bar = barOf(b);
     const int distance = QApplication::startDragDistance();
 
     pressAndPull(b, distance);
@@ -63,8 +64,8 @@ TEST(TearOff, StartsOnlyBeyondTheDragDistance)
     ASSERT_EQ(scene.Host->SecondaryWindowsCreated, 1);
     EXPECT_TRUE(bar->Dragging);
     EXPECT_TRUE(scene.Host->Cover->isVisible());
-    TearOffSecondary* window = windowOf(b);
-    ASSERT_NE(window, nullptr);
+    QPointer<TearOffSecondary> window = windowOf(b);
+    ASSERT_FALSE(window.isNull());
     EXPECT_EQ(window->objectName(), "LRCtmWin1");
     EXPECT_TRUE(window->isVisible());
     // The window keeps the cursor where the tab was grabbed.
@@ -77,6 +78,8 @@ TEST(TearOff, StartsOnlyBeyondTheDragDistance)
     // Released over nothing: a secondary window of its own, active and draggable.
     releaseAt(bar, FarAway);
     flushEvents();
+    ASSERT_FALSE(bar.isNull());
+    ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(bar->Dragging);
     EXPECT_FALSE(scene.Host->Cover->isVisible());
     EXPECT_EQ(scene.Host->Cover->DraggedWindow, nullptr);
@@ -178,6 +181,7 @@ TEST(TearOff, LastTabOfASecondaryWindow)
     flushEvents();
     EXPECT_TRUE(source.isNull());
     EXPECT_TRUE(emptied.isNull());
+    ASSERT_NE(windowOf(doc), nullptr);
     EXPECT_EQ(windowOf(doc)->objectName(), "LRCtmWin2");
     EXPECT_EQ(TearOffMain::CurrentDock, doc);
     for (TearOffDockWidget* dockWidget : scene.Host->DockList)
@@ -318,18 +322,48 @@ void escape(QWidget* widget)
     flushEvents();
 }
 
+// What a tear-off case builds: the dock whose tab is dragged, the dock over
+// which Escape is pressed and the dock active before the drag.
+struct TearOffScene
+{
+    TestDock* Dragged;
+    TestDock* Over;
+    TestDock* Active;
+};
+
 struct TearOffCase
 {
     const char* Name;
-    // Builds the scene and returns the dock whose tab is dragged and the
-    // dock over which Escape is pressed.
-    std::function<std::pair<TestDock*, TestDock*>(DockingScene&)> Build;
+    std::function<TearOffScene(DockingScene&)> Build;
+    // The drag begins beside the tabs of the bar: it takes the bar's
+    // current tab without making it active first.
+    bool BesideTheTabs = false;
 };
+
+// The dock widgets of the scene, each named by its first tab, with their
+// minimum and actual sizes: a height held for the drag and not given back
+// shows here.
+QStringList sizesOf(const DockingScene& scene)
+{
+    QStringList lines;
+    for (const TearOffDockWidget* dockWidget : scene.Host->DockList)
+    {
+        const TearOffTabWidget* tabs = dockWidget->TabWidget;
+        lines << QString("%1: minimum %2x%3, size %4x%5")
+                     .arg(tabs && tabs->count() > 0 ? tabs->widget(0)->objectName() : QString("no tab"))
+                     .arg(dockWidget->minimumWidth())
+                     .arg(dockWidget->minimumHeight())
+                     .arg(dockWidget->width())
+                     .arg(dockWidget->height());
+    }
+    return lines;
+}
 } // namespace
 
 // Escape while a torn-off tab is dragged over a drop zone: the guide goes,
-// the tab is back in its place, its window goes, and neither the rest of
-// the drag nor the release moves anything.
+// the tab is back in its place, its window goes, the dock active before the
+// drag is active again, a neighbour's height held for the drag is given
+// back, and neither the rest of the drag nor the release moves anything.
 TEST(TearOff, EscapePutsTheTabBackAndDocksNothing)
 {
     const TearOffCase cases[] = {
@@ -340,41 +374,59 @@ TEST(TearOff, EscapePutsTheTabBackAndDocksNothing)
              TestDock* b = s.NewDocTabbedWith(a);
              s.NewDocTabbedWith(a);
              TestDock* other = s.NewDoc(Qt::RightDockWidgetArea);
-             return std::make_pair(b, other);
+             return TearOffScene{b, other, b};
          }},
-        {"the only tab of its dock widget",
+        {"a tab that is not the active one",
+         [](DockingScene& s)
+         {
+             TestDock* a = s.NewDoc();
+             TestDock* b = s.NewDocTabbedWith(a);
+             TestDock* other = s.NewDoc(Qt::RightDockWidgetArea);
+             return TearOffScene{b, other, other};
+         },
+         true},
+        {"the only tab of its dock widget, a neighbour's height held",
          [](DockingScene& s)
          {
              TestDock* a = s.NewDoc();
              TestDock* other = s.NewDoc(Qt::RightDockWidgetArea);
-             return std::make_pair(a, other);
+             return TearOffScene{a, other, a};
          }},
         {"the last tab of a secondary window",
          [](DockingScene& s)
          {
              TestDock* kept = s.NewDoc();
              TestDock* moved = s.NewDocInSecondary();
-             return std::make_pair(moved, kept);
+             return TearOffScene{moved, kept, moved};
          }},
     };
     for (const TearOffCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
         DockingScene scene;
-        const auto [dragged, over] = c.Build(scene);
+        const TearOffScene built = c.Build(scene);
+        TestDock* dragged = built.Dragged;
         flushEvents();
-        TearOffTabBar* bar = barOf(dragged);
+        // The bar is held across the release, which may delete it when the
+        // drag was not undone.
+        QPointer<TearOffTabBar> bar = barOf(dragged);
         bar->setCurrentIndex(dragged->TabWidget->indexOf(dragged));
-        scene.Host->SetTabActive(dragged, false);
+        scene.Host->SetTabActive(built.Active, false);
         flushEvents();
+        ASSERT_EQ(TearOffMain::CurrentDock, built.Active);
         const QStringList before = layoutOf(scene);
+        const QStringList sizes = sizesOf(scene);
         const int windows = scene.Host->SecondaryWindowsCreated;
 
-        pressAndPull(dragged, QApplication::startDragDistance() + 4);
+        const QPoint press = c.BesideTheTabs ? besideTheTabs(bar)
+                                             : bar->tabRect(dragged->TabWidget->indexOf(dragged)).center();
+        pressLeft(bar, press);
+        moveHeld(bar, press + QPoint(QApplication::startDragDistance() + 4, 0));
         ASSERT_TRUE(bar->Dragging);
+        ASSERT_EQ(scene.Host->Cover->DraggedDocks.value(0), dragged);
         QPointer<TearOffSecondary> torn = scene.Host->Cover->DraggedWindow.data();
         ASSERT_FALSE(torn.isNull());
-        const QPoint target = DropGuide::Centre(globalFrame(over->DockWidget()));
+        const QPoint target = DropGuide::Centre(globalFrame(built.Over->DockWidget()));
         moveHeldToGlobal(bar, target);
         ASSERT_EQ(scene.Host->Cover->Zone, DropGuide::ZoneTabify) << "the guide offers a drop";
 
@@ -382,6 +434,7 @@ TEST(TearOff, EscapePutsTheTabBackAndDocksNothing)
         EXPECT_FALSE(scene.Host->Cover->isVisible());
         EXPECT_FALSE(bar->Dragging);
         EXPECT_EQ(layoutOf(scene), before);
+        EXPECT_EQ(sizesOf(scene), sizes);
         EXPECT_TRUE(torn.isNull()) << "the torn-off window goes";
 
         // the rest of the drag tears nothing off, the release drops nothing
@@ -391,6 +444,7 @@ TEST(TearOff, EscapePutsTheTabBackAndDocksNothing)
         EXPECT_EQ(scene.Host->SecondaryWindowsCreated, windows + 1);
         EXPECT_FALSE(scene.Host->Cover->isVisible());
         EXPECT_EQ(layoutOf(scene), before);
+        ASSERT_FALSE(bar.isNull()) << "the tab's bar went with the release";
 
         // and the next drag tears off as ever
         pressAndPull(dragged, QApplication::startDragDistance() + 4);

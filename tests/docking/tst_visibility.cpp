@@ -99,6 +99,7 @@ TEST(WindowLookup, WindowOfADock)
     TestDock* doc = scene.NewDoc();
     for (int i = 0; i < 3; ++i)
         scene.NewDocInSecondary();
+    ASSERT_FALSE(scene.Host->TabDockList.isEmpty());
     TearOffTabDock* third = scene.Host->TabDockList.last();
     int isSecondary = -1;
     QMainWindow* window = third->GetTearOffWindow(&isSecondary);

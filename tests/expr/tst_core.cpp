@@ -275,6 +275,11 @@ TEST(ScriptMainParser, ToString)
         // Seconds beyond 32 bits keep their value.
         {integer(5000000000LL * 1000000LL), CONVERSION_TIME_MICRO, "5000000000.000000"},
         {integer(INT64_MIN), CONVERSION_INT, "-9223372036854775808"},
+        // a date at the ends of the range: the last one is its year, a time
+        // with no date says so
+        {integer(INT64_MAX), CONVERSION_DATE, "294247-01-10  4:00:54.775807"},
+        {integer(INT64_MAX), CONVERSION_DATE_TIME, "294247-01-10 04:00:54"},
+        {integer(INT64_MIN), CONVERSION_DATE, "out of range"},
     };
     for (const Case& c : cases)
     {

@@ -148,6 +148,7 @@ TEST(GraphLook, ChangeColourOfTheBackground)
     EXPECT_EQ(f.Shell.ColorStarts, QList<QColor>({start, start}));
     // another sender starts from no colour and changes nothing
     f.V().SelectColorScheme("other");
+    ASSERT_FALSE(f.Shell.ColorStarts.isEmpty());
     EXPECT_FALSE(f.Shell.ColorStarts.last().isValid());
     EXPECT_EQ(f.Host.BackColour, QColor(Qt::darkGreen));
     // with the colour button off the preference colour stays

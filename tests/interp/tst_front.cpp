@@ -38,11 +38,13 @@ std::string parseFile(const std::string& path, TqScriptSource& source)
 using vtltest::shellQuote;
 
 // Runs the tool; its standard output in out, its standard error in err.
-int runTool(const std::string& args, std::string& out, std::string* err = nullptr)
+// prefix goes before the tool (another user, for one).
+int runTool(const std::string& args, std::string& out, std::string* err = nullptr,
+            const std::string& prefix = "")
 {
     vtltest::TempDir errDir;
     const std::string errFile = errDir.File("stderr");
-    const std::string command = std::string(TQSCRIPT_PATH) + " " + args + " 2>" + shellQuote(errFile);
+    const std::string command = prefix + TQSCRIPT_PATH + " " + args + " 2>" + shellQuote(errFile);
     const vtltest::CommandRun run = vtltest::runCommand(command);
     out = run.Out;
     if (err) *err = vtltest::readFile(errFile);
@@ -218,6 +220,47 @@ TEST(ScriptTool, TokensAndTree)
     ASSERT_EQ(runTool("--tree " + shellQuote(file), out, &err), 0);
     EXPECT_EQ(out, "(PROGRAM (STMT_ASSIGN (IDENT_STMT x) = 'a\\tb'))\n# errors 0\n");
     EXPECT_EQ(err, "");
+}
+
+// Names that are no UTF-8 are read by their bytes, each way of the tool:
+// its tree, its tokens and a run.
+TEST(ScriptTool, NamesAreTakenByTheirBytes)
+{
+    vtltest::TempDir dir;
+    for (const char* name : {"caf\xe9.js", "\xff\xfe.js", "x\xed\xbf\xbf.js", "\xc3\xa9-\xe9.js"})
+    {
+        SCOPED_TRACE(name);
+        const std::string file = dir.File(name);
+        vtltest::writeFile(file, "gui.print('ok');\n");
+        std::string out, err;
+        EXPECT_EQ(runTool("--tree " + shellQuote(file), out, &err), 0) << err;
+        EXPECT_EQ(runTool("--tokens " + shellQuote(file), out, &err), 0) << err;
+        EXPECT_EQ(runTool(shellQuote(file), out, &err), 0) << err;
+        EXPECT_EQ(out, "ok\n# completed\n");
+    }
+}
+
+// A script file the user may not read is refused with the system's reason,
+// each way of the tool. Root reads every file: the tool runs as the user
+// nobody, or the test says why it cannot.
+TEST(ScriptTool, AnUnreadableFileIsRefusedWithItsReason)
+{
+    if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the tool as the user nobody";
+    vtltest::TempDir dir;
+    ASSERT_EQ(chmod(dir.Path.c_str(), 0755), 0);
+    const std::string file = dir.File("locked.js");
+    vtltest::writeFile(file, "gui.print('x');\n");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    for (const char* way : {"--tree ", "--tokens ", ""})
+    {
+        SCOPED_TRACE(way);
+        std::string out, err;
+        const int status = runTool(std::string(way) + shellQuote(file), out, &err,
+                                   "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ");
+        EXPECT_NE(status, 0);
+        EXPECT_NE(err.find(": Permission denied\n"), std::string::npos) << err;
+    }
 }
 
 TEST(ScriptTool, ErrorsAndExitStatus)

@@ -59,6 +59,7 @@ TEST_F(LoaderTest, EveryNativeType)
         EXPECT_EQ(Messages.SystemLog,
                   QStringList({"Loading file: " + QString::fromStdString(File(std::string(c.Name) + ext)),
                                opened(c.Name, c.Rows)}));
+        ASSERT_FALSE(Messages.StatusBar.isEmpty());
         EXPECT_EQ(Messages.StatusBar.last(), opened(c.Name, c.Rows));
         EXPECT_TRUE(Messages.Boxes.isEmpty());
     }
@@ -142,6 +143,7 @@ TEST_F(LoaderTest, EmptyFilesAreDocumentsOfNoRowsExceptAListFile)
         auto loader = Load(File(c.Name), c.Type);
         ASSERT_TRUE(loader->Table());
         EXPECT_EQ(loader->Table()->RecordCount, 0);
+        ASSERT_FALSE(Messages.SystemLog.isEmpty());
         EXPECT_EQ(Messages.SystemLog.last(), c.Report);
     }
     auto list = Load(File("e.tql"), DocLoader::TYPE_LIST);
@@ -179,6 +181,7 @@ TEST_F(LoaderTest, TenBadRecordsFirstGiveNoDocument)
     auto first = Load(File("first.csv"), csv);
     EXPECT_FALSE(first->Table());
     const QString given = "Too many errors while reading " + QString::fromStdString(File("first.csv"));
+    ASSERT_FALSE(Messages.SystemLog.isEmpty());
     EXPECT_EQ(Messages.SystemLog.last(), given);
     // the box names the first bad line on a second line
     ASSERT_EQ(Messages.Boxes.size(), 1);
@@ -215,6 +218,7 @@ TEST_F(LoaderTest, GarbageIsNeverADocument)
         const int type = QString(name).endsWith(".tqd") ? DocLoader::TYPE_DATA : DocLoader::TYPE_RAW;
         auto loader = Load(File(name), type);
         EXPECT_FALSE(loader->Table());
+        ASSERT_FALSE(Messages.SystemLog.isEmpty());
         EXPECT_EQ(Messages.SystemLog.last(),
                   "Too many errors while reading " + QString::fromStdString(File(name)));
     }
@@ -264,6 +268,7 @@ TEST_F(LoaderTest, ImportReportNamesTheFormat)
               "Jan  5 09:26:48 host kern.err app: three\n");
     auto loader = Load(File("app.log"), 0);
     ASSERT_TRUE(loader->Table());
+    ASSERT_FALSE(Messages.SystemLog.isEmpty());
     EXPECT_EQ(Messages.SystemLog.last(), "Document \"app\" imported by format \"SysLog.log\": 3 rows");
     EXPECT_TRUE(Messages.Boxes.isEmpty());
 }
@@ -468,6 +473,7 @@ TEST_F(LoaderTest, OpenFailuresGiveTheReason)
         EXPECT_FALSE(loader->Table());
         const QString text = errorOpening(c.Path, c.Reason);
         EXPECT_EQ(Messages.Boxes, QStringList{"W:" + text});
+        ASSERT_FALSE(Messages.SystemLog.isEmpty());
         EXPECT_EQ(Messages.SystemLog.last(), text);
         ASSERT_FALSE(Messages.StatusBar.isEmpty());
         EXPECT_EQ(Messages.StatusBar.last(), text);

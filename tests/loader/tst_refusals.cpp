@@ -60,6 +60,7 @@ TEST_F(LoaderTest, FilesThatAreNoTextAreRefused)
             EXPECT_FALSE(loader->Table());
             const QString says = QString::fromStdString(File(name)) + c.Says;
             EXPECT_EQ(Messages.Boxes, QStringList({"W:" + says}));
+            ASSERT_FALSE(Messages.SystemLog.isEmpty());
             EXPECT_EQ(Messages.SystemLog.last(), says);
         }
 }
@@ -113,6 +114,7 @@ TEST_F(LoaderTest, BadLinesAreNamed)
         if (line.startsWith("Line #")) told << line.section(':', 0, 0);
     EXPECT_EQ(told, QStringList({"Line #1", "Line #2", "Line #3", "Line #4", "Line #5", "Line #6", "Line #7",
                                  "Line #8", "Line #9", "Line #10"}));
+    ASSERT_FALSE(Messages.SystemLog.isEmpty());
     EXPECT_EQ(Messages.SystemLog.last(), "Too many errors while reading " + path);
 
     Messages.SystemLog.clear();
@@ -245,6 +247,7 @@ TEST_F(LoaderTest, ATestLoadSaysWhatItRead)
         {
             ASSERT_TRUE(loader->Table());
             EXPECT_EQ(loader->Table()->RecordCount, c.Rows);
+            ASSERT_FALSE(Messages.SystemLog.isEmpty());
             EXPECT_EQ(Messages.SystemLog.last(), QString::fromUtf8(c.Says));
         }
         ASSERT_FALSE(Messages.StatusBar.isEmpty());

@@ -114,6 +114,7 @@ TEST_F(LoaderTest, UnusableFormatsGiveNoDocument)
         Messages.Boxes.clear();
         auto loader = Load(File("u.log"), AddFormat(c.Format));
         EXPECT_FALSE(loader->Table());
+        ASSERT_FALSE(Messages.SystemLog.isEmpty());
         EXPECT_EQ(Messages.SystemLog.last(), c.Log);
         EXPECT_EQ(Messages.Boxes, c.Box ? QStringList({QString("W:") + c.Log}) : QStringList());
     }
@@ -121,6 +122,7 @@ TEST_F(LoaderTest, UnusableFormatsGiveNoDocument)
     DocLoaderImportFormat fields;
     std::string expression;
     EXPECT_FALSE(DocLoader::BuildRegexpString(blank, fields, expression));
+    ASSERT_FALSE(Messages.Boxes.isEmpty());
     EXPECT_EQ(Messages.Boxes.last(), "W:Expression is empty");
     // a one-delimiter format needs no expressions
     PrefGlobal::Reset();
@@ -173,6 +175,7 @@ TEST_F(LoaderTest, ImportRulesOverTheSettingsList)
     EXPECT_EQ(ImportRules::TimerErrorMsg, "Bad bracket sequence");
     EXPECT_EQ(ImportRules::PureCheckImport(7), 0);
     EXPECT_EQ(ImportRules::TimerErrorMsg, "No left Bracket");
+    ASSERT_FALSE(Messages.SystemLog.isEmpty());
     EXPECT_EQ(Messages.SystemLog.last(), "Import : Csv - No left Bracket - field RegExp: ,");
     EXPECT_EQ(ImportRules::PureCheckImport(1), 1);
     EXPECT_TRUE(ImportRules::TimerErrorMsg.isEmpty());

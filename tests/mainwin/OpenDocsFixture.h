@@ -106,13 +106,13 @@ protected:
         return titles;
     }
 
-    // Lets a drop's 10 ms timer fire and the drop be opened; on a loaded
-    // machine the timer can be late by far more than its interval.
+    // Lets a drop's timer fire and the drop be opened: the drop is pending
+    // from the drop event until the timer's turn opens it, however late that
+    // comes on a loaded machine.
     void WaitForDrop()
     {
-        QTest::qWait(20);
-        for (int waited = 0; Window->Incoming().HasPendingDrop() && waited < 10000; waited += 10)
-            QTest::qWait(10);
-        EXPECT_FALSE(Window->Incoming().HasPendingDrop()) << "the drop was never opened";
+        ASSERT_TRUE(Window->Incoming().HasPendingDrop()) << "nothing was dropped";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Window->Incoming().HasPendingDrop(); }, 60000))
+            << "the drop was never opened";
     }
 };

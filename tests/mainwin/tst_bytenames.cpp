@@ -2,9 +2,7 @@
 // UTF-8 locale: the program keeps every name byte for byte, so such a trace
 // file or list file opens from the command line and from a drop, is saved
 // back over itself, and a new name given with such bytes is written with
-// exactly those bytes.
-#include "FileNameCodec.h"
-#include "IniValues.h"
+// exactly those bytes. The codec's own table is the settings store's test.
 #include "OpenDocsFixture.h"
 #include "TabSaving.h"
 
@@ -59,40 +57,6 @@ const NameCase Names[] = {
     {"plain UTF-8", QByteArray("r\xc3\xa9sum\xc3\xa9"), "r\xc3\xa9sum\xc3\xa9"},
 };
 } // namespace
-
-// Every byte string decodes to a name that encodes to the same bytes, and
-// the command line decodes as QFile does.
-TEST(ByteNames, EveryNameRoundTripsThroughTheLocaleCodec)
-{
-    ASSERT_TRUE(FileNameCodec::Install());
-    for (int first = 1; first < 256; ++first)
-        for (int second : {0, 0x41, 0x80, 0xA9, 0xBF, 0xC3, 0xE9, 0xFF})
-        {
-            QByteArray name("/d/n");
-            name += static_cast<char>(first);
-            if (second != 0) name += static_cast<char>(second);
-            name += ".tq";
-            const QString decoded = QFile::decodeName(name);
-            ASSERT_EQ(name, QFile::encodeName(decoded)) << name.toHex().constData();
-            ASSERT_EQ(decoded, QString::fromLocal8Bit(name)) << "the command line's decoding";
-            ASSERT_EQ(name, QFile::encodeName(QUrl::fromLocalFile(decoded).toLocalFile()));
-            // the saved layout's and the settings' form of a path (one line)
-            if (first != '\n' && first != '\r')
-            {
-                ASSERT_EQ(name, QFile::encodeName(IniValues::PathFromIni(IniValues::PathToIni(decoded))));
-            }
-        }
-    // a name that holds the stand-in characters themselves, as UTF-8, is
-    // no other name
-    for (const char* standIns : {"/d/\xf3\xb0\x82\x80.tq", "/d/\xf3\xb0\x83\xbf\xe9.tq"})
-    {
-        const QByteArray name(standIns);
-        EXPECT_EQ(name, QFile::encodeName(QFile::decodeName(name))) << name.toHex().constData();
-    }
-    // valid UTF-8 stays the text it is
-    EXPECT_EQ(QStringLiteral("r\u00e9sum\u00e9"), QFile::decodeName("r\xc3\xa9sum\xc3\xa9"));
-    EXPECT_EQ(QStringLiteral("caf\u00e9"), FileNameCodec::Displayed(QFile::decodeName("caf\xe9")));
-}
 
 using ByteNamedFiles = OpenDocsFixture;
 

@@ -175,6 +175,7 @@ TEST(Console, ABurstOfErrorsListsTenAndCountsTheRest)
     scene.Shell.Answers = {answer};
     conpOutCritical("TQ>> h >> ERROR [a.cpp:1] error 1");
     ASSERT_EQ(scene.Shell.Shown.size(), 1);
+    ASSERT_FALSE(scene.Shell.CriticalUpdates.isEmpty());
     const QString last = scene.Shell.CriticalUpdates.last();
     EXPECT_TRUE(last.contains("error 10\n")) << last.toStdString();
     EXPECT_FALSE(last.contains("error 11")) << last.toStdString();

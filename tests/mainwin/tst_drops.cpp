@@ -33,6 +33,7 @@ TEST_F(Drops, MoreThanFiveFilesAskFirst)
     dropUrls(Window, {QUrl::fromLocalFile(Docs + "/six")});
     WaitForDrop();
     EXPECT_EQ(QStringList{"Q:You need open 6 files ?"}, Shell.Boxes);
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ(QMessageBox::Yes, Shell.Shown.last().DefaultButton);
     EXPECT_TRUE(Documents().isEmpty()) << "No opens nothing";
 

@@ -356,6 +356,7 @@ TEST_F(GiveUp, OutlineQuickSelectionReportsItsCount)
     const int operations = Operations();
     pane.QuickSelection();
     SCOPED_TRACE(Shell.StatusBar.join('|').toStdString());
+    ASSERT_FALSE(Shell.StatusBar.isEmpty());
     EXPECT_EQ(QStringLiteral("Selected 752 rows"), Shell.StatusBar.last());
     EXPECT_EQ(752, Tab->RecordTable()->NumSelected);
     EXPECT_EQ(operations + 1, Operations());
@@ -489,6 +490,7 @@ TEST_F(GiveUp, AFilterInForceStaysWhenTheNewTextGivesUpOrIsRefused)
             {
                 EXPECT_TRUE(table.FilterOn);
                 EXPECT_EQ(1111, table.Size);
+                ASSERT_FALSE(Shell.StatusBar.isEmpty());
                 EXPECT_EQ(QStringLiteral("Table 'giveup': Filtered 1111 rows"), Shell.StatusBar.last());
                 ASSERT_EQ(operations + 2, Operations());
                 EXPECT_EQ(OP_CLEAR_FILTER, Tab->History().Model().Operation(operations).Code);
@@ -521,4 +523,90 @@ TEST_F(GiveUp, AFilterInForceStaysWhenTheNewTextGivesUpOrIsRefused)
                 EXPECT_EQ(QStringLiteral("Filter is not set"), Shell.StatusBar.last());
             }
         }
+}
+
+namespace
+{
+// Every record holds "row".
+const QString Everything = QStringLiteral("TEXT ~ 'row'");
+
+// The selection ranges of the table, each as its first row in view and its
+// count.
+QStringList rangesOf(const TqTable& table)
+{
+    QStringList ranges;
+    for (const TqTableRange* r = table.Ranges.First; r; r = r->Next)
+        ranges << QString("%1+%2").arg(r->First).arg(r->Count);
+    return ranges;
+}
+
+struct ReplacingCase
+{
+    const char* Name;
+    QString Text;
+    // whether the text takes the place of the filter in force
+    bool Replaces;
+};
+} // namespace
+
+// The find dialog's Filter over a filter in force, with rows selected under
+// it: the user is asked first, as the new filter removes the selections. A
+// text that matches every record sets no filter: the one in force stays
+// with its rows and selections, and the box and the status bar say so. A
+// text that matches some records takes its place and leaves no selection,
+// over rows it hides or shows.
+TEST_F(GiveUp, AReplacingFilterOverEveryRecordOrOverSelections)
+{
+    const ReplacingCase cases[] = {
+        {"a text that matches every record", Everything, false},
+        {"a text that matches some records", Matches, true},
+    };
+    for (const ReplacingCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Fresh();
+        TqTable& table = *Tab->RecordTable();
+        Enter(InForce);
+        answerFilterQuestions(*this, InForce);
+        QTest::mouseClick(Dialog->FilterButton, Qt::LeftButton);
+        ASSERT_TRUE(table.FilterOn);
+        ASSERT_EQ(InForceRows, table.Size);
+        // rows 3, 30, 31 and 300 of the records, none of them matched by
+        // the new texts but the one of every record
+        Tab->Marks().AddOrRemoveRowSelection(0, 2, true, 0);
+        Tab->Marks().AddOrRemoveRowSelection(11, 11, true, 0);
+        ASSERT_EQ(4, table.NumSelected);
+        const std::vector<int32_t> rows = table.Filtered;
+        const QStringList ranges = rangesOf(table);
+        const int operations = Operations();
+        Shell.StatusBar.clear();
+        Shell.Boxes.clear();
+
+        Enter(c.Text);
+        Shell.Answers.append(ScriptedAnswer(QMessageBox::Yes, BoxKind::Question));
+        if (!c.Replaces) Shell.Answers.append(ScriptedAnswer(QMessageBox::Ok, BoxKind::Information));
+        Dialog->PressedFilter(true);
+        EXPECT_TRUE(Shell.Answers.isEmpty())
+            << "a box was not shown: " << Shell.Boxes.join('|').toStdString();
+        ASSERT_FALSE(Shell.StatusBar.isEmpty());
+        EXPECT_TRUE(table.FilterOn);
+        EXPECT_TRUE(Dialog->FilterButton->isChecked());
+        EXPECT_TRUE(Tab->Action(ApplyFilterCommand)->isChecked());
+        if (c.Replaces)
+        {
+            EXPECT_EQ(1111, table.Size);
+            EXPECT_EQ(0, table.NumSelected);
+            EXPECT_EQ(QStringList(), rangesOf(table));
+            EXPECT_EQ(QString("Table 'giveup': Filtered 1111 rows"), Shell.StatusBar.last());
+            EXPECT_EQ(operations + 2, Operations());
+            continue;
+        }
+        EXPECT_TRUE(Shell.Boxes.contains(QString("I:Filter matches the whole table, cannot be set")))
+            << Shell.Boxes.join('|').toStdString();
+        EXPECT_EQ(QString("Filter is not set"), Shell.StatusBar.last());
+        EXPECT_EQ(rows, table.Filtered);
+        EXPECT_EQ(InForceRows, table.Size);
+        EXPECT_EQ(ranges, rangesOf(table));
+        EXPECT_EQ(operations, Operations());
+    }
 }

@@ -50,7 +50,7 @@ TEST_F(OpenDocs, TheImportFormatDialogIsAskedOnlyWhenNoTypeIsFound)
     std::unique_ptr<DocLoader> test(Window->ImportFile(log, 10, ImportChosenFormat));
     ASSERT_NE(nullptr, test) << SystemLog().join('\n').toStdString();
     EXPECT_EQ(10, test->Table()->RecordCount);
-    EXPECT_EQ(3, Shell.ImportFormatRuns.size());
+    ASSERT_EQ(3, Shell.ImportFormatRuns.size());
 
     Window->ImportPrefDialog();
     EXPECT_EQ("Import Formats |", Shell.ImportFormatRuns.last());
@@ -79,6 +79,7 @@ TEST_F(OpenDocs, OpenAndImportCommandsOpenNativeFilesWithoutAsking)
     // the filter used last comes first in the next dialog
     Shell.Answers << ScriptedAnswer::File(QString());
     Window->LoadFile();
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_TRUE(Shell.Shown.last().Filter.startsWith("TQ Raw file (*.tq *.tqtcp *.tqudp);;TQ Local file"));
     EXPECT_EQ("Open File", Shell.Shown.last().Title);
 }
@@ -117,6 +118,7 @@ TEST_F(OpenDocs, MissingRecentFileAsksWhetherToRemoveIt)
     Shell.Answers << ScriptedAnswer(QMessageBox::No, BoxKind::Question);
     EXPECT_FALSE(Window->SetCurrentFile(gone));
     EXPECT_EQ((QStringList{gone, kept}), RecentList()) << "No keeps it, at the head";
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ("File \"" + gone + "\" doesn't exist.\nTo remove it from the recent file list?",
               Shell.Shown.last().Text);
     EXPECT_EQ(QMessageBox::Yes, Shell.Shown.last().DefaultButton);
@@ -144,6 +146,7 @@ TEST_F(OpenDocs, TheOneShotFlagSkipsTheListOnce)
     const QString gone = Docs + "/gone.tq";
     ExpectWarning();
     EXPECT_FALSE(Window->SetCurrentFile(gone));
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ("File \"" + gone + "\" doesn't exist.", Shell.Shown.last().Text);
     EXPECT_TRUE(Logged("File \"" + gone + "\" doesn't exist."));
     EXPECT_EQ((QStringList{b, a}), RecentList());
@@ -258,6 +261,7 @@ TEST_F(OpenDocs, TheProgramsOwnTraceFile)
     Halvo::PTQ::Init(nullptr); // the console only
     ExpectWarning();
     Window->CreateDocFromMyDbg();
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ("Debug log file is disabled", Shell.Shown.last().Text);
     EXPECT_EQ(1, Documents().size());
 }
@@ -271,6 +275,7 @@ TEST_F(OpenDocs, AFileThatCannotBeReadIsAWarningBox)
     ExpectWarning();
     EXPECT_EQ(nullptr, Window->CreateNewTabTableFromFile(unreadable, TearOffMain::MainInnerWindow, -1,
                                                          ImportMaskOrAsk));
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ("Error opening file \"" + unreadable + "\": Not a regular file", Shell.Shown.last().Text);
 }
 

@@ -44,7 +44,7 @@ TEST_F(Reopen, EachDocumentReturnsWhereItWasSaved)
         << SystemLog().join('\n').toStdString();
     QStringList titles = Titles();
     titles.sort();
-    EXPECT_EQ((QStringList{"a", "b", "c", "d", "e"}), titles);
+    ASSERT_EQ((QStringList{"a", "b", "c", "d", "e"}), titles);
 
     QMap<QString, TabTable*> byTitle;
     for (TabTable* tab : Documents())

@@ -180,6 +180,7 @@ TEST_F(ScriptList, DeletingTheFirstLeavesTheOthersRunnable)
         EXPECT_EQ(i, Entry(i).RunButton->property("Script_index").toInt());
         EXPECT_EQ(i, Entry(i).Top->data(1, Qt::UserRole).toInt());
         Entry(i).RunButton->pressed();
+        ASSERT_FALSE(Runner.Created.isEmpty());
         EXPECT_EQ(paths[i + 1], Runner.Created.last());
     }
     EXPECT_EQ(1, Data(0).Counter);

@@ -236,6 +236,7 @@ TEST_F(ScriptRuns, DeletionsDuringAPausedRun)
                 MainWindow::ScriptCustomMenuItem = Entry(1).Rows[ScriptEntry::PathRow];
                 Window->ScriptDel(); // the running entry
                 EXPECT_EQ(2, PrefGlobal::Scripts.size());
+                ASSERT_FALSE(Shell.StatusBar.isEmpty());
                 EXPECT_EQ(QString("A running script cannot be deleted; stop it first"),
                           Shell.StatusBar.last());
                 Window->ScriptRun();

@@ -1,6 +1,7 @@
 // The test program of the settings store: fonts need a GUI application
 // object, and the store reads and writes the run's own home, never the real
 // one.
+#include "FileNameCodec.h"
 #include "ShellMessages.h"
 #include "conprint.h"
 #include "ptq.h"
@@ -12,6 +13,9 @@ vtltest::TestProgram vtltest::testProgram()
 {
     TestProgram program;
     program.PrivateHome = true;
+    // file names as every program keeps them, before the application
+    // object decodes its command line
+    FileNameCodec::Install();
     program.MakeApplication = MakeGuiApplication;
     program.Start = []
     {

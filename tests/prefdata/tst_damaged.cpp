@@ -186,7 +186,7 @@ TEST_F(PrefTest, ADamagedFileWhoseCopyIsBlockedIsNotWritten)
         EXPECT_EQ(Messages.Boxes.size(), 1) << Messages.Boxes.join("\n").toStdString();
         // nor are the files moved away from it
         PrefGlobal::SetWorkingDir(0);
-        EXPECT_EQ(Messages.Boxes.size(), 2);
+        ASSERT_EQ(Messages.Boxes.size(), 2);
         EXPECT_TRUE(Messages.Boxes.last().contains("is not written in this run"));
         EXPECT_EQ(PrefGlobal::IniFileLocation, 1);
         EXPECT_FALSE(QFile::exists(HomeIni()));

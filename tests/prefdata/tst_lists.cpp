@@ -258,7 +258,7 @@ TEST_F(PrefTest, SavedLayoutIsSortedAndRepaired)
              "[SaveDocks.Dock3]\nX=7\n"
              "[SaveDocks.Dock4]\nName=/w0d0.tq\nTab_number=2\nDock_area=3\n"
              "[SaveDocks.Dock6]\nName=/beyond-the-gap.tq\n");
-    EXPECT_EQ(dockOrder(), (QStringList{"SystemDock:0,0,0", "DockDebug:0,0,1", "/w0d0.tq:0,0,2",
+    ASSERT_EQ(dockOrder(), (QStringList{"SystemDock:0,0,0", "DockDebug:0,0,1", "/w0d0.tq:0,0,2",
                                         "/w0d1.tq:0,1,0", "/w1.tq:1,0,1"}));
     const TearOffDockSaving& system = PrefGlobal::SavedDocksList[0];
     EXPECT_FALSE(system.MAX);
@@ -357,7 +357,7 @@ TEST_F(PrefTest, DamagedSettingsFileLoadsWhatIsGood)
     EXPECT_EQ(PrefGlobal::ParamsTabTable.GridMode, 3);
     EXPECT_TRUE(PrefGlobal::ParamsTabTable.Colorize);
     EXPECT_EQ(PrefGlobal::ParamsTabTable.Fields.Count, 1);
-    EXPECT_EQ(PrefGlobal::ColorsList.size(), 5);
+    ASSERT_EQ(PrefGlobal::ColorsList.size(), 5);
     EXPECT_EQ(PrefGlobal::ColorsList[1], QColor(0, 255, 0));
     ASSERT_EQ(PrefGlobal::SavedDocksList.size(), 3);
     EXPECT_EQ(PrefGlobal::SavedDocksList[2].Dock_area, 8);

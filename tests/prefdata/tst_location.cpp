@@ -4,6 +4,9 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,19 @@ pid_t unusedPid()
         if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
     }
     return 0;
+}
+
+bool makeSocket(const QByteArray& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const bool fits = static_cast<size_t>(path.size()) < sizeof address.sun_path;
+    if (fits) memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+    const bool bound = fits && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd); // the name stays
+    return bound;
 }
 
 } // namespace
@@ -148,6 +164,68 @@ TEST_F(PrefTest, TraceFileFollowsTheSwitchAndTheLevel)
     }
 }
 
+// A FIFO or socket at the trace file's name or its backup's is left as it
+// is: the start neither moves nor writes it, and the System Log says what the
+// run does instead.
+TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
+{
+    struct Case
+    {
+        const char* Name;
+        bool AtBackup;
+        char Kind;        // 'f' FIFO, 's' socket, 'l' a link to nothing
+        const char* Line; // <LOG> for the trace file's path
+    };
+    const Case cases[] = {
+        {"FIFO at the trace file", false, 'f',
+         "Cannot write the trace file <LOG>: Not a regular file; this run writes no trace file"},
+        {"link to nothing at the trace file", false, 'l',
+         "Cannot write the trace file <LOG>: No such file or directory; this run writes no trace file"},
+        {"FIFO at the backup", true, 'f',
+         "The trace file <LOG> is not rolled over: <LOG>.bak: Not a regular file; this run adds to it"},
+        {"socket at the backup", true, 's',
+         "The trace file <LOG> is not rolled over: <LOG>.bak: Not a regular file; this run adds to it"},
+    };
+    const QString log = App + "/Vantrel.tq";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const QString node = c.AtBackup ? log + ".bak" : log;
+        QFile::remove(log);
+        QFile::remove(log + ".bak");
+        if (c.AtBackup)
+        {
+            ASSERT_TRUE(writeFile(log, "previous run"));
+        }
+        const QByteArray nodePath = QFile::encodeName(node);
+        ASSERT_TRUE(c.Kind == 's'   ? makeSocket(nodePath)
+                    : c.Kind == 'l' ? symlink("nothing-here", nodePath.constData()) == 0
+                                    : mkfifo(nodePath.constData(), 0600) == 0);
+        struct stat before;
+        ASSERT_EQ(lstat(nodePath.constData(), &before), 0);
+        Messages.SystemLog.clear();
+
+        LoadWith("[Global]\nCreateLogFile=1\nDebugLevel=1\n");
+        const bool running = Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE] != nullptr;
+        PrefGlobal::Reset();
+        if (running) Halvo::PTQ::Init(nullptr);
+
+        EXPECT_EQ(running, c.AtBackup);
+        EXPECT_TRUE(Messages.SystemLog.contains(QString(c.Line).replace("<LOG>", log)))
+            << Messages.SystemLog.join('\n').toStdString();
+        struct stat after;
+        ASSERT_EQ(lstat(nodePath.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (c.AtBackup)
+        {
+            EXPECT_TRUE(readFile(log).startsWith("previous run")) << "the trace file was not kept";
+        }
+        EXPECT_FALSE(QFileInfo::exists(App + "/nothing-here")) << "a file was made through the link";
+        QFile::remove(node);
+    }
+}
+
 TEST_F(PrefTest, TemporaryDirectoryIsThisInstancesOwn)
 {
     const QString base = Tmp + "/Vantrel";
@@ -215,6 +293,7 @@ TEST_F(PrefTest, SettingsHeldWithoutALocationGoToOneChosenLater)
     EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 0);
     EXPECT_EQ(PrefGlobal::IniFilePath, QFile::encodeName(HomeIni()).chopped(11));
     EXPECT_TRUE(readFile(HomeIni()).contains("LargeIcons=1\n"));
+    ASSERT_FALSE(Messages.SystemLog.isEmpty());
     EXPECT_EQ(Messages.SystemLog.last(), "Ini-files moved to directory: " + Home + "/Vantrel/");
 }
 
@@ -266,6 +345,7 @@ TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
         {"file read-only, no home file", 0444, 0555, false, false},
         {"file read-only, home file present", 0444, 0555, true, false},
         {"file writable, directory not", 0666, 0555, false, false},
+        {"file unreadable, directory writable", 0000, 0777, false, false},
     };
     for (const Case& c : cases)
     {

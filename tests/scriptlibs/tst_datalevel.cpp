@@ -96,7 +96,7 @@ TEST_F(DataLevel, SelectsBookmarksAndClears)
     EXPECT_EQ(Run("test.print(tqtable.select(h, 5, 3, 2)); test.print(tqtable.selected_count(h));"),
               "0|3|# completed");
     EXPECT_EQ(Table->NumSelected, 3);
-    EXPECT_NE(Table->Ranges.First, nullptr);
+    ASSERT_NE(Table->Ranges.First, nullptr);
     EXPECT_EQ(Table->Ranges.First->First, 2);
     EXPECT_EQ(Table->Ranges.First->Kind, 2u);
     EXPECT_EQ(Run("tqtable.clear_select(h);"), "# completed");

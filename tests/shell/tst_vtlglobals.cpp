@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -18,6 +19,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace
 {
@@ -222,6 +224,32 @@ TEST_F(SaveFiles, WhatIsNoRegularFileIsNotWrittenOver)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode, before.st_mode);
     }
+}
+
+// An export through a link writes the file the link names and keeps the
+// link; a link that names nothing is refused with its reason, and stays.
+TEST_F(SaveFiles, ALinkIsFollowedAndADanglingOneRefused)
+{
+    const QString real = Path("real.csv"), link = Path("link.csv");
+    ASSERT_TRUE(writeFile(real, "last good copy\n"));
+    ASSERT_EQ(symlink("real.csv", QFile::encodeName(link).constData()), 0);
+    std::unique_ptr<QSaveFile> saved(VtlGlobals::OpenFileForSave(link, "", "", "csv", ""));
+    ASSERT_NE(saved, nullptr);
+    saved->write("new\n");
+    ASSERT_TRUE(saved->commit());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(real), "new\n");
+
+    const QString dangling = Path("dangling.csv");
+    ASSERT_EQ(symlink("missing.csv", QFile::encodeName(dangling).constData()), 0);
+    Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    std::unique_ptr<QSaveFile> refused(VtlGlobals::OpenFileForSave(dangling, "", "", "csv", ""));
+    EXPECT_EQ(refused.get(), nullptr);
+    const QString message = "Cannot write " + dangling + ": No such file or directory";
+    EXPECT_EQ(Shell.SystemLog, QStringList{message});
+    EXPECT_EQ(Shell.Boxes, QStringList{"W:" + message});
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Path("missing.csv"))) << "the file the link names was made";
 }
 
 TEST(VtlGlobals, MarkerPixmapsLoadAndRelease)

@@ -113,6 +113,7 @@ TEST_F(Clipboard, PasteTakesTheSourceSelectionAtPasteTime)
     // inserted at the current row: the copies come before it
     EXPECT_EQ(texts(*b->RecordTable()), QStringList({"dest 0", "row 5", "row 6", "dest 1", "dest 2"}));
     EXPECT_EQ(runs(*b->RecordTable()), QStringList({"1-2:0000ff"}));
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), "Document \"dest\" : 2 records added");
     EXPECT_TRUE(b->windowTitle().endsWith('*'));
 }
@@ -167,6 +168,7 @@ TEST_F(Clipboard, CopyCheckedColoursThenPaste)
     auto c = tabOver<TabWithGraph>(editableTable(1, "end"));
     c->RowsPasteToBottom();
     EXPECT_EQ(texts(*c->RecordTable()).size(), 1 + 7);
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), "Document \"end\" : 7 records added");
 
     // a text button copies its colour alone and leaves the checks
@@ -306,6 +308,7 @@ TEST_F(Clipboard, DeleteAsksAboutTheRowsItDeletes)
     EXPECT_EQ(shell.Boxes, QStringList({"Q:Are you sure to delete 10 selected rows?"}));
     EXPECT_EQ(tab->RecordTable()->Size, 40);
     EXPECT_EQ(tab->RecordTable()->NumSelected, 0);
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), "Document \"dest\" : 10 records deleted");
     EXPECT_TRUE(tab->windowTitle().endsWith('*'));
 }
@@ -322,5 +325,6 @@ TEST_F(Clipboard, PasteToEndCountsWhatWasCopied)
     auto b = tabOver<TabWithGraph>(editableTable(2));
     b->RowsPasteToBottom();
     EXPECT_EQ(b->RecordTable()->Size, 2);
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), "Document \"dest\" : 0 records added");
 }

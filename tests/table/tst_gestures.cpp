@@ -301,11 +301,13 @@ TEST(ContextMenus, CellRowNumberAndColumnHeader)
 
     // below the last row: the menu of an empty table
     f.Tab->customMenuRequested(QPoint(20, f.View->viewport()->height() - 3));
+    ASSERT_FALSE(f.Shell.Shown.isEmpty());
     EXPECT_EQ(tail, f.Shell.Shown.last());
 
     f.Tab->customVerticalMenu(QPoint(0, 10));
     EXPECT_EQ(QStringList{"Show Presentation Errors"}, f.Shell.Shown.last());
     f.Tab->customHorizontalMenu(QPoint(10, 0));
+    ASSERT_FALSE(f.Shell.Shown.isEmpty());
     EXPECT_EQ(QStringList{"Edit columns"}, f.Shell.Shown.last());
 }
 
@@ -315,6 +317,7 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
                               "Indent text according to nesting"};
     Fixture empty(0);
     empty.Tab->customMenuRequested(QPoint(20, 20));
+    ASSERT_FALSE(empty.Shell.Shown.isEmpty());
     EXPECT_EQ(tail, empty.Shell.Shown.last());
 
     TqTable* source = tableOf(1);
@@ -324,6 +327,7 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
     // computed them without a clipboard)
     empty.Tab->RecalculatePressedButtons();
     empty.Tab->customMenuRequested(QPoint(20, 20));
+    ASSERT_FALSE(empty.Shell.Shown.isEmpty());
     EXPECT_EQ((QStringList({"Paste", "Paste to End", "-"}) + tail.mid(1)).join('|'),
               empty.Shell.Shown.last().join('|'));
 
@@ -332,6 +336,7 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
     filtered.Tab->RecordTable()->FilterOn = false;
     filtered.Tab->RecalculatePressedButtons();
     filtered.Tab->customMenuRequested(filtered.Cell(1));
+    ASSERT_FALSE(filtered.Shell.Shown.isEmpty());
     EXPECT_TRUE(filtered.Shell.Shown.last().contains("Paste"));
     VtlGlobals::CopyInfo.Clear();
     filtered.Tab->customMenuRequested(filtered.Cell(1));
@@ -349,10 +354,12 @@ TEST(ContextMenus, EntriesWithoutAnExpressionAreOffAndSaySo)
     TabTestPeer::ChangeablePrefs(*f.Tab).Fields.Count = 1; // TEXT alone
     f.Tab->RecalculateBase();
     f.Tab->customMenuRequested(f.Cell(1));
+    ASSERT_FALSE(f.Shell.Shown.isEmpty());
     const QStringList& menu = f.Shell.Shown.last();
     EXPECT_TRUE(menu.contains("Find: '\" (off)")) << menu.join('|').toStdString();
     EXPECT_TRUE(menu.contains("Find: Load current row to Find Dialog (off)"));
     f.Tab->Action(CustomFindCommand)->trigger();
+    ASSERT_FALSE(f.Shell.StatusBar.isEmpty());
     EXPECT_EQ(TableContextMenus::NoExpressionText, f.Shell.StatusBar.last());
 }
 
@@ -406,6 +413,7 @@ TEST(ContextMenus, AFilteredTableOffersClearFilterAndNoPaste)
     TqTable* source = tableOf(1);
     VtlGlobals::CopyInfo.Source = source;
     f.Tab->customMenuRequested(f.Cell(1));
+    ASSERT_FALSE(f.Shell.Shown.isEmpty());
     const QStringList& menu = f.Shell.Shown.last();
     EXPECT_TRUE(menu.contains("Clear Filter (off)") || menu.contains("Clear Filter"))
         << menu.join('|').toStdString();
@@ -426,6 +434,7 @@ TEST(Gestures, MarkTheRowsInViewOfAFilteredTable)
     QApplication::processEvents();
     f.Drag(1, 3, true);
     EXPECT_EQ("1-3", f.Marks());
+    ASSERT_FALSE(f.Shell.StatusBar.isEmpty());
     EXPECT_EQ("Selected range from 3 to 4", f.Shell.StatusBar.last());
     f.Click(5);
     f.Key(Qt::Key_End, Qt::ShiftModifier);

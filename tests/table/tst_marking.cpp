@@ -209,6 +209,7 @@ TEST(AddOrRemoveRowSelection, ClampsReportsFromOneAndCountsSelected)
     for (const auto& s : steps)
     {
         tab->Marks().AddOrRemoveRowSelection(s.From, s.To, s.On, 0);
+        ASSERT_FALSE(shell.StatusBar.isEmpty());
         EXPECT_EQ(s.Status, shell.StatusBar.last());
         EXPECT_EQ(s.Selected, tab->RecordTable()->NumSelected);
         EXPECT_EQ(s.Selected, tab->SelectedCount());
@@ -248,6 +249,7 @@ TEST(AddOrRemoveRecordSelection, OneRecordWithItsStatus)
     ScriptedShell shell;
     auto tab = tabOver(tableOf(10), {FIELD_TEXT});
     tab->Marks().AddOrRemoveRecordSelection(4, (*tab->RecordTable())[4], true);
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ("Selected row 5", shell.StatusBar.last());
     EXPECT_EQ(1, tab->SelectedCount());
     tab->Marks().AddOrRemoveRecordSelection(4, (*tab->RecordTable())[4], false);

@@ -195,6 +195,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         ASSERT_TRUE(setExpression(*table, "row 1"));
         tab->Action(ApplyFilterCommand)->setChecked(true);
         tab->FilterByCond();
+        ASSERT_FALSE(shell.StatusBar.isEmpty());
         EXPECT_EQ(shell.StatusBar.last(), "Filter is not set");
         EXPECT_TRUE(table->FilterOn); // the filter that was on stays, and no other
         EXPECT_EQ(table->Size, 6);
@@ -217,6 +218,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         EXPECT_EQ(count, selected ? -3 : -2);
         tab->Marks().AskPostFilter(count, 10);
         tab->AfterFilter();
+        ASSERT_FALSE(shell.StatusBar.isEmpty());
         EXPECT_EQ(shell.StatusBar.last(), "Filter is not set");
         EXPECT_TRUE(shell.Boxes.isEmpty());
         EXPECT_FALSE(table->FilterOn);
@@ -291,6 +293,7 @@ TEST(TabFilter, FilterSelected)
         EXPECT_TRUE(table->FilterOn);
         EXPECT_EQ(table->Size, 4);
         EXPECT_EQ(newestOperation(*tab), "Filter Selected");
+        ASSERT_FALSE(shell.StatusBar.isEmpty());
         EXPECT_EQ(shell.StatusBar.last(), "Table 'run': Filtered 4 rows");
         expectConsistent(*tab, "filter selected");
     }
@@ -318,6 +321,7 @@ TEST(TabSelections, SelectAllAndClearSelection)
     empty->ClearSelection();
     EXPECT_EQ(empty->RecordTable()->NumSelected, 0);
     tab->Marks().AfterSelect(7);
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), "Selected 7 rows");
 }
 
@@ -368,6 +372,7 @@ TEST(TabSelections, FunctionContextOfTwoInterleavedThreads)
     tab->ContextMenus().SetMenuCell(tab->TableModel()->index(10, 0));
     const int operations = tab->History().Model().Operations();
     tab->SelectByFuncContext();
+    ASSERT_FALSE(shell.Boxes.isEmpty());
     EXPECT_EQ(shell.Boxes.last(), "I:No embracing functions context found");
     tab->ContextMenus().SetMenuCell(QModelIndex());
     tab->SelectByFuncContext();
@@ -401,6 +406,7 @@ TEST(TabBookmarks, ToggleSetAndMatchingRows)
     tab->SetCurrentPosition(7);
     tab->BookmarkCurrentOnOff();
     EXPECT_NE((*table)[7].Bkmark, nullptr);
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), "Bookmark added at row 8");
     tab->BookmarkCurrentOnOff();
     EXPECT_EQ((*table)[7].Bkmark, nullptr);
@@ -421,6 +427,7 @@ TEST(TabBookmarks, ToggleSetAndMatchingRows)
     // the count is of the visible bookmarks after the command, old ones included
     ASSERT_TRUE(setExpression(*table, "row 5"));
     tab->BookmarkByCond();
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), "2 bookmarks is set");
     EXPECT_EQ(newestOperation(*tab), "Bookmark by expression");
     EXPECT_EQ(tab->History().Model().OperationText(tab->History().Model().Operations() - 1),
@@ -522,7 +529,9 @@ TEST(TabFunctionsDocument, OpensATabOfTheCalls)
     for (int i = 0; i < PrefGlobal::FunctionFieldsSequenceSize; ++i)
         EXPECT_EQ(functions->ViewPrefs().Fields.Field[i], PrefGlobal::FunctionFieldsSequence[i]);
     EXPECT_EQ(functions->TableModel()->columnCount(), PrefGlobal::FunctionFieldsSequenceSize);
+    ASSERT_FALSE(shell.SystemLog.isEmpty());
     EXPECT_EQ(shell.SystemLog.last(), "Functions document \"run:functions\" opened: 2 rows");
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(), shell.SystemLog.last());
     EXPECT_EQ(functions->RowCount(), 2);
     placed.reset();

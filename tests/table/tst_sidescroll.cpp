@@ -12,10 +12,10 @@
 #include "TabToolBars.h"
 #include "TqTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,20 +90,37 @@ struct WideFixture
         QApplication::sendEvent(View->viewport(), &event);
     }
     // A click on a TEXT cell, and the toolkit's scroll to a clicked cell
-    // run: its timer is due a double-click interval and 100 ms after the
-    // press (coarse: up to 5 % early or late). Once twice that time has
-    // passed, the next pass of the event loop runs it, however slow the
-    // machine.
+    // run. The toolkit puts that scroll off by a timer of the view's own, a
+    // double-click interval and 100 ms, to tell a click from a double
+    // click: the wait ends once that timer has fired and is gone, however
+    // late the machine runs it.
     void ClickText(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QElapsedTimer clock;
-        clock.start();
         const QPoint at = TextCell(row);
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, mods);
         Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
-        const qint64 due = 2 * (QApplication::doubleClickInterval() + 100);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() >= due; }, int(due) + 1000));
-        QApplication::processEvents();
+        const int delayedScroll = DelayedScrollTimer();
+        ASSERT_NE(delayedScroll, 0) << "the click left no scroll to come";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !HasTimer(delayedScroll); }, 60000))
+            << "the toolkit's delayed scroll never ran";
+    }
+    // The view's timer of the delayed scroll to a clicked cell, 0 when none
+    // runs.
+    int DelayedScrollTimer() const
+    {
+        const int interval = QApplication::doubleClickInterval() + 100;
+        for (const QAbstractEventDispatcher::TimerInfo& timer :
+             QAbstractEventDispatcher::instance()->registeredTimers(View))
+            if (timer.interval == interval) return timer.timerId;
+        return 0;
+    }
+    bool HasTimer(int id) const
+    {
+        const QList<QAbstractEventDispatcher::TimerInfo> timers =
+            QAbstractEventDispatcher::instance()->registeredTimers(View);
+        return std::any_of(timers.cbegin(), timers.cend(),
+                           [id](const QAbstractEventDispatcher::TimerInfo& timer)
+                           { return timer.timerId == id; });
     }
     // The current cell in the TEXT column (as after a click there) with
     // the columns scrolled to `scroll`.
@@ -126,6 +144,17 @@ struct RowMove
     int ExpectedRow;
 };
 
+// A double-click interval of 10 ms for one test, the program's own given
+// back however the test ends.
+struct ShortDoubleClick
+{
+    ShortDoubleClick() { QApplication::setDoubleClickInterval(10); }
+    ~ShortDoubleClick() { QApplication::setDoubleClickInterval(Saved); }
+    ShortDoubleClick(const ShortDoubleClick&) = delete;
+    ShortDoubleClick& operator=(const ShortDoubleClick&) = delete;
+    const int Saved = QApplication::doubleClickInterval();
+};
+
 void key(WideFixture& f, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QTest::keyClick(f.View, k, mods);
@@ -138,8 +167,7 @@ void key(WideFixture& f, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 // scroll bar where it was, and the row it reached in view.
 TEST(SideScroll, MovingTheCurrentRowKeepsTheColumnsWhereTheyAre)
 {
-    const int interval = QApplication::doubleClickInterval();
-    QApplication::setDoubleClickInterval(10); // the delayed scroll comes 110 ms after a press
+    const ShortDoubleClick shortDoubleClick; // the delayed scroll comes 110 ms after a press
     WideFixture f;
     ASSERT_GT(f.Columns()->maximum(), 200) << "the view must be narrower than its columns";
     const int start = 150;
@@ -175,7 +203,7 @@ TEST(SideScroll, MovingTheCurrentRowKeepsTheColumnsWhereTheyAre)
             f.Tab->SetCurrentPosition(0);
             f.StandInText(10, scroll);
             ASSERT_EQ(f.Columns()->value(), scroll);
-            move.Move(f);
+            ASSERT_NO_FATAL_FAILURE(move.Move(f));
             QApplication::processEvents();
             EXPECT_EQ(f.Columns()->value(), scroll);
             const int row = f.View->currentIndex().row();
@@ -189,7 +217,6 @@ TEST(SideScroll, MovingTheCurrentRowKeepsTheColumnsWhereTheyAre)
             EXPECT_LT(row, f.View->FirstVisibleRow() + f.View->RowsPerPage());
         }
     }
-    QApplication::setDoubleClickInterval(interval);
 }
 
 // Left and Right scroll to a column out of view, and only then.

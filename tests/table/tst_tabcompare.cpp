@@ -77,6 +77,7 @@ TEST(TabCompare, FileNamesAndArgumentOrder)
         f.Select({right, left});
         right->CompareTabs();
         EXPECT_EQ(QStringList({f.Temp + "run1.txt", f.Temp + "run2.txt"}), f.LastArguments());
+        ASSERT_FALSE(f.Programs.Starts.isEmpty());
         EXPECT_EQ(QStringLiteral("/opt/my diff/bin/meld"), f.Programs.Starts.last().first());
         struct stat info = {};
         ASSERT_EQ(0, stat(QFile::encodeName(f.Temp).constData(), &info));

@@ -5,6 +5,7 @@
 #include "FileTql.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
+#include "TabMarks.h"
 #include "TabTable.h"
 #include "TearOffMain.h"
 #include "TearOffSecondary.h"
@@ -306,6 +307,47 @@ TEST(TabSave, AViewChangeDuringALargeSaveIsSavedNextTime)
     EXPECT_EQ(3, back.Grid);
     EXPECT_EQ(QByteArray("late"), back.PinnedPhrase);
     EXPECT_FALSE(tab->IsDocumentChanged());
+}
+
+// Rows deleted while a large save hands the window its events (at its first
+// step, by the user's Delete): the save stops, the previous file is as it
+// was, and the document stays changed with the rows it holds now, which the
+// next save writes.
+TEST(TabSave, ALargeSaveStopsWhenRowsAreDeletedUnderIt)
+{
+    SaveFixture f;
+    constexpr int Rows = (64 << 20) / static_cast<int>(sizeof(TqdProt)) + 2;
+    const QString a = f.Path("a.tql");
+    writeAll(a, "the previous file");
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(Rows), -1);
+    ASSERT_TRUE(tab->RecordTable()->IsEditable());
+    tab->Marks().AddOrRemoveRowSelection(0, 2, true, 0);
+    tab->CheckWasEditForAsterisk();
+    bool deleted = false;
+    f.Shell.DuringProgress = [&](int)
+    {
+        if (deleted) return;
+        deleted = true;
+        f.Shell.Answers << ScriptedAnswer(QMessageBox::Yes, BoxKind::Question);
+        tab->RowsDelete();
+    };
+    f.Shell.SystemLog.clear();
+    EXPECT_FALSE(tab->Saving().SaveAsTqlFile(a, true));
+    f.Shell.DuringProgress = nullptr;
+
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(f.Shell.Answers.isEmpty()) << "the delete asked nothing";
+    EXPECT_EQ(Rows - 3, tab->RecordTable()->RecordCount);
+    EXPECT_TRUE(readBytes(a) == "the previous file") << "the previous file is as it was";
+    EXPECT_EQ(QStringList{QString("File %1 not saved").arg(a)}, f.Shell.SystemLog.filter("saved"));
+    EXPECT_TRUE(tab->RecordTable()->Changed);
+    EXPECT_TRUE(tab->windowTitle().endsWith('*')) << tab->windowTitle().toStdString();
+    EXPECT_EQ(QStringList{"a.tql"},
+              QDir(QString::fromStdString(f.Dir.Path)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        << "no temporary file is left";
+
+    EXPECT_TRUE(tab->Saving().SaveAsTqlFile(a, true));
+    EXPECT_EQ(Rows - 3, reload(a).Rows);
 }
 
 // While a large save writes, the window has its events: closing the tab,

@@ -135,6 +135,7 @@ TEST(TextExport, TxtAndCsvOfThreeRows)
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith(QString(44, ' ') + "Text"));
     EXPECT_TRUE(lines[1].startsWith("   plain  "));
+    ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ(shell.StatusBar.last(),
               QStringLiteral("File \"%1\" with 3 records created").arg(QString::fromStdString(txt)));
 

@@ -268,7 +268,7 @@ TEST(ImportFormat, AtMost25Fields)
     std::vector<ImportFormatData> list;
     ASSERT_TRUE(LoadImportFile(path.c_str(), list, false, false));
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1].Fields.size(), 25u);
+    ASSERT_EQ(list[1].Fields.size(), 25u);
     EXPECT_EQ(list[1].Fields.back().Position, 24);
 }
 

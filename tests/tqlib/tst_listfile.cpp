@@ -423,9 +423,10 @@ TEST(ListFile, DamagedFilesFailWithTheirCode)
         const std::string path = dir.File("d.tql");
         writeText(path, c.Bytes);
         Loaded back = loadList(path);
-        EXPECT_EQ(back.Code, c.Code) << c.Name;
+        ASSERT_EQ(back.Code, c.Code) << c.Name;
         if (c.Code == 0)
         {
+            ASSERT_NE(back.Table, nullptr) << c.Name;
             EXPECT_EQ(back.Table->RecordCount, c.Name == std::string("sound") ? 3 : 1) << c.Name;
         }
     }

@@ -93,7 +93,8 @@ Loaded load(const MakeReader& make, bool workers, int maxRows, bool cancel)
     l.Reports = seen.Reports;
     const auto& lines = dynamic_cast<TqLineReader&>(*reader);
     l.Counts = std::to_string(lines.NumRead) + " " + std::to_string(lines.NumBad) + " " +
-               std::to_string(lines.LineCount());
+               std::to_string(lines.LineCount()) + " cut " + std::to_string(lines.CutLines()) + " first " +
+               std::to_string(lines.FirstCutLine());
     if (auto* log = dynamic_cast<Log2TqdMulti*>(reader.get()))
         l.Counts += " " + std::to_string(log->Unmatched);
     return l;
@@ -296,4 +297,104 @@ TEST(LoadThreads, ParsingThatThrowsComesInTurn)
     const Loaded one = expectSameBothWays([path]() -> TqReader* { return new Throwing(path.c_str()); });
     EXPECT_EQ(one.Stats.Errors, 3);
     EXPECT_NE(one.Records.find("line 102"), std::string::npos);
+}
+
+namespace
+{
+// The file at path, its LF line ends written as eol, at path + suffix.
+std::string withLineEnds(const std::string& path, const std::string& eol, const char* suffix)
+{
+    const std::string lf = readFile(path);
+    EXPECT_EQ(lf.find('\r'), std::string::npos) << path << " holds a CR already";
+    std::string text;
+    text.reserve(lf.size() * 2);
+    for (char c : lf)
+        if (c == '\n')
+            text += eol;
+        else
+            text += c;
+    const std::string out = path + suffix;
+    writeText(out, text);
+    return out;
+}
+} // namespace
+
+// CSV files and text logs whose lines end in LF, CR LF or CR alone give the
+// same records, bad lines, cut lines and counts, on one thread and on
+// workers: files of many batches, with the bad lines and over-long lines of a
+// damaged CSV file among them.
+TEST(LoadThreads, LinesEndedByLfCrLfOrCrGiveTheSameRecords)
+{
+    Files f;
+    const std::string csv = f.Csv("bad.csv", "bad", 5000);
+    const MakeReader csvLf = f.CsvReader(csv);
+    const Loaded damaged = load(csvLf, false, -1, false);
+    ASSERT_GT(damaged.Stats.Errors, 0);
+    ASSERT_EQ(damaged.Counts.find(" cut 0 "), std::string::npos) << "no over-long line: " << damaged.Counts;
+    const MakeReader csvCrLf = f.CsvReader(withLineEnds(csv, "\r\n", ".crlf"));
+    const MakeReader csvCr = f.CsvReader(withLineEnds(csv, "\r", ".cr"));
+    const std::string log = f.Log("good.log", "", 5000);
+    const MakeReader logLf = Files::SysLogReader(log);
+    const MakeReader logCrLf = Files::SysLogReader(withLineEnds(log, "\r\n", ".crlf"));
+    const MakeReader logCr = Files::SysLogReader(withLineEnds(log, "\r", ".cr"));
+    const struct
+    {
+        const char* Name;
+        const MakeReader& Lf;
+        const MakeReader& Other;
+    } cases[] = {
+        {"csv CR LF", csvLf, csvCrLf},
+        {"csv CR", csvLf, csvCr},
+        {"log CR LF", logLf, logCrLf},
+        {"log CR", logLf, logCr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const Loaded lf = expectSameBothWays(c.Lf);
+        const Loaded other = expectSameBothWays(c.Other);
+        EXPECT_GE(lf.Stats.Attempts, 5000);
+        EXPECT_EQ(other.Stats.Attempts, lf.Stats.Attempts);
+        EXPECT_EQ(other.Stats.Errors, lf.Stats.Errors);
+        EXPECT_TRUE(other.Records == lf.Records) << "records differ";
+        EXPECT_EQ(other.Counts, lf.Counts);
+    }
+}
+
+// Lines longer than the line limit are counted with the number of the first,
+// whatever ends them: one longer than the read buffer, one just over the
+// limit, and none for a line of the limit's length or one whose line end
+// alone passes it; a load stopped by its row limit counts only the lines it
+// read.
+TEST(LoadThreads, CutLinesAreCountedWithTheFirstLineNumber)
+{
+    TempDir dir;
+    const std::string path = dir.File("cut.log");
+    const FIELD fields[] = {FIELD_TEXT};
+    const MakeReader make = [path, &fields]() -> TqReader*
+    {
+        auto* reader = new Log2TqdMulti(path.c_str());
+        reader->AddTemplate("(.*)", fields, 1, false);
+        return reader;
+    };
+    const int limit = LineInput::MAX_LINE;
+    for (const char* eol : {"\n", "\r\n", "\r"})
+    {
+        SCOPED_TRACE(eol[0] == '\n' ? "LF" : eol[1] ? "CR LF" : "CR");
+        std::string text;
+        for (int i = 1; i <= 3000; ++i)
+        {
+            std::string line = "line " + std::to_string(i);
+            if (i == 5 || i == 1999) line += std::string(static_cast<size_t>(limit), 'x');
+            if (i == 7) line += std::string(600 * 1024, 'y');
+            if (i == 9) line = std::string(static_cast<size_t>(limit), 'z');
+            text += line + eol;
+        }
+        writeText(path, text);
+        const Loaded whole = expectSameBothWays(make);
+        EXPECT_EQ(whole.Stats.Attempts, 3000);
+        EXPECT_NE(whole.Counts.find(" cut 3 first 5"), std::string::npos) << whole.Counts;
+        const Loaded head = expectSameBothWays(make, 1500);
+        EXPECT_NE(head.Counts.find(" cut 2 first 5"), std::string::npos) << head.Counts;
+    }
 }

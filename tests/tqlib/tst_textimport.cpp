@@ -290,6 +290,81 @@ TEST(TextImport, HeadsThatAreNoText)
     EXPECT_EQ(image.Num1, 1u);
 }
 
+// The line end a head calls for: CR only when the first 64 KiB hold CR and
+// no LF; an LF beyond them, or none at all, leaves it LF.
+TEST(TextImport, TheHeadChoosesTheLineEnd)
+{
+    std::string crThenLf(TQ_TEXT_HEAD, 'a');
+    crThenLf[100] = '\r';
+    crThenLf += "\nb\n";
+    std::string crAndLastLf = crThenLf.substr(0, TQ_TEXT_HEAD);
+    crAndLastLf[TQ_TEXT_HEAD - 1] = '\n';
+    const struct
+    {
+        std::string Head;
+        char Expected;
+    } cases[] = {
+        {"a,1\rb,2\r", '\r'}, {"a,1\rb,2", '\r'},       {"\r", '\r'},
+        {"a,1\nb,2\n", '\n'}, {"a,1\r\nb,2\r\n", '\n'}, {"a\rb\rc\n", '\n'},
+        {crThenLf, '\r'},     {crAndLastLf, '\n'},      {std::string(TQ_TEXT_HEAD + 10, 'x'), '\n'},
+        {"", '\n'},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Head.substr(0, 12));
+        EXPECT_EQ(TqTextLineEnd(c.Head.data(), c.Head.size()), c.Expected);
+    }
+}
+
+// In a file of LF lines a CR inside a line is text, in CSV columns and in log
+// lines alike, and the CRs before an LF belong to it, as they always did;
+// a CR-only tail after LF lines is one line, counted as cut when it is long.
+TEST(TextImport, CarriageReturnsInsideLfLinesStayText)
+{
+    TempDir dir;
+    const FIELD columns[] = {FIELD_TEXT, FIELD_NUM1};
+    const std::string csv = dir.File("inner.csv");
+    writeText(csv, "a\rb,1\nc,2\r\r\n\rd,3\r\ne\rf,4");
+    FileCsv reader(csv.c_str(), 2, columns, ',');
+    TqLoadStats stats;
+    TablePtr table(loadWith(reader, &stats));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 4);
+    EXPECT_EQ(stats.Errors, 0);
+    const char* texts[] = {"a\rb", "c", "\rd", "e\rf"};
+    for (int i = 0; i < 4; ++i)
+    {
+        const TqdRecord& r = table->GetRecordByOriginalIndex(OriginalIndex(i));
+        EXPECT_STREQ(r.SlotString(TQFLD_TEXT), texts[i]) << i;
+        EXPECT_EQ(r.Num1, static_cast<uint64_t>(i + 1)) << i;
+    }
+    EXPECT_EQ(reader.CutLines(), 0);
+
+    const std::string log = dir.File("inner.log");
+    writeText(log, "k1 a\rb\r\n\rplain\n");
+    Log2TqdMulti logReader(log.c_str());
+    const FIELD groups[] = {FIELD_TQNAME, FIELD_TEXT};
+    logReader.AddTemplate("(k[0-9]) (.*)", groups, 2, false);
+    table.reset(loadWith(logReader, &stats));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 2);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TQNAME), "k1");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "a\rb");
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_TEXT), "\rplain");
+
+    std::string tail;
+    for (int i = 0; i < 200; ++i)
+        tail += "row" + std::to_string(i) + ",7\r";
+    const std::string mixed = dir.File("tail.csv");
+    writeText(mixed, "x,1\ny,2\n" + tail);
+    FileCsv tailed(mixed.c_str(), 2, columns, ',');
+    table.reset(loadWith(tailed, &stats));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->RecordCount + stats.Errors, 3);
+    EXPECT_EQ(tailed.CutLines(), 1);
+    EXPECT_EQ(tailed.FirstCutLine(), 3);
+}
+
 // TIME columns of a one-delimiter format read as a log's TIME group: digits
 // are a number (of any length, decimal), a longer text goes through the date
 // and time parser, and a text it cannot read is a bad line naming the column.

@@ -64,7 +64,7 @@ TEST(TqTable, InsertIntoAFullBlockSplitsIt)
     EXPECT_EQ(second->First.get(), 6);
     EXPECT_EQ(second->Count, TqTblock::SIZE - 5);
     EXPECT_EQ(second->Next->First.get(), TqTblock::SIZE + 1);
-    EXPECT_EQ(t->RecordCount, TqTblock::SIZE + 4);
+    ASSERT_EQ(t->RecordCount, TqTblock::SIZE + 4);
     EXPECT_EQ((*t)[5].Seq, 4'000'000u);
     for (int i = 0; i < t->Size; ++i)
     {
@@ -82,7 +82,7 @@ TEST(TqTable, InsertDeleteKeepTheOrder)
     fill(*t, 10);
     t->InsertRecord(3)->Seq = 100;
     t->InsertRecord(t->Size)->Seq = 200; // at the end: appends
-    EXPECT_EQ(t->RecordCount, 12);
+    ASSERT_EQ(t->RecordCount, 12);
     EXPECT_EQ((*t)[3].Seq, 100u);
     EXPECT_EQ((*t)[11].Seq, 200u);
     t->DelRecord(11);

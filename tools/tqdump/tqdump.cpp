@@ -3,6 +3,7 @@
 // table as tab-separated text.
 
 #include "DocLoader.h"
+#include "FileNameCodec.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TqDump.h"
@@ -94,6 +95,8 @@ bool parseCount(const char* text, int& value)
 
 int main(int argc, char** argv)
 {
+    // names that are no UTF-8 open and save by their bytes, as in the viewer
+    FileNameCodec::Install();
     int exprStatus = 0;
     if (TqDumpExpressionCommand(argc, argv, &exprStatus)) return exprStatus;
     Mode mode = Mode::Records;

@@ -8,6 +8,7 @@
 #include "TqLoad.h"
 #include "TqTableSearch.h"
 #include "antlr_tq.h"
+#include "file.h"
 #include "ptq.h"
 
 #include <cstdio>
@@ -138,6 +139,14 @@ int printTree(const char* expr)
 
 TqTable* loadTable(const char* path)
 {
+    // a FIFO would hold the reader's open for ever; every refusal has its reason
+    Halvo::FILEB probe(path);
+    if (const Halvo::FileError error = probe.OpenRegular())
+    {
+        fprintf(stderr, "Error opening file \"%s\": %s\n", path, error.Text());
+        return nullptr;
+    }
+    probe.Close();
     std::unique_ptr<TqReader> reader(TqCreateNativeReader(path));
     if (!reader || reader->Open() != 0)
     {

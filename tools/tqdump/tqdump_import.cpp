@@ -42,11 +42,15 @@ bool forcedType(const char* type, int* docType)
 
 bool namedFormat(const char* formatFile, const char* formatName, int* docType)
 {
-    if (!Halvo::FILEB::Exist_(formatFile))
+    // what cannot be read is named with its reason, not taken for a file
+    // without the format
+    Halvo::FILEB probe(formatFile);
+    if (const Halvo::FileError error = probe.OpenRegular())
     {
-        fprintf(stderr, "Import-format file not found: \"%s\"\n", formatFile);
+        fprintf(stderr, "Cannot read the import-format file \"%s\": %s\n", formatFile, error.Text());
         return false;
     }
+    probe.Close();
     // the program's own kind of file first (with the predefined formats),
     // else a file of user formats only
     std::vector<ImportFormatData>& list = PrefGlobal::ImportModesList;

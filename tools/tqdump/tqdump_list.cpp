@@ -1,6 +1,7 @@
 #include "tqdump_list.h"
 
 #include "FileTql.h"
+#include "file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -135,7 +136,9 @@ bool TqDumpListAfterLoad(TqTable& table)
     if (!SaveList) return true;
     FileTql out(SaveList);
     if (out.Create(table)) return true;
-    fprintf(stderr, "Cannot write the list file \"%s\"\n", SaveList);
+    const Halvo::FileError error = out.WriteError();
+    fprintf(stderr, "Cannot write the list file \"%s\": %s\n", SaveList,
+            error ? error.Text() : "reason unknown");
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -44,7 +45,7 @@ public:
     bool Open(const char* path, std::string* error)
     {
         File = fopen(path, "wb");
-        if (!File && error) *error = std::string("cannot create ") + path;
+        if (!File && error) *error = std::string("cannot create ") + path + ": " + strerror(errno);
         return File != nullptr;
     }
     ~Output()
@@ -52,7 +53,12 @@ public:
         if (File) fclose(File);
     }
     // one writer per file: the stream lock would cost more than the copy
-    void Put(const char* text, size_t n) { Ok = Ok && fwrite_unlocked(text, 1, n, File) == n; }
+    void Put(const char* text, size_t n)
+    {
+        if (!Ok) return;
+        Ok = fwrite_unlocked(text, 1, n, File) == n;
+        if (!Ok) Reason = errno;
+    }
     void Put(const char* text) { Put(text, strlen(text)); }
     void PutNumber(uint64_t v)
     {
@@ -62,14 +68,16 @@ public:
     bool Close(std::string* error)
     {
         const bool closed = fclose(File) == 0;
+        if (Ok && !closed) Reason = errno;
         File = nullptr;
-        if (!(Ok && closed) && error) *error = "write error";
+        if (!(Ok && closed) && error) *error = std::string("write error: ") + strerror(Reason);
         return Ok && closed;
     }
 
 private:
     FILE* File = nullptr;
     bool Ok = true;
+    int Reason = 0; // the system's error number of the first failed write
 };
 
 void putWords(Output& out, GenRng& rng, int count)

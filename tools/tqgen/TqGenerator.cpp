@@ -3,6 +3,7 @@
 #include "TqDamage.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -109,10 +110,11 @@ bool Output::Close(std::string* error)
             fwrite(r.data(), 1, length, File);
         }
     }
-    const bool ok = fflush(File) == 0 && !ferror(File);
-    fclose(File);
+    const bool flushed = fflush(File) == 0 && !ferror(File);
+    const int reason = errno;
+    const bool ok = fclose(File) == 0 && flushed;
     File = nullptr;
-    if (!ok) *error = "write error";
+    if (!ok) *error = std::string("write error: ") + strerror(flushed ? errno : reason);
     return ok;
 }
 
@@ -344,7 +346,7 @@ bool TqGenerate(const char* path, const TqGenOptions& options, std::string* erro
     Output out(options);
     if (!out.Open(path))
     {
-        *error = std::string("cannot create ") + path;
+        *error = std::string("cannot create ") + path + ": " + strerror(errno);
         return false;
     }
     if (options.Scenario == "mixed")

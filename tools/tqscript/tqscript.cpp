@@ -2,10 +2,12 @@
 // syntax tree and error count.
 
 #include "CodeParser.h"
+#include "FileNameCodec.h"
 #include "ScriptExport.h"
 #include "ScriptLibs.h"
 #include "TqScriptFront.h"
 #include "antlr_tq.h"
+#include "file.h"
 #include "ptq.h"
 #include "tq.h"
 
@@ -83,12 +85,24 @@ int printTokens(const std::string& bytes)
     return errors ? 2 : 0;
 }
 
+// The reader's word, and after it the system's reason when the file is
+// there but cannot be read: a refusal always says why.
+std::string refusal(const QByteArray& path, const std::string& text, TqScriptFileStatus status)
+{
+    if (status != TqScriptFileStatus::Unreadable) return text;
+    Halvo::FILEB probe(path.constData());
+    const Halvo::FileError error = probe.OpenRegular();
+    return error ? text + ": " + error.Text() : text;
+}
+
 int printTree(const QString& path)
 {
     TqScriptSource source;
     if (const char* failed = source.OpenFile(path))
     {
-        fprintf(stderr, "tqscript: %s: %s\n", QFile::encodeName(path).constData(), failed);
+        const QByteArray name = QFile::encodeName(path);
+        fprintf(stderr, "tqscript: %s: %s\n", name.constData(),
+                refusal(name, failed, source.FileStatus).c_str());
         return source.FileStatus != TqScriptFileStatus::OK ? 1 : 2;
     }
     source.Parse();
@@ -136,8 +150,9 @@ int runScript(const char* path)
     if (!parser)
     {
         std::string bytes;
-        const bool unreadable = TqScriptReadFile(QByteArray(path), bytes) != TqScriptFileStatus::OK;
-        fprintf(stderr, "tqscript: %s: %s\n", path, reason.c_str());
+        const TqScriptFileStatus status = TqScriptReadFile(QByteArray(path), bytes);
+        const bool unreadable = status != TqScriptFileStatus::OK;
+        fprintf(stderr, "tqscript: %s: %s\n", path, refusal(QByteArray(path), reason, status).c_str());
         return unreadable ? 3 : 2;
     }
     try
@@ -162,6 +177,8 @@ int runScript(const char* path)
 
 int main(int argc, char** argv)
 {
+    // names that are no UTF-8 open by their bytes, as in the viewer
+    FileNameCodec::Install();
     if (argc == 2 && strncmp(argv[1], "--", 2) != 0)
     {
         startTraces();
@@ -179,7 +196,8 @@ int main(int argc, char** argv)
     const TqScriptFileStatus status = TqScriptReadFile(path, bytes);
     if (status != TqScriptFileStatus::OK)
     {
-        fprintf(stderr, "tqscript: %s: %s\n", argv[2], TqScriptFileStatusText(status));
+        fprintf(stderr, "tqscript: %s: %s\n", argv[2],
+                refusal(QByteArray(argv[2]), TqScriptFileStatusText(status), status).c_str());
         return 1;
     }
     return printTokens(bytes);

@@ -1,5 +1,6 @@
 #include "LineInput.h"
 
+#include "TextContent.h"
 #include "TqLibExcept.h"
 
 #include <algorithm>
@@ -63,6 +64,14 @@ const char* LineInput::Peek(size_t want, size_t* got)
     return Buf ? Buf + Begin : "";
 }
 
+void LineInput::LookAtHead()
+{
+    HeadSeen = true;
+    size_t n = 0;
+    const char* head = Peek(TQ_TEXT_HEAD, &n);
+    Eol = TqTextLineEnd(head, n);
+}
+
 int64_t LineInput::DropRest()
 {
     int64_t dropped = 0;
@@ -70,7 +79,7 @@ int64_t LineInput::DropRest()
     {
         Begin = End;
         if (!Fill()) return dropped;
-        const char* eol = static_cast<const char*>(memchr(Buf + Begin, '\n', End - Begin));
+        const char* eol = static_cast<const char*>(memchr(Buf + Begin, Eol, End - Begin));
         if (eol)
         {
             const size_t n = static_cast<size_t>(eol - (Buf + Begin)) + 1;
@@ -81,33 +90,45 @@ int64_t LineInput::DropRest()
     }
 }
 
-char* LineInput::Finish(char* line, int64_t length, int64_t consumed, int* outLength, int* outConsumed)
+char* LineInput::Finish(char* line, int64_t size, bool ended, const Handed& out)
 {
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
-        --length;
-    if (length > MAX_LINE) length = MAX_LINE;
+    int64_t length = ended ? size - 1 : size;
+    // The CRs before an LF belong to it (a CR LF file, or one converted
+    // twice), as do those at the end of the input: a CR LF file cut short.
+    if (Eol == '\n')
+        while (length > 0 && line[length - 1] == '\r')
+            --length;
+    const bool cut = length > MAX_LINE;
+    return Hand(line, cut ? MAX_LINE : length, size, cut, out);
+}
+
+char* LineInput::Hand(char* line, int64_t length, int64_t consumed, bool cut, const Handed& out)
+{
     line[length] = 0;
-    *outLength = static_cast<int>(length);
+    *out.Length = static_cast<int>(length);
     // a line of more than 2 GB counts as 2 GB: the loader then reads on to
     // the end of the input instead of stopping early
-    *outConsumed = consumed > INT_MAX ? INT_MAX : static_cast<int>(consumed);
+    *out.Consumed = consumed > INT_MAX ? INT_MAX : static_cast<int>(consumed);
+    if (out.Cut) *out.Cut = cut;
     return line;
 }
 
-char* LineInput::Next(int* length, int* consumed)
+char* LineInput::Next(int* length, int* consumed, bool* cut)
 {
-    size_t searched = 0; // bytes after Begin known to hold no line feed
+    if (!HeadSeen) LookAtHead();
+    const Handed out{length, consumed, cut};
+    size_t searched = 0; // bytes after Begin known to hold no line end
     for (;;)
     {
         if (Buf && End > Begin + searched)
         {
             char* from = Buf + Begin;
-            char* eol = static_cast<char*>(memchr(from + searched, '\n', End - Begin - searched));
+            char* eol = static_cast<char*>(memchr(from + searched, Eol, End - Begin - searched));
             if (eol)
             {
                 const int64_t n = eol - from + 1;
                 Begin += static_cast<size_t>(n);
-                return Finish(from, n, n, length, consumed);
+                return Finish(from, n, true, out);
             }
             searched = End - Begin;
         }
@@ -119,13 +140,13 @@ char* LineInput::Next(int* length, int* consumed)
             char* line = Buf + Begin;
             const int64_t n = static_cast<int64_t>(End - Begin);
             Begin = End;
-            return Finish(line, n, n, length, consumed);
+            return Finish(line, n, false, out);
         }
     }
     // A line longer than the buffer: keep its head, consume the rest.
     memcpy(Head, Buf + Begin, MAX_LINE);
     const int64_t n = static_cast<int64_t>(End - Begin) + DropRest();
-    return Finish(Head, MAX_LINE, n, length, consumed);
+    return Hand(Head, MAX_LINE, n, true, out);
 }
 
 void LineInput::ThrowEnd(int lines, int32_t read, int32_t& bad)

@@ -3,6 +3,10 @@
 // in place inside one read buffer, without their line end, cut to
 // MAX_LINE bytes; the count of bytes consumed always covers the whole line,
 // line end included, however long the line is.
+//
+// A line ends at LF, the CRs directly before it belonging to it; any other
+// CR is text. An input whose head (TQ_TEXT_HEAD bytes) holds CR and no LF
+// has lines ended by CR alone: read by LF it would be one cut line.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +28,14 @@ public:
     void Attach(FILE* stream) { In = stream; }
 
     // The next line, NUL-terminated and writable until the next call, with
-    // its length (trailing CR and LF removed) and the bytes it consumed.
-    // Null at the end of the input, and after a read error (Failed).
-    char* Next(int* length, int* consumed);
+    // its length (its line end removed) and the bytes it consumed; *cut, if
+    // given, says whether the line was longer than MAX_LINE. Null at the end
+    // of the input, and after a read error (Failed).
+    char* Next(int* length, int* consumed, bool* cut = nullptr);
+
+    // The byte that ends the lines, LF or CR: known once the first line was
+    // asked for.
+    char LineEnd() const { return Eol; }
 
     // The first bytes of the input, read as the first lines will be and
     // not consumed: at most want bytes (fewer only when the input is
@@ -54,15 +63,30 @@ private:
     // Reads more input behind End, moving the unread part to the front;
     // false when nothing more came.
     bool Fill();
+    // Chooses the line end from the head of the input.
+    void LookAtHead();
     // Consumes the rest of an over-long line whose head was copied to Head;
     // returns the bytes consumed by the rest.
     int64_t DropRest();
-    char* Finish(char* line, int64_t length, int64_t consumed, int* outLength, int* outConsumed);
+    // What Next hands out besides the line.
+    struct Handed
+    {
+        int* Length;
+        int* Consumed;
+        bool* Cut;
+    };
+    // Hands out the line of size bytes at line, its line end included when
+    // ended.
+    char* Finish(char* line, int64_t size, bool ended, const Handed& out);
+    // Hands out length bytes at line, cut or not, having consumed consumed.
+    static char* Hand(char* line, int64_t length, int64_t consumed, bool cut, const Handed& out);
 
     FILE* In = nullptr;
     char* Buf = nullptr;
     size_t Begin = 0; // first unread byte
     size_t End = 0;   // end of the bytes read
+    char Eol = '\n';
+    bool HeadSeen = false;
     bool AtEof = false;
     bool ReadError = false;
     bool FailureTaken = false;

@@ -46,3 +46,9 @@ TqTextRefusal TqLookAtTextHead(const char* head, size_t n)
     if (memchr(head, 0, n)) return TqTextRefusal::NotText;
     return TqTextRefusal::None;
 }
+
+char TqTextLineEnd(const char* head, size_t n)
+{
+    if (n > TQ_TEXT_HEAD) n = TQ_TEXT_HEAD;
+    return memchr(head, '\r', n) && !memchr(head, '\n', n) ? '\r' : '\n';
+}

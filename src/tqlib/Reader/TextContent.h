@@ -20,3 +20,8 @@ constexpr size_t TQ_TEXT_HEAD = 64 * 1024;
 // The refusal the first n bytes of a file call for (None, NotText or
 // Compressed).
 TqTextRefusal TqLookAtTextHead(const char* head, size_t n);
+
+// The byte that ends the lines of a file whose first n bytes are head: CR
+// when the head holds CR and no LF (a file written with the old Macintosh
+// line end, which would otherwise be one line), else LF.
+char TqTextLineEnd(const char* head, size_t n);

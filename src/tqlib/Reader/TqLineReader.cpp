@@ -17,7 +17,7 @@ int TqLineReader::Open()
 
 bool TqLineReader::NextLine(Line& line)
 {
-    line.Text = Input.Next(&line.Length, &line.Consumed);
+    line.Text = Input.Next(&line.Length, &line.Consumed, &line.Cut);
     if (Input.Reads() != ReadsSeen)
     {
         ReadsSeen = Input.Reads();
@@ -30,6 +30,11 @@ bool TqLineReader::NextLine(Line& line)
 int TqLineReader::Account(const Line& line, const Parsed& parsed, TqdProt& image)
 {
     ++Lines;
+    if (line.Cut)
+    {
+        if (Cuts == 0) FirstCut = Lines;
+        ++Cuts;
+    }
     if (parsed.Code != 0)
     {
         ++NumBad;

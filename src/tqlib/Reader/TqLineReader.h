@@ -35,6 +35,8 @@ public:
         // of its time; kept with the line, since lines parsed on workers
         // are parsed after later reads.
         int64_t ReadAt = 0;
+        // Longer than LineInput::MAX_LINE: its tail is not in Text.
+        bool Cut = false;
     };
 
     // What parsing one line found.
@@ -83,6 +85,11 @@ public:
 
     // Lines accounted for so far.
     int LineCount() const { return Lines; }
+    // Of those, the lines cut at LineInput::MAX_LINE, and the number of the
+    // first (from 1; 0 for none): a load says so, or the cut tails would
+    // be lost unseen.
+    int CutLines() const { return Cuts; }
+    int FirstCutLine() const { return FirstCut; }
 
 protected:
     // Counts a good line the reader's own way (on the accounting thread, in
@@ -95,6 +102,8 @@ protected:
 private:
     TqTextRefusal HeadRefusal = TqTextRefusal::None;
     int Lines = 0;
+    int Cuts = 0;
+    int FirstCut = 0;
     LineInput Input;
     uint32_t ReadsSeen = 0;
     int64_t LastRead; // when the input was last read

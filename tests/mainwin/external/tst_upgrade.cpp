@@ -303,6 +303,7 @@ TEST_F(UpdateCheck, NextCheckTimes)
     Shell.Answers << ScriptedAnswer(QMessageBox::No, BoxKind::Question);
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(QStringList{"Q:New version 3.0.0.0 available.\nTo upgrade?"}, Shell.Boxes);
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ(QMessageBox::Yes, Shell.Shown.last().DefaultButton);
     EXPECT_NEAR(604800, secondsToNextCheck(), 60);
     QFile ini(App + "/Vantrel.ini");
@@ -406,6 +407,7 @@ TEST_F(UpdateCheck, AnUnwritableTemporaryDirectory)
     EXPECT_TRUE(
         Shell.Boxes[0].startsWith("I:Unable to save the file " + PrefGlobal::TempFileDirectory + "version: "))
         << Shell.Boxes[0].toStdString();
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ("HTTP", Shell.Shown.last().Title);
     EXPECT_TRUE(Server.Requests.isEmpty());
 }

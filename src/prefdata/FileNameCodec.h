@@ -15,8 +15,10 @@
 namespace FileNameCodec
 {
 // Makes the locale codec keep names byte for byte when the locale's own
-// codec is UTF-8 (a single-byte locale keeps every byte already). Called
-// before the application object, whose command line it decodes. True when
+// codec is UTF-8 (a single-byte locale keeps every byte already). Every
+// program's main calls it first, the viewer's before the application
+// object, whose command line it decodes, and each tool's before it decodes
+// a name, so that the viewer and the tools name the same files. True when
 // installed (or already in place).
 bool Install();
 

@@ -1,0 +1,124 @@
+// Text imports through the loader whatever ends their lines: CR alone (a
+// head without LF), LF or CR LF give the same rows; lines cut at the line
+// limit are told in the System Log with their count and the first one's
+// number, never dropped unseen.
+
+#include "LoaderFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Ending
+{
+    const char* Name;
+    const char* Eol;
+};
+const Ending ENDINGS[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+
+std::string joined(const std::vector<std::string>& lines, const char* eol)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + eol;
+    return text;
+}
+
+// The TEXT and NUM1 of every row, in file order.
+std::vector<std::string> rowsOf(const TqTable& table)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < table.RecordCount; ++i)
+    {
+        const TqdRecord& r = table.GetRecordByOriginalIndex(OriginalIndex(i));
+        rows.push_back(std::string(r.SlotString(TQFLD_TEXT)) + "|" + std::to_string(r.Num1));
+    }
+    return rows;
+}
+
+QStringList cutReports(const QStringList& log)
+{
+    return log.filter("cut at");
+}
+} // namespace
+
+// 30 CSV rows and 50 log lines are 30 and 50 rows, the same ones, whatever
+// ends their lines; nothing is cut.
+TEST_F(LoaderTest, TextImportsReadLinesEndedByCrAlone)
+{
+    const int csv = AddFormat(csvFormat("Csv", {"NUM1", "TEXT"}, ","));
+    std::vector<std::string> csvLines, logLines, csvRows, logRows;
+    for (int i = 0; i < 30; ++i)
+    {
+        csvLines.push_back(std::to_string(i) + ",row " + std::to_string(i));
+        csvRows.push_back("row " + std::to_string(i) + "|" + std::to_string(i));
+    }
+    for (int i = 0; i < 50; ++i)
+    {
+        char line[100];
+        snprintf(line, sizeof line, "Jan  5 09:26:%02d host kern.info app: line %d", i, i);
+        logLines.push_back(line);
+        logRows.push_back("line " + std::to_string(i) + "|0");
+    }
+    for (const Ending& e : ENDINGS)
+    {
+        SCOPED_TRACE(e.Name);
+        Messages.SystemLog.clear();
+        writeText(File("rows.csv"), joined(csvLines, e.Eol));
+        auto rows = Load(File("rows.csv"), csv);
+        ASSERT_TRUE(rows->Table());
+        EXPECT_EQ(rows->Stats().Errors, 0);
+        EXPECT_EQ(rowsOf(*rows->Table()), csvRows);
+        EXPECT_EQ(Messages.SystemLog.last(), "Document \"rows\" imported by format \"Csv.csv\": 30 rows");
+
+        writeText(File("app.log"), joined(logLines, e.Eol));
+        auto log = Load(File("app.log"), 0);
+        ASSERT_TRUE(log->Table());
+        EXPECT_EQ(log->Stats().Errors, 0);
+        EXPECT_EQ(rowsOf(*log->Table()), logRows);
+        EXPECT_EQ(Messages.SystemLog.last(), "Document \"app\" imported by format \"SysLog.log\": 50 rows");
+        EXPECT_TRUE(cutReports(Messages.SystemLog).isEmpty()) << Messages.SystemLog.join("|").toStdString();
+        EXPECT_TRUE(Messages.Boxes.isEmpty());
+    }
+}
+
+// Lines over the limit are counted and the first named, one line or many,
+// the last line of the file and a line longer than the read buffer among
+// them; a CR-only tail after LF lines is one line, and told as cut.
+TEST_F(LoaderTest, CutLinesAreToldInTheSystemLog)
+{
+    const int csv = AddFormat(csvFormat("Csv", {"NUM1", "TEXT"}, ","));
+    // "N," and these make a line of just the limit's length
+    const std::string fits(1097, 'x');
+    std::string crTail;
+    for (int i = 0; i < 300; ++i)
+        crTail += std::to_string(i) + ",tail\r";
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        int Rows;
+        QString Told; // empty: nothing told
+    } cases[] = {
+        {"none", "1,a\n2," + fits + "\n3,c\r\n", 3, ""},
+        {"one", "1,a\n2," + fits + "y\n3,c\n", 3, "Line #2 was cut at 1099 bytes"},
+        {"last", "1,a\r2,b\r3," + fits + "y", 3, "Line #3 was cut at 1099 bytes"},
+        {"many",
+         "1,a\n2,b\n3,c\n4," + fits + "\n5," + std::string(1 << 20, 'm') + "\n6," + fits + "yy\n7," + fits +
+             "\r\n",
+         7, "2 lines were cut at 1099 bytes, the first is line #5"},
+        {"CR tail", "1,a\n2,b\n" + crTail, 3, "Line #3 was cut at 1099 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Messages.SystemLog.clear();
+        writeText(File("cut.csv"), c.Text);
+        auto loader = Load(File("cut.csv"), csv);
+        ASSERT_TRUE(loader->Table());
+        EXPECT_EQ(loader->Table()->RecordCount + loader->Stats().Errors, c.Rows);
+        const QStringList told = cutReports(Messages.SystemLog);
+        EXPECT_EQ(told, c.Told.isEmpty() ? QStringList() : QStringList{c.Told});
+    }
+}
