@@ -14,35 +14,55 @@
 namespace Halvo
 {
 
-const char* ErrorText(int error)
+FileError FileError::System(int number)
 {
-    if (error == ERR_NOT_REGULAR) return "Not a regular file";
-    return strerror(error);
+    FileError error;
+    error.Number = number;
+    return error;
+}
+
+FileError FileError::NotRegular()
+{
+    FileError error;
+    error.Refused = true;
+    return error;
+}
+
+bool FileError::IsNoRegularFile() const
+{
+    return Refused || Number == EISDIR;
+}
+
+const char* FileError::Text() const
+{
+    if (Refused) return "Not a regular file";
+    return strerror(Number);
 }
 
 namespace
 {
-int modeError(mode_t mode)
+FileError modeError(mode_t mode)
 {
-    if (S_ISREG(mode)) return 0;
-    return S_ISDIR(mode) ? EISDIR : ERR_NOT_REGULAR;
+    if (S_ISREG(mode)) return FileError();
+    return S_ISDIR(mode) ? FileError::System(EISDIR) : FileError::NotRegular();
 }
 } // namespace
 
-int FILEB::RegularFileError(const char* path, bool missingOk)
+FileError FILEB::RegularFileError(const char* path, bool missingOk)
 {
-    if (!path || !*path) return ENOENT;
+    if (!path || !*path) return FileError::System(ENOENT);
     struct stat status;
-    if (stat(path, &status) != 0) return missingOk && errno == ENOENT ? 0 : errno;
+    if (stat(path, &status) != 0)
+        return missingOk && errno == ENOENT ? FileError() : FileError::System(errno);
     return modeError(status.st_mode);
 }
 
-int FILEB::LinkTargetError(const char* path)
+FileError FILEB::LinkTargetError(const char* path)
 {
-    if (!path || !*path) return 0;
+    if (!path || !*path) return FileError();
     struct stat status;
-    if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
-    return stat(path, &status) == 0 ? 0 : errno;
+    if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return FileError();
+    return stat(path, &status) == 0 ? FileError() : FileError::System(errno);
 }
 
 FILEB::~FILEB()
@@ -61,25 +81,25 @@ bool FILEB::Open(const char* mode, char* buffer, size_t size)
     return true;
 }
 
-int FILEB::OpenRegular()
+FileError FILEB::OpenRegular()
 {
-    if (Handle) return EBUSY;
-    if (!Valid() || Len == 0) return ENOENT;
+    if (Handle) return FileError::System(EBUSY);
+    if (!Valid() || Len == 0) return FileError::System(ENOENT);
     // Opening a device is not harmless (a tape rewinds, a terminal becomes
     // the controlling one): what is no regular file is refused by its status
     // alone, and the open's own status below catches a swap in between.
-    if (const int refused = RegularFileError(Str, false)) return refused;
+    if (const FileError refused = RegularFileError(Str, false)) return refused;
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, for ever.
     const int fd = open(Str, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) return FileError::System(errno);
     struct stat status;
-    int error = fstat(fd, &status) != 0 ? errno : modeError(status.st_mode);
+    FileError error = fstat(fd, &status) != 0 ? FileError::System(errno) : modeError(status.st_mode);
     FILE* opened = nullptr;
     if (!error)
     {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         opened = fdopen(fd, "rb");
-        if (!opened) error = errno;
+        if (!opened) error = FileError::System(errno);
     }
     if (!opened)
     {
@@ -87,7 +107,7 @@ int FILEB::OpenRegular()
         return error;
     }
     Handle = opened;
-    return 0;
+    return FileError();
 }
 
 void FILEB::Close()

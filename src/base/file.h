@@ -9,13 +9,39 @@
 namespace Halvo
 {
 
-// An error number of the program's own beside the system's: a FIFO, device
-// or socket where a file is read or replaced. The system has no number that
-// says so; ErrorText gives its text.
-constexpr int ERR_NOT_REGULAR = 0x10000;
+// Why a file could not be read, replaced or written: none, a system error
+// number, or the program's own refusal of a FIFO, device or socket where a
+// file was meant (the system has no number that says so). The refusal is
+// no error number: it never goes through errno, and only the system's
+// numbers ever reach strerror.
+class FileError
+{
+public:
+    FileError() = default;
+    // The system's number (errno); 0 is no error.
+    static FileError System(int number);
+    static FileError NotRegular();
 
-// The text of a system error number or of ERR_NOT_REGULAR.
-const char* ErrorText(int error);
+    explicit operator bool() const { return Number != 0 || Refused; }
+    bool operator==(const FileError& other) const
+    {
+        return Number == other.Number && Refused == other.Refused;
+    }
+    bool operator!=(const FileError& other) const { return !(*this == other); }
+
+    // A FIFO, device or socket.
+    bool IsNotRegular() const { return Refused; }
+    // Anything but a regular file: also a directory.
+    bool IsNoRegularFile() const;
+    // The system's number; 0 for none and for the program's own refusal.
+    int SystemNumber() const { return Number; }
+    // The system's text of its number, or "Not a regular file".
+    const char* Text() const;
+
+private:
+    int Number = 0;
+    bool Refused = false;
+};
 
 class FILEB : public SPath
 {
@@ -36,10 +62,10 @@ public:
     // before closing, for the same reader.
     bool Open(const char* mode, char* buffer = nullptr, size_t size = 0);
     // Opens the path for reading when it is a regular file (after links);
-    // the system's error number, EISDIR or ERR_NOT_REGULAR otherwise. What
-    // is no regular file is refused before any open; never waits: a FIFO
-    // without a writer is refused like any other FIFO.
-    int OpenRegular();
+    // the system's error (EISDIR for a directory) or NotRegular otherwise.
+    // What is no regular file is refused before any open; never waits: a
+    // FIFO without a writer is refused like any other FIFO.
+    FileError OpenRegular();
     void Close();
 
     uint64_t ReadToMemory();
@@ -49,16 +75,17 @@ public:
     // nothing (false otherwise, and both names are left as they are).
     bool Backup();
 
-    // Why path cannot be read or replaced as a file: 0 for a regular file
+    // Why path cannot be read or replaced as a file: none for a regular file
     // (after links) and, with missingOk, for a name not in use; EISDIR for a
-    // directory, ERR_NOT_REGULAR for a FIFO, device or socket, else the
-    // system's error number. Only stats: nothing is opened.
-    static int RegularFileError(const char* path, bool missingOk);
-    // Why a symbolic link at path cannot be followed to a file: 0 when path
-    // is no link or its chain ends in something that is there; else the
-    // system's error number (ENOENT for a link to nothing, ELOOP for a
-    // loop). A save through such a link would put a file in its place.
-    static int LinkTargetError(const char* path);
+    // directory, NotRegular for a FIFO, device or socket, else the system's
+    // error. Only stats: nothing is opened. The one test of "only regular
+    // files" that every reader and writer of the program asks.
+    static FileError RegularFileError(const char* path, bool missingOk);
+    // Why a symbolic link at path cannot be followed to a file: none when
+    // path is no link or its chain ends in something that is there; else the
+    // system's error (ENOENT for a link to nothing, ELOOP for a loop). A save
+    // through such a link would put a file in its place.
+    static FileError LinkTargetError(const char* path);
 
     static bool Exist_(const char* path);
     static uint64_t GetSize64_(const char* path);

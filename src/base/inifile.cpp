@@ -570,7 +570,7 @@ void IniFile::Construct(const char* directory, const char* name, const char* ext
 {
     Destruct();
     Held = 0;
-    ReadFailure = 0;
+    ReadFailure = FileError();
     TxtFile.Construct(directory, name, extension);
     FileTime = 0;
     std::string().swap(Found);
@@ -595,7 +595,7 @@ int IniFile::ReadTextFile()
     TxtFile.Close();
     if (failed)
     {
-        ReadFailure = errno ? errno : EIO;
+        ReadFailure = FileError::System(errno ? errno : EIO);
         return 0;
     }
     Found = std::move(bytes);
@@ -609,7 +609,7 @@ int IniFile::Flush(bool compact)
     if (!Modified) return 1;
     if (Held)
     {
-        LastError = ECANCELED;
+        LastError = FileError::System(ECANCELED);
         return 0;
     }
     // A file that cannot be written is the user's matter, not a fault of
@@ -618,7 +618,7 @@ int IniFile::Flush(bool compact)
     FILE* stream = TxtFile.IsOpen() ? nullptr : replacement.Create(TxtFile.c_str());
     if (!stream)
     {
-        LastError = TxtFile.IsOpen() ? EBUSY : replacement.Error();
+        LastError = TxtFile.IsOpen() ? FileError::System(EBUSY) : replacement.Error();
         return 0;
     }
     TxtFile.Handle = stream;
@@ -631,7 +631,7 @@ int IniFile::Flush(bool compact)
         LastError = replacement.Error();
         return 0;
     }
-    LastError = 0;
+    LastError = FileError();
     Modified = 0;
     FileTime = static_cast<uint64_t>(FILEB::GetTimestamp_(replacement.Target().c_str()));
     return 1;

@@ -147,25 +147,24 @@ public:
     // 1 when the file was read (its bytes kept in Found); 0 when it cannot
     // be opened or read (the model stays), and when it is no regular file.
     int ReadTextFile();
-    // Why the last read failed (ErrorText): ENOENT for a missing file,
-    // EISDIR or ERR_NOT_REGULAR for one that is no regular file; 0 after a
-    // read.
-    int ReadError() const { return ReadFailure; }
+    // Why the last read failed: ENOENT for a missing file, EISDIR or
+    // NotRegular for one that is no regular file; none after a read.
+    FileError ReadError() const { return ReadFailure; }
     // Writes a modified model to a temporary file beside the target and
     // renames it over the target. 1 on success or when there was nothing to
     // write; 0 on failure or while Held, the target untouched and the model
     // still modified.
     int Flush(bool compact);
-    // The system's error number of the last failed Flush (0 after a success).
-    int Error() const { return LastError; }
+    // Why the last Flush failed (none after a success).
+    FileError Error() const { return LastError; }
     // Flushes a modified model in the full form and frees it.
     void Destruct();
 
     const char* GetPath() const { return TxtFile.c_str(); }
 
 private:
-    int LastError = 0;
-    int ReadFailure = 0;
+    FileError LastError;
+    FileError ReadFailure;
 };
 
 // An INI model whose text goes into a memory buffer (the list file's INI section).

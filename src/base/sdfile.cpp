@@ -109,7 +109,7 @@ int SdFileBase::ScanSections()
     NextHeaderPos = 0;
     Close();
     // Only a regular file is read: opening a FIFO would wait for a writer.
-    if (const int refused = OpenRegular())
+    if (const FileError refused = OpenRegular())
     {
         LastError = refused;
         return 0;
@@ -219,7 +219,7 @@ bool SdFileBase::FlushStart4Create()
 {
     if (IsOpen()) assertFailed("FlushStart4Create", "!IsOpen()");
     NumSections = 0;
-    LastError = 0;
+    LastError = FileError();
     Handle = Replacement.Create(c_str());
     if (!Handle) LastError = Replacement.Error();
     return Handle != nullptr;
@@ -270,11 +270,16 @@ int SdFileBase::FlushSection(const SdSection& section)
 
 bool SdFileBase::WriteFailed(const char* function, int error)
 {
+    return WriteFailed(function, FileError::System(error ? error : EIO));
+}
+
+bool SdFileBase::WriteFailed(const char* function, FileError error)
+{
     // The disk or the user's rights, not the program: the caller tells the
     // user, with this reason.
-    LastError = error ? error : EIO;
+    LastError = error ? error : FileError::System(EIO);
     TQ::Warning(TQ::Sys, 0, "sdfile.cpp", __LINE__, function, "Cannot write '%s': %s", c_str(),
-                ErrorText(LastError));
+                LastError.Text());
     return false;
 }
 
@@ -290,7 +295,7 @@ int SdFileBase::FlushStop()
     {
         Handle = nullptr;
         if (!Replacement.Commit(written))
-            return WriteFailed("FlushStop", written ? Replacement.Error() : writeError);
+            return WriteFailed("FlushStop", written ? Replacement.Error() : FileError::System(writeError));
         return 1;
     }
     const bool closed = fclose(Handle) == 0;

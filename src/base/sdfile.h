@@ -80,14 +80,16 @@ public:
     // Closes the file; a new one not yet complete is dropped, as by
     // FlushAbort.
     void Close() { FlushAbort(); }
-    // The system's error number of the last failed write; 0 when none.
-    int Error() const { return LastError; }
-    // Records a failed write of the file with the system's reason; false.
+    // Why the last open or write failed; none when none did.
+    FileError Error() const { return LastError; }
+    // Records a failed write of the file with the system's reason (its
+    // number; 0 stands for EIO); false.
     bool WriteFailed(const char* function, int error);
+    bool WriteFailed(const char* function, FileError error);
 
 private:
     int64_t FileSize = 0;
-    int LastError = 0;
+    FileError LastError;
     int64_t ScanEnd = 0; // where the sections being scanned must end
     FileReplacement Replacement;
     // A rewrite of the trailing sections: they are gathered in memory.

@@ -285,24 +285,24 @@ FILE* FileReplacement::Create(const char* path)
     // A save through a link writes the file the link names and keeps the
     // link; a link that names nothing (or itself) has no file to write, and
     // the rename would put one in the link's place.
-    if (const int dangling = FILEB::LinkTargetError(path))
+    if (const FileError dangling = FILEB::LinkTargetError(path))
     {
         LastError = dangling;
         TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot replace '%s': %s", path,
-                    ErrorText(dangling));
-        errno = dangling;
+                    dangling.Text());
+        errno = dangling.SystemNumber();
         return nullptr;
     }
     TargetPath = replaceTarget(path);
     // Only a regular file is replaced: a FIFO, a device or a socket renamed
     // over is gone from the system (a device node replaced by a file of the
     // same name), and a directory cannot take a file's place.
-    if (const int refused = FILEB::RegularFileError(TargetPath.c_str(), true))
+    if (const FileError refused = FILEB::RegularFileError(TargetPath.c_str(), true))
     {
         LastError = refused;
         TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot replace '%s': %s",
-                    TargetPath.c_str(), ErrorText(refused));
-        errno = refused == ERR_NOT_REGULAR ? EINVAL : refused;
+                    TargetPath.c_str(), refused.Text());
+        errno = refused.IsNotRegular() ? EINVAL : refused.SystemNumber();
         return nullptr;
     }
     struct stat status;
@@ -329,9 +329,9 @@ FILE* FileReplacement::Create(const char* path)
         close(fd);
         Discard();
     }
-    LastError = failed;
+    LastError = FileError::System(failed);
     TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__,
-                "Cannot create a temporary file beside '%s': %s", TargetPath.c_str(), ErrorText(failed));
+                "Cannot create a temporary file beside '%s': %s", TargetPath.c_str(), LastError.Text());
     errno = failed;
     return nullptr;
 }
@@ -341,20 +341,21 @@ bool FileReplacement::Commit(bool writeOk)
     if (!Output) return false;
     // fsync before the rename: after a crash the target holds either the old
     // or the new content, never an empty file.
-    LastError = writeOk ? 0 : (errno ? errno : EIO);
+    LastError = writeOk ? FileError() : FileError::System(errno ? errno : EIO);
     const bool written = writeOk && fflush(Output) == 0 && fsync(fileno(Output)) == 0;
-    if (writeOk && !written) LastError = errno;
+    if (writeOk && !written) LastError = FileError::System(errno);
     const bool closed = fclose(Output) == 0;
-    if (written && !closed) LastError = errno;
+    if (written && !closed) LastError = FileError::System(errno);
     Output = nullptr;
     // What took the target's name while the file was written is checked
     // again: the rename would replace it whatever it is.
-    const int refused = written && closed ? FILEB::RegularFileError(TargetPath.c_str(), true) : 0;
+    const FileError refused =
+        written && closed ? FILEB::RegularFileError(TargetPath.c_str(), true) : FileError();
     if (refused) LastError = refused;
     const int previous = written && closed && !refused ? holdPrevious(TargetPath) : -1;
     if (!written || !closed || refused || rename(Temporary.c_str(), TargetPath.c_str()) != 0)
     {
-        if (LastError == 0) LastError = errno;
+        if (!LastError) LastError = FileError::System(errno);
         if (previous >= 0) close(previous);
         unlink(Temporary.c_str());
         Temporary.clear();

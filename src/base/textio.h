@@ -107,8 +107,8 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Opens the temporary file for writing; null when it cannot be created,
-    // and when the target is there but no regular file (Error() is then
-    // EISDIR or ERR_NOT_REGULAR): only regular files are replaced.
+    // and when the target is there but no regular file (Error() then says
+    // so): only regular files are replaced.
     FILE* Create(const char* path);
     // Flushes, syncs and closes the stream, then renames the temporary file
     // over the target. On any failure, or when writeOk is false, the
@@ -122,14 +122,14 @@ public:
 
     FILE* Stream() const { return Output; }
     const std::string& Target() const { return TargetPath; }
-    // The error number of the last failed Create or Commit (ErrorText).
-    int Error() const { return LastError; }
+    // Why the last Create or Commit failed.
+    FileError Error() const { return LastError; }
 
 private:
     std::string TargetPath;
     std::string Temporary;
     FILE* Output = nullptr;
-    int LastError = 0;
+    FileError LastError;
 };
 
 } // namespace Halvo

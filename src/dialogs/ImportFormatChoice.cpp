@@ -103,12 +103,11 @@ bool ImportFormatChoice::ReadOtherFile(const QString& path)
         const ImportListSwap swap(present);
         Halvo::IniFile file;
         file.Construct(QFile::encodeName(path).constData(), nullptr, nullptr, false);
-        if (file.ReadError() == Halvo::ERR_NOT_REGULAR)
+        if (file.ReadError().IsNotRegular())
         {
             // a FIFO or a device was never read: say so, not "no formats"
             ShellMessages::Current().Information(
-                QString("Cannot read %1: %2")
-                    .arg(path, QString::fromLocal8Bit(Halvo::ErrorText(file.ReadError()))),
+                QString("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(file.ReadError().Text())),
                 true);
             return false;
         }

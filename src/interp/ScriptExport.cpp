@@ -58,7 +58,7 @@ CsvExportFile* ScriptExport::Open(const char* path, int64_t columns, int line)
         if (columns <= 0)
             name.Print("%s line ", file->PathText.c_str());
         else
-            name.Print("%s: %s line ", file->PathText.c_str(), Halvo::ErrorText(file->Output.Error()));
+            name.Print("%s: %s line ", file->PathText.c_str(), file->Output.Error().Text());
         ScriptTracer::ThrowError("File can't be created ", name.Str, line);
     }
     file->Columns = columns;

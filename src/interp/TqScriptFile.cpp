@@ -1,8 +1,9 @@
 #include "TqScriptFile.h"
 
+#include "file.h"
+
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,17 +11,6 @@
 
 namespace
 {
-
-// Opened without waiting: opening a FIFO for reading would block until a
-// writer appears, before its type could be checked.
-int openForReading(const QByteArray& path)
-{
-    int fd;
-    do
-        fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 bool readAll(int fd, off_t size, std::string& bytes)
 {
@@ -50,21 +40,25 @@ TqScriptFileStatus TqScriptReadFile(const QByteArray& encoded, std::string& byte
 {
     bytes.clear();
     if (encoded.isEmpty()) return TqScriptFileStatus::Missing;
-    const int fd = openForReading(encoded);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TqScriptFileStatus::Missing
-                                                   : TqScriptFileStatus::Unreadable;
+    // Only a regular file is opened: a FIFO would wait for a writer, and a
+    // device is not opened at all.
+    Halvo::FILEB file(encoded.constData());
+    if (const Halvo::FileError refused = file.OpenRegular())
+    {
+        if (refused.IsNoRegularFile()) return TqScriptFileStatus::NotRegular;
+        const int number = refused.SystemNumber();
+        return number == ENOENT || number == ENOTDIR ? TqScriptFileStatus::Missing
+                                                     : TqScriptFileStatus::Unreadable;
+    }
+    const int fd = fileno(file.Handle);
     struct stat st;
     TqScriptFileStatus status = TqScriptFileStatus::OK;
     if (fstat(fd, &st) != 0)
         status = TqScriptFileStatus::Unreadable;
-    else if (!S_ISREG(st.st_mode))
-        status = TqScriptFileStatus::NotRegular;
     else if (st.st_size > TQSCRIPT_MAX_FILE_BYTES)
         status = TqScriptFileStatus::TooLarge;
     else if (!readAll(fd, st.st_size, bytes))
         status = TqScriptFileStatus::Unreadable;
-    close(fd);
     if (status != TqScriptFileStatus::OK) bytes.clear();
     return status;
 }

@@ -122,8 +122,8 @@ void tell(const QString& text)
 // itself can be read and the reader refused its content.
 QString openFailureReason(const QByteArray& path, bool emptyIsBroken)
 {
-    if (const int refused = Halvo::FILEB::RegularFileError(path.constData(), false))
-        return QString::fromLocal8Bit(Halvo::ErrorText(refused));
+    if (const Halvo::FileError refused = Halvo::FILEB::RegularFileError(path.constData(), false))
+        return QString::fromLocal8Bit(refused.Text());
     struct stat status;
     if (stat(path.constData(), &status) != 0) return QString::fromLocal8Bit(strerror(errno));
     const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -207,7 +207,7 @@ bool DocLoader::CreateReader(const QByteArray& path)
 bool DocLoader::OpenReader(const QByteArray& path, const QString& shownPath)
 {
     // only regular files: a FIFO or a device would block the load for ever
-    if (TqIsRegularFile(path.constData()) && Reader->Open() == 0) return true;
+    if (!Halvo::FILEB::RegularFileError(path.constData(), false) && Reader->Open() == 0) return true;
     QString text = "Error opening file " + quoted(shownPath);
     QString reason = openFailureReason(path, DocType == TYPE_LIST);
     if (reason.isEmpty() && DocType == TYPE_LIST)

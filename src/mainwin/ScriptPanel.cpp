@@ -456,7 +456,7 @@ void ScriptPanel::PanelOnOff()
     {
         dock->hide();
     }
-    tab->SidePanes().PanelToggled(on);
+    tab->FollowSidePanels();
     ApplyCommandRule();
 }
 

@@ -188,8 +188,8 @@ public:
     // False when the file could not be written (and the user was told).
     static bool CheckIniFlushAndMsg(Halvo::IniFile& file);
     // "Cannot write PATH: REASON", the message of every file the program
-    // fails to write (error is the system's error number).
-    static QString CannotWrite(const QString& path, int error);
+    // fails to write (none stands for EIO).
+    static QString CannotWrite(const QString& path, Halvo::FileError error);
     // The program's own trace file; empty while there is no settings directory.
     static QByteArray GetTqLogFilePath();
 
@@ -258,7 +258,7 @@ private:
     // Binds and reads both files; one that cannot be read, or not be
     // written, is held (not written in this run) and the user told.
     static void BindFiles();
-    static void HoldUnread(Halvo::IniFile& file, int error);
+    static void HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error);
     static void HoldIfReadOnly(Halvo::IniFile& file);
     // Tells once per binding that the changes of a file held as read-only
     // are not saved, at the first flush that has a change.

@@ -33,7 +33,7 @@ PrefGlobal::RenameFunction renameFile = &::rename;
 // the user was told.
 struct Unwritable
 {
-    int Error = 0;
+    Halvo::FileError Error;
     bool Told = false;
 };
 std::map<const Halvo::IniFile*, Unwritable>& unwritable()
@@ -79,43 +79,28 @@ bool isWritableFile(const QString& path)
 // temporary file beside the target, which is then renamed over it, so the
 // target is never left half written.
 // The source is read only when it is a regular file: a FIFO would wait for
-// a writer for ever. False with errno set.
-bool copyAcross(const QByteArray& from, const QByteArray& to)
+// a writer for ever. Why it failed; none after the copy.
+Halvo::FileError copyAcross(const QByteArray& from, const QByteArray& to)
 {
     Halvo::FILEB opened(from.constData());
-    if (const int refused = opened.OpenRegular())
-    {
-        errno = refused;
-        return false;
-    }
+    if (const Halvo::FileError refused = opened.OpenRegular()) return refused;
     QFile source;
-    if (!source.open(opened.Handle, QIODevice::ReadOnly))
-    {
-        errno = EIO;
-        return false;
-    }
+    if (!source.open(opened.Handle, QIODevice::ReadOnly)) return Halvo::FileError::System(EIO);
     const QByteArray content = source.readAll();
     const bool read = source.error() == QFileDevice::NoError;
     source.close();
     opened.Close();
-    if (!read)
-    {
-        errno = EIO;
-        return false;
-    }
+    if (!read) return Halvo::FileError::System(EIO);
     const QByteArray temporary = to + ".move" + QByteArray::number(getpid());
     QFile copy(QFile::decodeName(temporary));
     bool ok = copy.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
               copy.write(content) == content.size() && copy.flush() && fsync(copy.handle()) == 0;
     copy.close();
     ok = ok && renameFile(temporary.constData(), to.constData()) == 0;
-    if (!ok)
-    {
-        const int failed = errno ? errno : EIO;
-        unlink(temporary.constData());
-        errno = failed;
-    }
-    return ok;
+    if (ok) return Halvo::FileError();
+    const int failed = errno ? errno : EIO;
+    unlink(temporary.constData());
+    return Halvo::FileError::System(failed);
 }
 
 // One file of a move and how far it got.
@@ -132,16 +117,17 @@ struct Transfer
     } Done = Pending;
 };
 
-bool transfer(Transfer& file)
+Halvo::FileError transfer(Transfer& file)
 {
     if (renameFile(file.From.constData(), file.To.constData()) == 0)
     {
         file.Done = Transfer::Renamed;
-        return true;
+        return Halvo::FileError();
     }
-    if (errno != EXDEV || !copyAcross(file.From, file.To)) return false;
+    if (errno != EXDEV) return Halvo::FileError::System(errno);
+    if (const Halvo::FileError failed = copyAcross(file.From, file.To)) return failed;
     file.Done = Transfer::Copied;
-    return true;
+    return Halvo::FileError();
 }
 
 void undo(Transfer& file)
@@ -150,7 +136,7 @@ void undo(Transfer& file)
         unlink(file.To.constData());
     else if (file.Done == Transfer::Renamed && renameFile(file.To.constData(), file.From.constData()) != 0)
     {
-        if (errno == EXDEV && copyAcross(file.To, file.From))
+        if (errno == EXDEV && !copyAcross(file.To, file.From))
             unlink(file.To.constData());
         else
             Halvo::TQ::Error(tqGui, 0, TQ_FILE_NAME, __LINE__, "SetWorkingDir",
@@ -160,8 +146,8 @@ void undo(Transfer& file)
 }
 
 // Moves every present file; on a failure the files already moved go back,
-// so that both stay together.
-bool moveTogether(QList<Transfer>& files)
+// so that both stay together. Why nothing moved; none after the move.
+Halvo::FileError moveTogether(QList<Transfer>& files)
 {
     // A FIFO or a device of either name, at the target or in place of a
     // settings file, is the user's: it is neither moved, renamed over nor
@@ -170,23 +156,20 @@ bool moveTogether(QList<Transfer>& files)
     {
         for (const QByteArray& path : {file.To, file.From})
         {
-            if (const int refused = Halvo::FILEB::RegularFileError(path.constData(), true))
-            {
-                errno = refused;
-                return false;
-            }
+            if (const Halvo::FileError refused = Halvo::FILEB::RegularFileError(path.constData(), true))
+                return refused;
         }
     }
     for (Transfer& file : files)
         file.Present = exists(file.From);
     for (int i = 0; i < files.size(); ++i)
     {
-        if (!files[i].Present || transfer(files[i])) continue;
-        const int failed = errno;
+        if (!files[i].Present) continue;
+        const Halvo::FileError failed = transfer(files[i]);
+        if (!failed) continue;
         for (int j = i - 1; j >= 0; --j)
             undo(files[j]);
-        errno = failed;
-        return false;
+        return failed;
     }
     for (const Transfer& file : files)
     {
@@ -195,7 +178,7 @@ bool moveTogether(QList<Transfer>& files)
         // would be read as part of the new one.
         if (!file.Present) unlink(file.To.constData());
     }
-    return true;
+    return Halvo::FileError();
 }
 
 bool processGone(pid_t pid)
@@ -265,8 +248,8 @@ QString PrefGlobal::CheckIniFile()
     // over, and no other file stands in for it. A directory of that name is
     // passed by, as a file that cannot be written is.
     const bool appNoFile =
-        appFile && Halvo::FILEB::RegularFileError(QFile::encodeName(app + file).constData(), false) ==
-                       Halvo::ERR_NOT_REGULAR;
+        appFile &&
+        Halvo::FILEB::RegularFileError(QFile::encodeName(app + file).constData(), false).IsNotRegular();
     const bool appFileUsable = appFile && isWritableFile(app + file) && CheckDirWritable(app);
     if (appNoFile || appFileUsable)
         result = app;
@@ -356,7 +339,8 @@ int PrefGlobal::SetWorkingDir(int where)
         move.To = targetPath + file;
         files.append(move);
     }
-    if (moveTogether(files))
+    const Halvo::FileError failed = moveTogether(files);
+    if (!failed)
     {
         IniFilePath = targetPath;
         IniFileLocation = where;
@@ -365,10 +349,9 @@ int PrefGlobal::SetWorkingDir(int where)
     }
     else
     {
-        const int failed = errno;
-        ShellMessages::Report(QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
-                                  .arg(target, QString::fromLocal8Bit(Halvo::ErrorText(failed)),
-                                       QFile::decodeName(IniFilePath)));
+        ShellMessages::Report(
+            QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
+                .arg(target, QString::fromLocal8Bit(failed.Text()), QFile::decodeName(IniFilePath)));
     }
     BindFiles();
     return IniFileLocation;
@@ -389,10 +372,10 @@ bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
     return false;
 }
 
-QString PrefGlobal::CannotWrite(const QString& path, int error)
+QString PrefGlobal::CannotWrite(const QString& path, Halvo::FileError error)
 {
-    return QString("Cannot write %1: %2")
-        .arg(path, QString::fromLocal8Bit(Halvo::ErrorText(error ? error : EIO)));
+    if (!error) error = Halvo::FileError::System(EIO);
+    return QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(error.Text()));
 }
 
 QByteArray PrefGlobal::GetTqLogFilePath()
@@ -412,10 +395,10 @@ void PrefGlobal::BindFiles()
     IniImport().Construct(IniFilePath.constData(), ImportName, IniExtension, false);
     for (Halvo::IniFile* file : {&Ini(), &IniImport()})
     {
-        const int error = file->ReadError();
-        if (error == 0)
+        const Halvo::FileError error = file->ReadError();
+        if (!error)
             HoldIfReadOnly(*file);
-        else if (error != ENOENT)
+        else if (error.SystemNumber() != ENOENT)
             HoldUnread(*file, error);
     }
 }
@@ -424,7 +407,7 @@ void PrefGlobal::BindFiles()
 // read) is not written either: written over, the user's file would be gone
 // for the defaults. The run goes on with the defaults, and what is there
 // stays as it is.
-void PrefGlobal::HoldUnread(Halvo::IniFile& file, int error)
+void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
 {
     file.Held = 1;
     ShellMessages::Report(
@@ -432,7 +415,7 @@ void PrefGlobal::HoldUnread(Halvo::IniFile& file, int error)
                                   "settings and does not save them to it"
                                 : "Cannot read %1: %2; this run has the predefined import "
                                   "formats only and does not save formats to it")
-            .arg(QFile::decodeName(file.GetPath()), QString::fromLocal8Bit(Halvo::ErrorText(error))));
+            .arg(QFile::decodeName(file.GetPath()), QString::fromLocal8Bit(error.Text())));
 }
 
 // A file this user may read but not write (its mode, another owner, a
@@ -447,7 +430,7 @@ void PrefGlobal::HoldIfReadOnly(Halvo::IniFile& file)
         return;
     }
     file.Held = 1;
-    unwritable()[&file] = {errno, false};
+    unwritable()[&file] = {Halvo::FileError::System(errno), false};
 }
 
 void PrefGlobal::TellUnsavedOnce(Halvo::IniFile& file)
@@ -485,22 +468,22 @@ namespace
 // instead. False when the trace file itself is not to be written.
 bool traceFileNamesUsable(const QByteArray& path)
 {
-    int error = Halvo::FILEB::LinkTargetError(path.constData());
+    Halvo::FileError error = Halvo::FILEB::LinkTargetError(path.constData());
     if (!error) error = Halvo::FILEB::RegularFileError(path.constData(), true);
     if (error)
     {
         ShellMessages::Current().PrintToSystemLog(
             QString("Cannot write the trace file %1: %2; this run writes no trace file")
-                .arg(QFile::decodeName(path), QString::fromLocal8Bit(Halvo::ErrorText(error))));
+                .arg(QFile::decodeName(path), QString::fromLocal8Bit(error.Text())));
         return false;
     }
     const QByteArray backup = path + ".bak";
-    if ((error = Halvo::FILEB::RegularFileError(backup.constData(), true)) != 0)
+    if ((error = Halvo::FILEB::RegularFileError(backup.constData(), true)))
     {
         ShellMessages::Current().PrintToSystemLog(
             QString("The trace file %1 is not rolled over: %2: %3; this run adds to it")
                 .arg(QFile::decodeName(path), QFile::decodeName(backup),
-                     QString::fromLocal8Bit(Halvo::ErrorText(error))));
+                     QString::fromLocal8Bit(error.Text())));
     }
     return true;
 }

@@ -49,7 +49,7 @@ void ScriptTqView::SetOutLineConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
         if (tab->ToolBars().OutlineAction(kind) && tab->ToolBars().OutlineAction(kind)->isEnabled())
-            tab->ToolBars().SetOutlinesCheck(kind, on[kind]);
+            tab->SetOutlinesCheck(kind, on[kind]);
     tab->OutlineTriggered();
 }
 
@@ -57,7 +57,7 @@ void ScriptTqView::SetJumpConditions(TabTable* tab, const bool on[6])
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
         if (tab->ToolBars().JumpAction(kind) && tab->ToolBars().JumpAction(kind)->isEnabled())
-            tab->ToolBars().SetJumpsCheck(kind, on[kind]);
+            tab->SetJumpsCheck(kind, on[kind]);
     tab->JumpsTriggered();
 }
 

@@ -171,22 +171,7 @@ QSaveFile* VtlGlobals::OpenFileForSave(const QString& name, const QString& capti
 {
     const QString fileName = OpenFileNameForSave(name, caption, filter, suffix, defaultName);
     if (fileName.isNull()) return nullptr;
-    // The save device renames its new file over whatever has the name: a
-    // FIFO, a device or a socket would be replaced by a file (as root, a
-    // device node of the system), so only regular files are written over.
-    // A dangling link is refused too: the device would create the file it
-    // names, or, for a loop, put a file in the link's place.
-    const QByteArray encoded = QFile::encodeName(fileName);
-    int refused = Halvo::FILEB::LinkTargetError(encoded.constData());
-    if (!refused) refused = Halvo::FILEB::RegularFileError(encoded.constData(), true);
-    if (refused)
-    {
-        const QString message =
-            "Cannot write " + fileName + ": " + QString::fromLocal8Bit(Halvo::ErrorText(refused));
-        ShellServices::PrintToSystemLog(message);
-        ShellServices::Information(message, true);
-        return nullptr;
-    }
+    if (RefusedSaveTarget(fileName)) return nullptr;
     auto* file = new QSaveFile(fileName);
     // Binary: the PDF export writes through the same device.
     if (!file->open(QIODevice::WriteOnly))
@@ -196,6 +181,31 @@ QSaveFile* VtlGlobals::OpenFileForSave(const QString& name, const QString& capti
         return nullptr;
     }
     return file;
+}
+
+bool VtlGlobals::CommitSave(QSaveFile& file)
+{
+    if (RefusedSaveTarget(file.fileName())) return false;
+    if (file.commit()) return true;
+    ReportNotWritten(file);
+    return false;
+}
+
+// The save device renames its new file over whatever has the name: a FIFO,
+// a device or a socket would be replaced by a file (as root, a device node
+// of the system), so only regular files are written over. A dangling link is
+// refused too: the device would create the file it names, or, for a loop,
+// put a file in the link's place. True, reported, when the name is refused.
+bool VtlGlobals::RefusedSaveTarget(const QString& fileName)
+{
+    const QByteArray encoded = QFile::encodeName(fileName);
+    Halvo::FileError refused = Halvo::FILEB::LinkTargetError(encoded.constData());
+    if (!refused) refused = Halvo::FILEB::RegularFileError(encoded.constData(), true);
+    if (!refused) return false;
+    const QString message = "Cannot write " + fileName + ": " + QString::fromLocal8Bit(refused.Text());
+    ShellServices::PrintToSystemLog(message);
+    ShellServices::Information(message, true);
+    return true;
 }
 
 void VtlGlobals::ReportNotWritten(const QFileDevice& file)

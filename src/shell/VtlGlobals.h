@@ -69,11 +69,16 @@ public:
                                        const QString& suffix, const QString& defaultName);
     // A save device on the name of OpenFileNameForSave, opened write-only, or
     // null (cancelled, or it could not be created: reported). The target is
-    // replaced only by commit(); the caller writes only through the device,
+    // replaced only by CommitSave; the caller writes only through the device,
     // commits at the end, deletes it (to discard, without commit) and never
     // calls close().
     static QSaveFile* OpenFileForSave(const QString& name, const QString& caption, const QString& filter,
                                       const QString& suffix, const QString& defaultName);
+    // Commits a device of OpenFileForSave. The target is looked at again
+    // first: what took its name while a long export wrote (a FIFO, a
+    // device) is not renamed over. False, reported, when not committed; the
+    // previous file, or what has its name, stays as it is.
+    static bool CommitSave(QSaveFile& file);
     // "Cannot write NAME: REASON" in the System Log and a warning box, for a
     // file that could not be created, written or committed.
     static void ReportNotWritten(const QFileDevice& file);
@@ -82,4 +87,7 @@ public:
     // parentheses when there is a ")", else the whole text; 0 when that is no
     // unsigned 64-bit decimal number.
     static uint64_t GetTIDFromString(const QString& text);
+
+private:
+    static bool RefusedSaveTarget(const QString& fileName);
 };

@@ -107,9 +107,6 @@ void TabBase::PostConstruct(bool uniqueTitle)
     RowTotal = FilteredTotal = SelectedTotal = 0;
     SidePanes().Create();
     Pins().RestorePinnedPhrases();
-    // what restoring the pins set (the highlight colour, the search's
-    // match case) is the file's own state, not a change
-    Saving().KeepStoredView();
 }
 
 TabBase::~TabBase()

@@ -97,9 +97,17 @@ public:
     void UseKindFlags(bool outline, const PrefTable& from);
     // The graph's background colour the user chose.
     void UseGraphBackColour(const QColor& colour);
-    // Pins the search text in colour (0: the highlight colour) and leaves
-    // the highlight colour of the tab as it was.
+    // Pins the search text in colour (0: the highlight colour); the
+    // highlight colour of the tab stays as it is.
     void PinSearchInColour(unsigned colour);
+    // One jump kind or one outline kind on or off: its action checked, the
+    // tab's flag and the program's default set; the outline is not rebuilt
+    // (the kinds' own command does that).
+    void SetJumpsCheck(int kind, bool on);
+    void SetOutlinesCheck(int kind, bool on);
+    // A side panel was shown or hidden from outside the tab (the Scripts
+    // pane): "Side Panels" follows whether any panel is still shown.
+    void FollowSidePanels();
     // A document built by "Functions document" from another tab's calls.
     bool IsFunctionsDocument() const { return FunctionsDoc; }
 
@@ -162,26 +170,33 @@ private:
     uint64_t LastBookmarkChanges = 0;
 
     // Covered or shown when the side panels are switched off.
-    friend class TabSidePanes;
     void SetScriptPanePlacement(int placement) { ScriptPaneState = placement; }
     // The binding list's slots that only forward to a part (a child).
     TabCommands* CommandSlots = nullptr;
-    // Tests set and read the state above directly (tests/common/TabTestPeer.h).
-    friend class TabTestPeer;
-    // The view preferences to change: the tab's own parts, each for the
-    // settings its commands stand for, and the table tab for its graph's
-    // share of them.
-    PrefTable& ChangeablePrefs() { return DocPrefs; }
+
+    // Who may change a tab: other windows, libraries and scripts read its
+    // state through the accessors and change it only through the named
+    // requests above, each of which shows and records what it changed. The
+    // friends below are the tab's own parts, each changing the settings its
+    // own commands stand for in steps a request cannot take (a colour
+    // dialog's answer, a kind action's toggle, the model's column moves);
+    // the table tab, a kind of tab, changes its own. The test peer puts a
+    // tab into a state for a test (tests/common/TabTestPeer.h).
     friend class PaneDocks;
     friend class TabCommands;
     friend class TabHistory;
     friend class TabMarks;
     friend class TabPins;
     friend class TabQuickSearch;
-    friend class TabTable;
+    friend class TabSidePanes;
     friend class TabTableModel;
     friend class TabToolBars;
-    friend class TableCompare;
+    friend class TabTestPeer;
+
+protected:
+    // The view preferences to change, for the friends above and the kinds
+    // of tab.
+    PrefTable& ChangeablePrefs() { return DocPrefs; }
 
 public:
     // Graph role and the table's count of open graphs (graph tab): role 2

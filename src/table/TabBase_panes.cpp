@@ -106,10 +106,8 @@ void TabBase::PrefShowPresenErrors()
     DocPrefs.ShowPresErrors = show ? show->isChecked() : DocPrefs.ShowPresErrors;
     const bool on = DocPrefs.ShowPresErrors;
     InfoPane().ShowPresenErrors(on);
-    ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS,
-                             on ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
-    ToolBars().SetOutlinesCheck(JUMP_VIEW_ERRORS,
-                                on ? PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] : false);
+    SetJumpsCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
+    SetOutlinesCheck(JUMP_VIEW_ERRORS, on ? PrefGlobal::ParamsTabTable.Outline[JUMP_VIEW_ERRORS] : false);
     if (QAction* outline = OutlinePane().KindAction(JUMP_VIEW_ERRORS)) outline->setEnabled(on);
     if (GraphRoleValue == 1)
         RepaintGraph();

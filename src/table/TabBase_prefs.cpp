@@ -6,6 +6,7 @@
 #include "ComActionId.h"
 #include "PrefData.h"
 #include "TabPins.h"
+#include "TabSidePanes.h"
 #include "TabToolBars.h"
 
 #include <QAction>
@@ -22,8 +23,7 @@ void TabBase::UsePresentationErrors(bool shown)
 {
     DocPrefs.ShowPresErrors = shown;
     if (QAction* show = Action(ShowPresentationErrorsCommand)) show->setChecked(shown);
-    ToolBars().SetJumpsCheck(JUMP_VIEW_ERRORS,
-                             shown ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
+    SetJumpsCheck(JUMP_VIEW_ERRORS, shown ? PrefGlobal::ParamsTabTable.Jumps[JUMP_VIEW_ERRORS] : false);
     if (QAction* jump = ToolBars().JumpAction(JUMP_VIEW_ERRORS)) jump->setEnabled(shown);
 }
 
@@ -31,9 +31,9 @@ void TabBase::UseKindFlags(bool outline, const PrefTable& from)
 {
     for (int kind = 0; kind < JUMP_Nums; ++kind)
         if (outline)
-            ToolBars().SetOutlinesCheck(kind, from.Outline[kind]);
+            SetOutlinesCheck(kind, from.Outline[kind]);
         else
-            ToolBars().SetJumpsCheck(kind, from.Jumps[kind]);
+            SetJumpsCheck(kind, from.Jumps[kind]);
 }
 
 void TabBase::UseGraphBackColour(const QColor& colour)
@@ -41,11 +41,22 @@ void TabBase::UseGraphBackColour(const QColor& colour)
     DocPrefs.ColorGraphBg = colour.rgb() & 0xFFFFFFu;
 }
 
-// The pin takes its colour from the highlight colour of the moment.
 void TabBase::PinSearchInColour(unsigned colour)
 {
-    const uint32_t saved = DocPrefs.ColorHighlight;
-    if (colour != 0) DocPrefs.ColorHighlight = colour;
-    Pins().PinPhrase(1);
-    DocPrefs.ColorHighlight = saved;
+    Pins().PinPhraseInColour(colour != 0 ? colour : DocPrefs.ColorHighlight);
+}
+
+void TabBase::SetJumpsCheck(int kind, bool on)
+{
+    ToolBars().SetJumpsCheck(kind, on);
+}
+
+void TabBase::SetOutlinesCheck(int kind, bool on)
+{
+    ToolBars().SetOutlinesCheck(kind, on);
+}
+
+void TabBase::FollowSidePanels()
+{
+    SidePanes().PanelToggled(true);
 }

@@ -116,7 +116,7 @@ void TabOutlinePane::AllNone()
         const bool on = state == Qt::Checked     ? true
                         : state == Qt::Unchecked ? false
                                                  : PrefGlobal::ParamsTabTable.Outline[kind];
-        Tab.ToolBars().SetOutlinesCheck(kind, on);
+        Tab.SetOutlinesCheck(kind, on);
     }
     RefreshInSlices();
 }

@@ -46,6 +46,16 @@ const PinnedStruct* TabPins::PinnedPhraseOf(const QString& phrase) const
 
 void TabPins::PinPhrase(int how)
 {
+    PinOrUnpin(how, Tab.ViewPrefs().ColorHighlight);
+}
+
+void TabPins::PinPhraseInColour(unsigned rgb)
+{
+    PinOrUnpin(1, rgb);
+}
+
+void TabPins::PinOrUnpin(int how, unsigned rgb)
+{
     QAction* pin = Tab.Action(PinPhraseCommand);
     if (!pin) return;
     if (how >= 0) pin->setChecked(how != 0);
@@ -57,13 +67,13 @@ void TabPins::PinPhrase(int how)
     }
     // the "Pin" entry waits for the outline's pass: a phrase that gives up
     // there is taken back without one
-    if (!PinOne(true)) return;
+    if (!PinOne(true, rgb)) return;
     AfterPinsChanged();
     // on a large table the count follows when the outline's pass ends
     Tab.OutlinePane().RefreshInSlices(true);
 }
 
-bool TabPins::PinOne(bool deferRecord)
+bool TabPins::PinOne(bool deferRecord, unsigned rgb)
 {
     TabQuickSearch& search = Tab.QuickSearch();
     QAction* pin = Tab.Action(PinPhraseCommand);
@@ -75,7 +85,7 @@ bool TabPins::PinOne(bool deferRecord)
     }
     int k = PinnedPhrases.IndexOf(text);
     const bool added = k < 0;
-    const QColor colour = QColor::fromRgb(Tab.ViewPrefs().ColorHighlight);
+    const QColor colour = QColor::fromRgb(rgb & 0xFFFFFF);
     if (added)
         k = PinnedPhrases.Append(text, colour, search.Mode(), search.MatchCase());
     else
@@ -327,7 +337,7 @@ void TabPins::RestorePinnedPhrases()
         QComboBox* box = Tab.ToolBars().FindBox();
         if (box && box->currentText() != saved.Phrase) box->setEditText(saved.Phrase);
         pin->setChecked(true);
-        PinOne(false);
+        PinOne(false, saved.Color);
     }
     AfterPinsChanged();
     // the phrases paint at once; their outline rows follow the first paint

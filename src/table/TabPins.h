@@ -37,8 +37,11 @@ public:
     bool isCurrentFixed() const;
 
     // --- Pinning and unpinning ---
-    // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text.
+    // Pins (1), unpins (0) or follows "Pin Phrase" (-1) the find box's text;
+    // a pin takes the highlight colour.
     void PinPhrase(int how);
+    // Pins the find box's text in rgb, whatever the highlight colour is.
+    void PinPhraseInColour(unsigned rgb);
     void DeleteFixedHighlight(int index, bool reopenMenu);
     // "Clear All": every phrase unpinned.
     void ClearPinned();
@@ -81,7 +84,8 @@ private:
     };
     // Steps 1 to 6 of pinning the find box's text; false when nothing was
     // pinned. deferRecord leaves the "Pin" entry to SettlePendingPin.
-    bool PinOne(bool deferRecord);
+    bool PinOne(bool deferRecord, unsigned rgb);
+    void PinOrUnpin(int how, unsigned rgb);
     void RecordPin(const PendingPin& pin);
     // A new pin menu on the pin button, the old one released.
     void AfterPinsChanged();

@@ -356,12 +356,12 @@ void TabQuickSearch::HighlightMatchesToggled()
     if (action->isChecked())
     {
         // the HIGHLIGHT jump kind returns to what it was before switching off
-        Tab.ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
+        Tab.SetJumpsCheck(JUMP_HIGHLIGHT, action->data().toInt() & 1);
     }
     else
     {
         action->setData(Tab.ViewPrefs().Jumps[JUMP_HIGHLIGHT] ? 1 : 0);
-        Tab.ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, false);
+        Tab.SetJumpsCheck(JUMP_HIGHLIGHT, false);
     }
     if (Tab.RecordTable()) Tab.SetCurrentPosition(Tab.RecordTable()->Prefs.CurPossition);
     Tab.RecalculatePressedButtons();

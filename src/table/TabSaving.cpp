@@ -172,6 +172,10 @@ bool TabSaving::SaveMarked(const QString& path, bool recreate, const RunningMark
     if (saved)
     {
         Tab.ClearChandges();
+        // The file holds the view as it was when its settings were written:
+        // a change or pin made while the write handed the window its events
+        // is still to be saved, and the close asks about it.
+        KeptView = WrittenView;
         Tab.CheckWasEditForAsterisk();
         ShellWindow::Current().SetCurrentFile(path);
         const QString done = QStringLiteral("Document %1 saved").arg(path);
@@ -190,16 +194,18 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
 {
     ShellServices::PrintToStatusBar(QStringLiteral("Saving document %1 ...").arg(path), false);
     const QByteArray file = QFile::encodeName(path);
+    WrittenView.clear();
     const FileTql::IniWriter settings = [this](Halvo::IniBase& ini)
     {
         PrefGlobal::SaveTableOnly(false, ini, Tab.ViewPrefs(), Tab.RecordTable()->Prefs,
                                   &Tab.Pins().Phrases().List());
+        WrittenView = StoredView();
     };
     // A FIFO, device or directory in the file's place is the user's: the
     // save stops at once with that reason alone, before a metadata update
     // would be tried and given up on.
-    const int kind = Halvo::FILEB::RegularFileError(file.constData(), true);
-    if (kind == Halvo::ERR_NOT_REGULAR || kind == EISDIR)
+    const Halvo::FileError kind = Halvo::FILEB::RegularFileError(file.constData(), true);
+    if (kind.IsNoRegularFile())
     {
         const QString text = PrefGlobal::CannotWrite(path, kind);
         ShellServices::PrintToSystemLog(text);

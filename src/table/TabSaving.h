@@ -35,9 +35,9 @@ public:
     bool AllowedNow() const;
 
     // The view settings (with the pinned phrases) as a list file stores
-    // them are kept when the document is opened and after every save or
-    // discard: a list-file document whose records and marks are as in its
-    // file needs saving only when these changed since.
+    // them are kept once the table tab is whole and after every discard;
+    // a save keeps those it wrote. A list-file document whose records and
+    // marks are as in its file needs saving only when these changed since.
     void KeepStoredView();
     bool StoredViewChanged() const;
 
@@ -53,5 +53,8 @@ private:
 
     TabBase& Tab;
     QByteArray KeptView;
+    // The stored view as the last write put it into its file, taken in the
+    // same step as the file's settings.
+    QByteArray WrittenView;
     bool Running = false;
 };

@@ -55,15 +55,20 @@ public:
     void ForgetSyncRow() { SyncedRow = -1; }
 
 public slots:
-    // The side-panels command's check follows the panels' show/hide actions.
-    void PanelToggled(bool checked);
     // A panel brought to the front becomes the one shown first.
     void PanelVisibilityChanged(bool visible);
     // The title bars' buttons (bound by name).
     void onTabMenuButton();
     void onOnOffSyncToCurRow();
 
+private slots:
+    // The side-panels command's check follows the panels' show/hide
+    // actions; a panel shown from outside reaches it through the tab
+    // (TabBase::FollowSidePanels).
+    void PanelToggled(bool checked);
+
 private:
+    friend class TabBase;
     QList<QDockWidget*> LeftPanels() const;
     int PanelTitlesWidth() const;
 

@@ -87,7 +87,10 @@ void TabTable::PostConstruct()
     setCentralWidget(View);
     SetMainSettings();
     SeeCurrentMarks();
-    // the view settings as the view left them are the document's own
+    // The one snapshot of the stored view, taken once the tab is whole:
+    // what restoring the pins set (the highlight colour, the search's match
+    // case) and what the view made of the settings are the file's own
+    // state, not a change.
     Saving().KeepStoredView();
     if (ShellWindow::GlobalIdleTimer)
         connect(ShellWindow::GlobalIdleTimer, &QTimer::timeout, this, &TabTable::idleProcess);
@@ -204,9 +207,7 @@ void TabTable::UpdateBase()
     if (GraphRole() == 2 && Graph)
     {
         QAction* mine = Action(ShowPresentationErrorsCommand);
-        const bool show = mine ? mine->isChecked() : ViewPrefs().ShowPresErrors;
-        Graph->ChangeablePrefs().ShowPresErrors = show;
-        if (QAction* theirs = Graph->Action(ShowPresentationErrorsCommand)) theirs->setChecked(show);
+        Graph->UsePresentationErrors(mine ? mine->isChecked() : ViewPrefs().ShowPresErrors);
     }
     if (View)
     {

@@ -34,11 +34,8 @@ void TabTable::OutlineTriggered()
 void TabTable::ShareKindFlagsWithGraph()
 {
     if (GraphRole() != 2 || !Graph) return;
-    for (int kind = 0; kind < JUMP_Nums; ++kind)
-    {
-        Graph->ChangeablePrefs().Jumps[kind] = ViewPrefs().Jumps[kind];
-        Graph->ChangeablePrefs().Outline[kind] = ViewPrefs().Outline[kind];
-    }
+    Graph->UseKindFlags(false, ViewPrefs());
+    Graph->UseKindFlags(true, ViewPrefs());
 }
 
 void TabTable::ClearHighlight()

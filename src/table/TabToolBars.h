@@ -33,10 +33,6 @@ public:
     // Gives a tool button a new menu and releases the one it had.
     static void ReplaceButtonMenu(QToolButton* button, QMenu* menu);
 
-    // The jump and outline kinds: each checks the kind's action and sets the
-    // tab's and the defaults' flag; the outline is not rebuilt.
-    void SetJumpsCheck(int kind, bool on);
-    void SetOutlinesCheck(int kind, bool on);
     // Takes the six kind actions' checked states into the tab's flags and
     // the program's defaults.
     void TakeKindFlags(bool outline);
@@ -76,6 +72,12 @@ public:
     QPixmap& BookmarkPixmap() { return BookmarkMarker; }
 
 private:
+    // The jump and outline kinds: each checks the kind's action and sets the
+    // tab's and the defaults' flag; the outline is not rebuilt. Others ask
+    // the tab (TabBase::SetJumpsCheck, SetOutlinesCheck).
+    friend class TabBase;
+    void SetJumpsCheck(int kind, bool on);
+    void SetOutlinesCheck(int kind, bool on);
     QAction* NewKindAction(int kind, bool checked, const char* slot);
     void MakeKindActions();
     void BuildFindBar(QToolBar* bar);

@@ -21,22 +21,6 @@
 
 namespace
 {
-// The row-number column is no part of a comparison: two documents never
-// agree on row numbers. Each tab gets its own setting back, whatever
-// happened.
-class RowNumbersOff
-{
-public:
-    explicit RowNumbersOff(bool& setting) : Setting(setting), Saved(setting) { setting = false; }
-    ~RowNumbersOff() { Setting = Saved; }
-    RowNumbersOff(const RowNumbersOff&) = delete;
-    RowNumbersOff& operator=(const RowNumbersOff&) = delete;
-
-private:
-    bool& Setting;
-    bool Saved;
-};
-
 // The temporary directory, ending in "/", made when missing: a real
 // directory of this user (not a link), readable by nobody else. Empty when
 // it cannot be had.
@@ -131,15 +115,13 @@ void TableCompare::CompareTabs()
         reportNoDirectory();
         return;
     }
+    // The row-number column is no part of a comparison: two documents never
+    // agree on row numbers.
     const QString first = directory + baseName(*a) + ".txt";
     QString second = directory + baseName(*b) + ".txt";
     if (second == first) second = directory + baseName(*b) + "(2).txt";
-    {
-        RowNumbersOff offA(a->ChangeablePrefs().ExportRowNumbColumn);
-        RowNumbersOff offB(b->ChangeablePrefs().ExportRowNumbColumn);
-        if (!a->TextExport().WriteTxtFile(first, false)) return;
-        if (!b->TextExport().WriteTxtFile(second, false)) return;
-    }
+    if (!a->TextExport().WriteTxtFile(first, false, false)) return;
+    if (!b->TextExport().WriteTxtFile(second, false, false)) return;
     if (comesFirst(*a, *b))
         startCompareProgram(first, second);
     else
@@ -162,11 +144,8 @@ void TableCompare::CompareTwoRanges()
     const QString pattern = directory + baseName(Tab) + "-range#%1.txt";
     const QString firstFile = pattern.arg(Tab.OutlinePane().SelectedRanges().front().outlineRow);
     const QString secondFile = pattern.arg(second.outlineRow);
-    {
-        RowNumbersOff off(Tab.ChangeablePrefs().ExportRowNumbColumn);
-        if (!Tab.TextExport().WriteTxtFile(firstFile, true)) return;
-        Tab.OutlinePane().SelectedRanges().assign(1, second);
-        if (!Tab.TextExport().WriteTxtFile(secondFile, true)) return;
-    }
+    if (!Tab.TextExport().WriteTxtFile(firstFile, true, false)) return;
+    Tab.OutlinePane().SelectedRanges().assign(1, second);
+    if (!Tab.TextExport().WriteTxtFile(secondFile, true, false)) return;
     startCompareProgram(firstFile, secondFile);
 }

@@ -433,7 +433,7 @@ bool PdfExport::Run()
 // commit does.
 bool finish(QSaveFile& file, PdfExport& run)
 {
-    if (run.End() && file.commit()) return true;
+    if (run.End()) return VtlGlobals::CommitSave(file);
     VtlGlobals::ReportNotWritten(file);
     return false;
 }

@@ -59,16 +59,17 @@ private:
 // cannot be created, and the previous file stays.
 bool finishExport(std::unique_ptr<QSaveFile> file, bool written, int rows)
 {
-    const QString name = file->fileName();
-    if (written && file->commit())
+    if (!written)
     {
-        const QString text = QStringLiteral("File \"%1\" with %2 records created").arg(name).arg(rows);
-        ShellServices::PrintToSystemLog(text);
-        ShellServices::PrintToStatusBar(text, false);
-        return true;
+        VtlGlobals::ReportNotWritten(*file);
+        return false;
     }
-    VtlGlobals::ReportNotWritten(*file);
-    return false;
+    if (!VtlGlobals::CommitSave(*file)) return false;
+    const QString text =
+        QStringLiteral("File \"%1\" with %2 records created").arg(file->fileName()).arg(rows);
+    ShellServices::PrintToSystemLog(text);
+    ShellServices::PrintToStatusBar(text, false);
+    return true;
 }
 } // namespace
 
@@ -110,13 +111,14 @@ void TableTextExport::RangesText(QString& out)
         });
 }
 
-bool TableTextExport::WriteTxtFile(const QString& path, bool ranges)
+bool TableTextExport::WriteTxtFile(const QString& path, bool ranges, bool rowNumbers)
 {
     std::unique_ptr<QSaveFile> file(
         VtlGlobals::OpenFileForSave(path, QStringLiteral("Choose TXT file to save"),
                                     QStringLiteral("Text document *.txt"), QStringLiteral("txt"), QString()));
     if (!file) return false;
-    const TextLayout layout = Layout();
+    TextLayout layout = Layout();
+    if (!rowNumbers) layout.RowNumberWidth = 0;
     ChunkedWriter writer(*file);
     writer.Line().append((QString(layout.RowNumberWidth, QLatin1Char(' ')) + layout.Header()).toUtf8());
     writer.EndLine();

@@ -26,8 +26,10 @@ public:
     // The copy-range list as text: the header line, then a line per row.
     void RangesText(QString& out);
     // With a path no dialog is shown; ranges: the copy-range list's rows
-    // instead of every row in view. False when the file was not written.
-    bool WriteTxtFile(const QString& path, bool ranges);
+    // instead of every row in view; without rowNumbers no row-number column,
+    // whatever the tab's setting (files to compare line by line). False when
+    // the file was not written.
+    bool WriteTxtFile(const QString& path, bool ranges, bool rowNumbers = true);
     void WriteCsvFile(const QString& path, bool ranges);
 
 private:

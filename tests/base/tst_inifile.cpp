@@ -426,7 +426,7 @@ TEST(IniFile, FailedCreateKeepsTheModelModified)
     // a file the user cannot write is no program fault: no internal check,
     // the reason kept for the caller's message
     EXPECT_EQ(trace.find("VERIFY"), std::string::npos) << trace;
-    EXPECT_EQ(ini.Error(), ENOENT);
+    EXPECT_EQ(ini.Error(), Halvo::FileError::System(ENOENT));
     EXPECT_EQ(ini.Modified, 1);
 
     std::filesystem::create_directory(dir.File("missing"));

@@ -95,7 +95,7 @@ struct Target
 {
     const char* Name;
     std::function<std::string(const TempDir&)> Make; // the path, made; empty on failure
-    int Error;
+    Halvo::FileError Error;
 };
 
 std::vector<Target> targets()
@@ -104,29 +104,44 @@ std::vector<Target> targets()
         {"a FIFO",
          [](const TempDir& dir)
          { return mkfifo(dir.File("fifo").c_str(), 0600) == 0 ? dir.File("fifo") : ""; },
-         Halvo::ERR_NOT_REGULAR},
-        {"a device", [](const TempDir& dir) { return deviceNode(dir); }, Halvo::ERR_NOT_REGULAR},
+         Halvo::FileError::NotRegular()},
+        {"a device", [](const TempDir& dir) { return deviceNode(dir); }, Halvo::FileError::NotRegular()},
         {"a link to a device",
          [](const TempDir& dir)
          {
              const std::string device = deviceNode(dir);
              return symlink(device.c_str(), dir.File("link").c_str()) == 0 ? dir.File("link") : "";
          },
-         Halvo::ERR_NOT_REGULAR},
+         Halvo::FileError::NotRegular()},
         {"a socket", [](const TempDir& dir) { return makeSocket(dir.File("sock")) ? dir.File("sock") : ""; },
-         Halvo::ERR_NOT_REGULAR},
+         Halvo::FileError::NotRegular()},
         {"a directory",
          [](const TempDir& dir) { return mkdir(dir.File("dir").c_str(), 0700) == 0 ? dir.File("dir") : ""; },
-         EISDIR},
+         Halvo::FileError::System(EISDIR)},
     };
 }
 
 } // namespace
 
-TEST(RegularFiles, ErrorTextNamesTheKind)
+// The program's own refusal is no system error number: it says what it is,
+// and no strerror ever sees it.
+TEST(RegularFiles, ARefusalIsNoSystemErrorNumber)
 {
-    EXPECT_STREQ(Halvo::ErrorText(Halvo::ERR_NOT_REGULAR), "Not a regular file");
-    EXPECT_STREQ(Halvo::ErrorText(EISDIR), strerror(EISDIR));
+    const Halvo::FileError refused = Halvo::FileError::NotRegular();
+    ASSERT_TRUE(refused);
+    EXPECT_STREQ(refused.Text(), "Not a regular file");
+    EXPECT_EQ(refused.SystemNumber(), 0);
+    EXPECT_TRUE(refused.IsNoRegularFile());
+    const Halvo::FileError directory = Halvo::FileError::System(EISDIR);
+    EXPECT_STREQ(directory.Text(), strerror(EISDIR));
+    EXPECT_TRUE(directory.IsNoRegularFile());
+    EXPECT_FALSE(directory.IsNotRegular());
+    EXPECT_FALSE(Halvo::FileError::System(ENOENT).IsNoRegularFile());
+    EXPECT_FALSE(Halvo::FileError());
+    EXPECT_FALSE(Halvo::FileError::System(0));
+    // no system number stands for the refusal
+    for (int number = 1; number < 4096; ++number)
+        EXPECT_NE(Halvo::FileError::System(number), refused) << number;
 }
 
 // Every save of the program goes through the replacement: a list file, an
@@ -187,7 +202,7 @@ TEST(RegularFiles, ReplacementLooksAgainBeforeTheRename)
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     const Identity fifo = identity(path);
     EXPECT_FALSE(replacement.Commit(true));
-    EXPECT_EQ(replacement.Error(), Halvo::ERR_NOT_REGULAR);
+    EXPECT_EQ(replacement.Error(), Halvo::FileError::NotRegular());
     EXPECT_EQ(identity(path), fifo);
     EXPECT_EQ(dir.Entries(), 1u);
 }
@@ -202,7 +217,7 @@ TEST(RegularFiles, SectionedFileSaveRefusesAFifo)
     Halvo::SdSection table[4];
     Halvo::SdFileBase file(table, 4, path.c_str());
     EXPECT_FALSE(file.FlushStart4Create());
-    EXPECT_EQ(file.Error(), Halvo::ERR_NOT_REGULAR);
+    EXPECT_EQ(file.Error(), Halvo::FileError::NotRegular());
     EXPECT_EQ(identity(path), before);
     EXPECT_EQ(dir.Entries(), 1u);
 }
@@ -216,11 +231,11 @@ TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
     {
         const char* Name;
         std::function<bool(const std::string&)> Make;
-        int Error;
+        Halvo::FileError Error;
     };
     const Case cases[] = {
         {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
-         Halvo::ERR_NOT_REGULAR},
+         Halvo::FileError::NotRegular()},
         // The zero device as a node of the test's own where the system
         // allows one: the model is written below, and a save that took the
         // link's target would replace the system's device.
@@ -231,8 +246,9 @@ TEST(RegularFiles, IniFileReadsOnlyRegularFiles)
              const bool own = mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
              return symlink(own ? zero.c_str() : "/dev/zero", path.c_str()) == 0;
          },
-         Halvo::ERR_NOT_REGULAR},
-        {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }, EISDIR},
+         Halvo::FileError::NotRegular()},
+        {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; },
+         Halvo::FileError::System(EISDIR)},
     };
     for (const Case& c : cases)
     {
@@ -276,9 +292,10 @@ TEST(RegularFiles, ExistenceOfAFifoIsAnsweredAtOnce)
         vtltest::runBounded([&] { return Halvo::FILEB::Exist_(path.c_str()) ? 0 : 1; });
     ASSERT_FALSE(probe.TimedOut);
     EXPECT_EQ(probe.ExitCode, 0);
-    EXPECT_EQ(Halvo::FILEB::RegularFileError(path.c_str(), false), Halvo::ERR_NOT_REGULAR);
-    EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), true), 0);
-    EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), false), ENOENT);
+    EXPECT_EQ(Halvo::FILEB::RegularFileError(path.c_str(), false), Halvo::FileError::NotRegular());
+    EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), true), Halvo::FileError());
+    EXPECT_EQ(Halvo::FILEB::RegularFileError(dir.File("missing").c_str(), false),
+              Halvo::FileError::System(ENOENT));
 }
 
 // Whether a path (after links) was opened while watched: the open of a
@@ -336,7 +353,7 @@ TEST(RegularFiles, ReadingRefusesWithoutOpening)
     OpenWatch watch(regular);
     ASSERT_TRUE(watch.Holds());
     Halvo::FILEB file(regular.c_str());
-    EXPECT_EQ(file.OpenRegular(), 0);
+    EXPECT_EQ(file.OpenRegular(), Halvo::FileError());
     EXPECT_TRUE(file.IsOpen());
     EXPECT_TRUE(watch.Opened());
 }

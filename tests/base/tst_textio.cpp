@@ -241,7 +241,7 @@ TEST(FileReplacement, ADanglingLinkIsRefusedAndKept)
         ASSERT_EQ(symlink(c.Names, link.c_str()), 0);
         Halvo::FileReplacement replacement;
         EXPECT_EQ(replacement.Create(link.c_str()), nullptr);
-        EXPECT_EQ(replacement.Error(), c.Error);
+        EXPECT_EQ(replacement.Error(), Halvo::FileError::System(c.Error));
         EXPECT_FALSE(replacement.Commit(true));
         EXPECT_TRUE(std::filesystem::is_symlink(link));
     }
@@ -310,10 +310,10 @@ TEST(FileReplacement, FailureKeepsTheSystemsReason)
     TempDir dir;
     Halvo::FileReplacement replacement;
     EXPECT_EQ(replacement.Create(dir.File("missing/a.ini").c_str()), nullptr);
-    EXPECT_EQ(replacement.Error(), ENOENT);
+    EXPECT_EQ(replacement.Error(), Halvo::FileError::System(ENOENT));
     writeFile(dir.File("file"), "x");
     EXPECT_EQ(replacement.Create(dir.File("file/a.ini").c_str()), nullptr);
-    EXPECT_EQ(replacement.Error(), ENOTDIR);
+    EXPECT_EQ(replacement.Error(), Halvo::FileError::System(ENOTDIR));
 }
 
 // A legal name too long to take the temporary suffix is still saved: its

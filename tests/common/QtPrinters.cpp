@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
 
+#include "file.h"
 #include "spath.h"
 #include "str.h"
 
@@ -148,6 +149,16 @@ void PrintTo(const StrDyn& text, std::ostream* out)
 void PrintTo(const SPath& text, std::ostream* out)
 {
     printEngineString(text, out);
+}
+
+void PrintTo(const FileError& error, std::ostream* out)
+{
+    if (!error)
+        *out << "none";
+    else if (error.IsNotRegular())
+        *out << '"' << error.Text() << '"';
+    else
+        *out << "errno " << error.SystemNumber() << " \"" << error.Text() << '"';
 }
 
 } // namespace Halvo

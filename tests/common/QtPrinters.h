@@ -42,6 +42,7 @@ class StrBase;
 class AutoStr;
 class StrDyn;
 class SPath;
+class FileError;
 
 // The text up to its terminating NUL, quoted as a QByteArray is; NULL for a
 // string without a buffer. Each derived class has its own overload:
@@ -50,6 +51,8 @@ void PrintTo(const StrBase& text, std::ostream* out);
 void PrintTo(const AutoStr& text, std::ostream* out);
 void PrintTo(const StrDyn& text, std::ostream* out);
 void PrintTo(const SPath& text, std::ostream* out);
+// none, errno 21 "Is a directory", or "Not a regular file"
+void PrintTo(const FileError& error, std::ostream* out);
 } // namespace Halvo
 
 // A C string compared with a Qt text (EXPECT_EQ(bytes, "an older copy")):

@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +79,21 @@ TEST(ScriptFront, ReadsRegularFilesOnly)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(parseFile(fifo, source), "FAILED: Script file is not a regular file");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    // A device node of the test's own (the null device's numbers), where the
+    // system lets us make one: refused by its status, never opened (opening
+    // some devices does something of its own).
+    const std::string device = dir.File("null.js");
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+    {
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, device.c_str(), IN_OPEN), 0);
+        EXPECT_EQ(parseFile(device, source), "FAILED: Script file is not a regular file");
+        alignas(inotify_event) char events[4096];
+        EXPECT_LE(read(watch, events, sizeof events), 0) << "the device was opened";
+        close(watch);
+    }
 
     const std::string locked = dir.File("locked.js");
     vtltest::writeFile(locked, "x = 1;\n");

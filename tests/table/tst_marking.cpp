@@ -303,8 +303,8 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
     auto tab = tabOver(tableOf(1), {FIELD_TEXT});
     for (bool on : {false, true})
     {
-        tab->ToolBars().SetJumpsCheck(JUMP_BOOKMARKS, on);
-        tab->ToolBars().SetOutlinesCheck(JUMP_DATA_ERRORS, on);
+        tab->SetJumpsCheck(JUMP_BOOKMARKS, on);
+        tab->SetOutlinesCheck(JUMP_DATA_ERRORS, on);
         EXPECT_EQ(on, tab->ToolBars().JumpAction(JUMP_BOOKMARKS)->isChecked());
         EXPECT_EQ(on, tab->ViewPrefs().Jumps[JUMP_BOOKMARKS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Jumps[JUMP_BOOKMARKS]);
@@ -312,7 +312,7 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
         EXPECT_EQ(on, tab->ViewPrefs().Outline[JUMP_DATA_ERRORS]);
         EXPECT_EQ(on, PrefGlobal::ParamsTabTable.Outline[JUMP_DATA_ERRORS]);
     }
-    tab->ToolBars().SetJumpsCheck(JUMP_Nums, true); // no such kind: nothing
+    tab->SetJumpsCheck(JUMP_Nums, true); // no such kind: nothing
     PrefGlobal::ParamsTabTable = saved;
 }
 

@@ -694,7 +694,7 @@ TEST(Pins, HighlightColourAndToggle)
     EXPECT_EQ(f.Tab->ViewPrefs().ColorHighlight, QColor(10, 20, 30).rgb() & 0xFFFFFFu);
 
     QAction* highlight = f.Tab->Action(HighlightMatchesCommand);
-    f.Tab->ToolBars().SetJumpsCheck(JUMP_HIGHLIGHT, true);
+    f.Tab->SetJumpsCheck(JUMP_HIGHLIGHT, true);
     highlight->setChecked(false);
     TabTestPeer::Commands(*f.Tab).HighlightByCond();
     EXPECT_FALSE(f.Tab->ViewPrefs().Jumps[JUMP_HIGHLIGHT]);

@@ -93,6 +93,25 @@ TEST(TabChanges, AListFileAsksWhenItsStoredViewChangedAndAGraphTabNever)
     EXPECT_FALSE(graph.IsDocumentChanged());
 }
 
+// A list file's pins are restored as its tab is built, and restoring them
+// sets the highlight colour to the last pin's: all of it is the file's own
+// state, so the tab opens unchanged; a later change of the pins is one.
+TEST(TabChanges, AListFileOpensUnchangedWithItsPinsRestored)
+{
+    ScriptedShell shell;
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    prefs.ColorHighlight = 0x00B4B4;
+    prefs.Pinned = {{QStringLiteral("row"), 0x123456u, 0, false}};
+    auto tab = std::make_unique<TabTable>(tableOf(3, "/data/a.tql"), &prefs, nullptr);
+    tab->SetSourceKind(-1);
+    tab->PostConstruct();
+    ASSERT_EQ(1, tab->Pins().Phrases().size());
+    EXPECT_EQ(0x123456u, tab->ViewPrefs().ColorHighlight) << "the colour of the pin restored";
+    EXPECT_FALSE(tab->IsDocumentChanged()) << "restoring the pins is no change of the user's";
+    pinPhrase(*tab, "other", QColor(Qt::red));
+    EXPECT_TRUE(tab->IsDocumentChanged());
+}
+
 TEST(TabChanges, ACancelledSaveKeepsTheChangeAndDiscardingClearsIt)
 {
     ScriptedShell shell;

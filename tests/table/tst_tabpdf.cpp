@@ -7,6 +7,8 @@
 #include "VtlGlobals.h"
 #include "file_size_limit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QMap>
@@ -16,6 +18,8 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tabsave;
 
@@ -131,6 +135,35 @@ TEST(TabPdf, AFailedWriterKeepsThePreviousFile)
     EXPECT_EQ(QStringList{QStringLiteral("Cannot write %1: File too large").arg(pdf)}, f.Shell.SystemLog);
     EXPECT_TRUE(f.Shell.DesktopOpens.isEmpty());
     EXPECT_TRUE(f.Shell.Answers.isEmpty());
+}
+
+// The export looks at its target again before the rename at its end: a
+// FIFO that took the name while the window had its events is left as it
+// is, and the export says why; nothing is opened.
+TEST(TabPdf, WhatTookTheNameDuringTheExportIsLeft)
+{
+    PdfFixture f;
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(300), -2);
+    const QString pdf = f.Path("swapped.pdf");
+    const QByteArray name = QFile::encodeName(pdf);
+    bool swapped = false;
+    f.Shell.DuringProgress = [&](int)
+    {
+        if (!swapped) swapped = mkfifo(name.constData(), 0600) == 0;
+    };
+    f.Shell.Answers << ScriptedAnswer::File(pdf) << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    tab->SavePdfFile();
+    ASSERT_TRUE(swapped) << "the export handed the window its events";
+    struct stat after;
+    ASSERT_EQ(0, lstat(name.constData(), &after));
+    EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the FIFO was renamed over";
+    EXPECT_EQ(QStringList{QStringLiteral("Cannot write %1: Not a regular file").arg(pdf)}, f.Shell.SystemLog);
+    EXPECT_TRUE(f.Shell.DesktopOpens.isEmpty());
+    EXPECT_TRUE(f.Shell.Answers.isEmpty());
+    EXPECT_EQ(QStringList{QStringLiteral("swapped.pdf")},
+              QDir(QString::fromStdString(f.Dir.Path))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden))
+        << "no temporary file is left";
 }
 
 // The marker pictures are embedded once per export: marking every row adds

@@ -42,6 +42,7 @@ struct Reloaded
     int Rows = 0;
     int Bookmarks = 0;
     QByteArray PinnedPhrase;
+    int Grid = -1;
 };
 
 Reloaded reload(const QString& path)
@@ -57,6 +58,7 @@ Reloaded reload(const QString& path)
     out.Rows = table.Size;
     out.Bookmarks = table.Bkmarks.Length();
     if (const char* phrase = reader.Ini().GetStr("Pinned0", "phrase")) out.PinnedPhrase = phrase;
+    reader.Ini().GetInt("TabTable", "Grid", "%i", &out.Grid);
     return out;
 }
 
@@ -265,6 +267,46 @@ TEST(TabSave, ALargeSaveShowsItsProgressAndAbortKeepsTheOldFile)
     EXPECT_EQ(QStringList({"a.tql", "small.tql"}),
               QDir(QString::fromStdString(f.Dir.Path)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
         << "no temporary file is left";
+}
+
+// The window has its events while a large save writes: a view change and a
+// pin made then came after the file's settings were written, so the file
+// holds the view as it was and the tab stays changed until the next save
+// writes them.
+TEST(TabSave, AViewChangeDuringALargeSaveIsSavedNextTime)
+{
+    SaveFixture f;
+    constexpr int Rows = (64 << 20) / static_cast<int>(sizeof(TqdProt)) + 2;
+    const QString path = f.Path("a.tql");
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    prefs.GridMode = 2;
+    auto tab = std::make_unique<TabTable>(tableOf(Rows, path), &prefs, nullptr);
+    tab->SetSourceKind(-1);
+    tab->PostConstruct();
+    ASSERT_FALSE(tab->IsDocumentChanged());
+    QPointer<TabTable> during(tab.get());
+    f.Shell.DuringProgress = [&](int)
+    {
+        if (!during) return;
+        during->ApplyDisplayPreferences(3, false);
+        pinPhrase(*during, "late", Qt::red);
+        during = nullptr; // the first step alone
+    };
+    ASSERT_TRUE(tab->Saving().SaveAsTqlFile(path, true));
+    ASSERT_FALSE(f.Shell.Progresses.isEmpty()) << "the save handed the window its events";
+    Reloaded back = reload(path);
+    ASSERT_EQ(0, back.Code);
+    EXPECT_EQ(2, back.Grid);
+    EXPECT_TRUE(back.PinnedPhrase.isEmpty());
+    EXPECT_EQ(3, tab->ViewPrefs().GridMode);
+    EXPECT_TRUE(tab->IsDocumentChanged()) << "the close asks about the view the file does not hold";
+
+    f.Shell.DuringProgress = nullptr;
+    ASSERT_TRUE(tab->Saving().SaveAsTqlFile(path, false));
+    back = reload(path);
+    EXPECT_EQ(3, back.Grid);
+    EXPECT_EQ(QByteArray("late"), back.PinnedPhrase);
+    EXPECT_FALSE(tab->IsDocumentChanged());
 }
 
 // Rows deleted while a large save hands the window its events (at its first

@@ -20,12 +20,12 @@ namespace
 {
 // The outcome of the tab's save: an update of an existing file, then a
 // file made anew.
-int saveError(const std::string& path, const TqTable& table)
+Halvo::FileError saveError(const std::string& path, const TqTable& table)
 {
     FileTql updated(path.c_str());
-    if (updated.UpdateMetadata(table)) return 0;
+    if (updated.UpdateMetadata(table)) return Halvo::FileError();
     FileTql writer(path.c_str());
-    if (writer.Create(table)) return 0;
+    if (writer.Create(table)) return Halvo::FileError();
     return writer.WriteError();
 }
 } // namespace
@@ -36,17 +36,17 @@ TEST(ListFileTargets, WhatIsNoRegularFileIsRefusedAndLeft)
     struct Target
     {
         std::string Path;
-        int Error;
+        Halvo::FileError Error;
     };
     std::vector<Target> targets;
     ASSERT_EQ(mkfifo(dir.File("fifo.tql").c_str(), 0600), 0);
-    targets.push_back({dir.File("fifo.tql"), Halvo::ERR_NOT_REGULAR});
+    targets.push_back({dir.File("fifo.tql"), Halvo::FileError::NotRegular()});
     ASSERT_EQ(mkdir(dir.File("dir.tql").c_str(), 0700), 0);
-    targets.push_back({dir.File("dir.tql"), EISDIR});
+    targets.push_back({dir.File("dir.tql"), Halvo::FileError::System(EISDIR)});
     // a device node of the test's own (the null device's numbers), where
     // the system allows one: no test saves over a device of the system
     if (mknod(dir.File("null.tql").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
-        targets.push_back({dir.File("null.tql"), Halvo::ERR_NOT_REGULAR});
+        targets.push_back({dir.File("null.tql"), Halvo::FileError::NotRegular()});
 
     TablePtr table(new TqTable(nullptr, "empty", prefTqTable));
     for (const Target& target : targets)

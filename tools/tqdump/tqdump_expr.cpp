@@ -141,9 +141,9 @@ TqTable* loadTable(const char* path)
 {
     // a FIFO would hold the reader's open for ever; every refusal has its reason
     Halvo::FILEB probe(path);
-    if (const int error = probe.OpenRegular())
+    if (const Halvo::FileError error = probe.OpenRegular())
     {
-        fprintf(stderr, "Error opening file \"%s\": %s\n", path, Halvo::ErrorText(error));
+        fprintf(stderr, "Error opening file \"%s\": %s\n", path, error.Text());
         return nullptr;
     }
     probe.Close();

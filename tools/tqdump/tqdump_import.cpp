@@ -45,10 +45,9 @@ bool namedFormat(const char* formatFile, const char* formatName, int* docType)
     // what cannot be read is named with its reason, not taken for a file
     // without the format
     Halvo::FILEB probe(formatFile);
-    if (const int error = probe.OpenRegular())
+    if (const Halvo::FileError error = probe.OpenRegular())
     {
-        fprintf(stderr, "Cannot read the import-format file \"%s\": %s\n", formatFile,
-                Halvo::ErrorText(error));
+        fprintf(stderr, "Cannot read the import-format file \"%s\": %s\n", formatFile, error.Text());
         return false;
     }
     probe.Close();

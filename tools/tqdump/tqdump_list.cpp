@@ -136,9 +136,9 @@ bool TqDumpListAfterLoad(TqTable& table)
     if (!SaveList) return true;
     FileTql out(SaveList);
     if (out.Create(table)) return true;
-    const int error = out.WriteError();
+    const Halvo::FileError error = out.WriteError();
     fprintf(stderr, "Cannot write the list file \"%s\": %s\n", SaveList,
-            error ? Halvo::ErrorText(error) : "reason unknown");
+            error ? error.Text() : "reason unknown");
     return false;
 }
 

@@ -91,8 +91,8 @@ std::string refusal(const QByteArray& path, const std::string& text, TqScriptFil
 {
     if (status != TqScriptFileStatus::Unreadable) return text;
     Halvo::FILEB probe(path.constData());
-    const int error = probe.OpenRegular();
-    return error ? text + ": " + Halvo::ErrorText(error) : text;
+    const Halvo::FileError error = probe.OpenRegular();
+    return error ? text + ": " + error.Text() : text;
 }
 
 int printTree(const QString& path)

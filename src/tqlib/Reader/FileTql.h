@@ -112,9 +112,9 @@ public:
     // when that fails too, the file holds the old metadata (or, when only the
     // writing in place failed, a journal of the new).
     bool UpdateMetadata(const TqTable& table, const IniWriter& ini = nullptr);
-    // The system's error number of the last failed write (0: none, or the
-    // failure was not the file's, such as settings too large to store).
-    int WriteError() const { return Sd.Error(); }
+    // Why the last write failed (none: no failure, or the failure was not
+    // the file's, such as settings too large to store).
+    Halvo::FileError WriteError() const { return Sd.Error(); }
 
     int32_t TableSize = 0;
 

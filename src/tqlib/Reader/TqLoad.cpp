@@ -2,6 +2,7 @@
 
 #include "FileTq.h"
 #include "FileTqd.h"
+#include "file.h"
 #include "TqBlockSupply.h"
 #include "TqLineWorkers.h"
 #include "TqPostThread.h"
@@ -13,7 +14,6 @@
 #include <memory>
 #include <new>
 #include <sched.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -421,12 +421,6 @@ bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table)
     return stats.TooManyErrors || (table.RecordCount == 0 && stats.Errors > 0);
 }
 
-bool TqIsRegularFile(const char* path)
-{
-    struct stat st;
-    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs,
                             TqLoadMonitor* monitor, TqLoadStats* stats)
 {
@@ -434,7 +428,7 @@ TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTab
     TqLoadStats& counts = stats ? *stats : local;
     counts = TqLoadStats();
     std::unique_ptr<FileTq> reader(new FileTq(path));
-    if (!TqIsRegularFile(path) || reader->Open() != 0)
+    if (Halvo::FILEB::RegularFileError(path, false) || reader->Open() != 0)
     {
         Halvo::TQ::Print(TqReader::Tq, 0, 1, __func__, "Satellite file not found");
         return nullptr;

@@ -90,10 +90,6 @@ TqReader* TqCreateNativeReader(const char* path);
 // resynchronising reader made of the garbage. A cancelled load is not judged.
 bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table);
 
-// Whether path names a regular file (after links). Only those are opened: a
-// FIFO or a device would block the load or never end.
-bool TqIsRegularFile(const char* path);
-
 // Reads a raw trace file into a new table without any dialog (the companion
 // file of a TCP capture); null when it is no regular file, cannot be opened,
 // gave up (TqLoadGaveUp) or was cancelled through monitor. stats (when
