@@ -88,6 +88,11 @@ std::string images(int n)
         r.Text = "text";
         TqdProt image = makeImage(r);
         image.Seq = static_cast<uint32_t>(i);
+        // a receive time and a computed value at the image's two ends, as
+        // received records have: an image zeroed beside it then changes
+        // none of its bytes
+        image.STime = 1700000000000001ULL + static_cast<uint64_t>(i);
+        image.Num2 = 0x99ULL << 56 | static_cast<uint64_t>(i);
         out.append(reinterpret_cast<const char*>(&image), sizeof image);
     }
     return out;
@@ -682,13 +687,12 @@ TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
     writeText(path, bytes);
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
-    EXPECT_EQ(back.Stats.Errors, 1);
-    EXPECT_EQ(allSeqs(*back.Table), "0 2 3");
+    // an image with its sync word is checked whatever the settings say
+    EXPECT_EQ(back.Stats.Errors, 2);
+    EXPECT_EQ(allSeqs(*back.Table), "0 3");
     EXPECT_EQ(filterText(*back.Table), "off");
     EXPECT_EQ(bookmarksText(*back.Table), "");
     EXPECT_EQ(rangesText(*back.Table), "");
-    const TqdRecord& r = back.Table->GetRecordByOriginalIndex(OriginalIndex(1));
-    EXPECT_LT(strlen(r.Strings), sizeof r.Strings);
 }
 
 namespace
