@@ -1395,3 +1395,126 @@ TEST(ListFile, SavedUnderEveryLegalName)
         EXPECT_EQ(dir.Entries(), 1u);
     }
 }
+
+namespace
+{
+const char* const SYNCED_SETTINGS = "[ListFile]\nSyncedImages=1\n";
+
+// How much a list file says of its writer: that it gave every image its
+// sync word, nothing (an older writer), or nothing readable (the settings
+// section cut).
+enum class Settings
+{
+    Synced,
+    None,
+    Cut,
+};
+
+std::string withSettings(const std::string& table, int n, Settings settings)
+{
+    std::string bytes =
+        section("TQLVER", "1") + section("TABLESIZE", std::to_string(n)) + section("TABLE", table) +
+        section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
+        section("INI", settings == Settings::None ? "" : SYNCED_SETTINGS) + "\n<<<END OF FILE>>>\n";
+    if (settings == Settings::Cut) bytes.resize(bytes.find("\nSECTION:       INI:") + 37 + 5);
+    return bytes;
+}
+
+const char* settingsName(Settings s)
+{
+    return s == Settings::Synced ? "synced" : s == Settings::None ? "no entry" : "settings cut";
+}
+} // namespace
+
+// An image that carries its sync word is checked whatever the file's
+// settings say, or whether they could be read: a stretch of its text area
+// zeroed is a bad record, never a row with its texts gone.
+TEST(ListFile, ImagesWithTheirSyncWordAreCheckedWhateverTheSettingsSay)
+{
+    constexpr size_t TEXT = offsetof(TqdProt, Strings);
+    struct Case
+    {
+        const char* Name;
+        size_t From; // the zeroed stretch, in the image
+        size_t To;
+    };
+    // the middle image's text area is "\0text\0"
+    const Case cases[] = {
+        {"sound", 0, 0},
+        {"last text cut short", TEXT + 3, TEXT + 6},
+        {"last text zeroed whole", TEXT + 1, TEXT + 6},
+        {"text length zeroed", offsetof(TqdProt, TextLen), offsetof(TqdProt, TextLen) + 2},
+        {"offsets and text length zeroed", offsetof(TqdProt, Offsets), TEXT},
+        {"head after the sync word zeroed", offsetof(TqdProt, Time), TEXT},
+    };
+    TempDir dir;
+    const std::string path = dir.File("s.tql");
+    for (const Settings settings : {Settings::Synced, Settings::None, Settings::Cut})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(settingsName(settings)) + ", " + c.Name);
+            std::string table = images(3);
+            memset(&table[sizeof(TqdProt) + c.From], 0, c.To - c.From);
+            writeText(path, withSettings(table, 3, settings));
+            ConsoleLines console;
+            Loaded back = loadList(path);
+            ASSERT_EQ(back.Code, 0);
+            const bool sound = c.From == c.To;
+            EXPECT_EQ(back.Stats.Errors, sound ? 0 : 1);
+            ASSERT_EQ(allSeqs(*back.Table), sound ? "0 1 2" : "0 2");
+            if (!sound)
+            {
+                EXPECT_TRUE(console.Saw("Record #1: Text area zeroed or broken"));
+            }
+        }
+}
+
+// A zeroed stretch as long as an image (or longer: the 4 KiB blocks of the
+// loader's damage tests), wherever it starts, costs
+// every image whose bytes it changed, in files of every kind: the computed
+// fields after the text area and the receive prefix before the sync word,
+// which no check of one image can tell from real zeros, included. The
+// images it leaves as they were stay.
+TEST(ListFile, AZeroedStretchCostsEveryImageItChanges)
+{
+    constexpr int ROWS = 4;
+    constexpr size_t IMAGE = sizeof(TqdProt);
+    const std::string synced = images(ROWS);
+    std::string unsynced = synced;
+    for (int k = 0; k < ROWS; ++k)
+        memset(&unsynced[k * IMAGE + offsetof(TqdProt, Magic)], 0, 2);
+    const struct
+    {
+        const char* Name;
+        const std::string& Table;
+        Settings Said;
+    } files[] = {
+        {"this writer's", synced, Settings::Synced},
+        {"settings cut", synced, Settings::Cut},
+        {"older, with sync words", synced, Settings::None},
+        {"older, no sync words", unsynced, Settings::None},
+    };
+    TempDir dir;
+    const std::string path = dir.File("z.tql");
+    for (const auto& file : files)
+        for (size_t start = 0; start < IMAGE; ++start)
+        {
+            std::string table = file.Table;
+            memset(&table[IMAGE + start], 0, IMAGE);
+            std::string kept;
+            int changed = 0;
+            for (int k = 0; k < ROWS; ++k)
+            {
+                if (table.compare(k * IMAGE, IMAGE, file.Table, k * IMAGE, IMAGE) != 0)
+                    ++changed;
+                else
+                    kept += (kept.empty() ? "" : " ") + std::to_string(k);
+            }
+            writeText(path, withSettings(table, ROWS, file.Said));
+            Loaded back = loadList(path);
+            ASSERT_EQ(back.Code, 0);
+            ASSERT_EQ(allSeqs(*back.Table), kept)
+                << file.Name << ", an image's length zeroed from byte " << start << " of image 1";
+            ASSERT_EQ(back.Stats.Errors, changed);
+        }
+}
