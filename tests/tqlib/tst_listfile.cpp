@@ -731,6 +731,11 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         off_t CutAt;              // inside this image, -1: not cut
         int Records;
         int Errors;
+        // a stretch zeroed from byte From of image Zeroed to byte To of the
+        // next: both are refused, though only one of them looks damaged
+        int Zeroed = -1;
+        size_t From = 0;
+        size_t To = 0;
     };
     const Case cases[] = {
         {"sound", {}, -1, ROWS, 0},
@@ -739,6 +744,8 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         {"cut in the second piece", {}, 3000, 3000, 1},
         {"cut in the last image", {}, ROWS - 1, ROWS - 1, 1},
         {"cut at the edge of a piece", {}, 2048, 2048, 1},
+        {"zeroed from a tail over the edge of a piece", {}, -1, ROWS - 2, 2, 2047, 480, 100},
+        {"zeroed over the edge of a piece into a head", {}, -1, ROWS - 2, 2, 2047, 30, 10},
     };
     TempDir dir;
     const std::string path = dir.File("ahead.tql");
@@ -749,6 +756,13 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         const uint16_t tooLong = 400;
         for (const int k : c.TooLong)
             memcpy(&bytes[table + k * IMAGE + offsetof(TqdProt, TextLen)], &tooLong, 2);
+        std::vector<int> refused = c.TooLong;
+        if (c.Zeroed >= 0)
+        {
+            const size_t from = table + static_cast<size_t>(c.Zeroed) * IMAGE + c.From;
+            memset(&bytes[from], 0, IMAGE - c.From + c.To);
+            refused.insert(refused.end(), {c.Zeroed, c.Zeroed + 1});
+        }
         const off_t cut = c.CutAt < 0 ? -1 : static_cast<off_t>(table + c.CutAt * IMAGE + 100);
         std::string seqs[2];
         for (const bool helpers : {false, true})
@@ -774,7 +788,7 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         // the images kept are the file's, in its order
         std::string expected;
         for (int k = 0, kept = 0; kept < c.Records; ++k)
-            if (std::find(c.TooLong.begin(), c.TooLong.end(), k) == c.TooLong.end())
+            if (std::find(refused.begin(), refused.end(), k) == refused.end())
                 expected += (kept++ ? " " : "") + std::to_string(k);
         EXPECT_TRUE(seqs[1] == expected) << c.Name;
     }
