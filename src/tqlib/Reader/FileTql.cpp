@@ -390,7 +390,11 @@ int FileTql::ReadRecord()
     // every image is named by its own place in the file, whatever was
     // refused before it
     const int number = Consumed++;
-    const ListImageFault fault = number == CheckedAhead ? AheadFault : listImageFault(from, Synced);
+    // An image is checked as a data file's record header is: a zeroed or
+    // overwritten image is a bad record, never a blank row.
+    char* image = reinterpret_cast<char*>(Rec);
+    memcpy(image, from, IMAGE_HEAD);
+    const ListImageFault fault = number == CheckedAhead ? AheadFault : listImageFault(*Rec, from, Synced);
     // A zeroed stretch that made the image before refused and ran on to its
     // end, over its text area and tail, has taken this one's first bytes:
     // the receive prefix, which nothing else checks.
@@ -399,8 +403,6 @@ int FileTql::ReadRecord()
     if (fault != ListImageFault::None) Refuse(FaultError(fault, number, from));
     if (zeroedBefore) Refuse(TqLibExcept::Damaged(number, "Head zeroed with the image before it"));
     const bool endsZeroed = listImageEndsZeroed(from);
-    char* image = reinterpret_cast<char*>(Rec);
-    memcpy(image, from, IMAGE_HEAD);
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
     const int n = Rec->TextLen;
@@ -455,8 +457,10 @@ bool FileTql::NextHeadZeroedAndRefused()
     const unsigned char* next = PeekImage();
     if (!next || !listImageHeadZeroed(next)) return false;
     // the next read takes the verdict instead of checking again
+    TqdProt head;
+    memcpy(&head, next, IMAGE_HEAD);
     CheckedAhead = Consumed;
-    AheadFault = listImageFault(next, Synced);
+    AheadFault = listImageFault(head, next, Synced);
     return listFaultOfZeros(AheadFault);
 }
 

@@ -93,12 +93,8 @@ bool textIsBuilt(const unsigned char* text, int n, const uint16_t* offsets)
 }
 } // namespace
 
-ListImageFault listImageFault(const unsigned char* image, bool synced)
+ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, bool synced)
 {
-    // The fields are tested in an aligned copy of the head, with no call
-    // per field: the images are this program's own, in its own byte order.
-    TqdProt head;
-    memcpy(&head, image, IMAGE_HEAD);
     // Earlier versions saved imported records without a sync word, their
     // texts laid out by the record builders: in a file that does not say
     // its writer gave every image one, such an image is a record when it

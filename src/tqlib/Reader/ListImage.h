@@ -16,9 +16,11 @@ enum class ListImageFault
     Text,     // the text area is laid out as no builder lays it out
 };
 
-// The fault of the 496 bytes at image; synced: the file says its writer
-// gave every image its sync word and a packed text area.
-ListImageFault listImageFault(const unsigned char* image, bool synced);
+// The fault of the 496 bytes at image, whose head is copied to head: its
+// fields are tested in that aligned copy, with no call per field (the
+// images are this program's own, in its own byte order). synced: the file
+// says its writer gave every image its sync word and a packed text area.
+ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, bool synced);
 
 // A zeroed stretch that makes an image a bad record and runs on into the
 // sound-looking image beside it shows in that neighbour only at the byte it
