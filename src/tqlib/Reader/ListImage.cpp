@@ -61,8 +61,8 @@ bool textIsPacked(const unsigned char* text, int n, const uint16_t* offsets)
 // where they were, pointed at by nothing: two at most, side by side.
 constexpr int ABANDONED_MAX = 2;
 
-// Whether an older image's text area is one the record builders leave once
-// names are filled in: every text that is not empty, and the last one,
+// Whether the text area of an image in a file that does not name this
+// writer is one the record builders leave once names are filled in: every text that is not empty, and the last one,
 // begins where a slot points, and no more than ABANDONED_MAX empty texts in
 // a row are of no slot. Zeros from inside the used area to its end turn the
 // rest of the last text into empty texts of no slot; a stretch zeroed
