@@ -35,7 +35,9 @@ int countNuls(const unsigned char* text, int n)
         if (n - at < 8) word |= ~uint64_t(0) << (8 * (n - at));
         // the high bit of each byte that is 0
         const uint64_t zero = ~(((word & LOW7) + LOW7) | word | LOW7);
-        nuls += __builtin_popcountll(zero);
+        // summed into the top byte by a multiply: a population count built
+        // for any x86-64 is a library call, a sixth of a load's work
+        nuls += static_cast<int>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
     }
     return nuls;
 }
@@ -62,13 +64,11 @@ bool textIsPacked(const unsigned char* text, int n, const uint16_t* offsets)
 constexpr int ABANDONED_MAX = 2;
 
 // Whether the text area of an image in a file that does not name this
-// writer is one the record builders leave once names are filled in: every text that is not empty, and the last one,
-// begins where a slot points, and no more than ABANDONED_MAX empty texts in
-// a row are of no slot. Zeros from inside the used area to its end turn the
-// rest of the last text into empty texts of no slot; a stretch zeroed
-// inside the area leaves a text of no slot or, when longer than
-// ABANDONED_MAX bytes, a longer row of empty ones. Asked only of images
-// that the packed layout refuses.
+// writer is one the record builders leave once names are filled in: every text that is not empty, and the
+// last one, begins where a slot points, and no more than ABANDONED_MAX empty texts in a row are of no slot.
+// Zeros from inside the used area to its end turn the rest of the last text into empty texts of no slot; a
+// stretch zeroed inside the area leaves a text of no slot or, when longer than ABANDONED_MAX bytes, a longer
+// row of empty ones. Asked only of images that the packed layout refuses.
 bool textIsBuilt(const unsigned char* text, int n, const uint16_t* offsets)
 {
     if (n < 1 || n > TqdProt::LEN_STRFIELDS || text[0] != 0 || text[n - 1] != 0) return false;
@@ -131,16 +131,6 @@ void listPackText(TqdProt& image)
         if (image.Offsets[slot] >= 1 && image.Offsets[slot] < n) strings[slot] = text + image.Offsets[slot];
     memset(image.Offsets, 0, sizeof image.Offsets);
     image.SetTextValues(strings, nullptr);
-}
-
-bool listFaultOfZeros(ListImageFault fault)
-{
-    return fault == ListImageFault::Sync || fault == ListImageFault::Text;
-}
-
-bool listImageHeadZeroed(const unsigned char* image)
-{
-    return std::all_of(image, image + IMAGE_HEAD, [](unsigned char c) { return c == 0; });
 }
 
 bool listImageTextOnZeroed(const unsigned char* image)

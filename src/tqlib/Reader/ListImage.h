@@ -6,6 +6,8 @@
 
 #include "TqdProt.h"
 
+#include <cstddef>
+
 // Why an image is no record.
 enum class ListImageFault
 {
@@ -32,9 +34,21 @@ ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, b
 // these tell it from a bad record of another kind.
 // Whether a bad image was refused for what zeros leave: its sync word or
 // its text area, not a reserved field or a text length.
-bool listFaultOfZeros(ListImageFault fault);
-// Whether the image's head, up to its text area, is zero.
-bool listImageHeadZeroed(const unsigned char* image);
+inline bool listFaultOfZeros(ListImageFault fault)
+{
+    return fault == ListImageFault::Sync || fault == ListImageFault::Text;
+}
+// Whether the image's head, up to its text area, is zero. Asked of nearly
+// every image (most end in a zero byte), so its sync word is looked at
+// first.
+inline bool listImageHeadZeroed(const unsigned char* image)
+{
+    constexpr size_t SYNC = offsetof(TqdProt, Magic);
+    if ((image[SYNC] | image[SYNC + 1]) != 0) return false;
+    for (size_t at = 0; at < offsetof(TqdProt, Strings); ++at)
+        if (image[at] != 0) return false;
+    return true;
+}
 // Whether the image is zero from its text area on to its end.
 bool listImageTextOnZeroed(const unsigned char* image);
 // The neighbour's byte at the boundary: 0 when the stretch reached it.
