@@ -1,7 +1,9 @@
 // List files whose records section is cut or damaged, opened as the window
 // opens them: the records kept, the bad images named by their place in the
 // file, the partial mark and the reason, each checked against a plain
-// reading of the file's images beside those of the sound file.
+// reading of the file's images beside those of the file written: an image
+// is expected back only when every one of its bytes is as written, and
+// then every field of its row is.
 
 #include "LoaderFixture.h"
 
@@ -21,13 +23,25 @@ namespace
 constexpr int IMAGES = 2000;
 constexpr size_t IMAGE = sizeof(TqdProt);
 constexpr size_t BLOCK = 4096;
-// The bytes of an image that a reader can check: from the sync word to the
-// end of the used text area. The receive prefix before it (STIME, IP,
-// PROT, FLAGS) and the computed fields after the text area hold any value.
-constexpr size_t CHECKED_FROM = offsetof(TqdProt, Magic);
-// An older image carries no sync word: only its texts (their offsets, the
-// length of their area and the area) can be checked.
-constexpr size_t OLDER_CHECKED_FROM = offsetof(TqdProt, Offsets);
+constexpr size_t HEAD = offsetof(TqdProt, Strings);
+constexpr size_t TAIL = offsetof(TqdProt, ETime);
+
+// The files the damage is done to.
+enum class Kind
+{
+    Sound,       // this writer's: sync words, and its settings say so
+    OlderSynced, // an older writer's whose images carry sync words: no entry
+    Unsettled,   // this writer's, its settings section cut
+    Older,       // an older writer's whose images carry no sync word
+    Named,       // the same once loading filled in names: empty texts left
+};
+
+const char* kindName(Kind k)
+{
+    static const char* const names[] = {"sound", "older, synced", "settings cut", "older",
+                                        "older, names filled in"};
+    return names[static_cast<int>(k)];
+}
 
 enum class Damage
 {
@@ -40,31 +54,21 @@ enum class Damage
 struct DamageCase
 {
     const char* Name;
-    bool Older; // written before images carried their sync word
+    Kind Of;
     Damage How;
     size_t At;
     std::vector<int> Images;
-    // older, and each image's process and thread names filled in after its
-    // texts, the empty texts they replaced left behind
-    bool Named = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const DamageCase& c)
 {
-    return out << "{Name: " << c.Name << ", Older: " << c.Older << ", How: " << static_cast<int>(c.How)
-               << ", At: " << c.At << ", Named: " << c.Named << "}";
+    return out << "{Name: " << c.Name << ", Of: " << kindName(c.Of) << ", How: " << static_cast<int>(c.How)
+               << ", At: " << c.At << "}";
 }
 
-uint16_t textLength(const std::string& bytes, size_t image)
-{
-    uint16_t n = 0;
-    memcpy(&n, &bytes[image + offsetof(TqdProt, TextLen)], sizeof n);
-    return n;
-}
-
-// What a plain reading of the damaged file's images against the sound
-// file's says: the images that are whole and unchanged where they can be
-// checked, the images refused, and whether the section was cut.
+// What a plain reading of the damaged file's images against the written
+// file's says: the images whose every byte is as written, the images
+// refused, and whether the section was cut.
 struct PlainReading
 {
     std::vector<int> Kept;
@@ -72,10 +76,9 @@ struct PlainReading
     bool Cut = false;
 };
 
-PlainReading readPlainly(const std::string& sound, const std::string& damaged, size_t records, bool older)
+PlainReading readPlainly(const std::string& written, const std::string& damaged, size_t records)
 {
     PlainReading out;
-    const size_t from = older ? OLDER_CHECKED_FROM : CHECKED_FROM;
     for (int k = 0; k < IMAGES; ++k)
     {
         const size_t at = records + static_cast<size_t>(k) * IMAGE;
@@ -84,11 +87,40 @@ PlainReading readPlainly(const std::string& sound, const std::string& damaged, s
             out.Cut = true;
             break;
         }
-        const size_t to = offsetof(TqdProt, Strings) + textLength(sound, at);
-        const bool same = sound.compare(at + from, to - from, damaged, at + from, to - from) == 0;
+        const bool same = written.compare(at, IMAGE, damaged, at, IMAGE) == 0;
         (same ? out.Kept : out.Refused).push_back(k);
     }
     return out;
+}
+
+// Where a row differs from the image written: "" when its head, used text
+// area and computed fields are those of the image, byte for byte, but for
+// what loading works out afresh: the call depth, a function record's
+// execution time and count, and a time made relative to origin.
+std::string rowDifference(const TqdRecord& row, const char* written, int64_t origin)
+{
+    TqdProt image;
+    memcpy(&image, written, IMAGE);
+    TqdProt seen;
+    memcpy(&seen, static_cast<const TqdProt*>(&row), IMAGE);
+    seen.Time += static_cast<uint64_t>(origin);
+    seen.Nest = image.Nest;
+    if (row.Flags & (TQFLAGS_FUNCS | TQFLAGS_FUNCE))
+    {
+        seen.ETime = image.ETime;
+        seen.Count = image.Count;
+    }
+    if (memcmp(&seen, &image, HEAD) != 0)
+        return "head: STIME " + std::to_string(seen.STime) + " TIME " + std::to_string(seen.Time) + " PID " +
+               std::to_string(seen.Pid) + " vs " + std::to_string(image.STime) + " " +
+               std::to_string(image.Time) + " " + std::to_string(image.Pid);
+    if (memcmp(seen.Strings, image.Strings, image.TextLen) != 0) return "text area";
+    if (memcmp(reinterpret_cast<const char*>(&seen) + TAIL, written + TAIL, IMAGE - TAIL) != 0)
+        return "ETIME COUNT NUM1 NUM2: " + std::to_string(seen.ETime) + " " + std::to_string(seen.Count) +
+               " " + std::to_string(seen.Num1) + " " + std::to_string(seen.Num2) + " vs " +
+               std::to_string(image.ETime) + " " + std::to_string(image.Count) + " " +
+               std::to_string(image.Num1) + " " + std::to_string(image.Num2);
+    return std::string();
 }
 
 // The image numbers that the System Log names as bad records.
@@ -104,20 +136,14 @@ std::vector<int> namedBadImages(const QStringList& log)
     return numbers;
 }
 
-std::string textOf(const std::string& bytes, size_t image)
-{
-    uint16_t at = 0;
-    memcpy(&at, &bytes[image + offsetof(TqdProt, Offsets) + 2 * TQFLD_TEXT], sizeof at);
-    const size_t n = textLength(bytes, image);
-    if (at == 0 || at >= n) return std::string();
-    return std::string(&bytes[image + offsetof(TqdProt, Strings) + at]);
-}
 } // namespace
 
 class ListDamageTest : public LoaderTest
 {
 protected:
     std::string Sound;
+    std::string OlderSynced;
+    std::string Unsettled;
     std::string Older;
     std::string Named;
     size_t Records = 0; // where the images start
@@ -134,12 +160,35 @@ protected:
         const size_t header = Sound.find("\nSECTION:     TABLE:");
         ASSERT_NE(header, std::string::npos);
         Records = header + 37;
+        // Every image ends in computed fields that are not 0 and begins with
+        // a receive time, so that a stretch zeroed into them changes them.
+        for (int k = 0; k < IMAGES; ++k)
+        {
+            TqdProt image;
+            char* at = &Sound[Records + static_cast<size_t>(k) * IMAGE];
+            memcpy(&image, at, IMAGE);
+            image.STime = 1700000000000001ULL + static_cast<uint64_t>(k);
+            image.ETime = 77;
+            image.Nest = 5;
+            image.Count = 4242;
+            image.Num1 = 99;
+            image.Num2 = 0x99ULL << 56 | static_cast<uint64_t>(k);
+            memcpy(at, &image, IMAGE);
+        }
+        const size_t settings = Sound.find("\nSECTION:       INI:");
+        ASSERT_NE(settings, std::string::npos);
+        const std::string noSettings =
+            Sound.substr(0, settings) + "\nSECTION:       INI:0               \n\n<<<END OF FILE>>>\n";
+        // An older program's file whose images carry their sync words (it
+        // saved received records): its settings say nothing of them.
+        OlderSynced = noSettings;
+        // This writer's file cut inside its settings section.
+        Unsettled = Sound.substr(0, settings + 37 + 5);
         // An older program's file: no image has its sync word, and its
         // settings say nothing of them.
-        Older = Sound.substr(0, Sound.find("\nSECTION:       INI:"));
+        Older = noSettings;
         for (int k = 0; k < IMAGES; ++k)
             memset(&Older[Records + static_cast<size_t>(k) * IMAGE + offsetof(TqdProt, Magic)], 0, 2);
-        Older += "\nSECTION:       INI:0               \n\n<<<END OF FILE>>>\n";
         // The same older file as an import leaves it once loading filled in
         // names: two empty texts of no slot before the texts.
         Named = Older;
@@ -163,7 +212,8 @@ protected:
 
     const std::string& Written(const DamageCase& c) const
     {
-        return c.Named ? Named : c.Older ? Older : Sound;
+        const std::string* files[] = {&Sound, &OlderSynced, &Unsettled, &Older, &Named};
+        return *files[static_cast<int>(c.Of)];
     }
 
     std::string Damaged(const DamageCase& c) const
@@ -199,7 +249,8 @@ protected:
         const std::string bytes = Damaged(c);
         const std::string path = File("damaged.tql");
         writeText(path, bytes);
-        const PlainReading plain = readPlainly(Written(c), bytes, Records, c.Older);
+        const std::string& written = Written(c);
+        const PlainReading plain = readPlainly(written, bytes, Records);
         Messages.Boxes.clear();
         Messages.SystemLog.clear();
         auto loader = Load(path, DocLoader::TYPE_LIST);
@@ -215,14 +266,16 @@ protected:
         }
         ASSERT_TRUE(loader->Table());
         const TqTable& t = *loader->Table();
-        // the rows are the images kept, in file order, none blank
-        EXPECT_EQ(t.RecordCount, static_cast<int>(plain.Kept.size()));
-        for (int j = 0; j < std::min(t.RecordCount, static_cast<int>(plain.Kept.size())); ++j)
+        // the rows are the images kept, in file order, each as written
+        ASSERT_EQ(t.RecordCount, static_cast<int>(plain.Kept.size()));
+        const int64_t origin = t.RelativeTime ? t.Prefs.Time0 : 0;
+        for (int j = 0; j < t.RecordCount; ++j)
         {
-            const size_t image = Records + static_cast<size_t>(plain.Kept[static_cast<size_t>(j)]) * IMAGE;
-            const TqdRecord& r = t.GetRecordByOriginalIndex(OriginalIndex(j));
-            ASSERT_EQ(std::string(r.SlotString(TQFLD_TEXT)), textOf(Sound, image))
-                << "row " << j << " image " << plain.Kept[static_cast<size_t>(j)];
+            const int k = plain.Kept[static_cast<size_t>(j)];
+            const std::string difference =
+                rowDifference(t.GetRecordByOriginalIndex(OriginalIndex(j)),
+                              &written[Records + static_cast<size_t>(k) * IMAGE], origin);
+            ASSERT_EQ(difference, "") << "row " << j << " image " << k;
         }
         // each bad image named by its own number, the images a cut took by
         // the first of them
@@ -231,61 +284,73 @@ protected:
         if (bad.size() > 10) bad.resize(10);
         EXPECT_EQ(namedBadImages(Messages.SystemLog), bad);
         const bool damaged = plain.Cut || !plain.Refused.empty();
+        const bool unsettled = c.Of == Kind::Unsettled;
         EXPECT_EQ(t.IsPartial(), damaged);
-        EXPECT_EQ(t.IsChanged(), damaged);
-        if (!damaged)
+        EXPECT_EQ(t.IsChanged(), damaged || unsettled);
+        if (!damaged && !unsettled)
         {
             EXPECT_TRUE(Messages.Boxes.isEmpty()) << Messages.Boxes.join('\n').toStdString();
             return;
         }
-        QString reason = QString("records section %1: %2 of 2,000 record images read")
-                             .arg(plain.Cut ? "cut" : "damaged")
-                             .arg(QLocale(QLocale::English).toString(static_cast<int>(plain.Kept.size())));
-        if (plain.Cut) reason += "; its marks could not be read (FILTER, BOOKMARKS, SELECTIONS, INI)";
-        const QString box = "File \"" + shown + "\" opened in part: " + reason;
+        QString box;
+        if (damaged)
+        {
+            box = QString("File \"%1\" opened in part: records section %2: %3 of 2,000 record images read")
+                      .arg(shown, plain.Cut ? "cut" : "damaged",
+                           QLocale(QLocale::English).toString(static_cast<int>(plain.Kept.size())));
+            if (plain.Cut)
+                box += "; its marks could not be read (FILTER, BOOKMARKS, SELECTIONS, INI)";
+            else if (unsettled)
+                box += "; its marks could not be read (INI)";
+        }
+        else
+            box = "The marks of " + shown + " could not be read (INI); its records are loaded";
         EXPECT_EQ(Messages.Boxes, QStringList{"W:" + box});
-        EXPECT_TRUE(Messages.SystemLog.contains(box));
+        EXPECT_TRUE(Messages.SystemLog.contains(box)) << Messages.SystemLog.join('\n').toStdString();
     }
 };
 
 TEST_F(ListDamageTest, CutOrZeroedRecordsKeepEveryWholeImage)
 {
     const size_t section = IMAGES * IMAGE;
+    const size_t middle = (FirstBlock() + LastBlock()) / 2;
     const DamageCase cases[] = {
-        {"sound", false, Damage::None, 0, {}},
-        {"cut at the start of the records", false, Damage::CutAt, 0, {}},
-        {"cut inside the first image", false, Damage::CutAt, 200, {}},
-        {"cut 200 bytes into image 1499", false, Damage::CutAt, 1499 * IMAGE + 200, {}},
-        {"cut at the last byte of the records", false, Damage::CutAt, section - 1, {}},
-        {"images 0, 999 and 1999 zeroed", false, Damage::ZeroImages, 0, {0, 999, 1999}},
-        {"first block zeroed", false, Damage::ZeroBlock, FirstBlock(), {}},
-        {"middle block zeroed", false, Damage::ZeroBlock, (FirstBlock() + LastBlock()) / 2, {}},
-        {"last block zeroed", false, Damage::ZeroBlock, LastBlock(), {}},
-        {"older, sound", true, Damage::None, 0, {}},
-        {"older, images 0, 999 and 1999 zeroed", true, Damage::ZeroImages, 0, {0, 999, 1999}},
-        {"older, middle block zeroed", true, Damage::ZeroBlock, (FirstBlock() + LastBlock()) / 2, {}},
-        {"older, cut 200 bytes into image 1499", true, Damage::CutAt, 1499 * IMAGE + 200, {}},
-        {"older, names filled in, sound", true, Damage::None, 0, {}, true},
-        {"older, names filled in, middle block zeroed",
-         true,
-         Damage::ZeroBlock,
-         (FirstBlock() + LastBlock()) / 2,
-         {},
-         true},
+        {"sound", Kind::Sound, Damage::None, 0, {}},
+        {"cut at the start of the records", Kind::Sound, Damage::CutAt, 0, {}},
+        {"cut inside the first image", Kind::Sound, Damage::CutAt, 200, {}},
+        {"cut 200 bytes into image 1499", Kind::Sound, Damage::CutAt, 1499 * IMAGE + 200, {}},
+        {"cut at the last byte of the records", Kind::Sound, Damage::CutAt, section - 1, {}},
+        {"images 0, 999 and 1999 zeroed", Kind::Sound, Damage::ZeroImages, 0, {0, 999, 1999}},
+        {"first block zeroed", Kind::Sound, Damage::ZeroBlock, FirstBlock(), {}},
+        {"middle block zeroed", Kind::Sound, Damage::ZeroBlock, middle, {}},
+        {"last block zeroed", Kind::Sound, Damage::ZeroBlock, LastBlock(), {}},
+        {"sound", Kind::OlderSynced, Damage::None, 0, {}},
+        {"middle block zeroed", Kind::OlderSynced, Damage::ZeroBlock, middle, {}},
+        {"last block zeroed", Kind::OlderSynced, Damage::ZeroBlock, LastBlock(), {}},
+        {"records whole", Kind::Unsettled, Damage::None, 0, {}},
+        {"images 0, 999 and 1999 zeroed", Kind::Unsettled, Damage::ZeroImages, 0, {0, 999, 1999}},
+        {"last block zeroed", Kind::Unsettled, Damage::ZeroBlock, LastBlock(), {}},
+        {"sound", Kind::Older, Damage::None, 0, {}},
+        {"images 0, 999 and 1999 zeroed", Kind::Older, Damage::ZeroImages, 0, {0, 999, 1999}},
+        {"middle block zeroed", Kind::Older, Damage::ZeroBlock, middle, {}},
+        {"cut 200 bytes into image 1499", Kind::Older, Damage::CutAt, 1499 * IMAGE + 200, {}},
+        {"sound", Kind::Named, Damage::None, 0, {}},
+        {"middle block zeroed", Kind::Named, Damage::ZeroBlock, middle, {}},
     };
     for (const DamageCase& c : cases)
         Check(c);
 }
 
-// Wherever a zeroed 4 KiB block falls in the records, it costs the images
-// it touches where they can be checked, and no row is blank.
+// Wherever a zeroed 4 KiB block falls in the records, in a file of any
+// kind, it costs exactly the images it touches, the computed fields after
+// the text area and the receive prefix before the sync word included, and
+// no row differs from the image written.
 TEST_F(ListDamageTest, EveryZeroedBlockCostsOnlyTheImagesItTouches)
 {
-    for (const int kind : {0, 1, 2})
+    for (const Kind kind : {Kind::Sound, Kind::OlderSynced, Kind::Unsettled, Kind::Older, Kind::Named})
         for (size_t block = FirstBlock(); block <= LastBlock(); ++block)
         {
-            const char* names[] = {"block", "older, block", "older, names filled in, block"};
-            Check({names[kind], kind >= 1, Damage::ZeroBlock, block, {}, kind == 2});
+            Check({"block", kind, Damage::ZeroBlock, block, {}});
             if (HasFailure()) return;
         }
 }

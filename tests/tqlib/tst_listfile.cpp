@@ -88,6 +88,11 @@ std::string images(int n)
         r.Text = "text";
         TqdProt image = makeImage(r);
         image.Seq = static_cast<uint32_t>(i);
+        // a receive time and a computed value at the image's two ends, as
+        // received records have: an image zeroed beside it then changes
+        // none of its bytes
+        image.STime = 1700000000000001ULL + static_cast<uint64_t>(i);
+        image.Num2 = 0x99ULL << 56 | static_cast<uint64_t>(i);
         out.append(reinterpret_cast<const char*>(&image), sizeof image);
     }
     return out;
@@ -683,13 +688,12 @@ TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
     writeText(path, bytes);
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
-    EXPECT_EQ(back.Stats.Errors, 1);
-    EXPECT_EQ(allSeqs(*back.Table), "0 2 3");
+    // an image with its sync word is checked whatever the settings say
+    EXPECT_EQ(back.Stats.Errors, 2);
+    EXPECT_EQ(allSeqs(*back.Table), "0 3");
     EXPECT_EQ(filterText(*back.Table), "off");
     EXPECT_EQ(bookmarksText(*back.Table), "");
     EXPECT_EQ(rangesText(*back.Table), "");
-    const TqdRecord& r = back.Table->GetRecordByOriginalIndex(OriginalIndex(1));
-    EXPECT_LT(strlen(r.Strings), sizeof r.Strings);
 }
 
 namespace
@@ -728,6 +732,11 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         off_t CutAt;              // inside this image, -1: not cut
         int Records;
         int Errors;
+        // a stretch zeroed from byte From of image Zeroed to byte To of the
+        // next: both are refused, though only one of them looks damaged
+        int Zeroed = -1;
+        size_t From = 0;
+        size_t To = 0;
     };
     const Case cases[] = {
         {"sound", {}, -1, ROWS, 0},
@@ -736,6 +745,8 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         {"cut in the second piece", {}, 3000, 3000, 1},
         {"cut in the last image", {}, ROWS - 1, ROWS - 1, 1},
         {"cut at the edge of a piece", {}, 2048, 2048, 1},
+        {"zeroed from a tail over the edge of a piece", {}, -1, ROWS - 2, 2, 2047, 480, 100},
+        {"zeroed over the edge of a piece into a head", {}, -1, ROWS - 2, 2, 2047, 30, 10},
     };
     TempDir dir;
     const std::string path = dir.File("ahead.tql");
@@ -746,6 +757,13 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         const uint16_t tooLong = 400;
         for (const int k : c.TooLong)
             memcpy(&bytes[table + k * IMAGE + offsetof(TqdProt, TextLen)], &tooLong, 2);
+        std::vector<int> refused = c.TooLong;
+        if (c.Zeroed >= 0)
+        {
+            const size_t from = table + static_cast<size_t>(c.Zeroed) * IMAGE + c.From;
+            memset(&bytes[from], 0, IMAGE - c.From + c.To);
+            refused.insert(refused.end(), {c.Zeroed, c.Zeroed + 1});
+        }
         const off_t cut = c.CutAt < 0 ? -1 : static_cast<off_t>(table + c.CutAt * IMAGE + 100);
         std::string seqs[2];
         for (const bool helpers : {false, true})
@@ -771,7 +789,7 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
         // the images kept are the file's, in its order
         std::string expected;
         for (int k = 0, kept = 0; kept < c.Records; ++k)
-            if (std::find(c.TooLong.begin(), c.TooLong.end(), k) == c.TooLong.end())
+            if (std::find(refused.begin(), refused.end(), k) == refused.end())
                 expected += (kept++ ? " " : "") + std::to_string(k);
         EXPECT_TRUE(seqs[1] == expected) << c.Name;
     }
@@ -1391,4 +1409,127 @@ TEST(ListFile, SavedUnderEveryLegalName)
         EXPECT_EQ(back.Table->RecordCount, 5);
         EXPECT_EQ(dir.Entries(), 1u);
     }
+}
+
+namespace
+{
+const char* const SYNCED_SETTINGS = "[ListFile]\nSyncedImages=1\n";
+
+// How much a list file says of its writer: that it gave every image its
+// sync word, nothing (an older writer), or nothing readable (the settings
+// section cut).
+enum class Settings
+{
+    Synced,
+    None,
+    Cut,
+};
+
+std::string withSettings(const std::string& table, int n, Settings settings)
+{
+    std::string bytes =
+        section("TQLVER", "1") + section("TABLESIZE", std::to_string(n)) + section("TABLE", table) +
+        section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
+        section("INI", settings == Settings::None ? "" : SYNCED_SETTINGS) + "\n<<<END OF FILE>>>\n";
+    if (settings == Settings::Cut) bytes.resize(bytes.find("\nSECTION:       INI:") + 37 + 5);
+    return bytes;
+}
+
+const char* settingsName(Settings s)
+{
+    return s == Settings::Synced ? "synced" : s == Settings::None ? "no entry" : "settings cut";
+}
+} // namespace
+
+// An image that carries its sync word is checked whatever the file's
+// settings say, or whether they could be read: a stretch of its text area
+// zeroed is a bad record, never a row with its texts gone.
+TEST(ListFile, ImagesWithTheirSyncWordAreCheckedWhateverTheSettingsSay)
+{
+    constexpr size_t TEXT = offsetof(TqdProt, Strings);
+    struct Case
+    {
+        const char* Name;
+        size_t From; // the zeroed stretch, in the image
+        size_t To;
+    };
+    // the middle image's text area is "\0text\0"
+    const Case cases[] = {
+        {"sound", 0, 0},
+        {"last text cut short", TEXT + 3, TEXT + 6},
+        {"last text zeroed whole", TEXT + 1, TEXT + 6},
+        {"text length zeroed", offsetof(TqdProt, TextLen), offsetof(TqdProt, TextLen) + 2},
+        {"offsets and text length zeroed", offsetof(TqdProt, Offsets), TEXT},
+        {"head after the sync word zeroed", offsetof(TqdProt, Time), TEXT},
+    };
+    TempDir dir;
+    const std::string path = dir.File("s.tql");
+    for (const Settings settings : {Settings::Synced, Settings::None, Settings::Cut})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(settingsName(settings)) + ", " + c.Name);
+            std::string table = images(3);
+            memset(&table[sizeof(TqdProt) + c.From], 0, c.To - c.From);
+            writeText(path, withSettings(table, 3, settings));
+            ConsoleLines console;
+            Loaded back = loadList(path);
+            ASSERT_EQ(back.Code, 0);
+            const bool sound = c.From == c.To;
+            EXPECT_EQ(back.Stats.Errors, sound ? 0 : 1);
+            ASSERT_EQ(allSeqs(*back.Table), sound ? "0 1 2" : "0 2");
+            if (!sound)
+            {
+                EXPECT_TRUE(console.Saw("Record #1: Text area zeroed or broken"));
+            }
+        }
+}
+
+// A zeroed stretch as long as an image (or longer: the 4 KiB blocks of the
+// loader's damage tests), wherever it starts, costs
+// every image whose bytes it changed, in files of every kind: the computed
+// fields after the text area and the receive prefix before the sync word,
+// which no check of one image can tell from real zeros, included. The
+// images it leaves as they were stay.
+TEST(ListFile, AZeroedStretchCostsEveryImageItChanges)
+{
+    constexpr int ROWS = 4;
+    constexpr size_t IMAGE = sizeof(TqdProt);
+    const std::string synced = images(ROWS);
+    std::string unsynced = synced;
+    for (int k = 0; k < ROWS; ++k)
+        memset(&unsynced[k * IMAGE + offsetof(TqdProt, Magic)], 0, 2);
+    const struct
+    {
+        const char* Name;
+        const std::string& Table;
+        Settings Said;
+    } files[] = {
+        {"this writer's", synced, Settings::Synced},
+        {"settings cut", synced, Settings::Cut},
+        {"older, with sync words", synced, Settings::None},
+        {"older, no sync words", unsynced, Settings::None},
+    };
+    TempDir dir;
+    const std::string path = dir.File("z.tql");
+    for (const auto& file : files)
+        for (size_t start = 0; start < IMAGE; ++start)
+        {
+            std::string table = file.Table;
+            memset(&table[IMAGE + start], 0, IMAGE);
+            std::string kept;
+            int changed = 0;
+            for (int k = 0; k < ROWS; ++k)
+            {
+                if (table.compare(k * IMAGE, IMAGE, file.Table, k * IMAGE, IMAGE) != 0)
+                    ++changed;
+                else
+                    kept += (kept.empty() ? "" : " ") + std::to_string(k);
+            }
+            writeText(path, withSettings(table, ROWS, file.Said));
+            Loaded back = loadList(path);
+            ASSERT_EQ(back.Code, 0);
+            ASSERT_EQ(allSeqs(*back.Table), kept)
+                << file.Name << ", an image's length zeroed from byte " << start << " of image 1";
+            ASSERT_EQ(back.Stats.Errors, changed);
+        }
 }

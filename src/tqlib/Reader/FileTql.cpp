@@ -1,5 +1,6 @@
 #include "FileTql.h"
 
+#include "ListImage.h"
 #include "TqBatchWriter.h"
 #include "TqTable.h"
 
@@ -28,102 +29,6 @@ namespace
 constexpr int64_t IMAGE = static_cast<int64_t>(sizeof(TqdProt));
 constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
 constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
-
-// Whether an image holds no byte but zeros in its head and computed fields;
-// its text area is empty then too, since its length is in the head.
-bool isBlank(const unsigned char* image)
-{
-    const auto zero = [](const unsigned char* from, int n)
-    { return std::all_of(from, from + n, [](unsigned char c) { return c == 0; }); };
-    return zero(image, IMAGE_HEAD) &&
-           zero(image + IMAGE_TAIL, static_cast<int>(sizeof(TqdProt)) - IMAGE_TAIL);
-}
-
-// The NUL bytes among the first n of text, a word at a time: a save or a
-// load takes this for every image, and a byte at a time it cost a third of
-// the save. text may be read up to n rounded up to a word.
-int countNuls(const unsigned char* text, int n)
-{
-    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
-    int nuls = 0;
-    for (int at = 0; at < n; at += 8)
-    {
-        uint64_t word;
-        memcpy(&word, text + at, sizeof word);
-        // the bytes past n count as no NUL
-        if (n - at < 8) word |= ~uint64_t(0) << (8 * (n - at));
-        // the high bit of each byte that is 0
-        const uint64_t zero = ~(((word & LOW7) + LOW7) | word | LOW7);
-        nuls += __builtin_popcountll(zero);
-    }
-    return nuls;
-}
-
-// Whether the used text area is laid out as the record builders lay it
-// out: it begins with the NUL that absent texts point at, and every later
-// NUL ends a text that an offset points at, the last one closing the area.
-// A zeroed stretch of text adds NULs that end no text. The area must be
-// readable to its full 384 bytes.
-bool textIsPacked(const unsigned char* text, int n, const uint16_t* offsets)
-{
-    if (n < 1 || n > TqdProt::LEN_STRFIELDS || text[0] != 0 || text[n - 1] != 0) return false;
-    // texts that share their end count once each: a stretch zeroed in one
-    // of those goes unseen, which the builders never lay out
-    int present = 0;
-    for (int slot = 0; slot < TQFLD_Nums; ++slot)
-        present += offsets[slot] >= 1 && offsets[slot] < n;
-    return countNuls(text, n) - 1 <= present;
-}
-
-// A process name and a thread name filled in after the texts of a record
-// were laid out go after them, and the empty texts their slots held stay
-// where they were, pointed at by nothing: two at most, side by side.
-constexpr int ABANDONED_MAX = 2;
-
-// Whether an older image's text area is one the record builders leave once
-// names are filled in: every text that is not empty, and the last one,
-// begins where a slot points, and no more than ABANDONED_MAX empty texts in
-// a row are of no slot. Zeros from inside the used area to its end turn the
-// rest of the last text into empty texts of no slot; a stretch zeroed
-// inside the area leaves a text of no slot or, when longer than
-// ABANDONED_MAX bytes, a longer row of empty ones. Asked only of images
-// that the packed layout refuses.
-bool textIsBuilt(const unsigned char* text, int n, const uint16_t* offsets)
-{
-    if (n < 1 || n > TqdProt::LEN_STRFIELDS || text[0] != 0 || text[n - 1] != 0) return false;
-    bool pointed[TqdProt::LEN_STRFIELDS] = {};
-    for (int slot = 0; slot < TQFLD_Nums; ++slot)
-        if (offsets[slot] >= 1 && offsets[slot] < n) pointed[offsets[slot]] = true;
-    int abandoned = 0;
-    int start = 1;
-    while (start < n)
-    {
-        // text[n - 1] is NUL: every text ends inside the area
-        const int end = static_cast<int>(
-            static_cast<const unsigned char*>(memchr(text + start, 0, static_cast<size_t>(n - start))) -
-            text);
-        if (pointed[start])
-            abandoned = 0;
-        else if (end > start || ++abandoned > ABANDONED_MAX || end == n - 1)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-// Lays out the texts of an image as the record builders do; the texts stay
-// the same.
-void packText(TqdProt& image)
-{
-    const int n = std::min<int>(image.TextLen, TqdProt::LEN_STRFIELDS);
-    char text[TqdProt::LEN_STRFIELDS + 1] = {};
-    memcpy(text, image.Strings, static_cast<size_t>(n));
-    const char* strings[TQFLD_Nums] = {};
-    for (int slot = 0; slot < TQFLD_Nums; ++slot)
-        if (image.Offsets[slot] >= 1 && image.Offsets[slot] < n) strings[slot] = text + image.Offsets[slot];
-    memset(image.Offsets, 0, sizeof image.Offsets);
-    image.SetTextValues(strings, nullptr);
-}
 
 // The writer's record, in the settings section, that every image it wrote
 // carries the sync word and a packed text area; the reader takes it out
@@ -378,6 +283,8 @@ int FileTql::Open()
     if (Tell() != ImagesStart) return ERR_POSITION;
     Consumed = 0;
     CutShort = false;
+    CheckedAhead = -1;
+    ZeroedEnd = false;
     return 0;
 }
 
@@ -483,37 +390,78 @@ int FileTql::ReadRecord()
     // every image is named by its own place in the file, whatever was
     // refused before it
     const int number = Consumed++;
+    // An image is checked as a data file's record header is: a zeroed or
+    // overwritten image is a bad record, never a blank row.
     char* image = reinterpret_cast<char*>(Rec);
     memcpy(image, from, IMAGE_HEAD);
-    // An image is checked as a data file's record header is: a zeroed or
-    // overwritten image is a bad record, never a blank row. The images are
-    // this program's own, in its own byte order; their fields are tested in
-    // the aligned copy, with no call per image.
-    // Earlier versions saved imported records without a sync word, their
-    // texts laid out by the record builders: in a file that does not say
-    // its writer gave every image one, such an image is a record when it
-    // holds that layout and anything at all.
-    const bool older = !Synced && Rec->Magic == 0;
-    if (Rec->Magic != TqdProt::MAGIC && (!older || isBlank(from)))
-        Refuse(TqLibExcept(TQLIB_ERR_BAD_MAGIC, number));
-    if (Rec->HeaderByte != 0 || Rec->HeaderWord != 0)
-        Refuse(TqLibExcept::Damaged(number, "Reserved header fields are not 0"));
-    const int n = Rec->TextLen;
-    if (n > TqdProt::LEN_STRFIELDS)
-        Refuse(TqLibExcept(TQLIB_ERR_TOO_LONG, number, n, TqdProt::LEN_STRFIELDS));
-    // The writer lays out every text area; a zeroed stretch of one (the
-    // image's tail lost to a zeroed block) breaks that layout. Older
-    // writers kept the text area as the record had it, with the empty texts
-    // that a name filled in later leaves behind.
-    const unsigned char* text = from + IMAGE_HEAD;
-    if ((Synced || older) && !textIsPacked(text, n, Rec->Offsets) &&
-        !(older && textIsBuilt(text, n, Rec->Offsets)))
-        Refuse(TqLibExcept::Damaged(number, "Text area zeroed or broken"));
+    const ListImageFault fault = number == CheckedAhead ? AheadFault : listImageFault(*Rec, from, Synced);
+    // A zeroed stretch that made the image before refused and ran on to its
+    // end, over its text area and tail, has taken this one's first bytes:
+    // the receive prefix, which nothing else checks.
+    const bool zeroedBefore = ZeroedEnd && listImageStartsZeroed(from);
+    ZeroedEnd = listFaultOfZeros(fault) && listImageTextOnZeroed(from);
+    if (fault != ListImageFault::None) Refuse(FaultError(fault, number, from));
+    if (zeroedBefore) Refuse(TqLibExcept::Damaged(number, "Head zeroed with the image before it"));
+    const bool endsZeroed = listImageEndsZeroed(from);
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
+    const int n = Rec->TextLen;
     memcpy(Rec->Strings, from + IMAGE_HEAD, static_cast<size_t>(n));
     memcpy(image + IMAGE_TAIL, from + IMAGE_TAIL, static_cast<size_t>(IMAGE - IMAGE_TAIL));
+    // The computed fields after the text area hold any value, zeros too: a
+    // zeroed stretch that begins among them shows only in the image after,
+    // whose head it zeroes whole.
+    if (endsZeroed && NextHeadZeroedAndRefused())
+        Refuse(TqLibExcept::Damaged(number, "Tail zeroed with the image after it"));
     return TakeImage(n);
+}
+
+TqLibExcept FileTql::FaultError(ListImageFault fault, int number, const unsigned char* from)
+{
+    uint16_t n = 0;
+    memcpy(&n, from + offsetof(TqdProt, TextLen), sizeof n);
+    switch (fault)
+    {
+        case ListImageFault::Sync:
+            return TqLibExcept(TQLIB_ERR_BAD_MAGIC, number);
+        case ListImageFault::Reserved:
+            return TqLibExcept::Damaged(number, "Reserved header fields are not 0");
+        case ListImageFault::TooLong:
+            return TqLibExcept(TQLIB_ERR_TOO_LONG, number, n, TqdProt::LEN_STRFIELDS);
+        default:
+            return TqLibExcept::Damaged(number, "Text area zeroed or broken");
+    }
+}
+
+const unsigned char* FileTql::PeekImage()
+{
+    if (Consumed >= TableSize) return nullptr;
+    if (Ahead)
+    {
+        if (PiecePos == PieceLen)
+        {
+            Piece = Ahead->Next(PieceLen);
+            PiecePos = 0;
+        }
+        if (PieceLen - PiecePos >= static_cast<size_t>(IMAGE)) return Piece + PiecePos;
+        DropAhead();
+        Reposition(ImagesStart + Consumed * IMAGE);
+    }
+    // the next read finds a file cut short for itself
+    if (Ensure(static_cast<size_t>(IMAGE)) < static_cast<size_t>(IMAGE)) return nullptr;
+    return Here();
+}
+
+bool FileTql::NextHeadZeroedAndRefused()
+{
+    const unsigned char* next = PeekImage();
+    if (!next || !listImageHeadZeroed(next)) return false;
+    // the next read takes the verdict instead of checking again
+    TqdProt head;
+    memcpy(&head, next, IMAGE_HEAD);
+    CheckedAhead = Consumed;
+    AheadFault = listImageFault(head, next, Synced);
+    return listFaultOfZeros(AheadFault);
 }
 
 void FileTql::CutOff()
@@ -660,9 +608,9 @@ bool FileTql::WriteTable(const TqTable& table)
             // of the few records that come otherwise are the same after. The
             // record is looked at, not its copy just written: reading that
             // back waits for the copy.
-            if (!textIsPacked(reinterpret_cast<const unsigned char*>(record.Strings), record.TextLen,
-                              record.Offsets))
-                packText(*image);
+            if (!listTextIsPacked(reinterpret_cast<const unsigned char*>(record.Strings), record.TextLen,
+                                  record.Offsets))
+                listPackText(*image);
             used += sizeof(TqdProt);
             if (used < writer.Capacity()) continue;
             if (!writer.Write(used)) return Sd.WriteFailed(__func__, writer.Error());

@@ -6,6 +6,7 @@
 // same records, by UpdateMetadata.
 
 #include "File2Tqd.h"
+#include "ListImage.h"
 #include "TqReadAhead.h"
 #include "inifile.h"
 #include "sdfile.h"
@@ -56,8 +57,9 @@ public:
     // One record image; 1 per record, the end of the stream after the last.
     // An image whose sync word, reserved fields or text length are wrong, or
     // whose text area was zeroed, is a bad record named by its own number in
-    // the file; the images a cut file lacks are one bad record, after which
-    // the stream ends.
+    // the file, and so is a sound-looking neighbour that a zeroed stretch
+    // ran into from such an image; the images a cut file lacks are one bad
+    // record, after which the stream ends.
     int ReadRecord() override;
     // The record count of the file (the load loop counts records, not bytes).
     int64_t GetSize() override { return TableSize; }
@@ -131,6 +133,11 @@ private:
     // without them is damage, never a record of an older program.
     bool Synced = false;
     int32_t Refused = 0; // images refused as damaged
+    // The image checked ahead, and its verdict.
+    int32_t CheckedAhead = -1;
+    ListImageFault AheadFault = ListImageFault::None;
+    // The image read last was refused, zero from its text area on.
+    bool ZeroedEnd = false;
     std::string Failure;
     WriteProgress Progress;
     bool Stopped = false;
@@ -163,9 +170,14 @@ private:
     [[noreturn]] void CutOff();
     // Counts, warns of and throws the refusal of one image.
     [[noreturn]] void Refuse(const TqLibExcept& bad);
-    // Why the image at from (its head already in the record) is no record;
-    // null when it is one.
-    const char* ImageFault(const unsigned char* from) const;
+    // The bad record of an image's fault.
+    static TqLibExcept FaultError(ListImageFault fault, int number, const unsigned char* from);
+    // The next image, whole, without taking it; null when the file does not
+    // hold it whole or the images end.
+    const unsigned char* PeekImage();
+    // Whether the next image's head is zero and it is refused for it: a
+    // zeroed stretch then reached it from the image just read.
+    bool NextHeadZeroedAndRefused();
     // Makes the image just read safe to use and counts it.
     int TakeImage(int n);
     // Reads a metadata section that is there and not empty; false otherwise,
