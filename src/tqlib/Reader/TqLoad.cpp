@@ -427,6 +427,24 @@ bool TqIsRegularFile(const char* path)
     return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+TqTable::SourceFile TqSourceFileOf(const char* path, int64_t records)
+{
+    TqTable::SourceFile source;
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return source;
+    source.Known = true;
+    source.Device = static_cast<uint64_t>(st.st_dev);
+    source.Inode = static_cast<uint64_t>(st.st_ino);
+    source.Records = records;
+    return source;
+}
+
+bool TqIsSourceFile(const TqTable::SourceFile& source, const char* path)
+{
+    const TqTable::SourceFile other = TqSourceFileOf(path);
+    return source.Known && other.Known && source.Device == other.Device && source.Inode == other.Inode;
+}
+
 TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs,
                             TqLoadMonitor* monitor, TqLoadStats* stats)
 {
