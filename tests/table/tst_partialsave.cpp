@@ -4,13 +4,10 @@
 // tab's tool tip names the whole file.
 #include "TabDockFixture.h"
 #include "TabInfoPane.h"
-#include "TearOffTabBar.h"
 #include "TqLoad.h"
 #include "flush_events.h"
 
 #include <QDir>
-#include <QHelpEvent>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -164,30 +161,25 @@ TEST(PartialSave, SaveAsBindsTheDocumentToTheFileWritten)
     EXPECT_EQ(QByteArray("the trace file"), readBytes(raw));
 }
 
-// A file name longer than the table's title: the tab and its tool tip name
-// it whole, the table keeps its short title.
-TEST(PartialSave, ATabsToolTipHoldsItsWholeTitle)
+// A file name longer than the table's title: the tab's title, which its tab
+// bar shows whole in the tool tip (the docking tests show that tip), names
+// it whole; the table keeps its short title.
+TEST(PartialSave, ATabsTitleIsTheWholeFileName)
 {
-    DockFixture f;
+    SaveFixture f;
     const QString whole = QStringLiteral("a-rather-long-name-of-a-trace-file-from-the-night-run-of-the-%1")
                               .arg(QStringLiteral("stress-tests-with-every-option"));
     ASSERT_GT(whole.size(), 60);
     const QString path = QString::fromStdString(f.Dir.Path) + "/" + whole + ".tq";
     auto* table = new TqTable(QFile::encodeName(path).constData(), nullptr, prefTqTable);
-    EXPECT_EQ(49u, strlen(table->Title()));
-    auto* tab = new TabTable(table, nullptr, nullptr);
-    tab->SetSourceKind(-2);
-    tab->PostConstruct();
-    f.Host->AddTearOffDock(Qt::LeftDockWidgetArea, tab, 0);
-    flushEvents();
+    ASSERT_EQ(49u, strlen(table->Title()));
+    std::unique_ptr<TabTable> tab = tabOver(table, -2);
     EXPECT_EQ(whole, tab->windowTitle());
-    TearOffTabBar* bar = tab->TabWidget->TabBar;
-    ASSERT_NE(nullptr, bar);
-    const int index = tab->TabWidget->indexOf(tab);
-    ASSERT_GE(index, 0);
-    const QRect rect = bar->tabRect(index);
-    QHelpEvent help(QEvent::ToolTip, rect.center(), bar->mapToGlobal(rect.center()));
-    QApplication::sendEvent(bar, &help);
-    EXPECT_EQ(whole, QToolTip::text());
-    QToolTip::hideText();
+    EXPECT_EQ(whole.left(49), QString::fromUtf8(table->Title()));
+
+    // a title of its own (a second view of the same file) stays as it is
+    table->SetTitle("short(1)");
+    table->AddRef(); // the second tab's reference
+    std::unique_ptr<TabTable> other = tabOver(table, -2);
+    EXPECT_EQ(QStringLiteral("short(1)"), other->windowTitle());
 }
