@@ -97,7 +97,8 @@ protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
-        ASSERT_TRUE(LoadImportFile(SharedFile("TqFormats.ini").c_str(), PrefGlobal::ImportModesList, false, false));
+        ASSERT_TRUE(
+            LoadImportFile(SharedFile("TqFormats.ini").c_str(), PrefGlobal::ImportModesList, false, false));
         Csv = -1;
         for (size_t i = 0; i < PrefGlobal::ImportModesList.size(); ++i)
             if (PrefGlobal::ImportModesList[i].Name == TQGEN_CSV_FORMAT) Csv = static_cast<int>(i);
@@ -176,9 +177,10 @@ TEST_F(StoppedLoadTest, EveryKindSaysWhetherItOpenedInPart)
         else
         {
             path = SharedFile(c.Name);
-            type = kind == "raw" ? DocLoader::TYPE_RAW : kind == "data" ? DocLoader::TYPE_DATA
-                                                         : kind == "csv" ? Csv
-                                                                         : 0;
+            type = kind == "raw"    ? DocLoader::TYPE_RAW
+                   : kind == "data" ? DocLoader::TYPE_DATA
+                   : kind == "csv"  ? Csv
+                                    : 0;
         }
         ASSERT_FALSE(path.empty());
         if (c.How == Stop::Abort && kind != "list")

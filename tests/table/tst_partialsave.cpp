@@ -47,8 +47,10 @@ TEST(PartialSave, NeverOverItsOwnFileUnderAnyName)
     const QByteArray before = readBytes(source);
     ASSERT_FALSE(before.isEmpty());
     ASSERT_TRUE(QDir(QString::fromStdString(f.Dir.Path)).mkdir("sub"));
-    ASSERT_EQ(0, symlink(QFile::encodeName(source).constData(), QFile::encodeName(f.Path("soft.tql")).constData()));
-    ASSERT_EQ(0, link(QFile::encodeName(source).constData(), QFile::encodeName(f.Path("hard.tql")).constData()));
+    ASSERT_EQ(
+        0, symlink(QFile::encodeName(source).constData(), QFile::encodeName(f.Path("soft.tql")).constData()));
+    ASSERT_EQ(0,
+              link(QFile::encodeName(source).constData(), QFile::encodeName(f.Path("hard.tql")).constData()));
     const struct
     {
         const char* Name;
@@ -79,7 +81,8 @@ TEST(PartialSave, NeverOverItsOwnFileUnderAnyName)
         EXPECT_FALSE(c.ViaSave ? tab->Saving().SaveDocument() : tab->Saving().SaveDocumentAs());
         EXPECT_TRUE(f.Shell.Answers.isEmpty());
         const QString text =
-            QStringLiteral("Document \"doc\" holds only part of %1 (3 of 5 records): it is not saved over that file")
+            QStringLiteral(
+                "Document \"doc\" holds only part of %1 (3 of 5 records): it is not saved over that file")
                 .arg(c.Target);
         EXPECT_EQ(QStringList{text}, f.Shell.SystemLog);
         EXPECT_EQ(QStringList{"W:" + text}, f.Shell.Boxes.filter("W:"));
@@ -129,10 +132,11 @@ TEST(PartialSave, AMarkWithoutItsFileGuardsTheDocumentsPath)
     f.Shell.Answers << ScriptedAnswer::File(source) << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     EXPECT_FALSE(tab->Saving().SaveDocumentAs());
     EXPECT_EQ(before, readBytes(source));
-    EXPECT_EQ(QStringList{QStringLiteral("Document \"doc\" holds only part of %1 (3 records): it is not saved "
-                                         "over that file")
-                              .arg(source)},
-              f.Shell.SystemLog);
+    EXPECT_EQ(
+        QStringList{QStringLiteral("Document \"doc\" holds only part of %1 (3 records): it is not saved "
+                                   "over that file")
+                        .arg(source)},
+        f.Shell.SystemLog);
 }
 
 // After Save As a document read from a trace file is the list file it
