@@ -70,6 +70,7 @@ TEST(PartialSave, NeverOverItsOwnFileUnderAnyName)
         f.Shell.SystemLog.clear();
         f.Shell.StatusBar.clear();
         f.Shell.Boxes.clear();
+        f.Shell.Answers.clear(); // a case that failed leaves its answers
         std::unique_ptr<TabTable> tab = partialOver(source, 3, 5);
         tab->RecordTable()->BookmarkSet(0, true);
         tab->CheckWasEditForAsterisk();
