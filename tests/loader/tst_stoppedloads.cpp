@@ -1,6 +1,7 @@
 // Every kind of load (raw, data, CSV, log, list file) stopped by Abort, ended
-// early by damage, or read whole: whether the table is partial, what the
-// last System Log and status bar lines say, and whether closing would ask.
+// early by damage, or read whole, and a load that memory ended: whether the
+// table is partial, what the last System Log and status bar lines say, and
+// whether closing would ask.
 
 #include "FileTql.h"
 #include "ImportGenerator.h"
@@ -11,6 +12,12 @@
 #include <QFile>
 #include <QLocale>
 
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -250,4 +257,82 @@ TEST_F(StoppedLoadTest, APartialTableKnowsItsFile)
     ASSERT_TRUE(raw->Table()->IsPartial());
     EXPECT_TRUE(raw->Table()->PartialSource().Known);
     EXPECT_EQ(-1, raw->Table()->PartialSource().Records) << "a trace file tells no count";
+}
+
+namespace
+{
+// Room for a few record blocks beyond what the process holds now.
+constexpr rlim_t HEADROOM = rlim_t(72) << 20;
+// Records whose blocks need more than HEADROOM.
+constexpr int64_t MEMORY_RECORDS = 150000;
+
+rlim_t addressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 7, "VmSize:") == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+// Runs body in a child process whose address space may grow by HEADROOM
+// only; what body returned, "" when the child did not end normally.
+std::string underLimit(const std::function<std::string()>& body)
+{
+    int out[2];
+    if (pipe(out) != 0) return "";
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(out[0]);
+        struct rlimit limit = {addressSpaceInUse() + HEADROOM, RLIM_INFINITY};
+        if (limit.rlim_cur == HEADROOM || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        const std::string result = body();
+        if (write(out[1], result.data(), result.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "";
+}
+} // namespace
+
+// Memory that runs out ends a load as an Abort does, with its own reason: the
+// records read stay, partial and unchanged, after the R55 message.
+TEST_F(StoppedLoadTest, MemoryRunningOutSaysSo)
+{
+    const std::string path = File("huge.tq");
+    writeRecords(path, MEMORY_RECORDS);
+    const std::string report = underLimit(
+        [&]
+        {
+            auto loader = Load(path, DocLoader::TYPE_RAW);
+            const TqTable* t = loader->Table();
+            if (!t) return std::string("no table");
+            return std::to_string(t->RecordCount) + "\n" + (t->IsPartial() ? "partial" : "whole") + "\n" +
+                   (t->IsChanged() ? "changed" : "clean") + "\n" +
+                   Messages.SystemLog.join('\n').toStdString();
+        });
+    ASSERT_FALSE(report.empty()) << "the child did not end normally";
+    const QStringList lines = QString::fromStdString(report).split('\n');
+    ASSERT_GE(lines.size(), 5) << report;
+    const int records = lines[0].toInt();
+    EXPECT_GT(records, 0);
+    EXPECT_LT(records, MEMORY_RECORDS);
+    EXPECT_EQ("partial", lines[1]);
+    EXPECT_EQ("clean", lines[2]);
+    EXPECT_TRUE(lines.contains(QString("Not enough memory: %1 records of %2 were loaded")
+                                   .arg(records)
+                                   .arg(QString::fromStdString(path))))
+        << report;
+    EXPECT_EQ("Document \"huge\" opened in part: " + grouped(records) + " records read, not enough memory",
+              lines.last());
 }
