@@ -227,6 +227,16 @@ int TqTableSearch::SearchBookmarksOn(TqTable& table) const
 
 int TqTableSearch::SearchFilterOn(TqTable& table, bool clearSelections) const
 {
+    return FilterOnMatches(table, clearSelections, false);
+}
+
+int TqTableSearch::SearchFilterNarrowing(TqTable& table, bool clearSelections) const
+{
+    return FilterOnMatches(table, clearSelections, true);
+}
+
+int TqTableSearch::FilterOnMatches(TqTable& table, bool clearSelections, bool narrowingOnly) const
+{
     Halvo::TQ::Funcs(TqTable::Tq, table.TraceKey, 3, "SearchFilterOn", nullptr);
     int result;
     if (!CheckSearchExpr())
@@ -243,6 +253,8 @@ int TqTableSearch::SearchFilterOn(TqTable& table, bool clearSelections) const
             result = Spent();
         else if (!ForEachMatch(table, [&](ViewIndex row) { records.push_back(table.ViewToOriginal(row)); }))
             result = GAVE_UP;
+        else if (narrowingOnly && (records.empty() || static_cast<int>(records.size()) == table.Size))
+            result = static_cast<int>(records.size());
         else
         {
             if (table.NumSelected > 0) table.ClearSelections();

@@ -69,6 +69,10 @@ public:
     // clearSelections clears the selections once every row is decided (so
     // that a search that gives up leaves them), instead of refusing.
     int SearchFilterOn(TqTable& table, bool clearSelections = false) const;
+    // As SearchFilterOn, but a filter that would hide no row or every row is
+    // no filter: it leaves the table as it was, its selections included, and
+    // only returns the count (0, or the rows in view).
+    int SearchFilterNarrowing(TqTable& table, bool clearSelections) const;
     // Decides every record of the table (every one, whatever filter is on)
     // and, only when the expression matched some but not all of them,
     // replaces the filter in force with the matching rows: the new filter's
@@ -93,6 +97,7 @@ public:
     const char* LastError() const { return Error; }
 
 private:
+    int FilterOnMatches(TqTable& table, bool clearSelections, bool narrowingOnly) const;
     void ReleaseExpr();
     // 1 when view row row matches, 0 when not, GAVE_UP (reported) when the
     // expression could not decide.

@@ -287,19 +287,42 @@ void DocLoader::ReportLoaded()
     if (TestLoad)
         text =
             "Test load: " + rows + " read " + (DocType >= 0 ? "by format " + FormatText() : "from " + title);
+    else if (LoadedTable->IsPartial())
+        text = "Document " + title + " opened in part: " + RecordsReadText() + ", " + PartialReason();
     else if (DocType >= 0)
     {
         const ImportFormatData& f = PrefGlobal::ImportModesList[static_cast<size_t>(DocType)];
         const QString format = IniValues::FromIni(QByteArray::fromStdString(f.Name + "." + f.Extension));
         text = "Document " + title + " imported by format " + quoted(format) + ": " + rows;
     }
-    else if (DocType == TYPE_LIST && LoadStats.Cancelled)
-        // the file says how many it holds
-        text = "Document " + title + " opened in part: " + grouped(LoadedTable->RecordCount) + " of " +
-               grouped(Reader->GetSize()) + " records read, loading aborted";
     else
         text = "Document " + title + " opened: " + rows;
     tell(text);
+}
+
+// "N records read", with the file's own count where it tells one (a list
+// file's header does; a trace file or a text has no count before its end).
+QString DocLoader::RecordsReadText() const
+{
+    const QString read = grouped(LoadedTable->RecordCount);
+    if (DocType == TYPE_LIST) return read + " of " + grouped(Reader->GetSize()) + " records read";
+    return read + (LoadedTable->RecordCount == 1 ? " record read" : " records read");
+}
+
+// Why the load stopped before the end of its file.
+QString DocLoader::PartialReason() const
+{
+    if (LoadStats.OutOfMemory) return "not enough memory";
+    if (LoadStats.Cancelled) return "loading aborted";
+    if (DocType == TYPE_LIST)
+    {
+        // "records section cut: 1,499 of 2,000 record images read": the
+        // counts are said already
+        const QString damage =
+            QString::fromStdString(static_cast<const FileTql&>(*Reader).RecordsDamage()).section(':', 0, 0);
+        if (!damage.isEmpty()) return damage;
+    }
+    return "row limit reached";
 }
 
 // While the read loops run: the monitor is the loader's, and the dialog is
@@ -383,6 +406,9 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     Ui().ProcessEvents();
 
     if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
+    // the file as it was opened: a save of the part read must not go over
+    // it, whatever name it has by then
+    TqTable::SourceFile source = TqSourceFileOf(path.constData());
     if (Refuses(shownPath)) return nullptr;
     if (DocType == TYPE_LIST)
         PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
@@ -396,15 +422,23 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     // only a whole file can be said to hold no matching line
     if (!LoadStats.Cancelled && !LoadedTable->IsPartial() && Refuses(shownPath)) return nullptr;
 
+    // every stopped load, of any kind, is partial: no save goes back over
+    // its file with less than it holds
     if (LoadStats.Cancelled)
     {
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Importing canceled by user");
         LoadedTable->SetPartial(true);
     }
+    if (LoadStats.OutOfMemory) LoadedTable->SetPartial(true);
     if (DocType == TYPE_LIST) static_cast<FileTql&>(*Reader).ReadMetadata(*LoadedTable);
     // adding records and restoring marks set it
     LoadedTable->ClearChanged();
     if (DocType == TYPE_LIST) ReportDamage(static_cast<FileTql&>(*Reader), shownPath);
+    if (LoadedTable->IsPartial())
+    {
+        if (DocType == TYPE_LIST) source.Records = Reader->GetSize();
+        LoadedTable->SetPartialSource(source);
+    }
     ReportLoaded();
     return LoadedTable;
 }

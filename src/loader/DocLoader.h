@@ -110,6 +110,8 @@ private:
     TqTable* GiveUp(const QString& path);
     bool Refuses(const QString& path);
     void ReportLoaded();
+    QString RecordsReadText() const;
+    QString PartialReason() const;
     QString FormatText() const;
     void ReportDamage(const FileTql& reader, const QString& shownPath);
 };

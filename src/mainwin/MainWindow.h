@@ -194,6 +194,7 @@ public slots:
     void JumpToHome();
     void JumpToEnd();
     void SelectAll();
+    void ClearSelection();
     void CreateFuncsDoc();
 
     // Documents: a blank one, opened, imported, the program's own trace file,

@@ -60,6 +60,7 @@ const ComActionBinding MainWindow::ComActionList[] = {
     {PasteCommand, "1RowsPaste()", nullptr},
     {EraseCommand, "1RowsDelete()", nullptr},
     {SelectAllCommand, "1SelectAll()", nullptr},
+    {ClearSelectionCommand, "1ClearSelection()", nullptr},
     {BookmarkCommand, "1BookmarkOnOff()", nullptr},
     {RunScriptCommand, "1ScriptRun()", nullptr},
     {AddScriptFileCommand, "1ScriptAdd()", nullptr},

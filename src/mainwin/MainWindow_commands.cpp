@@ -53,6 +53,15 @@ FORWARD_TO_TAB(DockAttach, DockAttach())
 
 #undef FORWARD_TO_TAB
 
+// The tab's own action says whether it has selections to clear: the key
+// reaches the window whatever the tab holds.
+void MainWindow::ClearSelection()
+{
+    TabBase* tab = GetCurrentDockAsTabBase();
+    const QAction* own = tab ? tab->Action(ClearSelectionCommand) : nullptr;
+    if (own && own->isEnabled()) tab->ClearSelection();
+}
+
 // Save, Save As, Function Chains and Document Graph act on table tabs only.
 TabBase* MainWindow::CurrentTableTab()
 {

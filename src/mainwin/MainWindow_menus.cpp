@@ -71,7 +71,8 @@ void MainWindow::CreateMenus()
     file->addSeparator();
     AddCommands(file, {QuitCommand});
 
-    AddMenu("&Edit", {CopyCommand, PasteCommand, Separator, EraseCommand, Separator, SelectAllCommand});
+    AddMenu("&Edit", {CopyCommand, PasteCommand, Separator, EraseCommand, Separator, SelectAllCommand,
+                      ClearSelectionCommand});
     AddMenu("&Search",
             {FindCommand, FindNextCommand, FindBackCommand, Separator, PreviousRowCommand, NextRowCommand,
              PreviousStopPointCommand, NextStopPointCommand, JumpToStartCommand, JumpToEndCommand,

@@ -89,7 +89,7 @@ const ComActionData ComActionRows[ComActionCount] = {
     {1, true, 0, "Select", nullptr, "&Select", "Select all matching rows"}, // 71
     {1, false, QKeySequence::SelectAll, nullptr, nullptr, "Select All", "Select all rows"}, // 72
     {2, false, 0, nullptr, nullptr, "Select Function Context", nullptr}, // 73
-    {1, false, QKeySequence::Deselect, nullptr, nullptr, "Clear Selection", "Clear all selection"}, // 74
+    {1, false, Key(Qt::CTRL | Qt::SHIFT, Qt::Key_A), nullptr, nullptr, "Clear Selection", "Clear all selection"}, // 74
     {2, true, 0, "Highlight", nullptr, "&Highlight Matches", "Highlight all matching words"}, // 75
     {2, false, 0, nullptr, nullptr, "Clear Highlights", "Clear highlights"}, // 76
     {2, true, 0, "Filter", "Filter_dis", "A&pply Filter", "Apply Current Filter"}, // 77

@@ -8,6 +8,7 @@
 #include "ShellServices.h"
 #include "ShellWindow.h"
 #include "TabJumps.h"
+#include "TabTitle.h"
 #include "TabPins.h"
 #include "TabQuickSearch.h"
 #include "TabInfoPane.h"
@@ -100,7 +101,7 @@ void TabBase::PostConstruct(bool uniqueTitle)
     }
     // a title that is not UTF-8 (a file's name from an older system) shows
     // as Latin-1
-    setWindowTitle(ShellServices::FromEngine(TableName()));
+    setWindowTitle(DocTable ? WholeTabTitle(*DocTable) : QString());
     setStyleSheet(QStringLiteral("QToolBar{background:#ededed;border:0 solid #d3d3d3;border-bottom:1px solid "
                                  "#dbdbdb;color:#EAEAEA;font-size:9pt}"));
     ToolBars().AddToolBar(this, true);

@@ -101,6 +101,7 @@ int TabMarks::SelectByExpression(unsigned colour)
     TqTableSearch& search = TableSearchOf(table);
     if (colour == 0) colour = Tab.ViewPrefs().ColorSelect;
     int found = -1;
+    const uint64_t before = table.SelectionChanges;
     if (!TableGuard(Tab, "SelectByCond", [&] { found = search.SearchSelectionOn(table, colour); })) return -1;
     if (found == TqTableSearch::GAVE_UP)
     {
@@ -109,7 +110,8 @@ int TabMarks::SelectByExpression(unsigned colour)
         return found;
     }
     if (found < 0) return found;
-    if (found > 0) RecordExpressionOperation(OP_SELECT_BY_EXPRESSION, colour);
+    // a search that matched no row changed nothing, and records nothing
+    if (table.SelectionChanges != before) RecordExpressionOperation(OP_SELECT_BY_EXPRESSION, colour);
     const int rows = ViewRows();
     if (rows > 0) Tab.SetCurrentPosition(std::clamp(table.Prefs.CurPossition, 0, rows - 1));
     // the idle step rebuilds the outline when it sees the selection moved
@@ -180,13 +182,15 @@ int TabMarks::BookmarkByExpression()
     TqTable& table = *Tab.RecordTable();
     TqTableSearch& search = TableSearchOf(table);
     int count = -1;
+    const uint64_t before = table.BookmarkChanges;
     if (!TableGuard(Tab, "BookmarkByCond", [&] { count = search.SearchBookmarksOn(table); }) || count < 0)
     {
         if (count == TqTableSearch::GAVE_UP) Tab.QuickSearch().ReportGiveUp();
         Tab.RecalculatePressedButtons();
         return count < 0 ? count : -1;
     }
-    RecordExpressionOperation(OP_BOOKMARK_BY_EXPRESSION, 0);
+    // rows that matched none, or only bookmarked ones, changed nothing
+    if (table.BookmarkChanges != before) RecordExpressionOperation(OP_BOOKMARK_BY_EXPRESSION, 0);
     ShellServices::PrintToStatusBar(QStringLiteral("%1 bookmarks is set").arg(count), false);
     Tab.RecalculatePressedButtons();
     Tab.UpdateBase();

@@ -148,8 +148,10 @@ int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back, bool replace)
     const int total = replace ? table.RecordCount : ViewRows();
     TqTableSearch& search = TableSearchOf(table);
     int count = -1;
+    // a filter that would hide nothing, or everything, is set by neither:
+    // the table, its selections and the history stay as they were
     const auto filter = [&]
-    { count = replace ? search.SearchFilterReplace(table) : search.SearchFilterOn(table, true); };
+    { count = replace ? search.SearchFilterReplace(table) : search.SearchFilterNarrowing(table, true); };
     if (!TableGuard(Tab, "FilterByCond", filter)) count = -1;
     if (count == TqTableSearch::GAVE_UP)
     {
@@ -181,7 +183,7 @@ int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back, bool replace)
     else if ((count == 0 || count == total) && table.FilterOn)
         // a filter that hides nothing, or everything, is no filter
         TableGuard(Tab, "FilterByCond", [&] { table.ClearFilter(); });
-    RecordExpressionOperation(OP_FILTER, 0);
+    if (count != 0 && count != total) RecordExpressionOperation(OP_FILTER, 0);
     if (back) Tab.SetTabDockFocus();
     Tab.AfterFilter();
     if (back) back->setFocus(Qt::OtherFocusReason);

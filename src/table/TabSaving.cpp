@@ -14,6 +14,8 @@
 #include "TabBase.h"
 #include "TabPins.h"
 #include "TabTable.h"
+#include "TabTitle.h"
+#include "TqLoad.h"
 #include "TqTable.h"
 #include "UserDialogs.h"
 #include "VtlGlobals.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 
 #include <cerrno>
@@ -39,6 +42,17 @@ constexpr int64_t SaveProgressBytes = int64_t(64) << 20;
 // to hand the window its events, at most this often.
 constexpr int SaveProgressSteps = 1000;
 constexpr qint64 SaveEventsEveryMs = 30;
+
+// A save refused or failed: the System Log, the box, and first the status
+// bar, which would otherwise still say "Saving document ..." during the box
+// and after it.
+void reportRefusal(const QString& text)
+{
+    ShellServices::PrintToSystemLog(text);
+    ShellServices::PrintToStatusBar(text, false);
+    ShellServices::Information(text, true);
+}
+
 } // namespace
 
 // Marks the tab's save running for the lifetime of the object. The tab
@@ -99,10 +113,36 @@ bool TabSaving::SaveDocumentAs()
         QString(), QStringLiteral("Choose TQL file to save"), QStringLiteral("TQL Files *.tql"),
         QStringLiteral("tql"), ShellServices::FromEngine(Tab.RecordTable()->Title()));
     if (path.isEmpty() || mark.TabGone()) return false;
+    if (RefusedOverSource(path)) return false;
     // The name changes only with a written file, so a failed save leaves
     // the document where it was.
     if (!SaveMarked(path, true, mark)) return false;
     TakeSavedName(path);
+    return true;
+}
+
+// A partial document saved over the file it was read from would leave that
+// file with only the part: the file is the same one by device and inode,
+// whatever link or spelling of its path names it. The user is told how
+// much of it the document holds; another name saves as usual.
+bool TabSaving::RefusedOverSource(const QString& path) const
+{
+    const TqTable& table = *Tab.RecordTable();
+    if (!table.IsPartial()) return false;
+    const QByteArray target = QFile::encodeName(path);
+    // a mark set without its file (a script, an older table) stands for the
+    // file of the document's path
+    const TqTable::SourceFile source =
+        table.PartialSource().Known ? table.PartialSource() : TqSourceFileOf(table.Path());
+    if (!TqIsSourceFile(source, target.constData())) return false;
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    QString held = numbers.toString(static_cast<qlonglong>(table.RecordCount));
+    if (source.Records >= 0)
+        held += QStringLiteral(" of ") + numbers.toString(static_cast<qlonglong>(source.Records));
+    const QString text =
+        QStringLiteral("Document \"%1\" holds only part of %2 (%3 records): it is not saved over that file")
+            .arg(ShellServices::FromEngine(table.Title()), path, held);
+    reportRefusal(text);
     return true;
 }
 
@@ -117,7 +157,15 @@ void TabSaving::TakeSavedName(const QString& path)
     // the name's own bytes, shown as Latin-1 when they are not UTF-8
     Tab.RecordTable()->SetTitle(QFile::encodeName(name).constData());
     Tab.RecordTable()->SetPartial(false);
-    const QString shown = ShellServices::FromEngine(Tab.RecordTable()->Title());
+    Tab.RecordTable()->SetPartialSource(TqTable::SourceFile());
+    // whatever it was read from, it is a list file now: the next Save
+    // writes there without asking
+    if (auto* table = qobject_cast<TabTable*>(&Tab))
+        table->SetSourceKind(ListFileSource);
+    else if (TabTable* source = Tab.GraphSource())
+        source->SetSourceKind(ListFileSource);
+    if (Tab.InfoPane().Table()) Tab.InfoPane().Fill();
+    const QString shown = WholeTabTitle(*Tab.RecordTable());
     Tab.setWindowTitle(shown);
     if (TearOffTabWidget* tabs = Tab.TabWidget)
     {
@@ -207,9 +255,7 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
     const Halvo::FileError kind = Halvo::FILEB::RegularFileError(file.constData(), true);
     if (kind.IsNoRegularFile())
     {
-        const QString text = PrefGlobal::CannotWrite(path, kind);
-        ShellServices::PrintToSystemLog(text);
-        ShellServices::Information(text, true);
+        reportRefusal(PrefGlobal::CannotWrite(path, kind));
         return false;
     }
     if (!recreate && QFileInfo::exists(path))
@@ -260,9 +306,7 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
     }
     // the file and the system's reason; without one (settings too large to
     // store) the plain outcome
-    const QString text = writer.WriteError() ? PrefGlobal::CannotWrite(path, writer.WriteError())
-                                             : QStringLiteral("File %1 not saved").arg(path);
-    ShellServices::PrintToSystemLog(text);
-    ShellServices::Information(text, true);
+    reportRefusal(writer.WriteError() ? PrefGlobal::CannotWrite(path, writer.WriteError())
+                                      : QStringLiteral("File %1 not saved").arg(path));
     return false;
 }

@@ -50,6 +50,7 @@ private:
     int DocumentSourceKind() const;
     bool WriteTqlFile(const QString& path, bool recreate);
     void TakeSavedName(const QString& path);
+    bool RefusedOverSource(const QString& path) const;
 
     TabBase& Tab;
     QByteArray KeptView;

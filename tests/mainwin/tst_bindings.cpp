@@ -58,14 +58,14 @@ TEST(Bindings, MatchTheGoldenLists)
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(golden.readAll()).toStdString(), dump.toStdString());
-    EXPECT_EQ(64, ComActions::BindingCount(MainWindow::ComActionList));
+    EXPECT_EQ(65, ComActions::BindingCount(MainWindow::ComActionList));
     EXPECT_EQ(92, ComActions::BindingCount(TabBase::ComActionList));
     EXPECT_EQ(6, ComActions::BindingCount(PaneDocks::ComActionList));
 }
 
 // The tips as this platform resolves its standard keys: offscreen has no
-// binding for Preferences, Save As, Quit and Deselect, so their tips carry
-// no shortcut and no lone tab.
+// binding for Preferences, Save As and Quit, so their tips carry no shortcut
+// and no lone tab. Clear Selection has its own key on every platform theme.
 TEST(Bindings, TipsResolveThePlatformKeys)
 {
     const struct
@@ -76,7 +76,7 @@ TEST(Bindings, TipsResolveThePlatformKeys)
         {PreferencesCommand, "User Preferences and Settings"},
         {SaveAsCommand, "Save current document as a new file"},
         {QuitCommand, "Quit the application"},
-        {ClearSelectionCommand, "Clear all selection"},
+        {ClearSelectionCommand, "Clear all selection\tCtrl+Shift+A"},
         {FullScreenModeCommand, "Full Screen Mode On/Off\tF11"},
         {CloseCommand, "Close current Document Window\tCtrl+F4"},
         {SystemPanelsCommand, "System Panels On/Off"},

@@ -80,10 +80,15 @@ TEST_F(LoadProgress, SmallFilesShowNoDialogAndAbortKeepsTheRowsRead)
     EXPECT_GT(tab->RecordTable()->RecordCount, 0);
     EXPECT_LT(tab->RecordTable()->RecordCount, 120000);
     EXPECT_TRUE(tab->RecordTable()->IsPartial());
-    EXPECT_EQ(2, SystemLog().filter(" opened: ").size());
-    // the status bar tells how the cancelled load ended, not that it runs
-    EXPECT_TRUE(MessagePanels::StatusBar->currentMessage().contains(" opened: "))
-        << MessagePanels::StatusBar->currentMessage().toStdString();
+    // the small file opened; the aborted one opened in part, and says so
+    // last, on the status bar as well: not that it runs, not that it opened
+    const QString inPart = QStringLiteral("Document \"big\" opened in part: %1 records read, loading aborted")
+                               .arg(QLocale(QLocale::English).toString(tab->RecordTable()->RecordCount));
+    EXPECT_EQ(1, SystemLog().filter(" opened: ").size());
+    EXPECT_EQ(QStringList{inPart}, SystemLog().filter("opened in part"));
+    EXPECT_EQ(inPart, MessagePanels::StatusBar->currentMessage());
+    // an Abort is no change of the user's: closing asks nothing
+    EXPECT_FALSE(tab->IsDocumentChanged());
 }
 
 namespace

@@ -71,6 +71,7 @@ TEST_F(Menus, MenuBarHoldsTheListedCommands)
         "  Erase",
         "  -",
         "  Select All",
+        "  Clear Selection",
         ">&Search",
         "  &Find...",
         "  Find &Next",
@@ -275,5 +276,30 @@ TEST_F(Menus, ShiftF1EntersWhatsThisMode)
         QTest::keyClick(Window, Qt::Key_F1, Qt::ShiftModifier);
         EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
         QWhatsThis::leaveWhatsThisMode();
+    }
+}
+
+// Clear Selection has Ctrl+Shift+A whatever the platform theme binds to the
+// standard Deselect key: its Edit menu entry shows it, and the key clears the
+// current tab's selections, with the menu bar hidden as well.
+TEST_F(Menus, CtrlShiftAClearsTheSelection)
+{
+    Start();
+    TabTable* tab = AddTableTab(6);
+    QApplication::setActiveWindow(Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    QAction* clear = Window->Action(ClearSelectionCommand);
+    ASSERT_NE(nullptr, clear);
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), clear->shortcut());
+    EXPECT_EQ(Qt::ApplicationShortcut, clear->shortcutContext());
+    for (bool menuShown : {true, false})
+    {
+        SCOPED_TRACE(menuShown ? "menu bar shown" : "menu bar hidden");
+        if (Window->MainMenuBar()->isVisible() != menuShown) Window->MainMenuShowHide();
+        tab->RecordTable()->SelRangeSet(1, 3, true, 0xFF0000);
+        tab->RecalculatePressedButtons();
+        ASSERT_EQ(3, tab->RecordTable()->NumSelected);
+        QTest::keyClick(Window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(0, tab->RecordTable()->NumSelected);
     }
 }

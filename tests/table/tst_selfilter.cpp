@@ -100,7 +100,7 @@ TEST(TabFilter, SequencesByExpression)
          "Filter is not set",
          false,
          10,
-         true},
+         false},
         {"no row",
          "nothing",
          false,
@@ -111,7 +111,18 @@ TEST(TabFilter, SequencesByExpression)
          "Filter is not set",
          false,
          10,
-         true},
+         false},
+        {"no row, selections, Yes",
+         "nothing",
+         false,
+         2,
+         4,
+         {QMessageBox::Yes, QMessageBox::Ok},
+         {SelectionsQuestion, "I:No matched rows found"},
+         "Filter is not set",
+         false,
+         10,
+         false},
         {"graph, Yes",
          "row 1",
          true,
@@ -155,6 +166,7 @@ TEST(TabFilter, SequencesByExpression)
         auto tab = tabOver<TabWithGraph>(table);
         if (c.GraphOpen) TabTestPeer::SetGraphRole(*tab, 2);
         if (c.SelectFrom >= 0) table->SelRangeSet(c.SelectFrom, c.SelectTo, true, 0xFF0000);
+        table->ClearChanged();
         const int selected = table->NumSelected;
         tab->SetCurrentPosition(8);
         ASSERT_TRUE(setExpression(*table, c.Expression)) << c.Name;
@@ -173,8 +185,12 @@ TEST(TabFilter, SequencesByExpression)
             EXPECT_EQ(newestOperation(*tab), "Filter") << c.Name;
         }
         EXPECT_EQ(tab->GraphsClosed, c.GraphOpen && c.Answers.first() == QMessageBox::Yes ? 1 : 0) << c.Name;
-        // declined selections stay; accepted ones are gone
-        EXPECT_EQ(table->NumSelected, c.Answers.value(0) == QMessageBox::No ? selected : 0) << c.Name;
+        // declined selections stay, and so do those of a filter that was not
+        // set; accepted ones are gone
+        EXPECT_EQ(table->NumSelected, c.Answers.value(0) == QMessageBox::No || !c.FilterOn ? selected : 0)
+            << c.Name;
+        // only a filter set is a change that closing asks about
+        EXPECT_EQ(table->IsChanged(), c.FilterOn) << c.Name;
         expectConsistent(*tab, c.Name);
         EXPECT_FALSE(shell.StatusBar.join('|').contains("Filtered") && !c.FilterOn) << c.Name;
     }
@@ -742,4 +758,51 @@ TEST(HistoryRepeat, PinAndUnpinFollowThePinnedList)
     tab->Pins().Phrases().Clear();
     menuOnOperation(*tab, shell, 0);
     EXPECT_TRUE(tab->Action(RepeatCommand)->isEnabled());
+}
+
+// A Select or Bookmark whose search finds no new row changes nothing: the
+// marks stay, nothing joins the operation history and closing asks nothing.
+// One that marks a row is recorded and is a change.
+TEST(TabMarksByExpression, NothingMatchedRecordsNothing)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Expression;
+        bool Bookmark;
+        bool Recorded;
+    } cases[] = {
+        {"select, no row", "nothing", false, false},
+        {"select, rows already selected", "row 3", false, false},
+        {"select, a new row", "row 7", false, true},
+        {"bookmark, no row", "nothing", true, false},
+        {"bookmark, row already bookmarked", "row 1", true, false},
+        {"bookmark, a new row", "row 7", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ScriptedShell shell;
+        TqTable* table = tableOf(10);
+        auto tab = tabOver(table);
+        table->SelRangeSet(2, 4, true, tab->ViewPrefs().ColorSelect);
+        table->BookmarkSet(1, true);
+        table->ClearChanged();
+        const int selected = table->NumSelected;
+        const int bookmarks = table->Bkmarks.Length();
+        ASSERT_TRUE(setExpression(*table, c.Expression));
+        const int before = tab->History().Model().Operations();
+        if (c.Bookmark)
+            tab->BookmarkMatches();
+        else
+            tab->SelectMatches();
+        EXPECT_EQ(tab->History().Model().Operations(), before + (c.Recorded ? 1 : 0));
+        EXPECT_EQ(table->IsChanged(), c.Recorded);
+        EXPECT_EQ(table->NumSelected, selected + (c.Recorded && !c.Bookmark ? 1 : 0));
+        EXPECT_EQ(table->Bkmarks.Length(), bookmarks + (c.Recorded && c.Bookmark ? 1 : 0));
+        if (c.Recorded)
+        {
+            EXPECT_EQ(newestOperation(*tab), c.Bookmark ? "Bookmark by expression" : "Select by expression");
+        }
+    }
 }

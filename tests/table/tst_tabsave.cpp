@@ -117,8 +117,8 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
 }
 
 // After Save As the document is the new file: its path, title and tab text;
-// a list-file document's next Save writes that file, an imported one asks
-// again.
+// the next Save writes that file without asking, whatever the document was
+// read from.
 TEST(TabSave, SaveAsMakesTheChosenFileTheDocuments)
 {
     for (const int kind : {-1, -2})
@@ -137,11 +137,10 @@ TEST(TabSave, SaveAsMakesTheChosenFileTheDocuments)
         EXPECT_EQ(3, reload(b).Rows);
 
         tab->RecordTable()->DelRecord(0);
-        if (kind == -2) f.Shell.Answers << ScriptedAnswer::File(QString());
         tab->Save();
-        EXPECT_EQ(kind == -1 ? 2 : 3, reload(b).Rows);
+        EXPECT_EQ(2, reload(b).Rows);
         EXPECT_EQ(QByteArray("the old file"), readBytes(a));
-        EXPECT_EQ(kind == -1 ? 1 : 2, f.Shell.Shown.size());
+        EXPECT_EQ(1, f.Shell.Shown.size());
         EXPECT_TRUE(f.Shell.Answers.isEmpty());
     }
 }
@@ -478,9 +477,17 @@ TEST(TabSave, ASaveOntoWhatIsNoRegularFileNamesOnlyThatReason)
             tab->RecordTable()->BookmarkSet(1, true);
             tab->CheckWasEditForAsterisk();
             if (saveAs) f.Shell.Answers << ScriptedAnswer::File(path);
-            f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+            QString statusWhileOpen;
+            ScriptedAnswer ok(QMessageBox::Ok, BoxKind::Warning);
+            ok.WhileOpen = [&] { statusWhileOpen = f.Shell.StatusBar.value(f.Shell.StatusBar.size() - 1); };
+            f.Shell.Answers << ok;
             EXPECT_FALSE(saveAs ? tab->Saving().SaveDocumentAs() : tab->Saving().SaveDocument());
             const QString message = QStringLiteral("Cannot write %1: %2").arg(path, target.Reason);
+            // the status bar tells the outcome during the box and after it,
+            // not the save that no longer runs
+            EXPECT_EQ(message, statusWhileOpen);
+            ASSERT_FALSE(f.Shell.StatusBar.isEmpty());
+            EXPECT_EQ(message, f.Shell.StatusBar.last());
             EXPECT_EQ(QStringList{message}, f.Shell.SystemLog);
             EXPECT_EQ(QStringList{"W:" + message}, f.Shell.Boxes.filter("W:"));
             EXPECT_TRUE(f.Shell.Answers.isEmpty());

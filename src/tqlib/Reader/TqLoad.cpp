@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <sched.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -419,6 +420,24 @@ bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table)
 {
     if (stats.Cancelled) return false;
     return stats.TooManyErrors || (table.RecordCount == 0 && stats.Errors > 0);
+}
+
+TqTable::SourceFile TqSourceFileOf(const char* path, int64_t records)
+{
+    TqTable::SourceFile source;
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return source;
+    source.Known = true;
+    source.Device = static_cast<uint64_t>(st.st_dev);
+    source.Inode = static_cast<uint64_t>(st.st_ino);
+    source.Records = records;
+    return source;
+}
+
+bool TqIsSourceFile(const TqTable::SourceFile& source, const char* path)
+{
+    const TqTable::SourceFile other = TqSourceFileOf(path);
+    return source.Known && other.Known && source.Device == other.Device && source.Inode == other.Inode;
 }
 
 TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs,

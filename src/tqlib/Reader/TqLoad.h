@@ -90,6 +90,13 @@ TqReader* TqCreateNativeReader(const char* path);
 // resynchronising reader made of the garbage. A cancelled load is not judged.
 bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table);
 
+// The file that path names now (after links) by device and inode, with
+// records as the count it holds; not Known when there is none.
+TqTable::SourceFile TqSourceFileOf(const char* path, int64_t records = -1);
+
+// Whether path names the very file that source stands for, under any name.
+bool TqIsSourceFile(const TqTable::SourceFile& source, const char* path);
+
 // Reads a raw trace file into a new table without any dialog (the companion
 // file of a TCP capture); null when it is no regular file, cannot be opened,
 // gave up (TqLoadGaveUp) or was cancelled through monitor. stats (when

@@ -101,6 +101,18 @@ public:
     // the table sees the mark; a successful save under a new name clears it.
     bool IsPartial() const { return Partial; }
     void SetPartial(bool partial) { Partial = partial; }
+    // The file a partial table holds part of, by device and inode, so that
+    // no other spelling of its path and no link reaches it either; and how
+    // many records that file holds when it tells (-1 when it does not).
+    struct SourceFile
+    {
+        bool Known = false;
+        uint64_t Device = 0;
+        uint64_t Inode = 0;
+        int64_t Records = -1;
+    };
+    const SourceFile& PartialSource() const { return Source; }
+    void SetPartialSource(const SourceFile& source) { Source = source; }
 
     // Selection ranges and bookmarks (view indices while a filter is on);
     // BkmarksHiden holds the bookmarks of rows the filter hides, by original
@@ -264,6 +276,7 @@ private:
     }
 
     bool Partial = false;
+    SourceFile Source;
     int OpenGraphCount = 0;
     char TitleBuf[50];
     char PathBuf[1100];

@@ -1,0 +1,338 @@
+// Every kind of load (raw, data, CSV, log, list file) stopped by Abort, ended
+// early by damage, or read whole, and a load that memory ended: whether the
+// table is partial, what the last System Log and status bar lines say, and
+// whether closing would ask.
+
+#include "FileTql.h"
+#include "ImportGenerator.h"
+#include "LoaderFixture.h"
+#include "TqGenerator.h"
+#include "TqLoad.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// Raw and data records enough for a file whose progress is shown (and so
+// can be aborted): 10,000,100 bytes and more.
+constexpr int64_t LARGE_RECORDS = 90000;
+constexpr int64_t LARGE_LINES = 160000;
+constexpr int64_t LIST_RECORDS = 30000;
+constexpr int64_t SHOWN_BYTES = 10000100;
+
+enum class Stop
+{
+    Abort,
+    Damage,
+    Whole,
+};
+
+const char* stopName(Stop stop)
+{
+    return stop == Stop::Abort ? "abort" : stop == Stop::Damage ? "damage" : "whole";
+}
+
+QString grouped(int64_t n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(static_cast<qlonglong>(n));
+}
+
+bool mentionsOpened(const QString& line)
+{
+    return line.contains(QLatin1String("opened")) || line.contains(QLatin1String("imported"));
+}
+} // namespace
+
+class StoppedLoadTest : public LoaderTest
+{
+protected:
+    static vtltest::TempDir* Shared;
+    static int Csv;
+
+    static std::string SharedFile(const std::string& name) { return Shared->File(name); }
+
+    static void SetUpTestSuite()
+    {
+        Shared = new vtltest::TempDir;
+        std::string error;
+        for (bool data : {false, true})
+        {
+            TqGenOptions o;
+            o.Kind = data ? TqFileKind::Data : TqFileKind::Raw;
+            o.Records = LARGE_RECORDS;
+            ASSERT_TRUE(TqGenerate(SharedFile(data ? "big.tqd" : "big.tq").c_str(), o, &error)) << error;
+            o.Records = 2000;
+            o.Damage = "garbage";
+            ASSERT_TRUE(TqGenerate(SharedFile(data ? "bad.tqd" : "bad.tq").c_str(), o, &error)) << error;
+            o.Damage.clear();
+            ASSERT_TRUE(TqGenerate(SharedFile(data ? "small.tqd" : "small.tq").c_str(), o, &error)) << error;
+        }
+        TqGenTextOptions t;
+        t.IsoDates = true;
+        t.Lines = LARGE_LINES;
+        const std::string formats = SharedFile("TqFormats.ini");
+        ASSERT_TRUE(TqGenerateCsv(SharedFile("big.csv").c_str(), formats.c_str(), t, &error)) << error;
+        ASSERT_TRUE(TqGenerateSyslog(SharedFile("big.log").c_str(), t, &error)) << error;
+        t.Lines = 2000;
+        ASSERT_TRUE(TqGenerateCsv(SharedFile("small.csv").c_str(), formats.c_str(), t, &error)) << error;
+        ASSERT_TRUE(TqGenerateSyslog(SharedFile("small.log").c_str(), t, &error)) << error;
+        t.Damage = "bad";
+        ASSERT_TRUE(TqGenerateCsv(SharedFile("bad.csv").c_str(), formats.c_str(), t, &error)) << error;
+        // garbage in a log's head makes no text file: the good head first
+        t.Damage = "garbage";
+        ASSERT_TRUE(TqGenerateSyslog(SharedFile("garbage.log").c_str(), t, &error)) << error;
+        std::string head;
+        while (head.size() <= 64 * 1024)
+            head += "2026-01-05 09:26:46 host kern.info app: a good line before the garbage\n";
+        writeText(SharedFile("bad.log"), head + readFile(SharedFile("garbage.log")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete Shared;
+        Shared = nullptr;
+    }
+
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        ASSERT_TRUE(
+            LoadImportFile(SharedFile("TqFormats.ini").c_str(), PrefGlobal::ImportModesList, false, false));
+        Csv = -1;
+        for (size_t i = 0; i < PrefGlobal::ImportModesList.size(); ++i)
+            if (PrefGlobal::ImportModesList[i].Name == TQGEN_CSV_FORMAT) Csv = static_cast<int>(i);
+        ASSERT_GE(Csv, 0);
+    }
+
+    // A list file of `records` records with a bookmark; cut halfway through
+    // its records section when cut is set.
+    std::string WriteList(const std::string& name, int64_t records, bool cut)
+    {
+        writeRecords(File(name + ".tq"), records);
+        auto source = Load(File(name + ".tq"), DocLoader::TYPE_RAW);
+        EXPECT_TRUE(source->Table());
+        if (!source->Table()) return std::string();
+        TqTable& t = *source->Table();
+        t.BookmarkSet(1, true);
+        const std::string path = File(name + ".tql");
+        EXPECT_TRUE(FileTql(path.c_str()).Create(t));
+        if (cut)
+        {
+            EXPECT_EQ(0, truncate(path.c_str(), QFileInfo(QString::fromStdString(path)).size() / 2));
+        }
+        Messages.SystemLog.clear();
+        Messages.StatusBar.clear();
+        Messages.Boxes.clear();
+        return path;
+    }
+};
+vtltest::TempDir* StoppedLoadTest::Shared = nullptr;
+int StoppedLoadTest::Csv = -1;
+
+// A load stopped before its end says "opened in part" with the records read
+// (of how many, where the file tells), marks the table partial, and is no
+// change of the user's unless damage took marks from a list file; a whole
+// load, and a raw, data, CSV or log file whose bad records were skipped,
+// says "opened" or "imported" and is whole.
+TEST_F(StoppedLoadTest, EveryKindSaysWhetherItOpenedInPart)
+{
+    struct Case
+    {
+        const char* Kind;
+        Stop How;
+        const char* Name; // the file in the shared folder; a list file is written
+        bool Partial;
+        bool Changed;
+        const char* Reason; // after "N[ of M] records read, "
+    };
+    const Case cases[] = {
+        {"raw", Stop::Abort, "big.tq", true, false, "loading aborted"},
+        {"raw", Stop::Damage, "bad.tq", false, false, nullptr},
+        {"raw", Stop::Whole, "small.tq", false, false, nullptr},
+        {"data", Stop::Abort, "big.tqd", true, false, "loading aborted"},
+        {"data", Stop::Damage, "bad.tqd", false, false, nullptr},
+        {"data", Stop::Whole, "small.tqd", false, false, nullptr},
+        {"csv", Stop::Abort, "big.csv", true, false, "loading aborted"},
+        {"csv", Stop::Damage, "bad.csv", false, false, nullptr},
+        {"csv", Stop::Whole, "small.csv", false, false, nullptr},
+        {"log", Stop::Abort, "big.log", true, false, "loading aborted"},
+        {"log", Stop::Damage, "bad.log", false, false, nullptr},
+        {"log", Stop::Whole, "small.log", false, false, nullptr},
+        {"list", Stop::Abort, "big", true, false, "loading aborted"},
+        {"list", Stop::Damage, "cut", true, true, "records section cut"},
+        {"list", Stop::Whole, "whole", false, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Kind) + " " + stopName(c.How));
+        const std::string kind(c.Kind);
+        std::string path;
+        int type = 0;
+        if (kind == "list")
+        {
+            path = WriteList(c.Name, c.How == Stop::Whole ? 2000 : LIST_RECORDS, c.How == Stop::Damage);
+            type = DocLoader::TYPE_LIST;
+        }
+        else
+        {
+            path = SharedFile(c.Name);
+            type = kind == "raw"    ? DocLoader::TYPE_RAW
+                   : kind == "data" ? DocLoader::TYPE_DATA
+                   : kind == "csv"  ? Csv
+                                    : 0;
+        }
+        ASSERT_FALSE(path.empty());
+        if (c.How == Stop::Abort && kind != "list")
+        {
+            ASSERT_GE(QFileInfo(QString::fromStdString(path)).size(), SHOWN_BYTES) << "the dialog shows";
+        }
+        Messages.SystemLog.clear();
+        Messages.StatusBar.clear();
+        Progress.Canceled = false;
+        Progress.CancelAt = [&c](int value) { return c.How == Stop::Abort && value >= 50; };
+
+        auto loader = Load(path, type);
+        ASSERT_TRUE(loader->Table());
+        const TqTable& t = *loader->Table();
+        EXPECT_EQ(c.Partial, t.IsPartial());
+        EXPECT_EQ(c.Changed, t.IsChanged()) << "closing asks only after damage";
+        ASSERT_FALSE(Messages.SystemLog.isEmpty());
+        ASSERT_FALSE(Messages.StatusBar.isEmpty());
+        const QString title = QFileInfo(QString::fromStdString(path)).completeBaseName();
+        const QString last = Messages.SystemLog.last();
+        EXPECT_EQ(last, Messages.StatusBar.last());
+        if (c.Partial)
+        {
+            const QString of = kind == "list" ? " of " + grouped(LIST_RECORDS) : QString();
+            EXPECT_EQ(last, "Document \"" + title + "\" opened in part: " + grouped(t.RecordCount) + of +
+                                " records read, " + c.Reason);
+            EXPECT_GT(t.RecordCount, 0);
+            if (kind == "list")
+            {
+                EXPECT_LT(t.RecordCount, LIST_RECORDS);
+            }
+        }
+        else
+        {
+            EXPECT_TRUE(last.startsWith("Document \"" + title + "\" ")) << last.toStdString();
+            EXPECT_TRUE(mentionsOpened(last)) << last.toStdString();
+            EXPECT_FALSE(last.contains("in part")) << last.toStdString();
+        }
+        // nothing after the outcome calls the document opened
+        const int outcome = Messages.SystemLog.lastIndexOf(last);
+        for (int i = outcome + 1; i < Messages.SystemLog.size(); ++i)
+            EXPECT_FALSE(mentionsOpened(Messages.SystemLog[i])) << Messages.SystemLog[i].toStdString();
+    }
+}
+
+// The partial table knows its file by device and inode, and how many records
+// that file holds where it tells, so that no save goes over it.
+TEST_F(StoppedLoadTest, APartialTableKnowsItsFile)
+{
+    const std::string list = WriteList("known", LIST_RECORDS, false);
+    Progress.CancelAt = [](int value) { return value >= 50; };
+    auto loader = Load(list, DocLoader::TYPE_LIST);
+    ASSERT_TRUE(loader->Table());
+    ASSERT_TRUE(loader->Table()->IsPartial());
+    const TqTable::SourceFile& source = loader->Table()->PartialSource();
+    EXPECT_TRUE(source.Known);
+    EXPECT_EQ(LIST_RECORDS, source.Records);
+    EXPECT_TRUE(TqIsSourceFile(source, list.c_str()));
+    const std::string link = File("link.tql");
+    ASSERT_EQ(0, symlink(list.c_str(), link.c_str()));
+    EXPECT_TRUE(TqIsSourceFile(source, link.c_str()));
+    EXPECT_FALSE(TqIsSourceFile(source, SharedFile("small.tq").c_str()));
+
+    Progress.Canceled = false;
+    auto raw = Load(SharedFile("big.tq"), DocLoader::TYPE_RAW);
+    ASSERT_TRUE(raw->Table());
+    ASSERT_TRUE(raw->Table()->IsPartial());
+    EXPECT_TRUE(raw->Table()->PartialSource().Known);
+    EXPECT_EQ(-1, raw->Table()->PartialSource().Records) << "a trace file tells no count";
+}
+
+namespace
+{
+// Room for a few record blocks beyond what the process holds now.
+constexpr rlim_t HEADROOM = rlim_t(72) << 20;
+// Records whose blocks need more than HEADROOM.
+constexpr int64_t MEMORY_RECORDS = 150000;
+
+rlim_t addressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 7, "VmSize:") == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+// Runs body in a child process whose address space may grow by HEADROOM
+// only; what body returned, "" when the child did not end normally.
+std::string underLimit(const std::function<std::string()>& body)
+{
+    int out[2];
+    if (pipe(out) != 0) return "";
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(out[0]);
+        struct rlimit limit = {addressSpaceInUse() + HEADROOM, RLIM_INFINITY};
+        if (limit.rlim_cur == HEADROOM || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        const std::string result = body();
+        if (write(out[1], result.data(), result.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "";
+}
+} // namespace
+
+// Memory that runs out ends a load as an Abort does, with its own reason: the
+// records read stay, partial and unchanged, after the R55 message.
+TEST_F(StoppedLoadTest, MemoryRunningOutSaysSo)
+{
+    const std::string path = File("huge.tq");
+    writeRecords(path, MEMORY_RECORDS);
+    const std::string report = underLimit(
+        [&]
+        {
+            auto loader = Load(path, DocLoader::TYPE_RAW);
+            const TqTable* t = loader->Table();
+            if (!t) return std::string("no table");
+            return std::to_string(t->RecordCount) + "\n" + (t->IsPartial() ? "partial" : "whole") + "\n" +
+                   (t->IsChanged() ? "changed" : "clean") + "\n" +
+                   Messages.SystemLog.join('\n').toStdString();
+        });
+    ASSERT_FALSE(report.empty()) << "the child did not end normally";
+    const QStringList lines = QString::fromStdString(report).split('\n');
+    ASSERT_GE(lines.size(), 5) << report;
+    const int records = lines[0].toInt();
+    EXPECT_GT(records, 0);
+    EXPECT_LT(records, MEMORY_RECORDS);
+    EXPECT_EQ("partial", lines[1]);
+    EXPECT_EQ("clean", lines[2]);
+    EXPECT_TRUE(lines.contains(QString("Not enough memory: %1 records of %2 were loaded")
+                                   .arg(records)
+                                   .arg(QString::fromStdString(path))))
+        << report;
+    EXPECT_EQ("Document \"huge\" opened in part: " + grouped(records) + " records read, not enough memory",
+              lines.last());
+}
