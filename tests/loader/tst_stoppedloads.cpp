@@ -8,6 +8,7 @@
 #include "LoaderFixture.h"
 #include "TqGenerator.h"
 #include "TqLoad.h"
+#include "memory_limit.h"
 
 #include <QFile>
 #include <QLocale>
@@ -259,59 +260,16 @@ TEST_F(StoppedLoadTest, APartialTableKnowsItsFile)
     EXPECT_EQ(-1, raw->Table()->PartialSource().Records) << "a trace file tells no count";
 }
 
-namespace
-{
-// Room for a few record blocks beyond what the process holds now.
-constexpr rlim_t HEADROOM = rlim_t(72) << 20;
-// Records whose blocks need more than HEADROOM.
+// Records whose blocks need more than the headroom of underMemoryLimit.
 constexpr int64_t MEMORY_RECORDS = 150000;
 
-rlim_t addressSpaceInUse()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 7, "VmSize:") == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
-    return 0;
-}
-
-// Runs body in a child process whose address space may grow by HEADROOM
-// only; what body returned, "" when the child did not end normally.
-std::string underLimit(const std::function<std::string()>& body)
-{
-    int out[2];
-    if (pipe(out) != 0) return "";
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(out[0]);
-        struct rlimit limit = {addressSpaceInUse() + HEADROOM, RLIM_INFINITY};
-        if (limit.rlim_cur == HEADROOM || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
-        const std::string result = body();
-        if (write(out[1], result.data(), result.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(out[1]);
-    std::string result;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<size_t>(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "";
-}
-} // namespace
-
 // Memory that runs out ends a load as an Abort does, with its own reason: the
-// records read stay, partial and unchanged, after the R55 message.
+// records read stay, partial and unchanged, after the message of memory that ran out.
 TEST_F(StoppedLoadTest, MemoryRunningOutSaysSo)
 {
     const std::string path = File("huge.tq");
     writeRecords(path, MEMORY_RECORDS);
-    const std::string report = underLimit(
+    const std::string report = vtltest::underMemoryLimit(
         [&]
         {
             auto loader = Load(path, DocLoader::TYPE_RAW);

@@ -8,6 +8,7 @@
 #include "ImportReader.h"
 #include "TqGenerator.h"
 #include "TqTestUtil.h"
+#include "memory_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,47 +25,6 @@
 
 namespace
 {
-
-// Room for a few record blocks beyond what the process holds now.
-constexpr rlim_t HEADROOM = rlim_t(72) << 20;
-
-rlim_t addressSpaceInUse()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 7, "VmSize:") == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
-    return 0;
-}
-
-// Runs body in a child process whose address space may grow by HEADROOM
-// only; returns what body wrote, "" when the child did not end normally.
-std::string underLimit(const std::function<std::string()>& body)
-{
-    int out[2];
-    if (pipe(out) != 0) return "";
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(out[0]);
-        struct rlimit limit = {addressSpaceInUse() + HEADROOM, RLIM_INFINITY};
-        if (limit.rlim_cur == HEADROOM || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
-        const std::string result = body();
-        if (write(out[1], result.data(), result.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(out[1]);
-    std::string result;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<size_t>(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "";
-}
 
 class MessageMonitor : public TqLoadMonitor
 {
@@ -105,7 +65,7 @@ TqReader* importReader(const std::string& path, const std::string& formats, cons
     return index < 0 ? nullptr : ImportCreateReader(list, index, path.c_str(), columns, &error);
 }
 
-constexpr int64_t RECORDS = 150000; // blocks for more than HEADROOM
+constexpr int64_t RECORDS = 150000; // blocks for more than the headroom of underMemoryLimit
 
 } // namespace
 
@@ -145,7 +105,7 @@ TEST(Memory, LoadUnderAnAddressSpaceLimitEndsPartial)
     for (const auto& f : files)
     {
         SCOPED_TRACE(f.Path);
-        const std::string report = underLimit([&] { return loadReport(f.Reader(), f.Path); });
+        const std::string report = vtltest::underMemoryLimit([&] { return loadReport(f.Reader(), f.Path); });
         ASSERT_FALSE(report.empty()) << "the child did not end normally";
         int records = -1;
         char partial[16] = {}, oom[8] = {};
@@ -163,7 +123,7 @@ TEST(Memory, LoadUnderAnAddressSpaceLimitEndsPartial)
 
 TEST(Memory, InsertAndCopyWithoutMemoryLeaveTheTableAsItWas)
 {
-    const std::string report = underLimit(
+    const std::string report = vtltest::underMemoryLimit(
         []
         {
             // a destination of two full blocks and a source that needs more
