@@ -410,12 +410,11 @@ void PrefGlobal::BindFiles()
 void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
 {
     file.Held = 1;
-    ShellMessages::Report(
-        QString(&file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
-                                  "settings and does not save them to it"
-                                : "Cannot read %1: %2; this run has the predefined import "
-                                  "formats only and does not save formats to it")
-            .arg(QFile::decodeName(file.GetPath()), QString::fromLocal8Bit(error.Text())));
+    ShellMessages::Report(QString(&file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
+                                                    "settings and does not save them to it"
+                                                  : "Cannot read %1: %2; this run has the predefined import "
+                                                    "formats only and does not save formats to it")
+                              .arg(QFile::decodeName(file.GetPath()), QString::fromLocal8Bit(error.Text())));
 }
 
 // A file this user may read but not write (its mode, another owner, a
