@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -67,4 +69,23 @@ inline QString shotsProgramSetup(int argc, char* argv[], const QTemporaryDir& ro
     QCoreApplication::setOrganizationName("Tessory");
     QCoreApplication::setApplicationName("Vantrel");
     return shotsKeepSettings(argc, argv, root);
+}
+
+// Once a box is up over window: the window with the box, then the box
+// closed. Looks again every 200 ms, triesLeft times, and takes the window
+// alone when no box came.
+inline void shotsBoxWhenShown(QWidget* window, const QString& name, int triesLeft)
+{
+    QTimer::singleShot(200,
+                       [window, name, triesLeft]
+                       {
+                           QWidget* box = QApplication::activeModalWidget();
+                           if (!box && triesLeft > 0) return shotsBoxWhenShown(window, name, triesLeft - 1);
+                           shotsSettle();
+                           shotsSave(QApplication::primaryScreen()->grabWindow(
+                                         0, window->x(), window->y(), window->frameGeometry().width(),
+                                         window->frameGeometry().height()),
+                                     name);
+                           if (box) box->close();
+                       });
 }

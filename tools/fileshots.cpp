@@ -31,27 +31,10 @@
 
 namespace
 {
-// Once the box is up: the screen over the window, then the box closed.
-void shootBoxWhenShown(MainWindow* window, const QString& name, int triesLeft)
-{
-    QTimer::singleShot(200,
-                       [window, name, triesLeft]
-                       {
-                           QWidget* box = QApplication::activeModalWidget();
-                           if (!box && triesLeft > 0) return shootBoxWhenShown(window, name, triesLeft - 1);
-                           shotsSettle();
-                           shotsSave(QApplication::primaryScreen()->grabWindow(
-                                         0, window->x(), window->y(), window->frameGeometry().width(),
-                                         window->frameGeometry().height()),
-                                     name);
-                           if (box) box->close();
-                       });
-}
-
 // Opens path as the shell does; the box it brings up is shot as name.
 void shootOpenBox(MainWindow* window, const QString& path, const QString& name)
 {
-    shootBoxWhenShown(window, name, 100);
+    shotsBoxWhenShown(window, name, 100);
     shotsOpenDocument(window, path);
 }
 

@@ -37,23 +37,6 @@ void abortHalfWay(QTimer& probe)
                      });
     probe.start();
 }
-
-// Once the box is up: the window with the box, then the box closed.
-void shootBoxWhenShown(MainWindow* window, const QString& name, int triesLeft)
-{
-    QTimer::singleShot(200,
-                       [window, name, triesLeft]
-                       {
-                           QWidget* box = QApplication::activeModalWidget();
-                           if (!box && triesLeft > 0) return shootBoxWhenShown(window, name, triesLeft - 1);
-                           shotsSettle();
-                           shotsSave(QApplication::primaryScreen()->grabWindow(
-                                         0, window->x(), window->y(), window->frameGeometry().width(),
-                                         window->frameGeometry().height()),
-                                     name);
-                           if (box) box->close();
-                       });
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -75,7 +58,7 @@ int main(int argc, char* argv[])
            tab->RecordTable()->IsPartial() ? "partial" : "whole");
 
     dialogs.Name = raw;
-    shootBoxWhenShown(window, "partial-refused.png", 20);
+    shotsBoxWhenShown(window, "partial-refused.png", 20);
     tab->SaveAs();
     shotsSettle();
     printf("after Save As: %s\n", tab->RecordTable()->IsPartial() ? "still partial" : "whole");
