@@ -6,8 +6,9 @@
 //
 // With --first-row FILE it starts the program on FILE, as a user does from a
 // shell, and closes the main window once the rows of the file's table have
-// painted, printing "first-row S" (seconds from the start of the program's
-// main) and, when VANTREL_BENCH_LAUNCHED_AT holds the wall-clock second the
+// painted, printing "first-paint S" and "first-row S" (seconds from the
+// start of the program's main to the window's first paint and to the rows')
+// and, when VANTREL_BENCH_LAUNCHED_AT holds the wall-clock second the
 // process was launched at (bash's $EPOCHREALTIME), "bench-seconds S": the
 // time from the launch, which takes in loading the program's libraries. No
 // row within a minute prints "first-row none" and exits with 1.
@@ -97,6 +98,7 @@ public:
 
     void Start(double sinceMain)
     {
+        printf("first-paint %.6f\n", sinceMain);
         SinceMainAtStart = sinceMain;
         Clock.start();
         QCoreApplication::instance()->installEventFilter(this);
