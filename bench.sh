@@ -3,7 +3,9 @@
 # and runs each of them, printing their figures; ends with a table of every
 # goal beside its figure and exits non-zero when a goal was missed.
 # BENCH_PROGRAMS="bench_graph bench_table" runs only those programs (the
-# comparison scripts are floor_compare and lnav_compare); BENCH_JOBS limits
+# comparison scripts are floor_compare and lnav_compare, which start every
+# timed process after an idle gap: VANTREL_BENCH_IDLE seconds, 8 unless
+# set, see bench/pairs.sh); BENCH_JOBS limits
 # the build's jobs on a shared machine. VANTREL_BENCH_GOAL_FACTOR=0.001 makes
 # the goals impossible, which shows a missed goal failing the run.
 set -euo pipefail
@@ -35,7 +37,7 @@ for b in build-bench/bench/bench_*; do
   "$b" "$@" || failed+=("$(basename "$b")")
 done
 if wanted floor_compare; then
-  echo "== tqdump --count beside the floor of a load"
+  echo "== whole-process loads after idle gaps: tqdump --count beside the floor of a load, a fresh viewer's first painted row"
   bench/floor_compare.sh build-bench || failed+=(floor_compare)
 fi
 if wanted lnav_compare; then

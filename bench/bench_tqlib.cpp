@@ -117,9 +117,9 @@ void BM_Load(benchmark::State& state, bool data)
     // slowest runs measure the neighbours, not the code.
     double loaded = 1e9, oneThread = 1e9, read = 1e9, touch = 1e9, perRecord = 0;
     int records = 0;
-    // The first huge-page mappings of a process may wait for the kernel to
-    // compact memory; one warm-up touch gives the load and the touch below
-    // the same start.
+    // The first touches of a process's fresh memory may wait for the kernel
+    // to find free pages; one warm-up touch gives the load and the touch
+    // below the same start.
     touchBlocks(static_cast<int>(RECORDS / TqTblock::SIZE) + 1);
     readFile(path);
     for (auto _ : state)

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Whole-process loads of text files, each figure beside a reference timed in
-# the same run, in pairs (bench/pairs.sh: at least five pairs after one not
+# the same run, in pairs (bench/pairs.sh: each timed command started after
+# an idle gap, as a user starts it; at least five pairs after one not
 # counted, more until the ratios settle or the time budget is spent, the
 # first of a pair changing, medians of the pairs' ratios; these machines are
-# shared, and the first touch of memory swings from run to run).
+# shared, and the first touch of memory swings from run to run). The same
+# pairs run back to back are printed beside; the goals are judged on the
+# runs after idle gaps, and no run of a comparison may take more than three
+# times the median of its side.
 #
 # - a classic syslog file: `tqdump --count` beside lnav indexing the same
 #   file (when lnav is installed; ./bench.sh installs it);
@@ -69,7 +73,7 @@ source bench/pairs.sh
 
 # every file comes from the page cache for every run
 cat "$classic" "$own" "$csv" >/dev/null
-printf "median of at least %d pairs after one not counted, the first of a pair changing, more until the\nratios settle or the time budget is spent; user: user time alone\n" "$pairs"
+printf "median of at least %d pairs after one not counted, each run %s s after the last ended, the first\nof a pair changing, more until the ratios settle or the time budget is spent; user: user time alone\n" "$pairs" "$idle"
 # other processes swing every figure: the load average goes beside them
 printf "load average at the start: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
 trap 'printf "load average at the end: %s\n" "$(cut -d" " -f1-3 /proc/loadavg)"; rm -rf "$work"' EXIT
@@ -81,9 +85,11 @@ if command -v lnav >/dev/null 2>&1; then
     -- env HOME="$work/home" lnav -n -c ';SELECT count(*) FROM syslog_log' "$classic"
   printf "tqdump --count:  %6.2f s  %s\n" "$(median "$work/tqdump")" "$(peak "$work/tqdump")"
   printf "lnav -n:         %6.2f s  %s\n" "$(median "$work/lnav")" "$(peak "$work/lnav")"
-  printf "ratio tqdump/lnav: %.2f (goal: at most 0.35), user %.2f (%s)\n" "$(median "$work/tqdump.ratio")" \
-    "$(median "$work/tqdump.uratio")" "$(settling tqdump)"
-  bench_goal "classic syslog, tqdump beside lnav" "<=" "$(median "$work/tqdump.ratio")" 0.35
+  printf "ratio tqdump/lnav: %.2f (goal: at most 0.25), user %.2f (%s), load %s\n" "$(median "$work/tqdump.ratio")" \
+    "$(median "$work/tqdump.uratio")" "$(settling tqdump)" "$(load_now)"
+  beside_back_to_back tqdump
+  bench_goal "classic syslog, tqdump beside lnav" "<=" "$(median "$work/tqdump.ratio")" 0.25
+  bench_stall_goal tqdump "classic syslog, tqdump and lnav"
 else
   echo "lnav is not installed: no comparison (Debian package lnav; ./bench.sh installs it)"
 fi
@@ -94,12 +100,16 @@ all=$(median "$work/all")
 printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 2)\n" "$all" \
   "$(peak "$work/all")" "$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
 bench_goal "SysLog, M lines/s" ">=" "$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')" 2
-printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f (%s)\n" "$(median "$work/one")" \
-  "$(median "$work/all.ratio")" "$(settling all)"
+printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f (%s), load %s\n" "$(median "$work/one")" \
+  "$(median "$work/all.ratio")" "$(settling all)" "$(load_now)"
+beside_back_to_back all
+bench_stall_goal all "SysLog, every processor and one"
 pair two one -- taskset -c 0,1 "$tqdump" --count "$own" -- taskset -c 0 "$tqdump" --count "$own"
-printf "two processors (taskset -c 0,1):  %6.2f s  ratio two/one %.2f (goal: at most 1; %s)\n" \
-  "$(median "$work/two")" "$(median "$work/two.ratio")" "$(settling two)"
+printf "two processors (taskset -c 0,1):  %6.2f s  ratio two/one %.2f (goal: at most 1; %s), load %s\n" \
+  "$(median "$work/two")" "$(median "$work/two.ratio")" "$(settling two)" "$(load_now)"
+beside_back_to_back two
 bench_goal "SysLog, two processors beside one" "<=" "$(median "$work/two.ratio")" 1
+bench_stall_goal two "SysLog, two processors and one"
 
 printf "\nCSV file: %d lines, %d MB\n" "$csv_lines" $(($(stat -c %s "$csv") / 1000000))
 pair csv csvone -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv" \
@@ -108,22 +118,31 @@ csv_all=$(median "$work/csv")
 printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 4)\n" "$csv_all" \
   "$(peak "$work/csv")" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
 bench_goal "CSV, M lines/s" ">=" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')" 4
-printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f (%s)\n" "$(median "$work/csvone")" \
-  "$(median "$work/csv.ratio")" "$(settling csv)"
+printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f (%s), load %s\n" "$(median "$work/csvone")" \
+  "$(median "$work/csv.ratio")" "$(settling csv)" "$(load_now)"
+beside_back_to_back csv
+bench_stall_goal csv "CSV, every processor and one"
 
 floor="$build/bench/load_floor"
 if [ -x "$floor" ]; then
   own2="$work/syslog2.log"
   "$tqgen" --syslog --lines "$csv_lines" "$own2"
   cat "$own2" >/dev/null
-  printf "\nbeside the floor (bench/load_floor: the file read, the record memory first-touched)\n"
+  printf "\nbeside the floor (bench/load_floor: the file read, the record memory first-touched in plain pages)\n"
   pair logfloor floor -- "$tqdump" --count "$own2" -- "$floor" "$own2"
-  printf "SysLog %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f (%s)\n" "$csv_lines" \
-    "$(median "$work/logfloor")" "$(median "$work/floor")" "$(median "$work/logfloor.ratio")" "$(settling logfloor)"
+  printf "SysLog %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f (%s), load %s\n" "$csv_lines" \
+    "$(median "$work/logfloor")" "$(median "$work/floor")" "$(median "$work/logfloor.ratio")" \
+    "$(settling logfloor)" "$(load_now)"
+  beside_back_to_back logfloor
+  bench_stall_goal logfloor "SysLog, tqdump and floor"
   pair csvfloor floor -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv" -- "$floor" "$csv"
-  printf "CSV    %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f (%s)\n" "$csv_lines" \
-    "$(median "$work/csvfloor")" "$(median "$work/floor")" "$(median "$work/csvfloor.ratio")" "$(settling csvfloor)"
+  printf "CSV    %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f (%s), load %s\n" "$csv_lines" \
+    "$(median "$work/csvfloor")" "$(median "$work/floor")" "$(median "$work/csvfloor.ratio")" \
+    "$(settling csvfloor)" "$(load_now)"
+  beside_back_to_back csvfloor
+  bench_stall_goal csvfloor "CSV, tqdump and floor"
 else
   printf "\n%s is not built: no ratios to the floor\n" "$floor"
 fi
+bench_runs_goal
 exit "$goals_missed"

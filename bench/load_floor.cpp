@@ -1,7 +1,10 @@
-// load_floor: the least a load of a file can cost as a whole process, to be
-// timed beside `tqdump --count` on the same file: it reads the file through
-// a 1 MiB buffer and first-touches the record memory a table of its records
-// holds (blocks mapped as the table maps them, huge pages advised).
+// load_floor: the least a load of a file can cost as a whole process on this
+// machine, to be timed beside `tqdump --count` on the same file: one thread
+// reads the file through a 1 MiB buffer and first-touches as much record
+// memory as a table of its records holds, in plain anonymous mappings of a
+// block's size with no advice about page sizes: under the kernel's usual
+// setting for transparent huge pages ("madvise") they get 4 KiB pages, and
+// the kernel never compacts memory for them.
 //
 // usage: load_floor FILE [RECORDS]
 //   RECORDS  the records the table would hold. Without it: for raw and data
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -117,7 +121,9 @@ int main(int argc, char** argv)
     std::vector<void*> blocks;
     for (int64_t left = records; left > 0; left -= TqTblock::SIZE)
     {
-        char* block = static_cast<char*>(TqTblock::MapRecords());
+        void* mapped = mmap(nullptr, TqTblock::MappedBytes(), PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        char* block = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
         if (!block)
         {
             fputs("load_floor: out of memory\n", stderr);

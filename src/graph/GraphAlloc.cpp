@@ -1,7 +1,5 @@
 #include "GraphAlloc.h"
 
-#include "HugeMapping.h"
-
 #include <cstdlib>
 #include <malloc.h>
 #include <utility>
@@ -23,14 +21,6 @@ bool refused()
     return failHook() && failHook()();
 }
 
-// The point arrays of a large table take hundreds of MiB that the building
-// touches for the first time: in small pages that first touch cost it more
-// than the building itself.
-void adviseHugePages(void* block, size_t bytes)
-{
-    if (block && bytes >= 2 * HugeMapping::HUGE_PAGE) HugeMapping::AdviseInside(block, bytes);
-}
-
 void count(size_t before, void* now)
 {
     held -= before;
@@ -48,7 +38,6 @@ void* graphMalloc(size_t bytes)
 {
     if (refused()) return nullptr;
     void* block = malloc(bytes == 0 ? 1 : bytes);
-    adviseHugePages(block, bytes);
     count(0, block);
     return block;
 }
@@ -58,7 +47,6 @@ void* graphRealloc(void* block, size_t bytes)
     if (refused()) return nullptr;
     const size_t before = block ? malloc_usable_size(block) : 0;
     void* grown = realloc(block, bytes == 0 ? 1 : bytes);
-    adviseHugePages(grown, bytes);
     if (grown) count(before, grown);
     return grown;
 }

@@ -23,24 +23,7 @@ void* Map(size_t bytes)
     if (aligned > start) munmap(raw, aligned - start);
     const uintptr_t end = start + span;
     if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-    void* memory = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
-    return memory;
-}
-
-void AdviseInside(void* memory, size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
-    const uintptr_t from = RoundUp(start);
-    const uintptr_t to = (start + bytes) / HUGE_PAGE * HUGE_PAGE;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)memory;
-    (void)bytes;
-#endif
+    return reinterpret_cast<void*>(aligned);
 }
 
 void Unmap(void* memory, size_t bytes)

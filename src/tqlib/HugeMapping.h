@@ -1,7 +1,13 @@
 #pragma once
-// Zero-filled memory advised for huge pages before its first touch: first
-// touch of fresh memory costs ten times less with huge pages than with 4 KiB
-// pages, and a load from the page cache is dominated by it.
+// Zero-filled memory at a 2 MiB boundary, with no advice on its page size.
+// The boundary lets a kernel whose transparent huge pages are "always" back
+// whole huge pages from free memory, and fall back to 4 KiB pages when none
+// is free. Advising huge pages (MADV_HUGEPAGE) is what the kernel's usual
+// "madvise" defrag setting compacts memory for in the fault path: with
+// `tqdump --count` started 3 s after the last process ended, as a user opens
+// a file, a raw file of 2 M records took 4 to 5 s with the advice and 0.3 s
+// without it; run back to back, while the memory just freed is still free,
+// the two were alike, which hid the stall.
 
 #include <cstddef>
 
@@ -16,8 +22,4 @@ size_t RoundUp(size_t bytes);
 void* Map(size_t bytes);
 // Gives back a mapping of Map(bytes); null is ignored.
 void Unmap(void* memory, size_t bytes);
-// Advises huge pages for the whole huge pages inside [memory, memory +
-// bytes), a block of the heap not yet touched there: large blocks are
-// mappings of their own, which are advised page by page otherwise.
-void AdviseInside(void* memory, size_t bytes);
 } // namespace HugeMapping

@@ -36,7 +36,7 @@ public:
     bool WaitIdle(std::chrono::milliseconds timeout);
 
     // The piece size that, with headroom, fills a quarter of 4 MiB: the
-    // buffers then take two huge pages.
+    // buffers then take two whole huge pages of address space.
     static size_t PieceFor(size_t headroom) { return (size_t(1) << 20) - headroom; }
 
 private:
@@ -52,7 +52,7 @@ private:
     const size_t PieceBytes;
     const size_t Headroom;
     const size_t MappedBytes;
-    void* Memory = nullptr; // the buffers, fresh memory advised for huge pages
+    void* Memory = nullptr; // the buffers, fresh 2 MiB-aligned memory
     unsigned char* Buffers[PIECES] = {};
     size_t Lengths[PIECES] = {};
     int64_t Offset;

@@ -1,7 +1,7 @@
 #pragma once
 // One block of records of a table. The records live in one zero-filled,
-// 2 MiB-aligned mapping advised for huge pages before it is first touched:
-// first touches of fresh memory dominate the cost of loading a file.
+// 2 MiB-aligned mapping (HugeMapping): first touches of fresh memory
+// dominate the cost of loading a file.
 
 #include "TableIndex.h"
 #include "TqdRecord.h"
@@ -32,8 +32,8 @@ public:
     static TqTblock* Create(TqTable* owner, OriginalIndex first, void* mapped = nullptr);
     static void Destroy(TqTblock* block);
 
-    // The record mapping of one block, zero-filled, 2 MiB-aligned and advised
-    // for huge pages; null when the system refuses it.
+    // The record mapping of one block, zero-filled and 2 MiB-aligned; null
+    // when the system refuses it.
     static void* MapRecords();
     static void UnmapRecords(void* mapped);
 
