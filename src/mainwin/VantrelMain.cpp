@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
@@ -96,6 +97,17 @@ private:
 };
 } // namespace
 
+namespace
+{
+QStringList absoluteNames(const QStringList& names)
+{
+    QStringList absolute;
+    for (const QString& name : names)
+        absolute << (name.isEmpty() ? name : QFileInfo(name).absoluteFilePath());
+    return absolute;
+}
+} // namespace
+
 int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
 {
     QElapsedTimer clock;
@@ -118,6 +130,9 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     QCoreApplication::setOrganizationName(QStringLiteral("Tessory"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(MainWindow::VersionText));
     QApplication::setStyle(new MyProxyStyle);
+    // The user names files from the folder he started the program in; the
+    // settings' load moves the working folder to the program's own.
+    const QStringList files = absoluteNames(QCoreApplication::arguments().mid(1));
 
     MainWindow::Init();
     Halvo::TQ::CtrlTrace(tqGui, 0, TQFLAGS_PROCSTART, "PROCESS STARTED:  %s, TID=%lld",
@@ -136,7 +151,6 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     window->ShowAllWindows();
     // What the toolkit left of the command line names files: opened once the
     // window is up, as a drop would be.
-    const QStringList files = QCoreApplication::arguments().mid(1);
     QTimer::singleShot(0, window, [window, files] { window->Incoming().OpenCommandLine(files); });
     QApplication::exec();
 

@@ -1,8 +1,11 @@
 // The program's start-up and shut-down in a child process of its own, with
 // its home and program directory in a temporary directory.
+#include "TqGenerator.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,8 +18,10 @@ struct ProbeRun
     QString Output;
 };
 
-// Runs the start-up probe from `appDir` (its program directory) with `home`.
-ProbeRun startAndClose(const QString& appDir, const QString& home)
+// Runs the start-up probe from `appDir` (its program directory) with `home`,
+// started in `workDir` (the program directory when empty) with `arguments`.
+ProbeRun startAndClose(const QString& appDir, const QString& home, const QStringList& arguments = {},
+                       const QString& workDir = {})
 {
     const QString probe = appDir + "/vantrel";
     QFile::remove(probe);
@@ -27,8 +32,8 @@ ProbeRun startAndClose(const QString& appDir, const QString& home)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(appDir);
-    process.start(probe, QStringList());
+    process.setWorkingDirectory(workDir.isEmpty() ? appDir : workDir);
+    process.start(probe, arguments);
     ProbeRun run;
     if (!process.waitForFinished(120000)) return run;
     run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
@@ -108,4 +113,23 @@ TEST(StartStop, ASecondStartReadsTheSettingsItWrote)
     EXPECT_TRUE(first.contains("SystemDock")) << "the layout holds the System Log";
     EXPECT_TRUE(first.contains("DockDebug"));
     ASSERT_EQ(0, startAndClose(app, home).ExitCode);
+}
+
+// The user names a file from the folder he is in; the settings' load moves
+// the working folder to the program's own before the names are opened.
+TEST(StartStop, ARelativeNameOpensTheFileWhereTheUserStartedTheProgram)
+{
+    ProbeDirs dirs;
+    ASSERT_TRUE(dirs.Made());
+    const QString work = dirs.Root.path() + "/work";
+    ASSERT_TRUE(QDir().mkpath(work));
+    TqGenOptions options;
+    options.Records = 200;
+    std::string error;
+    ASSERT_TRUE(TqGenerate(QFile::encodeName(work + "/here.tq").constData(), options, &error)) << error;
+
+    const ProbeRun run = startAndClose(dirs.App, dirs.Home, {"--first-row", "here.tq"}, work);
+    EXPECT_EQ(0, run.ExitCode) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QRegularExpression("first-row [0-9]")))
+        << "the file's rows were painted: " << run.Output.toStdString();
 }
