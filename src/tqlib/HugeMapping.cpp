@@ -23,6 +23,11 @@ void* Map(size_t bytes)
     if (aligned > start) munmap(raw, aligned - start);
     const uintptr_t end = start + span;
     if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    // Not inherited by a child: the program forks only to start another
+    // program (the compare program, the help viewer), and a fork copies the
+    // page tables of every mapping it inherits, a tenth of a second for two
+    // million records in 4 KiB pages.
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_DONTFORK);
     return reinterpret_cast<void*>(aligned);
 }
 

@@ -7,7 +7,9 @@
 // `tqdump --count` started 3 s after the last process ended, as a user opens
 // a file, a raw file of 2 M records took 4 to 5 s with the advice and 0.3 s
 // without it; run back to back, while the memory just freed is still free,
-// the two were alike, which hid the stall.
+// the two were alike, which hid the stall. A child process inherits none
+// of it: the program forks only to start another program, and a fork copies
+// the page tables of what it inherits.
 
 #include <cstddef>
 

@@ -1,7 +1,8 @@
 // Record blocks and read-ahead buffers are zero-filled mappings at 2 MiB
 // boundaries: a kernel that backs whole huge pages of free memory on its own
 // can only do so for aligned ranges. Blocks made by the load's helpers and
-// by the table itself both keep the boundary.
+// by the table itself both keep the boundary. A child process inherits none
+// of them.
 
 #include "HugeMapping.h"
 #include "TqGenerator.h"
@@ -14,6 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -78,4 +83,26 @@ TEST(HugeMapping, EveryRecordBlockOfALoadedTableStartsAtABoundary)
             EXPECT_TRUE(aligned(block->Records)) << "block " << blocks;
         EXPECT_EQ(blocks, 4);
     }
+}
+
+// A child process (the compare program or the help viewer, before its exec)
+// inherits no record memory: a fork copies the page tables of every mapping
+// it inherits, which for millions of records costs a tenth of a second.
+TEST(HugeMapping, AChildProcessInheritsNoRecordMemory)
+{
+    constexpr size_t H = HugeMapping::HUGE_PAGE;
+    void* memory = HugeMapping::Map(H);
+    ASSERT_NE(memory, nullptr);
+    static_cast<char*>(memory)[0] = 1;
+    ASSERT_EQ(msync(memory, H, MS_ASYNC), 0) << "mapped in this process";
+    fflush(nullptr);
+    const pid_t child = fork();
+    // msync fails with ENOMEM on a range that is not mapped
+    if (child == 0) _exit(msync(memory, H, MS_ASYNC) == 0 ? 1 : 0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child inherited the mapping";
+    HugeMapping::Unmap(memory, H);
 }
