@@ -3,10 +3,10 @@
 // address space may grow by a few record blocks only, so that a load runs out
 // of memory without the test program (or the machine) doing so.
 
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,13 +17,32 @@ namespace vtltest
 // Room for a few record blocks beyond what the process holds now.
 constexpr rlim_t MEMORY_HEADROOM = rlim_t(72) << 20;
 
+// The address space this process holds, to a page: the lowest soft limit
+// under which one more page can still be mapped. The soft limit is this
+// process's own (the hard one stays), so it is set back afterwards.
 inline rlim_t addressSpaceInUse()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 7, "VmSize:") == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
-    return 0;
+    struct rlimit saved;
+    if (getrlimit(RLIMIT_AS, &saved) != 0) return 0;
+    const rlim_t page = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    rlim_t low = 0, high = rlim_t(1) << 50; // a page fits under high, not under low
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < high) high = saved.rlim_max;
+    while (high - low > page)
+    {
+        const rlim_t middle = low + (high - low) / 2;
+        struct rlimit trial = {middle, saved.rlim_max};
+        if (setrlimit(RLIMIT_AS, &trial) != 0) break;
+        void* probe = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (probe == MAP_FAILED)
+            low = middle;
+        else
+        {
+            munmap(probe, page);
+            high = middle;
+        }
+    }
+    setrlimit(RLIMIT_AS, &saved);
+    return high - page;
 }
 
 // Runs body in a child process whose address space may grow by

@@ -165,6 +165,7 @@ struct GiveUp : ::testing::Test
         Dialog->Basic->Complex->setChecked(true);
         Dialog->MatchCase->setChecked(true);
     }
+    void FreshWithFilterInForce();
     void WaitForOutline()
     {
         QElapsedTimer clock;
@@ -411,6 +412,17 @@ namespace
 // Rows 3, 30-39 and 300-399.
 const QString InForce = QStringLiteral("TEXT ~ 'row 3'");
 constexpr int InForceRows = 111;
+
+// A fresh tab whose filter is the one in force, set by the find dialog.
+void GiveUp::FreshWithFilterInForce()
+{
+    Fresh();
+    Enter(InForce);
+    answerFilterQuestions(*this, InForce);
+    QTest::mouseClick(Dialog->FilterButton, Qt::LeftButton);
+    ASSERT_TRUE(Tab->RecordTable()->FilterOn);
+    ASSERT_EQ(InForceRows, Tab->RecordTable()->Size);
+}
 const QString Refused = QStringLiteral("TEXT ~~ '(((");
 
 struct FilterOverCase
@@ -468,13 +480,8 @@ TEST_F(GiveUp, AFilterInForceStaysWhenTheNewTextGivesUpOrIsRefused)
             std::ostringstream name;
             printFilterOverCase(road, &name);
             SCOPED_TRACE(name.str() + " with " + text.toStdString());
-            Fresh();
+            ASSERT_NO_FATAL_FAILURE(FreshWithFilterInForce());
             TqTable& table = *Tab->RecordTable();
-            Enter(InForce);
-            answerFilterQuestions(*this, InForce);
-            QTest::mouseClick(Dialog->FilterButton, Qt::LeftButton);
-            ASSERT_TRUE(table.FilterOn);
-            ASSERT_EQ(InForceRows, table.Size);
             Tab->SetCurrentPosition(20);
             Tab->Marks().SetBookmark(5, true);
             const std::vector<int32_t> rows = table.Filtered;
@@ -564,13 +571,8 @@ TEST_F(GiveUp, AReplacingFilterOverEveryRecordOrOverSelections)
     for (const ReplacingCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        Fresh();
+        ASSERT_NO_FATAL_FAILURE(FreshWithFilterInForce());
         TqTable& table = *Tab->RecordTable();
-        Enter(InForce);
-        answerFilterQuestions(*this, InForce);
-        QTest::mouseClick(Dialog->FilterButton, Qt::LeftButton);
-        ASSERT_TRUE(table.FilterOn);
-        ASSERT_EQ(InForceRows, table.Size);
         // rows 3, 30, 31 and 300 of the records, none of them matched by
         // the new texts but the one of every record
         Tab->Marks().AddOrRemoveRowSelection(0, 2, true, 0);
