@@ -498,8 +498,8 @@ TEST_F(TqFile, NodesAndLinksAtEitherNameAreLeftAndNamedOnce)
             {
                 expectedLines = {"The trace file " + log + " is not rolled over: " + bak + ": " + reason +
                                  "; this run adds to it"};
-                ASSERT_EQ(content.substr(0, 12), "previous run");
-                content.erase(0, 12);
+                EXPECT_EQ(content.substr(0, 12), "previous run") << "the old file was moved or emptied";
+                if (content.compare(0, 12, "previous run") == 0) content.erase(0, 12);
             }
             expectedLines.push_back(unlimited);
             EXPECT_EQ(textsOf(content), all) << "every record in the one file";
