@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace Halvo
 {
@@ -67,13 +69,21 @@ public:
 };
 
 // The trace file. At the size limit the file is renamed to ".bak" and started
-// again empty; when the rename fails, writing goes on at the end of the
-// current file rather than truncating it. Only regular files are moved or
-// written: with a FIFO, socket or device at ".bak" the file is not rolled
-// over and grows on; with one at the file's own name nothing is written.
+// again empty. Only regular files are moved or written, never what a link
+// names: with anything else at ".bak" (a FIFO, socket, device, directory or
+// link) the file is not rolled over and grows on past its limit; with one at
+// the file's own name nothing is written, from the start or from the
+// rollover that finds it. Each time it so departs from its plan the channel
+// says why in one line, through the reporter the program installs, and says
+// a line again only when its cause changes.
 class PTQFILE : public PTQ
 {
 public:
+    // Takes one line for the user (the program's System Log). It is called
+    // on the thread that traced, outside the channel's lock, so it may
+    // trace; never from the abort handler.
+    using Reporter = void (*)(const char* line);
+
     FILEB File;
     uint32_t SizeLimit;
     bool TextMode;
@@ -82,8 +92,11 @@ public:
     PTQFILE(uint32_t sizeLimit, bool textMode) : PTQ(ID_FILE, 2), SizeLimit(sizeLimit), TextMode(textMode) {}
     ~PTQFILE() override;
 
-    // Keeps an existing file as ".bak" and opens the path empty; false when
-    // the path cannot be opened.
+    // The one reporter of the process; null says nothing.
+    static void SetReporter(Reporter reporter);
+
+    // Keeps an existing file as ".bak" and opens the path empty; false (and
+    // the reason reported) when the path is not to be written.
     bool Open(const char* path);
     void Output(int length, TqProt* rec) override;
     void Flush() override;
@@ -96,12 +109,23 @@ private:
     // a write must not meet another's rollover closing the file. The abort
     // handler writes without it, as the thread it interrupted may hold it.
     std::mutex Lock;
+    // The lines a write under the lock has to say once the lock is free, and
+    // the last line said, which is not said again until a rollover succeeds.
+    std::vector<std::string> Pending;
+    std::string LastSaid;
+    std::string BackupPath;
 
-    bool Restart();
+    void RollOver();
     // Opens the path for writing, at its end or emptied, when it is a
-    // regular file or not there; never waits on a FIFO.
-    bool OpenRegular(bool append);
+    // regular file or not there; never waits on a FIFO, never follows a
+    // link. Null, or the reason in words when it cannot.
+    const char* OpenRegular(bool append);
     void Write(int length, TqProt* rec);
+    // Closes the file for the rest of the run, saying why.
+    void Stop(const char* reason);
+    // Keeps a line for the reporter unless it was the last one said; the
+    // caller hands it on once the lock is free.
+    void Say(const std::string& line);
 };
 
 } // namespace Halvo

@@ -7,9 +7,11 @@
 #include "ptq.h"
 #include "tq.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -461,30 +463,21 @@ void PrefGlobal::ReleaseFiles()
 
 namespace
 {
-// The trace file and its backup are regular files or nothing: a FIFO, a
-// socket or a device at either name is left as it is (the trace client
-// neither moves nor writes it), and the System Log says what the run does
-// instead. False when the trace file itself is not to be written.
-bool traceFileNamesUsable(const QByteArray& path)
+// The trace client decides what it does with the trace file's names and why
+// (at the start and at each rollover); the System Log says it. A rollover
+// may come on any thread that traces, and the log's panel lives on the
+// main thread.
+void reportTraceFile(const char* line)
 {
-    Halvo::FileError error = Halvo::FILEB::LinkTargetError(path.constData());
-    if (!error) error = Halvo::FILEB::RegularFileError(path.constData(), true);
-    if (error)
+    const QString text = QFile::decodeName(line);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
     {
-        ShellMessages::Current().PrintToSystemLog(
-            QString("Cannot write the trace file %1: %2; this run writes no trace file")
-                .arg(QFile::decodeName(path), QString::fromLocal8Bit(error.Text())));
-        return false;
+        QMetaObject::invokeMethod(
+            application, [text] { ShellMessages::Current().PrintToSystemLog(text); }, Qt::QueuedConnection);
+        return;
     }
-    const QByteArray backup = path + ".bak";
-    if ((error = Halvo::FILEB::RegularFileError(backup.constData(), true)))
-    {
-        ShellMessages::Current().PrintToSystemLog(
-            QString("The trace file %1 is not rolled over: %2: %3; this run adds to it")
-                .arg(QFile::decodeName(path), QFile::decodeName(backup),
-                     QString::fromLocal8Bit(error.Text())));
-    }
-    return true;
+    ShellMessages::Current().PrintToSystemLog(text);
 }
 } // namespace
 
@@ -494,7 +487,7 @@ void PrefGlobal::StartTraceFile()
     // One trace file per process: a later Load keeps the one that runs.
     if (!CreateLogFile || DebugLevel < 0 || path.isEmpty() || Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE])
         return;
-    if (!traceFileNamesUsable(path)) return;
+    Halvo::PTQFILE::SetReporter(&reportTraceFile);
     const uint32_t mask = Halvo::PTQ::NewFile(path.constData(), 0x7FFFFFFF, false);
     if (mask) Halvo::TQ::AddPtqAll(mask);
 }

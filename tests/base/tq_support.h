@@ -50,6 +50,7 @@ public:
 inline void restoreInitialState()
 {
     Halvo::PTQ::End();
+    Halvo::PTQFILE::SetReporter(nullptr);
     Halvo::conpSetSink(nullptr);
     Halvo::TQ::Sys.Level = 0;
     Halvo::TQ::Sys.Mask = 0;

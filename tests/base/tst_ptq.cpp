@@ -3,6 +3,7 @@
 #include "tq_support.h"
 #include "case_printer.h"
 
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 #include "tqproc.h"
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,12 +20,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 using Halvo::PTQ;
+using Halvo::PTQFILE;
 using Halvo::TQ;
 using Halvo::TQCLASS;
 using tqtest::ExpectedRecord;
@@ -49,6 +53,14 @@ protected:
     {
         TqFixture::SetUp();
         Cls.Construct(CONSOLE | FILE_MASK);
+        said().clear();
+        PTQFILE::SetReporter([](const char* line) { said().push_back(line); });
+    }
+    // What the trace file channel told the program, line by line.
+    static std::vector<std::string>& said()
+    {
+        static std::vector<std::string> lines;
+        return lines;
     }
     std::vector<std::vector<uint8_t>> records(const std::string& path) const
     {
@@ -169,6 +181,7 @@ TEST_F(TqFile, RolloverKeepsThePreviousFileAsBak)
     const auto current = records(Log);
     ASSERT_EQ(current.size(), 1u);
     EXPECT_EQ(textOf(current[0]), "ab5");
+    EXPECT_TRUE(said().empty()) << said().front();
 }
 
 // Threads trace at once while the file rolls over: every record lands whole
@@ -251,91 +264,325 @@ bool makeSocket(const std::string& path)
     return bound;
 }
 
+// What a user may put at one of the trace file's names.
 enum class Node
 {
     Fifo,
     Socket,
-    DanglingLink
+    Device,
+    Directory,
+    LinkToFile,
+    LinkToNothing,
+    LinkLoop
 };
 
-bool makeNode(Node kind, const std::string& path)
+constexpr const char* BEHIND = "behind.txt"; // the file a link to a file names
+constexpr const char* USERS_FILE = "the user's own file";
+
+// Makes the node at `path`; `finalName` is the name it will stand at (a
+// loop names itself there). The null device's numbers: a program that
+// wrongly wrote to the node would write nowhere.
+bool makeNode(Node kind, const std::string& dir, const std::string& path, const std::string& finalName)
 {
     switch (kind)
     {
         case Node::Fifo:
-            return mkfifo(path.c_str(), 0600) == 0;
+            return mkfifo(path.c_str(), 0666) == 0;
         case Node::Socket:
             return makeSocket(path);
-        case Node::DanglingLink:
+        case Node::Device:
+            return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+        case Node::Directory:
+            return mkdir(path.c_str(), 0777) == 0;
+        case Node::LinkToFile:
+            writeFile(dir + "/" + BEHIND, USERS_FILE);
+            return chmod((dir + "/" + BEHIND).c_str(), 0666) == 0 && symlink(BEHIND, path.c_str()) == 0;
+        case Node::LinkToNothing:
             return symlink("nothing-here", path.c_str()) == 0;
+        case Node::LinkLoop:
+            return symlink(finalName.c_str(), path.c_str()) == 0;
     }
     return false;
+}
+
+// The reason the channel gives for leaving the node.
+std::string reasonFor(Node kind)
+{
+    switch (kind)
+    {
+        case Node::Directory:
+            return Halvo::FileError::System(EISDIR).Text();
+        case Node::LinkToFile:
+            return "Is a symbolic link";
+        case Node::LinkToNothing:
+            return Halvo::FileError::System(ENOENT).Text();
+        case Node::LinkLoop:
+            return Halvo::FileError::System(ELOOP).Text();
+        default:
+            return Halvo::FileError::NotRegular().Text();
+    }
 }
 
 struct NodeCase
 {
     const char* Name;
     Node Kind;
-    bool AtBackup; // else at the trace file's own name
+    bool AtBackup;   // else at the trace file's own name
+    bool AtRollover; // put there during the run, else before the start
 };
 
 void PrintTo(const NodeCase& c, std::ostream* out)
 {
-    vtltest::CasePrinter{out}("Name", c.Name);
+    vtltest::CasePrinter{out}("Name", c.Name)("AtBackup", c.AtBackup)("AtRollover", c.AtRollover);
 }
 
-// The node's kind and inode: the same after the start when it was left.
+std::vector<NodeCase> nodeCases()
+{
+    const std::pair<const char*, Node> kinds[] = {
+        {"FIFO", Node::Fifo},
+        {"socket", Node::Socket},
+        {"device node", Node::Device},
+        {"directory", Node::Directory},
+        {"link to a file", Node::LinkToFile},
+        {"link to nothing", Node::LinkToNothing},
+        {"link in a loop", Node::LinkLoop},
+    };
+    std::vector<NodeCase> cases;
+    for (const auto& [name, kind] : kinds)
+        for (bool atBackup : {false, true})
+            for (bool atRollover : {false, true})
+                cases.push_back({name, kind, atBackup, atRollover});
+    return cases;
+}
+
+// The node's kind and inode: the same afterwards when it was left.
 std::pair<mode_t, ino_t> nodeOf(const std::string& path)
 {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) return {0, 0};
     return {status.st_mode & S_IFMT, status.st_ino};
 }
+
+std::vector<std::string> entriesOf(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> textsOf(const std::string& bytes)
+{
+    std::vector<std::string> texts;
+    for (const auto& record : tqtest::splitRecords(bytes))
+        texts.push_back(textOf(record));
+    return texts;
+}
+
+// The text `work` returns, computed in a child process that became the user
+// nobody: the nodes are met by a user of no privilege, as a user's run
+// meets them. Empty, and a failed expectation, when the child failed.
+template <class Work> std::string asNobody(Work work)
+{
+    int channel[2];
+    if (pipe(channel) != 0) return "";
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        const std::string out = work();
+        const ssize_t written = write(channel[1], out.data(), out.size());
+        _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 3);
+    }
+    close(channel[1]);
+    std::string in;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+        in.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return in;
+}
 } // namespace
 
-// A FIFO or socket at the trace file's name or at its backup's is the
-// user's: it is neither moved nor replaced nor written. With one at the
-// backup's name the file is not rolled over and grows on; with one (or a
-// link that names nothing) at the file's own name there is no file channel.
-TEST_F(TqFile, NodesAtEitherNameAreLeftAndTheRolloverSkipped)
+// Whatever is at the trace file's name or its backup's, when it is no
+// regular file (a link too, whatever it names), it is the user's: it is
+// neither moved nor replaced nor written, nor is the file behind a link.
+// The channel says so once per cause: at the start, or at the rollover that
+// finds the node. With one at the backup's name the file grows on past its
+// limit; with one at the file's own name no (more) records are written.
+TEST_F(TqFile, NodesAndLinksAtEitherNameAreLeftAndNamedOnce)
 {
-    const NodeCase cases[] = {
-        {"FIFO at the file", Node::Fifo, false},
-        {"FIFO at the backup", Node::Fifo, true},
-        {"socket at the file", Node::Socket, false},
-        {"socket at the backup", Node::Socket, true},
-        {"link to nothing at the file", Node::DanglingLink, false},
-    };
+    ASSERT_EQ(chmod(Dir.Path.c_str(), 0755), 0);
     int n = 0;
-    for (const NodeCase& c : cases)
+    for (const NodeCase& c : nodeCases())
     {
         SCOPED_TRACE(::testing::PrintToString(c));
-        const std::string log = Dir.File("case" + std::to_string(++n) + ".tq");
-        const std::string node = c.AtBackup ? log + ".bak" : log;
-        ASSERT_TRUE(makeNode(c.Kind, node));
-        const auto before = nodeOf(node);
-        if (c.AtBackup) writeFile(log, "previous run");
-
-        // a limit of two records: the second asks for a rollover
-        const uint32_t mask = PTQ::NewFile(log.c_str(), 164, false);
-        for (const char* text : {"ab1", "ab2", "ab3"})
-            TQ::Traces(Cls, 0, text);
-        PTQ::End();
-
-        EXPECT_EQ(nodeOf(node), before) << "the node was moved or replaced";
-        if (c.AtBackup)
+        const std::string dir = Dir.File("case" + std::to_string(++n));
+        ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+        const std::string log = dir + "/Vantrel.tq", bak = log + ".bak", moved = dir + "/moved.tq";
+        const std::string target = c.AtBackup ? bak : log, waiting = dir + "/waiting";
+        const std::string finalName = c.AtBackup ? "Vantrel.tq.bak" : "Vantrel.tq";
+        if (!makeNode(c.Kind, dir, waiting, finalName) && c.Kind == Node::Device && getuid() != 0)
+            continue; // only root makes device nodes
+        const auto node = nodeOf(waiting);
+        ASSERT_NE(node.first, 0u) << "the node was not made";
+        // Something to roll over, or to keep, beside a node put before the start.
+        if (!c.AtRollover)
         {
-            ASSERT_EQ(mask, FILE_MASK);
-            const std::string content = readFile(log);
-            ASSERT_EQ(content.substr(0, 12), "previous run");
-            EXPECT_EQ(tqtest::splitRecords(content.substr(12)).size(), 3u);
+            writeFile(c.AtBackup ? log : bak, c.AtBackup ? "previous run" : "older run");
+            ASSERT_EQ(chmod((c.AtBackup ? log : bak).c_str(), 0666), 0);
+            ASSERT_EQ(rename(waiting.c_str(), target.c_str()), 0);
+        }
+
+        // a limit of two records of 82 bytes: every second record asks for
+        // a rollover
+        const std::string out = asNobody(
+            [&]
+            {
+                said().clear();
+                const uint32_t mask = PTQ::NewFile(log.c_str(), 164, false);
+                TQ::Traces(Cls, 0, "ab1");
+                if (c.AtRollover && !c.AtBackup && rename(log.c_str(), moved.c_str()) != 0)
+                    return std::string();
+                if (c.AtRollover && rename(waiting.c_str(), target.c_str()) != 0) return std::string();
+                for (const char* text : {"ab2", "ab3", "ab4", "ab5", "ab6"})
+                    TQ::Traces(Cls, 0, text);
+                PTQ::End();
+                std::string reply = std::to_string(mask) + "\n";
+                for (const std::string& line : said())
+                    reply += line + "\n";
+                return reply;
+            });
+        ASSERT_FALSE(out.empty()) << "the run did not get to its end";
+        std::vector<std::string> lines;
+        for (size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1)
+            lines.push_back(out.substr(from, end - from));
+        const std::string mask = lines.front();
+        lines.erase(lines.begin());
+
+        const std::string reason = reasonFor(c.Kind);
+        const std::vector<std::string> all = {"ab1", "ab2", "ab3", "ab4", "ab5", "ab6"};
+        const std::string unlimited = "The trace file " + log + " is not rolled over: " + bak + ": " +
+                                      reason +
+                                      "; this run adds to it and no longer holds it to its size limit";
+        std::vector<std::string> expectedLines, expectedNames{"Vantrel.tq"};
+        if (!c.AtBackup && !c.AtRollover)
+        {
+            EXPECT_EQ(mask, "0");
+            expectedLines = {"Cannot write the trace file " + log + ": " + reason +
+                             "; this run writes no trace file"};
+            EXPECT_EQ(readFile(bak), "older run");
+            expectedNames.push_back("Vantrel.tq.bak");
+        }
+        else if (!c.AtBackup)
+        {
+            EXPECT_EQ(mask, std::to_string(FILE_MASK));
+            expectedLines = {"Tracing stopped: " + log + ": " + reason +
+                             "; this run writes no more to the trace file"};
+            // The two records before the rollover, then nothing.
+            EXPECT_EQ(textsOf(readFile(moved)), std::vector<std::string>(all.begin(), all.begin() + 2));
+            expectedNames.push_back("moved.tq");
         }
         else
         {
-            EXPECT_EQ(mask, 0u);
-            EXPECT_EQ(nodeOf(log + ".bak").first, 0u) << "something took the backup's name";
-            EXPECT_EQ(nodeOf(Dir.File("nothing-here")).first, 0u) << "a file was made through the link";
+            EXPECT_EQ(mask, std::to_string(FILE_MASK));
+            std::string content = readFile(log);
+            if (!c.AtRollover)
+            {
+                expectedLines = {"The trace file " + log + " is not rolled over: " + bak + ": " + reason +
+                                 "; this run adds to it"};
+                EXPECT_EQ(content.substr(0, 12), "previous run") << "the old file was moved or emptied";
+                if (content.compare(0, 12, "previous run") == 0) content.erase(0, 12);
+            }
+            expectedLines.push_back(unlimited);
+            EXPECT_EQ(textsOf(content), all) << "every record in the one file";
+            expectedNames.push_back("Vantrel.tq.bak");
         }
+        EXPECT_EQ(lines, expectedLines);
+        EXPECT_EQ(nodeOf(target), node) << "the node was moved or replaced";
+        if (c.Kind == Node::LinkToFile)
+        {
+            EXPECT_EQ(readFile(dir + "/" + BEHIND), USERS_FILE) << "the file behind the link was written";
+            expectedNames.push_back(BEHIND);
+        }
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(entriesOf(dir), expectedNames) << "a name was made or taken";
+    }
+}
+
+// A node that goes away again lets the next rollover through, and a cause
+// that comes back is said again.
+TEST_F(TqFile, ARolloverThatWorksAgainEndsTheSilence)
+{
+    ASSERT_EQ(mkfifo((Log + ".bak").c_str(), 0600), 0);
+    ASSERT_EQ(PTQ::NewFile(Log.c_str(), 164, false), FILE_MASK);
+    for (const char* text : {"ab1", "ab2", "ab3", "ab4"})
+        TQ::Traces(Cls, 0, text); // two rollovers skipped
+    ASSERT_EQ(said().size(), 1u);
+    const std::string skipped = said()[0];
+    ASSERT_EQ(unlink((Log + ".bak").c_str()), 0);
+    TQ::Traces(Cls, 0, "ab5");
+    TQ::Traces(Cls, 0, "ab6"); // rolls over
+    EXPECT_EQ(said().size(), 1u) << "a rollover that works says nothing";
+    ASSERT_EQ(textsOf(readFile(Log + ".bak")),
+              std::vector<std::string>({"ab1", "ab2", "ab3", "ab4", "ab5", "ab6"}));
+    ASSERT_EQ(unlink((Log + ".bak").c_str()), 0);
+    ASSERT_EQ(mkfifo((Log + ".bak").c_str(), 0600), 0);
+    TQ::Traces(Cls, 0, "ab7");
+    TQ::Traces(Cls, 0, "ab8");
+    PTQ::End();
+    EXPECT_EQ(said(), std::vector<std::string>({skipped, skipped}));
+    EXPECT_EQ(textsOf(readFile(Log)), std::vector<std::string>({"ab7", "ab8"}));
+}
+
+// A write the system refuses (here the file size limit, as a full disk
+// would) ends the trace file for the run, and the channel says why once.
+TEST_F(TqFile, AFailedWriteStopsTracingAndSaysWhy)
+{
+    struct Case
+    {
+        const char* Name;
+        int Records; // enough to fill the stream's buffer, or one
+        bool Flush;
+    };
+    const Case cases[] = {
+        {"a full buffer", 1000, false},
+        {"a flush", 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        said().clear();
+        PTQ::Init(nullptr);
+        ASSERT_EQ(PTQ::NewFile(Log.c_str(), NO_LIMIT, false), FILE_MASK);
+        {
+            vtltest::FileSizeLimit limit(50);
+            ASSERT_TRUE(limit.Holds());
+            for (int i = 0; i < c.Records; ++i)
+                TQ::Prints(Cls, 0, 1, "f", "ab1");
+            if (c.Flush) PTQ::FlushAll();
+            for (int i = 0; i < 3; ++i)
+            {
+                TQ::Prints(Cls, 0, 1, "f", "ab2");
+                PTQ::FlushAll();
+            }
+        }
+        EXPECT_EQ(said(), std::vector<std::string>({"Tracing stopped: " + Log + ": " +
+                                                    Halvo::FileError::System(EFBIG).Text() +
+                                                    "; this run writes no more to the trace file"}));
+        ASSERT_NE(PTQ::ArrayPtq[PTQ::ID_FILE], nullptr);
+        const size_t lines = Sink.Lines.size();
+        TQ::Traces(Cls, 0, "the console goes on");
+        EXPECT_EQ(Sink.Lines.size(), lines + 1);
+        PTQ::End();
+        EXPECT_LE(readFile(Log).size(), 50u);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "PrefFixture.h"
+#include "ShellMessages.h"
 #include "run_as_nobody.h"
+#include "tq.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <csignal>
@@ -8,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -164,16 +168,17 @@ TEST_F(PrefTest, TraceFileFollowsTheSwitchAndTheLevel)
     }
 }
 
-// A FIFO or socket at the trace file's name or its backup's is left as it
-// is: the start neither moves nor writes it, and the System Log says what the
-// run does instead.
+// A FIFO, socket, directory or link at the trace file's name or its
+// backup's is left as it is, and so is the file behind a link: the start
+// neither moves nor writes it, and the System Log says once what the run
+// does instead.
 TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
 {
     struct Case
     {
         const char* Name;
         bool AtBackup;
-        char Kind;        // 'f' FIFO, 's' socket, 'l' a link to nothing
+        char Kind;        // 'f' FIFO, 's' socket, 'd' directory, 'l' a link to nothing, 'L' a link to a file
         const char* Line; // <LOG> for the trace file's path
     };
     const Case cases[] = {
@@ -181,25 +186,36 @@ TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
          "Cannot write the trace file <LOG>: Not a regular file; this run writes no trace file"},
         {"link to nothing at the trace file", false, 'l',
          "Cannot write the trace file <LOG>: No such file or directory; this run writes no trace file"},
+        {"link to a file at the trace file", false, 'L',
+         "Cannot write the trace file <LOG>: Is a symbolic link; this run writes no trace file"},
         {"FIFO at the backup", true, 'f',
          "The trace file <LOG> is not rolled over: <LOG>.bak: Not a regular file; this run adds to it"},
         {"socket at the backup", true, 's',
          "The trace file <LOG> is not rolled over: <LOG>.bak: Not a regular file; this run adds to it"},
+        {"directory at the backup", true, 'd',
+         "The trace file <LOG> is not rolled over: <LOG>.bak: Is a directory; this run adds to it"},
+        {"link to a file at the backup", true, 'L',
+         "The trace file <LOG> is not rolled over: <LOG>.bak: Is a symbolic link; this run adds to it"},
     };
     const QString log = App + "/Vantrel.tq";
+    const QString behind = App + "/behind.txt";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
         const QString node = c.AtBackup ? log + ".bak" : log;
         QFile::remove(log);
         QFile::remove(log + ".bak");
+        QFile::remove(behind);
         if (c.AtBackup)
         {
             ASSERT_TRUE(writeFile(log, "previous run"));
         }
+        ASSERT_TRUE(writeFile(behind, "the user's own file"));
         const QByteArray nodePath = QFile::encodeName(node);
         ASSERT_TRUE(c.Kind == 's'   ? makeSocket(nodePath)
                     : c.Kind == 'l' ? symlink("nothing-here", nodePath.constData()) == 0
+                    : c.Kind == 'L' ? symlink("behind.txt", nodePath.constData()) == 0
+                    : c.Kind == 'd' ? mkdir(nodePath.constData(), 0700) == 0
                                     : mkfifo(nodePath.constData(), 0600) == 0);
         struct stat before;
         ASSERT_EQ(lstat(nodePath.constData(), &before), 0);
@@ -211,7 +227,9 @@ TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
         if (running) Halvo::PTQ::Init(nullptr);
 
         EXPECT_EQ(running, c.AtBackup);
-        EXPECT_TRUE(Messages.SystemLog.contains(QString(c.Line).replace("<LOG>", log)))
+        const QString line = QString(c.Line).replace("<LOG>", log);
+        EXPECT_EQ(Messages.SystemLog.count(line), 1) << Messages.SystemLog.join('\n').toStdString();
+        EXPECT_EQ(Messages.SystemLog.filter("trace file").size(), 1)
             << Messages.SystemLog.join('\n').toStdString();
         struct stat after;
         ASSERT_EQ(lstat(nodePath.constData(), &after), 0);
@@ -221,9 +239,39 @@ TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
         {
             EXPECT_TRUE(readFile(log).startsWith("previous run")) << "the trace file was not kept";
         }
+        EXPECT_EQ(readFile(behind), "the user's own file") << "the file behind the link was written";
         EXPECT_FALSE(QFileInfo::exists(App + "/nothing-here")) << "a file was made through the link";
-        QFile::remove(node);
+        if (c.Kind == 'd')
+            QDir(node).removeRecursively();
+        else
+            QFile::remove(node);
     }
+}
+
+// A rollover comes on whichever thread traces; what it says reaches the
+// System Log on the main thread, where the log's panel lives.
+TEST_F(PrefTest, ARolloverOnAnotherThreadIsNamedOnTheMainThread)
+{
+    const QString log = App + "/Vantrel.tq";
+    LoadWith("[Global]\nCreateLogFile=1\nDebugLevel=1\n");
+    auto* file = static_cast<Halvo::PTQFILE*>(Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE]);
+    ASSERT_NE(file, nullptr);
+    const QByteArray backup = QFile::encodeName(log + ".bak");
+    QFile::remove(log + ".bak");
+    ASSERT_EQ(mkfifo(backup.constData(), 0600), 0);
+    Messages.SystemLog.clear();
+    file->SizeLimit = 1; // the next record asks for a rollover
+    std::thread tracer([] { Halvo::TQ::Traces(tqGui, 0, "from a thread of its own"); });
+    tracer.join();
+    EXPECT_TRUE(Messages.SystemLog.isEmpty()) << "the log was written from the tracing thread";
+    QCoreApplication::processEvents();
+    const QString line =
+        "The trace file " + log + " is not rolled over: " + log +
+        ".bak: Not a regular file; this run adds to it and no longer holds it to its size limit";
+    EXPECT_EQ(Messages.SystemLog.count(line), 1) << Messages.SystemLog.join('\n').toStdString();
+    PrefGlobal::Reset();
+    Halvo::PTQ::Init(nullptr);
+    QFile::remove(log + ".bak");
 }
 
 TEST_F(PrefTest, TemporaryDirectoryIsThisInstancesOwn)
