@@ -3,6 +3,7 @@
 #include "TearOffTabBar.h"
 
 #include <QBitmap>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -52,4 +53,9 @@ void TabCoverWidget::mousePressEvent(QMouseEvent* event)
     else if (event->button() == Qt::RightButton && TabBar)
         TabBar->showContextMenu(TabBar->mapFromGlobal(event->globalPos()));
     main->ClearMarks();
+}
+
+void TabCoverWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
 }

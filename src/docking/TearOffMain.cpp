@@ -249,7 +249,11 @@ void TearOffMain::ClearMarks()
 {
     for (const SelectedTabStruct& mark : SelectedTabList)
     {
-        if (mark.Cover) mark.Cover->deleteLater();
+        if (!mark.Cover) continue;
+        // gone from the screen now: the deletion waits for the event loop,
+        // which a command's own menu or box may hold for long
+        mark.Cover->hide();
+        mark.Cover->deleteLater();
     }
     SelectedTabList.clear();
 }

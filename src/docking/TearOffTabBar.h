@@ -74,5 +74,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A right press shows the tab's menu here.
     void mousePressEvent(QMouseEvent* event) override;
+    // The context-menu event the platform sends after that press is taken,
+    // so that it never reaches the window, whose own menu (the toolbars')
+    // would open over the tabs.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };

@@ -191,12 +191,13 @@ int TqTableSearch::SearchAll(const TqTable& table, std::vector<ViewIndex>& rows)
     return static_cast<int>(rows.size());
 }
 
-int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
+int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind, int* matched) const
 {
     // Every row is decided before the first is marked: a search that gives
     // up half way must leave the table as it was.
     std::vector<ViewIndex> rows;
     const int found = SearchAll(table, rows);
+    if (matched) *matched = found < 0 ? 0 : found;
     if (found < 0) return found;
     // Rows come in ascending order, so each joins the range of the one
     // before it: one step per row.
@@ -207,11 +208,12 @@ int TqTableSearch::SearchSelectionOn(TqTable& table, unsigned kind) const
     return table.NumSelected;
 }
 
-int TqTableSearch::SearchBookmarksOn(TqTable& table) const
+int TqTableSearch::SearchBookmarksOn(TqTable& table, int* matched) const
 {
     // decided in full before the first bookmark, as selecting is
     std::vector<ViewIndex> rows;
     const int found = SearchAll(table, rows);
+    if (matched) *matched = found < 0 ? 0 : found;
     if (found < 0) return found;
     // Ascending rows: each new bookmark goes after the last, one step each.
     for (ViewIndex row : rows)

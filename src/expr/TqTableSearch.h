@@ -59,10 +59,13 @@ public:
 
     // Selects every matching row with kind (reselecting rows of another
     // kind): NumSelected after it, -2, or GAVE_UP with nothing selected.
-    int SearchSelectionOn(TqTable& table, unsigned kind) const;
+    // matched (when given) receives the number of rows that matched, which
+    // the count after it does not tell: selections made before stay in it.
+    int SearchSelectionOn(TqTable& table, unsigned kind, int* matched = nullptr) const;
     // Bookmarks every matching row that has none: the number of visible
-    // bookmarks after it, -2, or GAVE_UP with nothing bookmarked.
-    int SearchBookmarksOn(TqTable& table) const;
+    // bookmarks after it, -2, or GAVE_UP with nothing bookmarked; matched
+    // as above.
+    int SearchBookmarksOn(TqTable& table, int* matched = nullptr) const;
     // Narrows the view to the matching rows: their number (a filter of 0
     // rows is on as well, its current row -1); -2 without an expression, -5
     // when a filter is on, -3 when rows are selected, GAVE_UP with no filter.

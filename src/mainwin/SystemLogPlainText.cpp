@@ -21,7 +21,13 @@ const int IconSize = 16;
 
 SystemLogPlainText::SystemLogPlainText(QWidget* mainWindow) : QPlainTextEdit(mainWindow)
 {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long entry wraps within the panel (at a blank, or anywhere in a
+    // path without one): scrolling sideways for it would take the start of
+    // every other entry out of sight. Its time and icon stay beside its
+    // first line.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A log is never edited: an undo history would only hold every entry twice.
     setUndoRedoEnabled(false);
     Margin = new TimeIconArea(this);

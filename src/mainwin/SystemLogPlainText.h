@@ -3,7 +3,7 @@
 // small icon in a margin at the left. An entry's time and icon belong to the
 // first text block of the entry (its number is kept in that block's user
 // state), so a multi-line entry shows its time on its first line only and
-// the entries after it stay aligned.
+// the entries after it stay aligned. Lines wrap at the panel's width.
 
 #include <QList>
 #include <QPixmap>

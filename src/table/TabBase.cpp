@@ -191,7 +191,8 @@ void TabBase::TabContextMenu(QPoint pos)
             menu.addAction(Actions[CompareSelectedTabsCommand]);
         }
     }
-    UserDialogs::Current().ExecMenu(&menu, mapToGlobal(pos));
+    // pos is global already: the tab bar maps its point
+    UserDialogs::Current().ExecMenu(&menu, pos);
 }
 
 // A list file stores the tab's view settings and pinned phrases as well: a

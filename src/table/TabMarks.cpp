@@ -101,8 +101,10 @@ int TabMarks::SelectByExpression(unsigned colour)
     TqTableSearch& search = TableSearchOf(table);
     if (colour == 0) colour = Tab.ViewPrefs().ColorSelect;
     int found = -1;
+    int matched = 0;
     const uint64_t before = table.SelectionChanges;
-    if (!TableGuard(Tab, "SelectByCond", [&] { found = search.SearchSelectionOn(table, colour); })) return -1;
+    if (!TableGuard(Tab, "SelectByCond", [&] { found = search.SearchSelectionOn(table, colour, &matched); }))
+        return -1;
     if (found == TqTableSearch::GAVE_UP)
     {
         // the reason is the command's last word: no count after it
@@ -110,6 +112,12 @@ int TabMarks::SelectByExpression(unsigned colour)
         return found;
     }
     if (found < 0) return found;
+    if (matched == 0)
+    {
+        // the count would be that of the selections made before
+        ReportNoMatch();
+        return found;
+    }
     // a search that matched no row changed nothing, and records nothing
     if (table.SelectionChanges != before) RecordExpressionOperation(OP_SELECT_BY_EXPRESSION, colour);
     const int rows = ViewRows();
@@ -126,6 +134,12 @@ void TabMarks::RecordExpressionOperation(SaveOperation code, unsigned colour)
     Tab.History().SaveOpearation(code, expression ? expression->Text() : nullptr, nullptr,
                                  expression ? expression->GetMode() : 0,
                                  expression && expression->MatchCase() ? 1 : 0, colour);
+}
+
+void TabMarks::ReportNoMatch()
+{
+    ShellServices::PrintToStatusBar(QString::fromLatin1(NoMatchText), false);
+    Tab.RecalculateLocalInformer();
 }
 
 void TabMarks::AfterSelect(int count)
@@ -182,12 +196,20 @@ int TabMarks::BookmarkByExpression()
     TqTable& table = *Tab.RecordTable();
     TqTableSearch& search = TableSearchOf(table);
     int count = -1;
+    int matched = 0;
     const uint64_t before = table.BookmarkChanges;
-    if (!TableGuard(Tab, "BookmarkByCond", [&] { count = search.SearchBookmarksOn(table); }) || count < 0)
+    if (!TableGuard(Tab, "BookmarkByCond", [&] { count = search.SearchBookmarksOn(table, &matched); }) ||
+        count < 0)
     {
         if (count == TqTableSearch::GAVE_UP) Tab.QuickSearch().ReportGiveUp();
         Tab.RecalculatePressedButtons();
         return count < 0 ? count : -1;
+    }
+    if (matched == 0)
+    {
+        // the count would be that of the bookmarks set before
+        ReportNoMatch();
+        return count;
     }
     // rows that matched none, or only bookmarked ones, changed nothing
     if (table.BookmarkChanges != before) RecordExpressionOperation(OP_BOOKMARK_BY_EXPRESSION, 0);

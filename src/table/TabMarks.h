@@ -18,6 +18,10 @@ class TabMarks
 public:
     explicit TabMarks(TabBase& tab);
 
+    // What a Select, Bookmark or filter by an expression that matched no row
+    // says, in place of a count.
+    static constexpr const char* NoMatchText = "No matched rows found";
+
     // --- Rows in view ---
     // The rows in view of the tab's table.
     int ViewRows() const;
@@ -96,6 +100,9 @@ public:
 
 private:
     void SuspendMainWindowUpdates();
+    // The status of a Select or Bookmark that matched no row: it changed
+    // nothing, and records nothing.
+    void ReportNoMatch();
     // Records operation code with the table's search expression.
     void RecordExpressionOperation(SaveOperation code, unsigned colour);
 

@@ -99,7 +99,7 @@ void TabMarks::AskPostFilter(int count, int total)
     }
     if (table.FilterOn) TableGuard(Tab, "AskPostFilter", [&] { table.ClearFilter(); });
     Tab.RecalculateLocalInformer();
-    ShellServices::Information(count == 0 ? QStringLiteral("No matched rows found")
+    ShellServices::Information(count == 0 ? QString::fromLatin1(NoMatchText)
                                           : QStringLiteral("Filter matches the whole table, cannot be set"),
                                false);
     SuspendMainWindowUpdates();
@@ -169,7 +169,7 @@ int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back, bool replace)
         Tab.RecalculateLocalInformer();
         Tab.RecalculatePressedButtons();
         ShellServices::Information(count == 0
-                                       ? QStringLiteral("No matched rows found")
+                                       ? QString::fromLatin1(NoMatchText)
                                        : QStringLiteral("Filter matches the whole table, cannot be set"),
                                    false);
         ShellServices::PrintToStatusBar(QStringLiteral("Filter is not set"), false);
@@ -183,7 +183,8 @@ int TabMarks::ApplyFilterByExpression(bool quiet, QWidget* back, bool replace)
     else if ((count == 0 || count == total) && table.FilterOn)
         // a filter that hides nothing, or everything, is no filter
         TableGuard(Tab, "FilterByCond", [&] { table.ClearFilter(); });
-    if (count != 0 && count != total) RecordExpressionOperation(OP_FILTER, 0);
+    // a filter the table refused (a negative count) set nothing either
+    if (count > 0 && count != total) RecordExpressionOperation(OP_FILTER, 0);
     if (back) Tab.SetTabDockFocus();
     Tab.AfterFilter();
     if (back) back->setFocus(Qt::OtherFocusReason);

@@ -108,7 +108,10 @@ void TableCompare::CompareTabs()
 {
     TabTable* a = nullptr;
     TabTable* b = nullptr;
-    if (!ChooseComparedTabs(a, b)) return;
+    const bool chosen = ChooseComparedTabs(a, b);
+    // the marks named the tabs of this comparison, and have served
+    if (TearOffMain::Me) TearOffMain::Me->ClearMarks();
+    if (!chosen) return;
     const QString directory = temporaryDirectory();
     if (directory.isEmpty())
     {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -232,6 +233,48 @@ TEST_F(StoppedLoadTest, EveryKindSaysWhetherItOpenedInPart)
         for (int i = outcome + 1; i < Messages.SystemLog.size(); ++i)
             EXPECT_FALSE(mentionsOpened(Messages.SystemLog[i])) << Messages.SystemLog[i].toStdString();
     }
+}
+
+// An Abort ends the load where the bar stood when it was seen: the records
+// kept are the part of the file the bar showed, whatever helper threads cut,
+// parsed or read ahead beyond it, and the bar shows no value after the one
+// the Abort was seen at.
+TEST_F(StoppedLoadTest, AnAbortKeepsThePartTheBarShows)
+{
+    const struct
+    {
+        const char* Name;
+        int Type;
+        bool Csv; // the CSV format in place of Type
+        int64_t Rows;
+    } files[] = {
+        {"big.tq", DocLoader::TYPE_RAW, false, LARGE_RECORDS},
+        {"big.tqd", DocLoader::TYPE_DATA, false, LARGE_RECORDS},
+        {"big.csv", 0, true, LARGE_LINES},
+        {"big.log", 0, false, LARGE_LINES},
+    };
+    for (const auto& f : files)
+        for (int at : {25, 69})
+        {
+            SCOPED_TRACE(std::string(f.Name) + " at " + std::to_string(at));
+            Progress.Values.clear();
+            Progress.Canceled = false;
+            Progress.CancelAt = [at](int value) { return value >= at; };
+            auto loader = Load(SharedFile(f.Name), f.Csv ? Csv : f.Type);
+            ASSERT_TRUE(loader->Table()) << Messages.SystemLog.join('|').toStdString();
+            ASSERT_TRUE(loader->Cancelled());
+            ASSERT_FALSE(Progress.Values.empty());
+            const int shown = Progress.Values.back();
+            EXPECT_GE(shown, at);
+            // the value that stopped the load is the last one shown
+            EXPECT_EQ(1, std::count_if(Progress.Values.begin(), Progress.Values.end(),
+                                       [at](int value) { return value >= at; }));
+            // the records kept are that part of the file, to within a
+            // hundredth of it (the records are not all of one length)
+            const int64_t kept = loader->Table()->RecordCount;
+            EXPECT_GE(kept * 100, (shown - 1) * f.Rows) << kept << " of " << f.Rows;
+            EXPECT_LE(kept * 100, (shown + 1) * f.Rows) << kept << " of " << f.Rows;
+        }
 }
 
 // The partial table knows its file by device and inode, and how many records

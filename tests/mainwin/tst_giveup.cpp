@@ -15,6 +15,7 @@
 #include "ScriptedShell.h"
 #include "ShellWindow.h"
 #include "TabHistory.h"
+#include "TabMarks.h"
 #include "TabOutlinePane.h"
 #include "TabPins.h"
 #include "TabQuickSearch.h"
@@ -204,14 +205,14 @@ const Road Roads[] = {
          f.Type(t);
          f.Trigger(SelectCommand);
      },
-     "Selected 1114 rows", "Selected 3 rows", false},
+     "Selected 1114 rows", "No matched rows found", false},
     {"box Mark matching rows",
      [](GiveUp& f, const QString& t)
      {
          f.Type(t);
          f.Trigger(MarkMatchingRowsCommand);
      },
-     "1112 bookmarks is set", "1 bookmarks is set", false},
+     "1112 bookmarks is set", "No matched rows found", false},
     {"box Apply Filter",
      [](GiveUp& f, const QString& t)
      {
@@ -234,14 +235,14 @@ const Road Roads[] = {
          f.Enter(t);
          QTest::mouseClick(f.Dialog->SelectButton, Qt::LeftButton);
      },
-     "Selected 1114 rows", "Selected 3 rows", false},
+     "Selected 1114 rows", "No matched rows found", false},
     {"dialog Bookmark",
      [](GiveUp& f, const QString& t)
      {
          f.Enter(t);
          QTest::mouseClick(f.Dialog->BookmarkButton, Qt::LeftButton);
      },
-     "1112 bookmarks is set", "1 bookmarks is set", false},
+     "1112 bookmarks is set", "No matched rows found", false},
     {"dialog Filter",
      [](GiveUp& f, const QString& t)
      {
@@ -266,7 +267,7 @@ const Road Roads[] = {
          f.Tab->History().SetMenuLine(f.Operations() - 1, -1);
          f.Tab->History().RepeatMenuLine();
      },
-     "Selected 1114 rows", "Selected 3 rows", false},
+     "Selected 1114 rows", "No matched rows found", false},
     {"pin",
      [](GiveUp& f, const QString& t)
      {
@@ -313,6 +314,17 @@ TEST_F(GiveUp, EveryRoadEndsTheCommandOnAGiveUp)
                 {
                     ASSERT_FALSE(Shell.StatusBar.isEmpty());
                     EXPECT_EQ(QString::fromUtf8(status), Shell.StatusBar.last());
+                }
+                if (outcome == NO_MATCH && status && QString::fromUtf8(status) == TabMarks::NoMatchText)
+                {
+                    // a Select or Bookmark of no row changed nothing, and no
+                    // count of older marks was told
+                    EXPECT_EQ(3, table.NumSelected);
+                    EXPECT_EQ(1, table.Bkmarks.Length());
+                    EXPECT_EQ(operations, Operations());
+                    EXPECT_TRUE(
+                        Shell.StatusBar.filter(QRegularExpression(QStringLiteral("[0-9]+ (rows|bookmarks)")))
+                            .isEmpty());
                 }
                 EXPECT_TRUE(Shell.SystemLog.filter(QStringLiteral("too complex")).isEmpty());
                 continue;

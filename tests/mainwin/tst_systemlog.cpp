@@ -5,7 +5,9 @@
 #include "MainwinFixture.h"
 #include "PrefData.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimeZone>
 
 namespace
@@ -152,4 +154,59 @@ TEST(SystemLog, TheMarginShowsTimesOnlyBesideTheFirstLineOfAnEntry)
     EXPECT_TRUE(timeShown(0));
     EXPECT_FALSE(timeShown(1));
     EXPECT_TRUE(timeShown(2));
+}
+
+// One entry longer than the panel is wide wraps within it, with or without
+// blanks to break at: the log never scrolls sideways, so the start of every
+// other entry stays in sight. The time stands beside the long entry's first
+// line only, and the entries after it keep theirs beside their own.
+TEST(SystemLog, ALongEntryWrapsAndTheLogNeverScrollsSideways)
+{
+    const struct
+    {
+        const char* Name;
+        QString Text;
+    } cases[] = {
+        {"words", QString("word ").repeated(120)},
+        {"a path without blanks", "/data/" + QString("averylongfoldername/").repeated(40) + "run.tq"},
+    };
+    for (const auto& c : cases)
+    {
+        GeometryLog view;
+        view.setFont(QFont("DejaVu Sans Mono", 10));
+        view.resize(400, 700); // every entry in sight
+        view.show();
+        view.insertDataToText("12:34:55", QIcon(), "short");
+        view.insertDataToText("12:34:56", QIcon(), c.Text);
+        view.insertDataToText("12:34:57", QIcon(), "next");
+        flushEvents();
+        EXPECT_EQ(0, view.horizontalScrollBar()->maximum()) << c.Name;
+        EXPECT_EQ(0, view.horizontalScrollBar()->value()) << c.Name;
+        const QTextBlock entry = view.document()->findBlockByNumber(1);
+        ASSERT_TRUE(entry.isValid() && entry.layout()) << c.Name;
+        const QTextLayout& layout = *entry.layout();
+        ASSERT_GT(layout.lineCount(), 1) << c.Name;
+        for (int i = 0; i < layout.lineCount(); ++i)
+            EXPECT_LE(layout.lineAt(i).naturalTextWidth(), view.viewport()->width())
+                << c.Name << " line " << i;
+
+        const QImage image = view.grab().toImage();
+        const QColor fill = PrefGlobal::SystemLogPlainTextTimeAreaFillColor;
+        const int frame = view.frameWidth();
+        // Whether any pixel of the time column between two heights of the
+        // view's contents is not the fill.
+        auto timeShown = [&](qreal from, qreal to)
+        {
+            for (int y = int(from) + frame; y < int(to) + frame && y < image.height(); ++y)
+                for (int x = frame; x < frame + 60; ++x)
+                    if (image.pixelColor(x, y) != fill) return true;
+            return false;
+        };
+        const QRectF longBox = view.BlockBox(1);
+        const qreal secondLine = longBox.top() + layout.lineAt(1).y();
+        EXPECT_TRUE(timeShown(view.BlockBox(0).top() + 2, view.BlockBox(0).bottom())) << c.Name;
+        EXPECT_TRUE(timeShown(longBox.top() + 2, secondLine)) << c.Name;
+        EXPECT_FALSE(timeShown(secondLine + 2, longBox.bottom())) << c.Name;
+        EXPECT_TRUE(timeShown(view.BlockBox(2).top() + 2, view.BlockBox(2).bottom())) << c.Name;
+    }
 }

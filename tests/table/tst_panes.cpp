@@ -8,10 +8,12 @@
 #include "ImportReader.h"
 #include "DockTitlebar.h"
 #include "OutlineFixture.h"
+#include "OperationHistory.h"
 #include "OutlineModel.h"
 #include "PaneDocks.h"
 #include "ScriptedShell.h"
 #include "TabBase.h"
+#include "TabHistory.h"
 #include "TabInfoPane.h"
 #include "TabOutlinePane.h"
 #include "TabSidePanes.h"
@@ -371,6 +373,38 @@ TEST_F(Panes, AuxTreeExpressions)
     pane.QuickFilter();
     EXPECT_TRUE(tab.RecordTable()->FilterOn);
     EXPECT_EQ(1, tab.RecordTable()->Size);
+}
+
+// The table refuses a second filter while one is on: the quick filter then
+// says so, leaves the filter in force, and records nothing to repeat.
+TEST_F(Panes, AQuickFilterTheTableRefusesRecordsNothing)
+{
+    TabBase& tab = Make(makeNamedTable({{"main", "IO"}, {"worker", "NET"}, {"worker", "DB"}}), Flags{});
+    PaneDocks& pane = *tab.SidePanes().AuxTree();
+    QTreeWidget& tree = *pane.Tree;
+    ASSERT_EQ(2, tree.topLevelItemCount());
+    tree.clearSelection();
+    tree.topLevelItem(1)->setSelected(true);
+    pane.QuickFilter();
+    ASSERT_TRUE(tab.RecordTable()->FilterOn);
+    ASSERT_EQ(2, tab.RecordTable()->Size);
+    const OperationHistory& history = tab.History().Model();
+    const int operations = history.Operations();
+    ASSERT_GT(operations, 0);
+    EXPECT_EQ(QStringLiteral("Filter"), OperationHistory::Names[history.Operation(operations - 1).Code]);
+
+    ASSERT_GT(tree.topLevelItemCount(), 0);
+    tree.clearSelection();
+    tree.topLevelItem(0)->setSelected(true);
+    Shell.StatusBar.clear();
+    pane.QuickFilter();
+    ASSERT_FALSE(Shell.StatusBar.isEmpty());
+    EXPECT_EQ(QStringLiteral("Filter is not set"), Shell.StatusBar.last());
+    EXPECT_TRUE(Shell.Boxes.isEmpty()) << Shell.Boxes.join('|').toStdString();
+    EXPECT_TRUE(tab.RecordTable()->FilterOn);
+    EXPECT_EQ(2, tab.RecordTable()->Size);
+    EXPECT_EQ(operations, history.Operations());
+    EXPECT_EQ(QStringLiteral("Filter"), OperationHistory::Names[history.Operation(operations - 1).Code]);
 }
 
 TEST_F(Panes, AuxTreeCopyAndTitle)

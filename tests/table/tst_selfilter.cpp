@@ -206,6 +206,7 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         table->SelRangeSet(0, 5, true, 0xFF0000);
         tab->FilterSelected();
         ASSERT_TRUE(table->FilterOn);
+        const int operations = tab->History().Model().Operations();
         shell.StatusBar.clear();
         shell.Answers << QMessageBox::Yes;
         ASSERT_TRUE(setExpression(*table, "row 1"));
@@ -215,7 +216,9 @@ TEST(TabFilter, AFilterTheTableRefusesIsNotACount)
         EXPECT_EQ(shell.StatusBar.last(), "Filter is not set");
         EXPECT_TRUE(table->FilterOn); // the filter that was on stays, and no other
         EXPECT_EQ(table->Size, 6);
-        EXPECT_EQ(newestOperation(*tab), "Filter");
+        // a filter that was not set is no operation to repeat
+        EXPECT_EQ(tab->History().Model().Operations(), operations);
+        EXPECT_EQ(newestOperation(*tab), "Filter Selected");
         expectConsistent(*tab, "filter on");
     }
     // -3 and -2, as a caller outside the tab meets them: rows selected, no

@@ -2,11 +2,19 @@
 // temporary directory, the order of the compare program's arguments, the
 // row-number column while writing, the reports of a program that did not
 // start, and one real start.
+#include "ComActionId.h"
 #include "ExternalPrograms.h"
+#include "ShellMessages.h"
+#include "ShellWindow.h"
+#include "UserDialogs.h"
 #include "TabTestPeer.h"
 #include "TabDockFixture.h"
 #include "TabOutlinePane.h"
+#include "TearOffTabBar.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDevice>
@@ -143,6 +151,7 @@ TEST(TabCompare, RowNumbersAreOffWhileWritingAndBackAfterwards)
     ASSERT_TRUE(QFile::remove(f.Temp + "b.txt"));
     ASSERT_TRUE(QDir().mkpath(f.Temp + "b.txt")); // a directory stands where the file goes
     f.Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+    f.Select({a, b}); // the first comparison took the marks
     a->CompareTabs();
     EXPECT_TRUE(a->ViewPrefs().ExportRowNumbColumn);
     EXPECT_TRUE(b->ViewPrefs().ExportRowNumbColumn);
@@ -208,4 +217,137 @@ TEST(TabCompare, StartsTheRealProgramDetached)
     EXPECT_EQ(readBytes(f.Temp + "log-range#0.txt").split('\n').first(), lines[2]);
     EXPECT_EQ(readBytes(f.Temp + "log-range#3.txt").split('\n').first(), lines[3]);
     EXPECT_TRUE(f.Shell.SystemLog.filter(QStringLiteral("iff")).isEmpty());
+}
+
+namespace
+{
+// The user's choice in a menu takes effect as the menu's own run would
+// give it.
+class ChoosingShell : public ScriptedShell
+{
+public:
+    QAction* ExecMenu(QMenu* menu, const QPoint& globalPos) override
+    {
+        QAction* chosen = ScriptedShell::ExecMenu(menu, globalPos);
+        if (chosen) chosen->trigger();
+        return chosen;
+    }
+};
+
+// The main window as the tab sees it: which document is current.
+class CurrentShell : public ShellWindow
+{
+public:
+    CurrentShell() { ShellWindow::Install(this); }
+    ~CurrentShell() override { ShellWindow::Install(nullptr); }
+    TearOffTabDock* CurrentDocumentDock() override { return Current; }
+    TearOffTabDock* Current = nullptr;
+};
+
+// Counts the context-menu events that reach a window, and takes them, so
+// that no menu of the window's own opens in the test.
+class ContextMenuCounter : public QObject
+{
+public:
+    int Reached = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu) return false;
+        ++Reached;
+        return true;
+    }
+};
+} // namespace
+
+// Ctrl+click marks the other tab; a right press on its mark opens the tab's
+// menu, where "Compare Selected Tabs" runs the comparison. Afterwards the mark
+// is gone from the screen, and the context-menu event that the platform
+// sends after the press opens nothing more: no menu of the window over the
+// tabs.
+TEST(TabCompare, TheCommandClearsTheMarkAndOpensNoOtherMenu)
+{
+    CompareFixture f;
+    TabTable* first = f.Place("one.tql");
+    TabTable* second = f.Place("two.tql", first);
+    ASSERT_NE(first->TabWidget, nullptr);
+    auto* bar = qobject_cast<TearOffTabBar*>(first->TabWidget->tabBar());
+    ASSERT_NE(bar, nullptr);
+    const int index = first->TabWidget->indexOf(first);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(TearOffMain::CurrentDock, second);
+    CurrentShell current;
+    current.Current = second;
+    QTest::mousePress(bar, Qt::LeftButton, Qt::ControlModifier, bar->tabRect(index).center());
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::ControlModifier, bar->tabRect(index).center());
+    ASSERT_EQ(1, f.Host->SelectedTabList.size());
+    QPointer<TabCoverWidget> cover = f.Host->SelectedTabList[0].Cover;
+    ASSERT_FALSE(cover.isNull());
+    ASSERT_TRUE(cover->isVisible());
+
+    const QAction* compare = first->Action(CompareSelectedTabsCommand);
+    ASSERT_NE(compare, nullptr);
+    const QString compareName = compare->objectName().isEmpty() ? compare->text() : compare->objectName();
+    ContextMenuCounter window;
+    QList<QStringList> menus;
+    {
+        ChoosingShell shell;
+        shell.MenuChoices << compareName;
+        f.Host->installEventFilter(&window);
+        const QPoint at(4, 4);
+        QTest::mousePress(cover, Qt::RightButton, Qt::NoModifier, at);
+        // the platform's context-menu event, sent after the right press
+        if (!cover.isNull())
+        {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, cover->mapToGlobal(at));
+            QApplication::sendEvent(cover, &menuEvent);
+        }
+        f.Host->removeEventFilter(&window);
+        menus = shell.Menus;
+    }
+    UserDialogs::Install(&f.Shell);
+    ShellMessages::Install(&f.Shell);
+
+    ASSERT_EQ(1, menus.size()) << "the tab's menu";
+    EXPECT_TRUE(menus[0].contains(compareName)) << menus[0].join('|').toStdString();
+    EXPECT_EQ(1, f.Programs.Starts.size()) << "the comparison ran";
+    EXPECT_EQ(0, window.Reached) << "the window's own menu would open over the tabs";
+    EXPECT_TRUE(f.Host->SelectedTabList.isEmpty());
+    EXPECT_TRUE(cover.isNull() || !cover->isVisible()) << "the mark stays on the screen";
+    flushEvents();
+    EXPECT_TRUE(cover.isNull());
+}
+
+// The command from the current tab's own menu (the other tab marked) clears
+// the mark as well, and so does a comparison that cannot be made.
+TEST(TabCompare, EveryRunOfTheCommandClearsTheMarks)
+{
+    for (bool directoryUsable : {true, false})
+    {
+        SCOPED_TRACE(directoryUsable ? "compared" : "no temporary directory");
+        CompareFixture f;
+        TabTable* first = f.Place("one.tql");
+        TabTable* second = f.Place("two.tql", first);
+        if (!directoryUsable)
+        {
+            PrefGlobal::TempFileDirectory = f.Path("file-not-dir");
+            QFile file(PrefGlobal::TempFileDirectory);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        auto* bar = qobject_cast<TearOffTabBar*>(first->TabWidget->tabBar());
+        ASSERT_NE(bar, nullptr);
+        const QPoint tab = bar->tabRect(first->TabWidget->indexOf(first)).center();
+        QTest::mousePress(bar, Qt::LeftButton, Qt::ControlModifier, tab);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::ControlModifier, tab);
+        ASSERT_EQ(1, f.Host->SelectedTabList.size());
+        QPointer<TabCoverWidget> cover = f.Host->SelectedTabList[0].Cover;
+        second->CompareTabs();
+        EXPECT_EQ(directoryUsable ? 1 : 0, f.Programs.Starts.size());
+        EXPECT_TRUE(f.Host->SelectedTabList.isEmpty());
+        EXPECT_TRUE(cover.isNull() || !cover->isVisible());
+        EXPECT_EQ(directoryUsable ? 0 : 1,
+                  f.Shell.Boxes.filter(QStringLiteral("W:Can't create file: ")).size())
+            << f.Shell.Boxes.join('|').toStdString();
+    }
 }
