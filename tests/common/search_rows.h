@@ -35,10 +35,15 @@ inline testing::AssertionResult searchFindsRowsInView(TqTable& table)
 }
 
 // Clears the table's filter when the test leaves, by an assertion too, so
-// that the fixture's later tests start unfiltered.
+// that the fixture's later tests start unfiltered. A filter that some step
+// lost has failed the test's own check already: clearing a filter that is
+// not there would end the program.
 struct FilterClearedAtTheEnd
 {
     TqTable& Filtered;
-    ~FilterClearedAtTheEnd() { Filtered.ClearFilter(); }
+    ~FilterClearedAtTheEnd()
+    {
+        if (Filtered.FilterOn) Filtered.ClearFilter();
+    }
 };
 } // namespace vtltest

@@ -762,6 +762,7 @@ TEST_F(FindFixture, PageChangeFromAFreshExpressionChecksNoRow)
     Enter(QStringLiteral("TID==3 && TEXT~'row 1'"), true);
     Dialog->FindTabChangedSlot(1);
     EXPECT_TRUE(Dialog->CompareGroup->isEnabled());
+    ASSERT_FALSE(PrefGlobal::SearchHistory.isEmpty());
     EXPECT_EQ(PrefGlobal::SearchHistory[0].Text, "TID==3 && TEXT~'row 1'");
     for (QCheckBox* check : Dialog->ByFields->Checks)
         EXPECT_FALSE(check->isChecked());

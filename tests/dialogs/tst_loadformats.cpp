@@ -198,12 +198,13 @@ TEST_F(LoadFormatsTest, ImportReplacesInPlaceAndNumbersNewOnes)
     Load(WriteFormats(foreign),
          [&](ChoiceWindow& w)
          {
-             EXPECT_EQ(w.Rows()[2], "B|log|" + red + "|2");
+             EXPECT_EQ(w.Rows().value(2), "B|log|" + red + "|2");
+             if (w.Rows().size() < 3) return QDialog::Rejected;
              w.Table->item(2, 0)->setCheckState(Qt::Unchecked);
              w.Import->click();
              return QDialog::Accepted;
          });
-    EXPECT_EQ(describe(List()),
+    ASSERT_EQ(describe(List()),
               QStringList({"SysLog:1", "B:3", "C:4", "D:5", "X:6", "A:2", "A #1:0", "Y:7"}));
     EXPECT_EQ(List()[5].Fields[0].Name, "HOST");
     EXPECT_EQ(List()[1].Fields[0].Name, "TEXT") << "the unchecked row imported nothing";

@@ -133,7 +133,7 @@ TEST(ScriptLibraries, Constants)
 {
     const int before = ScriptBase::ConstantsArray.Count;
     EXPECT_TRUE(ScriptBase::AddConstant("TEST_CONST", 42));
-    EXPECT_EQ(ScriptBase::ConstantsArray.Count, before + 1);
+    ASSERT_EQ(ScriptBase::ConstantsArray.Count, before + 1);
     const VarData& c = ScriptBase::ConstantsArray[before];
     EXPECT_EQ(c.Slot.Ptr, &c.Slot.Value);
     EXPECT_EQ(c.Slot.Ptr->Int, 42);

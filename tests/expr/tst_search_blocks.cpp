@@ -129,7 +129,7 @@ const Road roads[] = {
          for (int i = 0; i < t.Size; ++i)
              rows.push_back(t.ViewToOriginal(ViewIndex(i)).get());
          EXPECT_EQ(n, static_cast<int>(rows.size()));
-         t.ClearFilter();
+         if (t.FilterOn) t.ClearFilter();
          return rows;
      }},
 };

@@ -99,7 +99,7 @@ TEST(SearchMarks, FilterOnNarrowsTheViewToTheMatches)
     TqTableSearch s;
     setExpression(s, *t, "LEVEL > 1");
     EXPECT_EQ(s.SearchFilterOn(*t), 4);
-    EXPECT_TRUE(t->FilterOn);
+    ASSERT_TRUE(t->FilterOn);
     ASSERT_EQ(t->Size, 4);
     EXPECT_EQ(t->Prefs.CurPossition, 2);
     EXPECT_EQ((*t)[3].Seq, 7u);

@@ -192,6 +192,7 @@ TEST(GraphBuild, CancelKeepsNothing)
     const GraphBuildResult result = f.View->BuildFrom(&progress);
     EXPECT_EQ(result.Result, GraphBuildResult::Cancelled);
     EXPECT_TRUE(progress.Closed);
+    ASSERT_FALSE(progress.Values.empty());
     EXPECT_EQ(progress.Values.back(), 40);
     EXPECT_TRUE(f.View->Points().Elements.IsEmpty());
     EXPECT_EQ(f.View->Points().SortedCount, 0);

@@ -83,6 +83,7 @@ TEST(GraphNav, WheelStepsAroundTheCentre)
         EXPECT_EQ(f.V().Ymax, f.V().MaxYmax);
         EXPECT_TRUE(f.V().Zoomed);
     }
+    ASSERT_FALSE(f.Host.Status.isEmpty());
     EXPECT_EQ(f.Host.Status.back(), QString("Range from %1 to %2 is set").arg(f.V().Xmin).arg(f.V().Xmax));
 }
 
@@ -94,6 +95,7 @@ TEST(GraphNav, ResolutionLimitsAndTheZoomActions)
     f.V().SetRange(500000, 500000 + minSpan + 1, 0, 5, true, false, true);
     const int64_t before = f.V().Xmin;
     f.Wheel(120);
+    ASSERT_FALSE(f.Host.Status.isEmpty());
     EXPECT_EQ(f.Host.Status.back(), "Graph reached maximum resolution");
     EXPECT_FALSE(f.Host.Enabled[ZoomInCommand]);
     EXPECT_EQ(f.V().Xmin, before);
@@ -105,6 +107,7 @@ TEST(GraphNav, ResolutionLimitsAndTheZoomActions)
         f.V().GraphZoomIn();
     EXPECT_EQ(f.V().Xmin, 0);
     EXPECT_EQ(f.V().Xmax, 1000000);
+    ASSERT_FALSE(f.Host.Status.isEmpty());
     EXPECT_EQ(f.Host.Status.back(), "Graph reached minimum resolution");
     EXPECT_FALSE(f.Host.Enabled[ZoomOutCommand]);
     // the zoom commands are wheel steps
@@ -126,6 +129,7 @@ TEST(GraphNav, MinimumResolutionOnlyWhenAZoomIsRefused)
     EXPECT_EQ(f.V().Xmax - f.V().Xmin, 1000000);
     EXPECT_FALSE(f.Host.Status.contains(minimum)) << "show all";
     f.V().GraphZoomIn();
+    ASSERT_FALSE(f.Host.Status.isEmpty());
     EXPECT_EQ(f.Host.Status.back(), minimum);
     EXPECT_EQ(f.V().Xmax - f.V().Xmin, 1000000);
 }

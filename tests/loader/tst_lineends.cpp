@@ -70,6 +70,7 @@ TEST_F(LoaderTest, TextImportsReadLinesEndedByCrAlone)
         ASSERT_TRUE(rows->Table());
         EXPECT_EQ(rows->Stats().Errors, 0);
         EXPECT_EQ(rowsOf(*rows->Table()), csvRows);
+        ASSERT_FALSE(Messages.SystemLog.isEmpty());
         EXPECT_EQ(Messages.SystemLog.last(), "Document \"rows\" imported by format \"Csv.csv\": 30 rows");
 
         writeText(File("app.log"), joined(logLines, e.Eol));
@@ -77,6 +78,7 @@ TEST_F(LoaderTest, TextImportsReadLinesEndedByCrAlone)
         ASSERT_TRUE(log->Table());
         EXPECT_EQ(log->Stats().Errors, 0);
         EXPECT_EQ(rowsOf(*log->Table()), logRows);
+        ASSERT_FALSE(Messages.SystemLog.isEmpty());
         EXPECT_EQ(Messages.SystemLog.last(), "Document \"app\" imported by format \"SysLog.log\": 50 rows");
         EXPECT_TRUE(cutReports(Messages.SystemLog).isEmpty()) << Messages.SystemLog.join("|").toStdString();
         EXPECT_TRUE(Messages.Boxes.isEmpty());

@@ -163,6 +163,7 @@ TEST_F(ScriptList, AddingTwiceWarnsAndKeepsTheList)
     Window->ScriptAdd(); // cancelled
     EXPECT_EQ(1, PrefGlobal::Scripts.size());
     EXPECT_TRUE(Shell.Boxes.contains("W:This script file is already present in the list"));
+    ASSERT_FALSE(Shell.Shown.isEmpty());
     EXPECT_EQ("Open Script File", Shell.Shown[0].Title);
     EXPECT_EQ("Script files (*.js);;All files (*.*);;", Shell.Shown[0].Filter);
 }

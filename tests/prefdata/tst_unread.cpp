@@ -113,7 +113,7 @@ TEST_F(PrefTest, FormatsPastAGapOrADamagedHeaderAreKeptAndNamed)
         ASSERT_TRUE(writeFile(formats, c.Text));
         Messages.SystemLog.clear();
         PrefGlobal::Load();
-        EXPECT_EQ(formatNames(), c.Loaded);
+        ASSERT_EQ(formatNames(), c.Loaded);
         EXPECT_EQ(readFile(copy), c.Text);
         EXPECT_EQ(damagedLines(Messages.SystemLog),
                   QStringList{"Import formats file had damaged lines; the original is kept as " + copy +

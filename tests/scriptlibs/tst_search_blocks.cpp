@@ -97,7 +97,7 @@ const Road dataRoads[] = {
      {
          std::vector<int32_t> rows = filteredRows(t);
          EXPECT_EQ(printed, std::vector<std::string>{std::to_string(rows.size())});
-         t.ClearFilter();
+         if (t.FilterOn) t.ClearFilter();
          return rows;
      }},
 };

@@ -306,6 +306,7 @@ TEST_F(ViewTest, PinnedExpressionsShareTheTablesExpression)
     EXPECT_EQ(QColor::fromRgb(Tab->ViewPrefs().ColorHighlight), Tab->Pins().Phrases()[1].Color);
     EXPECT_EQ("0|# completed", Run(onCurrent("print(tqtable.pin_expression_show_all(h));")));
     EXPECT_EQ(QStringLiteral("abc"), Tab->QuickSearch().QuickSearchText());
+    ASSERT_GE(PrefGlobal::SearchHistory.size(), 2);
     EXPECT_EQ(QStringLiteral("abc"), PrefGlobal::SearchHistory.front().Text);
     EXPECT_EQ(QStringLiteral("LINE > 3"), PrefGlobal::SearchHistory[1].Text);
 }

@@ -106,7 +106,7 @@ TEST(QuickSearch, HistoryRules)
     SearchFixture f;
     EXPECT_TRUE(f.Tab->QuickSearch().AddStringToSearchHistory("  row 1  ", true, 3));
     EXPECT_EQ(f.History(), QStringList{"row 1"}); // trimmed, the empty start entry gone
-    EXPECT_TRUE(f.Tab->QuickSearch().AddStringToSearchHistory("TEXT ~ \"row 2\"", false, 3));
+    ASSERT_TRUE(f.Tab->QuickSearch().AddStringToSearchHistory("TEXT ~ \"row 2\"", false, 3));
     EXPECT_EQ(PrefGlobal::SearchHistory[0].Mode, 1);
     EXPECT_FALSE(PrefGlobal::SearchHistory[0].MatchCase);
 

@@ -226,6 +226,7 @@ TEST(TabTable, JumpBackListKeepsTenDistinctRowsMostRecentLast)
     {
         tab->SetCurrentPosition(bad);
         EXPECT_EQ(5, tab->RecordTable()->Prefs.CurPossition) << bad;
+        ASSERT_FALSE(tab->JumpBackRows().isEmpty()) << bad;
         EXPECT_EQ(5, tab->JumpBackRows().last()) << bad;
         EXPECT_EQ(10, tab->JumpBackRows().size()) << bad;
     }

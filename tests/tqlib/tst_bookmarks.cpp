@@ -15,7 +15,7 @@ TEST(Bookmarks, SetInAnyOrderKeepsTheListAscending)
     std::vector<int> rows = {17, 3, 44, 0, 49, 25, 4, 16, 18};
     for (int i : rows)
         t->BookmarkSet(i, true);
-    EXPECT_EQ(bookmarksText(*t), "0 3 4 16 17 18 25 44 49");
+    ASSERT_EQ(bookmarksText(*t), "0 3 4 16 17 18 25 44 49");
     t->BookmarkSet(17, false);
     t->BookmarkSet(0, false);
     t->BookmarkSet(49, false);

@@ -15,7 +15,7 @@ TEST(Filter, RefusalsChangeNothing)
     selectRows(*t, 2, 3, 1);
     EXPECT_EQ(t->FilterOnRows({OriginalIndex(1), OriginalIndex(2)}), -3);
     EXPECT_EQ(filterText(*t), "off");
-    EXPECT_EQ(t->Selected2Filter(), 2);
+    ASSERT_EQ(t->Selected2Filter(), 2);
     EXPECT_EQ(t->Selected2Filter(), -5);
     EXPECT_EQ(t->FilterOnRows({OriginalIndex(1)}), -5);
     EXPECT_EQ(filterText(*t), "[2 3]");
@@ -30,7 +30,7 @@ TEST(Filter, SelectionBecomesTheViewAndFollowsTheCurrentRow)
     selectRows(*t, 2, 4, 1);
     selectRows(*t, 10, 11, 2);
     t->Prefs.CurPossition = 11;
-    EXPECT_EQ(t->Selected2Filter(), 5);
+    ASSERT_EQ(t->Selected2Filter(), 5);
     EXPECT_EQ(filterText(*t), "[2 3 4 10 11]");
     EXPECT_EQ(rangesText(*t), "0+3:1 3+2:2");
     EXPECT_EQ(t->Prefs.CurPossition, 4);
@@ -50,7 +50,7 @@ TEST(Filter, BookmarksOfHiddenRowsWaitAndComeBackInPlace)
     TablePtr t = numberedTable(12);
     for (int i : {1, 4, 6, 9})
         t->BookmarkSet(i, true);
-    EXPECT_EQ(t->FilterOnRows({OriginalIndex(0), OriginalIndex(4), OriginalIndex(5), OriginalIndex(9),
+    ASSERT_EQ(t->FilterOnRows({OriginalIndex(0), OriginalIndex(4), OriginalIndex(5), OriginalIndex(9),
                                OriginalIndex(11)}),
               5);
     EXPECT_EQ(bookmarksText(*t), "1 3 | 1 6");
@@ -68,7 +68,7 @@ TEST(Filter, SelectionUnderAFilterMergesWithItsNeighboursWhenCleared)
     selectRows(*t, 2, 3, 1);
     selectRows(*t, 5, 6, 1);
     selectRows(*t, 8, 8, 2);
-    t->Selected2Filter(); // view: 2 3 5 6 8
+    ASSERT_EQ(t->Selected2Filter(), 5); // view: 2 3 5 6 8
     EXPECT_EQ(rangesText(*t), "0+2:1 2+2:1 4+1:2");
     t->SelRangeSet(1, 2, false, 0);
     t->SelRangeSet(3, 3, true, 2);
@@ -83,7 +83,7 @@ TEST(Filter, FilterOfNoRowsAndTheCurrentRow)
     t->BookmarkSet(2, true);
     t->Prefs.CurPossition = 3;
     EXPECT_EQ(t->FilterOnRows({}), 0);
-    EXPECT_TRUE(t->FilterOn);
+    ASSERT_TRUE(t->FilterOn);
     EXPECT_EQ(t->Size, 0);
     EXPECT_EQ(t->Prefs.CurPossition, -1);
     EXPECT_EQ(bookmarksText(*t), " | 2");
@@ -93,18 +93,19 @@ TEST(Filter, FilterOfNoRowsAndTheCurrentRow)
 
     // the current row follows its record, an unset one stays unset
     t->Prefs.CurPossition = 4;
-    t->FilterOnRows({OriginalIndex(1), OriginalIndex(4)});
+    ASSERT_EQ(t->FilterOnRows({OriginalIndex(1), OriginalIndex(4)}), 2);
     EXPECT_EQ(t->Prefs.CurPossition, 1);
     t->ClearFilter();
     EXPECT_EQ(t->Prefs.CurPossition, 4);
     t->Prefs.CurPossition = -1;
-    t->FilterOnRows({OriginalIndex(1), OriginalIndex(4)});
+    ASSERT_EQ(t->FilterOnRows({OriginalIndex(1), OriginalIndex(4)}), 2);
     EXPECT_EQ(t->Prefs.CurPossition, -1);
     t->ClearFilter();
     EXPECT_EQ(t->Prefs.CurPossition, -1);
 
     TablePtr empty = numberedTable(0);
     EXPECT_EQ(empty->FilterOnRows({}), 0);
+    ASSERT_TRUE(empty->FilterOn);
     empty->ClearFilter();
     EXPECT_EQ(empty->Prefs.CurPossition, -1);
     EXPECT_EQ(empty->Size, 0);
@@ -122,7 +123,7 @@ TEST(Filter, ManualFilterOfThreeRecords)
     EXPECT_FALSE(t->ManualFilterAdd(OriginalIndex(10))); // no such record
     EXPECT_TRUE(t->ManualFilterAdd(OriginalIndex(8)));
     EXPECT_FALSE(t->ManualFilterAdd(OriginalIndex(9))); // beyond the capacity asked for
-    EXPECT_EQ(t->ManualFilter(), 3);
+    ASSERT_EQ(t->ManualFilter(), 3);
     EXPECT_EQ(filterText(*t), "[1 7 8]");
     EXPECT_EQ(t->Prefs.CurPossition, 1);
     EXPECT_EQ(bookmarksText(*t), "1");
@@ -149,7 +150,7 @@ TEST(Filter, ManualFilterWithSelectionRanges)
     EXPECT_FALSE(t->ManualFilterUpdateSelRange(4, 5)); // not where a range starts
     EXPECT_TRUE(t->ManualFilterAdd(OriginalIndex(9)));
     EXPECT_TRUE(t->ManualFilterUpdateSelRange(12, 13));
-    EXPECT_EQ(t->ManualFilter(), 7);
+    ASSERT_EQ(t->ManualFilter(), 7);
     EXPECT_EQ(filterText(*t), "[1 3 4 5 9 12 13]");
     EXPECT_EQ(rangesText(*t), "1+3:1 5+2:2");
     t->ClearFilter();
@@ -161,14 +162,16 @@ TEST(Filter, DeleteUnderAFilterKeepsRowsOnTheirRecords)
     TablePtr t = numberedTable(12);
     for (int i : {2, 5, 10})
         t->BookmarkSet(i, true);
-    t->FilterOnRows(
-        {OriginalIndex(1), OriginalIndex(3), OriginalIndex(5), OriginalIndex(8), OriginalIndex(10)});
+    ASSERT_EQ(t->FilterOnRows({OriginalIndex(1), OriginalIndex(3), OriginalIndex(5), OriginalIndex(8),
+                               OriginalIndex(10)}),
+              5);
     EXPECT_EQ(bookmarksText(*t), "2 4 | 2");
     t->DelRecord(1); // record 3
     EXPECT_EQ(seqsText(*t), "1 5 8 10");
     EXPECT_EQ(filterText(*t), "[1 4 7 9]");
     EXPECT_EQ(bookmarksText(*t), "1 3 | 2");
-    EXPECT_EQ(t->RecordCount, 11);
+    ASSERT_EQ(t->RecordCount, 11);
+    ASSERT_TRUE(t->FilterOn);
     t->ClearFilter();
     EXPECT_EQ(bookmarksText(*t), "2 4 9");
     EXPECT_EQ((*t)[9].Seq, 10u);
@@ -192,7 +195,7 @@ TEST(Filter, ClearBookmarksUnderAFilterKeepsTheHiddenOnes)
     TablePtr t = numberedTable(6);
     t->BookmarkSet(1, true);
     t->BookmarkSet(3, true);
-    t->FilterOnRows({OriginalIndex(3), OriginalIndex(4)});
+    ASSERT_EQ(t->FilterOnRows({OriginalIndex(3), OriginalIndex(4)}), 2);
     t->ClearBookmarks();
     t->ClearFilter();
     EXPECT_EQ(bookmarksText(*t), "1");

@@ -173,6 +173,7 @@ TEST(ListFile, RoundTripRestoresFilterBookmarksAndSelections)
     const std::string path = dir.File("marks.tql");
     FileTql writer(path.c_str());
     ASSERT_TRUE(writer.Create(*t, [](Halvo::IniBase& ini) { ini.SetStr("TqTable", "CurPossition", "4"); }));
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
     EXPECT_EQ(sectionSizes(readFile(path))[3], "FILTER:28");
     EXPECT_EQ(sectionSizes(readFile(path))[4], "BOOKMARKS:24"); // 3 shown, 1 hidden
     EXPECT_EQ(sectionSizes(readFile(path))[5], "SELECTIONS:28");
@@ -186,6 +187,7 @@ TEST(ListFile, RoundTripRestoresFilterBookmarksAndSelections)
     EXPECT_EQ(bookmarksText(*back.Table), "1 3 5 | 1");
     EXPECT_EQ(rangesText(*back.Table), "1+2:16711680 5+1:7");
     EXPECT_EQ(back.IniValue, "4");
+    ASSERT_TRUE(back.Table->FilterOn);
     back.Table->ClearFilter();
     EXPECT_EQ(bookmarksText(*back.Table), "1 4 6 15");
 }
@@ -202,6 +204,7 @@ TEST(ListFile, RoundTripOfSeveralBlocks)
     t->SelRangeSet(1000, 1100, true, 7);
     const std::string path = dir.File("many.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
     EXPECT_EQ(sectionSizes(readFile(path))[2], "TABLE:" + std::to_string(ROWS * sizeof(TqdProt)));
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
@@ -217,6 +220,7 @@ TEST(ListFile, EmptyTableRoundTrip)
     TablePtr t = numberedTable(0);
     const std::string path = dir.File("empty.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
     EXPECT_EQ(sectionSizes(readFile(path))[2], "TABLE:0");
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
@@ -233,8 +237,11 @@ TEST(ListFile, ShownBookmarksOnlyHaveNoHiddenCount)
     t->BookmarkSet(3, true);
     const std::string path = dir.File("b.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
     EXPECT_EQ(sectionSizes(readFile(path))[4], "BOOKMARKS:12");
-    EXPECT_EQ(bookmarksText(*loadList(path).Table), "1 3");
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(bookmarksText(*back.Table), "1 3");
 }
 
 TEST(ListFile, FilterOfNoRowsKeepsItsBookmarks)
@@ -247,6 +254,7 @@ TEST(ListFile, FilterOfNoRowsKeepsItsBookmarks)
     const std::string path = dir.File("none.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
     Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
     EXPECT_EQ(filterText(*back.Table), "off");
     EXPECT_EQ(bookmarksText(*back.Table), "1 3");
 }
@@ -257,7 +265,7 @@ TEST(ListFile, UpdateRewritesOnlyTheMetadata)
     TablePtr t = numberedTable(6);
     for (int i : {0, 2, 4})
         t->BookmarkSet(i, true);
-    t->FilterOnRows({OriginalIndex(0), OriginalIndex(1), OriginalIndex(2), OriginalIndex(3)});
+    ASSERT_EQ(t->FilterOnRows({OriginalIndex(0), OriginalIndex(1), OriginalIndex(2), OriginalIndex(3)}), 4);
     t->SelRangeSet(0, 1, true, 3);
     const std::string path = dir.File("u.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
@@ -352,7 +360,9 @@ TEST(ListFile, FailedUpdateLeavesThePreviousFile)
     EXPECT_TRUE(readFile(path) == before);
     EXPECT_EQ(dir.Entries(), 1u);
     ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*t));
-    EXPECT_EQ(loadList(path).Table->Bkmarks.Count, static_cast<uint32_t>(TqTblock::SIZE));
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Table->Bkmarks.Count, static_cast<uint32_t>(TqTblock::SIZE));
 }
 
 TEST(ListFile, TooLargeSettingsAreNotWrittenAndTheOldFileStays)

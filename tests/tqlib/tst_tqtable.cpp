@@ -116,7 +116,7 @@ TEST(TqTable, DelRecordsWithoutCurrentRowDeletesNothing)
     EXPECT_EQ(t->Size, 3);
     t->Prefs.CurPossition = 1;
     t->DelRecords();
-    EXPECT_EQ(t->Size, 2);
+    ASSERT_EQ(t->Size, 2);
     EXPECT_EQ((*t)[1].Seq, 2u);
 }
 
@@ -128,7 +128,7 @@ TEST(TqTable, CopyAllAndCurrentRecord)
     TablePtr dest = blank();
     fill(*dest, 2);
     EXPECT_EQ(src->CopyAllRecords(*dest, 1), 4);
-    EXPECT_EQ(dest->Size, 6);
+    ASSERT_EQ(dest->Size, 6);
     EXPECT_EQ((*dest)[0].Seq, 0u);
     EXPECT_EQ((*dest)[5].Seq, 1u);
     EXPECT_STREQ((*dest)[1].DisplayString(FIELD_TNAME), "worker");
@@ -137,7 +137,7 @@ TEST(TqTable, CopyAllAndCurrentRecord)
     src->Prefs.CurPossition = -1;
     EXPECT_EQ(src->CopySelectedRecords(*dest, nullptr, 0, -1), 0);
     src->Prefs.CurPossition = 2;
-    EXPECT_EQ(src->CopySelectedRecords(*dest, nullptr, 0, -1), 1);
+    ASSERT_EQ(src->CopySelectedRecords(*dest, nullptr, 0, -1), 1);
     EXPECT_EQ((*dest)[6].Time, 102u);
     TablePtr file(new TqTable("/x/y.tq", nullptr, prefTqTable));
     EXPECT_FALSE(file->IsEditable());
