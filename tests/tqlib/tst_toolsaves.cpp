@@ -108,7 +108,7 @@ TEST(ToolSaves, SaveListOverTheFileItRead)
         if (c.Refusal.empty())
         {
             EXPECT_EQ(said.Status, 0) << said.Last;
-            EXPECT_NE(readFile(c.Read), before) << "the bookmark was to be written";
+            EXPECT_FALSE(readFile(c.Read) == before) << "the bookmark was to be written";
             const ToolRun reread = runTqdump("--count " + c.Read);
             EXPECT_EQ(reread.Status, 0);
             EXPECT_NE(reread.Out.find("# bookmarks 1\n"), std::string::npos) << reread.Out;
@@ -119,7 +119,7 @@ TEST(ToolSaves, SaveListOverTheFileItRead)
         {
             EXPECT_EQ(said.Status, 1);
             EXPECT_EQ(said.Last, c.Refusal);
-            EXPECT_EQ(readFile(c.Read), before);
+            EXPECT_TRUE(readFile(c.Read) == before) << "the file read was changed";
         }
     }
     struct stat status;
@@ -167,13 +167,13 @@ TEST(ToolSaves, SaveListUnderNamesOfEveryKind)
             EXPECT_EQ(c.Taken, stat(target.c_str(), &status) == 0);
             if (c.Taken)
             {
-                EXPECT_EQ(readFile(target), before);
+                EXPECT_TRUE(readFile(target) == before) << "the taken file was changed";
             }
         }
         else
         {
             EXPECT_EQ(said.Status, 0) << said.Last;
-            EXPECT_NE(readFile(target), before);
+            EXPECT_FALSE(readFile(target) == before) << "nothing was written";
             // a name no reader claims is read as nothing: only a list file's is read back
             if (isListName(c.Name))
             {
@@ -181,6 +181,6 @@ TEST(ToolSaves, SaveListUnderNamesOfEveryKind)
                           std::string::npos);
             }
         }
-        EXPECT_EQ(readFile(raw), rawBytes);
+        EXPECT_TRUE(readFile(raw) == rawBytes) << "the trace read was changed";
     }
 }
