@@ -26,7 +26,7 @@ public:
         return QMessageBox::Yes;
     }
     QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*,
-                            const QString&) override
+                            const QString&, QFileDialog::Options) override
     {
         return Name;
     }

@@ -21,9 +21,11 @@ UserDialogs* programDialogs = nullptr;
 QPointer<QMessageBox> openCritical;
 
 QString askFileName(QFileDialog::AcceptMode mode, QWidget* parent, const QString& caption, const QString& dir,
-                    const QString& filter, QString* selectedFilter, const QString& defaultSuffix)
+                    const QString& filter, QString* selectedFilter, const QString& defaultSuffix,
+                    QFileDialog::Options options = QFileDialog::Options())
 {
     QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -112,9 +114,10 @@ QString UserDialogs::GetOpenFileName(QWidget* parent, const QString& caption, co
 
 QString UserDialogs::GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                      const QString& filter, QString* selectedFilter,
-                                     const QString& defaultSuffix)
+                                     const QString& defaultSuffix, QFileDialog::Options options)
 {
-    return askFileName(QFileDialog::AcceptSave, parent, caption, dir, filter, selectedFilter, defaultSuffix);
+    return askFileName(QFileDialog::AcceptSave, parent, caption, dir, filter, selectedFilter, defaultSuffix,
+                       options);
 }
 
 QAction* UserDialogs::ExecMenu(QMenu* menu, const QPoint& globalPos)

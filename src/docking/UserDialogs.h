@@ -76,9 +76,12 @@ public:
                                     const QString& filter, QString* selectedFilter = nullptr);
     // As GetOpenFileName; a name typed without a suffix gets `defaultSuffix`
     // before the overwrite question, so the question names the file written.
+    // With QFileDialog::DontConfirmOverwrite among `options` the dialog asks
+    // nothing: the caller judges the name first and asks itself.
     virtual QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                     const QString& filter, QString* selectedFilter = nullptr,
-                                    const QString& defaultSuffix = QString());
+                                    const QString& defaultSuffix = QString(),
+                                    QFileDialog::Options options = QFileDialog::Options());
 
     // Opens `path` with the desktop's default application.
     virtual void OpenWithDesktop(const QString& path);

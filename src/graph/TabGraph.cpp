@@ -65,7 +65,7 @@ QToolBar* toolBarAt(const QList<QToolBar*>& bars, int index)
 TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 {
     Graph = new QSimpleGraph(*RecordTable(), *this, nullptr);
-    setWindowTitle(windowTitle() + QStringLiteral(":graph"));
+    ShowDocumentTitle();
     Graph->setObjectName(QStringLiteral("SimpleGraph"));
     TieToSource(source);
     CreateGraph();
@@ -180,6 +180,11 @@ void TabGraph::PlaceViewAndSlider()
 }
 
 // --- the docking base's hooks and the view's host ---
+
+QString TabGraph::TitleSuffix() const
+{
+    return QStringLiteral(":graph");
+}
 
 bool TabGraph::SaveData()
 {

@@ -39,6 +39,9 @@ public:
     int64_t LatestTime() const { return Latest; }
     int GreatestNest() const { return MaxNest; }
 
+    // The document's name in the title is followed by ":graph".
+    QString TitleSuffix() const override;
+
     // The docking base's hooks.
     bool SaveData() override;
     void NotSaveData() override;

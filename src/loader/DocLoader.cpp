@@ -5,6 +5,7 @@
 #include "FileTqd.h"
 #include "FileTql.h"
 #include "IniValues.h"
+#include "ListFileTarget.h"
 #include "PrefData.h"
 #include "ShellMessages.h"
 #include "TqLineReader.h"
@@ -406,9 +407,11 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     Ui().ProcessEvents();
 
     if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
-    // the file as it was opened: a save of the part read must not go over
-    // it, whatever name it has by then
+    // the file as it was opened: a save must not put a list file over a
+    // file of another kind, nor the part read over a list file, whatever
+    // name the file has by then
     TqTable::SourceFile source = TqSourceFileOf(path.constData());
+    source.Kind = TqFileKindOfType(DocType, PrefGlobal::ImportModesList);
     if (Refuses(shownPath)) return nullptr;
     if (DocType == TYPE_LIST)
         PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
@@ -434,11 +437,8 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     // adding records and restoring marks set it
     LoadedTable->ClearChanged();
     if (DocType == TYPE_LIST) ReportDamage(static_cast<FileTql&>(*Reader), shownPath);
-    if (LoadedTable->IsPartial())
-    {
-        if (DocType == TYPE_LIST) source.Records = Reader->GetSize();
-        LoadedTable->SetPartialSource(source);
-    }
+    if (LoadedTable->IsPartial() && DocType == TYPE_LIST) source.Records = Reader->GetSize();
+    LoadedTable->SetReadFrom(source);
     ReportLoaded();
     return LoadedTable;
 }

@@ -151,7 +151,8 @@ QString VtlGlobals::CutStringToLenth(const QString& text)
 }
 
 QString VtlGlobals::OpenFileNameForSave(const QString& name, const QString& caption, const QString& filter,
-                                        const QString& suffix, const QString& defaultName)
+                                        const QString& suffix, const QString& defaultName,
+                                        QFileDialog::Options options)
 {
     QString fileName = name;
     if (fileName.isEmpty())
@@ -159,7 +160,7 @@ QString VtlGlobals::OpenFileNameForSave(const QString& name, const QString& capt
         // The dialog appends the suffix itself before it asks about
         // overwriting, so the question names the file really written.
         fileName = UserDialogs::Current().GetSaveFileName(
-            nullptr, caption, PrefGlobal::DefaultSaveDir + defaultName, filter, nullptr, suffix);
+            nullptr, caption, PrefGlobal::DefaultSaveDir + defaultName, filter, nullptr, suffix, options);
         if (fileName.isEmpty()) return QString();
     }
     if (QFileInfo(fileName).suffix().isEmpty() && !suffix.isEmpty()) fileName += "." + suffix;

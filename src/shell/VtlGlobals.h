@@ -4,6 +4,7 @@
 // colour, the cutting of menu texts, the two save-file operations and the
 // thread id read from a label.
 
+#include <QFileDialog>
 #include <QPixmap>
 #include <QString>
 
@@ -64,9 +65,11 @@ public:
     // The name to save to: `name` when given, else the one chosen in the save
     // dialog (which starts in the default save directory on `defaultName`);
     // a null text when the dialog was cancelled. A name without suffix gets
-    // "." + `suffix`, the dialog confirming an overwrite of that same name.
+    // "." + `suffix`, the dialog confirming an overwrite of that same name
+    // unless `options` hold QFileDialog::DontConfirmOverwrite.
     static QString OpenFileNameForSave(const QString& name, const QString& caption, const QString& filter,
-                                       const QString& suffix, const QString& defaultName);
+                                       const QString& suffix, const QString& defaultName,
+                                       QFileDialog::Options options = QFileDialog::Options());
     // A save device on the name of OpenFileNameForSave, opened write-only, or
     // null (cancelled, or it could not be created: reported). The target is
     // replaced only by CommitSave; the caller writes only through the device,

@@ -224,6 +224,12 @@ public:
     // The document's changed state in its title: a trailing "*" while the
     // table's records or marks differ from its file, none after a save.
     virtual void CheckWasEditForAsterisk();
+    // The document's name (WholeTabTitle) with this tab's suffix and the
+    // changed mark, as its window title and its tab's text: after the
+    // document took another name.
+    void ShowDocumentTitle();
+    // What this kind of tab adds to the document's name in its title.
+    virtual QString TitleSuffix() const { return QString(); }
 
     void CopyPrefs(const PrefTable& prefs);
     void ClearChandges();

@@ -1,6 +1,7 @@
 // The document's changed state as the tab shows it.
 
 #include "TabBase.h"
+#include "TabTitle.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
 
@@ -17,6 +18,19 @@ void TabBase::CheckWasEditForAsterisk()
         const int index = TabWidget->indexOf(this);
         if (index >= 0) TabWidget->setTabText(index, TearOffTabWidget::TabLabel(title));
     }
+}
+
+void TabBase::ShowDocumentTitle()
+{
+    if (!DocTable) return;
+    // the changed mark is added as an edit adds it
+    setWindowTitle(WholeTabTitle(*DocTable) + TitleSuffix());
+    if (TabWidget)
+    {
+        const int index = TabWidget->indexOf(this);
+        if (index >= 0) TabWidget->setTabText(index, TearOffTabWidget::TabLabel(windowTitle()));
+    }
+    CheckWasEditForAsterisk();
 }
 
 // The idle steps' test: two comparisons when nothing changed.

@@ -4,6 +4,7 @@
 #include "TabSaving.h"
 
 #include "FileTql.h"
+#include "ListFileTarget.h"
 #include "file.h"
 #include "inifile.h"
 #include "textio.h"
@@ -23,7 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QFileDialog>
 #include <QPointer>
 
 #include <cerrno>
@@ -104,16 +105,19 @@ bool TabSaving::SaveDocument()
 }
 
 // The name dialog runs the window's events as the write does: the save
-// counts as running from the question on.
+// counts as running from the question on. The dialog asks nothing about
+// an existing file: a name that may not take a list file is refused
+// first, and only a name that may is asked about.
 bool TabSaving::SaveDocumentAs()
 {
     if (!Tab.RecordTable() || !AllowedNow()) return false;
     const RunningMark mark(Tab, Running);
+    const QString caption = QStringLiteral("Choose TQL file to save");
     const QString path = VtlGlobals::OpenFileNameForSave(
-        QString(), QStringLiteral("Choose TQL file to save"), QStringLiteral("TQL Files *.tql"),
-        QStringLiteral("tql"), ShellServices::FromEngine(Tab.RecordTable()->Title()));
+        QString(), caption, QStringLiteral("TQL Files *.tql"), QStringLiteral("tql"),
+        ShellServices::FromEngine(Tab.RecordTable()->Title()), QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty() || mark.TabGone()) return false;
-    if (RefusedOverSource(path)) return false;
+    if (RefusedTarget(path) || !ReplaceAgreed(path, caption) || mark.TabGone()) return false;
     // The name changes only with a written file, so a failed save leaves
     // the document where it was.
     if (!SaveMarked(path, true, mark)) return false;
@@ -121,58 +125,73 @@ bool TabSaving::SaveDocumentAs()
     return true;
 }
 
-// A partial document saved over the file it was read from would leave that
-// file with only the part: the file is the same one by device and inode,
-// whatever link or spelling of its path names it. The user is told how
-// much of it the document holds; another name saves as usual.
-bool TabSaving::RefusedOverSource(const QString& path) const
+// The file the document was read from. A table that no load marked (a
+// script's, an older one) stands for the file of its path, of the kind its
+// tab was opened as.
+TqTable::SourceFile TabSaving::DocumentSource() const
 {
     const TqTable& table = *Tab.RecordTable();
-    if (!table.IsPartial()) return false;
-    const QByteArray target = QFile::encodeName(path);
-    // a mark set without its file (a script, an older table) stands for the
-    // file of the document's path
-    const TqTable::SourceFile source =
-        table.PartialSource().Known ? table.PartialSource() : TqSourceFileOf(table.Path());
-    if (!TqIsSourceFile(source, target.constData())) return false;
-    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
-    QString held = numbers.toString(static_cast<qlonglong>(table.RecordCount));
-    if (source.Records >= 0)
-        held += QStringLiteral(" of ") + numbers.toString(static_cast<qlonglong>(source.Records));
-    const QString text =
-        QStringLiteral("Document \"%1\" holds only part of %2 (%3 records): it is not saved over that file")
-            .arg(ShellServices::FromEngine(table.Title()), path, held);
-    reportRefusal(text);
+    if (table.ReadFrom().Known) return table.ReadFrom();
+    TqTable::SourceFile source = TqSourceFileOf(table.Path());
+    source.Kind = TqFileKindOfType(DocumentSourceKind(), PrefGlobal::ImportModesList);
+    return source;
+}
+
+// A list file over the file the document was read from would leave that
+// file gone or cut to the part read, and one under a name of another kind
+// would be read as that kind by every later open: both are refused before
+// anything is asked, the file left as it is.
+bool TabSaving::RefusedTarget(const QString& path) const
+{
+    const std::string refusal =
+        TqListFileRefusal(*Tab.RecordTable(), DocumentSource(), QFile::encodeName(path).constData(),
+                          PrefGlobal::ImportModesList);
+    if (refusal.empty()) return false;
+    reportRefusal(ShellServices::FromEngine(refusal.c_str()));
     return true;
 }
 
-// The document is now that file: later saves write it, and the title
-// names it.
+// Whatever has the name (a link to nothing too) is replaced only when the
+// user says so.
+bool TabSaving::ReplaceAgreed(const QString& path, const QString& caption) const
+{
+    const QFileInfo target(path);
+    if (!target.exists() && !target.isSymLink()) return true;
+    const QString question =
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
+    return UserDialogs::Current().Question(&Tab, caption, question, QMessageBox::Yes | QMessageBox::No,
+                                           QMessageBox::No) == QMessageBox::Yes;
+}
+
+// The document is now that file, read whole: later saves write it, and
+// every tab of it (the table tab, its graph tab) names it.
 void TabSaving::TakeSavedName(const QString& path)
 {
-    if (!Tab.RecordTable()->SetPath(QFile::encodeName(path).constData()))
+    TqTable& table = *Tab.RecordTable();
+    const QByteArray file = QFile::encodeName(path);
+    if (!table.SetPath(file.constData()))
         Halvo::TQ::Warning(tqGui, 0, TQ_FILE_NAME, __LINE__, __func__, "Path too long to keep: %s",
                            path.toUtf8().constData());
     const QString name = QFileInfo(path).completeBaseName();
     // the name's own bytes, shown as Latin-1 when they are not UTF-8
-    Tab.RecordTable()->SetTitle(QFile::encodeName(name).constData());
-    Tab.RecordTable()->SetPartial(false);
-    Tab.RecordTable()->SetPartialSource(TqTable::SourceFile());
+    table.SetTitle(QFile::encodeName(name).constData());
+    table.SetPartial(false);
+    TqTable::SourceFile written = TqSourceFileOf(file.constData(), table.RecordCount);
+    written.Kind = TqTable::FileKind::List;
+    table.SetReadFrom(written);
+    TabTable* tableTab = qobject_cast<TabTable*>(&Tab);
+    if (!tableTab) tableTab = Tab.GraphSource();
     // whatever it was read from, it is a list file now: the next Save
     // writes there without asking
-    if (auto* table = qobject_cast<TabTable*>(&Tab))
-        table->SetSourceKind(ListFileSource);
-    else if (TabTable* source = Tab.GraphSource())
-        source->SetSourceKind(ListFileSource);
-    if (Tab.InfoPane().Table()) Tab.InfoPane().Fill();
-    const QString shown = WholeTabTitle(*Tab.RecordTable());
-    Tab.setWindowTitle(shown);
-    if (TearOffTabWidget* tabs = Tab.TabWidget)
+    if (tableTab) tableTab->SetSourceKind(ListFileSource);
+    QList<TabBase*> tabs{&Tab};
+    if (tableTab && tableTab != &Tab) tabs << tableTab;
+    if (tableTab && tableTab->GraphTab() && tableTab->GraphTab() != &Tab) tabs << tableTab->GraphTab();
+    for (TabBase* tab : tabs)
     {
-        const int index = tabs->indexOf(&Tab);
-        if (index >= 0) tabs->setTabText(index, TearOffTabWidget::TabLabel(shown));
+        if (tab->InfoPane().Table()) tab->InfoPane().Fill();
+        tab->ShowDocumentTitle();
     }
-    Tab.CheckWasEditForAsterisk();
 }
 
 QByteArray TabSaving::StoredView() const

@@ -4,6 +4,8 @@
 // of the outcome. The tab owns one; its Save commands and the docking base's
 // save hook forward here.
 
+#include "TqTable.h"
+
 #include <QByteArray>
 
 class QString;
@@ -22,7 +24,8 @@ public:
     // user was told) and the document unchanged.
     bool SaveAsTqlFile(const QString& path, bool recreate);
     // Save and Save As with their outcome: false when the document was not
-    // written (the name dialog cancelled, the write failed).
+    // written (the name dialog cancelled, the name refused or not to be
+    // replaced, the write failed).
     bool SaveDocument();
     bool SaveDocumentAs();
 
@@ -50,7 +53,10 @@ private:
     int DocumentSourceKind() const;
     bool WriteTqlFile(const QString& path, bool recreate);
     void TakeSavedName(const QString& path);
-    bool RefusedOverSource(const QString& path) const;
+    TqTable::SourceFile DocumentSource() const;
+    // Reported, true when no list file may be written to path.
+    bool RefusedTarget(const QString& path) const;
+    bool ReplaceAgreed(const QString& path, const QString& caption) const;
 
     TabBase& Tab;
     QByteArray KeptView;

@@ -297,7 +297,7 @@ QString ScriptedShell::GetOpenFileName(QWidget*, const QString& caption, const Q
 
 QString ScriptedShell::GetSaveFileName(QWidget*, const QString& caption, const QString& dir,
                                        const QString& filter, QString* selectedFilter,
-                                       const QString& defaultSuffix)
+                                       const QString& defaultSuffix, QFileDialog::Options options)
 {
     ShownBox box;
     box.Kind = BoxKind::SaveFile;
@@ -305,6 +305,7 @@ QString ScriptedShell::GetSaveFileName(QWidget*, const QString& caption, const Q
     box.Text = dir;
     box.Filter = filter;
     box.DefaultSuffix = defaultSuffix;
+    box.Options = options;
     return FileDialog(box, selectedFilter);
 }
 

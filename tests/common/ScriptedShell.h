@@ -41,9 +41,10 @@ struct ShownBox
     QString Text;  // the start directory of a file dialog
     QMessageBox::StandardButtons Buttons;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
-    QString Filter;          // file dialogs
-    QString DefaultSuffix;   // save dialogs
-    QStringList ButtonTexts; // a question with named buttons, in order
+    QString Filter;               // file dialogs
+    QString DefaultSuffix;        // save dialogs
+    QFileDialog::Options Options; // save dialogs
+    QStringList ButtonTexts;      // a question with named buttons, in order
 };
 
 // The answer to the next box: a button, or a file name for a file dialog
@@ -107,8 +108,8 @@ public:
     QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                             const QString& filter, QString* selectedFilter) override;
     QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                            const QString& filter, QString* selectedFilter,
-                            const QString& defaultSuffix) override;
+                            const QString& filter, QString* selectedFilter, const QString& defaultSuffix,
+                            QFileDialog::Options options) override;
 
     // Dialogs run modally: the next answer acts on the open dialog and gives
     // its result; recorded in Boxes as "D:" and the window title. A dialog

@@ -286,9 +286,10 @@ TEST_F(StoppedLoadTest, APartialTableKnowsItsFile)
     auto loader = Load(list, DocLoader::TYPE_LIST);
     ASSERT_TRUE(loader->Table());
     ASSERT_TRUE(loader->Table()->IsPartial());
-    const TqTable::SourceFile& source = loader->Table()->PartialSource();
+    const TqTable::SourceFile& source = loader->Table()->ReadFrom();
     EXPECT_TRUE(source.Known);
     EXPECT_EQ(LIST_RECORDS, source.Records);
+    EXPECT_TRUE(source.Kind == TqTable::FileKind::List);
     EXPECT_TRUE(TqIsSourceFile(source, list.c_str()));
     const std::string link = File("link.tql");
     ASSERT_EQ(0, symlink(list.c_str(), link.c_str()));
@@ -299,8 +300,38 @@ TEST_F(StoppedLoadTest, APartialTableKnowsItsFile)
     auto raw = Load(SharedFile("big.tq"), DocLoader::TYPE_RAW);
     ASSERT_TRUE(raw->Table());
     ASSERT_TRUE(raw->Table()->IsPartial());
-    EXPECT_TRUE(raw->Table()->PartialSource().Known);
-    EXPECT_EQ(-1, raw->Table()->PartialSource().Records) << "a trace file tells no count";
+    EXPECT_TRUE(raw->Table()->ReadFrom().Known);
+    EXPECT_EQ(-1, raw->Table()->ReadFrom().Records) << "a trace file tells no count";
+}
+
+// Every load, whole or not, knows its file and the kind it read it as, so
+// that a list file is never saved over a file of another kind.
+TEST_F(StoppedLoadTest, EveryLoadKnowsItsFileAndItsKind)
+{
+    const std::string list = WriteList("whole", 20, false);
+    const struct
+    {
+        std::string Path;
+        int Type;
+        TqTable::FileKind Kind;
+    } cases[] = {
+        {SharedFile("small.tq"), DocLoader::TYPE_RAW, TqTable::FileKind::Trace},
+        {SharedFile("small.tqd"), DocLoader::TYPE_DATA, TqTable::FileKind::Data},
+        {SharedFile("small.csv"), Csv, TqTable::FileKind::Csv},
+        {SharedFile("small.log"), 0, TqTable::FileKind::Log},
+        {list, DocLoader::TYPE_LIST, TqTable::FileKind::List},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Path);
+        auto loader = Load(c.Path, c.Type);
+        ASSERT_TRUE(loader->Table());
+        EXPECT_FALSE(loader->Table()->IsPartial());
+        const TqTable::SourceFile& source = loader->Table()->ReadFrom();
+        EXPECT_TRUE(TqIsSourceFile(source, c.Path.c_str()));
+        EXPECT_TRUE(source.Kind == c.Kind) << static_cast<int>(source.Kind);
+        EXPECT_FALSE(TqIsSourceFile(source, list == c.Path ? SharedFile("small.tq").c_str() : list.c_str()));
+    }
 }
 
 // Records whose blocks need more than the headroom of underMemoryLimit.

@@ -24,7 +24,9 @@ std::unique_ptr<TabTable> partialOver(const QString& path, int held, int64_t rec
 {
     std::unique_ptr<TabTable> tab = tabOver(tableOf(held, path), -1);
     tab->RecordTable()->SetPartial(true);
-    tab->RecordTable()->SetPartialSource(TqSourceFileOf(QFile::encodeName(path).constData(), records));
+    TqTable::SourceFile source = TqSourceFileOf(QFile::encodeName(path).constData(), records);
+    source.Kind = TqTable::FileKind::List;
+    tab->RecordTable()->SetReadFrom(source);
     return tab;
 }
 
@@ -112,7 +114,10 @@ TEST(PartialSave, AnotherNameSavesAndClearsTheMark)
     EXPECT_TRUE(tab->Saving().SaveDocumentAs());
     EXPECT_EQ(before, readBytes(source));
     EXPECT_FALSE(tab->RecordTable()->IsPartial());
-    EXPECT_FALSE(tab->RecordTable()->PartialSource().Known);
+    const TqTable::SourceFile& now = tab->RecordTable()->ReadFrom();
+    EXPECT_TRUE(TqIsSourceFile(now, QFile::encodeName(other).constData()));
+    EXPECT_FALSE(TqIsSourceFile(now, QFile::encodeName(source).constData()));
+    EXPECT_TRUE(now.Kind == TqTable::FileKind::List);
     tab->RecordTable()->DelRecord(0);
     EXPECT_TRUE(tab->Saving().SaveDocument());
     EXPECT_EQ(1, f.Shell.Shown.size()) << "one dialog, for Save As only";
@@ -127,7 +132,7 @@ TEST(PartialSave, AMarkWithoutItsFileGuardsTheDocumentsPath)
     const QString source = f.Path("src.tql");
     writeList(source, 5);
     const QByteArray before = readBytes(source);
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, source), -2);
+    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, source), -1);
     tab->RecordTable()->SetPartial(true);
     f.Shell.SystemLog.clear();
     f.Shell.Answers << ScriptedAnswer::File(source) << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);

@@ -29,7 +29,7 @@ class NamedSave : public UserDialogs
 public:
     explicit NamedSave(const QString& name) : Name(name) {}
     QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*,
-                            const QString&) override
+                            const QString&, QFileDialog::Options) override
     {
         return Name;
     }

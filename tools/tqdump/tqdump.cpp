@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     TqTable* table = loader.Load(maxRows);
     if (!table) return 1;
     const bool list = docType == DocLoader::TYPE_LIST;
-    if (!TqDumpListAfterLoad(*table)) return 1;
+    if (!TqDumpListAfterLoad(*table, PrefGlobal::ImportModesList)) return 1;
     // the records that fitted are printed all the same
     const bool outOfMemory = loader.Stats().OutOfMemory;
     if (outOfMemory) fprintf(stderr, "%s\n", TqNotEnoughMemoryText(*table));

@@ -1,6 +1,7 @@
 #include "tqdump_list.h"
 
 #include "FileTql.h"
+#include "ListFileTarget.h"
 #include "file.h"
 
 #include <algorithm>
@@ -15,7 +16,10 @@ const char TQDUMP_LIST_USAGE[] =
     "List files (.tql) load like any trace file; before the last line come\n"
     "  \"# filter\" (original indices, or off), \"# bookmarks\" (view indices),\n"
     "  \"# hidden-bookmarks\" (original indices) and \"# selections\" (first,count,kind).\n"
-    "  --save-list OUT        write the loaded table as a list file OUT, after:\n"
+    "  --save-list OUT        write the loaded table as a list file OUT (never over\n"
+    "                         the file read unless it is a list file loaded whole,\n"
+    "                         never under a name of a kind that is read otherwise),\n"
+    "                         after:\n"
     "  --filter-rows ROWS     filtering to these original indices,\n"
     "  --bookmark-rows ROWS   bookmarking these view indices,\n"
     "  --select-rows ROWS     selecting these view indices (kind 1 unless ROW:KIND)\n"
@@ -130,10 +134,18 @@ int TqDumpListOption(int argc, char** argv, int& i)
     return parseRows(value, select, rows) ? 1 : -1;
 }
 
-bool TqDumpListAfterLoad(TqTable& table)
+bool TqDumpListAfterLoad(TqTable& table, const std::vector<ImportFormatData>& formats)
 {
     if (!applyRows(table)) return false;
     if (!SaveList) return true;
+    // the viewer's rule: never over the file read unless it is a list file
+    // loaded whole, never under a name another reader claims
+    const std::string refusal = TqListFileRefusal(table, table.ReadFrom(), SaveList, formats);
+    if (!refusal.empty())
+    {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        return false;
+    }
     FileTql out(SaveList);
     if (out.Create(table)) return true;
     const Halvo::FileError error = out.WriteError();

@@ -101,18 +101,31 @@ public:
     // the table sees the mark; a successful save under a new name clears it.
     bool IsPartial() const { return Partial; }
     void SetPartial(bool partial) { Partial = partial; }
-    // The file a partial table holds part of, by device and inode, so that
-    // no other spelling of its path and no link reaches it either; and how
-    // many records that file holds when it tells (-1 when it does not).
+    // The file a load read the table from, by device and inode, so that no
+    // other spelling of its path and no link reaches it either; the kind of
+    // file it was read as; and how many records that file holds when it
+    // tells (-1 when it does not). A save goes back over that file only
+    // when it is a list file the table holds whole. Not Known for a table
+    // made in the program.
+    enum class FileKind : uint8_t
+    {
+        Unknown,
+        List,
+        Trace,
+        Data,
+        Csv,
+        Log,
+    };
     struct SourceFile
     {
         bool Known = false;
         uint64_t Device = 0;
         uint64_t Inode = 0;
         int64_t Records = -1;
+        FileKind Kind = FileKind::Unknown;
     };
-    const SourceFile& PartialSource() const { return Source; }
-    void SetPartialSource(const SourceFile& source) { Source = source; }
+    const SourceFile& ReadFrom() const { return Source; }
+    void SetReadFrom(const SourceFile& source) { Source = source; }
 
     // Selection ranges and bookmarks (view indices while a filter is on);
     // BkmarksHiden holds the bookmarks of rows the filter hides, by original
