@@ -1579,6 +1579,14 @@ TEST(ListFile, AZeroedStretchCostsExactlyTheImagesItChanges)
     std::string unsynced = synced;
     for (int k = 0; k < ROWS; ++k)
         memset(&unsynced[k * IMAGE + offsetof(TqdProt, Magic)], 0, 2);
+    // records read from a file: no receive prefix, and NUM2's high bytes 0,
+    // so that an image begins and ends in zeros whatever its neighbour holds
+    std::string fromFile = synced;
+    for (int k = 0; k < ROWS; ++k)
+    {
+        memset(&fromFile[k * IMAGE], 0, offsetof(TqdProt, Flags));
+        memset(&fromFile[(k + 1) * IMAGE - 4], 0, 4);
+    }
     enum class Said
     {
         Checks,
@@ -1598,6 +1606,8 @@ TEST(ListFile, AZeroedStretchCostsExactlyTheImagesItChanges)
         {"settings cut", synced, Said::Settings, Settings::Cut, true},
         {"older, with sync words", synced, Said::Settings, Settings::None, true},
         {"older, no sync words", unsynced, Said::Settings, Settings::None, false},
+        {"older, read from a file", fromFile, Said::Settings, Settings::None, true},
+        {"this writer's, read from a file", fromFile, Said::Checks, Settings::Synced, true},
     };
     TempDir dir;
     const std::string path = dir.File("z.tql");
