@@ -7,7 +7,7 @@ VANTREL_PACKAGES=(
   build-essential cmake pkg-config
   qtbase5-dev qtbase5-dev-tools
   libantlr3c-dev antlr3 default-jre-headless
-  libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libxxhash-dev
   tzdata xvfb xauth
   fonts-liberation fonts-dejavu-core
   poppler-utils

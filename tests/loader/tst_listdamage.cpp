@@ -1,9 +1,11 @@
 // List files whose records section is cut or damaged, opened as the window
 // opens them: the records kept, the bad images named by their place in the
 // file, the partial mark and the reason, each checked against a plain
-// reading of the file's images beside those of the file written: an image
-// is expected back only when every one of its bytes is as written, and
-// then every field of its row is.
+// reading of the file's images beside those of the file written. In a file
+// with image checks the images refused are exactly those whose bytes
+// changed; in one without, no image is refused that did not change, and
+// where the images carry sync words none without one is kept. Every image
+// kept whose bytes are as written is a row equal to it in every field.
 
 #include "LoaderFixture.h"
 
@@ -17,6 +19,7 @@
 #include <cstddef>
 #include <cstring>
 #include <ostream>
+#include <random>
 
 namespace
 {
@@ -29,18 +32,30 @@ constexpr size_t TAIL = offsetof(TqdProt, ETime);
 // The files the damage is done to.
 enum class Kind
 {
-    Sound,       // this writer's: sync words, and its settings say so
+    Sound,       // this writer's: sync words and image checks
+    ChecksCut,   // this writer's, its checks section cut
     OlderSynced, // an older writer's whose images carry sync words: no entry
     Unsettled,   // this writer's, its settings section cut
     Older,       // an older writer's whose images carry no sync word
     Named,       // the same once loading filled in names: empty texts left
 };
+constexpr Kind ALL_KINDS[] = {Kind::Sound,     Kind::ChecksCut, Kind::OlderSynced,
+                              Kind::Unsettled, Kind::Older,     Kind::Named};
+
+// The kinds that the finer sweeps run over: with checks, checks cut, and
+// older files with and without sync words.
+constexpr Kind SOME_KINDS[] = {Kind::Sound, Kind::ChecksCut, Kind::OlderSynced, Kind::Older};
 
 const char* kindName(Kind k)
 {
-    static const char* const names[] = {"sound", "older, synced", "settings cut", "older",
-                                        "older, names filled in"};
+    static const char* const names[] = {"sound",        "checks cut", "older, synced",
+                                        "settings cut", "older",      "older, names filled in"};
     return names[static_cast<int>(k)];
+}
+
+bool hasSyncWords(Kind k)
+{
+    return k == Kind::Sound || k == Kind::ChecksCut || k == Kind::OlderSynced || k == Kind::Unsettled;
 }
 
 enum class Damage
@@ -49,6 +64,9 @@ enum class Damage
     CutAt,      // the file ends At bytes into the records section
     ZeroImages, // the images of Images zeroed whole
     ZeroBlock,  // the 4 KiB block At of the file zeroed
+    ZeroBytes,  // Images[0] bytes zeroed from At bytes into the records
+    Change,     // the bytes at the offsets Images of the records section
+                // given other values
 };
 
 struct DamageCase
@@ -62,8 +80,11 @@ struct DamageCase
 
 std::ostream& operator<<(std::ostream& out, const DamageCase& c)
 {
-    return out << "{Name: " << c.Name << ", Of: " << kindName(c.Of) << ", How: " << static_cast<int>(c.How)
-               << ", At: " << c.At << "}";
+    out << "{Name: " << c.Name << ", Of: " << kindName(c.Of) << ", How: " << static_cast<int>(c.How)
+        << ", At: " << c.At << ", Images:";
+    for (const int k : c.Images)
+        out << " " << k;
+    return out << "}";
 }
 
 // What a plain reading of the damaged file's images against the written
@@ -111,7 +132,13 @@ std::string rowDifference(const TqdRecord& row, const char* written, int64_t ori
         seen.Count = image.Count;
     }
     if (memcmp(&seen, &image, HEAD) != 0)
-        return "head: STIME " + std::to_string(seen.STime) + " TIME " + std::to_string(seen.Time) + " PID " +
+        return "head at byte " +
+               std::to_string(std::mismatch(reinterpret_cast<const char*>(&seen),
+                                            reinterpret_cast<const char*>(&seen) + HEAD,
+                                            reinterpret_cast<const char*>(&image))
+                                  .first -
+                              reinterpret_cast<const char*>(&seen)) +
+               ": STIME " + std::to_string(seen.STime) + " TIME " + std::to_string(seen.Time) + " PID " +
                std::to_string(seen.Pid) + " vs " + std::to_string(image.STime) + " " +
                std::to_string(image.Time) + " " + std::to_string(image.Pid);
     if (memcmp(seen.Strings, image.Strings, image.TextLen) != 0) return "text area";
@@ -121,6 +148,14 @@ std::string rowDifference(const TqdRecord& row, const char* written, int64_t ori
                std::to_string(image.ETime) + " " + std::to_string(image.Count) + " " +
                std::to_string(image.Num1) + " " + std::to_string(image.Num2);
     return std::string();
+}
+
+// Whether the image's sync word is there.
+bool carriesSyncWord(const char* image)
+{
+    uint16_t magic = 0;
+    memcpy(&magic, image + offsetof(TqdProt, Magic), sizeof magic);
+    return magic == TqdProt::MAGIC;
 }
 
 // The image numbers that the System Log names as bad records.
@@ -142,6 +177,7 @@ class ListDamageTest : public LoaderTest
 {
 protected:
     std::string Sound;
+    std::string ChecksCut;
     std::string OlderSynced;
     std::string Unsettled;
     std::string Older;
@@ -154,29 +190,32 @@ protected:
         writeRecords(File("src.tq"), IMAGES);
         auto source = Load(File("src.tq"), DocLoader::TYPE_RAW);
         ASSERT_TRUE(source->Table());
-        ASSERT_EQ(source->Table()->RecordCount, IMAGES);
-        ASSERT_TRUE(FileTql(File("sound.tql").c_str()).Create(*source->Table()));
+        TqTable& table = *source->Table();
+        ASSERT_EQ(table.RecordCount, IMAGES);
+        // Every field holds a value, the receive prefix before the sync word
+        // and the computed fields after the text area too, so that damage
+        // anywhere changes what a row shows.
+        for (int k = 0; k < IMAGES; ++k)
+        {
+            TqdRecord& r = table.GetRecordByOriginalIndex(OriginalIndex(k));
+            r.STime = 1700000000000001ULL + static_cast<uint64_t>(k);
+            r.Ip = 0x0A000001u + static_cast<uint32_t>(k);
+            r.Flags |= TQFLAGS_MARKED;
+            r.Count = 4242;
+            r.Num1 = 99;
+            r.Num2 = 0x99ULL << 56 | static_cast<uint64_t>(k);
+        }
+        ASSERT_TRUE(FileTql(File("sound.tql").c_str()).Create(table));
         Sound = readFile(File("sound.tql"));
         const size_t header = Sound.find("\nSECTION:     TABLE:");
         ASSERT_NE(header, std::string::npos);
         Records = header + 37;
-        // Every image ends in computed fields that are not 0 and begins with
-        // a receive time, so that a stretch zeroed into them changes them.
-        for (int k = 0; k < IMAGES; ++k)
-        {
-            TqdProt image;
-            char* at = &Sound[Records + static_cast<size_t>(k) * IMAGE];
-            memcpy(&image, at, IMAGE);
-            image.STime = 1700000000000001ULL + static_cast<uint64_t>(k);
-            image.ETime = 77;
-            image.Nest = 5;
-            image.Count = 4242;
-            image.Num1 = 99;
-            image.Num2 = 0x99ULL << 56 | static_cast<uint64_t>(k);
-            memcpy(at, &image, IMAGE);
-        }
         const size_t settings = Sound.find("\nSECTION:       INI:");
         ASSERT_NE(settings, std::string::npos);
+        const size_t checks = Sound.find("\nSECTION:    CHECKS:");
+        ASSERT_NE(checks, std::string::npos);
+        // This writer's file cut inside its checks section.
+        ChecksCut = Sound.substr(0, checks + 37 + 100);
         const std::string noSettings =
             Sound.substr(0, settings) + "\nSECTION:       INI:0               \n\n<<<END OF FILE>>>\n";
         // An older program's file whose images carry their sync words (it
@@ -212,7 +251,7 @@ protected:
 
     const std::string& Written(const DamageCase& c) const
     {
-        const std::string* files[] = {&Sound, &OlderSynced, &Unsettled, &Older, &Named};
+        const std::string* files[] = {&Sound, &ChecksCut, &OlderSynced, &Unsettled, &Older, &Named};
         return *files[static_cast<int>(c.Of)];
     }
 
@@ -233,6 +272,14 @@ protected:
             case Damage::ZeroBlock:
                 memset(&bytes[c.At * BLOCK], 0, BLOCK);
                 break;
+            case Damage::ZeroBytes:
+                memset(&bytes[Records + c.At], 0, static_cast<size_t>(c.Images[0]));
+                break;
+            case Damage::Change:
+                for (const int at : c.Images)
+                    bytes[Records + static_cast<size_t>(at)] =
+                        static_cast<char>(bytes[Records + static_cast<size_t>(at)] ^ 0x5A);
+                break;
         }
         return bytes;
     }
@@ -242,8 +289,16 @@ protected:
     size_t FirstBlock() const { return (Records + BLOCK - 1) / BLOCK; }
     size_t LastBlock() const { return (Records + IMAGES * IMAGE) / BLOCK - 1; }
 
+    // The figures of a sweep, for its summary.
+    struct Tally
+    {
+        int Changed = 0;
+        int Refused = 0;
+        int ChangedKept = 0; // changed images kept (only without checks)
+    };
+
     // Opens the damaged file and checks it against the plain reading.
-    void Check(const DamageCase& c)
+    void Check(const DamageCase& c, Tally* tally = nullptr)
     {
         SCOPED_TRACE(::testing::PrintToString(c));
         const std::string bytes = Damaged(c);
@@ -253,8 +308,10 @@ protected:
         const PlainReading plain = readPlainly(written, bytes, Records);
         Messages.Boxes.clear();
         Messages.SystemLog.clear();
+        Warnings.Lines.clear();
         auto loader = Load(path, DocLoader::TYPE_LIST);
         const QString shown = QString::fromStdString(path);
+        const int whole = static_cast<int>(plain.Kept.size() + plain.Refused.size());
         if (plain.Kept.empty())
         {
             // no image to read: an error that says why
@@ -266,24 +323,64 @@ protected:
         }
         ASSERT_TRUE(loader->Table());
         const TqTable& t = *loader->Table();
-        // the rows are the images kept, in file order, each as written
-        ASSERT_EQ(t.RecordCount, static_cast<int>(plain.Kept.size()));
-        const int64_t origin = t.RelativeTime ? t.Prefs.Time0 : 0;
-        for (int j = 0; j < t.RecordCount; ++j)
+        // the images refused, each named by its own number; the images a cut
+        // took by the first of them
+        std::vector<int> refused = namedBadImages(Messages.SystemLog);
+        const bool cutNamed = !refused.empty() && refused.back() == whole;
+        if (cutNamed) refused.pop_back();
+        EXPECT_EQ(cutNamed, plain.Cut);
+        // every refusal named: the kept images are all the others
+        ASSERT_EQ(t.RecordCount + static_cast<int>(refused.size()), whole);
+        const bool checked = c.Of == Kind::Sound && !plain.Cut;
+        if (checked)
         {
-            const int k = plain.Kept[static_cast<size_t>(j)];
-            const std::string difference =
-                rowDifference(t.GetRecordByOriginalIndex(OriginalIndex(j)),
-                              &written[Records + static_cast<size_t>(k) * IMAGE], origin);
-            ASSERT_EQ(difference, "") << "row " << j << " image " << k;
+            EXPECT_EQ(refused, plain.Refused);
         }
-        // each bad image named by its own number, the images a cut took by
-        // the first of them
-        std::vector<int> bad = plain.Refused;
-        if (plain.Cut) bad.push_back(static_cast<int>(plain.Kept.size() + plain.Refused.size()));
-        if (bad.size() > 10) bad.resize(10);
-        EXPECT_EQ(namedBadImages(Messages.SystemLog), bad);
-        const bool damaged = plain.Cut || !plain.Refused.empty();
+        else
+            for (const int k : refused)
+            {
+                EXPECT_TRUE(std::binary_search(plain.Refused.begin(), plain.Refused.end(), k))
+                    << "image " << k << " refused, its bytes as written";
+            }
+        // the rows are the images kept, in file order; each whose bytes are
+        // as written is equal to it
+        const int64_t origin = t.RelativeTime ? t.Prefs.Time0 : 0;
+        int row = 0;
+        int changedKept = 0;
+        for (int k = 0; k < whole; ++k)
+        {
+            if (std::binary_search(refused.begin(), refused.end(), k)) continue;
+            const size_t at = Records + static_cast<size_t>(k) * IMAGE;
+            const bool changed = std::binary_search(plain.Refused.begin(), plain.Refused.end(), k);
+            ASSERT_LT(row, t.RecordCount);
+            if (!changed)
+            {
+                const std::string difference =
+                    rowDifference(t.GetRecordByOriginalIndex(OriginalIndex(row)), &written[at], origin);
+                ASSERT_EQ(difference, "") << "row " << row << " image " << k;
+            }
+            else
+            {
+                ++changedKept;
+                if (hasSyncWords(c.Of))
+                {
+                    EXPECT_TRUE(carriesSyncWord(&bytes[at]))
+                        << "image " << k << " kept without its sync word";
+                }
+            }
+            ++row;
+        }
+        if (tally)
+        {
+            tally->Changed += static_cast<int>(plain.Refused.size());
+            tally->Refused += static_cast<int>(refused.size());
+            tally->ChangedKept += changedKept;
+        }
+        // the checks are used exactly in this writer's whole file, and a
+        // file that lost them says so once
+        const int notUsed = static_cast<int>(Warnings.Lines.filter("record image checks not used").size());
+        EXPECT_EQ(notUsed, c.Of == Kind::ChecksCut ? 1 : 0) << Warnings.Lines.join('\n').toStdString();
+        const bool damaged = plain.Cut || !refused.empty();
         const bool unsettled = c.Of == Kind::Unsettled;
         EXPECT_EQ(t.IsPartial(), damaged);
         EXPECT_EQ(t.IsChanged(), damaged || unsettled);
@@ -297,7 +394,7 @@ protected:
         {
             box = QString("File \"%1\" opened in part: records section %2: %3 of 2,000 record images read")
                       .arg(shown, plain.Cut ? "cut" : "damaged",
-                           QLocale(QLocale::English).toString(static_cast<int>(plain.Kept.size())));
+                           QLocale(QLocale::English).toString(t.RecordCount));
             if (plain.Cut)
                 box += "; its marks could not be read (FILTER, BOOKMARKS, SELECTIONS, INI)";
             else if (unsettled)
@@ -307,6 +404,26 @@ protected:
             box = "The marks of " + shown + " could not be read (INI); its records are loaded";
         EXPECT_EQ(Messages.Boxes, QStringList{"W:" + box});
         EXPECT_TRUE(Messages.SystemLog.contains(box)) << Messages.SystemLog.join('\n').toStdString();
+    }
+
+    // Runs the cases over each kind of file and prints each kind's figures.
+    template <typename Kinds, typename Cases>
+    void Sweep(const char* what, const Kinds& kinds, const Cases& cases)
+    {
+        for (const Kind kind : kinds)
+        {
+            Tally tally;
+            int runs = 0;
+            for (DamageCase c : cases)
+            {
+                c.Of = kind;
+                Check(c, &tally);
+                ++runs;
+                if (HasFailure()) return;
+            }
+            printf("  %s, %s: %d runs, %d images changed, %d refused, %d changed kept\n", what,
+                   kindName(kind), runs, tally.Changed, tally.Refused, tally.ChangedKept);
+        }
     }
 };
 
@@ -321,9 +438,14 @@ TEST_F(ListDamageTest, CutOrZeroedRecordsKeepEveryWholeImage)
         {"cut 200 bytes into image 1499", Kind::Sound, Damage::CutAt, 1499 * IMAGE + 200, {}},
         {"cut at the last byte of the records", Kind::Sound, Damage::CutAt, section - 1, {}},
         {"images 0, 999 and 1999 zeroed", Kind::Sound, Damage::ZeroImages, 0, {0, 999, 1999}},
+        {"images 7 to 9 zeroed", Kind::Sound, Damage::ZeroImages, 0, {7, 8, 9}},
         {"first block zeroed", Kind::Sound, Damage::ZeroBlock, FirstBlock(), {}},
         {"middle block zeroed", Kind::Sound, Damage::ZeroBlock, middle, {}},
         {"last block zeroed", Kind::Sound, Damage::ZeroBlock, LastBlock(), {}},
+        {"one byte of image 12's receive prefix", Kind::Sound, Damage::Change, 0, {12 * int(IMAGE) + 1}},
+        {"the last byte of image 12", Kind::Sound, Damage::Change, 0, {13 * int(IMAGE) - 1}},
+        {"records whole", Kind::ChecksCut, Damage::None, 0, {}},
+        {"images 7 to 9 zeroed", Kind::ChecksCut, Damage::ZeroImages, 0, {7, 8, 9}},
         {"sound", Kind::OlderSynced, Damage::None, 0, {}},
         {"middle block zeroed", Kind::OlderSynced, Damage::ZeroBlock, middle, {}},
         {"last block zeroed", Kind::OlderSynced, Damage::ZeroBlock, LastBlock(), {}},
@@ -341,18 +463,52 @@ TEST_F(ListDamageTest, CutOrZeroedRecordsKeepEveryWholeImage)
         Check(c);
 }
 
-// Wherever a zeroed 4 KiB block falls in the records, in a file of any
-// kind, it costs exactly the images it touches, the computed fields after
-// the text area and the receive prefix before the sync word included, and
-// no row differs from the image written.
-TEST_F(ListDamageTest, EveryZeroedBlockCostsOnlyTheImagesItTouches)
+// Wherever a zeroed 4 KiB block falls in the records, it costs in a file
+// with checks exactly the images it changed, the receive prefix and the
+// computed fields included; in a file of any kind no image it left as
+// written is refused, and no row differs from the image written.
+TEST_F(ListDamageTest, EveryZeroedBlockCostsOnlyTheImagesItChanged)
 {
-    for (const Kind kind : {Kind::Sound, Kind::OlderSynced, Kind::Unsettled, Kind::Older, Kind::Named})
-        for (size_t block = FirstBlock(); block <= LastBlock(); ++block)
-        {
-            Check({"block", kind, Damage::ZeroBlock, block, {}});
-            if (HasFailure()) return;
-        }
+    std::vector<DamageCase> cases;
+    for (size_t block = FirstBlock(); block <= LastBlock(); ++block)
+        cases.push_back({"block", Kind::Sound, Damage::ZeroBlock, block, {}});
+    Sweep("4 KiB blocks zeroed", ALL_KINDS, cases);
+}
+
+// A 64-byte zeroed stretch at every offset across two image boundaries:
+// the image before the boundary loses its computed fields, the one after
+// its receive prefix and sync word, or both lose some.
+TEST_F(ListDamageTest, ZeroedStretchesAcrossImageBoundaries)
+{
+    constexpr int STRETCH = 64;
+    std::vector<DamageCase> cases;
+    for (const int boundary : {25, 1000})
+        for (int start = boundary * int(IMAGE) - STRETCH + 1; start < boundary * int(IMAGE); ++start)
+            cases.push_back(
+                {"stretch", Kind::Sound, Damage::ZeroBytes, static_cast<size_t>(start), {STRETCH}});
+    ASSERT_EQ(cases.size(), 126u);
+    Sweep("64-byte stretches", SOME_KINDS, cases);
+}
+
+// One to twenty bytes given other values, anywhere in a 4 KiB stretch of
+// the records, from a fixed seed.
+TEST_F(ListDamageTest, RandomBytesChanged)
+{
+    std::mt19937 random(70);
+    const int records = IMAGES * int(IMAGE);
+    std::vector<DamageCase> cases;
+    for (int run = 0; run < 40; ++run)
+    {
+        const int from = std::uniform_int_distribution<int>(0, records - int(BLOCK))(random);
+        const int count = std::uniform_int_distribution<int>(1, 20)(random);
+        DamageCase c{"random bytes", Kind::Sound, Damage::Change, 0, {}};
+        for (int k = 0; k < count; ++k)
+            c.Images.push_back(from + std::uniform_int_distribution<int>(0, int(BLOCK) - 1)(random));
+        std::sort(c.Images.begin(), c.Images.end());
+        c.Images.erase(std::unique(c.Images.begin(), c.Images.end()), c.Images.end());
+        cases.push_back(c);
+    }
+    Sweep("random bytes", SOME_KINDS, cases);
 }
 
 // A list file that cannot be opened says why after its name, in the box and
@@ -367,7 +523,7 @@ TEST_F(ListDamageTest, AListFileThatCannotOpenSaysWhy)
     std::string header = Sound;
     // the records section's header claims more than the file holds, and
     // more than its count
-    header.replace(Records - 37 + 20, 6, "999999");
+    header.replace(Records - 37 + 20, 7, "9999999");
     const struct
     {
         const char* Name;

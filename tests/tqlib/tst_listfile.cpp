@@ -12,6 +12,7 @@
 #include "tailjournal.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,6 +110,47 @@ std::string betweenSoundImages(const std::string& image, const std::string& ini)
            "\n<<<END OF FILE>>>\n";
 }
 
+// The same between two images of an older writer, without sync words.
+std::string betweenOlderImages(const std::string& image, const std::string& ini)
+{
+    std::string neighbour = images(1);
+    memset(&neighbour[offsetof(TqdProt, Magic)], 0, 2);
+    return section("TQLVER", "1") + section("TABLESIZE", "3") +
+           section("TABLE", neighbour + image + neighbour) + section("FILTER", "") +
+           section("BOOKMARKS", "") + section("SELECTIONS", "") + section("INI", ini) +
+           "\n<<<END OF FILE>>>\n";
+}
+
+// The settings section of this writer.
+const char* const WRITER_SETTINGS = "[ListFile]\nSyncedImages=1\nImageChecks=1\n";
+
+// The checks section of the images written, laid out here from the hash
+// itself: the hash's name, the count, the check of the checks (seeded with
+// their count), and each image's check seeded with its number.
+std::string checksOf(const std::string& written)
+{
+    const uint64_t n = written.size() / sizeof(TqdProt);
+    std::string checks;
+    for (uint64_t k = 0; k < n; ++k)
+    {
+        const uint64_t check = XXH3_64bits_withSeed(&written[k * sizeof(TqdProt)], sizeof(TqdProt), k);
+        checks.append(reinterpret_cast<const char*>(&check), 8);
+    }
+    const uint64_t own = XXH3_64bits_withSeed(checks.data(), checks.size(), n);
+    return std::string("XXH3_64\0", 8) + std::string(reinterpret_cast<const char*>(&n), 8) +
+           std::string(reinterpret_cast<const char*>(&own), 8) + checks;
+}
+
+// This writer's list file of the images table, with the checks of the
+// images written (which damage to table leaves as they were).
+std::string checkedFile(const std::string& table, const std::string& written)
+{
+    const int n = static_cast<int>(table.size() / sizeof(TqdProt));
+    return section("TQLVER", "1") + section("TABLESIZE", std::to_string(n)) + section("TABLE", table) +
+           section("FILTER", "") + section("BOOKMARKS", "") + section("SELECTIONS", "") +
+           section("INI", WRITER_SETTINGS) + section("CHECKS", checksOf(written)) + "\n<<<END OF FILE>>>\n";
+}
+
 // A list file of n records with the given metadata sections.
 std::string listFile(int n, const std::string& filter, const std::string& bookmarks,
                      const std::string& selections, const std::string& ini = "")
@@ -145,10 +187,16 @@ TEST(ListFile, ThreeRecordsWithoutMetadataMatchTheGoldenFile)
     const std::string bytes = readFile(path);
     EXPECT_EQ(sectionSizes(bytes),
               (std::vector<std::string>{"TQLVER:1", "TABLESIZE:1", "TABLE:1488", "FILTER:0", "BOOKMARKS:0",
-                                        "SELECTIONS:0", "INI:26"}));
+                                        "SELECTIONS:0", "INI:40", "CHECKS:48"}));
     EXPECT_EQ(bytes.substr(0, 38), "\nSECTION:    TQLVER:1               \n1");
     // the settings say only that the writer gave every image its sync word
-    EXPECT_EQ(bytes.substr(bytes.find("\nSECTION:       INI:") + 37, 26), "[ListFile]\nSyncedImages=1\n");
+    // and wrote their checks
+    EXPECT_EQ(bytes.substr(bytes.find("\nSECTION:       INI:") + 37, 40), WRITER_SETTINGS);
+    // after them the checks of the images as written
+    const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
+    const size_t checks = bytes.find("\nSECTION:    CHECKS:") + 37;
+    ASSERT_LT(checks + 48, bytes.size());
+    EXPECT_TRUE(bytes.substr(checks, 48) == checksOf(bytes.substr(table, 1488)));
     const std::string golden = std::string(VANTREL_TEST_DATA) + "/three.tql";
     if (getenv("VANTREL_UPDATE_GOLDEN")) writeText(golden, bytes);
     EXPECT_TRUE(bytes == readFile(golden)) << "differs from " << golden;
@@ -631,7 +679,7 @@ TEST(ListFile, DamagedMetadataKeepsTheRecordsAndTheSoundMarks)
         EXPECT_EQ(bookmarksText(*again.Table), c.Bookmarks);
         EXPECT_EQ(rangesText(*again.Table), c.Ranges);
         EXPECT_EQ(again.IniValue, "3");
-        EXPECT_EQ(sectionSizes(readFile(path)).size(), 7u);
+        EXPECT_EQ(sectionSizes(readFile(path)).size(), 8u);
     }
 }
 
@@ -760,49 +808,62 @@ TEST(ListFile, ImagesReadAheadMatchThoseReadInPlace)
     };
     TempDir dir;
     const std::string path = dir.File("ahead.tql");
-    for (const Case& c : cases)
-    {
-        std::string bytes = listFile(ROWS, "", "", "");
-        const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
-        const uint16_t tooLong = 400;
-        for (const int k : c.TooLong)
-            memcpy(&bytes[table + k * IMAGE + offsetof(TqdProt, TextLen)], &tooLong, 2);
-        std::vector<int> refused = c.TooLong;
-        if (c.Zeroed >= 0)
+    const std::string written = images(ROWS);
+    for (const bool checked : {true, false})
+        for (Case c : cases)
         {
-            const size_t from = table + static_cast<size_t>(c.Zeroed) * IMAGE + c.From;
-            memset(&bytes[from], 0, IMAGE - c.From + c.To);
-            refused.insert(refused.end(), {c.Zeroed, c.Zeroed + 1});
+            SCOPED_TRACE(checked ? "with checks" : "without checks");
+            std::string bytes = checked ? checkedFile(written, written) : listFile(ROWS, "", "", "");
+            // Without checks a zeroed stretch shows only in the image whose sync
+            // word or text it took: the computed fields of the one and the
+            // receive prefix of the other hold anything, zeros too.
+            const bool unseen = !checked && c.Zeroed >= 0;
+            if (unseen)
+            {
+                --c.Errors;
+                ++c.Records;
+            }
+            const size_t table = bytes.find("\nSECTION:     TABLE:") + 37;
+            const uint16_t tooLong = 400;
+            for (const int k : c.TooLong)
+                memcpy(&bytes[table + k * IMAGE + offsetof(TqdProt, TextLen)], &tooLong, 2);
+            std::vector<int> refused = c.TooLong;
+            if (c.Zeroed >= 0)
+            {
+                const size_t from = table + static_cast<size_t>(c.Zeroed) * IMAGE + c.From;
+                memset(&bytes[from], 0, IMAGE - c.From + c.To);
+                if (!unseen || c.From < offsetof(TqdProt, Strings)) refused.push_back(c.Zeroed);
+                if (!unseen || c.To > offsetof(TqdProt, Magic)) refused.push_back(c.Zeroed + 1);
+            }
+            const off_t cut = c.CutAt < 0 ? -1 : static_cast<off_t>(table + c.CutAt * IMAGE + 100);
+            std::string seqs[2];
+            for (const bool helpers : {false, true})
+            {
+                writeText(path, bytes);
+                Loaded back = loadOpened(path, helpers, cut);
+                ASSERT_EQ(back.Code, 0) << c.Name;
+                EXPECT_EQ(back.Table->RecordCount, c.Records) << c.Name << " helpers " << helpers;
+                EXPECT_EQ(back.Stats.Errors, c.Errors) << c.Name << " helpers " << helpers;
+                seqs[helpers] = allSeqs(*back.Table);
+            }
+            EXPECT_TRUE(seqs[1] == seqs[0]) << c.Name;
+            if (cut >= 0)
+            {
+                // cut before it is opened: the same images, read ahead
+                writeText(path, bytes.substr(0, static_cast<size_t>(cut)));
+                Loaded back = loadOpened(path, true, -1);
+                ASSERT_EQ(back.Code, 0) << c.Name;
+                EXPECT_EQ(back.Table->RecordCount, c.Records) << c.Name << " cut before";
+                EXPECT_EQ(back.Stats.Errors, c.Errors) << c.Name << " cut before";
+                EXPECT_TRUE(allSeqs(*back.Table) == seqs[0]) << c.Name << " cut before";
+            }
+            // the images kept are the file's, in its order
+            std::string expected;
+            for (int k = 0, kept = 0; kept < c.Records; ++k)
+                if (std::find(refused.begin(), refused.end(), k) == refused.end())
+                    expected += (kept++ ? " " : "") + std::to_string(k);
+            EXPECT_TRUE(seqs[1] == expected) << c.Name;
         }
-        const off_t cut = c.CutAt < 0 ? -1 : static_cast<off_t>(table + c.CutAt * IMAGE + 100);
-        std::string seqs[2];
-        for (const bool helpers : {false, true})
-        {
-            writeText(path, bytes);
-            Loaded back = loadOpened(path, helpers, cut);
-            ASSERT_EQ(back.Code, 0) << c.Name;
-            EXPECT_EQ(back.Table->RecordCount, c.Records) << c.Name << " helpers " << helpers;
-            EXPECT_EQ(back.Stats.Errors, c.Errors) << c.Name << " helpers " << helpers;
-            seqs[helpers] = allSeqs(*back.Table);
-        }
-        EXPECT_TRUE(seqs[1] == seqs[0]) << c.Name;
-        if (cut >= 0)
-        {
-            // cut before it is opened: the same images, read ahead
-            writeText(path, bytes.substr(0, static_cast<size_t>(cut)));
-            Loaded back = loadOpened(path, true, -1);
-            ASSERT_EQ(back.Code, 0) << c.Name;
-            EXPECT_EQ(back.Table->RecordCount, c.Records) << c.Name << " cut before";
-            EXPECT_EQ(back.Stats.Errors, c.Errors) << c.Name << " cut before";
-            EXPECT_TRUE(allSeqs(*back.Table) == seqs[0]) << c.Name << " cut before";
-        }
-        // the images kept are the file's, in its order
-        std::string expected;
-        for (int k = 0, kept = 0; kept < c.Records; ++k)
-            if (std::find(refused.begin(), refused.end(), k) == refused.end())
-                expected += (kept++ ? " " : "") + std::to_string(k);
-        EXPECT_TRUE(seqs[1] == expected) << c.Name;
-    }
 }
 
 namespace
@@ -1085,11 +1146,14 @@ TEST(ListFile, RecordsOfImportedFilesReopenWhole)
     EXPECT_EQ(older.Stats.Errors, 0);
     EXPECT_EQ(allSeqs(*older.Table), "0 1 2");
 
-    // Its marks rewritten in place, its images stay as they were: the file
-    // still says nothing of them, and it opens whole again.
+    // It holds no checks of its images: its marks are not rewritten in
+    // place, it is left as it is for the caller to write it anew, and so
+    // it gets them.
     older.Table->BookmarkSet(1, true);
-    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*older.Table));
-    EXPECT_EQ(readFile(path).find("SyncedImages"), std::string::npos);
+    EXPECT_FALSE(FileTql(path.c_str()).UpdateMetadata(*older.Table));
+    EXPECT_TRUE(readFile(path) == bytes);
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*older.Table));
+    EXPECT_NE(readFile(path).find("\nSECTION:    CHECKS:"), std::string::npos);
     Loaded again = loadList(path);
     ASSERT_EQ(again.Code, 0);
     EXPECT_EQ(again.Stats.Errors, 0);
@@ -1205,7 +1269,9 @@ TEST(ListFile, OlderImagesKeepTheEmptyTextsANameLeftBehind)
     for (const AreaCase& c : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(c));
-        writeText(path, betweenSoundImages(olderImage(c.Area, c.Offsets), c.Synced ? synced : ""));
+        // an older file's images carry no sync word; this writer's do
+        const std::string image = olderImage(c.Area, c.Offsets);
+        writeText(path, c.Synced ? betweenSoundImages(image, synced) : betweenOlderImages(image, ""));
         ConsoleLines console;
         Loaded back = loadList(path);
         ASSERT_EQ(back.Code, 0);
@@ -1494,13 +1560,28 @@ TEST(ListFile, ImagesWithTheirSyncWordAreCheckedWhateverTheSettingsSay)
         }
 }
 
-// A zeroed stretch as long as an image (or longer: the 4 KiB blocks of the
-// loader's damage tests), wherever it starts, costs
-// every image whose bytes it changed, in files of every kind: the computed
-// fields after the text area and the receive prefix before the sync word,
-// which no check of one image can tell from real zeros, included. The
-// images it leaves as they were stay.
-TEST(ListFile, AZeroedStretchCostsEveryImageItChanges)
+namespace
+{
+// The image numbers the console names as bad records.
+std::vector<int> namedRecords(const ConsoleLines& console)
+{
+    std::vector<int> numbers;
+    for (const std::string& line : console.Lines)
+    {
+        const size_t at = line.find("Record #");
+        if (at != std::string::npos) numbers.push_back(atoi(line.c_str() + at + 8));
+    }
+    return numbers;
+}
+} // namespace
+
+// A zeroed stretch as long as an image, wherever it starts, costs in a file
+// with checks exactly the images whose bytes it changed, the receive prefix
+// before the sync word and the computed fields after the text area
+// included. In a file without them an image is refused only for what its
+// own bytes show: never one the stretch left as it was, and where the
+// images carry sync words never one that lost its own is kept.
+TEST(ListFile, AZeroedStretchCostsExactlyTheImagesItChanges)
 {
     constexpr int ROWS = 4;
     constexpr size_t IMAGE = sizeof(TqdProt);
@@ -1508,38 +1589,229 @@ TEST(ListFile, AZeroedStretchCostsEveryImageItChanges)
     std::string unsynced = synced;
     for (int k = 0; k < ROWS; ++k)
         memset(&unsynced[k * IMAGE + offsetof(TqdProt, Magic)], 0, 2);
+    // records read from a file: no receive prefix, and NUM2's high bytes 0,
+    // so that an image begins and ends in zeros whatever its neighbour holds
+    std::string fromFile = synced;
+    for (int k = 0; k < ROWS; ++k)
+    {
+        memset(&fromFile[k * IMAGE], 0, offsetof(TqdProt, Flags));
+        memset(&fromFile[(k + 1) * IMAGE - 4], 0, 4);
+    }
+    enum class Said
+    {
+        Checks,
+        ChecksCut,
+        Settings,
+    };
     const struct
     {
         const char* Name;
         const std::string& Table;
-        Settings Said;
+        Said Kind;
+        Settings Without; // for a file without checks
+        bool SyncWords;
     } files[] = {
-        {"this writer's", synced, Settings::Synced},
-        {"settings cut", synced, Settings::Cut},
-        {"older, with sync words", synced, Settings::None},
-        {"older, no sync words", unsynced, Settings::None},
+        {"this writer's", synced, Said::Checks, Settings::Synced, true},
+        {"checks cut", synced, Said::ChecksCut, Settings::Synced, true},
+        {"settings cut", synced, Said::Settings, Settings::Cut, true},
+        {"older, with sync words", synced, Said::Settings, Settings::None, true},
+        {"older, no sync words", unsynced, Said::Settings, Settings::None, false},
+        {"older, read from a file", fromFile, Said::Settings, Settings::None, true},
+        {"this writer's, read from a file", fromFile, Said::Checks, Settings::Synced, true},
     };
     TempDir dir;
     const std::string path = dir.File("z.tql");
     for (const auto& file : files)
+    {
+        int changedKept = 0;
         for (size_t start = 0; start < IMAGE; ++start)
         {
+            SCOPED_TRACE(std::string(file.Name) + ", an image's length zeroed from byte " +
+                         std::to_string(start) + " of image 1");
             std::string table = file.Table;
             memset(&table[IMAGE + start], 0, IMAGE);
-            std::string kept;
-            int changed = 0;
+            std::vector<int> changed;
             for (int k = 0; k < ROWS; ++k)
-            {
-                if (table.compare(k * IMAGE, IMAGE, file.Table, k * IMAGE, IMAGE) != 0)
-                    ++changed;
-                else
-                    kept += (kept.empty() ? "" : " ") + std::to_string(k);
-            }
-            writeText(path, withSettings(table, ROWS, file.Said));
+                if (table.compare(k * IMAGE, IMAGE, file.Table, k * IMAGE, IMAGE) != 0) changed.push_back(k);
+            std::string bytes = file.Kind == Said::Settings ? withSettings(table, ROWS, file.Without)
+                                                            : checkedFile(table, file.Table);
+            if (file.Kind == Said::ChecksCut) bytes.resize(bytes.find("\nSECTION:    CHECKS:") + 37 + 30);
+            writeText(path, bytes);
+            ConsoleLines console;
             Loaded back = loadList(path);
             ASSERT_EQ(back.Code, 0);
-            ASSERT_EQ(allSeqs(*back.Table), kept)
-                << file.Name << ", an image's length zeroed from byte " << start << " of image 1";
-            ASSERT_EQ(back.Stats.Errors, changed);
+            const std::vector<int> refused = namedRecords(console);
+            ASSERT_EQ(back.Stats.Errors, static_cast<int>(refused.size()));
+            ASSERT_EQ(back.Table->RecordCount + back.Stats.Errors, ROWS);
+            if (file.Kind == Said::Checks)
+            {
+                EXPECT_EQ(refused, changed);
+                EXPECT_TRUE(console.Saw("Image check failed"));
+            }
+            std::string kept;
+            for (int k = 0, row = 0; k < ROWS; ++k)
+            {
+                if (std::find(refused.begin(), refused.end(), k) != refused.end())
+                {
+                    EXPECT_NE(std::find(changed.begin(), changed.end(), k), changed.end())
+                        << "image " << k << " refused, its bytes as written";
+                    continue;
+                }
+                const TqdRecord& r = back.Table->GetRecordByOriginalIndex(OriginalIndex(row++));
+                if (std::find(changed.begin(), changed.end(), k) == changed.end())
+                {
+                    EXPECT_EQ(r.Seq, static_cast<uint32_t>(k));
+                    continue;
+                }
+                ++changedKept;
+                if (file.SyncWords)
+                {
+                    EXPECT_EQ(static_cast<const TqdProt&>(r).Magic, TqdProt::MAGIC)
+                        << "image " << k << " kept without its sync word";
+                }
+            }
+            // only a file without checks says, once, that it lost them
+            int said = 0;
+            for (const std::string& line : console.Lines)
+                said += line.find("record image checks not used (section cut or lost)") != std::string::npos;
+            EXPECT_EQ(said, file.Kind == Said::ChecksCut ? 1 : 0);
+            if (HasFailure()) return;
         }
+        EXPECT_EQ(changedKept == 0, file.Kind == Said::Checks) << file.Name;
+    }
+}
+
+// A file with checks stays a list file that a reader holding only the
+// first seven sections opens: its scan ends at the settings, which are the
+// seventh, and the records section holds every image as written.
+TEST(ListFile, ASevenSectionReaderReadsAFileWithChecks)
+{
+    TempDir dir;
+    const std::string path = dir.File("seven.tql");
+    TablePtr t = numberedTable(5);
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    Halvo::SdSection sections[7];
+    Halvo::SdFileBase sd(sections, 7, path.c_str());
+    ASSERT_EQ(sd.ScanSections(), 7);
+    const char* const names[] = {"TQLVER", "TABLESIZE", "TABLE", "FILTER", "BOOKMARKS", "SELECTIONS", "INI"};
+    for (int p = 0; p < 7; ++p)
+        EXPECT_STREQ(sections[p].Name.c_str(), names[p]);
+    EXPECT_EQ(sections[2].DataSize, 5 * static_cast<int64_t>(sizeof(TqdProt)));
+    EXPECT_LE(sections[6].DataSize, 9999);
+    char data[5 * sizeof(TqdProt) + 1];
+    Halvo::StrBase buffer(data, sizeof data);
+    ASSERT_EQ(sections[2].ReadAllData(sd, buffer), 1);
+    for (int k = 0; k < 5; ++k)
+    {
+        TqdProt image;
+        memcpy(&image, data + k * sizeof(TqdProt), sizeof image);
+        EXPECT_EQ(image.Seq, static_cast<uint32_t>(k));
+        EXPECT_EQ(image.Magic, TqdProt::MAGIC);
+    }
+    sd.Close();
+    // and this reader reads it against its checks
+    FileTql reader(path.c_str());
+    ASSERT_EQ(reader.Open(), 0);
+    EXPECT_TRUE(reader.Checked());
+}
+
+// A checks section that is cut, damaged or holds another count than the
+// images is named once and not used: every image is then judged by its
+// own bytes, and none is refused for a check it cannot be compared with.
+TEST(ListFile, UnusableChecksAreNamedAndNotUsed)
+{
+    const std::string written = images(3);
+    const std::string good = checkedFile(written, written);
+    const size_t checks = good.find("\nSECTION:    CHECKS:");
+    ASSERT_NE(checks, std::string::npos);
+    const size_t data = checks + 37;
+    auto changed = [&](size_t at)
+    {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    // the checks of two images, whole and with their own check
+    const std::string two = good.substr(0, checks) + section("CHECKS", checksOf(written.substr(0, 2 * 496))) +
+                            "\n<<<END OF FILE>>>\n";
+    const struct
+    {
+        const char* Name;
+        std::string Bytes;
+        const char* Said; // null: the checks are used
+    } cases[] = {
+        {"whole", good, nullptr},
+        {"a check changed", changed(data + 24 + 8 + 3), "section damaged"},
+        {"its own check changed", changed(data + 16), "section damaged"},
+        {"the hash's name changed", changed(data + 2), "section damaged"},
+        {"its count changed", changed(data + 8), "section damaged"},
+        {"its name changed", changed(checks + 15), "section damaged"},
+        {"the checks of two images", two, "2 checks for 3 record images"},
+        {"cut in its head", good.substr(0, data + 10), "section cut or lost"},
+        {"cut in the checks", good.substr(0, data + 30), "section cut or lost"},
+        {"lost", good.substr(0, checks) + "\n<<<END OF FILE>>>\n", "section cut or lost"},
+    };
+    TempDir dir;
+    const std::string path = dir.File("c.tql");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        writeText(path, c.Bytes);
+        ConsoleLines console;
+        Loaded back = loadList(path);
+        ASSERT_EQ(back.Code, 0);
+        EXPECT_EQ(back.Stats.Errors, 0);
+        EXPECT_EQ(allSeqs(*back.Table), "0 1 2");
+        int said = 0;
+        for (const std::string& line : console.Lines)
+            said += line.find("record image checks not used") != std::string::npos;
+        EXPECT_EQ(said, c.Said ? 1 : 0) << ::testing::PrintToString(console.Lines);
+        if (c.Said)
+        {
+            EXPECT_TRUE(console.Saw(("record image checks not used (" + std::string(c.Said) + ")").c_str()))
+                << ::testing::PrintToString(console.Lines);
+        }
+        FileTql reader(path.c_str());
+        ASSERT_EQ(reader.Open(), 0);
+        EXPECT_EQ(reader.Checked(), c.Said == nullptr);
+    }
+}
+
+// An update of the marks writes the settings again and the checks after
+// them: with settings longer than before, the checks move, and a damaged
+// image is still refused by its check.
+TEST(ListFile, UpdateWithLongerSettingsKeepsTheChecks)
+{
+    TempDir dir;
+    const std::string path = dir.File("u.tql");
+    TablePtr t = numberedTable(6);
+    ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
+    const std::string before = readFile(path);
+    const size_t oldChecks = before.find("\nSECTION:    CHECKS:");
+    ASSERT_NE(oldChecks, std::string::npos);
+    const std::string checks = before.substr(oldChecks + 20);
+    t->BookmarkSet(2, true);
+    const auto longer = [](Halvo::IniBase& ini)
+    { ini.SetStr("TqTable", "Note", std::string(300, 'n').c_str()); };
+    ASSERT_TRUE(FileTql(path.c_str()).UpdateMetadata(*t, longer));
+    std::string after = readFile(path);
+    const size_t newChecks = after.find("\nSECTION:    CHECKS:");
+    ASSERT_NE(newChecks, std::string::npos);
+    EXPECT_GT(newChecks, oldChecks + 300);
+    EXPECT_TRUE(after.substr(newChecks + 20) == checks);
+    {
+        FileTql reader(path.c_str());
+        ASSERT_EQ(reader.Open(), 0);
+        EXPECT_TRUE(reader.Checked());
+    }
+    // the receive prefix of image 4 changed: only its check tells
+    const size_t table = after.find("\nSECTION:     TABLE:") + 37;
+    after[table + 4 * sizeof(TqdProt) + 1] ^= 0x01;
+    writeText(path, after);
+    ConsoleLines console;
+    Loaded back = loadList(path);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Stats.Errors, 1);
+    EXPECT_EQ(allSeqs(*back.Table), "0 1 2 3 5");
+    EXPECT_TRUE(console.Saw("Record #4: Image check failed")) << ::testing::PrintToString(console.Lines);
 }

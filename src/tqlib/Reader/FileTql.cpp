@@ -22,7 +22,7 @@
 #include <vector>
 
 const char* const FileTql::Parts[NUM_PARTS] = {"TQLVER",    "TABLESIZE",  "TABLE", "FILTER",
-                                               "BOOKMARKS", "SELECTIONS", "INI"};
+                                               "BOOKMARKS", "SELECTIONS", "INI",   ListChecks::SECTION};
 
 namespace
 {
@@ -31,10 +31,16 @@ constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
 constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
 
 // The writer's record, in the settings section, that every image it wrote
-// carries the sync word and a packed text area; the reader takes it out
-// again, so the settings store never sees it.
+// carries the sync word and a packed text area, and that it wrote their
+// checks; the reader takes it out again, so the settings store never sees
+// it.
 constexpr char WRITER_SECTION[] = "ListFile";
 constexpr char SYNCED_KEY[] = "SyncedImages";
+constexpr char CHECKS_KEY[] = "ImageChecks";
+// The first images looked at when the writer does not say whether the
+// images carry sync words: more than a zeroed block or a few changed bytes
+// can take from them.
+constexpr int64_t FIRST_IMAGES = 64;
 
 // A count as the user reads it: 1,499.
 std::string grouped(int64_t n)
@@ -143,7 +149,7 @@ int FileTql::CheckSections()
     Failure.clear();
     CutAtOpen = false;
     // Failure says why for the user; the trace keeps its own words.
-    const int found = Sd.ScanSections();
+    const int found = ScanSections();
     if (found == 0 || strcmp(Sections[PART_TQLVER].Name.c_str(), Parts[PART_TQLVER]) != 0)
     {
         Failure = "not a list file";
@@ -192,13 +198,32 @@ int FileTql::CheckSections()
         return ERR_TABLE_SIZE;
     }
     // The records are whole: sections after them that are cut or damaged
-    // cost only the marks they hold, never the records.
-    for (int p = PART_1ST_METADATA; p < NUM_PARTS; ++p)
+    // cost only the marks they hold, never the records. The checks are no
+    // marks: a file without them is judged image by image (ReadChecks).
+    for (int p = PART_1ST_METADATA; p <= PART_INI; ++p)
         if (p >= found || strcmp(Sections[p].Name.c_str(), Parts[p]) != 0 ||
             (p == PART_INI && Sections[p].DataSize > INI_MAX))
             MarkDamaged(p);
     TableSize = static_cast<int32_t>(count);
     return 0;
+}
+
+int FileTql::ScanSections()
+{
+    // An older writer's file ends after its settings: the end marker is no
+    // damage, so a checks section is looked for only where a header begins.
+    Sd.MaxSections = PART_CHECKS;
+    const int found = Sd.ScanSections();
+    Sd.MaxSections = NUM_PARTS;
+    if (found != PART_CHECKS || !Sd.Handle) return found;
+    constexpr char TAG[] = "\nSECTION:";
+    char start[sizeof TAG - 1] = {};
+    if (fseeko(Sd.Handle, Sd.NextHeaderPos, SEEK_SET) != 0 ||
+        fread(start, 1, sizeof start, Sd.Handle) != sizeof start || memcmp(start, TAG, sizeof start) != 0 ||
+        fseeko(Sd.Handle, Sd.NextHeaderPos, SEEK_SET) != 0)
+        return found;
+    Sd.ScanSectionHeader();
+    return Sd.NumSections;
 }
 
 int FileTql::FindCutRecords(int64_t count)
@@ -275,16 +300,16 @@ int FileTql::Open()
         return code;
     }
     ReadIni();
+    ReadChecks();
     SeekingTime = IsDamaged(PART_INI);
     Awaiting = false;
     if (File2Tqd::Open() != 0) return ERR_POSITION;
     ImagesStart = Sections[PART_TABLE].Offset + Halvo::SDSECTION_HEADER_SIZE;
+    SyncWords = Synced || (!UseChecks && FirstImagesSynced());
     SkipBytes(static_cast<int>(ImagesStart));
     if (Tell() != ImagesStart) return ERR_POSITION;
     Consumed = 0;
     CutShort = false;
-    CheckedAhead = -1;
-    ZeroedEnd = false;
     return 0;
 }
 
@@ -292,10 +317,24 @@ void FileTql::OfferReadAhead()
 {
     const int64_t left = TableSize - Consumed;
     if (Ahead || !File.Handle || left < AHEAD_LEAST) return;
+    // The checks are computed on the reading thread while each piece is in
+    // cache: the loading thread only looks up the verdict.
+    TqReadAhead::PieceRead verify;
     try
     {
+        if (UseChecks)
+        {
+            Verdicts.resize(static_cast<size_t>(TableSize));
+            const int64_t first = Consumed;
+            verify = [this, first](const unsigned char* piece, size_t length, int64_t at)
+            {
+                int64_t number = first + at / IMAGE;
+                for (size_t pos = 0; pos + static_cast<size_t>(IMAGE) <= length; pos += IMAGE, ++number)
+                    Verdicts[static_cast<size_t>(number)] = Checks.Holds(piece + pos, number);
+            };
+        }
         Ahead.reset(new TqReadAhead(fileno(File.Handle), ImagesStart + Consumed * IMAGE, left * IMAGE,
-                                    static_cast<size_t>(AHEAD_PIECE * IMAGE)));
+                                    static_cast<size_t>(AHEAD_PIECE * IMAGE), 0, std::move(verify)));
     }
     catch (const std::bad_alloc&)
     {
@@ -348,6 +387,7 @@ void FileTql::ReadIni()
 {
     IniModel.Destruct();
     Synced = false;
+    ChecksWritten = false;
     if (IsDamaged(PART_INI)) return;
     const int64_t size = Sections[PART_INI].DataSize;
     std::vector<char> ini(static_cast<size_t>(size) + 2);
@@ -363,7 +403,76 @@ void FileTql::ReadIni()
     IniModel.Construct(input);
     const char* synced = IniModel.GetStr(WRITER_SECTION, SYNCED_KEY);
     Synced = synced && strcmp(synced, "1") == 0;
+    const char* checks = IniModel.GetStr(WRITER_SECTION, CHECKS_KEY);
+    ChecksWritten = checks && strcmp(checks, "1") == 0;
     IniModel.DeleteSection(WRITER_SECTION);
+}
+
+void FileTql::ReadChecks()
+{
+    Checks.Clear();
+    UseChecks = false;
+    // a cut records section took everything after it
+    if (CutAtOpen) return;
+    const Halvo::SdSection& s = Sections[PART_CHECKS];
+    if (Sd.NumSections <= PART_CHECKS)
+    {
+        // an older writer's file holds none; this writer's lost them
+        if (ChecksWritten) ChecksNotUsed("section cut or lost");
+        return;
+    }
+    if (strcmp(s.Name.c_str(), Parts[PART_CHECKS]) != 0)
+    {
+        ChecksNotUsed("section damaged");
+        return;
+    }
+    // the section is as large as its head says, or it is damaged: it is
+    // never read past what the file holds
+    std::vector<unsigned char> bytes;
+    if (s.DataSize < static_cast<int64_t>(ListChecks::HEAD) ||
+        s.DataSize > ListChecks::SectionSize(INT32_MAX))
+    {
+        ChecksNotUsed("section damaged");
+        return;
+    }
+    bytes.resize(static_cast<size_t>(s.DataSize));
+    if (!ReadSectionData(PART_CHECKS, reinterpret_cast<char*>(bytes.data())))
+    {
+        ChecksNotUsed("section cut or lost");
+        return;
+    }
+    const std::string why = Checks.Take(std::move(bytes), TableSize);
+    if (!why.empty())
+    {
+        ChecksNotUsed(why);
+        return;
+    }
+    UseChecks = true;
+}
+
+void FileTql::ChecksNotUsed(const std::string& why)
+{
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open",
+                       "File '%s': record image checks not used (%s); each image is judged by its own bytes",
+                       Sd.c_str(), why.c_str());
+}
+
+bool FileTql::FirstImagesSynced()
+{
+    // Damage may have taken the sync words of a few of them: the images that
+    // carry one against those of an older writer that carry none.
+    const int64_t images = std::min<int64_t>(TableSize, FIRST_IMAGES);
+    std::vector<unsigned char> first(static_cast<size_t>(images * IMAGE));
+    const ssize_t got = File.Handle ? pread(fileno(File.Handle), first.data(), first.size(), ImagesStart) : 0;
+    int synced = 0, unsynced = 0;
+    for (int64_t k = 0; got > 0 && (k + 1) * IMAGE <= got; ++k)
+    {
+        uint16_t magic = 0;
+        memcpy(&magic, &first[static_cast<size_t>(k * IMAGE) + offsetof(TqdProt, Magic)], sizeof magic);
+        synced += magic == TqdProt::MAGIC;
+        unsynced += magic == 0;
+    }
+    return synced > unsynced;
 }
 
 int FileTql::ReadRecord()
@@ -381,6 +490,7 @@ int FileTql::ReadRecord()
     // the copy itself. A file cut short ends at the first image it does not
     // hold whole.
     const unsigned char* from = Ahead ? AheadImage() : nullptr;
+    const bool checkedAhead = from != nullptr;
     if (!from)
     {
         if (Ensure(static_cast<size_t>(IMAGE)) < static_cast<size_t>(IMAGE)) CutOff();
@@ -390,29 +500,30 @@ int FileTql::ReadRecord()
     // every image is named by its own place in the file, whatever was
     // refused before it
     const int number = Consumed++;
-    // An image is checked as a data file's record header is: a zeroed or
-    // overwritten image is a bad record, never a blank row.
     char* image = reinterpret_cast<char*>(Rec);
     memcpy(image, from, IMAGE_HEAD);
-    const ListImageFault fault = number == CheckedAhead ? AheadFault : listImageFault(*Rec, from, Synced);
-    // A zeroed stretch that made the image before refused and ran on to its
-    // end, over its text area and tail, has taken this one's first bytes:
-    // the receive prefix, which nothing else checks.
-    const bool zeroedBefore = ZeroedEnd && listImageStartsZeroed(from);
-    ZeroedEnd = listFaultOfZeros(fault) && listImageTextOnZeroed(from);
-    if (fault != ListImageFault::None) Refuse(FaultError(fault, number, from));
-    if (zeroedBefore) Refuse(TqLibExcept::Damaged(number, "Head zeroed with the image before it"));
-    const bool endsZeroed = listImageEndsZeroed(from);
+    if (UseChecks)
+    {
+        // An image whose check holds is the image written, whatever its
+        // bytes; only a text length beyond the area, which no writer of
+        // this program writes, is never taken on its word.
+        const bool holds =
+            checkedAhead ? Verdicts[static_cast<size_t>(number)] != 0 : Checks.Holds(from, number);
+        if (!holds) Refuse(TqLibExcept::Damaged(number, "Image check failed"));
+        if (Rec->TextLen > TqdProt::LEN_STRFIELDS) Refuse(FaultError(ListImageFault::TooLong, number, from));
+    }
+    else
+    {
+        // Without checks an image shows only what its own bytes show: a
+        // zeroed or overwritten image is a bad record, never a blank row.
+        const ListImageFault fault = listImageFault(*Rec, from, SyncWords, Synced);
+        if (fault != ListImageFault::None) Refuse(FaultError(fault, number, from));
+    }
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
     const int n = Rec->TextLen;
     memcpy(Rec->Strings, from + IMAGE_HEAD, static_cast<size_t>(n));
     memcpy(image + IMAGE_TAIL, from + IMAGE_TAIL, static_cast<size_t>(IMAGE - IMAGE_TAIL));
-    // The computed fields after the text area hold any value, zeros too: a
-    // zeroed stretch that begins among them shows only in the image after,
-    // whose head it zeroes whole.
-    if (endsZeroed && NextHeadZeroedAndRefused())
-        Refuse(TqLibExcept::Damaged(number, "Tail zeroed with the image after it"));
     return TakeImage(n);
 }
 
@@ -431,37 +542,6 @@ TqLibExcept FileTql::FaultError(ListImageFault fault, int number, const unsigned
         default:
             return TqLibExcept::Damaged(number, "Text area zeroed or broken");
     }
-}
-
-const unsigned char* FileTql::PeekImage()
-{
-    if (Consumed >= TableSize) return nullptr;
-    if (Ahead)
-    {
-        if (PiecePos == PieceLen)
-        {
-            Piece = Ahead->Next(PieceLen);
-            PiecePos = 0;
-        }
-        if (PieceLen - PiecePos >= static_cast<size_t>(IMAGE)) return Piece + PiecePos;
-        DropAhead();
-        Reposition(ImagesStart + Consumed * IMAGE);
-    }
-    // the next read finds a file cut short for itself
-    if (Ensure(static_cast<size_t>(IMAGE)) < static_cast<size_t>(IMAGE)) return nullptr;
-    return Here();
-}
-
-bool FileTql::NextHeadZeroedAndRefused()
-{
-    const unsigned char* next = PeekImage();
-    if (!next || !listImageHeadZeroed(next)) return false;
-    // the next read takes the verdict instead of checking again
-    TqdProt head;
-    memcpy(&head, next, IMAGE_HEAD);
-    CheckedAhead = Consumed;
-    AheadFault = listImageFault(head, next, Synced);
-    return listFaultOfZeros(AheadFault);
 }
 
 void FileTql::CutOff()
@@ -562,6 +642,8 @@ bool FileTql::BuildIni(const TqTable& table, const IniWriter& ini, bool synced, 
     Halvo::IniBuf model;
     if (ini) ini(model);
     if (synced) model.SetStr(WRITER_SECTION, SYNCED_KEY, "1");
+    // every file written carries the checks of its images
+    model.SetStr(WRITER_SECTION, CHECKS_KEY, "1");
     if (!model.FlushTo(text) || text.GetBuffer()->Len > INI_MAX)
     {
         Halvo::TQ::Error(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
@@ -589,6 +671,8 @@ bool FileTql::WriteTable(const TqTable& table)
     TqBatchWriter writer(fd, WRITE_BATCH * sizeof(TqdProt));
     size_t used = 0;
     int64_t written = 0;
+    int64_t number = 0;
+    Checks.Reset(table.RecordCount);
     const off_t imagesAt = lseek(fd, 0, SEEK_CUR);
     Writeback writeback(fd, imagesAt);
     for (const TqTblock* b = table.FirstBlock(); b; b = b->Next)
@@ -611,6 +695,9 @@ bool FileTql::WriteTable(const TqTable& table)
             if (!listTextIsPacked(reinterpret_cast<const unsigned char*>(record.Strings), record.TextLen,
                                   record.Offsets))
                 listPackText(*image);
+            // the check of the bytes written, taken while they are in cache
+            Checks.Set(number, ListChecks::Of(reinterpret_cast<const unsigned char*>(image), number));
+            ++number;
             used += sizeof(TqdProt);
             if (used < writer.Capacity()) continue;
             if (!writer.Write(used)) return Sd.WriteFailed(__func__, writer.Error());
@@ -665,6 +752,13 @@ bool FileTql::WritePart(int part, const TqTable& table, const Halvo::TextBuf& in
             s.Data = ini.GetBuffer()->Str;
             s.DataSize = ini.GetBuffer()->Len;
             break;
+        case PART_CHECKS:
+        {
+            const std::vector<unsigned char>& checks = Checks.Section();
+            s.Data = reinterpret_cast<const char*>(checks.data());
+            s.DataSize = static_cast<int64_t>(checks.size());
+            break;
+        }
         default:
             return false;
     }
@@ -709,9 +803,15 @@ bool FileTql::Create(const TqTable& table, const IniWriter& ini)
 bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
 {
     Synced = false;
+    UseChecks = false;
     const int code = CheckSections();
     // the images stay as they are, and with them what the file says of them
-    if (code == 0 && !CutAtOpen) ReadIni();
+    // and their checks, which are written again after the new settings
+    if (code == 0 && !CutAtOpen)
+    {
+        ReadIni();
+        ReadChecks();
+    }
     const bool synced = Synced;
     Sd.Close();
     // Damaged metadata is not written over in place: the whole file is made anew.
@@ -720,6 +820,13 @@ bool FileTql::UpdateMetadata(const TqTable& table, const IniWriter& ini)
         Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
                            "TQL file '%s' open failure when updating, error = %d!", Sd.c_str(),
                            code != 0 ? code : ERR_TABLE_SIZE);
+        return false;
+    }
+    // A file without usable checks is written anew, and so gets them.
+    if (!UseChecks)
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
+                           "TQL file '%s' holds no usable record image checks: written anew", Sd.c_str());
         return false;
     }
     Halvo::TextBuf iniText;

@@ -1,11 +1,14 @@
 #pragma once
 // The list file (tql): a sectioned file holding a table's record images
-// byte for byte, its filter, bookmarks and selections, and its settings as
-// INI text. Read as a record source by the load loop (Open, ReadRecord,
-// then ReadMetadata), written whole by Create or, over a list file of the
-// same records, by UpdateMetadata.
+// byte for byte, its filter, bookmarks and selections, its settings as INI
+// text, and after them a check of every image (ListChecks.h), which readers
+// that know only the first seven sections never reach. Read as a record
+// source by the load loop (Open, ReadRecord, then ReadMetadata), written
+// whole by Create or, over a list file of the same records, by
+// UpdateMetadata.
 
 #include "File2Tqd.h"
+#include "ListChecks.h"
 #include "ListImage.h"
 #include "TqReadAhead.h"
 #include "inifile.h"
@@ -32,6 +35,7 @@ public:
         PART_BOOKMARKS,
         PART_SELECTIONS,
         PART_INI,
+        PART_CHECKS,
         NUM_PARTS
     };
     static constexpr int PART_1ST_METADATA = PART_FILTER;
@@ -55,11 +59,11 @@ public:
     // 0, or one of the error codes above.
     int Open() override;
     // One record image; 1 per record, the end of the stream after the last.
-    // An image whose sync word, reserved fields or text length are wrong, or
-    // whose text area was zeroed, is a bad record named by its own number in
-    // the file, and so is a sound-looking neighbour that a zeroed stretch
-    // ran into from such an image; the images a cut file lacks are one bad
-    // record, after which the stream ends.
+    // In a file with usable checks, an image whose check fails is a bad
+    // record named by its own number in the file; without them, an image
+    // whose own bytes show damage (sync word, reserved fields, text length
+    // or layout) is. The images a cut file lacks are one bad record, after
+    // which the stream ends.
     int ReadRecord() override;
     // The record count of the file (the load loop counts records, not bytes).
     int64_t GetSize() override { return TableSize; }
@@ -91,6 +95,8 @@ public:
     std::string RecordsDamage() const;
     // Whether the records section ends before the images TABLESIZE counts.
     bool RecordsCut() const { return CutAtOpen || CutShort; }
+    // Whether the images are read against their checks.
+    bool Checked() const { return UseChecks; }
     // Waits until the thread reading ahead, if there is one, has stopped
     // reading: it has filled every piece it may, or met the end. False when
     // it is still reading after timeout.
@@ -107,12 +113,14 @@ public:
     // Writes a new list file through a temporary file renamed over the path.
     bool Create(const TqTable& table, const IniWriter& ini = nullptr);
     // Rewrites the sections after the records of an existing list file that
-    // holds as many records as table, in place through a journal: the record
-    // images are neither copied nor touched, and a crash leaves the old or
-    // the new metadata whole. False when the file is not such a file: the
-    // caller then uses Create. A failed rewrite is repaired by a full write;
-    // when that fails too, the file holds the old metadata (or, when only the
-    // writing in place failed, a journal of the new).
+    // holds as many records as table and usable checks of them, in place
+    // through a journal: the record images are neither copied nor touched,
+    // their checks are written again after the settings, and a crash leaves
+    // the old or the new metadata whole. False when the file is not such a
+    // file (one without checks gets them so): the caller then uses Create.
+    // A failed rewrite is repaired by a full write; when that fails too, the
+    // file holds the old metadata (or, when only the writing in place
+    // failed, a journal of the new).
     bool UpdateMetadata(const TqTable& table, const IniWriter& ini = nullptr);
     // Why the last write failed (none: no failure, or the failure was not
     // the file's, such as settings too large to store).
@@ -132,12 +140,18 @@ private:
     // area (the writer records it in the settings section): an image
     // without them is damage, never a record of an older program.
     bool Synced = false;
+    // The writer says it wrote a check of every image.
+    bool ChecksWritten = false;
+    // The images carry sync words: the writer says so, or the first images
+    // show it.
+    bool SyncWords = false;
     int32_t Refused = 0; // images refused as damaged
-    // The image checked ahead, and its verdict.
-    int32_t CheckedAhead = -1;
-    ListImageFault AheadFault = ListImageFault::None;
-    // The image read last was refused, zero from its text area on.
-    bool ZeroedEnd = false;
+    // The checks of the images, and whether they are used.
+    ListChecks Checks;
+    bool UseChecks = false;
+    // Whether each image read ahead held its check, by image number; set by
+    // the thread reading ahead before it hands the image's piece out.
+    std::vector<unsigned char> Verdicts;
     std::string Failure;
     WriteProgress Progress;
     bool Stopped = false;
@@ -155,12 +169,22 @@ private:
     bool Awaiting = false;
 
     int CheckSections();
+    // The sections, the checks after the settings only where a header
+    // follows them.
+    int ScanSections();
     // Finds the header of a records section that runs past the end of the
     // file, which the section scan refuses; 0, or Open's error code.
     int FindCutRecords(int64_t count);
     void MarkDamaged(int part);
     bool IsDamaged(int part) const;
     void ReadIni();
+    // Takes the checks section when it is whole and of the images' count;
+    // otherwise the System Log says why it is not used.
+    void ReadChecks();
+    void ChecksNotUsed(const std::string& why);
+    // Whether the first images carry sync words, for a file whose writer
+    // does not say.
+    bool FirstImagesSynced();
     // The next image read ahead; null when there is none whole, and the
     // reading goes on from that image through the file's own chunk.
     const unsigned char* AheadImage();
@@ -172,12 +196,6 @@ private:
     [[noreturn]] void Refuse(const TqLibExcept& bad);
     // The bad record of an image's fault.
     static TqLibExcept FaultError(ListImageFault fault, int number, const unsigned char* from);
-    // The next image, whole, without taking it; null when the file does not
-    // hold it whole or the images end.
-    const unsigned char* PeekImage();
-    // Whether the next image's head is zero and it is refused for it: a
-    // zeroed stretch then reached it from the image just read.
-    bool NextHeadZeroedAndRefused();
     // Makes the image just read safe to use and counts it.
     int TakeImage(int n);
     // Reads a metadata section that is there and not empty; false otherwise,

@@ -93,13 +93,13 @@ bool textIsBuilt(const unsigned char* text, int n, const uint16_t* offsets)
 }
 } // namespace
 
-ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, bool synced)
+ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, bool syncWords, bool packed)
 {
     // Earlier versions saved imported records without a sync word, their
-    // texts laid out by the record builders: in a file that does not say
-    // its writer gave every image one, such an image is a record when it
-    // holds that layout and anything at all.
-    const bool older = !synced && head.Magic == 0;
+    // texts laid out by the record builders: in a file whose images carry
+    // none, such an image is a record when it holds that layout and
+    // anything at all.
+    const bool older = !syncWords && head.Magic == 0;
     if (head.Magic != TqdProt::MAGIC && (!older || isBlank(image))) return ListImageFault::Sync;
     if (head.HeaderByte != 0 || head.HeaderWord != 0) return ListImageFault::Reserved;
     const int n = head.TextLen;
@@ -112,7 +112,7 @@ ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, b
     // name filled in later leaves behind, as older writers kept them.
     const unsigned char* text = image + IMAGE_HEAD;
     if (textIsPacked(text, n, head.Offsets)) return ListImageFault::None;
-    if (!synced && textIsBuilt(text, n, head.Offsets)) return ListImageFault::None;
+    if (!packed && textIsBuilt(text, n, head.Offsets)) return ListImageFault::None;
     return ListImageFault::Text;
 }
 
@@ -131,9 +131,4 @@ void listPackText(TqdProt& image)
         if (image.Offsets[slot] >= 1 && image.Offsets[slot] < n) strings[slot] = text + image.Offsets[slot];
     memset(image.Offsets, 0, sizeof image.Offsets);
     image.SetTextValues(strings, nullptr);
-}
-
-bool listImageTextOnZeroed(const unsigned char* image)
-{
-    return std::all_of(image + IMAGE_HEAD, image + sizeof(TqdProt), [](unsigned char c) { return c == 0; });
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The checks that tell a list file's record image from damage: its sync
-// word, reserved fields and text area, and the zeroed stretch that runs on
-// from a damaged image into its neighbour. The writer's layout of a text
-// area lives here too, since the reader checks exactly that layout.
+// What an image of a list file without usable image checks shows of damage
+// by its own bytes alone: its sync word, reserved fields and text area. Its
+// receive prefix and the computed fields after its text hold any value,
+// zeros too, so a stretch that changes only those goes unseen there; a
+// neighbour is never judged on such an image's account. The writer's layout
+// of a text area lives here too, since the reader checks exactly that
+// layout.
 
 #include "TqdProt.h"
 
@@ -20,46 +23,11 @@ enum class ListImageFault
 
 // The fault of the 496 bytes at image, whose head is copied to head: its
 // fields are tested in that aligned copy, with no call per field (the
-// images are this program's own, in its own byte order). synced: the file
-// says its writer gave every image its sync word and a packed text area.
-ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, bool synced);
-
-// A zeroed stretch that makes an image a bad record and runs on into the
-// sound-looking image beside it shows in that neighbour only at the byte it
-// shares a boundary with: the computed fields after the text area and the
-// receive prefix before the sync word hold any value, zeros too. A stretch
-// as long as an image or longer that leaves the neighbour sound-looking
-// zeroes the bad image's whole head (when it runs on into the image after)
-// or its whole text area and tail (when it runs on into the image before);
-// these tell it from a bad record of another kind.
-// Whether a bad image was refused for what zeros leave: its sync word or
-// its text area, not a reserved field or a text length.
-inline bool listFaultOfZeros(ListImageFault fault)
-{
-    return fault == ListImageFault::Sync || fault == ListImageFault::Text;
-}
-// Whether the image's head, up to its text area, is zero. Asked of nearly
-// every image (most end in a zero byte), so its sync word is looked at
-// first.
-inline bool listImageHeadZeroed(const unsigned char* image)
-{
-    constexpr size_t SYNC = offsetof(TqdProt, Magic);
-    if ((image[SYNC] | image[SYNC + 1]) != 0) return false;
-    for (size_t at = 0; at < offsetof(TqdProt, Strings); ++at)
-        if (image[at] != 0) return false;
-    return true;
-}
-// Whether the image is zero from its text area on to its end.
-bool listImageTextOnZeroed(const unsigned char* image);
-// The neighbour's byte at the boundary: 0 when the stretch reached it.
-inline bool listImageEndsZeroed(const unsigned char* image)
-{
-    return image[sizeof(TqdProt) - 1] == 0;
-}
-inline bool listImageStartsZeroed(const unsigned char* image)
-{
-    return image[0] == 0;
-}
+// images are this program's own, in its own byte order). syncWords: the
+// file's images carry sync words (its writer says so, or its first images
+// show it), so an image without one is damage, never an older writer's
+// record. packed: the writer says it laid out every text area packed.
+ListImageFault listImageFault(const TqdProt& head, const unsigned char* image, bool syncWords, bool packed);
 
 // Whether the used text area of n bytes is laid out as the record builders
 // lay it out (see the writer); text may be read up to its full 384 bytes.

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <unistd.h>
 
-TqReadAhead::TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece, size_t headroom)
+TqReadAhead::TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece, size_t headroom,
+                         PieceRead onRead)
     : Fd(fd), PieceBytes(piece), Headroom(headroom), MappedBytes(PIECES * (headroom + piece)), Offset(offset),
-      Left(bytes)
+      Left(bytes), Start(offset), OnRead(std::move(onRead))
 {
     Memory = HugeMapping::Map(MappedBytes);
     if (!Memory) throw std::bad_alloc();
@@ -72,6 +74,7 @@ void TqReadAhead::Read()
                 break;
             }
         }
+        if (OnRead && got > 0) OnRead(Buffers[next] + Headroom, got, Offset - Start);
         Offset += static_cast<int64_t>(got);
         Left -= static_cast<int64_t>(got);
         if (Left == 0) last = true;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -19,7 +20,13 @@ public:
     // the end of one piece before the next). Throws std::bad_alloc or
     // std::system_error when it gets no buffers or no thread. fd stays the
     // caller's and its offset untouched.
-    TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece, size_t headroom = 0);
+    // onRead, when given, is called on the reading thread with each piece
+    // just read and its place in the stretch (bytes from its start), before
+    // the piece is handed out: work over every byte is done there while
+    // they are in cache, beside the consumer.
+    using PieceRead = std::function<void(const unsigned char* piece, size_t length, int64_t at)>;
+    TqReadAhead(int fd, int64_t offset, int64_t bytes, size_t piece, size_t headroom = 0,
+                PieceRead onRead = nullptr);
     // Stops the thread, which may still be reading.
     ~TqReadAhead();
     TqReadAhead(const TqReadAhead&) = delete;
@@ -57,6 +64,8 @@ private:
     size_t Lengths[PIECES] = {};
     int64_t Offset;
     int64_t Left;
+    const int64_t Start;
+    const PieceRead OnRead;
 
     std::mutex Lock;
     std::condition_variable Changed;
