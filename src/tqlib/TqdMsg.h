@@ -24,15 +24,15 @@ public:
     // Writes the text of numeric field f in format fmt to out (FIELDTEXT_MAX bytes).
     void ConvertNum2Str(FIELD f, char* out, FIELDFORMAT fmt) const;
     int64_t Int64(FIELD f) const;
-    // Appends s (cut to the room left) to the string area as the string of
-    // slot. Inline: loading names most records this way.
+    // Appends s to the string area as the string of slot; returns where it
+    // went. Inline: loading names most records this way.
     char* InsertOptField(TQFLD slot, const char* s)
     {
-        const int room = STR_CAPACITY - TextLen;
-        if (room < 1) return Strings;
         if (!s) s = "";
+        const int room = STR_CAPACITY - TextLen; // its NUL included
+        const size_t length = room > 0 ? strnlen(s, static_cast<size_t>(room)) : 0;
+        if (room < 1 || length >= static_cast<size_t>(room)) return InsertIntoFullArea(slot, s);
         char* place = Strings + TextLen;
-        const size_t length = strnlen(s, static_cast<size_t>(room - 1));
         memcpy(place, s, length);
         place[length] = 0;
         Offsets[slot] = TextLen;
@@ -51,6 +51,12 @@ public:
     void ResetStringField(FIELD f);
 
 private:
+    // InsertOptField where s does not fit the room left: the strings are
+    // packed anew with s, sharing the room (SetTextValues), and the display
+    // strings follow their slots. A name given to a record after a long text
+    // filled its area would otherwise be lost: the record of a long line
+    // showed no thread name where every other showed one.
+    char* InsertIntoFullArea(TQFLD slot, const char* s);
     // offset of a string from the message, or NUMBER | field shown as a number
     static constexpr uint16_t NUMBER = 0xFF00;
     uint16_t StrOff[FIELD_Nums];

@@ -85,13 +85,16 @@ TEST_F(LoaderTest, TextImportsReadLinesEndedByCrAlone)
 
 // Lines over the limit are counted and the first named, one line or many,
 // the last line of the file and a line longer than the read buffer among
-// them; a CR-only tail after LF lines is one line, and told as cut.
+// them; a CR-only tail after a head of LF lines is one line, and told as cut.
 TEST_F(LoaderTest, CutLinesAreToldInTheSystemLog)
 {
     const int csv = AddFormat(csvFormat("Csv", {"NUM1", "TEXT"}, ","));
     // "N," and these make a line of just the limit's length
     const std::string fits(1097, 'x');
-    std::string crTail;
+    // LF lines past the head, then lines ended by CR alone: one line
+    std::string lfHead, crTail;
+    for (int i = 0; i < 10000; ++i)
+        lfHead += std::to_string(i) + ",a\n";
     for (int i = 0; i < 300; ++i)
         crTail += std::to_string(i) + ",tail\r";
     const struct
@@ -108,7 +111,7 @@ TEST_F(LoaderTest, CutLinesAreToldInTheSystemLog)
          "1,a\n2,b\n3,c\n4," + fits + "\n5," + std::string(1 << 20, 'm') + "\n6," + fits + "yy\n7," + fits +
              "\r\n",
          7, "2 lines were cut at 1099 bytes, the first is line #5"},
-        {"CR tail", "1,a\n2,b\n" + crTail, 3, "Line #3 was cut at 1099 bytes"},
+        {"CR tail", lfHead + crTail, 10001, "Line #10001 was cut at 1099 bytes"},
     };
     for (const auto& c : cases)
     {

@@ -17,7 +17,13 @@ const char* TqdRecord::DisplayText(int f, char* buf) const
     // A string needs no formats: the block lies at the far end of the
     // record, and loops over many rows would pay a cache line for nothing.
     if (!ShowsNumber(f)) return TqdMsg::DisplayText(f, nullptr, buf);
-    return TqdMsg::DisplayText(f, Block->Owner->Prefs.Fields.format, buf);
+    const TqTable& t = *Block->Owner;
+    if (f == FIELD_TIME && t.RelativeTime && !fieldRelativeTimeFits(Time, t.Prefs.Time0))
+    {
+        strcpy(buf, Halvo::StrBase::TIME_OUT_OF_RANGE);
+        return buf;
+    }
+    return TqdMsg::DisplayText(f, t.Prefs.Fields.format, buf);
 }
 
 const char* TqdRecord::DisplayString(int f) const
