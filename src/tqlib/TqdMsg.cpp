@@ -25,36 +25,6 @@ void TqdMsg::ResetStringField(FIELD f)
     StrOff[f] = stringOffset(Offsets[fieldsParams[f].Slot]);
 }
 
-char* TqdMsg::InsertIntoFullArea(TQFLD slot, const char* s)
-{
-    const int used = TextLen < LEN_STRFIELDS ? TextLen : LEN_STRFIELDS;
-    char old[LEN_STRFIELDS + 1];
-    memcpy(old, Strings, static_cast<size_t>(used));
-    old[used] = 0;
-    uint16_t oldOffsets[TQFLD_Nums];
-    memcpy(oldOffsets, Offsets, sizeof Offsets);
-    const char* strings[TQFLD_Nums] = {};
-    for (int k = 0; k < TQFLD_Nums; ++k)
-        if (Offsets[k] > 0 && Offsets[k] < used) strings[k] = old + Offsets[k];
-    strings[slot] = s;
-    memset(Offsets, 0, sizeof Offsets);
-    SetTextValues(strings, nullptr);
-    for (uint16_t& shown : StrOff)
-    {
-        // numbers, the empty string and offsets outside the area stay
-        if (shown <= stringOffset(0) || shown >= stringOffset(LEN_STRFIELDS)) continue;
-        uint16_t moved = stringOffset(0);
-        for (int k = 0; k < TQFLD_Nums; ++k)
-            if (strings[k] && k != slot && shown == stringOffset(oldOffsets[k]))
-            {
-                moved = stringOffset(Offsets[k]);
-                break;
-            }
-        shown = moved;
-    }
-    return Strings + Offsets[slot];
-}
-
 namespace
 {
 // The string fields and their slots, in FIELD order.

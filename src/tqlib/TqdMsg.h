@@ -24,14 +24,17 @@ public:
     // Writes the text of numeric field f in format fmt to out (FIELDTEXT_MAX bytes).
     void ConvertNum2Str(FIELD f, char* out, FIELDFORMAT fmt) const;
     int64_t Int64(FIELD f) const;
-    // Appends s to the string area as the string of slot; returns where it
-    // went. Inline: loading names most records this way.
+    // Appends s to the string area as the string of slot and returns where
+    // it went; nullptr, storing nothing, when the whole of s does not fit.
+    // A name cut short would name another thread, and making room would cut
+    // a text the file holds. Inline: loading names most records this way.
     char* InsertOptField(TQFLD slot, const char* s)
     {
         if (!s) s = "";
         const int room = STR_CAPACITY - TextLen; // its NUL included
-        const size_t length = room > 0 ? strnlen(s, static_cast<size_t>(room)) : 0;
-        if (room < 1 || length >= static_cast<size_t>(room)) return InsertIntoFullArea(slot, s);
+        if (room < 1) return nullptr;
+        const size_t length = strnlen(s, static_cast<size_t>(room));
+        if (length >= static_cast<size_t>(room)) return nullptr;
         char* place = Strings + TextLen;
         memcpy(place, s, length);
         place[length] = 0;
@@ -51,12 +54,6 @@ public:
     void ResetStringField(FIELD f);
 
 private:
-    // InsertOptField where s does not fit the room left: the strings are
-    // packed anew with s, sharing the room (SetTextValues), and the display
-    // strings follow their slots. A name given to a record after a long text
-    // filled its area would otherwise be lost: the record of a long line
-    // showed no thread name where every other showed one.
-    char* InsertIntoFullArea(TQFLD slot, const char* s);
     // offset of a string from the message, or NUMBER | field shown as a number
     static constexpr uint16_t NUMBER = 0xFF00;
     uint16_t StrOff[FIELD_Nums];

@@ -136,36 +136,29 @@ TEST(TqdProt, SetIntValueCutsToTheFieldWidth)
 // A name given to a record whose area a long text filled makes room for
 // itself: the text gives way, the other strings stay, and every display
 // string still shows its own slot's string.
-TEST(TqdMsg, InsertOptFieldIntoAFullAreaMakesRoom)
+TEST(TqdMsg, InsertOptFieldStoresAWholeNameOrNothing)
 {
     const std::string text(500, 't');
-    for (const char* name : {"0", "worker", ""})
+    for (const char* name : {"0", "worker"})
     {
         SCOPED_TRACE(name);
         TqdMsg m{};
         const char* s[TQFLD_Nums] = {};
         s[TQFLD_HOST] = "host";
-        s[TQFLD_TQNAME] = "app";
         s[TQFLD_TEXT] = text.c_str();
         m.SetTextValues(s, nullptr);
         ASSERT_EQ(m.TextLen, TqdProt::STR_CAPACITY);
         m.ConstructStrings(true, nullptr);
-        m.ShareDisplayString(FIELD_FUNC, FIELD_TEXT);
-        const char* stored = m.InsertOptField(TQFLD_TNAME, name);
-        EXPECT_STREQ(stored, name);
-        EXPECT_STREQ(m.SlotString(TQFLD_TNAME), name);
-        EXPECT_LE(m.TextLen, TqdProt::STR_CAPACITY);
-        m.ResetStringField(FIELD_TNAME);
-        EXPECT_STREQ(m.DisplayText(FIELD_TNAME, nullptr, nullptr), name);
+        const std::string before(m.Strings, m.TextLen);
+        EXPECT_EQ(m.InsertOptField(TQFLD_TNAME, name), nullptr);
+        // the text the record holds is never cut to make room
+        EXPECT_EQ(std::string(m.Strings, m.TextLen), before);
         EXPECT_STREQ(m.DisplayText(FIELD_HOST, nullptr, nullptr), "host");
-        EXPECT_STREQ(m.DisplayText(FIELD_TQNAME, nullptr, nullptr), "app");
-        const std::string shown = m.DisplayText(FIELD_TEXT, nullptr, nullptr);
-        EXPECT_EQ(shown, m.SlotString(TQFLD_TEXT));
-        EXPECT_EQ(shown, text.substr(0, shown.size()));
-        EXPECT_GT(shown.size(), 300u);
-        EXPECT_STREQ(m.DisplayText(FIELD_FUNC, nullptr, nullptr), shown.c_str());
-        EXPECT_STREQ(m.DisplayText(FIELD_FILE, nullptr, nullptr), "");
     }
+    TqdMsg m{};
+    m.TextLen = TqdProt::STR_CAPACITY - 6; // room for five bytes and the NUL
+    EXPECT_EQ(m.InsertOptField(TQFLD_TNAME, "worker"), nullptr);
+    EXPECT_EQ(m.TextLen, TqdProt::STR_CAPACITY - 6);
 }
 
 TEST(TqdMsg, InsertOptFieldAppendsWhereThereIsRoom)
