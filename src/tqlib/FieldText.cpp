@@ -33,6 +33,13 @@ int fieldTimeText(int64_t v, int resolution, char* out)
     return Halvo::StrBase::datetime2str(v, out, resolution);
 }
 
+bool fieldRelativeTimeFits(uint64_t stored, int64_t origin)
+{
+    const int64_t absolute = static_cast<int64_t>(stored + static_cast<uint64_t>(origin));
+    int64_t difference = 0;
+    return !__builtin_sub_overflow(absolute, origin, &difference);
+}
+
 bool fieldIsUnsigned(FIELD f)
 {
     return f != FIELD_LEVEL && f != FIELD_TIME;

@@ -22,3 +22,10 @@ bool fieldIsUnsigned(FIELD f);
 // The date-and-time or duration text of a time value at resolution 0-3
 // (minutes, seconds, milliseconds, microseconds), in UTC.
 int fieldTimeText(int64_t v, int resolution, char* out);
+
+// Whether a TIME relative to origin can be shown: stored is the absolute
+// time less origin, taken modulo 2^64 as the table keeps it; the difference
+// of two signed 64-bit times needs 65 bits at the edges, and its wrapped
+// value would show a time of the wrong sign (2^63 - 1 after an origin of
+// -2^63 showed as -0.000001).
+bool fieldRelativeTimeFits(uint64_t stored, int64_t origin);

@@ -24,15 +24,18 @@ public:
     // Writes the text of numeric field f in format fmt to out (FIELDTEXT_MAX bytes).
     void ConvertNum2Str(FIELD f, char* out, FIELDFORMAT fmt) const;
     int64_t Int64(FIELD f) const;
-    // Appends s (cut to the room left) to the string area as the string of
-    // slot. Inline: loading names most records this way.
+    // Appends s to the string area as the string of slot and returns where
+    // it went; nullptr, storing nothing, when the whole of s does not fit.
+    // A name cut short would name another thread, and making room would cut
+    // a text the file holds. Inline: loading names most records this way.
     char* InsertOptField(TQFLD slot, const char* s)
     {
-        const int room = STR_CAPACITY - TextLen;
-        if (room < 1) return Strings;
         if (!s) s = "";
+        const int room = STR_CAPACITY - TextLen; // its NUL included
+        if (room < 1) return nullptr;
+        const size_t length = strnlen(s, static_cast<size_t>(room));
+        if (length >= static_cast<size_t>(room)) return nullptr;
         char* place = Strings + TextLen;
-        const size_t length = strnlen(s, static_cast<size_t>(room - 1));
         memcpy(place, s, length);
         place[length] = 0;
         Offsets[slot] = TextLen;

@@ -94,23 +94,76 @@ void TqdProt::SetIntValue(FIELD f, uint64_t v)
     }
 }
 
+namespace
+{
+// The longest a string may stay so that all of them, each with its NUL,
+// fit room bytes: every string shorter than it stays whole, and the
+// longer ones are cut to it, some of them one byte longer (*longer of
+// them) to fill the room. A text packed first would otherwise take the
+// room of every string after it, and a long line lost its short fields.
+size_t fairShare(const size_t sizes[TQFLD_Nums], const bool present[TQFLD_Nums], size_t room, size_t* longer)
+{
+    size_t low = 0;
+    size_t high = room;
+    const auto packed = [&](size_t share)
+    {
+        size_t total = 0;
+        for (int k = 0; k < TQFLD_Nums; ++k)
+            if (present[k]) total += (sizes[k] < share ? sizes[k] : share) + 1;
+        return total;
+    };
+    while (low < high)
+    {
+        const size_t mid = (low + high + 1) / 2;
+        if (packed(mid) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    *longer = room - packed(low);
+    return low;
+}
+} // namespace
+
 void TqdProt::SetTextValues(const char* const strings[TQFLD_Nums], const uint16_t* lengths)
 {
-    Strings[0] = 0;
-    Strings[1] = 0;
-    int p = 1;
-    for (int k = 0; k < TQFLD_Nums && p < STR_CAPACITY; ++k)
+    // the strings with their NULs go after the area's leading NUL
+    constexpr size_t ROOM = STR_CAPACITY - 1;
+    size_t sizes[TQFLD_Nums];
+    bool present[TQFLD_Nums];
+    size_t total = 0;
+    for (int k = 0; k < TQFLD_Nums; ++k)
     {
         const char* s = strings[k];
-        if (!s) continue;
-        // room for the text, keeping its NUL inside the usable area
-        const int room = STR_CAPACITY - 1 - p;
-        size_t length = lengths ? lengths[k] : strnlen(s, static_cast<size_t>(room) + 1);
-        if (length > static_cast<size_t>(room)) length = static_cast<size_t>(room);
+        present[k] = s != nullptr;
+        sizes[k] = !s ? 0 : lengths ? lengths[k] : strnlen(s, ROOM);
+        if (s) total += sizes[k] + 1;
+    }
+    if (total > ROOM)
+    {
+        size_t longer = 0;
+        const size_t share = fairShare(sizes, present, ROOM, &longer);
+        for (int k = 0; k < TQFLD_Nums; ++k)
+        {
+            if (!present[k] || sizes[k] <= share) continue;
+            sizes[k] = share;
+            if (longer > 0)
+            {
+                ++sizes[k];
+                --longer;
+            }
+        }
+    }
+    Strings[0] = 0;
+    Strings[1] = 0;
+    size_t p = 1;
+    for (int k = 0; k < TQFLD_Nums; ++k)
+    {
+        if (!present[k]) continue;
         Offsets[k] = static_cast<uint16_t>(p);
-        memcpy(Strings + p, s, length);
-        Strings[p + length] = 0;
-        p += static_cast<int>(length) + 1;
+        memcpy(Strings + p, strings[k], sizes[k]);
+        Strings[p + sizes[k]] = 0;
+        p += sizes[k] + 1;
     }
     TextLen = static_cast<uint16_t>(p);
 }

@@ -87,13 +87,16 @@ TEST_F(LoaderTest, TextImportsReadLinesEndedByCrAlone)
 
 // Lines over the limit are counted and the first named, one line or many,
 // the last line of the file and a line longer than the read buffer among
-// them; a CR-only tail after LF lines is one line, and told as cut.
+// them; a CR-only tail after a head of LF lines is one line, and told as cut.
 TEST_F(LoaderTest, CutLinesAreToldInTheSystemLog)
 {
     const int csv = AddFormat(csvFormat("Csv", {"NUM1", "TEXT"}, ","));
     // "N," and these make a line of just the limit's length
     const std::string fits(1097, 'x');
-    std::string crTail;
+    // LF lines past the head, then lines ended by CR alone: one line
+    std::string lfHead, crTail;
+    for (int i = 0; i < 10000; ++i)
+        lfHead += std::to_string(i) + ",a\n";
     for (int i = 0; i < 300; ++i)
         crTail += std::to_string(i) + ",tail\r";
     const struct
@@ -110,7 +113,7 @@ TEST_F(LoaderTest, CutLinesAreToldInTheSystemLog)
          "1,a\n2,b\n3,c\n4," + fits + "\n5," + std::string(1 << 20, 'm') + "\n6," + fits + "yy\n7," + fits +
              "\r\n",
          7, "2 lines were cut at 1099 bytes, the first is line #5"},
-        {"CR tail", "1,a\n2,b\n" + crTail, 3, "Line #3 was cut at 1099 bytes"},
+        {"CR tail", lfHead + crTail, 10001, "Line #10001 was cut at 1099 bytes"},
     };
     for (const auto& c : cases)
     {
@@ -122,5 +125,104 @@ TEST_F(LoaderTest, CutLinesAreToldInTheSystemLog)
         EXPECT_EQ(loader->Table()->RecordCount + loader->Stats().Errors, c.Rows);
         const QStringList told = cutReports(Messages.SystemLog);
         EXPECT_EQ(told, c.Told.isEmpty() ? QStringList() : QStringList{c.Told});
+    }
+}
+
+// The first line end of the file decides where the head holds none, and the
+// more frequent decides where it holds both: a CSV file and a log of 400
+// lines ended by CR whose first line is 70,000 bytes, or that hold one LF in
+// their third line, and ones whose head holds no line end before LF lines,
+// give a row for every line of a plain split of the file, the first told as
+// cut when it is long; nothing else is cut.
+TEST_F(LoaderTest, TheFirstLineEndOfTheFileDecidesBeyondTheHead)
+{
+    const int csv = AddFormat(csvFormat("Csv", {"NUM1", "TEXT"}, ","));
+    constexpr int LINES = 400;
+    const std::string longText(70000, 'f');
+    const struct
+    {
+        const char* Name;
+        const char* Eol;   // ends every line
+        bool LongFirst;    // the first line is longer than the head
+        bool LfInTheThird; // the third line holds an LF
+        char Split;        // the line end of the plain split
+    } cases[] = {
+        {"CR, a long first line", "\r", true, false, '\r'},
+        {"CR, one LF in the third line", "\r", false, true, '\r'},
+        {"no line end in the head, then LF", "\n", true, false, '\n'},
+        {"no line end in the head, then CR LF", "\r\n", true, false, '\n'},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::string csvText, logText;
+        std::vector<std::string> texts;    // the TEXT of each line
+        std::vector<std::string> logLines; // each line of the log
+        for (int i = 0; i < LINES; ++i)
+        {
+            std::string text = "line " + std::to_string(i);
+            if (i == 0 && c.LongFirst) text += longText;
+            if (i == 2 && c.LfInTheThird) text += "\nmore";
+            texts.push_back(text);
+            csvText += std::to_string(i) + "," + text + c.Eol;
+            char stamp[64];
+            snprintf(stamp, sizeof stamp, "Jan  5 09:%02d:%02d host kern.info app: ", i / 60, i % 60);
+            logLines.push_back(stamp + text);
+            logText += logLines.back() + c.Eol;
+        }
+        // the plain split of the CSV file: its lines, and how many are cut
+        int lines = 0, cut = 0;
+        for (size_t at = 0; at < csvText.size(); ++lines)
+        {
+            size_t end = csvText.find(c.Split, at);
+            if (end == std::string::npos) end = csvText.size();
+            const size_t length = end - at - (c.Split == '\n' && csvText[end - 1] == '\r' ? 1 : 0);
+            if (length > 1099) ++cut;
+            at = end + 1;
+        }
+        ASSERT_EQ(lines, LINES);
+        const QStringList told = cut ? QStringList{QString("Line #1 was cut at 1099 bytes")} : QStringList();
+
+        Messages.SystemLog.clear();
+        writeText(File("ends.csv"), csvText);
+        auto rows = Load(File("ends.csv"), csv);
+        ASSERT_TRUE(rows->Table());
+        EXPECT_EQ(rows->Stats().Errors, 0);
+        ASSERT_EQ(rows->Table()->RecordCount, lines);
+        for (int i = 0; i < lines; ++i)
+        {
+            const TqdRecord& r = rows->Table()->GetRecordByOriginalIndex(OriginalIndex(i));
+            const std::string text = r.SlotString(TQFLD_TEXT);
+            EXPECT_EQ(r.Num1, static_cast<uint64_t>(i));
+            EXPECT_EQ(text, texts[static_cast<size_t>(i)].substr(0, text.size())) << i;
+            if (text.size() < 300)
+            {
+                EXPECT_EQ(text, texts[static_cast<size_t>(i)]) << i;
+            }
+        }
+        EXPECT_EQ(cutReports(Messages.SystemLog), told);
+
+        Messages.SystemLog.clear();
+        writeText(File("ends.log"), logText);
+        auto log = Load(File("ends.log"), 0);
+        ASSERT_TRUE(log->Table());
+        EXPECT_EQ(log->Stats().Errors, 0);
+        ASSERT_EQ(log->Table()->RecordCount, lines);
+        for (int i = 0; i < lines; ++i)
+        {
+            const TqdRecord& r = log->Table()->GetRecordByOriginalIndex(OriginalIndex(i));
+            // a line holding an LF matches no template: its record keeps
+            // the whole line
+            const bool matched = texts[static_cast<size_t>(i)].find('\n') == std::string::npos;
+            EXPECT_STREQ(r.SlotString(TQFLD_TQNAME), matched ? "app" : "") << i;
+            const std::string text = r.SlotString(TQFLD_TEXT);
+            const std::string& whole =
+                matched ? texts[static_cast<size_t>(i)] : logLines[static_cast<size_t>(i)];
+            EXPECT_EQ(text, whole.substr(0, text.size())) << i;
+            EXPECT_TRUE(text.size() == whole.size() || text.size() > 300) << i;
+        }
+        EXPECT_EQ(cutReports(Messages.SystemLog), told);
+        EXPECT_EQ(Messages.SystemLog.last(),
+                  QString("Document \"ends\" imported by format \"SysLog.log\": %1 rows").arg(lines));
     }
 }

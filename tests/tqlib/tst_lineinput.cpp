@@ -4,10 +4,13 @@
 
 #include "ImportTestUtil.h"
 #include "LineInput.h"
+#include "TextContent.h"
 #include "TqTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 
 namespace
@@ -65,6 +68,49 @@ std::string randomLines(char eol, bool lastLineEnd)
 }
 } // namespace
 
+namespace
+{
+// Reads data through a line input and compares every line with the
+// reference split at eol; the input must have chosen eol.
+void expectSplitBy(const std::string& data, char eol)
+{
+    TempDir dir;
+    const std::string path = dir.File("lines.txt");
+    writeText(path, data);
+    std::unique_ptr<FILE, int (*)(FILE*)> f(fopen(path.c_str(), "rb"), fclose);
+    ASSERT_NE(f, nullptr);
+    LineInput input;
+    input.Attach(f.get());
+    const std::vector<Line> expected = reference(data, eol);
+    size_t i = 0;
+    int length = 0;
+    int consumed = 0;
+    bool cut = false;
+    while (char* line = input.Next(&length, &consumed, &cut))
+    {
+        ASSERT_LT(i, expected.size());
+        ASSERT_EQ(std::string(line, static_cast<size_t>(length)), expected[i].Text) << i;
+        EXPECT_EQ(line[length], 0) << i;
+        EXPECT_EQ(consumed, expected[i].Consumed) << i;
+        EXPECT_EQ(cut, expected[i].Cut) << i;
+        ++i;
+    }
+    EXPECT_EQ(input.LineEnd(), eol);
+    EXPECT_EQ(i, expected.size());
+    EXPECT_FALSE(input.Failed());
+}
+
+std::string numbered(int from, int to, const char* eol)
+{
+    std::string text;
+    for (int i = from; i < to; ++i)
+        text += "row " + std::to_string(i) + eol;
+    return text;
+}
+
+constexpr size_t BUFFER = 256 * 1024; // the input's read buffer
+} // namespace
+
 // Lines ended by LF (with CRs inside and before it) and lines ended by CR
 // alone, as the head of the input tells, come out as the reference splits
 // them: their text, the bytes consumed and whether they were cut.
@@ -74,31 +120,76 @@ TEST(LineInput, MatchesTheReferenceSplit)
         for (bool lastLineEnd : {true, false})
         {
             SCOPED_TRACE(std::string(eol == '\n' ? "LF" : "CR") + (lastLineEnd ? " ended" : " open"));
-            const std::string data = randomLines(eol, lastLineEnd);
-            TempDir dir;
-            const std::string path = dir.File("lines.txt");
-            writeText(path, data);
-            FILE* f = fopen(path.c_str(), "rb");
-            ASSERT_NE(f, nullptr);
-            LineInput input;
-            input.Attach(f);
-            const std::vector<Line> expected = reference(data, eol);
-            size_t i = 0;
-            int length = 0;
-            int consumed = 0;
-            bool cut = false;
-            while (char* line = input.Next(&length, &consumed, &cut))
-            {
-                ASSERT_LT(i, expected.size());
-                ASSERT_EQ(std::string(line, static_cast<size_t>(length)), expected[i].Text) << i;
-                EXPECT_EQ(line[length], 0) << i;
-                EXPECT_EQ(consumed, expected[i].Consumed) << i;
-                EXPECT_EQ(cut, expected[i].Cut) << i;
-                ++i;
-            }
-            EXPECT_EQ(input.LineEnd(), eol);
-            EXPECT_EQ(i, expected.size());
-            EXPECT_FALSE(input.Failed());
-            fclose(f);
+            expectSplitBy(randomLines(eol, lastLineEnd), eol);
         }
+}
+
+// A head without any line end (a first line longer than the head) leaves
+// the choice to the first CR or LF of the input, wherever it lies: in the
+// first read, at the end of a read (a run of CRs whose next byte is not read
+// yet), or reads later; the long first line is one cut line, and no line
+// after it is lost.
+TEST(LineInput, TheFirstLineEndOfTheInputChoosesWhenTheHeadHoldsNone)
+{
+    const struct
+    {
+        const char* Name;
+        const char* FirstEnd; // ends the long first line
+        const char* Then;     // ends the lines after it
+        char Chosen;
+    } endings[] = {
+        {"CR", "\r", "\r", '\r'},           {"LF", "\n", "\n", '\n'},      {"CR LF", "\r\n", "\r\n", '\n'},
+        {"CR CR LF", "\r\r\n", "\n", '\n'}, {"CR CR", "\r\r", "\r", '\r'}, {"CR, LF after", "\r", "\n", '\r'},
+    };
+    const size_t firstLengths[] = {TQ_TEXT_HEAD, 70000, BUFFER - 2, BUFFER - 1, BUFFER, 600000};
+    for (const auto& e : endings)
+        for (size_t first : firstLengths)
+        {
+            SCOPED_TRACE(std::string(e.Name) + " after " + std::to_string(first));
+            const std::string data = std::string(first, 'f') + e.FirstEnd + numbered(1, 40, e.Then);
+            expectSplitBy(data, e.Chosen);
+        }
+    // no line end anywhere, or only at the end of the input
+    for (const char* tail : {"", "\r", "\r\r", "\n", "\r\n"})
+    {
+        SCOPED_TRACE(std::string("the input ends after ") + (tail[0] ? tail : "nothing"));
+        const bool crOnly = tail[0] == '\r' && tail[strlen(tail) - 1] == '\r';
+        expectSplitBy(std::string(300000, 'f') + tail, crOnly ? '\r' : '\n');
+        expectSplitBy(std::string(900, 'f') + tail, crOnly ? '\r' : '\n');
+    }
+}
+
+// A head holding lone CRs and LFs: the more frequent ends the lines (LF on a
+// tie); a CR before LF belongs to it. A CR-ended file with one LF in its
+// third line, or a CR LF line among CR lines, is read by CR; an LF file with
+// a few lone CRs inside its lines by LF. Only the head counts: a CR tail
+// after a head of LF lines is one cut line.
+TEST(LineInput, TheMoreFrequentLineEndOfTheHeadChooses)
+{
+    const std::string lfHead = numbered(0, 8000, "\n");
+    ASSERT_GT(lfHead.size(), TQ_TEXT_HEAD);
+    const struct
+    {
+        const char* Name;
+        std::string Data;
+        char Chosen;
+    } cases[] = {
+        {"CR lines, one LF in the third", numbered(0, 2, "\r") + "row 2a\nrow 2b\r" + numbered(3, 400, "\r"),
+         '\r'},
+        {"CR lines, two CR LF lines", numbered(0, 5, "\r") + numbered(5, 7, "\r\n") + numbered(7, 400, "\r"),
+         '\r'},
+        {"LF lines, lone CRs inside", "a\rb\n" + numbered(0, 3, "\n") + "c\rd\re\n" + numbered(3, 400, "\n"),
+         '\n'},
+        {"CR LF lines, lone CRs inside", "a\rb\r\n" + numbered(0, 400, "\r\n"), '\n'},
+        {"two lone CRs, one LF", "a\rb\rc\n", '\r'},
+        {"a tie", "a\rb\nc", '\n'},
+        {"CR LF, more CR LF than lone CRs", "a\r\nb\r\nc\rd", '\n'},
+        {"a CR tail after the head", lfHead + numbered(0, 300, "\r"), '\n'},
+        {"a LF tail after the head", numbered(0, 8000, "\r") + numbered(0, 300, "\n"), '\r'},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        expectSplitBy(c.Data, c.Chosen);
+    }
 }

@@ -398,3 +398,65 @@ TEST(LoadThreads, CutLinesAreCountedWithTheFirstLineNumber)
         EXPECT_NE(head.Counts.find(" cut 2 first 5"), std::string::npos) << head.Counts;
     }
 }
+
+// The line end chosen past the head is the one the workers read by: a file
+// ended by CR whose first line is longer than the head, one with an LF in
+// its third line, and one whose head holds no line end before LF lines give
+// every line as a record, on one thread and on workers alike, counted
+// against a plain split of the file.
+TEST(LoadThreads, TheLineEndChosenPastTheHeadHoldsOnWorkers)
+{
+    TempDir dir;
+    const std::string path = dir.File("ends.log");
+    const FIELD fields[] = {FIELD_TEXT};
+    const MakeReader make = [path, &fields]() -> TqReader*
+    {
+        auto* reader = new Log2TqdMulti(path.c_str());
+        reader->AddTemplate("(.*)", fields, 1, false);
+        return reader;
+    };
+    constexpr int LINES = 3000; // batches enough to be refilled
+    const auto lines = [](const std::string& first, const std::string& third, const char* eol)
+    {
+        std::string text = first + eol + "line 1" + eol + third + eol;
+        for (int i = 3; i < LINES; ++i)
+            text += "line " + std::to_string(i) + eol;
+        return text;
+    };
+    const std::string longFirst(70000, 'f');
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        char Eol;
+    } cases[] = {
+        {"CR, a long first line", lines(longFirst, "line 2", "\r"), '\r'},
+        {"CR, one LF in the third line", lines("line 0", "line 2a\nline 2b", "\r"), '\r'},
+        {"no line end in the head, then LF", lines(longFirst, "line 2", "\n"), '\n'},
+        {"no line end in the head, then CR LF", lines(longFirst, "line 2", "\r\n"), '\n'},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        writeText(path, c.Text);
+        // the plain split: lines, and those longer than the limit
+        int count = 0, cut = 0, firstCut = 0;
+        for (size_t at = 0; at < c.Text.size();)
+        {
+            size_t end = c.Text.find(c.Eol, at);
+            if (end == std::string::npos) end = c.Text.size();
+            size_t length = end - at;
+            if (c.Eol == '\n' && length > 0 && c.Text[end - 1] == '\r') --length;
+            ++count;
+            if (length > static_cast<size_t>(LineInput::MAX_LINE) && cut++ == 0) firstCut = count;
+            at = end + 1;
+        }
+        ASSERT_EQ(count, LINES);
+        const Loaded l = expectSameBothWays(make);
+        EXPECT_EQ(l.Stats.Attempts, count);
+        EXPECT_EQ(l.Stats.Errors, 0);
+        EXPECT_NE(l.Counts.find(" cut " + std::to_string(cut) + " first " + std::to_string(firstCut)),
+                  std::string::npos)
+            << l.Counts;
+    }
+}

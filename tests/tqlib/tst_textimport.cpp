@@ -290,8 +290,10 @@ TEST(TextImport, HeadsThatAreNoText)
     EXPECT_EQ(image.Num1, 1u);
 }
 
-// The line end a head calls for: CR only when the first 64 KiB hold CR and
-// no LF; an LF beyond them, or none at all, leaves it LF.
+// The line end a head calls for: whichever of lone CR and LF ends more
+// lines in the first 64 KiB (LF on a tie; CRs before LF belong to it, also
+// when the LF lies just past the head); none (0) when the head holds no line
+// end, and the file's first CR or LF decides beyond it.
 TEST(TextImport, TheHeadChoosesTheLineEnd)
 {
     std::string crThenLf(TQ_TEXT_HEAD, 'a');
@@ -299,15 +301,34 @@ TEST(TextImport, TheHeadChoosesTheLineEnd)
     crThenLf += "\nb\n";
     std::string crAndLastLf = crThenLf.substr(0, TQ_TEXT_HEAD);
     crAndLastLf[TQ_TEXT_HEAD - 1] = '\n';
+    // CRs at the head's very end whose LF lies just past it
+    std::string crsAtTheEdge(TQ_TEXT_HEAD - 2, 'a');
+    crsAtTheEdge += "\r\r\nb\rc\rd\r";
+    std::string loneCrsAtTheEdge = crsAtTheEdge;
+    loneCrsAtTheEdge[TQ_TEXT_HEAD] = 'x';
     const struct
     {
         std::string Head;
         char Expected;
     } cases[] = {
-        {"a,1\rb,2\r", '\r'}, {"a,1\rb,2", '\r'},       {"\r", '\r'},
-        {"a,1\nb,2\n", '\n'}, {"a,1\r\nb,2\r\n", '\n'}, {"a\rb\rc\n", '\n'},
-        {crThenLf, '\r'},     {crAndLastLf, '\n'},      {std::string(TQ_TEXT_HEAD + 10, 'x'), '\n'},
-        {"", '\n'},
+        {"a,1\rb,2\r", '\r'},
+        {"a,1\rb,2", '\r'},
+        {"\r", '\r'},
+        {"a,1\nb,2\n", '\n'},
+        {"a,1\r\nb,2\r\n", '\n'},
+        {"a\rb\rc\n", '\r'},
+        {"a\rb\nc\n", '\n'},
+        {"a\rb\nc", '\n'},
+        {"a\r\r\nb\rc", '\n'},
+        {"a\r\rb\nc", '\r'},
+        {crThenLf, '\r'},
+        {crAndLastLf, '\n'},
+        {crsAtTheEdge, '\n'},
+        {loneCrsAtTheEdge, '\r'},
+        {std::string(TQ_TEXT_HEAD + 10, 'x'), 0},
+        {std::string(TQ_TEXT_HEAD, 'x') + "\r\r", 0},
+        {"", 0},
+        {"abc", 0},
     };
     for (const auto& c : cases)
     {
@@ -316,9 +337,35 @@ TEST(TextImport, TheHeadChoosesTheLineEnd)
     }
 }
 
+// The first CR or LF of a text without line end before it, and where the
+// line it ends stops; a run of CRs at the end of the bytes given waits for
+// the byte after it.
+TEST(TextImport, TheFirstLineEndOfATextChooses)
+{
+    const struct
+    {
+        const char* Text;
+        char Expected;
+        size_t End;
+    } cases[] = {
+        {"abc\ndef", '\n', 4},   {"abc\r\ndef", '\n', 5}, {"abc\r\r\nd", '\n', 6},
+        {"abc\rdef\n", '\r', 4}, {"abc\r\rd", '\r', 4},   {"abc\r", 0, 3},
+        {"abc\r\r", 0, 3},       {"abcdef", 0, 6},        {"", 0, 0},
+        {"\nabc", '\n', 1},      {"\rabc", '\r', 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Text);
+        size_t end = 99;
+        EXPECT_EQ(TqTextFirstLineEnd(c.Text, strlen(c.Text), &end), c.Expected);
+        EXPECT_EQ(end, c.End);
+    }
+}
+
 // In a file of LF lines a CR inside a line is text, in CSV columns and in log
 // lines alike, and the CRs before an LF belong to it, as they always did;
-// a CR-only tail after LF lines is one line, counted as cut when it is long.
+// a CR-only tail after a head of LF lines is one line, counted as cut when
+// it is long.
 TEST(TextImport, CarriageReturnsInsideLfLinesStayText)
 {
     TempDir dir;
@@ -352,42 +399,61 @@ TEST(TextImport, CarriageReturnsInsideLfLinesStayText)
     EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(0)).SlotString(TQFLD_TEXT), "a\rb");
     EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_TEXT), "\rplain");
 
-    std::string tail;
+    // the head chose LF: a CR-only tail past it is one line
+    std::string head, tail;
+    constexpr int HEAD_LINES = 20000;
+    for (int i = 0; i < HEAD_LINES; ++i)
+        head += "x,1\n";
+    ASSERT_GT(head.size(), TQ_TEXT_HEAD);
     for (int i = 0; i < 200; ++i)
         tail += "row" + std::to_string(i) + ",7\r";
     const std::string mixed = dir.File("tail.csv");
-    writeText(mixed, "x,1\ny,2\n" + tail);
+    writeText(mixed, head + tail);
     FileCsv tailed(mixed.c_str(), 2, columns, ',');
     table.reset(loadWith(tailed, &stats));
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->RecordCount + stats.Errors, 3);
+    EXPECT_EQ(table->RecordCount + stats.Errors, HEAD_LINES + 1);
     EXPECT_EQ(tailed.CutLines(), 1);
-    EXPECT_EQ(tailed.FirstCutLine(), 3);
+    EXPECT_EQ(tailed.FirstCutLine(), HEAD_LINES + 1);
 }
 
 // TIME columns of a one-delimiter format read as a log's TIME group: digits
-// are a number (of any length, decimal), a longer text goes through the date
-// and time parser, and a text it cannot read is a bad line naming the column.
+// are a number (of any length, decimal, with or without a sign), a longer
+// text goes through the date and time parser, and a text it cannot read is a
+// bad line naming the column; a number beyond the signed 64-bit range is out
+// of range.
 TEST(TextImport, CsvTimeColumnsInEveryShape)
 {
     struct Case
     {
         const char* Time;
-        bool Bad;
+        uint32_t Code; // 0: read
     };
     const Case cases[] = {
-        {"2026-01-05 09:00:01", false},
-        {"Jan  5 09:00:01", false},
-        {"09:00:01", false},
-        {"09:00:01.250", false},
-        {"123456", false},
-        {"0001700000000000000", false},
-        {"00:00:00", false},
-        {"", false},
-        {"yesterday", true},
-        {"12ab", true},
-        {"Xyz  5 09:00:01", true},
-        {"-5", true},
+        {"2026-01-05 09:00:01", 0},
+        {"Jan  5 09:00:01", 0},
+        {"09:00:01", 0},
+        {"09:00:01.250", 0},
+        {"123456", 0},
+        {"0001700000000000000", 0},
+        {"00:00:00", 0},
+        {"", 0},
+        {"1", 0},
+        {"-1", 0},
+        {"1000000", 0},
+        {"-1000000", 0},
+        {"+5", 0},
+        {"-0123456", 0},
+        {"9223372036854775807", 0},
+        {"-9223372036854775808", 0},
+        {"9223372036854775808", IMPORT_ERR_OUT_OF_RANGE},
+        {"-9223372036854775809", IMPORT_ERR_OUT_OF_RANGE},
+        {"yesterday", IMPORT_ERR_BAD_LINE},
+        {"12ab", IMPORT_ERR_BAD_LINE},
+        {"-12ab", IMPORT_ERR_BAD_LINE},
+        {"-", IMPORT_ERR_BAD_LINE},
+        {"--1", IMPORT_ERR_BAD_LINE},
+        {"Xyz  5 09:00:01", IMPORT_ERR_BAD_LINE},
     };
     // with a separator the TIME column is the second; without one it is
     // the first and ends at a comma
@@ -409,28 +475,28 @@ TEST(TextImport, CsvTimeColumnsInEveryShape)
             try
             {
                 reader.ReadRecord();
-                EXPECT_FALSE(c.Bad);
+                EXPECT_EQ(c.Code, 0u);
                 EXPECT_STREQ(image.SlotString(TQFLD_TQNAME), separator ? "first" : "");
                 EXPECT_EQ(image.Num1, 42u);
-                const size_t length = strlen(c.Time);
-                bool digits = true;
-                for (size_t i = 0; i < length; ++i)
-                    digits = digits && c.Time[i] >= '0' && c.Time[i] <= '9';
-                const int64_t expected = digits ? static_cast<int64_t>(strtoull(c.Time, nullptr, 10))
-                                                : Halvo::StrBase::str2time(c.Time);
+                // a number: digits after at most one sign
+                const char* digits = c.Time + (c.Time[0] == '-' || c.Time[0] == '+');
+                const bool number = strspn(digits, "0123456789") == strlen(digits);
+                const int64_t expected =
+                    number ? strtoll(c.Time, nullptr, 10) : Halvo::StrBase::str2time(c.Time);
                 EXPECT_EQ(static_cast<int64_t>(image.Time), expected);
-                if (!digits && strpbrk(c.Time, "123456789"))
+                if (!number && strpbrk(c.Time, "123456789"))
                 {
                     EXPECT_NE(expected, 0) << "a time was read";
                 }
             }
             catch (const TqLibExcept& e)
             {
-                EXPECT_TRUE(c.Bad) << e.What();
-                EXPECT_EQ(e.ERRCODE, IMPORT_ERR_BAD_LINE);
-                const char* reason = separator ? "Line #1: bad value in column 2 (TIME) at offset 6"
-                                               : "Line #1: bad value in column 1 (TIME) at offset 0";
-                EXPECT_NE(strstr(e.What(), reason), nullptr) << e.What();
+                EXPECT_EQ(e.ERRCODE, c.Code) << e.What();
+                const std::string reason =
+                    std::string("Line #1: ") +
+                    (c.Code == IMPORT_ERR_OUT_OF_RANGE ? "value out of range" : "bad value") +
+                    (separator ? " in column 2 (TIME) at offset 6" : " in column 1 (TIME) at offset 0");
+                EXPECT_NE(strstr(e.What(), reason.c_str()), nullptr) << e.What();
             }
         }
 }
@@ -454,4 +520,68 @@ TEST(TextImport, CsvLevelWithAndWithoutAColumn)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(t->GetRecordByOriginalIndex(OriginalIndex(i)).Level, level ? expected[i] : 2) << i;
     }
+}
+// A line cut at the line limit keeps what was read before the cut: in a
+// SysLog-form log, the record of a 5,000-byte line has the host, level,
+// tag, time and thread name of its twin with a short text (the thread
+// name used to be lost to the text that filled the string area, and the
+// outline showed a second, unnamed thread); in a CSV file, a short string
+// column before a long one keeps its text.
+TEST(TextImport, ACutLineKeepsTheFieldsBeforeItsCut)
+{
+    TempDir dir;
+    const std::string head = "Jan  5 09:00:03 host app.warning java: ";
+    const std::string longText = std::string(5000, 'z');
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text +=
+            "Jan  5 09:00:0" + std::to_string(i) + " host app.info java: line " + std::to_string(i) + "\n";
+    text += head + longText + "\n" + head + "short\n";
+    const std::string path = dir.File("cut.log");
+    writeText(path, text);
+    const FIELD kept[] = {FIELD_TIME,  FIELD_HOST, FIELD_LEVEL, FIELD_TQNAME,
+                          FIELD_TNAME, FIELD_TID,  FIELD_PNAME, FIELD_PID};
+    for (bool workers : {false, true})
+    {
+        SCOPED_TRACE(workers ? "workers" : "one thread");
+        const LoadedLog l = loadSysLog(path, workers);
+        ASSERT_TRUE(l.Table);
+        ASSERT_EQ(l.Table->RecordCount, 8);
+        EXPECT_EQ(l.Log().CutLines(), 1);
+        EXPECT_EQ(l.Log().FirstCutLine(), 7);
+        const TqdRecord& cut = l.Table->GetRecordByOriginalIndex(OriginalIndex(6));
+        const TqdRecord& twin = l.Table->GetRecordByOriginalIndex(OriginalIndex(7));
+        EXPECT_STREQ(twin.DisplayString(FIELD_TQNAME), "java");
+        EXPECT_STRNE(twin.DisplayString(FIELD_TNAME), "");
+        for (FIELD f : kept)
+            EXPECT_EQ(std::string(cut.DisplayString(f)), twin.DisplayString(f)) << enumTable_FIELD[f].Key;
+        EXPECT_EQ(cut.Level, twin.Level);
+        const std::string shown = cut.DisplayString(FIELD_TEXT);
+        EXPECT_EQ(shown, longText.substr(0, shown.size()));
+        EXPECT_GT(shown.size(), 300u);
+        // every record on one thread: one thread in the outline
+        for (int i = 0; i < l.Table->RecordCount; ++i)
+            EXPECT_STREQ(l.Table->GetRecordByOriginalIndex(OriginalIndex(i)).DisplayString(FIELD_TNAME),
+                         twin.DisplayString(FIELD_TNAME))
+                << i;
+        ASSERT_EQ(l.Table->AuxTree.Field1, FIELD_TNAME);
+        EXPECT_EQ(l.Table->AuxTree.Count, 1) << dumpOutline(l.Table->AuxTree);
+    }
+
+    const std::string csv = dir.File("cut.csv");
+    writeText(csv, "1,abc," + longText + ",5\n2,def,short,6\n");
+    const FIELD columns[] = {FIELD_NUM1, FIELD_STR1, FIELD_TEXT, FIELD_NUM2};
+    FileCsv reader(csv.c_str(), 4, columns, ',');
+    TqLoadStats stats;
+    TablePtr table(loadWith(reader, &stats));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->RecordCount, 2);
+    EXPECT_EQ(reader.CutLines(), 1);
+    const TqdRecord& row = table->GetRecordByOriginalIndex(OriginalIndex(0));
+    EXPECT_EQ(row.Num1, 1u);
+    EXPECT_STREQ(row.SlotString(TQFLD_STR1), "abc");
+    const std::string cutText = row.SlotString(TQFLD_TEXT);
+    EXPECT_EQ(cutText, longText.substr(0, cutText.size()));
+    EXPECT_GT(cutText.size(), 300u);
+    EXPECT_STREQ(table->GetRecordByOriginalIndex(OriginalIndex(1)).SlotString(TQFLD_STR1), "def");
 }

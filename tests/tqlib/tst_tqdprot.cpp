@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,23 +37,72 @@ TEST(TqdProt, OneStringPacksAfterTheLeadingNul)
     EXPECT_EQ(0, memcmp(p.Strings, "\0abc\0", 5));
 }
 
-TEST(TqdProt, TextLongerThanTheRoomLeftIsCutNotDropped)
+// Strings that do not all fit share the room: the short ones stay whole,
+// the long ones are cut to an equal share (one byte more for the first
+// when the room does not divide), and the area is used to its last byte,
+// whichever slot comes first.
+TEST(TqdProt, StringsThatDoNotFitShareTheRoom)
 {
-    const std::string big(300, 'x');
-    const std::string text(200, 't');
-    for (bool withLengths : {false, true})
+    const std::string big(300, 'x'), text(200, 't'), host(20, 'h'), str1(5, 's');
+    const int room = TqdProt::STR_CAPACITY - 1; // after the leading NUL
+    const struct
     {
-        TqdProt p{};
-        const char* s[TQFLD_Nums] = {};
-        s[TQFLD_FILE] = big.c_str();
-        s[TQFLD_TEXT] = text.c_str();
-        const uint16_t lengths[TQFLD_Nums] = {0, 0, 0, 0, 0, 300, 0, 200, 0, 0};
-        p.SetTextValues(s, withLengths ? lengths : nullptr);
-        EXPECT_EQ(p.SlotString(TQFLD_FILE), big);
-        // 1 + 301 used; the text keeps 383 - 1 - 302 = 80 bytes and its NUL
-        EXPECT_EQ(std::string(p.SlotString(TQFLD_TEXT)), std::string(80, 't'));
-        EXPECT_EQ(p.TextLen, TqdProt::STR_CAPACITY);
-    }
+        const char* Name;
+        std::vector<std::pair<int, std::string>> Strings; // slot, string
+    } cases[] = {
+        {"two long", {{TQFLD_FILE, big}, {TQFLD_TEXT, text}}},
+        {"long, then a short one", {{TQFLD_TEXT, big + big}, {TQFLD_STR1, str1}}},
+        {"short, long, short", {{TQFLD_HOST, host}, {TQFLD_TEXT, big + big}, {TQFLD_STR1, str1}}},
+        {"three long, odd room", {{TQFLD_HOST, big}, {TQFLD_FUNC, text}, {TQFLD_TEXT, big}}},
+        {"all ten", {}},
+    };
+    for (const auto& c : cases)
+        for (bool withLengths : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.Name) + (withLengths ? " with lengths" : ""));
+            std::vector<std::pair<int, std::string>> given = c.Strings;
+            if (given.empty())
+                for (int k = 0; k < TQFLD_Nums; ++k)
+                    given.push_back(
+                        {k, std::string(static_cast<size_t>(10 + 30 * k), static_cast<char>('a' + k))});
+            const char* s[TQFLD_Nums] = {};
+            uint16_t lengths[TQFLD_Nums] = {};
+            size_t total = 0;
+            for (const auto& g : given)
+            {
+                s[g.first] = g.second.c_str();
+                lengths[g.first] = static_cast<uint16_t>(g.second.size());
+                total += g.second.size() + 1;
+            }
+            ASSERT_GT(total, static_cast<size_t>(room));
+            TqdProt p{};
+            p.SetTextValues(s, withLengths ? lengths : nullptr);
+            EXPECT_EQ(p.TextLen, TqdProt::STR_CAPACITY);
+            // each string is a prefix of its own; a cut one kept no less
+            // than any string longer than it kept, and at most one byte more
+            size_t kept = 0, shortestCut = SIZE_MAX, longestCut = 0;
+            for (const auto& g : given)
+            {
+                const std::string got = p.SlotString(g.first);
+                EXPECT_EQ(got, g.second.substr(0, got.size())) << g.first;
+                kept += got.size() + 1;
+                if (got.size() < g.second.size())
+                {
+                    shortestCut = std::min(shortestCut, got.size());
+                    longestCut = std::max(longestCut, got.size());
+                }
+            }
+            EXPECT_EQ(kept, static_cast<size_t>(room));
+            ASSERT_NE(shortestCut, SIZE_MAX) << "something was cut";
+            EXPECT_LE(longestCut - shortestCut, 1u);
+            for (const auto& g : given)
+            {
+                if (g.second.size() <= shortestCut)
+                {
+                    EXPECT_STREQ(p.SlotString(g.first), g.second.c_str());
+                }
+            }
+        }
 }
 
 TEST(TqdProt, SetIntValueCutsToTheFieldWidth)
@@ -80,23 +133,41 @@ TEST(TqdProt, SetIntValueCutsToTheFieldWidth)
     EXPECT_EQ(m.Int64(FIELD_TEXT), 0);
 }
 
-TEST(TqdMsg, InsertOptFieldStoresNothingIntoAFullArea)
+// A name given to a record whose area a long text filled makes room for
+// itself: the text gives way, the other strings stay, and every display
+// string still shows its own slot's string.
+TEST(TqdMsg, InsertOptFieldStoresAWholeNameOrNothing)
 {
+    const std::string text(500, 't');
+    for (const char* name : {"0", "worker"})
+    {
+        SCOPED_TRACE(name);
+        TqdMsg m{};
+        const char* s[TQFLD_Nums] = {};
+        s[TQFLD_HOST] = "host";
+        s[TQFLD_TEXT] = text.c_str();
+        m.SetTextValues(s, nullptr);
+        ASSERT_EQ(m.TextLen, TqdProt::STR_CAPACITY);
+        m.ConstructStrings(true, nullptr);
+        const std::string before(m.Strings, m.TextLen);
+        EXPECT_EQ(m.InsertOptField(TQFLD_TNAME, name), nullptr);
+        // the text the record holds is never cut to make room
+        EXPECT_EQ(std::string(m.Strings, m.TextLen), before);
+        EXPECT_STREQ(m.DisplayText(FIELD_HOST, nullptr, nullptr), "host");
+    }
     TqdMsg m{};
-    m.TextLen = TqdProt::STR_CAPACITY;
-    const char* stored = m.InsertOptField(TQFLD_PNAME, "name");
-    EXPECT_STREQ(stored, "");
-    EXPECT_EQ(m.Offsets[TQFLD_PNAME], 0);
-    EXPECT_EQ(m.TextLen, TqdProt::STR_CAPACITY);
+    m.TextLen = TqdProt::STR_CAPACITY - 6; // room for five bytes and the NUL
+    EXPECT_EQ(m.InsertOptField(TQFLD_TNAME, "worker"), nullptr);
+    EXPECT_EQ(m.TextLen, TqdProt::STR_CAPACITY - 6);
 }
 
-TEST(TqdMsg, InsertOptFieldCutsToTheRoomLeft)
+TEST(TqdMsg, InsertOptFieldAppendsWhereThereIsRoom)
 {
     TqdMsg m{};
-    m.TextLen = TqdProt::STR_CAPACITY - 4;
+    m.TextLen = TqdProt::STR_CAPACITY - 7;
     const char* stored = m.InsertOptField(TQFLD_TNAME, "worker");
-    EXPECT_STREQ(stored, "wor");
-    EXPECT_EQ(m.Offsets[TQFLD_TNAME], TqdProt::STR_CAPACITY - 4);
+    EXPECT_STREQ(stored, "worker");
+    EXPECT_EQ(m.Offsets[TQFLD_TNAME], TqdProt::STR_CAPACITY - 7);
     EXPECT_EQ(m.TextLen, TqdProt::STR_CAPACITY);
 }
 

@@ -1,10 +1,13 @@
 // Record store: blocks, access, append, insert, delete, copy, reformat and the
 // time origin.
 
+#include "FieldText.h"
 #include "TqTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -237,4 +240,52 @@ TEST(TqTable, VersionTextSurvivesItsRecord)
     EXPECT_STREQ(t->Version(), " 2.1");
     addRecord(*t, {0x20, 1, 1, 1, nullptr, nullptr, nullptr, nullptr, "no version"});
     EXPECT_EQ(t->Version(), nullptr);
+}
+
+// Relative times at the edges of the signed 64-bit range: a difference that
+// the range holds is shown in the TIME format, one that it does not hold
+// (65 bits: 2^63 - 1 after an origin of -2^63) is "out of range", never a
+// wrapped time of the wrong sign; moving the origin to another row keeps
+// this, and leaving relative time gives back every absolute time.
+TEST(TqTable, RelativeTimesThatOverflowAreOutOfRange)
+{
+    const int64_t times[] = {INT64_MIN, INT64_MIN + 1, -1000000, -1, 0, 1, 1000000, INT64_MAX - 1, INT64_MAX};
+    const FIELDFORMAT formats[] = {FIELDFORMAT_MICROSECONDS, FIELDFORMAT_SECONDS, FIELDFORMAT_INT};
+    const int n = static_cast<int>(sizeof times / sizeof times[0]);
+    // what row i shows relative to the absolute time origin
+    const auto expectShown = [&](const TqTable& t, int64_t origin)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const __int128 difference = static_cast<__int128>(times[i]) - origin;
+            char expected[FIELDTEXT_MAX];
+            if (difference < INT64_MIN || difference > INT64_MAX)
+                strcpy(expected, "out of range");
+            else
+                fieldText(static_cast<int64_t>(difference), t.Format(FIELD_TIME), expected);
+            EXPECT_STREQ(t[i + 1].DisplayString(FIELD_TIME), expected)
+                << "row " << i << " origin " << origin << " format " << t.Format(FIELD_TIME);
+        }
+    };
+    for (FIELDFORMAT format : formats)
+        for (int64_t first : times)
+        {
+            TablePtr t = blank(true);
+            t->Prefs.Fields.format[FIELD_TIME] = format;
+            addRecord(*t, {0, static_cast<uint64_t>(first), 1, 1});
+            for (int64_t time : times)
+                addRecord(*t, {0, static_cast<uint64_t>(time), 1, 1});
+            ASSERT_EQ(t->Size, n + 1);
+            ASSERT_EQ(t->Prefs.Time0, first);
+            expectShown(*t, first);
+            for (int j : {1, n})
+            {
+                t->NormalizeTimeOn(ViewIndex(j));
+                ASSERT_EQ(t->Prefs.Time0, times[j - 1]);
+                expectShown(*t, times[j - 1]);
+            }
+            t->NormalizeTimeOff();
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(static_cast<int64_t>((*t)[i + 1].Time), times[i]) << i;
+        }
 }

@@ -102,25 +102,34 @@ bool saysZero(const char* from, const char* to)
 }
 
 // A TIME column read as a TIME group of a template is: a text shorter than 7
-// characters is a number, a longer one a date and time. Digits alone are a
-// number of any length, read in decimal as every numeric column (the parser
-// would take a leading 0 for octal). The column ends at the separator (or
-// the line's end); p is left there. False for a text that is neither: a
-// short one with anything but digits, a long one in which the date and time
-// parser finds no time (0 from a text that does not say 0). A number or a
-// time beyond the signed 64-bit microseconds sets tooLarge.
+// characters is a number, a longer one a date and time. Digits alone, after
+// an optional sign, are a number of any length, read in decimal as every
+// numeric column (the parser would take a leading 0 for octal): a sign
+// neither pushes a number into the parser nor makes a short one a bad
+// value. The column ends at the separator (or the line's end); p is left
+// there. False for a text that is neither: a short one with anything but
+// such a number, a long one in which the date and time parser finds no time
+// (0 from a text that does not say 0). A number or a time beyond the signed
+// 64-bit microseconds sets tooLarge.
 bool readTime(char*& p, char* end, char separator, uint64_t& value, bool& tooLarge)
 {
     constexpr ptrdiff_t SHORTEST_DATE = 7;
     char* stop = static_cast<char*>(memchr(p, separator, static_cast<size_t>(end - p)));
     if (!stop) stop = end;
-    const char* digits = p;
-    value = readDigits(digits, tooLarge);
-    if (digits == stop)
+    const bool sign = p < stop && (*p == '-' || *p == '+');
+    const bool negative = sign && *p == '-';
+    const char* digits = sign ? p + 1 : p;
+    // an empty column is 0, a sign alone no number
+    if (!sign || (digits < stop && isDigit(*digits)))
     {
-        tooLarge = tooLarge || value > static_cast<uint64_t>(INT64_MAX);
-        p = stop;
-        return true;
+        value = readDigits(digits, tooLarge);
+        if (digits == stop)
+        {
+            tooLarge = tooLarge || !TqdProt::Holds(FIELD_TIME, value, negative);
+            if (negative) value = uint64_t(0) - value;
+            p = stop;
+            return true;
+        }
     }
     tooLarge = false;
     if (stop - p < SHORTEST_DATE) return false;

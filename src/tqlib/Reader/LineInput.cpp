@@ -69,7 +69,42 @@ void LineInput::LookAtHead()
     HeadSeen = true;
     size_t n = 0;
     const char* head = Peek(TQ_TEXT_HEAD, &n);
-    Eol = TqTextLineEnd(head, n);
+    // the bytes read beyond the head tell whether CRs at its end precede LF
+    Eol = TqTextLineEnd(head, Buf ? End - Begin : 0);
+    // an input without any line end is one line, whichever byte ends it
+    if (Eol == 0 && n < TQ_TEXT_HEAD) Eol = '\n';
+}
+
+char* LineInput::FirstLongLine(const Handed& out)
+{
+    memcpy(Head, Buf + Begin, MAX_LINE);
+    int64_t consumed = 0;
+    for (;;)
+    {
+        size_t end = 0;
+        const char eol = TqTextFirstLineEnd(Buf + Begin, End - Begin, &end);
+        Begin += end;
+        consumed += static_cast<int64_t>(end);
+        if (eol)
+        {
+            Eol = eol;
+            break;
+        }
+        // Read on. A run of CRs at the end of the bytes read was kept, so
+        // that the byte after it is seen.
+        if (!Fill())
+        {
+            // CRs at the end of the input end lines of their own
+            Eol = Begin < End ? '\r' : '\n';
+            if (Begin < End)
+            {
+                ++Begin;
+                ++consumed;
+            }
+            break;
+        }
+    }
+    return Hand(Head, MAX_LINE, consumed, true, out);
 }
 
 int64_t LineInput::DropRest()
@@ -115,8 +150,12 @@ char* LineInput::Hand(char* line, int64_t length, int64_t consumed, bool cut, co
 
 char* LineInput::Next(int* length, int* consumed, bool* cut)
 {
-    if (!HeadSeen) LookAtHead();
     const Handed out{length, consumed, cut};
+    if (!HeadSeen)
+    {
+        LookAtHead();
+        if (Eol == 0) return FirstLongLine(out);
+    }
     size_t searched = 0; // bytes after Begin known to hold no line end
     for (;;)
     {

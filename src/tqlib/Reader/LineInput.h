@@ -5,8 +5,10 @@
 // line end included, however long the line is.
 //
 // A line ends at LF, the CRs directly before it belonging to it; any other
-// CR is text. An input whose head (TQ_TEXT_HEAD bytes) holds CR and no LF
-// has lines ended by CR alone: read by LF it would be one cut line.
+// CR is text. An input whose head (TQ_TEXT_HEAD bytes) ends more lines by CR
+// alone than by LF has lines ended by CR alone: read by LF it would be one
+// cut line. When the head holds no line end, the first CR or LF of the input
+// chooses, found by reading on through the first line (which is cut).
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +65,8 @@ private:
     // Reads more input behind End, moving the unread part to the front;
     // false when nothing more came.
     bool Fill();
-    // Chooses the line end from the head of the input.
+    // Chooses the line end from the head of the input, or leaves Eol 0 when
+    // the head holds none and more input follows.
     void LookAtHead();
     // Consumes the rest of an over-long line whose head was copied to Head;
     // returns the bytes consumed by the rest.
@@ -75,6 +78,9 @@ private:
         int* Consumed;
         bool* Cut;
     };
+    // The first line of an input whose head holds no line end: longer than
+    // the head, so cut; its end, the first CR or LF, chooses the line end.
+    char* FirstLongLine(const Handed& out);
     // Hands out the line of size bytes at line, its line end included when
     // ended.
     char* Finish(char* line, int64_t size, bool ended, const Handed& out);

@@ -441,7 +441,11 @@ void TqTable::NormalizeTimeOn(ViewIndex i)
     if (RecordCount == 0) return;
     const OriginalIndex j = ViewToOriginal(i);
     const int64_t delta = static_cast<int64_t>(GetRecordByOriginalIndex(j).Time);
-    Prefs.Time0 = wasRelative ? Prefs.Time0 + delta : delta;
+    // modulo 2^64, as the times are kept: the new origin is the absolute
+    // time of the row even when its relative time wrapped
+    Prefs.Time0 =
+        wasRelative ? static_cast<int64_t>(static_cast<uint64_t>(Prefs.Time0) + static_cast<uint64_t>(delta))
+                    : delta;
     Prefs.Time0Index = j.get();
     char text[FIELDTEXT_MAX + 8];
     fieldText(Prefs.Time0, Format(FIELD_TIME), text);

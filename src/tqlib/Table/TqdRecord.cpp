@@ -17,7 +17,13 @@ const char* TqdRecord::DisplayText(int f, char* buf) const
     // A string needs no formats: the block lies at the far end of the
     // record, and loops over many rows would pay a cache line for nothing.
     if (!ShowsNumber(f)) return TqdMsg::DisplayText(f, nullptr, buf);
-    return TqdMsg::DisplayText(f, Block->Owner->Prefs.Fields.format, buf);
+    const TqTable& t = *Block->Owner;
+    if (f == FIELD_TIME && t.RelativeTime && !fieldRelativeTimeFits(Time, t.Prefs.Time0))
+    {
+        strcpy(buf, Halvo::StrBase::TIME_OUT_OF_RANGE);
+        return buf;
+    }
+    return TqdMsg::DisplayText(f, t.Prefs.Fields.format, buf);
 }
 
 const char* TqdRecord::DisplayString(int f) const
@@ -58,8 +64,11 @@ void nameProcess(TqTable& t, TqdRecord& r)
     }
     if (const char* known = t.Pids.FindName(r.Pid))
     {
-        r.InsertOptField(TQFLD_PNAME, known);
-        r.ResetStringField(FIELD_PNAME);
+        // a full string area: the number, as for the thread's name below
+        if (r.InsertOptField(TQFLD_PNAME, known))
+            r.ResetStringField(FIELD_PNAME);
+        else
+            r.ShareDisplayString(FIELD_PNAME, FIELD_PID);
         return;
     }
     r.ShareDisplayString(FIELD_PNAME, FIELD_PID);
@@ -70,17 +79,24 @@ void nameProcess(TqTable& t, TqdRecord& r)
 TqTid* nameThread(TqTable& t, TqdRecord& r)
 {
     if (r.SlotString(TQFLD_TNAME)[0]) return t.Tids.AddNewData(r.Tid, r.SlotString(TQFLD_TNAME));
+    // A record whose string area is full (a long text) has no room for the
+    // name: it shows its number, as a thread never named does, rather than
+    // an empty name that the outline would take for another thread.
     if (TqTid* known = t.Tids.Find(r.Tid))
     {
-        r.InsertOptField(TQFLD_TNAME, known->Name);
-        r.ResetStringField(FIELD_TNAME);
+        if (r.InsertOptField(TQFLD_TNAME, known->Name))
+            r.ResetStringField(FIELD_TNAME);
+        else
+            r.ShareDisplayString(FIELD_TNAME, FIELD_TID);
         return known;
     }
     if (t.Satellite)
         if (TqTid* other = t.Satellite->Tids.Find(r.Tid))
         {
-            r.InsertOptField(TQFLD_TNAME, other->Name);
-            r.ResetStringField(FIELD_TNAME);
+            if (r.InsertOptField(TQFLD_TNAME, other->Name))
+                r.ResetStringField(FIELD_TNAME);
+            else
+                r.ShareDisplayString(FIELD_TNAME, FIELD_TID);
             return t.Tids.AddNewData(r.Tid, other->Name);
         }
     r.ShareDisplayString(FIELD_TNAME, FIELD_TID);
