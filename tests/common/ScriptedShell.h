@@ -41,9 +41,10 @@ struct ShownBox
     QString Text;  // the start directory of a file dialog
     QMessageBox::StandardButtons Buttons;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
-    QString Filter;          // file dialogs
-    QString DefaultSuffix;   // save dialogs
-    QStringList ButtonTexts; // a question with named buttons, in order
+    QString Filter;            // file dialogs
+    QString DefaultSuffix;     // save dialogs
+    QStringList ButtonTexts;   // a question with named buttons, in order
+    QWidget* Parent = nullptr; // the window a message box is placed over
 };
 
 // The answer to the next box: a button, or a file name for a file dialog
@@ -204,7 +205,7 @@ public:
 private:
     // Records the box and takes its answer; false when none was queued.
     bool Take(const ShownBox& box, ScriptedAnswer& answer);
-    QMessageBox::StandardButton Box(BoxKind kind, const QString& title, const QString& text,
+    QMessageBox::StandardButton Box(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton);
     QString FileDialog(const ShownBox& box, QString* selectedFilter);
