@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Halvo
 {
@@ -203,6 +204,30 @@ int64_t FILEB::GetTimestamp_(const char* path)
     struct stat status;
     if (!path || stat(path, &status) != 0) return 0;
     return static_cast<int64_t>(status.st_mtime);
+}
+
+bool UserMayWrite(const char* path)
+{
+    if (!path || !*path)
+    {
+        errno = ENOENT;
+        return false;
+    }
+    if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) return true;
+    if (errno != ENOENT) return false;
+    // Not there: whether it could be made, which its folder decides. A link
+    // to nothing is no file to make.
+    struct stat status;
+    if (lstat(path, &status) == 0)
+    {
+        errno = ENOENT;
+        return false;
+    }
+    const char* slash = strrchr(path, '/');
+    if (!slash) return faccessat(AT_FDCWD, ".", W_OK, AT_EACCESS) == 0;
+    if (slash == path) return faccessat(AT_FDCWD, "/", W_OK, AT_EACCESS) == 0;
+    const std::string folder(path, static_cast<size_t>(slash - path));
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 } // namespace Halvo

@@ -92,4 +92,10 @@ public:
     static int64_t GetTimestamp_(const char* path);
 };
 
+// Whether this user may write path: the file itself when it is there, else
+// the folder it would be made in. Asked of the system with the effective
+// user's rights; nothing is opened, so no watcher sees the file written.
+// False with errno set to the system's reason.
+bool UserMayWrite(const char* path);
+
 } // namespace Halvo

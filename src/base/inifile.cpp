@@ -569,7 +569,9 @@ int IniBase::GetInt(const char* section, const char* key, int defaultValue, int 
 void IniFile::Construct(const char* directory, const char* name, const char* extension, bool noRead)
 {
     Destruct();
-    Held = 0;
+    Held = IniHold::None;
+    HeldReason = FileError();
+    HeldTold = 0;
     ReadFailure = FileError();
     TxtFile.Construct(directory, name, extension);
     FileTime = 0;
@@ -607,7 +609,7 @@ int IniFile::ReadTextFile()
 int IniFile::Flush(bool compact)
 {
     if (!Modified) return 1;
-    if (Held)
+    if (IsHeld())
     {
         LastError = FileError::System(ECANCELED);
         return 0;

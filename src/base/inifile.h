@@ -125,13 +125,30 @@ public:
     int GetInt(const char* section, const char* key, int defaultValue, int min, int max) const;
 };
 
+// Why an INI file is not written in this run.
+enum class IniHold : uint8_t
+{
+    None,           // written as usual
+    Unread,         // could not be read: written over, the user's file would give way to the defaults
+    NotRegular,     // a FIFO, device, socket or directory: neither read nor replaced
+    ReadOnly,       // read, but this user may not write the file
+    FolderReadOnly, // read (or not there), but this user may not write its folder
+    Damaged,        // read with damage, and the file as found could not be kept beside it
+};
+
 // An INI file on disk.
 class IniFile : public IniBase
 {
 public:
     uint8_t Constructed = 0;
-    // While set, nothing is written: Flush fails and Destruct writes nothing.
-    uint8_t Held = 0;
+    // Why nothing is written in this run, None while the file may be
+    // written: while held, Flush fails and Destruct writes nothing.
+    IniHold Held = IniHold::None;
+    // The system's reason of the hold, where it has one.
+    FileError HeldReason;
+    // Set once the user has been told that the run's changes of this held
+    // file stay in memory.
+    uint8_t HeldTold = 0;
     TextFile TxtFile;
     uint64_t FileTime = 0;
     // The file's bytes as last read (empty when it could not be read); the
@@ -141,8 +158,19 @@ public:
     IniFile() = default;
     ~IniFile() { Destruct(); }
 
+    bool IsHeld() const { return Held != IniHold::None; }
+    // Holds the file for the rest of the binding, for why and its reason.
+    void Hold(IniHold why, FileError reason = FileError())
+    {
+        Held = why;
+        HeldReason = reason;
+    }
+    // A file held only because this user may not write it or its folder:
+    // it was read, and the run's changes stay in memory.
+    bool HeldForWriting() const { return Held == IniHold::ReadOnly || Held == IniHold::FolderReadOnly; }
+
     // Binds the model to directory/name.extension (or to the whole path in
-    // directory when name is null) and reads it unless noRead. Clears Held.
+    // directory when name is null) and reads it unless noRead. Ends a hold.
     void Construct(const char* directory, const char* name, const char* extension, bool noRead);
     // 1 when the file was read (its bytes kept in Found); 0 when it cannot
     // be opened or read (the model stays), and when it is no regular file.

@@ -260,7 +260,9 @@ void PrefGlobal::Load()
     LoadWorkingDirs();
     Halvo::TQ::SetLevelAll(DebugLevel);
     StoreValues();
-    if (KeepDamagedSettings(unread) != Keeping::Held && !IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
+    KeepDamagedSettings(unread);
+    TakeHeldAsStored();
+    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::Save()

@@ -185,7 +185,8 @@ public:
     // Moves both files to the home sub-directory (0) or the program's
     // directory (1); both move or neither. Returns IniFileLocation.
     static int SetWorkingDir(int where);
-    // False when the file could not be written (and the user was told).
+    // False when the file could not be written (and the user was told). A
+    // file held in this run counts as written: its changes stay in memory.
     static bool CheckIniFlushAndMsg(Halvo::IniFile& file);
     // "Cannot write PATH: REASON", the message of every file the program
     // fails to write (none stands for EIO).
@@ -210,7 +211,7 @@ public:
                                bool saveRepaired);
     // Writes ImportModesList into IniImport and flushes it; false (after
     // telling the user) when the file could not be written, and the edited
-    // flag then stays. A file held at the start is not written: true.
+    // flag then stays. A file held in this run is not written: true.
     static bool SaveImportFile();
 
     // --- layout ---
@@ -237,16 +238,19 @@ private:
     {
         Whole, // nothing is lost: write as usual
         Kept,  // the file as found is kept in NAME.damaged (or .damaged.N)
-        Held   // the copy could not be made: the file is not written in this run
+        Held   // the file is not written in this run (held at binding, or the copy could not be made)
     };
     // Compares the file's bytes as read at this start with the text about to
     // be written, beyond key order, added keys and formatting; on a loss the
     // file as found is copied first, and without the copy the file is held.
-    // Once per start: the bytes read are released.
+    // A file held already needs no copy; the System Log names what the run
+    // goes without all the same. Once per start: the bytes read are released.
     // unread: the sections named in the System Log as not read.
     static Keeping KeepDamaged(Halvo::IniFile& file, const QByteArray& written, bool formats,
                                const QStringList& unread);
     static Keeping KeepDamagedSettings(const QStringList& unread);
+    // The model's text as a full flush would write it; the model unchanged.
+    static QByteArray FullText(Halvo::IniParser& ini);
     // Removes the numbered sections that the reading rule of a numbered list
     // does not reach (past a gap in the numbers or a damaged header; in the
     // formats file every section but the formats read) and returns their
@@ -260,9 +264,14 @@ private:
     static void BindFiles();
     static void HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error);
     static void HoldIfReadOnly(Halvo::IniFile& file);
-    // Tells once per binding that the changes of a file held as read-only
-    // are not saved, at the first flush that has a change.
+    // Tells once per binding that the changes of a file held because this
+    // user may not write it (or its folder) are not saved, at the first
+    // flush that has a change.
     static void TellUnsavedOnce(Halvo::IniFile& file);
+    // What the start stores in a held file (added defaults, repaired
+    // numbers) is no change of the user's: the held models take the run's
+    // values as they stand, unmodified, so that only a later change is one.
+    static void TakeHeldAsStored();
     static void ReleaseFiles();
     static void LoadGlobals();
     static void LoadToolbars();

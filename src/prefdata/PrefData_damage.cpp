@@ -347,6 +347,17 @@ QString formatName(const Lost& gone)
     return QString::fromUtf8(shown(gone.Header) + " " + shown(gone.Lines.first()));
 }
 
+// What the System Log names as not read: the settings' sections the
+// reading rule did not reach, or the formats not read whole.
+QString notRead(const QList<Lost>& lost, bool formats, const QStringList& unread)
+{
+    if (!formats) return unread.isEmpty() ? QString() : "; sections not read: " + unread.join(", ");
+    QStringList names;
+    for (const Lost& gone : lost)
+        names << formatName(gone);
+    return "; not read whole: " + names.join(", ");
+}
+
 class TextOut : public Halvo::TextIo
 {
 public:
@@ -368,15 +379,6 @@ protected:
         Text.append(text.constData(), length);
     }
 };
-
-QByteArray fullText(Halvo::IniParser& ini)
-{
-    TextOut out;
-    const uint8_t modified = ini.Modified;
-    ini.Flush(out, false, true);
-    ini.Modified = modified;
-    return out.Text;
-}
 
 // --- the copy ---
 
@@ -562,23 +564,41 @@ QStringList PrefGlobal::DropUnreadSections(Halvo::IniParser& ini, bool formats)
     return names;
 }
 
+QByteArray PrefGlobal::FullText(Halvo::IniParser& ini)
+{
+    TextOut out;
+    const uint8_t modified = ini.Modified;
+    ini.Flush(out, false, true);
+    ini.Modified = modified;
+    return out.Text;
+}
+
 PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArray& written, bool formats,
                                             const QStringList& unread)
 {
     const QByteArray original = QByteArray::fromStdString(file.Found);
     std::string().swap(file.Found); // compared once, at the start that read it
-    // A file not written in this run (held at binding) loses nothing.
-    if (IniFilePath.isEmpty() || file.Held || original.isEmpty() || original == written)
-        return Keeping::Whole;
+    if (IniFilePath.isEmpty() || original.isEmpty() || original == written) return Keeping::Whole;
     const QList<Lost> lost = lostLines(original, written, formats);
     if (lost.isEmpty()) return Keeping::Whole;
 
     const QString path = QFile::decodeName(file.GetPath());
+    // A file not written in this run (held at binding) loses nothing and
+    // needs no copy; but the run goes without what it could not read.
+    if (file.IsHeld())
+    {
+        ShellMessages::Current().PrintToSystemLog(
+            QString(formats ? "Import formats file %1 had damaged lines; it is left as it is in this run"
+                            : "Settings file %1 had damaged lines; it is left as it is in this run")
+                .arg(path) +
+            notRead(lost, formats, unread));
+        return Keeping::Held;
+    }
     const Kept kept = keepCopy(file.GetPath(), original);
     const QString copy = QFile::decodeName(kept.Path);
     if (kept.Error != 0)
     {
-        file.Held = 1;
+        file.Hold(Halvo::IniHold::Damaged, Halvo::FileError::System(kept.Error));
         ShellMessages::Report(
             QString(formats
                         ? "The damaged import formats file cannot be kept as %1: %2; the import formats of "
@@ -590,25 +610,16 @@ PrefGlobal::Keeping PrefGlobal::KeepDamaged(Halvo::IniFile& file, const QByteArr
         return Keeping::Held;
     }
     if (!kept.Made) return Keeping::Kept;
-    if (!formats)
-    {
-        ShellMessages::Current().PrintToSystemLog(
-            "Settings file had damaged lines; the original is kept as " + copy +
-            (unread.isEmpty() ? QString() : "; sections not read: " + unread.join(", ")));
-        return Keeping::Kept;
-    }
-    QStringList names;
-    for (const Lost& gone : lost)
-        names << formatName(gone);
     ShellMessages::Current().PrintToSystemLog(
-        "Import formats file had damaged lines; the original is kept as " + copy +
-        "; not read whole: " + names.join(", "));
+        QString(formats ? "Import formats file had damaged lines; the original is kept as "
+                        : "Settings file had damaged lines; the original is kept as ") +
+        copy + notRead(lost, formats, unread));
     return Keeping::Kept;
 }
 
 PrefGlobal::Keeping PrefGlobal::KeepDamagedSettings(const QStringList& unread)
 {
-    return KeepDamaged(Ini(), fullText(Ini()), false, unread);
+    return KeepDamaged(Ini(), FullText(Ini()), false, unread);
 }
 
 PrefGlobal::Keeping PrefGlobal::KeepDamagedFormats(const std::vector<ImportFormatData>& list)
@@ -619,5 +630,5 @@ PrefGlobal::Keeping PrefGlobal::KeepDamagedFormats(const std::vector<ImportForma
     stored.DropRepeatedSections();
     DropUnreadSections(stored, true);
     ImportStoreFormats(stored, list);
-    return KeepDamaged(IniImport(), fullText(stored), true, QStringList());
+    return KeepDamaged(IniImport(), FullText(stored), true, QStringList());
 }

@@ -12,21 +12,23 @@ void PrefGlobal::LoadImportFile(Halvo::IniFile& ini, std::vector<ImportFormatDat
     Keeping keeping = Keeping::Whole;
     if (atStart) keeping = KeepDamagedFormats(list);
     // A file kept as found is written back as loaded at once, so that the
-    // next start does not find the same damage again.
-    if (saveRepaired && keeping != Keeping::Held && (repaired || keeping == Keeping::Kept)) SaveImportFile();
+    // next start does not find the same damage again. A held one is not
+    // written, and what the start repairs in it is no change of the user's.
+    if (saveRepaired && !IniImport().IsHeld() && (repaired || keeping == Keeping::Kept)) SaveImportFile();
     ImportWasEdited = false;
 }
 
 bool PrefGlobal::SaveImportFile()
 {
+    // The formats are stored anew, whole: the same formats are no change,
+    // and a save that changes nothing writes nothing (or tells nothing).
+    const bool modified = IniImport().Modified != 0;
+    const QByteArray before = modified ? QByteArray() : FullText(IniImport());
     ImportStoreFormats(IniImport(), ImportModesList);
-    // A file held at the start (not read, read-only, or damaged without a
-    // copy) is not written in this run, as the user is told: the formats
-    // are kept in memory, and the editor that saves them may close.
-    if (IniImport().Held)
-        TellUnsavedOnce(IniImport());
-    else if (!IniFilePath.isEmpty() && !CheckIniFlushAndMsg(IniImport()))
-        return false;
+    if (!modified && FullText(IniImport()) == before) IniImport().Modified = 0;
+    // A held file is not written in this run, as the user is told: the
+    // formats are kept in memory, and the editor that saves them may close.
+    if (!IniFilePath.isEmpty() && !CheckIniFlushAndMsg(IniImport())) return false;
     ImportWasEdited = false;
     return true;
 }

@@ -17,8 +17,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,19 +28,6 @@ constexpr const char* ImportName = "TqFormats";
 constexpr const char* IniExtension = "ini";
 
 PrefGlobal::RenameFunction renameFile = &::rename;
-
-// The files bound that this user may read but not write: why, and whether
-// the user was told.
-struct Unwritable
-{
-    Halvo::FileError Error;
-    bool Told = false;
-};
-std::map<const Halvo::IniFile*, Unwritable>& unwritable()
-{
-    static std::map<const Halvo::IniFile*, Unwritable> files;
-    return files;
-}
 
 QString homeSettingsDir()
 {
@@ -67,14 +52,19 @@ bool exists(const QByteArray& path)
     return lstat(path.constData(), &status) == 0;
 }
 
-// Whether this user may write the file itself (opening it for writing
-// changes nothing in it).
-bool isWritableFile(const QString& path)
+// Why this user may not write path (the file, or the folder it would be
+// made in); none when he may.
+Halvo::FileError writeRefusal(const QByteArray& path)
 {
-    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
+    errno = 0;
+    if (Halvo::UserMayWrite(path.constData())) return Halvo::FileError();
+    return Halvo::FileError::System(errno ? errno : EACCES);
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 // A copy for a rename that cannot cross file systems: the content goes to a
@@ -245,14 +235,15 @@ QString PrefGlobal::CheckIniFile()
     // A file in the program's directory is the settings of whoever may write
     // it; another user of the same build gets his own, as if it were not there.
     const bool appFile = QFile::exists(app + file);
+    const QByteArray appPath = QFile::encodeName(app + file);
+    const Halvo::FileError appKind = Halvo::FILEB::RegularFileError(appPath.constData(), false);
     // A FIFO or a device there (a link to /dev/null that keeps nothing) is
     // the user's choice: it is named at binding, neither read nor written
     // over, and no other file stands in for it. A directory of that name is
     // passed by, as a file that cannot be written is.
-    const bool appNoFile =
-        appFile &&
-        Halvo::FILEB::RegularFileError(QFile::encodeName(app + file).constData(), false).IsNotRegular();
-    const bool appFileUsable = appFile && isWritableFile(app + file) && CheckDirWritable(app);
+    const bool appNoFile = appFile && appKind.IsNotRegular();
+    const bool appFileUsable =
+        appFile && !appKind && Halvo::UserMayWrite(appPath.constData()) && CheckDirWritable(app);
     if (appNoFile || appFileUsable)
         result = app;
     else if (QFile::exists(home + file))
@@ -319,18 +310,22 @@ int PrefGlobal::SetWorkingDir(int where)
         return IniFileLocation;
     }
 
-    // A file held at the start (its damaged original could not be kept)
-    // stays where it is, as found.
+    // A file held for what it is (not read, no regular file, its damaged
+    // original not kept) stays where it is, as found: bound again in the
+    // new place, it would be written. One held only because this user may
+    // not write it, or its folder, moves as it is: a move needs the folders.
     for (Halvo::IniFile* file : {&Ini(), &IniImport()})
     {
-        if (!file->Held) continue;
+        if (!file->IsHeld() || file->HeldForWriting()) continue;
         ShellMessages::Report(QString("Cannot move the ini-files to '%1': %2 is not written in this run")
                                   .arg(target, QFile::decodeName(file->GetPath())));
         return IniFileLocation;
     }
     // What is moved must be what the program holds: an unwritten change
-    // would be lost when the files are read again from the new place.
+    // would be lost when the files are read again from the new place. A
+    // held file's changes stay in memory, and are stored again below.
     if (!CheckIniFlushAndMsg(Ini()) || !CheckIniFlushAndMsg(IniImport())) return IniFileLocation;
+    const bool told[] = {Ini().HeldTold != 0, IniImport().HeldTold != 0};
     ReleaseFiles();
     QList<Transfer> files;
     for (const char* name : {IniName, ImportName})
@@ -356,18 +351,23 @@ int PrefGlobal::SetWorkingDir(int where)
                 .arg(target, QString::fromLocal8Bit(failed.Text()), QFile::decodeName(IniFilePath)));
     }
     BindFiles();
+    // The same files, where they are now: what the user was told holds.
+    Ini().HeldTold = told[0];
+    IniImport().HeldTold = told[1];
+    TakeHeldAsStored();
     return IniFileLocation;
 }
 
 bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 {
-    // A file held at the start (not read, or its damaged original could not
-    // be kept) the user was told of then; one that cannot be written, at
-    // the first change it cannot take.
-    if (file.Held)
+    // A held file is not written in this run, and its changes stay in
+    // memory. Held at the start for what it is (not read, or its damaged
+    // original not kept), the user was told then; held because this user
+    // may not write it, at the first change it cannot take.
+    if (file.IsHeld())
     {
         TellUnsavedOnce(file);
-        return !file.Modified;
+        return true;
     }
     if (file.Flush(false)) return true;
     ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.Error()));
@@ -398,9 +398,9 @@ void PrefGlobal::BindFiles()
     for (Halvo::IniFile* file : {&Ini(), &IniImport()})
     {
         const Halvo::FileError error = file->ReadError();
-        if (!error)
+        if (!error || error.SystemNumber() == ENOENT)
             HoldIfReadOnly(*file);
-        else if (error.SystemNumber() != ENOENT)
+        else
             HoldUnread(*file, error);
     }
 }
@@ -411,7 +411,7 @@ void PrefGlobal::BindFiles()
 // stays as it is.
 void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
 {
-    file.Held = 1;
+    file.Hold(error.IsNoRegularFile() ? Halvo::IniHold::NotRegular : Halvo::IniHold::Unread, error);
     ShellMessages::Report(QString(&file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
                                                     "settings and does not save them to it"
                                                   : "Cannot read %1: %2; this run has the predefined import "
@@ -420,29 +420,49 @@ void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
 }
 
 // A file this user may read but not write (its mode, another owner, a
-// read-only file system) is not replaced behind his back: what the run
+// read-only file system) is not replaced behind his back, nor one in a
+// folder he may not write, where its replacement is made: what the run
 // changes stays in memory, and the first save that has a change says so.
+// Asked of the system, not learnt by opening the file for writing, which
+// a watcher of the file would take for a write at every start.
 void PrefGlobal::HoldIfReadOnly(Halvo::IniFile& file)
 {
-    const int fd = open(file.GetPath(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0)
+    const QByteArray path(file.GetPath());
+    const bool present = file.ReadError().SystemNumber() != ENOENT;
+    if (present)
     {
-        close(fd);
-        return;
+        if (const Halvo::FileError refused = writeRefusal(path))
+        {
+            file.Hold(Halvo::IniHold::ReadOnly, refused);
+            return;
+        }
     }
-    file.Held = 1;
-    unwritable()[&file] = {Halvo::FileError::System(errno), false};
+    if (const Halvo::FileError refused = writeRefusal(folderOf(path)))
+        file.Hold(Halvo::IniHold::FolderReadOnly, refused);
 }
 
 void PrefGlobal::TellUnsavedOnce(Halvo::IniFile& file)
 {
-    const auto found = unwritable().find(&file);
-    if (found == unwritable().end() || found->second.Told || !file.Modified) return;
-    found->second.Told = true;
-    ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), found->second.Error) +
+    if (!file.HeldForWriting() || file.HeldTold || !file.Modified) return;
+    file.HeldTold = 1;
+    ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.HeldReason) +
                           (&file == &Ini()
                                ? "; the settings changed in this run are kept until it ends"
                                : "; the import formats changed in this run are kept until it ends"));
+}
+
+void PrefGlobal::TakeHeldAsStored()
+{
+    if (Ini().IsHeld())
+    {
+        StoreValues();
+        Ini().Modified = 0;
+    }
+    if (IniImport().IsHeld())
+    {
+        ImportStoreFormats(IniImport(), ImportModesList);
+        IniImport().Modified = 0;
+    }
 }
 
 void PrefGlobal::ReleaseFiles()
@@ -454,9 +474,10 @@ void PrefGlobal::ReleaseFiles()
     IniImport().IniParser::Destruct();
     Ini().Modified = 0;
     IniImport().Modified = 0;
-    Ini().Held = 0;
-    IniImport().Held = 0;
-    unwritable().clear();
+    Ini().Hold(Halvo::IniHold::None);
+    IniImport().Hold(Halvo::IniHold::None);
+    Ini().HeldTold = 0;
+    IniImport().HeldTold = 0;
 }
 
 // --- the trace file and the temporary directory ---

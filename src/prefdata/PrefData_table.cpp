@@ -4,6 +4,10 @@
 
 #include "IniValues.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 using namespace IniValues;
 
 namespace
@@ -130,15 +134,40 @@ void saveViewFlags(Halvo::IniBase& ini, const PrefTable& view)
     WriteColor(ini, TableSection, "ColorGraphBg", view.ColorGraphBg);
 }
 
+// Whether the section holds these lines, without values, and nothing else.
+bool holdsLinesOnly(const Halvo::IniBase& ini, const char* name, const std::vector<const char*>& lines)
+{
+    const Halvo::IniSection* section = ini.FindSection(name);
+    if (!section) return false;
+    size_t at = 0;
+    for (const Halvo::DListEnt* e = section->Lines.First; e; e = e->Next, ++at)
+    {
+        const auto* line = static_cast<const Halvo::IniLine*>(e);
+        if (at == lines.size() || line->Value || strcmp(line->Key, lines[at]) != 0) return false;
+    }
+    return at == lines.size();
+}
+
 void saveColumns(Halvo::IniBase& ini, const PrefTableFields& columns)
 {
-    ini.DeleteSection(Sequence);
     const int count = columns.Count < 0 ? 0 : columns.Count > FIELD_Nums ? FIELD_Nums : columns.Count;
+    std::vector<const char*> lines;
     // A view without columns still needs its section: a missing one reads
     // back as "keep the default columns".
-    if (count == 0) ini.SetKey(Sequence, "; no visible column");
+    if (count == 0) lines.push_back("; no visible column");
     for (int i = 0; i < count; ++i)
-        ini.SetKey(Sequence, fieldText(columns.Field[i], "None"));
+    {
+        const char* key = fieldText(columns.Field[i], "None");
+        // a key is written once, as the section keeps it
+        if (std::none_of(lines.begin(), lines.end(), [&](const char* k) { return strcmp(k, key) == 0; }))
+            lines.push_back(key);
+    }
+    // The same columns leave the model unmodified: a save that changes
+    // nothing writes nothing.
+    if (holdsLinesOnly(ini, Sequence, lines)) return;
+    ini.DeleteSection(Sequence);
+    for (const char* line : lines)
+        ini.SetKey(Sequence, line);
 }
 
 void savePinned(Halvo::IniBase& ini, const QList<PinnedStruct>& pinned)

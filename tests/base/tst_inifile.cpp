@@ -558,18 +558,33 @@ TEST(IniParser, SetValueKeepsTheComment)
     EXPECT_EQ(rewrite(ini, false), "[G]\nn=300 ; mine\nm=3;x\nnew=4\n\n");
 }
 
-// A file held (its damaged original not kept) is never written.
+// A file held, for whatever reason, is never written, by a flush or at its
+// end; binding it again ends the hold.
 TEST(IniFile, AHeldFileIsNotWritten)
 {
     TempDir dir;
-    writeFile(dir.File("a.ini"), "[S]\nk=v\n");
-    Halvo::IniFile ini;
-    ini.Construct((dir.Path + "/").c_str(), "a", "ini", false);
-    EXPECT_EQ(ini.Found, "[S]\nk=v\n");
-    ini.Held = 1;
-    ini.SetStr("S", "k", "w");
-    EXPECT_EQ(ini.Flush(false), 0);
-    EXPECT_EQ(ini.Modified, 1);
-    ini.Destruct();
-    EXPECT_EQ(readFile(dir.File("a.ini")), "[S]\nk=v\n");
+    for (const Halvo::IniHold why :
+         {Halvo::IniHold::Unread, Halvo::IniHold::NotRegular, Halvo::IniHold::ReadOnly,
+          Halvo::IniHold::FolderReadOnly, Halvo::IniHold::Damaged})
+    {
+        SCOPED_TRACE(static_cast<int>(why));
+        writeFile(dir.File("a.ini"), "[S]\nk=v\n");
+        Halvo::IniFile ini;
+        ini.Construct((dir.Path + "/").c_str(), "a", "ini", false);
+        EXPECT_EQ(ini.Found, "[S]\nk=v\n");
+        ini.Hold(why, Halvo::FileError::System(EACCES));
+        ASSERT_TRUE(ini.IsHeld());
+        ini.SetStr("S", "k", "w");
+        EXPECT_EQ(ini.Flush(false), 0);
+        EXPECT_EQ(ini.Modified, 1);
+        ini.Destruct();
+        EXPECT_EQ(readFile(dir.File("a.ini")), "[S]\nk=v\n");
+
+        ini.Construct((dir.Path + "/").c_str(), "a", "ini", false);
+        EXPECT_FALSE(ini.IsHeld());
+        EXPECT_FALSE(ini.HeldReason);
+        ini.SetStr("S", "k", "w");
+        EXPECT_EQ(ini.Flush(false), 1);
+        EXPECT_EQ(readFile(dir.File("a.ini")).rfind("[S]\nk=w\n", 0), 0u) << readFile(dir.File("a.ini"));
+    }
 }

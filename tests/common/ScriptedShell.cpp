@@ -103,12 +103,13 @@ bool ScriptedShell::Take(const ShownBox& box, ScriptedAnswer& answer)
     return true;
 }
 
-QMessageBox::StandardButton ScriptedShell::Box(BoxKind kind, const QString& title, const QString& text,
-                                               QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton ScriptedShell::Box(BoxKind kind, QWidget* parent, const QString& title,
+                                               const QString& text, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
     ShownBox box;
     box.Kind = kind;
+    box.Parent = parent;
     box.Title = title;
     box.Text = text;
     box.Buttons = buttons;
@@ -120,19 +121,20 @@ QMessageBox::StandardButton ScriptedShell::Box(BoxKind kind, const QString& titl
     return answer.Button;
 }
 
-QMessageBox::StandardButton ScriptedShell::Question(QWidget*, const QString& title, const QString& text,
-                                                    QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton ScriptedShell::Question(QWidget* parent, const QString& title,
+                                                    const QString& text, QMessageBox::StandardButtons buttons,
                                                     QMessageBox::StandardButton defaultButton)
 {
-    return Box(BoxKind::Question, title, text, buttons, defaultButton);
+    return Box(BoxKind::Question, parent, title, text, buttons, defaultButton);
 }
 
-QMessageBox::StandardButton ScriptedShell::QuestionNamed(QWidget*, const QString& title, const QString& text,
-                                                         const NamedButtons& buttons,
+QMessageBox::StandardButton ScriptedShell::QuestionNamed(QWidget* parent, const QString& title,
+                                                         const QString& text, const NamedButtons& buttons,
                                                          QMessageBox::StandardButton defaultButton)
 {
     ShownBox box;
     box.Kind = BoxKind::Question;
+    box.Parent = parent;
     box.Title = title;
     box.Text = text;
     box.DefaultButton = defaultButton;
@@ -147,24 +149,25 @@ QMessageBox::StandardButton ScriptedShell::QuestionNamed(QWidget*, const QString
     return answer.Button;
 }
 
-QMessageBox::StandardButton ScriptedShell::Information(QWidget*, const QString& title, const QString& text,
+QMessageBox::StandardButton ScriptedShell::Information(QWidget* parent, const QString& title,
+                                                       const QString& text,
                                                        QMessageBox::StandardButtons buttons,
                                                        QMessageBox::StandardButton defaultButton)
 {
-    return Box(BoxKind::Information, title, text, buttons, defaultButton);
+    return Box(BoxKind::Information, parent, title, text, buttons, defaultButton);
 }
 
-QMessageBox::StandardButton ScriptedShell::Warning(QWidget*, const QString& title, const QString& text,
+QMessageBox::StandardButton ScriptedShell::Warning(QWidget* parent, const QString& title, const QString& text,
                                                    QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton)
 {
-    return Box(BoxKind::Warning, title, text, buttons, defaultButton);
+    return Box(BoxKind::Warning, parent, title, text, buttons, defaultButton);
 }
 
-void ScriptedShell::Critical(QWidget*, const QString& title, const QString& text)
+void ScriptedShell::Critical(QWidget* parent, const QString& title, const QString& text)
 {
     ++OpenCriticals;
-    Box(BoxKind::Critical, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    Box(BoxKind::Critical, parent, title, text, QMessageBox::Ok, QMessageBox::NoButton);
     --OpenCriticals;
 }
 
@@ -173,9 +176,9 @@ void ScriptedShell::SetCriticalText(const QString& text)
     if (OpenCriticals > 0) CriticalUpdates << text;
 }
 
-void ScriptedShell::About(QWidget*, const QString& title, const QString& text)
+void ScriptedShell::About(QWidget* parent, const QString& title, const QString& text)
 {
-    Box(BoxKind::About, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    Box(BoxKind::About, parent, title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 int ScriptedShell::ExecDialog(QDialog* dialog)

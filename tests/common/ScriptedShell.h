@@ -45,6 +45,7 @@ struct ShownBox
     QString DefaultSuffix;        // save dialogs
     QFileDialog::Options Options; // save dialogs
     QStringList ButtonTexts;      // a question with named buttons, in order
+    QWidget* Parent = nullptr;    // the window a message box is placed over
 };
 
 // The answer to the next box: a button, or a file name for a file dialog
@@ -205,7 +206,7 @@ public:
 private:
     // Records the box and takes its answer; false when none was queued.
     bool Take(const ShownBox& box, ScriptedAnswer& answer);
-    QMessageBox::StandardButton Box(BoxKind kind, const QString& title, const QString& text,
+    QMessageBox::StandardButton Box(BoxKind kind, QWidget* parent, const QString& title, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton);
     QString FileDialog(const ShownBox& box, QString* selectedFilter);

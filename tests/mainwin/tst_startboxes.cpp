@@ -109,6 +109,46 @@ TEST_F(StartBoxes, SettingsProblemsAreBoxedOnceTheWindowIsUp)
     }
 }
 
+// Two problems at the start: both boxes come, in the order they were met,
+// each over the shown main window, and each is in the System Log.
+TEST_F(StartBoxes, EveryProblemOfTheStartIsBoxedOverTheWindow)
+{
+    const QString settings = App + "/Vantrel.ini";
+    const QString formats = App + "/TqFormats.ini";
+    for (const QString& path : {settings, formats})
+        ASSERT_EQ(0, mkfifo(QFile::encodeName(path).constData(), 0600));
+    const QStringList messages{
+        QString("Cannot read %1: Not a regular file; %2").arg(settings, SettingsKept),
+        QString("Cannot read %1: Not a regular file; %2").arg(formats, FormatsKept),
+    };
+    ShellMessages::Install(nullptr);
+    QList<bool> shownOverWindow;
+    QStringList logged;
+    for (int i = 0; i < messages.size(); ++i)
+    {
+        ScriptedAnswer answer(QMessageBox::Ok, BoxKind::Warning);
+        answer.WhileOpen = [&]
+        {
+            shownOverWindow << (Window && Window->isVisible() && Shell.Shown.last().Parent == Window);
+            if (MessagePanels::TxeditSystem) logged << MessagePanels::TxeditSystem->toPlainText();
+        };
+        Shell.Answers << answer;
+    }
+    MainWindow::Init();
+    Window = new MainWindow(qApp);
+    ASSERT_TRUE(Shell.Boxes.isEmpty())
+        << "no box before the window: " << Shell.Boxes.join("\n").toStdString();
+    Window->ShowAllWindows();
+
+    EXPECT_EQ(Shell.Boxes, (QStringList{"W:" + messages[0], "W:" + messages[1]}));
+    EXPECT_EQ(shownOverWindow, (QList<bool>{true, true}));
+    ASSERT_EQ(logged.size(), 2);
+    for (const QString& message : messages)
+        EXPECT_TRUE(logged.first().contains(message)) << "the System Log names it: " << message.toStdString();
+    EXPECT_TRUE(Shell.Answers.isEmpty());
+    ShellMessages::Install(&Shell);
+}
+
 // A window closed before it was up leaves no box waiting for the next.
 TEST_F(StartBoxes, AWindowNeverShownLeavesNoBoxWaiting)
 {
