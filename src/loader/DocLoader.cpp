@@ -406,9 +406,6 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     Ui().ProcessEvents();
 
     if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
-    // the file as it was opened: a save of the part read must not go over
-    // it, whatever name it has by then
-    TqTable::SourceFile source = TqSourceFileOf(path.constData());
     if (Refuses(shownPath)) return nullptr;
     if (DocType == TYPE_LIST)
         PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
@@ -434,11 +431,12 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     // adding records and restoring marks set it
     LoadedTable->ClearChanged();
     if (DocType == TYPE_LIST) ReportDamage(static_cast<FileTql&>(*Reader), shownPath);
+    // The file the reader opened, by its descriptor: a save of the part read
+    // must not go over it, whatever name it has by now, and a file put at its
+    // name since (a rotated log) is another file.
     if (LoadedTable->IsPartial())
-    {
-        if (DocType == TYPE_LIST) source.Records = Reader->GetSize();
-        LoadedTable->SetPartialSource(source);
-    }
+        LoadedTable->SetPartialSource(
+            TqTable::SourceFile(Reader->OpenedFile(), DocType == TYPE_LIST ? Reader->GetSize() : -1));
     ReportLoaded();
     return LoadedTable;
 }

@@ -11,6 +11,7 @@
 #include "TqTblock.h"
 #include "TqTids.h"
 #include "TqdRecord.h"
+#include "file.h"
 #include "str.h"
 #include "tq.h"
 
@@ -104,11 +105,13 @@ public:
     // The file a partial table holds part of, by device and inode, so that
     // no other spelling of its path and no link reaches it either; and how
     // many records that file holds when it tells (-1 when it does not).
-    struct SourceFile
+    struct SourceFile : Halvo::FileIdentity
     {
-        bool Known = false;
-        uint64_t Device = 0;
-        uint64_t Inode = 0;
+        SourceFile() = default;
+        explicit SourceFile(const Halvo::FileIdentity& file, int64_t records = -1)
+            : Halvo::FileIdentity(file), Records(records)
+        {
+        }
         int64_t Records = -1;
     };
     const SourceFile& PartialSource() const { return Source; }
