@@ -264,7 +264,7 @@ TEST_F(StoppedLoadTest, APartialTableKeepsTheFileItReadWhenAnotherTakesItsName)
         ASSERT_TRUE(loader->Table());
         ASSERT_TRUE(loader->Table()->IsPartial());
         const TqTable::SourceFile& source = loader->Table()->PartialSource();
-        EXPECT_EQ(source, read);
+        EXPECT_EQ(static_cast<const Halvo::FileIdentity&>(source), read);
         EXPECT_TRUE(TqIsSourceFile(source, kept.c_str()));
         EXPECT_FALSE(TqIsSourceFile(source, path.c_str()));
     }
