@@ -29,11 +29,6 @@ FileError FileError::NotRegular()
     return error;
 }
 
-bool FileError::IsNoRegularFile() const
-{
-    return Refused || Number == EISDIR;
-}
-
 const char* FileError::Text() const
 {
     if (Refused) return "Not a regular file";
@@ -56,6 +51,48 @@ FileError FILEB::RegularFileError(const char* path, bool missingOk)
     if (stat(path, &status) != 0)
         return missingOk && errno == ENOENT ? FileError() : FileError::System(errno);
     return modeError(status.st_mode);
+}
+
+namespace
+{
+FileIdentity identityOf(const struct stat& status)
+{
+    FileIdentity identity;
+    identity.Known = true;
+    identity.Device = static_cast<uint64_t>(status.st_dev);
+    identity.Inode = static_cast<uint64_t>(status.st_ino);
+    return identity;
+}
+} // namespace
+
+FileIdentity FileIdentity::OfDescriptor(int fd)
+{
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) return FileIdentity();
+    return identityOf(status);
+}
+
+FileIdentity FileIdentity::OfPath(const char* path)
+{
+    struct stat status;
+    if (!path || !*path || stat(path, &status) != 0) return FileIdentity();
+    return identityOf(status);
+}
+
+FileError FILEB::ReplaceError(const char* path)
+{
+    if (!path || !*path) return FileError::System(ENOENT);
+    struct stat status;
+    if (lstat(path, &status) != 0) return errno == ENOENT ? FileError() : FileError::System(errno);
+    // A link is written through, so what it names decides; a link that names
+    // nothing, or itself, has no file to write, and the save's rename would
+    // put a file in the link's place.
+    if (S_ISLNK(status.st_mode) && stat(path, &status) != 0) return FileError::System(errno);
+    if (const FileError kind = modeError(status.st_mode)) return kind;
+    // The rename needs only the folder's permission: a file the user may not
+    // write (its mode, another owner's) would silently become one of his.
+    if (!UserMayWrite(path)) return FileError::System(errno);
+    return FileError();
 }
 
 FileError FILEB::LinkTargetError(const char* path)

@@ -4,10 +4,34 @@
 
 #include "spath.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace Halvo
 {
+
+// A file as the system knows it, whatever path or link names it: its device
+// and inode. Two files on different devices may share an inode number, so
+// both are compared. An identity not Known (nothing could be examined) is
+// the same file as nothing.
+struct FileIdentity
+{
+    bool Known = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+
+    // The file an open descriptor reads, whatever has its name by now.
+    static FileIdentity OfDescriptor(int fd);
+    // The file that path names now (after links).
+    static FileIdentity OfPath(const char* path);
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return Known && other.Known && Device == other.Device && Inode == other.Inode;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
 
 // Why a file could not be read, replaced or written: none, a system error
 // number, or the program's own refusal of a FIFO, device or socket where a
@@ -29,10 +53,10 @@ public:
     }
     bool operator!=(const FileError& other) const { return !(*this == other); }
 
-    // A FIFO, device or socket.
+    // A FIFO, device or socket: the program's own refusal.
     bool IsNotRegular() const { return Refused; }
-    // Anything but a regular file: also a directory.
-    bool IsNoRegularFile() const;
+    // A directory: the system's EISDIR.
+    bool IsDirectory() const { return Number == EISDIR; }
     // The system's number; 0 for none and for the program's own refusal.
     int SystemNumber() const { return Number; }
     // The system's text of its number, or "Not a regular file".
@@ -81,6 +105,14 @@ public:
     // error. Only stats: nothing is opened. The one test of "only regular
     // files" that every reader and writer of the program asks.
     static FileError RegularFileError(const char* path, bool missingOk);
+    // Why a save may not replace what stands at path: the one rule of every
+    // save of the program and its tools. None for a regular file the user
+    // may write, for a link to one (the save writes through it, the link is
+    // kept) and for a name not in use. Otherwise the system's reason for a
+    // link to nothing (ENOENT) or in a loop (ELOOP), a directory (EISDIR) or
+    // a file the user may not write (EACCES, EROFS), and NotRegular for a
+    // FIFO, device or socket. Only looks: nothing is opened.
+    static FileError ReplaceError(const char* path);
     // Why a symbolic link at path cannot be followed to a file: none when
     // path is no link or its chain ends in something that is there; else the
     // system's error (ENOENT for a link to nothing, ELOOP for a loop). A save

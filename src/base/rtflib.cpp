@@ -1,5 +1,7 @@
 #include "rtflib.h"
 
+#include "textio.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -389,29 +391,24 @@ int RTF_WRITER::rtf_end(const char* path)
     Append("\n\\par}", 6);
     if (Dropped) return RTF_APPEND_ERROR;
     if (!path) return RTF_SUCCESS;
-    if (Output) fclose(Output);
-    Output = fopen(path, "w");
-    if (!Output) return RTF_OPEN_ERROR;
-    if (fwrite(rtf_get_buffer(), 1, Len, Output) != Len || fflush(Output) != 0)
-    {
-        fclose(Output);
-        Output = nullptr;
-        return RTF_OPEN_ERROR;
-    }
-    return RTF_SUCCESS;
+    // A copy on disk is a save like any other: the rule of every save says
+    // what it may replace, and the previous file stays until this one is whole.
+    Halvo::FileReplacement replacement;
+    FILE* out = replacement.Create(path);
+    if (!out) return RTF_OPEN_ERROR;
+    const bool written = fwrite(rtf_get_buffer(), 1, Len, out) == Len;
+    return replacement.Commit(written) ? RTF_SUCCESS : RTF_OPEN_ERROR;
 }
 
 int RTF_WRITER::rtf_finish()
 {
-    int result = RTF_SUCCESS;
-    if (Output && fclose(Output) != 0) result = RTF_CLOSE_ERROR;
-    Output = nullptr;
+    // the copy on disk, if any, was completed by rtf_end
     free(Doc);
     Doc = nullptr;
     Len = 0;
     Cap = 0;
     Dropped = false;
-    return result;
+    return RTF_SUCCESS;
 }
 
 void RTF_WRITER::rtf_escape(const char* text, std::string& out)

@@ -125,6 +125,5 @@ private:
     size_t Len = 0;
     size_t Cap = 0;
     bool Dropped = false;
-    FILE* Output = nullptr;
     std::string FontTable;
 };

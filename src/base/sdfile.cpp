@@ -229,6 +229,13 @@ int SdFileBase::FlushStart4Update(int from)
 {
     if (IsOpen()) assertFailed("FlushStart4Update", "!IsOpen()");
     if (from < 0 || from >= NumSections) assertFailed("FlushStart4Update", "fromsection < NumSections");
+    // A rewrite in place changes the file as a replacement would: the same
+    // rule decides whether it may.
+    if (const FileError refused = ReplaceError(c_str()))
+    {
+        LastError = refused;
+        return 0;
+    }
     // The sections from from on are gathered in memory and FlushStop
     // writes them over the old ones through a journal: the leading ones,
     // however large, are neither copied nor touched, and a write that fails

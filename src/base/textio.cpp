@@ -281,30 +281,20 @@ void releasePrevious(int fd)
 FILE* FileReplacement::Create(const char* path)
 {
     Discard();
-    if (!path || !*path) return nullptr;
-    // A save through a link writes the file the link names and keeps the
-    // link; a link that names nothing (or itself) has no file to write, and
-    // the rename would put one in the link's place.
-    if (const FileError dangling = FILEB::LinkTargetError(path))
+    LastError = FileError();
+    // One rule for every save: only a regular file the user may write is
+    // replaced, through a link when one names it. A FIFO, a device or a
+    // socket renamed over is gone from the system, a directory cannot take
+    // a file's place, a link to nothing would be replaced by a file, and a
+    // file the user may not write would become one of his.
+    if (const FileError refused = FILEB::ReplaceError(path))
     {
-        LastError = dangling;
-        TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot replace '%s': %s", path,
-                    dangling.Text());
-        errno = dangling.SystemNumber();
+        LastError = refused;
+        TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot replace '%s': %s", path ? path : "",
+                    refused.Text());
         return nullptr;
     }
     TargetPath = replaceTarget(path);
-    // Only a regular file is replaced: a FIFO, a device or a socket renamed
-    // over is gone from the system (a device node replaced by a file of the
-    // same name), and a directory cannot take a file's place.
-    if (const FileError refused = FILEB::RegularFileError(TargetPath.c_str(), true))
-    {
-        LastError = refused;
-        TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__, "Cannot replace '%s': %s",
-                    TargetPath.c_str(), refused.Text());
-        errno = refused.IsNotRegular() ? EINVAL : refused.SystemNumber();
-        return nullptr;
-    }
     struct stat status;
     const bool exists = stat(TargetPath.c_str(), &status) == 0;
     // Only a name this process created is ever written or removed: a name
@@ -332,7 +322,6 @@ FILE* FileReplacement::Create(const char* path)
     LastError = FileError::System(failed);
     TQ::Warning(TQ::Sys, 0, TQ_FILE_NAME, __LINE__, __func__,
                 "Cannot create a temporary file beside '%s': %s", TargetPath.c_str(), LastError.Text());
-    errno = failed;
     return nullptr;
 }
 
@@ -349,8 +338,7 @@ bool FileReplacement::Commit(bool writeOk)
     Output = nullptr;
     // What took the target's name while the file was written is checked
     // again: the rename would replace it whatever it is.
-    const FileError refused =
-        written && closed ? FILEB::RegularFileError(TargetPath.c_str(), true) : FileError();
+    const FileError refused = written && closed ? FILEB::ReplaceError(TargetPath.c_str()) : FileError();
     if (refused) LastError = refused;
     const int previous = written && closed && !refused ? holdPrevious(TargetPath) : -1;
     if (!written || !closed || refused || rename(Temporary.c_str(), TargetPath.c_str()) != 0)

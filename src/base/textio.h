@@ -107,8 +107,8 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Opens the temporary file for writing; null when it cannot be created,
-    // and when the target is there but no regular file (Error() then says
-    // so): only regular files are replaced.
+    // and when the target is one that no save may replace
+    // (FILEB::ReplaceError). Error() says why; errno does not.
     FILE* Create(const char* path);
     // Flushes, syncs and closes the stream, then renames the temporary file
     // over the target. On any failure, or when writeOk is false, the

@@ -45,7 +45,7 @@ TqScriptFileStatus TqScriptReadFile(const QByteArray& encoded, std::string& byte
     Halvo::FILEB file(encoded.constData());
     if (const Halvo::FileError refused = file.OpenRegular())
     {
-        if (refused.IsNoRegularFile()) return TqScriptFileStatus::NotRegular;
+        if (refused.IsNotRegular() || refused.IsDirectory()) return TqScriptFileStatus::NotRegular;
         const int number = refused.SystemNumber();
         return number == ENOENT || number == ENOTDIR ? TqScriptFileStatus::Missing
                                                      : TqScriptFileStatus::Unreadable;

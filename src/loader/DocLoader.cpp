@@ -407,11 +407,6 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     Ui().ProcessEvents();
 
     if (!CreateReader(path) || !OpenReader(path, shownPath)) return nullptr;
-    // the file as it was opened: a save must not put a list file over a
-    // file of another kind, nor the part read over a list file, whatever
-    // name the file has by then
-    TqTable::SourceFile source = TqSourceFileOf(path.constData());
-    source.Kind = TqFileKindOfType(DocType, PrefGlobal::ImportModesList);
     if (Refuses(shownPath)) return nullptr;
     if (DocType == TYPE_LIST)
         PrefGlobal::LoadTableOnly(false, static_cast<FileTql&>(*Reader).Ini(), View, TablePref);
@@ -437,6 +432,12 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     // adding records and restoring marks set it
     LoadedTable->ClearChanged();
     if (DocType == TYPE_LIST) ReportDamage(static_cast<FileTql&>(*Reader), shownPath);
+    // The file the reader opened, by its descriptor, and the kind it was
+    // read as: a save must not put a list file over a file of another kind,
+    // nor the part read over a list file, whatever name the file has by
+    // now; a file put at its name since (a rotated log) is another file.
+    TqTable::SourceFile source(Reader->OpenedFile());
+    source.Kind = TqFileKindOfType(DocType, PrefGlobal::ImportModesList);
     if (LoadedTable->IsPartial() && DocType == TYPE_LIST) source.Records = Reader->GetSize();
     LoadedTable->SetReadFrom(source);
     ReportLoaded();

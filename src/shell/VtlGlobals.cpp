@@ -192,16 +192,15 @@ bool VtlGlobals::CommitSave(QSaveFile& file)
     return false;
 }
 
-// The save device renames its new file over whatever has the name: a FIFO,
-// a device or a socket would be replaced by a file (as root, a device node
-// of the system), so only regular files are written over. A dangling link is
-// refused too: the device would create the file it names, or, for a loop,
-// put a file in the link's place. True, reported, when the name is refused.
+// The save device renames its new file over whatever has the name, so the
+// rule of every save decides first: a FIFO, a device or a socket would be
+// replaced by a file, a dangling link would get the file it names or a file
+// in its place, and a file the user may not write would become one of his.
+// True, reported, when the name is refused.
 bool VtlGlobals::RefusedSaveTarget(const QString& fileName)
 {
     const QByteArray encoded = QFile::encodeName(fileName);
-    Halvo::FileError refused = Halvo::FILEB::LinkTargetError(encoded.constData());
-    if (!refused) refused = Halvo::FILEB::RegularFileError(encoded.constData(), true);
+    const Halvo::FileError refused = Halvo::FILEB::ReplaceError(encoded.constData());
     if (!refused) return false;
     const QString message = "Cannot write " + fileName + ": " + QString::fromLocal8Bit(refused.Text());
     ShellServices::PrintToSystemLog(message);

@@ -268,13 +268,13 @@ bool TabSaving::WriteTqlFile(const QString& path, bool recreate)
                                   &Tab.Pins().Phrases().List());
         WrittenView = StoredView();
     };
-    // A FIFO, device or directory in the file's place is the user's: the
-    // save stops at once with that reason alone, before a metadata update
-    // would be tried and given up on.
-    const Halvo::FileError kind = Halvo::FILEB::RegularFileError(file.constData(), true);
-    if (kind.IsNoRegularFile())
+    // What no save may replace (a FIFO, a device, a directory, a link to
+    // nothing, a file the user may not write) stops the save at once with
+    // that reason alone, before a metadata update would be tried and given
+    // up on.
+    if (const Halvo::FileError refused = Halvo::FILEB::ReplaceError(file.constData()))
     {
-        reportRefusal(PrefGlobal::CannotWrite(path, kind));
+        reportRefusal(PrefGlobal::CannotWrite(path, refused));
         return false;
     }
     if (!recreate && QFileInfo::exists(path))

@@ -131,12 +131,14 @@ TEST(RegularFiles, ARefusalIsNoSystemErrorNumber)
     ASSERT_TRUE(refused);
     EXPECT_STREQ(refused.Text(), "Not a regular file");
     EXPECT_EQ(refused.SystemNumber(), 0);
-    EXPECT_TRUE(refused.IsNoRegularFile());
+    EXPECT_TRUE(refused.IsNotRegular());
+    EXPECT_FALSE(refused.IsDirectory());
     const Halvo::FileError directory = Halvo::FileError::System(EISDIR);
     EXPECT_STREQ(directory.Text(), strerror(EISDIR));
-    EXPECT_TRUE(directory.IsNoRegularFile());
+    EXPECT_TRUE(directory.IsDirectory());
     EXPECT_FALSE(directory.IsNotRegular());
-    EXPECT_FALSE(Halvo::FileError::System(ENOENT).IsNoRegularFile());
+    EXPECT_FALSE(Halvo::FileError::System(ENOENT).IsNotRegular());
+    EXPECT_FALSE(Halvo::FileError::System(ENOENT).IsDirectory());
     EXPECT_FALSE(Halvo::FileError());
     EXPECT_FALSE(Halvo::FileError::System(0));
     // no system number stands for the refusal

@@ -1,5 +1,6 @@
 #include "rtflib.h"
 
+#include "replace_targets.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,22 @@ TEST_F(RtfTest, EndWritesTheDocumentToAFile)
 
     Start();
     EXPECT_EQ(Writer.rtf_end(dir.File("missing/copy.rtf").c_str()), RTF_OPEN_ERROR);
+}
+
+// The copy on disk is a save like the program's others, as the user nobody.
+TEST_F(RtfTest, EndFollowsTheSaveRule)
+{
+    vtltest::checkEveryTarget(".rtf",
+                              [this](const std::string& path) -> std::string
+                              {
+                                  Start();
+                                  Writer.rtf_add_only_text_paragraph("new");
+                                  const int result = Writer.rtf_end(path.c_str());
+                                  if (result == RTF_SUCCESS) return vtltest::Saved;
+                                  // the reason, as the rule gives it to every save
+                                  return "refused: " +
+                                         std::string(Halvo::FILEB::ReplaceError(path.c_str()).Text());
+                              });
 }
 
 TEST(RtfNames, LookupsByIndexAndOutOfRange)

@@ -161,4 +161,12 @@ void PrintTo(const FileError& error, std::ostream* out)
         *out << "errno " << error.SystemNumber() << " \"" << error.Text() << '"';
 }
 
+void PrintTo(const FileIdentity& file, std::ostream* out)
+{
+    if (!file.Known)
+        *out << "{unknown}";
+    else
+        *out << "{device " << file.Device << ", inode " << file.Inode << "}";
+}
+
 } // namespace Halvo

@@ -43,6 +43,7 @@ class AutoStr;
 class StrDyn;
 class SPath;
 class FileError;
+struct FileIdentity;
 
 // The text up to its terminating NUL, quoted as a QByteArray is; NULL for a
 // string without a buffer. Each derived class has its own overload:
@@ -53,6 +54,8 @@ void PrintTo(const StrDyn& text, std::ostream* out);
 void PrintTo(const SPath& text, std::ostream* out);
 // none, errno 21 "Is a directory", or "Not a regular file"
 void PrintTo(const FileError& error, std::ostream* out);
+// {device 2049, inode 1234}, or {unknown}
+void PrintTo(const FileIdentity& file, std::ostream* out);
 } // namespace Halvo
 
 // A C string compared with a Qt text (EXPECT_EQ(bytes, "an older copy")):

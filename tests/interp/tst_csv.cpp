@@ -4,6 +4,7 @@
 #include "RunScript.h"
 #include "file_permissions.h"
 #include "file_size_limit.h"
+#include "replace_targets.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +195,18 @@ TEST(Csv, UnusableTargets)
     EXPECT_EQ(runText(withPath("var f = csv.open(@, 1); csv.add_line(f, 2); csv.close(f);", latin)),
               "# completed");
     EXPECT_EQ(vtltest::readFile(latin), "2\n");
+}
+
+// A script's CSV file replaces what the rule of every save lets it, as the
+// user nobody: never a file he may not write, a dangling link, or what is
+// no regular file; the refusal names the system's reason.
+TEST(Csv, OpenFollowsTheSaveRule)
+{
+    vtltest::checkEveryTarget(".csv",
+                              [](const std::string& path) -> std::string
+                              {
+                                  const std::string end = runText(withPath(
+                                      "var f = csv.open(@, 1); csv.add_line(f, 7); csv.close(f);", path));
+                                  return end == "# completed" ? vtltest::Saved : end;
+                              });
 }

@@ -277,6 +277,42 @@ TEST_F(StoppedLoadTest, AnAbortKeepsThePartTheBarShows)
         }
 }
 
+// The file read is the one the loader opened: another file put at its name
+// while it loads (a log rotated) is not the document's file, and a save over
+// the name is a save over that other file.
+TEST_F(StoppedLoadTest, APartialTableKeepsTheFileItReadWhenAnotherTakesItsName)
+{
+    for (const int type : {DocLoader::TYPE_LIST, DocLoader::TYPE_RAW})
+    {
+        SCOPED_TRACE(type);
+        std::string path = File("rotated.tq");
+        if (type == DocLoader::TYPE_LIST)
+            path = WriteList("listed", LIST_RECORDS, false);
+        else
+            ASSERT_EQ(0, link(SharedFile("big.tq").c_str(), path.c_str()));
+        const std::string kept = path + ".kept", next = File("next");
+        const Halvo::FileIdentity read = Halvo::FileIdentity::OfPath(path.c_str());
+        ASSERT_TRUE(read.Known);
+        ASSERT_EQ(0, link(path.c_str(), kept.c_str())); // its inode stays its own
+        std::ofstream(next) << "another file\n";
+        bool rotated = false;
+        Progress.Canceled = false;
+        Progress.CancelAt = [&](int value)
+        {
+            if (!rotated) rotated = rename(next.c_str(), path.c_str()) == 0;
+            return value >= 50;
+        };
+        auto loader = Load(path, type);
+        ASSERT_TRUE(rotated);
+        ASSERT_TRUE(loader->Table());
+        ASSERT_TRUE(loader->Table()->IsPartial());
+        const TqTable::SourceFile& source = loader->Table()->ReadFrom();
+        EXPECT_EQ(static_cast<const Halvo::FileIdentity&>(source), read);
+        EXPECT_TRUE(TqIsSourceFile(source, kept.c_str()));
+        EXPECT_FALSE(TqIsSourceFile(source, path.c_str()));
+    }
+}
+
 // The partial table knows its file by device and inode, and how many records
 // that file holds where it tells, so that no save goes over it.
 TEST_F(StoppedLoadTest, APartialTableKnowsItsFile)

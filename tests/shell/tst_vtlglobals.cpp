@@ -6,6 +6,7 @@
 #include "PrefData.h"
 #include "ScriptedShell.h"
 #include "TqTable.h"
+#include "replace_targets.h"
 
 #include <QColor>
 #include <QFile>
@@ -250,6 +251,27 @@ TEST_F(SaveFiles, ALinkIsFollowedAndADanglingOneRefused)
     EXPECT_EQ(Shell.Boxes, QStringList{"W:" + message});
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(Path("missing.csv"))) << "the file the link names was made";
+}
+
+// Every export goes through the save device, which the rule of every save
+// guards: as the user nobody, a file he may not write, a dangling link and
+// what is no regular file are refused with the reason and left as they were.
+TEST_F(SaveFiles, AnExportFollowsTheSaveRule)
+{
+    vtltest::checkEveryTarget(
+        ".csv",
+        [this](const std::string& path) -> std::string
+        {
+            Shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
+            const QString name = QFile::decodeName(path.c_str());
+            std::unique_ptr<QSaveFile> file(VtlGlobals::OpenFileForSave(name, "", "", "csv", ""));
+            if (file)
+            {
+                file->write("new bytes\n");
+                if (VtlGlobals::CommitSave(*file)) return vtltest::Saved;
+            }
+            return Shell.SystemLog.isEmpty() ? "nothing said" : Shell.SystemLog.last().toStdString();
+        });
 }
 
 TEST(VtlGlobals, MarkerPixmapsLoadAndRelease)

@@ -3,6 +3,7 @@
 
 #include "ImportFormat.h"
 #include "str.h"
+#include "textio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,19 +39,17 @@ template <size_t N> const char* pick(GenRng& rng, const char* const (&names)[N])
     return names[rng.Below(static_cast<int>(N))];
 }
 
-// A buffered output file that reports its first failure.
+// A buffered output file that reports its first failure. It replaces what
+// has its name only once it is whole, and only where any save of the program
+// may replace: never a FIFO, a device or the target of a dangling link.
 class Output
 {
 public:
     bool Open(const char* path, std::string* error)
     {
-        File = fopen(path, "wb");
-        if (!File && error) *error = std::string("cannot create ") + path + ": " + strerror(errno);
+        File = Replacement.Create(path);
+        if (!File && error) *error = std::string("cannot create ") + path + ": " + Replacement.Error().Text();
         return File != nullptr;
-    }
-    ~Output()
-    {
-        if (File) fclose(File);
     }
     // one writer per file: the stream lock would cost more than the copy
     void Put(const char* text, size_t n)
@@ -67,14 +66,16 @@ public:
     }
     bool Close(std::string* error)
     {
-        const bool closed = fclose(File) == 0;
-        if (Ok && !closed) Reason = errno;
         File = nullptr;
-        if (!(Ok && closed) && error) *error = std::string("write error: ") + strerror(Reason);
-        return Ok && closed;
+        errno = Reason;
+        const bool closed = Replacement.Commit(Ok);
+        if (!closed && error)
+            *error = std::string("write error: ") + (Ok ? Replacement.Error().Text() : strerror(Reason));
+        return closed;
     }
 
 private:
+    Halvo::FileReplacement Replacement;
     FILE* File = nullptr;
     bool Ok = true;
     int Reason = 0; // the system's error number of the first failed write

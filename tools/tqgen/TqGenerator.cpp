@@ -1,6 +1,7 @@
 #include "TqGenerator.h"
 #include "GenRng.h"
 #include "TqDamage.h"
+#include "textio.h"
 
 #include <cstdio>
 #include <cerrno>
@@ -56,20 +57,20 @@ private:
     const char* Strings[TQFLD_Nums] = {};
 };
 
+// The generated file replaces what has its name only once it is whole, and
+// only where any save of the program may replace: never a FIFO, a device or
+// the target of a dangling link.
 class Output
 {
 public:
     Output(const TqGenOptions& o) : Options(o) {}
-    ~Output()
-    {
-        if (File) fclose(File);
-    }
 
     bool Open(const char* path)
     {
-        File = fopen(path, "wb");
+        File = Replacement.Create(path);
         return File != nullptr;
     }
+    const char* OpenError() const { return Replacement.Error().Text(); }
 
     void Put(const TqdProt& rec)
     {
@@ -86,6 +87,7 @@ public:
 
 private:
     const TqGenOptions& Options;
+    Halvo::FileReplacement Replacement;
     FILE* File = nullptr;
     TqEncodedRecords Records;
 
@@ -110,11 +112,11 @@ bool Output::Close(std::string* error)
             fwrite(r.data(), 1, length, File);
         }
     }
+    errno = 0;
     const bool flushed = fflush(File) == 0 && !ferror(File);
-    const int reason = errno;
-    const bool ok = fclose(File) == 0 && flushed;
     File = nullptr;
-    if (!ok) *error = std::string("write error: ") + strerror(flushed ? errno : reason);
+    const bool ok = Replacement.Commit(flushed);
+    if (!ok) *error = std::string("write error: ") + Replacement.Error().Text();
     return ok;
 }
 
@@ -346,7 +348,7 @@ bool TqGenerate(const char* path, const TqGenOptions& options, std::string* erro
     Output out(options);
     if (!out.Open(path))
     {
-        *error = std::string("cannot create ") + path + ": " + strerror(errno);
+        *error = std::string("cannot create ") + path + ": " + out.OpenError();
         return false;
     }
     if (options.Scenario == "mixed")

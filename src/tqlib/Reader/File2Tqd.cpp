@@ -43,6 +43,7 @@ File2Tqd::~File2Tqd()
 int File2Tqd::Open()
 {
     Halvo::TQ::Print(Tq, 0, 1, "Open", "About to open \"%s\"", File.Str);
+    Opened = Halvo::FileIdentity();
     if (!File.Open("rb")) return 6;
     struct stat status;
     if (fstat(fileno(File.Handle), &status) != 0 || S_ISDIR(status.st_mode))
@@ -50,6 +51,9 @@ int File2Tqd::Open()
         File.Close();
         return 6;
     }
+    // from the descriptor: a file put in its place at that name since is
+    // not the one read
+    Opened = Halvo::FileIdentity::OfDescriptor(fileno(File.Handle));
     // Lines are read a few bytes at a time; a large buffer keeps that to
     // memory copies.
     Buffer = static_cast<char*>(malloc(STREAM_BUFFER));

@@ -19,6 +19,7 @@ public:
 
     int Open() override;
     int64_t GetSize() override;
+    Halvo::FileIdentity OpenedFile() const override { return Opened; }
     // The next line (at most 1099 characters, the newline kept when it fits)
     // in a scratch buffer; throws the integer 1 at the end of the file.
     char* ReadLine(int* length);
@@ -59,6 +60,7 @@ protected:
     void ReadChunksAhead();
 
 private:
+    Halvo::FileIdentity Opened;
     char* Buffer = nullptr;
     bool Failed = false;
     // Records are read from a chunk of the file of our own: a record is

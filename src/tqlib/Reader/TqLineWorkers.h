@@ -44,6 +44,7 @@ public:
     // The lines are accounted for in file order on the loading thread.
     bool AwaitsTime() const override { return Lines.AwaitsTime(); }
     uint64_t TimeForAwaiting(const TqdProt& timed) const override { return Lines.TimeForAwaiting(timed); }
+    Halvo::FileIdentity OpenedFile() const override { return Lines.OpenedFile(); }
 
     // Lines of a batch: the images of a batch still fit in the cache until
     // they are handed over, and a worker holds the input for one batch.

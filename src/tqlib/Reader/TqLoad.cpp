@@ -424,20 +424,12 @@ bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table)
 
 TqTable::SourceFile TqSourceFileOf(const char* path, int64_t records)
 {
-    TqTable::SourceFile source;
-    struct stat st;
-    if (!path || stat(path, &st) != 0) return source;
-    source.Known = true;
-    source.Device = static_cast<uint64_t>(st.st_dev);
-    source.Inode = static_cast<uint64_t>(st.st_ino);
-    source.Records = records;
-    return source;
+    return TqTable::SourceFile(Halvo::FileIdentity::OfPath(path), records);
 }
 
 bool TqIsSourceFile(const TqTable::SourceFile& source, const char* path)
 {
-    const TqTable::SourceFile other = TqSourceFileOf(path);
-    return source.Known && other.Known && source.Device == other.Device && source.Inode == other.Inode;
+    return source == Halvo::FileIdentity::OfPath(path);
 }
 
 TqTable* TqLoadTqFileSilent(const char* path, bool skipFlagless, const PrefTqTable& prefs,

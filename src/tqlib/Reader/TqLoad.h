@@ -91,7 +91,8 @@ TqReader* TqCreateNativeReader(const char* path);
 bool TqLoadGaveUp(const TqLoadStats& stats, const TqTable& table);
 
 // The file that path names now (after links) by device and inode, with
-// records as the count it holds; not Known when there is none.
+// records as the count it holds; not Known when there is none. A document's
+// own file is the one its reader opened (TqReader::OpenedFile), not this.
 TqTable::SourceFile TqSourceFileOf(const char* path, int64_t records = -1);
 
 // Whether path names the very file that source stands for, under any name.

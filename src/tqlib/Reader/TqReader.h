@@ -5,6 +5,7 @@
 
 #include "TqLibExcept.h"
 #include "TqdProt.h"
+#include "file.h"
 #include "tq.h"
 
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
     // open: a reader that gains by it reads its input ahead on a thread of
     // its own. The records read stay the same.
     virtual void OfferReadAhead() {}
+    // The file that Open opened, by its descriptor: the file the records
+    // come from, whatever has its name by now. Not Known for a reader of no
+    // file, or before Open.
+    virtual Halvo::FileIdentity OpenedFile() const { return Halvo::FileIdentity(); }
 
 protected:
     [[noreturn]] void EndOfStream();

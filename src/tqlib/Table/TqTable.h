@@ -11,6 +11,7 @@
 #include "TqTblock.h"
 #include "TqTids.h"
 #include "TqdRecord.h"
+#include "file.h"
 #include "str.h"
 #include "tq.h"
 
@@ -116,11 +117,13 @@ public:
         Csv,
         Log,
     };
-    struct SourceFile
+    struct SourceFile : Halvo::FileIdentity
     {
-        bool Known = false;
-        uint64_t Device = 0;
-        uint64_t Inode = 0;
+        SourceFile() = default;
+        explicit SourceFile(const Halvo::FileIdentity& file, int64_t records = -1)
+            : Halvo::FileIdentity(file), Records(records)
+        {
+        }
         int64_t Records = -1;
         FileKind Kind = FileKind::Unknown;
     };
