@@ -411,7 +411,9 @@ void PrefGlobal::BindFiles()
 // stays as it is.
 void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
 {
-    file.Hold(error.IsNotRegular() || error.IsDirectory() ? Halvo::IniHold::NotRegular : Halvo::IniHold::Unread, error);
+    file.Hold(error.IsNotRegular() || error.IsDirectory() ? Halvo::IniHold::NotRegular
+                                                          : Halvo::IniHold::Unread,
+              error);
     ShellMessages::Report(QString(&file == &Ini() ? "Cannot read %1: %2; this run starts with the default "
                                                     "settings and does not save them to it"
                                                   : "Cannot read %1: %2; this run has the predefined import "
