@@ -65,7 +65,9 @@ QToolBar* toolBarAt(const QList<QToolBar*>& bars, int index)
 TabGraph::TabGraph(TabTable* source, QWidget* parent) : TabBase(source, parent)
 {
     Graph = new QSimpleGraph(*RecordTable(), *this, nullptr);
-    ShowDocumentTitle();
+    // the table tab's title, which the base took over, with this tab's
+    // suffix; the changed mark comes with the first edit, as in the table tab
+    setWindowTitle(windowTitle() + TitleSuffix());
     Graph->setObjectName(QStringLiteral("SimpleGraph"));
     TieToSource(source);
     CreateGraph();

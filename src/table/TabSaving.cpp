@@ -140,15 +140,25 @@ TqTable::SourceFile TabSaving::DocumentSource() const
 // A list file over the file the document was read from would leave that
 // file gone or cut to the part read, and one under a name of another kind
 // would be read as that kind by every later open: both are refused before
-// anything is asked, the file left as it is.
+// anything is asked, the file left as it is, and so is what no save may
+// replace.
 bool TabSaving::RefusedTarget(const QString& path) const
 {
     const std::string refusal =
         TqListFileRefusal(*Tab.RecordTable(), DocumentSource(), QFile::encodeName(path).constData(),
                           PrefGlobal::ImportModesList);
-    if (refusal.empty()) return false;
-    reportRefusal(ShellServices::FromEngine(refusal.c_str()));
-    return true;
+    if (!refusal.empty())
+    {
+        reportRefusal(ShellServices::FromEngine(refusal.c_str()));
+        return true;
+    }
+    // nor is the user asked to replace what no save may replace
+    if (const Halvo::FileError refused = Halvo::FILEB::ReplaceError(QFile::encodeName(path).constData()))
+    {
+        reportRefusal(PrefGlobal::CannotWrite(path, refused));
+        return true;
+    }
+    return false;
 }
 
 // Whatever has the name (a link to nothing too) is replaced only when the

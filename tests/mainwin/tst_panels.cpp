@@ -40,7 +40,9 @@ TEST(Panels, AreMadeAsSystemPanelsAndClearedWithTheWindow)
         for (QPlainTextEdit* view : {static_cast<QPlainTextEdit*>(scene.Log()), scene.Debug()})
         {
             EXPECT_TRUE(view->isReadOnly());
-            EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+            // a long System Log entry wraps, never scrolls the others away
+            EXPECT_EQ(view->lineWrapMode(),
+                      view == scene.Log() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
             EXPECT_EQ(view->minimumHeight(), 100);
             EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
             EXPECT_EQ(view->font().family(), PrefGlobal::Fonts[2].family());

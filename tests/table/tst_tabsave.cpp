@@ -86,7 +86,12 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
     tab->CheckWasEditForAsterisk();
     EXPECT_EQ(QStringLiteral("doc*"), tab->windowTitle());
     tab->Save();
-    EXPECT_EQ(marked[probe], readBytes(path)[probe]) << "the records were copied, not rewritten";
+    QByteArray saved = readBytes(path);
+    ASSERT_GT(saved.size(), probe);
+    EXPECT_EQ(marked[probe], saved[probe]) << "the records were copied, not rewritten";
+    // the probe undone: its image's check would refuse it on the reload
+    saved[probe] = static_cast<char>(saved[probe] ^ 0x5a);
+    writeAll(path, saved);
     Reloaded back = reload(path);
     EXPECT_EQ(0, back.Code);
     EXPECT_EQ(1, back.Bookmarks);

@@ -221,7 +221,7 @@ TEST(ListFile, RoundTripRestoresFilterBookmarksAndSelections)
     const std::string path = dir.File("marks.tql");
     FileTql writer(path.c_str());
     ASSERT_TRUE(writer.Create(*t, [](Halvo::IniBase& ini) { ini.SetStr("TqTable", "CurPossition", "4"); }));
-    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 8u);
     EXPECT_EQ(sectionSizes(readFile(path))[3], "FILTER:28");
     EXPECT_EQ(sectionSizes(readFile(path))[4], "BOOKMARKS:24"); // 3 shown, 1 hidden
     EXPECT_EQ(sectionSizes(readFile(path))[5], "SELECTIONS:28");
@@ -252,7 +252,7 @@ TEST(ListFile, RoundTripOfSeveralBlocks)
     t->SelRangeSet(1000, 1100, true, 7);
     const std::string path = dir.File("many.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
-    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 8u);
     EXPECT_EQ(sectionSizes(readFile(path))[2], "TABLE:" + std::to_string(ROWS * sizeof(TqdProt)));
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
@@ -268,7 +268,7 @@ TEST(ListFile, EmptyTableRoundTrip)
     TablePtr t = numberedTable(0);
     const std::string path = dir.File("empty.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
-    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 8u);
     EXPECT_EQ(sectionSizes(readFile(path))[2], "TABLE:0");
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
@@ -285,7 +285,7 @@ TEST(ListFile, ShownBookmarksOnlyHaveNoHiddenCount)
     t->BookmarkSet(3, true);
     const std::string path = dir.File("b.tql");
     ASSERT_TRUE(FileTql(path.c_str()).Create(*t));
-    ASSERT_EQ(sectionSizes(readFile(path)).size(), 7u);
+    ASSERT_EQ(sectionSizes(readFile(path)).size(), 8u);
     EXPECT_EQ(sectionSizes(readFile(path))[4], "BOOKMARKS:12");
     Loaded back = loadList(path);
     ASSERT_EQ(back.Code, 0);
