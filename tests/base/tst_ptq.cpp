@@ -4,6 +4,7 @@
 #include "case_printer.h"
 
 #include "file_size_limit.h"
+#include "socket_file.h"
 #include "temp_dir.h"
 
 #include "tqproc.h"
@@ -251,18 +252,6 @@ TEST_F(TqFile, FailedBackupAppendsInsteadOfTruncating)
 
 namespace
 {
-bool makeSocket(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const bool fits = path.size() < sizeof address.sun_path;
-    if (fits) memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const bool bound = fits && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd); // the name stays
-    return bound;
-}
 
 // What a user may put at one of the trace file's names.
 enum class Node
@@ -289,7 +278,7 @@ bool makeNode(Node kind, const std::string& dir, const std::string& path, const 
         case Node::Fifo:
             return mkfifo(path.c_str(), 0666) == 0;
         case Node::Socket:
-            return makeSocket(path);
+            return vtltest::makeSocketFile(path);
         case Node::Device:
             return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
         case Node::Directory:

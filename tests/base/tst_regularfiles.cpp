@@ -5,6 +5,7 @@
 #include "file.h"
 #include "inifile.h"
 #include "sdfile.h"
+#include "socket_file.h"
 #include "temp_dir.h"
 #include "textio.h"
 
@@ -67,19 +68,6 @@ Identity identity(const std::string& path, bool follow = false)
     return id;
 }
 
-bool makeSocket(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd); // the name stays
-    return bound;
-}
-
 // A device node of the test's own (the null device's numbers) where the
 // system lets us make one; else /dev/null itself, which is then only looked
 // at: no test ever renames a file over a device of the system.
@@ -113,7 +101,8 @@ std::vector<Target> targets()
              return symlink(device.c_str(), dir.File("link").c_str()) == 0 ? dir.File("link") : "";
          },
          Halvo::FileError::NotRegular()},
-        {"a socket", [](const TempDir& dir) { return makeSocket(dir.File("sock")) ? dir.File("sock") : ""; },
+        {"a socket",
+         [](const TempDir& dir) { return vtltest::makeSocketFile(dir.File("sock")) ? dir.File("sock") : ""; },
          Halvo::FileError::NotRegular()},
         {"a directory",
          [](const TempDir& dir) { return mkdir(dir.File("dir").c_str(), 0700) == 0 ? dir.File("dir") : ""; },

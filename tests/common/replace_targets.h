@@ -10,6 +10,7 @@
 
 #include "bounded_run.h"
 #include "file.h"
+#include "socket_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -114,15 +115,7 @@ inline bool fileOf(const std::string& path, uid_t owner, mode_t mode)
 
 inline bool socketAt(const std::string& path)
 {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd); // the name stays
-    return bound && nobodys(path);
+    return makeSocketFile(path) && nobodys(path);
 }
 } // namespace detail
 

@@ -1,6 +1,7 @@
 #include "PrefFixture.h"
 #include "ShellMessages.h"
 #include "run_as_nobody.h"
+#include "socket_file.h"
 #include "tq.h"
 
 #include <QCoreApplication>
@@ -25,19 +26,6 @@ pid_t unusedPid()
         if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
     }
     return 0;
-}
-
-bool makeSocket(const QByteArray& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const bool fits = static_cast<size_t>(path.size()) < sizeof address.sun_path;
-    if (fits) memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
-    const bool bound = fits && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    close(fd); // the name stays
-    return bound;
 }
 
 } // namespace
@@ -212,7 +200,7 @@ TEST_F(PrefTest, TraceFileNodesAreLeftAndNamed)
         }
         ASSERT_TRUE(writeFile(behind, "the user's own file"));
         const QByteArray nodePath = QFile::encodeName(node);
-        ASSERT_TRUE(c.Kind == 's'   ? makeSocket(nodePath)
+        ASSERT_TRUE(c.Kind == 's'   ? vtltest::makeSocketFile(nodePath.toStdString())
                     : c.Kind == 'l' ? symlink("nothing-here", nodePath.constData()) == 0
                     : c.Kind == 'L' ? symlink("behind.txt", nodePath.constData()) == 0
                     : c.Kind == 'd' ? mkdir(nodePath.constData(), 0700) == 0
