@@ -10,6 +10,16 @@ int ScriptLibRun::Run(VarTypeValue&, int, int&, int, VarArgs*)
     return 0;
 }
 
+bool ScriptLibRun::Joins(int, int) const
+{
+    return false;
+}
+
+int ScriptLibRun::RunJoined(VarTypeValue&, int, int, int, VarArgs*, VarArgs*)
+{
+    return 0;
+}
+
 void ScriptBase::RegisterLibrary(ScriptLibRun* library, LibsFuncsData* table, int rows)
 {
     if (Count >= MaxLibs) return;

@@ -17,6 +17,16 @@ public:
     // The caller has set result's type to the row's result type and cleared
     // the rest; library may be changed by the callee (handler results).
     virtual int Run(VarTypeValue& result, int row, int& library, int line, VarArgs* arguments);
+    // Whether the library runs row, whose first argument is what its own
+    // innerRow returns, as one step (RunJoined) without making that value:
+    // a loop reading a field of each row's record would otherwise make and
+    // drop a record value per row. The base joins nothing.
+    virtual bool Joins(int row, int innerRow) const;
+    // Runs innerRow's work on innerArguments and row's on its result and
+    // the rest of arguments (arguments[0] only stands for that result), with
+    // the checks and errors of the two calls one after the other.
+    virtual int RunJoined(VarTypeValue& result, int row, int innerRow, int line, VarArgs* innerArguments,
+                          VarArgs* arguments);
 };
 
 constexpr int LIBFUNC_MAX_ARGS = 20;

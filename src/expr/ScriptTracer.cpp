@@ -30,19 +30,45 @@ void ScriptTracer::CheckArguments(int row, int library, int line, VarArgs* argum
         CodeParserBase::ActiveLibs ? CodeParserBase::ActiveLibs->Row(library, row) : nullptr;
     if (!f)
         throw static_cast<const char*>(MainParser::BuildErrorString("Unknown function call", nullptr, line));
+    CheckArguments(*f, line, arguments);
+}
+
+namespace
+{
+
+bool typeFits(uint32_t declared, uint32_t actual)
+{
+    return actual == declared || declared == VAR_TYPE_ANY ||
+           (declared == VAR_TYPE_DOUBLE && actual == VAR_TYPE_INTEGER);
+}
+
+} // namespace
+
+// Declared types end at the first 0; arguments past them, or past the
+// declared ones, are not checked.
+bool ScriptTracer::ArgumentsFit(const LibsFuncsData& function, const VarArgs* arguments)
+{
     const int count = arguments ? arguments->Count : 0;
-    if (count < f->MinArgs)
-        ThrowWarning(MainParser::BuildErrorString("Arguments count error in function", f->Name, line),
+    if (count < function.MinArgs) return false;
+    for (int i = 0; i < count && function.ArgTypes[i]; ++i)
+        if (!typeFits(function.ArgTypes[i], arguments->Items[i].Ptr->Type)) return false;
+    return true;
+}
+
+void ScriptTracer::CheckArguments(const LibsFuncsData& function, int line, const VarArgs* arguments)
+{
+    if (ArgumentsFit(function, arguments)) return;
+    const int count = arguments ? arguments->Count : 0;
+    if (count < function.MinArgs)
+        ThrowWarning(MainParser::BuildErrorString("Arguments count error in function", function.Name, line),
                      nullptr, -999);
-    for (int i = 0; i <= LIBFUNC_MAX_ARGS && f->ArgTypes[i]; ++i)
+    for (int i = 0; i < count && function.ArgTypes[i]; ++i)
     {
-        const uint32_t declared = f->ArgTypes[i];
-        if (i >= count || declared == VAR_TYPE_ANY) continue;
         const uint32_t actual = arguments->Items[i].Ptr->Type;
-        if (actual == declared || (declared == VAR_TYPE_DOUBLE && actual == VAR_TYPE_INTEGER)) continue;
+        if (typeFits(function.ArgTypes[i], actual)) continue;
         Halvo::AutoStr message;
         message.Print("Argument %d has incorrect type %s in function ", i, CodeParserBase::TypeName(actual));
-        throw static_cast<const char*>(MainParser::BuildErrorString(message.Str, f->Name, line));
+        throw static_cast<const char*>(MainParser::BuildErrorString(message.Str, function.Name, line));
     }
 }
 

@@ -12,6 +12,7 @@
 extern Halvo::TQCLASS tqScript;
 
 struct ANTLR3_BASE_TREE_struct;
+struct LibsFuncsData;
 
 class ScriptTracer
 {
@@ -21,6 +22,10 @@ public:
     [[noreturn]] static void ThrowError(const char* message, const char* name, int line);
     // Checks a call's arguments against its row in CodeParserBase::ActiveLibs.
     static void CheckArguments(int row, int library, int line, VarArgs* arguments);
+    // The same against a row the caller has already found.
+    static void CheckArguments(const LibsFuncsData& function, int line, const VarArgs* arguments);
+    // Whether those checks pass.
+    static bool ArgumentsFit(const LibsFuncsData& function, const VarArgs* arguments);
     static int64_t ArgInt(int index, VarArgs* arguments, int line);
     static double ArgDouble(int index, VarArgs* arguments, int line);
     // The text of a value for traces and printing.

@@ -233,32 +233,8 @@ void CodeParser::GetElement(int sym, VarValue& var, int64_t index)
 
 // ---- the value stack ----
 
-void CodeParser::Push(VarValue value)
+void CodeParser::FailPushed(size_t before, const char* error, const char* name)
 {
-    // A full stack drops the value; the operation that expected it fails
-    // with its own message.
-    if (Stack.size() >= SCRIPT_MAX_STACK) return;
-    Stack.emplace_back();
-    Stack.back().Value = std::move(value);
-}
-
-// Made in place: every variable an expression reads comes through here.
-void CodeParser::PushSlot(const VarValue& value, VarValue* var, int64_t index, int sym)
-{
-    if (Stack.size() >= SCRIPT_MAX_STACK) return;
-    Stack.emplace_back(value, var, index, sym);
-}
-
-VarValue CodeParser::PopValue()
-{
-    VarValue value = std::move(Stack.back().Value);
-    Stack.pop_back();
-    return value;
-}
-
-void CodeParser::ExpectPushed(size_t before, size_t count, const char* error, const char* name)
-{
-    if (Stack.size() == before + count) return;
     Stack.resize(std::min(Stack.size(), before));
     Fail(error, name);
 }

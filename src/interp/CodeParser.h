@@ -134,15 +134,44 @@ private:
     void CallUser(ScriptNode* call, int function);
     void BindParameters(ScriptNode* header);
     void CallLibrary(ScriptNode* call);
+    // The rest of a library call whose first argument is at base.
+    void RunLibraryCall(ScriptNode* call, size_t base);
+    bool IsConstantArgument(const ScriptNode* node) const;
+    bool MayJoin(ScriptNode* call);
+    // A call whose first argument is a call its library joins with it.
+    void CallJoined(ScriptNode* call);
     void PrintToGui(const std::string& text);
 
-    // Expressions.
-    void Push(VarValue value);
-    void PushSlot(const VarValue& value, VarValue* var, int64_t index, int sym);
-    VarValue PopValue();
+    // Expressions. The stack's own steps are defined here, in line: a loop
+    // over a table's rows takes each of them several times per row, and a
+    // call to each cost more than the step.
+    void Push(VarValue value)
+    {
+        // A full stack drops the value; the operation that expected it fails
+        // with its own message.
+        if (Stack.size() >= SCRIPT_MAX_STACK) return;
+        Stack.emplace_back();
+        Stack.back().Value = std::move(value);
+    }
+    // Made in place: every variable an expression reads comes through here.
+    void PushSlot(const VarValue& value, VarValue* var, int64_t index, int sym)
+    {
+        if (Stack.size() >= SCRIPT_MAX_STACK) return;
+        Stack.emplace_back(value, var, index, sym);
+    }
+    VarValue PopValue()
+    {
+        VarValue value = std::move(Stack.back().Value);
+        Stack.pop_back();
+        return value;
+    }
     // Fails with the error (and name) unless exactly count values were
     // pushed since the stack held before.
-    void ExpectPushed(size_t before, size_t count, const char* error, const char* name = nullptr);
+    void ExpectPushed(size_t before, size_t count, const char* error, const char* name = nullptr)
+    {
+        if (Stack.size() != before + count) FailPushed(before, error, name);
+    }
+    [[noreturn]] void FailPushed(size_t before, const char* error, const char* name);
     VarValue EvalOne(ScriptNode* node, const char* error);
     void EvalLiteral(ScriptNode* node);
     void EvalIdent(ScriptNode* node);

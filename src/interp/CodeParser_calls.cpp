@@ -102,15 +102,26 @@ void CodeParser::BindParameters(ScriptNode* header)
 void CodeParser::CallLibrary(ScriptNode* call)
 {
     const int args = static_cast<int>(call->Kids.size()) - 1;
-    const char* name = Vars.Name(call->Sym).c_str();
+    if (args > 0 && MayJoin(call))
+    {
+        CallJoined(call);
+        return;
+    }
     const size_t base = Stack.size();
     if (args > 0)
     {
         // Evaluated once: it chooses the library and is kept as the first
         // argument.
         MainCycle(call->Kids[1]);
-        ExpectPushed(base, 1, "Arguments error in function", name);
+        ExpectPushed(base, 1, "Arguments error in function", Vars.Name(call->Sym).c_str());
     }
+    RunLibraryCall(call, base);
+}
+
+void CodeParser::RunLibraryCall(ScriptNode* call, size_t base)
+{
+    const int args = static_cast<int>(call->Kids.size()) - 1;
+    const char* name = Vars.Name(call->Sym).c_str();
     int library = -1;
     const int row = Libraries.Find(call, args > 0 ? &Stack[base].Value : nullptr, library);
     if (row < 0)
@@ -136,6 +147,102 @@ void CodeParser::CallLibrary(ScriptNode* call)
     try
     {
         Libraries.Call(result, row, library, slots, count);
+    }
+    catch (...)
+    {
+        Stack.resize(base);
+        throw;
+    }
+    Stack.resize(base);
+    if (!ScriptProgram::StandsAsStatement(call)) Push(std::move(result));
+}
+
+// ---- a call over the value of another call of its library ----
+
+// A literal number, or a named constant without an index (an index is an
+// expression of its own).
+bool CodeParser::IsConstantArgument(const ScriptNode* node) const
+{
+    if (node->Type == TQS_NUMBER) return !node->BadNumber;
+    if (node->Type != TQS_IDENT && node->Type != TQS_IDENT_STMT) return false;
+    const bool indexed =
+        node->Type == TQS_IDENT_STMT && node->Kids.size() > 1 && !node->Kids[1]->Kids.empty();
+    return !indexed && node->Sym >= 0 && Vars.Constant(node->Sym) >= 0;
+}
+
+// The call's row was found by its name before, its first argument is a call
+// of the same library that named a handler of it last time, the library
+// joins the two rows, and the other arguments are constants: evaluating
+// them before the inner call runs can neither fail nor change anything, so
+// the joined run says and does what the two calls would.
+bool CodeParser::MayJoin(ScriptNode* call)
+{
+    if (call->LibRow < 0) return false;
+    const ScriptNode* inner = call->Kids[1];
+    if (inner->Type != TQS_USER_CALL || inner->Kids.size() < 2 || inner->HandlerLib != call->LibIndex ||
+        Vars.Function(inner->Sym) >= 0)
+        return false;
+    if (call->ConstantRest < 0)
+    {
+        call->ConstantRest = 1;
+        for (size_t i = 2; i < call->Kids.size(); ++i)
+            if (!IsConstantArgument(call->Kids[i])) call->ConstantRest = 0;
+    }
+    return call->ConstantRest == 1 &&
+           CodeParserBase::ActiveLibs->Libs[call->LibIndex].Library->Joins(call->LibRow, inner->HandlerRow);
+}
+
+void CodeParser::CallJoined(ScriptNode* call)
+{
+    ScriptNode* inner = call->Kids[1];
+    const int args = static_cast<int>(call->Kids.size()) - 1;
+    const int innerArgs = static_cast<int>(inner->Kids.size()) - 1;
+    const char* innerName = Vars.Name(inner->Sym).c_str();
+    const size_t base = Stack.size();
+    // What evaluating the inner call as an argument would do first.
+    Tick();
+    if (inner->Line) Line = inner->Line;
+    MainCycle(inner->Kids[1]);
+    ExpectPushed(base, 1, "Arguments error in function", innerName);
+    int library = -1;
+    const int innerRow = Libraries.Find(inner, &Stack[base].Value, library);
+    const ScriptLibRun* run = library >= 0 && library < CodeParserBase::ActiveLibs->Count
+                                  ? CodeParserBase::ActiveLibs->Libs[library].Library
+                                  : nullptr;
+    if (innerRow < 0 || library != call->LibIndex || !run || !run->Joins(call->LibRow, innerRow))
+    {
+        // Another handler this time: the two calls one after the other.
+        RunLibraryCall(inner, base);
+        ExpectPushed(base, 1, "Arguments error in function", Vars.Name(call->Sym).c_str());
+        RunLibraryCall(call, base);
+        return;
+    }
+    const LibsFuncsData* f = CodeParserBase::ActiveLibs->Row(library, innerRow);
+    const bool saved = AllowUndefined;
+    AllowUndefined = f && f->ArgFlag;
+    if (innerArgs > 1) MakeBackTreeCall(inner, 2);
+    AllowUndefined = saved;
+    ExpectPushed(base, static_cast<size_t>(innerArgs), "Arguments error in function", innerName);
+    const int innerLine = Line;
+    const size_t rest = Stack.size();
+    if (args > 1) MakeBackTreeCall(call, 2);
+    ExpectPushed(rest, static_cast<size_t>(args - 1), "Arguments error in function",
+                 Vars.Name(call->Sym).c_str());
+    Line = innerLine;
+    const int innerCount = std::min(innerArgs, LIBFUNC_MAX_ARGS);
+    const int count = std::min(args, LIBFUNC_MAX_ARGS);
+    Slot* innerSlots[LIBFUNC_MAX_ARGS];
+    Slot* slots[LIBFUNC_MAX_ARGS];
+    for (int i = 0; i < innerCount; ++i)
+        innerSlots[i] = &Stack[i == 0 ? base : base + static_cast<size_t>(innerArgs - i)];
+    // The first of the call's own arguments is the inner call's value.
+    slots[0] = nullptr;
+    for (int i = 1; i < count; ++i)
+        slots[i] = &Stack[rest - 1 + static_cast<size_t>(args - i)];
+    VarValue result;
+    try
+    {
+        Libraries.CallJoined(result, library, innerRow, innerSlots, innerCount, call->LibRow, slots, count);
     }
     catch (...)
     {

@@ -85,50 +85,74 @@ void ScriptLibraryCall::GiveBackLentArgs(VarArgs& lent, int used)
     --LentDepth;
 }
 
+// An argument that names a variable is lent as a reference (its slot aims
+// outside itself, at a copy in referred), so that a library can tell it from
+// a computed value; what the library writes there goes back to the variable
+// (WriteBack). Arguments from first to count.
+inline void ScriptLibraryCall::Lend(VarArgs& lent, ScriptSlot* const* arguments, int first, int count,
+                                    VarTypeValue* referred, std::vector<VarArray*>& arrays)
+{
+    for (int i = first; i < count; ++i)
+        arguments[i]->Value.Lend(lent.Items[i].Value, arrays);
+    for (int i = first; i < count; ++i)
+    {
+        if (!arguments[i]->Var) continue;
+        copyLent(referred[i], lent.Items[i].Value);
+        lent.Items[i].Ptr = &referred[i];
+    }
+    lent.Count = count;
+}
+
+// A library may write through an argument that names a variable; the slot
+// itself still holds what was lent.
+inline void ScriptLibraryCall::WriteBack(const VarArgs& lent, ScriptSlot* const* arguments, int first,
+                                         int count)
+{
+    for (int i = first; i < count; ++i)
+        if (arguments[i]->Var && !sameLent(lent.Items[i].Value, *lent.Items[i].Ptr))
+            Vars.SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i]->Index,
+                            arguments[i]->Sym);
+}
+
+inline const LibsFuncsData& ScriptLibraryCall::RowOf(int library, int row) const
+{
+    const LibsFuncsData* f = CodeParserBase::ActiveLibs->Row(library, row);
+    if (!f) Fail("Unknown function call");
+    return *f;
+}
+
+inline void ScriptLibraryCall::TakeResult(VarValue& result, const VarTypeValue& raw, const LibsFuncsData& f,
+                                          int library) const
+{
+    if (raw.Type == 10) Fail("Return error in function ", f.Name);
+    if (f.ResultType == VAR_TYPE_HANDLER)
+    {
+        result.Clear();
+        result.Type = VAR_TYPE_HANDLER;
+        result.Handle.LibIndex = library;
+        result.HoldObject(raw.Ptr, raw.Counted);
+    }
+    else
+        result = VarValue::FromLibrary(raw);
+}
+
 void ScriptLibraryCall::Call(VarValue& result, int row, int library, ScriptSlot* const* arguments, int count)
 {
     VarArgs& lent = TakeLentArgs();
-    // An argument that names a variable is lent as a reference (its slot
-    // aims outside itself, at a copy), so that a library can tell it from a
-    // computed value; what the library writes there goes back to the
-    // variable. Raw bytes, filled for those arguments only.
+    // Raw bytes, filled for the arguments that name variables only.
     alignas(VarTypeValue) unsigned char referredBytes[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
-    VarTypeValue* referred = reinterpret_cast<VarTypeValue*>(referredBytes);
     std::vector<VarArray*> arrays;
     try
     {
-        for (int i = 0; i < count; ++i)
-            arguments[i]->Value.Lend(lent.Items[i].Value, arrays);
-        for (int i = 0; i < count; ++i)
-        {
-            if (!arguments[i]->Var) continue;
-            copyLent(referred[i], lent.Items[i].Value);
-            lent.Items[i].Ptr = &referred[i];
-        }
-        lent.Count = count;
-        ScriptTracer::CheckArguments(row, library, Line, &lent);
-        const ScriptBase::Entry& entry = CodeParserBase::ActiveLibs->Libs[library];
-        const LibsFuncsData* f = CodeParserBase::ActiveLibs->Row(library, row);
+        Lend(lent, arguments, 0, count, reinterpret_cast<VarTypeValue*>(referredBytes), arrays);
+        const LibsFuncsData& f = RowOf(library, row);
+        ScriptTracer::CheckArguments(f, Line, &lent);
         VarTypeValue raw;
-        raw.Type = f->ResultType;
+        raw.Type = f.ResultType;
         int libraryAfter = library;
-        entry.Library->Run(raw, row, libraryAfter, Line, &lent);
-        if (raw.Type == 10) Fail("Return error in function ", f->Name);
-        if (f->ResultType == VAR_TYPE_HANDLER)
-        {
-            result.Clear();
-            result.Type = VAR_TYPE_HANDLER;
-            result.Handle.LibIndex = libraryAfter;
-            result.HoldObject(raw.Ptr, raw.Counted);
-        }
-        else
-            result = VarValue::FromLibrary(raw);
-        // A library may write through an argument that names a variable;
-        // the slot itself still holds what was lent.
-        for (int i = 0; i < count; ++i)
-            if (arguments[i]->Var && !sameLent(lent.Items[i].Value, *lent.Items[i].Ptr))
-                Vars.SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr),
-                                arguments[i]->Index, arguments[i]->Sym);
+        CodeParserBase::ActiveLibs->Libs[library].Library->Run(raw, row, libraryAfter, Line, &lent);
+        TakeResult(result, raw, f, libraryAfter);
+        WriteBack(lent, arguments, 0, count);
     }
     catch (...)
     {
@@ -136,6 +160,60 @@ void ScriptLibraryCall::Call(VarValue& result, int row, int library, ScriptSlot*
         GiveBackLentArgs(lent, count);
         throw;
     }
-    VarValueEndLend(arrays);
+    // Only an array argument lends a block; most calls have none.
+    if (!arrays.empty()) VarValueEndLend(arrays);
     GiveBackLentArgs(lent, count);
+}
+
+void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
+                                   ScriptSlot* const* innerArguments, int innerCount, int row,
+                                   ScriptSlot* const* arguments, int count)
+{
+    const LibsFuncsData& inner = RowOf(library, innerRow);
+    const LibsFuncsData& f = RowOf(library, row);
+    VarArgs& innerLent = TakeLentArgs();
+    VarArgs& lent = TakeLentArgs();
+    alignas(VarTypeValue) unsigned char innerReferred[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
+    alignas(VarTypeValue) unsigned char referred[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
+    std::vector<VarArray*> arrays;
+    bool joined = false;
+    try
+    {
+        Lend(innerLent, innerArguments, 0, innerCount, reinterpret_cast<VarTypeValue*>(innerReferred),
+             arrays);
+        // The stand-in of the inner call's value: its type only.
+        lent.Items[0].Value.Type = inner.ResultType;
+        Lend(lent, arguments, 1, count, reinterpret_cast<VarTypeValue*>(referred), arrays);
+        joined = ScriptTracer::ArgumentsFit(f, &lent);
+        if (joined)
+        {
+            ScriptTracer::CheckArguments(inner, Line, &innerLent);
+            VarTypeValue raw;
+            raw.Type = f.ResultType;
+            CodeParserBase::ActiveLibs->Libs[library].Library->RunJoined(raw, row, innerRow, Line, &innerLent,
+                                                                         &lent);
+            TakeResult(result, raw, f, library);
+            WriteBack(innerLent, innerArguments, 0, innerCount);
+        }
+    }
+    catch (...)
+    {
+        VarValueEndLend(arrays);
+        GiveBackLentArgs(lent, count);
+        GiveBackLentArgs(innerLent, innerCount);
+        throw;
+    }
+    if (!arrays.empty()) VarValueEndLend(arrays);
+    GiveBackLentArgs(lent, count);
+    GiveBackLentArgs(innerLent, innerCount);
+    if (joined) return;
+    // The call's other arguments would fail its checks: the two calls one
+    // after the other, so that the inner call's errors still come first.
+    ScriptSlot value;
+    Call(value.Value, innerRow, library, innerArguments, innerCount);
+    ScriptSlot* outer[LIBFUNC_MAX_ARGS];
+    outer[0] = &value;
+    for (int i = 1; i < count; ++i)
+        outer[i] = arguments[i];
+    Call(result, row, library, outer, count);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ScriptVariables;
+struct LibsFuncsData;
 
 class ScriptLibraryCall
 {
@@ -27,10 +28,20 @@ public:
     int Find(ScriptNode* call, const VarValue* first, int& library);
     // Runs the library function with the arguments (the first at index 0).
     void Call(VarValue& result, int row, int library, ScriptSlot* const* arguments, int count);
+    // Runs row over the value of innerRow (both of library) as one step;
+    // arguments[0] is not read, the value standing there is never made.
+    void CallJoined(VarValue& result, int library, int innerRow, ScriptSlot* const* innerArguments,
+                    int innerCount, int row, ScriptSlot* const* arguments, int count);
 
 private:
     VarArgs& TakeLentArgs();
     void GiveBackLentArgs(VarArgs& lent, int used);
+    // Defined in line where they are used: every library call takes them.
+    void Lend(VarArgs& lent, ScriptSlot* const* arguments, int first, int count, VarTypeValue* referred,
+              std::vector<VarArray*>& arrays);
+    void WriteBack(const VarArgs& lent, ScriptSlot* const* arguments, int first, int count);
+    const LibsFuncsData& RowOf(int library, int row) const;
+    void TakeResult(VarValue& result, const VarTypeValue& raw, const LibsFuncsData& f, int library) const;
     [[noreturn]] void Fail(const char* message, const char* name = nullptr) const
     {
         ScriptFail(message, name, Line);

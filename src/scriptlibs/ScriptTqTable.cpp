@@ -177,3 +177,24 @@ int ScriptTqTable::Run(VarTypeValue& result, int row, int& library, int line, Va
     if (!table) ScriptTracer::ThrowError("TqTable handler error ", " line ", line);
     return Guarded([&] { return DataRun(result, row, table, line, arguments); });
 }
+
+bool ScriptTqTable::Joins(int row, int innerRow) const
+{
+    return row == TQROW_GET_VALUE && innerRow == TQ_GET_RECORD;
+}
+
+int ScriptTqTable::RunJoined(VarTypeValue& result, int row, int innerRow, int line, VarArgs* innerArguments,
+                             VarArgs* arguments)
+{
+    if (!Joins(row, innerRow)) return 0;
+    TqTable* table = HandlerTable(innerArguments->Items[0].Ptr);
+    if (!table) ScriptTracer::ThrowError("TqTable handler error ", " line ", line);
+    const TqdRecord& record = Guarded(
+        [&]() -> const TqdRecord&
+        {
+            int32_t original = 0;
+            return RecordAt(table, ScriptTracer::ArgInt(1, innerArguments, line), line, original);
+        });
+    GetFieldData(result, record, ScriptTracer::ArgInt(1, arguments, line));
+    return 1;
+}

@@ -73,6 +73,11 @@ public:
     static constexpr int Rows = 30;
 
     int Run(VarTypeValue& result, int row, int& library, int line, VarArgs* arguments) override;
+    // "tqrow.get_value" of what "tqtable.get_record" returns: the field is
+    // read from the row's record, and no record value is made.
+    bool Joins(int row, int innerRow) const override;
+    int RunJoined(VarTypeValue& result, int row, int innerRow, int line, VarArgs* innerArguments,
+                  VarArgs* arguments) override;
 
     // Fills the function table, adds the library's named constants and
     // registers it in list (once). The program calls it right after the CSV
@@ -112,6 +117,9 @@ public:
     // result becomes the record value of row number row; -999 is the current
     // row. Rows are checked first.
     static void GetRecord(VarTypeValue& result, TqTable* table, int64_t row, int line);
+    // The record of row number row (checked as GetRecord does), its
+    // original position in original.
+    static TqdRecord& RecordAt(TqTable* table, int64_t row, int line, int32_t& original);
     // The level-error (d) and record-error (p) jumps: the row found, which
     // becomes the current row, or -1 when there is none (current row kept).
     static int JumpNext_error_d(TqTable* table);

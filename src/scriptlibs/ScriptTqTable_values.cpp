@@ -141,19 +141,27 @@ void prefetchRowAfterNext(const TqTable* table, int view, const TqTblock& block,
 
 } // namespace
 
-void ScriptTqTable::GetRecord(VarTypeValue& result, TqTable* table, int64_t row, int line)
+TqdRecord& ScriptTqTable::RecordAt(TqTable* table, int64_t row, int line, int32_t& original)
 {
     const int view = row == -999 ? CurrentRow(table, line) : CheckRow(table, row, line);
-    const OriginalIndex original = table->ViewToOriginal(ViewIndex(view));
+    const OriginalIndex at = table->ViewToOriginal(ViewIndex(view));
     int offset = 0;
-    TqTblock* block = table->FindTblock(original, &offset);
+    TqTblock* block = table->FindTblock(at, &offset);
     if (!block) ThrowStoreError("Table error");
     prefetchRowAfterNext(table, view, *block, offset);
+    original = at.get();
+    return block->Records[offset];
+}
+
+void ScriptTqTable::GetRecord(VarTypeValue& result, TqTable* table, int64_t row, int line)
+{
+    int32_t original = 0;
+    TqdRecord& record = RecordAt(table, row, line, original);
+    const int64_t number = row == -999 ? table->Prefs.CurPossition + 1 : row;
     result.Type = VAR_TYPE_RECORD;
-    result.Ptr = static_cast<ScriptCounted*>(
-        new TqRecordValue(table, original.get(), &block->Records[offset], view + 1));
+    result.Ptr = static_cast<ScriptCounted*>(new TqRecordValue(table, original, &record, number));
     result.Counted = 1;
-    result.Int = view + 1;
+    result.Int = number;
 }
 
 void ScriptTqTable::GetFieldData(VarTypeValue& result, const TqdRecord& record, int64_t field)

@@ -1,9 +1,12 @@
 // The table data library through a data-level handler: each function checked
 // by its result and by the table it changed.
 #include "ScriptLibsFixture.h"
+#include "Fields.h"
 #include "TqTableSearch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -297,6 +300,91 @@ TEST(DataLevelGenerated, RecordErrorJumpsVisitEveryErrorRow)
                   .Text(),
               ((*table)[table->Size - 1].Error ? backward.substr(backward.find('|') + 1) : backward) +
                   "# completed");
+    scriptTables.clear();
+}
+
+} // namespace
+
+namespace
+{
+
+// The loop body of a case with the record as fetched: fetch is a statement
+// put before the body, record the expression the body reads fields of.
+struct FetchCase
+{
+    const char* Name;
+    std::string (*Body)(const std::string& fetch, const std::string& record);
+};
+
+std::string everyField(const std::string& record)
+{
+    std::string reads;
+    for (int f = 0; f <= FIELD_COUNT; ++f)
+        reads += std::string("test.print(tqrow.get_value(") + record + ", " + enumTable_FIELD[f].Key + "));";
+    return reads + "test.print(tqrow.get_value(" + record + ", 0));";
+}
+
+// From its second run on, a call that reads a field of the record another
+// call fetches runs the two as one step, without the record value. Each
+// case runs the body both ways, row after row: what is printed, and the
+// error that ends the run, must be the same.
+TEST(DataLevelGenerated, AFieldOfAFetchedRecordReadsAsThroughTheRecordValue)
+{
+    const FetchCase cases[] = {
+        {"every field of every row", [](const std::string& fetch, const std::string& record)
+         { return "for (var i = 1; i <= tqtable.size(h); i++) { " + fetch + everyField(record) + " }"; }},
+        {"the rows a filter leaves",
+         [](const std::string& fetch, const std::string& record)
+         {
+             return "tqtable.set_expression(h, 'Recurse'); test.print(tqtable.filter(h));"
+                    "for (var i = 1; i <= tqtable.size(h); i++) { " +
+                    fetch + "test.print(tqrow.get_value(" + record + ", TEXT)); }";
+         }},
+        {"the current row",
+         [](const std::string& fetch, const std::string& record)
+         {
+             return "for (var i = 1; i <= 40; i++) { tqtable.set_current_rec(h, i * 3); " + fetch +
+                    "test.print(tqrow.get_value(" + record + ", TIME)); }";
+         }},
+        {"a row past the end",
+         [](const std::string& fetch, const std::string& record)
+         {
+             return "for (var i = tqtable.size(h) - 5; i <= tqtable.size(h) + 1; i++) { " + fetch +
+                    "test.print(tqrow.get_value(" + record + ", TID)); }";
+         }},
+        {"a handler that stops being one",
+         [](const std::string& fetch, const std::string& record)
+         {
+             return "for (var i = 1; i <= 5; i++) { if (i == 4) { h = 7; } " + fetch +
+                    "test.print(tqrow.get_value(" + record + ", TEXT)); }";
+         }},
+        {"handlers of two tables in turn",
+         [](const std::string& fetch, const std::string& record)
+         {
+             return "var g = test.table(1); var hs = h; for (var i = 1; i <= 9; i++) { "
+                    "h = hs; if (i == 2 || i == 5 || i == 6) { h = g; } " +
+                    fetch + "test.print(tqrow.get_value(" + record + ", PID)); }";
+         }},
+    };
+    TablePtr table = generatedTable("errors", 400);
+    TablePtr other = makeTable(10, {2, 7}, {4});
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(other);
+    for (const FetchCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string rowOf = std::string(c.Name) == "the current row" ? "-999" : "i";
+        const std::string fetched = "tqtable.get_record(h, " + rowOf + ")";
+        scriptTables = {table.get(), other.get()};
+        const std::string joined = runScript("var h = test.table(0);\n" + c.Body("", fetched)).Text();
+        if (table->FilterOn) table->ClearFilter();
+        scriptTables = {table.get(), other.get()};
+        const std::string apart =
+            runScript("var h = test.table(0);\n" + c.Body("var r = " + fetched + ";", "r")).Text();
+        if (table->FilterOn) table->ClearFilter();
+        EXPECT_EQ(joined, apart);
+        EXPECT_GT(std::count(joined.begin(), joined.end(), '|'), 2) << joined;
+    }
     scriptTables.clear();
 }
 
