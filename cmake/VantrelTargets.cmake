@@ -22,12 +22,15 @@ function(vantrel_library name)
   target_link_libraries(${name} PRIVATE vantrel_warnings)
 endfunction()
 
-# vantrel_test(NAME LIBS... [TZS zone...]): one gtest executable from every
-# .cpp of the calling folder, with the shared main (tests/common/test_main.cpp),
-# run headless (see tests/common/test_env.h); with TZS, once per zone. Every
-# source gets the printers of tests/common/QtPrinters.h first.
+# vantrel_test(NAME LIBS... [TZS zone...] [ONE_ZONE pattern...]): one gtest
+# executable from every .cpp of the calling folder, with the shared main
+# (tests/common/test_main.cpp), run headless (see tests/common/test_env.h);
+# with TZS, once per zone, but the tests the ONE_ZONE patterns (gtest filter
+# patterns) name only in the first: long sweeps that show no time of day,
+# run twice for nothing. Every source gets the printers of
+# tests/common/QtPrinters.h first.
 function(vantrel_test name)
-  cmake_parse_arguments(T "" "" "LIBS;TZS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;TZS;ONE_ZONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vantrel_test_main vantrel_test_env GTest::gtest vantrel_warnings)
@@ -37,6 +40,7 @@ function(vantrel_test name)
   if(NOT T_TZS)
     set(T_TZS UTC)
   endif()
+  set(filter "")
   foreach(zone IN LISTS T_TZS)
     string(REPLACE "/" "_" tag ${zone})
     # The names are the program's own (every parameterised test has a name
@@ -47,7 +51,12 @@ function(vantrel_test name)
       NO_PRETTY_VALUES
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      EXTRA_ARGS "--tz=${zone}")
+      EXTRA_ARGS "--tz=${zone}"
+      ${filter})
+    if(T_ONE_ZONE)
+      list(JOIN T_ONE_ZONE ":" patterns)
+      set(filter TEST_FILTER "-${patterns}")
+    endif()
   endforeach()
 endfunction()
 
