@@ -12,6 +12,7 @@
 #include "ScriptOperators.h"
 #include "ScriptProgram.h"
 #include "ScriptVariables.h"
+#include "TqScriptTypes.h"
 #include "VarValue.h"
 
 #include <chrono>
@@ -136,10 +137,20 @@ private:
     void CallLibrary(ScriptNode* call);
     // The rest of a library call whose first argument is at base.
     void RunLibraryCall(ScriptNode* call, size_t base);
+    // A name without an index (an index is an expression of its own).
+    static bool IsPlainName(const ScriptNode* node)
+    {
+        if (node->Sym < 0) return false;
+        if (node->Type == TQS_IDENT) return true;
+        return node->Type == TQS_IDENT_STMT && (node->Kids.size() < 2 || node->Kids[1]->Kids.empty());
+    }
     bool IsConstantArgument(const ScriptNode* node) const;
     bool MayJoin(ScriptNode* call);
     // A call whose first argument is a call its library joins with it.
     void CallJoined(ScriptNode* call);
+    void CallJoinedOnStack(ScriptNode* call);
+    bool ArgumentInPlace(ScriptNode* node, ScriptArgument& argument);
+    bool ArgumentsInPlace(const ScriptNode* call, int first, int count, ScriptArgument* arguments);
     void PrintToGui(const std::string& text);
 
     // Expressions. The stack's own steps are defined here, in line: a loop

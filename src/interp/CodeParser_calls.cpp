@@ -159,15 +159,11 @@ void CodeParser::RunLibraryCall(ScriptNode* call, size_t base)
 
 // ---- a call over the value of another call of its library ----
 
-// A literal number, or a named constant without an index (an index is an
-// expression of its own).
+// A literal number, or a named constant.
 bool CodeParser::IsConstantArgument(const ScriptNode* node) const
 {
     if (node->Type == TQS_NUMBER) return !node->BadNumber;
-    if (node->Type != TQS_IDENT && node->Type != TQS_IDENT_STMT) return false;
-    const bool indexed =
-        node->Type == TQS_IDENT_STMT && node->Kids.size() > 1 && !node->Kids[1]->Kids.empty();
-    return !indexed && node->Sym >= 0 && Vars.Constant(node->Sym) >= 0;
+    return IsPlainName(node) && Vars.Constant(node->Sym) >= 0;
 }
 
 // The call's row was found by its name before, its first argument is a call
@@ -192,16 +188,81 @@ bool CodeParser::MayJoin(ScriptNode* call)
            CodeParserBase::ActiveLibs->Libs[call->LibIndex].Library->Joins(call->LibRow, inner->HandlerRow);
 }
 
+// The value of an argument that is a literal number, a named constant or a
+// defined plain variable, read where it lies; false for any other (the walk
+// evaluates it, and says what is wrong with it).
+bool CodeParser::ArgumentInPlace(ScriptNode* node, ScriptArgument& argument)
+{
+    if (node->Type == TQS_NUMBER)
+    {
+        if (node->BadNumber) return false;
+        argument = {&node->Literal, nullptr, -1, -1};
+        return true;
+    }
+    if (!IsPlainName(node)) return false;
+    const int constant = Vars.Constant(node->Sym);
+    if (constant >= 0)
+    {
+        // A name's node holds no literal of its own: the constant's value
+        // is kept there, made once.
+        if (node->Literal.IsUndefined())
+            node->Literal = VarValue::Integer(ScriptBase::ConstantsArray.Items[constant].Slot.Value.Int);
+        argument = {&node->Literal, nullptr, -1, -1};
+        return true;
+    }
+    VarValue* var = Vars.Find(node->Sym, false);
+    if (!var || var->IsUndefined()) return false;
+    argument = {var, var, -1, node->Sym};
+    return true;
+}
+
+bool CodeParser::ArgumentsInPlace(const ScriptNode* call, int first, int count, ScriptArgument* arguments)
+{
+    for (int i = first; i < count; ++i)
+        if (!ArgumentInPlace(call->Kids[static_cast<size_t>(i) + 1], arguments[i])) return false;
+    return true;
+}
+
 void CodeParser::CallJoined(ScriptNode* call)
+{
+    ScriptNode* inner = call->Kids[1];
+    const int args = static_cast<int>(call->Kids.size()) - 1;
+    const int innerArgs = static_cast<int>(inner->Kids.size()) - 1;
+    // What evaluating the inner call as an argument would do first.
+    Tick();
+    if (inner->Line) Line = inner->Line;
+    // Arguments that read a variable, a constant or a number are read where
+    // they lie: none of them can change another, so the order the walk
+    // would take does not matter. So is the usual loop over a table's rows,
+    // and the value stack is not needed.
+    ScriptArgument innerArguments[LIBFUNC_MAX_ARGS];
+    ScriptArgument arguments[LIBFUNC_MAX_ARGS];
+    if (innerArgs <= LIBFUNC_MAX_ARGS && args <= LIBFUNC_MAX_ARGS &&
+        ArgumentsInPlace(inner, 0, innerArgs, innerArguments) && ArgumentsInPlace(call, 1, args, arguments))
+    {
+        int library = -1;
+        const int innerRow = Libraries.Find(inner, innerArguments[0].Value, library);
+        if (innerRow >= 0 && library == call->LibIndex &&
+            CodeParserBase::ActiveLibs->Libs[library].Library->Joins(call->LibRow, innerRow))
+        {
+            VarValue result;
+            Libraries.CallJoined(result, library, innerRow, innerArguments, innerArgs, call->LibRow,
+                                 arguments, args);
+            if (!ScriptProgram::StandsAsStatement(call)) Push(std::move(result));
+            return;
+        }
+    }
+    CallJoinedOnStack(call);
+}
+
+// The same with arguments the walk evaluates, in its order.
+void CodeParser::CallJoinedOnStack(ScriptNode* call)
 {
     ScriptNode* inner = call->Kids[1];
     const int args = static_cast<int>(call->Kids.size()) - 1;
     const int innerArgs = static_cast<int>(inner->Kids.size()) - 1;
     const char* innerName = Vars.Name(inner->Sym).c_str();
     const size_t base = Stack.size();
-    // What evaluating the inner call as an argument would do first.
-    Tick();
-    if (inner->Line) Line = inner->Line;
     MainCycle(inner->Kids[1]);
     ExpectPushed(base, 1, "Arguments error in function", innerName);
     int library = -1;
@@ -231,18 +292,19 @@ void CodeParser::CallJoined(ScriptNode* call)
     Line = innerLine;
     const int innerCount = std::min(innerArgs, LIBFUNC_MAX_ARGS);
     const int count = std::min(args, LIBFUNC_MAX_ARGS);
-    Slot* innerSlots[LIBFUNC_MAX_ARGS];
-    Slot* slots[LIBFUNC_MAX_ARGS];
+    ScriptArgument innerArguments[LIBFUNC_MAX_ARGS];
+    ScriptArgument arguments[LIBFUNC_MAX_ARGS];
+    auto place = [](const Slot& slot) { return ScriptArgument{&slot.Value, slot.Var, slot.Index, slot.Sym}; };
     for (int i = 0; i < innerCount; ++i)
-        innerSlots[i] = &Stack[i == 0 ? base : base + static_cast<size_t>(innerArgs - i)];
+        innerArguments[i] = place(Stack[i == 0 ? base : base + static_cast<size_t>(innerArgs - i)]);
     // The first of the call's own arguments is the inner call's value.
-    slots[0] = nullptr;
     for (int i = 1; i < count; ++i)
-        slots[i] = &Stack[rest - 1 + static_cast<size_t>(args - i)];
+        arguments[i] = place(Stack[rest - 1 + static_cast<size_t>(args - i)]);
     VarValue result;
     try
     {
-        Libraries.CallJoined(result, library, innerRow, innerSlots, innerCount, call->LibRow, slots, count);
+        Libraries.CallJoined(result, library, innerRow, innerArguments, innerCount, call->LibRow, arguments,
+                             count);
     }
     catch (...)
     {

@@ -85,34 +85,60 @@ void ScriptLibraryCall::GiveBackLentArgs(VarArgs& lent, int used)
     --LentDepth;
 }
 
+namespace
+{
+
+// The two forms of an argument: a slot of the value stack, or read in place.
+const VarValue& valueOf(const ScriptSlot* slot)
+{
+    return slot->Value;
+}
+const VarValue& valueOf(const ScriptArgument& argument)
+{
+    return *argument.Value;
+}
+ScriptArgument placeOf(const ScriptSlot* slot)
+{
+    return {&slot->Value, slot->Var, slot->Index, slot->Sym};
+}
+ScriptArgument placeOf(const ScriptArgument& argument)
+{
+    return argument;
+}
+
 // An argument that names a variable is lent as a reference (its slot aims
 // outside itself, at a copy in referred), so that a library can tell it from
 // a computed value; what the library writes there goes back to the variable
-// (WriteBack). Arguments from first to count.
-inline void ScriptLibraryCall::Lend(VarArgs& lent, ScriptSlot* const* arguments, int first, int count,
-                                    VarTypeValue* referred, std::vector<VarArray*>& arrays)
+// (writeBack). Arguments from first to count.
+template <class Arguments>
+void lend(VarArgs& lent, const Arguments& arguments, int first, int count, VarTypeValue* referred,
+          std::vector<VarArray*>& arrays)
 {
     for (int i = first; i < count; ++i)
-        arguments[i]->Value.Lend(lent.Items[i].Value, arrays);
+        valueOf(arguments[i]).Lend(lent.Items[i].Value, arrays);
     for (int i = first; i < count; ++i)
     {
-        if (!arguments[i]->Var) continue;
+        if (!placeOf(arguments[i]).Var) continue;
         copyLent(referred[i], lent.Items[i].Value);
         lent.Items[i].Ptr = &referred[i];
     }
     lent.Count = count;
 }
 
-// A library may write through an argument that names a variable; the slot
-// itself still holds what was lent.
-inline void ScriptLibraryCall::WriteBack(const VarArgs& lent, ScriptSlot* const* arguments, int first,
-                                         int count)
+// A library may write through an argument that names a variable; the
+// argument itself still holds what was lent.
+template <class Arguments>
+void writeBack(ScriptVariables& vars, const VarArgs& lent, const Arguments& arguments, int first, int count)
 {
     for (int i = first; i < count; ++i)
-        if (arguments[i]->Var && !sameLent(lent.Items[i].Value, *lent.Items[i].Ptr))
-            Vars.SetElement(arguments[i]->Var, VarValue::FromLibrary(*lent.Items[i].Ptr), arguments[i]->Index,
-                            arguments[i]->Sym);
+    {
+        const ScriptArgument a = placeOf(arguments[i]);
+        if (a.Var && !sameLent(lent.Items[i].Value, *lent.Items[i].Ptr))
+            vars.SetElement(a.Var, VarValue::FromLibrary(*lent.Items[i].Ptr), a.Index, a.Sym);
+    }
 }
+
+} // namespace
 
 inline const LibsFuncsData& ScriptLibraryCall::RowOf(int library, int row) const
 {
@@ -144,7 +170,7 @@ void ScriptLibraryCall::Call(VarValue& result, int row, int library, ScriptSlot*
     std::vector<VarArray*> arrays;
     try
     {
-        Lend(lent, arguments, 0, count, reinterpret_cast<VarTypeValue*>(referredBytes), arrays);
+        lend(lent, arguments, 0, count, reinterpret_cast<VarTypeValue*>(referredBytes), arrays);
         const LibsFuncsData& f = RowOf(library, row);
         ScriptTracer::CheckArguments(f, Line, &lent);
         VarTypeValue raw;
@@ -152,7 +178,7 @@ void ScriptLibraryCall::Call(VarValue& result, int row, int library, ScriptSlot*
         int libraryAfter = library;
         CodeParserBase::ActiveLibs->Libs[library].Library->Run(raw, row, libraryAfter, Line, &lent);
         TakeResult(result, raw, f, libraryAfter);
-        WriteBack(lent, arguments, 0, count);
+        writeBack(Vars, lent, arguments, 0, count);
     }
     catch (...)
     {
@@ -166,8 +192,8 @@ void ScriptLibraryCall::Call(VarValue& result, int row, int library, ScriptSlot*
 }
 
 void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
-                                   ScriptSlot* const* innerArguments, int innerCount, int row,
-                                   ScriptSlot* const* arguments, int count)
+                                   const ScriptArgument* innerArguments, int innerCount, int row,
+                                   const ScriptArgument* arguments, int count)
 {
     const LibsFuncsData& inner = RowOf(library, innerRow);
     const LibsFuncsData& f = RowOf(library, row);
@@ -179,11 +205,11 @@ void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
     bool joined = false;
     try
     {
-        Lend(innerLent, innerArguments, 0, innerCount, reinterpret_cast<VarTypeValue*>(innerReferred),
+        lend(innerLent, innerArguments, 0, innerCount, reinterpret_cast<VarTypeValue*>(innerReferred),
              arrays);
         // The stand-in of the inner call's value: its type only.
         lent.Items[0].Value.Type = inner.ResultType;
-        Lend(lent, arguments, 1, count, reinterpret_cast<VarTypeValue*>(referred), arrays);
+        lend(lent, arguments, 1, count, reinterpret_cast<VarTypeValue*>(referred), arrays);
         joined = ScriptTracer::ArgumentsFit(f, &lent);
         if (joined)
         {
@@ -193,7 +219,7 @@ void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
             CodeParserBase::ActiveLibs->Libs[library].Library->RunJoined(raw, row, innerRow, Line, &innerLent,
                                                                          &lent);
             TakeResult(result, raw, f, library);
-            WriteBack(innerLent, innerArguments, 0, innerCount);
+            writeBack(Vars, innerLent, innerArguments, 0, innerCount);
         }
     }
     catch (...)
@@ -209,11 +235,23 @@ void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
     if (joined) return;
     // The call's other arguments would fail its checks: the two calls one
     // after the other, so that the inner call's errors still come first.
-    ScriptSlot value;
-    Call(value.Value, innerRow, library, innerArguments, innerCount);
-    ScriptSlot* outer[LIBFUNC_MAX_ARGS];
-    outer[0] = &value;
+    // (Rare: copies of the arguments will do.)
+    ScriptSlot innerCopies[LIBFUNC_MAX_ARGS], copies[LIBFUNC_MAX_ARGS];
+    ScriptSlot* innerSlots[LIBFUNC_MAX_ARGS];
+    ScriptSlot* slots[LIBFUNC_MAX_ARGS];
+    for (int i = 0; i < innerCount; ++i)
+    {
+        const ScriptArgument& a = innerArguments[i];
+        innerCopies[i] = ScriptSlot(*a.Value, a.Var, a.Index, a.Sym);
+        innerSlots[i] = &innerCopies[i];
+    }
     for (int i = 1; i < count; ++i)
-        outer[i] = arguments[i];
-    Call(result, row, library, outer, count);
+    {
+        const ScriptArgument& a = arguments[i];
+        copies[i] = ScriptSlot(*a.Value, a.Var, a.Index, a.Sym);
+        slots[i] = &copies[i];
+    }
+    slots[0] = &copies[0];
+    Call(copies[0].Value, innerRow, library, innerSlots, innerCount);
+    Call(result, row, library, slots, count);
 }

@@ -12,6 +12,19 @@
 class ScriptVariables;
 struct LibsFuncsData;
 
+// An argument read where it lies (a variable, a constant, a literal), or
+// from the value stack: its value, and the variable it names (written back
+// when the library changes it).
+// Plain data on purpose: a call fills as many as it has arguments, and
+// leaves the rest of its array unwritten.
+struct ScriptArgument
+{
+    const VarValue* Value;
+    VarValue* Var;
+    int64_t Index;
+    int Sym;
+};
+
 class ScriptLibraryCall
 {
 public:
@@ -30,16 +43,13 @@ public:
     void Call(VarValue& result, int row, int library, ScriptSlot* const* arguments, int count);
     // Runs row over the value of innerRow (both of library) as one step;
     // arguments[0] is not read, the value standing there is never made.
-    void CallJoined(VarValue& result, int library, int innerRow, ScriptSlot* const* innerArguments,
-                    int innerCount, int row, ScriptSlot* const* arguments, int count);
+    void CallJoined(VarValue& result, int library, int innerRow, const ScriptArgument* innerArguments,
+                    int innerCount, int row, const ScriptArgument* arguments, int count);
 
 private:
     VarArgs& TakeLentArgs();
     void GiveBackLentArgs(VarArgs& lent, int used);
     // Defined in line where they are used: every library call takes them.
-    void Lend(VarArgs& lent, ScriptSlot* const* arguments, int first, int count, VarTypeValue* referred,
-              std::vector<VarArray*>& arrays);
-    void WriteBack(const VarArgs& lent, ScriptSlot* const* arguments, int first, int count);
     const LibsFuncsData& RowOf(int library, int row) const;
     void TakeResult(VarValue& result, const VarTypeValue& raw, const LibsFuncsData& f, int library) const;
     [[noreturn]] void Fail(const char* message, const char* name = nullptr) const
