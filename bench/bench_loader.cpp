@@ -2,10 +2,12 @@
 // 2-million-record files, in the same run: raw, data, list, CSV and SysLog
 // files through DocLoader::Load and through TqLoadRecords alone (goal: a
 // ratio of at most 1.05, peak memory at most 20 MB above, memory after the
-// table is released within 50 MB of before); a raw file with a companion of
-// the same size (goals: the longest gap between progress calls under
-// 0.25 s, a cancel at 50 % back from Load within 0.3 s); and tqdump --count
-// beside TqLoadRecords (goal: at most 5 % more).
+// table is released within 50 MB of before); tqdump --count beside
+// TqLoadRecords (goal: at most 5 % more); and an Abort at half of the bar of
+// each kind and of a raw file with a companion of the same size (goal: the
+// longest gap between event passes plus the time from the cancel seen to
+// the return of Load at most 0.2 s, beside the whole load of the same file).
+// "--aborts" runs the Abort figures alone.
 //
 // Every comparison runs its two sides in pairs, after a pair not counted,
 // the side that goes first changing from pair to pair, and gives the median
@@ -158,20 +160,26 @@ void loadThroughLoader(const BenchSample& s, Figures& best)
     keepMemory(best, peak, residentMb() - before);
 }
 
-// The progress of the companion run: the longest gap between two calls, and
-// the time from a cancel to the return of Load.
+// The progress of a timed load: the longest gap between two event passes
+// while the dialog shows (a click waits that long to be seen), and, for a
+// load told to cancel at a value, the moment the cancel was seen and the
+// moments the dialog closed and Load returned.
 class TimedProgress : public DocLoaderProgress
 {
 public:
     int CancelAt = 101;
     double LongestGap = 0;
-    BenchClock::time_point Cancelled;
-    BenchClock::time_point Returned;
+    BenchClock::time_point Started, Cancelled, Closed, Returned;
     bool IsCancelled = false;
 
-    void Start() { Last = BenchClock::now(); }
+    void Show(const QString&) override
+    {
+        Shown = true;
+        Last = BenchClock::now();
+    }
     void ProcessEvents() override
     {
+        if (!Shown) return;
         const auto now = BenchClock::now();
         LongestGap = std::max(LongestGap, std::chrono::duration<double>(now - Last).count());
         Last = now;
@@ -185,22 +193,82 @@ public:
         }
     }
     bool WasCanceled() override { return IsCancelled; }
+    void Close() override
+    {
+        if (Shown) Closed = BenchClock::now();
+        Shown = false;
+    }
+
+    double Whole() const { return seconds(Started, Returned); }
+    // From the cancel seen to the dialog gone, and to the partial table back.
+    double ToClose() const { return seconds(Cancelled, Closed); }
+    double ToReturn() const { return seconds(Cancelled, Returned); }
 
 private:
+    static double seconds(BenchClock::time_point from, BenchClock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+
+    bool Shown = false;
     BenchClock::time_point Last;
 };
 
-// Loads path with progress; the rows loaded, -1 for none. The seconds since
-// the cancel are read at the return of Load.
-int loadWithProgress(const std::string& path, TimedProgress& progress)
+// Loads the sample with progress; the rows loaded, -1 for none.
+int loadWithProgress(const BenchSample& s, TimedProgress& progress)
 {
     DocLoaderProgress::Install(&progress);
-    DocLoader loader(QFileInfo(QString::fromStdString(path)), DocLoader::TYPE_RAW);
-    progress.Start();
-    const TqTable* table = loader.Load(-1);
-    progress.Returned = BenchClock::now();
+    int rows = -1;
+    {
+        DocLoader loader(QFileInfo(QString::fromStdString(s.Path)), s.Type);
+        progress.Started = BenchClock::now();
+        const TqTable* table = loader.Load(-1);
+        progress.Returned = BenchClock::now();
+        rows = table ? table->RecordCount : -1;
+    }
     DocLoaderProgress::Install(nullptr);
-    return table ? table->RecordCount : -1;
+    return rows;
+}
+
+// An Abort clicked at a moment the loader cannot choose: the click waits for
+// the next event pass (at worst the longest gap between two), then the load
+// stops. The figure is that gap plus the median time from a seen cancel to
+// the return of Load, beside the goal of 0.2 s and the time of the whole
+// load of the same file.
+constexpr double ABORT_GOAL = 0.2;
+constexpr int ABORT_RUNS = 3;
+
+void abortFigures(const std::vector<BenchSample>& samples)
+{
+    printf("Abort at half of the bar, each kind of file (whole load once, then %d aborted loads; the click\n"
+           "waits at worst the longest gap between event passes, then the load stops):\n",
+           ABORT_RUNS);
+    printf("  %-7s %9s %9s %9s %9s %9s %11s %9s\n", "file", "whole s", "gap s", "to close", "to return",
+           "click s", "goal s", "rows kept");
+    for (const BenchSample& s : samples)
+    {
+        TimedProgress whole;
+        const int rows = loadWithProgress(s, whole);
+        std::vector<double> toClose, toReturn;
+        int kept = -1;
+        double longestGap = whole.LongestGap;
+        for (int run = 0; run < ABORT_RUNS; ++run)
+        {
+            TimedProgress cancel;
+            // a TCP capture's bar counts its companion first: half of the
+            // main file
+            cancel.CancelAt = QFileInfo(QString::fromStdString(s.Path)).suffix() == "tqtcp" ? 75 : 50;
+            kept = loadWithProgress(s, cancel);
+            toClose.push_back(cancel.ToClose());
+            toReturn.push_back(cancel.ToReturn());
+            longestGap = std::max(longestGap, cancel.LongestGap);
+        }
+        const double click = longestGap + median(toReturn);
+        printf("  %-7s %9.3f %9.3f %9.3f %9.3f %9.3f %11.1f %9d of %d\n", s.Name, whole.Whole(), longestGap,
+               median(toClose), median(toReturn), click, ABORT_GOAL, kept, rows);
+        benchAtMost(std::string(s.Name) + ": Abort at 50 %, click to the partial table", click, ABORT_GOAL,
+                    " s (whole load " + benchFormat(whole.Whole()) + " s)");
+    }
 }
 
 // The median of the pairs' ratios b/a: each pair ran back to back, so a
@@ -293,6 +361,14 @@ int main(int argc, char** argv)
     BenchDir dir("loader");
     std::string tcp;
     const std::vector<BenchSample> samples = writeSamples(dir, tcp);
+    std::vector<BenchSample> aborted = samples;
+    aborted.push_back({"tcp", tcp, DocLoader::TYPE_RAW});
+    // "--aborts": the figures of the Abort alone
+    if (argc == 2 && !strcmp(argv[1], "--aborts"))
+    {
+        abortFigures(aborted);
+        return benchGoalsExit();
+    }
 
     printf("DocLoader::Load beside TqLoadRecords, %lld records (at least %d pairs after one not counted,\n"
            "more until the user-time ratios settle; medians, ratios loader/direct as the median of the\n"
@@ -323,21 +399,6 @@ int main(int argc, char** argv)
         "  goals: ratio <= 1.05, loader +MB <= 20, released MB <= 50 (cpu: processor time, user: user time\n"
         "  alone, which the system's clearing of fresh memory does not swing)\n");
 
-    TimedProgress whole;
-    loadWithProgress(tcp, whole);
-    printf("Raw file with a companion of the same size: longest gap between progress calls %.3f s "
-           "(goal < 0.25 s)\n",
-           whole.LongestGap);
-    benchAtMost("longest gap between progress calls", whole.LongestGap, 0.25, " s");
-    TimedProgress cancel;
-    cancel.CancelAt = 75; // half of the main file, after its companion
-    const int kept = loadWithProgress(tcp, cancel);
-    printf(
-        "Cancel half-way through the main file: back from Load after %.3f s (goal < 0.3 s), %d rows kept\n",
-        std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(), kept);
-    benchAtMost("cancel at 50 %, back from Load",
-                std::chrono::duration<double>(cancel.Returned - cancel.Cancelled).count(), 0.3, " s");
-
     Figures process;
     Figures tool;
     const std::string& raw = samples[0].Path;
@@ -354,5 +415,6 @@ int main(int argc, char** argv)
            settling.Note().c_str());
     benchAtMost("tqdump --count beside the load loop, user time", pairedRatio(process.User, tool.User),
                 USER_GOAL, " x (" + settling.Note() + ")");
+    abortFigures(aborted);
     return benchGoalsExit();
 }

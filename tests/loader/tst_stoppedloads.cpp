@@ -1,7 +1,7 @@
 // Every kind of load (raw, data, CSV, log, list file) stopped by Abort, ended
 // early by damage, or read whole, and a load that memory ended: whether the
 // table is partial, what the last System Log and status bar lines say, and
-// whether closing would ask.
+// whether closing would ask; how soon an Abort ends the load.
 
 #include "FileTql.h"
 #include "ImportGenerator.h"
@@ -14,6 +14,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -275,6 +276,66 @@ TEST_F(StoppedLoadTest, AnAbortKeepsThePartTheBarShows)
             EXPECT_GE(kept * 100, (shown - 1) * f.Rows) << kept << " of " << f.Rows;
             EXPECT_LE(kept * 100, (shown + 1) * f.Rows) << kept << " of " << f.Rows;
         }
+}
+
+// An Abort ends the load at once: from the moment the cancel is seen to the
+// partial table back takes a small part of what the whole load of the same
+// file takes, whatever helper threads were cutting, parsing, reading ahead
+// or making record blocks ready when it came. The fastest of a few runs of
+// each: another process's work only adds time.
+TEST_F(StoppedLoadTest, AnAbortEndsTheLoadAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int RUNS = 3;
+    // Measured at a twentieth or less; with record blocks still faulted in
+    // after the stop, a sixth and more.
+    constexpr double MOST = 0.08;
+    const std::string list = WriteList("timed", LIST_RECORDS, false);
+    ASSERT_FALSE(list.empty());
+    const struct
+    {
+        std::string Path;
+        int Type;
+    } files[] = {
+        {SharedFile("big.tq"), DocLoader::TYPE_RAW},
+        {SharedFile("big.tqd"), DocLoader::TYPE_DATA},
+        {SharedFile("big.csv"), Csv},
+        {SharedFile("big.log"), 0},
+        {list, DocLoader::TYPE_LIST},
+    };
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.Path);
+        double whole = 1e9, stop = 1e9;
+        for (int run = 0; run < RUNS; ++run)
+        {
+            Progress.Canceled = false;
+            Progress.CancelAt = nullptr;
+            const Clock::time_point started = Clock::now();
+            auto loader = Load(f.Path, f.Type);
+            whole = std::min(whole, std::chrono::duration<double>(Clock::now() - started).count());
+            ASSERT_TRUE(loader->Table());
+            ASSERT_FALSE(loader->Cancelled());
+        }
+        for (int run = 0; run < RUNS; ++run)
+        {
+            Clock::time_point seen;
+            Progress.Canceled = false;
+            Progress.CancelAt = [&seen](int value)
+            {
+                if (value < 50) return false;
+                seen = Clock::now();
+                return true;
+            };
+            auto loader = Load(f.Path, f.Type);
+            const Clock::time_point back = Clock::now();
+            ASSERT_TRUE(loader->Table());
+            ASSERT_TRUE(loader->Cancelled());
+            stop = std::min(stop, std::chrono::duration<double>(back - seen).count());
+        }
+        EXPECT_LT(stop, whole * MOST)
+            << stop << " s from the cancel seen to the partial table, " << whole << " s for the whole load";
+    }
 }
 
 // The file read is the one the loader opened: another file put at its name

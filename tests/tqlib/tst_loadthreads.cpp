@@ -520,6 +520,27 @@ TEST(LoadThreads, BlockSupplyServedByThreadsOfItsOwn)
         TqTblock::UnmapRecords(mapped);
 }
 
+// Once closed (the load ended, an Abort above all), a supply that still
+// has blocks to make ready starts no step: its threads end at once instead
+// of faulting in memory that is given back unused. What it made so far is
+// still handed out or given back.
+TEST(LoadThreads, BlockSupplyStepsNoMoreOnceClosed)
+{
+    TqBlockSupply supply(2);
+    supply.Arm();
+    ASSERT_TRUE(supply.Advance()); // maps the first block
+    ASSERT_TRUE(supply.HasStep());
+    supply.Close();
+    EXPECT_FALSE(supply.HasStep());
+    EXPECT_FALSE(supply.Advance()) << "a step after Close";
+    std::thread server([&] { supply.Serve(); });
+    server.join();
+    void* made = supply.Take();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(allZero(made));
+    TqTblock::UnmapRecords(made);
+}
+
 // A table takes the records of its new blocks from its source, and maps its
 // own when the source has none.
 TEST(LoadThreads, TableTakesBlocksFromItsSource)

@@ -38,6 +38,7 @@ void TqBlockSupply::SetBell(TqDoorbell* bell)
 
 void TqBlockSupply::Close()
 {
+    Closing.store(true, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> hold(Lock);
         Closed = true;
@@ -94,14 +95,19 @@ int TqBlockSupply::Given()
     return Handed;
 }
 
-void TqBlockSupply::FaultIn(char* from, size_t bytes)
+void TqBlockSupply::FaultIn(char* from, size_t bytes) const
 {
     // a write to every small page: where the system gives no huge page, each
-    // small one still has to be faulted in
+    // small one still has to be faulted in, and a step of them takes
+    // milliseconds
     static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    constexpr size_t PAGES_BETWEEN_LOOKS = 16;
     volatile char* p = from;
     for (size_t at = 0; at < bytes; at += page)
+    {
+        if (at % (PAGES_BETWEEN_LOOKS * page) == 0 && Closing.load(std::memory_order_relaxed)) return;
         p[at] = 0;
+    }
 }
 
 bool TqBlockSupply::Advance()
@@ -127,6 +133,8 @@ bool TqBlockSupply::Advance()
     if (mapping)
         block = static_cast<char*>(TqTblock::MapRecords());
     else
+        // cut short by Close, the step still counts: the block is then only
+        // given back, or faulted in by its taker's writes
         FaultIn(block + from, std::min(STEP, TqTblock::MappedBytes() - from));
     {
         std::lock_guard<std::mutex> hold(Lock);

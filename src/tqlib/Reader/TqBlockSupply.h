@@ -19,6 +19,7 @@
 #include "TqDoorbell.h"
 #include "TqTblock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,10 @@ public:
     // do: the body of a thread that only faults in blocks, for a load
     // whose other threads have no spare time to give.
     void Serve();
-    // Ends every Serve.
+    // Ends every Serve, starts no step after it and cuts the steps under way
+    // short: the load has ended, and faulting in the blocks still wanted
+    // would hold a stopped load for tens of milliseconds, for memory that is
+    // then given back unused.
     void Close();
 
     // A ready mapping, else the one being faulted in (waiting for the steps
@@ -73,11 +77,14 @@ private:
 
     // One block ahead until the first is taken: an input that ends in its
     // second block has no more faulted in for nothing.
-    bool HasWork() const { return Armed && !Failed && !Wanted && (Making || Count < (Handed ? Ahead : 1)); }
+    bool HasWork() const
+    {
+        return Armed && !Failed && !Closed && !Wanted && (Making || Count < (Handed ? Ahead : 1));
+    }
     // A step is free to start: the huge pages of the block being made are
     // not all claimed, or no block is being made nor mapped.
     bool CanStep() const { return HasWork() && (Making ? Claimed < TqTblock::MappedBytes() : !Mapping); }
-    static void FaultIn(char* from, size_t bytes);
+    void FaultIn(char* from, size_t bytes) const;
 
     std::mutex Lock;
     std::condition_variable Changed;
@@ -92,5 +99,7 @@ private:
     bool Wanted = false;  // a taker waits for the step under way
     int Handed = 0;
     bool Armed = false, Failed = false, Closed = false;
+    // Closed, for the steps under way, which look without the lock.
+    std::atomic<bool> Closing{false};
     TqDoorbell* Bell = nullptr;
 };

@@ -158,7 +158,7 @@ public:
     ~ReadyBlocks()
     {
         if (!Supply) return;
-        Supply->Close();
+        Close();
         for (std::thread& t : Touchers)
             t.join();
         Table.SetBlockSource(nullptr);
@@ -186,6 +186,14 @@ public:
         if (!Supply) return;
         Table.SetBlockSource(Supply.get());
         Supply->Arm();
+    }
+
+    // The load takes no more blocks: the steps under way, by whatever
+    // thread, end at once, and none starts, so that the end of a load (an
+    // Abort above all) waits for no memory it will not use.
+    void Close()
+    {
+        if (Supply) Supply->Close();
     }
 
     TqBlockSupply* Get() const { return Supply.get(); }
@@ -393,6 +401,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
         if (++stats.Attempts == ReadyBlocks::ARM_AT) blocks.Arm();
         if (options.StopAtSize && size > 0 && stats.Bytes >= size) break;
     }
+    blocks.Close();
     // no record brought a time (or the load ended early): they keep their own
     awaiting.Release(table, kept, 0);
     kept.Finish();
