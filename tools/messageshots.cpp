@@ -3,6 +3,8 @@
 // settings and the documents live in a temporary directory, the PNGs go to
 // the directory given (default: the current one):
 //   log-long-line.png     the System Log with one entry longer than the panel
+//   log-megabyte-line.png the System Log with an entry of one megabyte
+//                         between short ones (the time it took is printed)
 //   bookmark-none.png     the window after the find dialog's Bookmark with an
 //                         expression that matches no row
 //   compare-after.png     the window after "Compare Selected Tabs" chosen on
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +60,19 @@ void shootLongLine(MainWindow* window)
     MainWindow::PrintToSystemLog("A short entry after it");
     shotsSettle();
     shotsSave(window->grab(), "log-long-line.png");
+}
+
+void shootMegabyteLine(MainWindow* window)
+{
+    MainWindow::PrintToSystemLog("A short entry before the megabyte");
+    const QString sentence = "Bad line in /data/run/session.log: the text goes on and on without end. ";
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow::PrintToSystemLog(sentence.repeated((1 << 20) / sentence.size()));
+    MainWindow::PrintToSystemLog("A short entry after the megabyte");
+    shotsSettle();
+    printf("a megabyte entry took %lld ms to add and show\n", static_cast<long long>(clock.elapsed()));
+    shotsSave(window->grab(), "log-megabyte-line.png");
 }
 
 void shootBookmarkOfNoRow(TabTable* tab)
@@ -139,6 +155,7 @@ int main(int argc, char* argv[])
     const QString first = shotsServiceTrace(app.Root(), 2000);
     MainWindow* window = shotsOpenWindow();
     shootLongLine(window);
+    shootMegabyteLine(window);
     TabTable* left = shotsOpenDocument(window, first);
     if (!left) return 1;
     shootBookmarkOfNoRow(left);
