@@ -7,6 +7,8 @@
 //                         between short ones (the time it took is printed)
 //   bookmark-none.png     the window after the find dialog's Bookmark with an
 //                         expression that matches no row
+//   compare-marked.png    the window with the first document's tab marked by
+//                         Ctrl+click while the second is current
 //   compare-after.png     the window after "Compare Selected Tabs" chosen on
 //                         the mark of the other tab (the compare program is
 //                         not started: its start is only recorded)
@@ -14,6 +16,7 @@
 #include "ExternalPrograms.h"
 #include "FindDialog.h"
 #include "MainWindow.h"
+#include "PrefData.h"
 #include "ProgramDialogs.h"
 #include "ShotsSaving.h"
 #include "ShotsSetup.h"
@@ -108,12 +111,20 @@ void chooseCompareInNextMenu()
 void shootAfterCompare(MainWindow* window, TabTable* left, TabTable* right)
 {
     RecordedPrograms programs;
+    // a compare program to start: without one the command only tells so in
+    // a box
+    PrefGlobal::CompareProgramm = "compare-program";
     auto* bar = qobject_cast<TearOffTabBar*>(left->TabWidget ? left->TabWidget->tabBar() : nullptr);
     if (!bar)
     {
         printf("no tab bar for the first document\n");
         return;
     }
+    // The window must be active before the mark: its activation moves the
+    // focus into the current tab, which makes that tab active again and so
+    // clears every mark made before.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) printf("the window did not become active\n");
     TearOffMain::Me->SetTabActive(right, false);
     shotsSettle();
     const QPoint tab = bar->tabRect(left->TabWidget->indexOf(left)).center();
