@@ -3,8 +3,12 @@
 // settings and the documents live in a temporary directory, the PNGs go to
 // the directory given (default: the current one):
 //   log-long-line.png     the System Log with one entry longer than the panel
+//   log-megabyte-line.png the System Log with an entry of one megabyte
+//                         between short ones (the time it took is printed)
 //   bookmark-none.png     the window after the find dialog's Bookmark with an
 //                         expression that matches no row
+//   compare-marked.png    the window with the first document's tab marked by
+//                         Ctrl+click while the second is current
 //   compare-after.png     the window after "Compare Selected Tabs" chosen on
 //                         the mark of the other tab (the compare program is
 //                         not started: its start is only recorded)
@@ -12,6 +16,7 @@
 #include "ExternalPrograms.h"
 #include "FindDialog.h"
 #include "MainWindow.h"
+#include "PrefData.h"
 #include "ProgramDialogs.h"
 #include "ShotsSaving.h"
 #include "ShotsSetup.h"
@@ -24,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +65,19 @@ void shootLongLine(MainWindow* window)
     shotsSave(window->grab(), "log-long-line.png");
 }
 
+void shootMegabyteLine(MainWindow* window)
+{
+    MainWindow::PrintToSystemLog("A short entry before the megabyte");
+    const QString sentence = "Bad line in /data/run/session.log: the text goes on and on without end. ";
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow::PrintToSystemLog(sentence.repeated((1 << 20) / sentence.size()));
+    MainWindow::PrintToSystemLog("A short entry after the megabyte");
+    shotsSettle();
+    printf("a megabyte entry took %lld ms to add and show\n", static_cast<long long>(clock.elapsed()));
+    shotsSave(window->grab(), "log-megabyte-line.png");
+}
+
 void shootBookmarkOfNoRow(TabTable* tab)
 {
     tab->OpenFindDialog(QStringLiteral("TEXT ~ 'no such text anywhere'"));
@@ -92,12 +111,20 @@ void chooseCompareInNextMenu()
 void shootAfterCompare(MainWindow* window, TabTable* left, TabTable* right)
 {
     RecordedPrograms programs;
+    // a compare program to start: without one the command only tells so in
+    // a box
+    PrefGlobal::CompareProgramm = "compare-program";
     auto* bar = qobject_cast<TearOffTabBar*>(left->TabWidget ? left->TabWidget->tabBar() : nullptr);
     if (!bar)
     {
         printf("no tab bar for the first document\n");
         return;
     }
+    // The window must be active before the mark: its activation moves the
+    // focus into the current tab, which makes that tab active again and so
+    // clears every mark made before.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) printf("the window did not become active\n");
     TearOffMain::Me->SetTabActive(right, false);
     shotsSettle();
     const QPoint tab = bar->tabRect(left->TabWidget->indexOf(left)).center();
@@ -139,6 +166,7 @@ int main(int argc, char* argv[])
     const QString first = shotsServiceTrace(app.Root(), 2000);
     MainWindow* window = shotsOpenWindow();
     shootLongLine(window);
+    shootMegabyteLine(window);
     TabTable* left = shotsOpenDocument(window, first);
     if (!left) return 1;
     shootBookmarkOfNoRow(left);

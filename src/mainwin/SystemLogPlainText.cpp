@@ -5,8 +5,12 @@
 #include "timer.h"
 
 #include <QIcon>
+#include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace
 {
@@ -17,7 +21,30 @@ const int NoEntry = -1;
 const int TimeWidth = 60;
 const int IconLeft = 62;
 const int IconSize = 16;
+
+// The whole text of a line whose block shows only its head.
+class ElidedLine : public QTextBlockUserData
+{
+public:
+    explicit ElidedLine(const QString& text) : Text(text) {}
+    const QString Text;
+};
+
+const ElidedLine* elidedLineOf(const QTextBlock& block)
+{
+    return dynamic_cast<const ElidedLine*>(block.userData());
+}
+
+// The characters that end a block when the document takes a text in: a CR
+// directly before LF ends it with the LF.
+bool endsBlock(QChar c)
+{
+    return c == '\n' || c == '\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) ||
+           c == QChar(0xfdd1);
+}
 } // namespace
+
+const QChar SystemLogPlainText::ElisionMark(0x2026);
 
 SystemLogPlainText::SystemLogPlainText(QWidget* mainWindow) : QPlainTextEdit(mainWindow)
 {
@@ -33,6 +60,17 @@ SystemLogPlainText::SystemLogPlainText(QWidget* mainWindow) : QPlainTextEdit(mai
     Margin = new TimeIconArea(this);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &SystemLogPlainText::updateTimeIconAreaWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &SystemLogPlainText::updateTimeIconArea);
+    // The lines of a wrapped entry are counted only once it is laid out,
+    // after the append that scrolled to the end: the log keeps its newest
+    // entry in sight until the user scrolls away from it.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this,
+            [this, bar](int, int maximum)
+            {
+                if (FollowingEnd) bar->setValue(maximum);
+            });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { FollowingEnd = value == bar->maximum(); });
     setFocusPolicy(Qt::ClickFocus);
     updateTimeIconAreaWidth(0);
 }
@@ -91,13 +129,96 @@ void SystemLogPlainText::insertDataToText(const QString& time, const QIcon& icon
     // The entry starts in the block the cursor stands in now: a fresh one, or
     // the last one when it held only white space, whose time it replaces.
     cursor.block().setUserState(TimeList.size());
-    cursor.insertText(text);
+    int lineStart = 0;
+    for (int i = 0; i <= text.size(); ++i)
+    {
+        if (i < text.size() && !endsBlock(text[i])) continue;
+        insertLine(cursor, text.mid(lineStart, i - lineStart));
+        if (i == text.size()) break;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        cursor.insertBlock();
+        lineStart = i + 1;
+    }
     if (!HasText) HasText = !text.trimmed().isEmpty();
     // The view's own cursor to the end, which shows the newest entry.
     moveCursor(QTextCursor::End);
+    FollowingEnd = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     TimeList.append(time);
     const QSize size = icon.actualSize(QSize(IconSize, IconSize));
     ImageList.append(icon.pixmap(size, QIcon::Normal, QIcon::Off));
+}
+
+void SystemLogPlainText::insertLine(QTextCursor& cursor, const QString& line)
+{
+    if (line.size() <= ShownLineLength)
+    {
+        cursor.insertText(line);
+        return;
+    }
+    int shown = ShownLineLength;
+    // never half of a character outside the basic plane
+    if (line[shown - 1].isHighSurrogate()) --shown;
+    // The line may go on a block of white space that an earlier entry left.
+    const QString before = cursor.block().text();
+    cursor.insertText(line.left(shown) + ElisionMark);
+    cursor.block().setUserData(new ElidedLine(before.isEmpty() ? line : before + line));
+}
+
+QString SystemLogPlainText::FullText() const
+{
+    QString text;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+    {
+        if (block != document()->begin()) text += '\n';
+        const ElidedLine* elided = elidedLineOf(block);
+        text += elided ? elided->Text : block.text();
+    }
+    return text;
+}
+
+QString SystemLogPlainText::fullTextBetween(int start, int end) const
+{
+    QString text;
+    const QTextBlock last = document()->findBlock(end);
+    for (QTextBlock block = document()->findBlock(start); block.isValid(); block = block.next())
+    {
+        if (block.position() > start) text += '\n';
+        const QString shown = block.text();
+        const int from = std::max(start - block.position(), 0);
+        const int to = std::min(end - block.position(), static_cast<int>(shown.size()));
+        const ElidedLine* elided = elidedLineOf(block);
+        if (!elided)
+            text += shown.mid(from, to - from);
+        else
+        {
+            // Up to the mark a shown character is the line's own; the mark
+            // stands for all the rest.
+            const int mark = shown.size() - 1;
+            const auto whole = [&](int at)
+            { return at <= mark ? at : static_cast<int>(elided->Text.size()); };
+            text += elided->Text.mid(whole(from), whole(to) - whole(from));
+        }
+        if (block == last) break;
+    }
+    return text;
+}
+
+QMimeData* SystemLogPlainText::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    bool anyElided = false;
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid() && !anyElided;
+         block = block.next())
+    {
+        anyElided = elidedLineOf(block) != nullptr;
+        if (block == last) break;
+    }
+    if (!anyElided) return QPlainTextEdit::createMimeDataFromSelection();
+    auto* mime = new QMimeData;
+    mime->setText(fullTextBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
 }
 
 void SystemLogPlainText::ClearContents()

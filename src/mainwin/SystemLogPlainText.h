@@ -4,6 +4,11 @@
 // first text block of the entry (its number is kept in that block's user
 // state), so a multi-line entry shows its time on its first line only and
 // the entries after it stay aligned. Lines wrap at the panel's width.
+//
+// A very long line (a whole file's text in one message) would take seconds
+// to lay out and paint at every change of the panel's width, so the view
+// shows only its head, ending in "…"; the whole line stays with its block,
+// and a copy or FullText() gives it back as it came.
 
 #include <QList>
 #include <QPixmap>
@@ -12,6 +17,8 @@
 
 #include <cstdint>
 
+class QMimeData;
+class QTextBlock;
 class TimeIconArea;
 
 class SystemLogPlainText : public QPlainTextEdit
@@ -34,6 +41,14 @@ public:
     void insertDataToText(const QString& time, const QIcon& icon, const QString& text);
     void ClearContents();
 
+    // The log as its entries came, every long line whole; blocks are joined
+    // by line breaks.
+    QString FullText() const;
+    // The characters of a line that the view shows before it elides the rest.
+    static const int ShownLineLength = 4000;
+    // The mark that ends the shown head of a longer line.
+    static const QChar ElisionMark;
+
     // Per entry, in order.
     const QList<QString>& Times() const { return TimeList; }
     const QList<QPixmap>& Images() const { return ImageList; }
@@ -42,18 +57,26 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Copies give the whole text of an elided line when the selection takes
+    // in its mark.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private slots:
     void updateTimeIconAreaWidth(int);
     void updateTimeIconArea(const QRect& rect, int dy);
 
 private:
+    void insertLine(QTextCursor& cursor, const QString& line);
+    QString fullTextBetween(int start, int end) const;
+
     QList<QString> TimeList;
     QList<QPixmap> ImageList;
     TimeIconArea* Margin;
     // Whether the document holds anything but white space, kept up to date
     // by the appends instead of scanning the document for each entry.
     bool HasText = false;
+    // Whether the view stands at the end of the log, where new lines keep it.
+    bool FollowingEnd = true;
 };
 
 class TimeIconArea : public QWidget

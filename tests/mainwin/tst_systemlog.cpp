@@ -5,10 +5,16 @@
 #include "MainwinFixture.h"
 #include "PrefData.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -85,17 +91,146 @@ TEST(SystemLog, ClearContentsStartsAgainWithoutALeadingLineBreak)
     EXPECT_EQ(blocksWithTimes(view), QStringList{"3|c"});
 }
 
+// The view shows only the head of a megabyte line, so the block holds that
+// head and its mark; the log's own text keeps the whole line.
 TEST(SystemLog, TextsOfAnySizeAndShape)
 {
     const QString megabyte(1 << 20, QChar('x'));
     SystemLogPlainText view(nullptr);
-    for (const QString& text : {QString(), megabyte, QString("a\r\nb"), QString("Grüße € 日本 🙂")})
+    const QStringList texts{QString(), megabyte, QString("a\r\nb"), QString("Grüße € 日本 🙂")};
+    for (const QString& text : texts)
         view.insertDataToText("1", QIcon(), text);
     view.insertDataToText("2", QIcon(), "end");
     EXPECT_EQ(view.document()->blockCount(), 5);
     EXPECT_EQ(view.document()->lastBlock().text(), "end");
     EXPECT_EQ(view.document()->lastBlock().previous().text(), "Grüße € 日本 🙂");
-    EXPECT_EQ(view.document()->firstBlock().text().size(), megabyte.size());
+    EXPECT_EQ(view.document()->firstBlock().text(),
+              megabyte.left(SystemLogPlainText::ShownLineLength) + SystemLogPlainText::ElisionMark);
+    const QStringList full = view.FullText().split('\n');
+    ASSERT_EQ(full.size(), 5);
+    EXPECT_EQ(full[0].size(), megabyte.size());
+    EXPECT_EQ(full[0], megabyte);
+    EXPECT_EQ(full.mid(1), (QStringList{"a", "b", "Grüße € 日本 🙂", "end"}));
+}
+
+// A line past the shown length shows its head and the mark; the whole line
+// stays in the log: its full text, and a copy of all of it or of a part that
+// takes in the mark, give it back as it came.
+TEST(SystemLog, AVeryLongLineShowsItsHeadAndCopiesWhole)
+{
+    const int shown = SystemLogPlainText::ShownLineLength;
+    const QChar mark = SystemLogPlainText::ElisionMark;
+    const QString longLine = QString("0123456789").repeated(shown / 10 + 50);
+    // a character outside the basic plane across the cut
+    const QString emojiAtCut = QString(shown - 1, 'e') + QString::fromUtf8("🙂") + "tail";
+    const struct
+    {
+        const char* Name;
+        QStringList Entries;
+        QStringList Blocks;
+    } cases[] = {
+        {"exactly the shown length", {QString(shown, 'a')}, {QString(shown, 'a')}},
+        {"one past it", {QString(shown + 1, 'a')}, {QString(shown, 'a') + mark}},
+        {"long line", {longLine}, {longLine.left(shown) + mark}},
+        {"never half a character", {emojiAtCut}, {emojiAtCut.left(shown - 1) + mark}},
+        {"a long middle line of an entry",
+         {"head\r\n" + longLine + "\nfoot"},
+         {"head", longLine.left(shown) + mark, "foot"}},
+        {"after an entry of white space", {"  ", longLine}, {"  " + longLine.left(shown) + mark}},
+        {"between short entries",
+         {"before", longLine, "after"},
+         {"before", longLine.left(shown) + mark, "after"}},
+    };
+    QClipboard* clipboard = QApplication::clipboard();
+    for (const auto& c : cases)
+    {
+        SystemLogPlainText view(nullptr);
+        for (const QString& entry : c.Entries)
+            view.insertDataToText("1", QIcon(), entry);
+        QStringList blocks;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            blocks << block.text();
+        EXPECT_EQ(blocks, c.Blocks) << c.Name;
+        QString whole = c.Entries.join('\n');
+        whole.replace("\r\n", "\n");
+        if (whole.startsWith("  \n")) whole.remove(2, 1); // the entry took over the blank block
+        EXPECT_EQ(view.FullText(), whole) << c.Name;
+
+        clipboard->clear();
+        view.selectAll();
+        view.copy();
+        EXPECT_EQ(clipboard->text(), whole) << c.Name;
+    }
+
+    // Parts of one line: before the mark the shown text, across it the rest.
+    SystemLogPlainText view(nullptr);
+    view.insertDataToText("1", QIcon(), "first");
+    view.insertDataToText("2", QIcon(), longLine);
+    view.insertDataToText("3", QIcon(), "last");
+    const int line = view.document()->findBlockByNumber(1).position();
+    const struct
+    {
+        int From, To;
+        QString Copied;
+    } parts[] = {
+        {line + 3, line + 8, longLine.mid(3, 5)},
+        {line + 10, line + shown, longLine.mid(10, shown - 10)},
+        {line + 10, line + shown + 1, longLine.mid(10)},
+        {line + shown, line + shown + 1, longLine.mid(shown)},
+        {2, line + 4, "rst\n" + longLine.left(4)},
+        {line + shown - 2, line + shown + 5, longLine.mid(shown - 2) + "\nlas"},
+    };
+    for (const auto& p : parts)
+    {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(p.From);
+        cursor.setPosition(p.To, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+        clipboard->clear();
+        view.copy();
+        EXPECT_EQ(clipboard->text(), p.Copied) << p.From << ".." << p.To;
+    }
+}
+
+namespace
+{
+// The time to add one entry to a log in sight and to paint it, then to paint
+// it again at another width: the best of a few runs, in nanoseconds.
+qint64 addAndPaintNs(const QString& text)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run)
+    {
+        SystemLogPlainText view(nullptr);
+        view.setFont(QFont("DejaVu Sans Mono", 10));
+        view.resize(400, 300);
+        view.show();
+        view.insertDataToText("1", QIcon(), "before");
+        flushEvents();
+        QElapsedTimer clock;
+        clock.start();
+        view.insertDataToText("2", QIcon(), text);
+        view.grab();
+        view.resize(520, 300);
+        view.grab();
+        best = std::min(best, clock.nsecsElapsed());
+    }
+    return best;
+}
+} // namespace
+
+// A line of a megabyte costs about what a line of a few hundred characters
+// costs to add and paint: laying the whole of it out took seconds. Measured:
+// about 5 times the short line's cost with the head shown, about 170 times
+// with the whole line laid out.
+TEST(SystemLog, AMegabyteLineIsAddedAndPaintedAboutAsFastAsAShortOne)
+{
+    const QString sentence = "Cannot read /data/run/session.tq: the line goes on and on. ";
+    const qint64 shortNs = addAndPaintNs(sentence.repeated(5));
+    const qint64 longNs = addAndPaintNs(sentence.repeated((1 << 20) / sentence.size()));
+    const double ratio = double(longNs) / double(std::max<qint64>(shortNs, 1));
+    printf("short %.2f ms, megabyte %.2f ms, ratio %.1f\n", shortNs / 1e6, longNs / 1e6, ratio);
+    EXPECT_LT(ratio, 25.0) << "short " << shortNs / 1000 << " us, megabyte " << longNs / 1000 << " us";
 }
 
 TEST(SystemLog, TimeTextIsLocalTimeOfDay)
@@ -208,5 +343,47 @@ TEST(SystemLog, ALongEntryWrapsAndTheLogNeverScrollsSideways)
         EXPECT_TRUE(timeShown(longBox.top() + 2, secondLine)) << c.Name;
         EXPECT_FALSE(timeShown(secondLine + 2, longBox.bottom())) << c.Name;
         EXPECT_TRUE(timeShown(view.BlockBox(2).top() + 2, view.BlockBox(2).bottom())) << c.Name;
+    }
+}
+
+// An entry that wraps into more lines than the panel shows is counted only
+// once it is laid out: the log still ends with its newest entry in sight.
+// One the user scrolled away from stays where the user left it, also when
+// the panel's width changes.
+TEST(SystemLog, TheNewestEntryStaysInSightAfterALongOne)
+{
+    const struct
+    {
+        const char* Name;
+        QString Text;
+    } cases[] = {
+        {"a few wrapped lines", QString("word ").repeated(60)},
+        {"many wrapped lines", QString("word ").repeated(600)},
+        {"a path without blanks", "/data/" + QString("averylongfoldername/").repeated(150)},
+        {"a megabyte", QString("word ").repeated((1 << 20) / 5)},
+    };
+    for (const auto& c : cases)
+    {
+        GeometryLog view;
+        view.setFont(QFont("DejaVu Sans Mono", 10));
+        view.resize(600, 120);
+        view.show();
+        flushEvents();
+        view.insertDataToText("1", QIcon(), "before");
+        view.insertDataToText("2", QIcon(), c.Text);
+        view.insertDataToText("3", QIcon(), "after");
+        flushEvents();
+        const QRectF newest = view.BlockBox(2);
+        EXPECT_GE(newest.top(), 0) << c.Name;
+        EXPECT_LE(newest.bottom(), view.viewport()->height()) << c.Name;
+
+        QScrollBar* bar = view.verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << c.Name;
+        bar->setValue(0);
+        view.resize(500, 120);
+        flushEvents();
+        EXPECT_EQ(bar->value(), 0) << c.Name;
+        EXPECT_GE(view.BlockBox(0).top(), 0) << c.Name;
+        EXPECT_LE(view.BlockBox(0).bottom(), view.viewport()->height()) << c.Name;
     }
 }

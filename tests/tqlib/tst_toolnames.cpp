@@ -108,3 +108,39 @@ TEST(ToolNames, TqdumpRefusalsNameTheReason)
     ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO was replaced";
 }
+
+// The generator program refuses an output that no save may replace, with
+// the system's reason as its last word, and leaves it as it was: a FIFO
+// never holds it waiting for a reader (the run is bounded: a hang ends in
+// the status of the bound, not in 1).
+TEST(ToolNames, TqgenRefusesWhatNoSaveMayReplace)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("pipe.tq"), folder = dir.File("folder.tq"),
+                      dangling = dir.File("dangling.tq");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(dir.File("missing.tq").c_str(), dangling.c_str()), 0);
+    const struct
+    {
+        std::string Path;
+        const char* Reason;
+        mode_t Kind;
+    } cases[] = {
+        {fifo, "Not a regular file", S_IFIFO},
+        {folder, "Is a directory", S_IFDIR},
+        {dangling, "No such file or directory", S_IFLNK},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Path);
+        const ToolRun run = vtltest::runCommand("timeout 60 " + std::string(TQGEN_PATH) + " --records 5 " +
+                                                shellQuote(c.Path) + " 2>&1 >/dev/null");
+        EXPECT_EQ(run.Status, 1) << run.Out;
+        EXPECT_EQ(lastLine(run.Out), "tqgen: cannot create " + c.Path + ": " + c.Reason);
+        struct stat status;
+        ASSERT_EQ(lstat(c.Path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.Kind) << "the output was replaced";
+    }
+    EXPECT_EQ(dir.Entries(), 3u) << "a file left beside the outputs";
+}
