@@ -40,7 +40,7 @@ class QuietDialogs : public UserDialogs, public ShellMessages
 public:
     QString Name;
     QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*,
-                            const QString&) override
+                            const QString&, QFileDialog::Options) override
     {
         return Name;
     }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -64,10 +65,19 @@ SystemLogPlainText::SystemLogPlainText(QWidget* mainWindow) : QPlainTextEdit(mai
     // after the append that scrolled to the end: the log keeps its newest
     // entry in sight until the user scrolls away from it.
     QScrollBar* bar = verticalScrollBar();
+    // Once per pass of the event loop: a burst of entries changes the range
+    // at each of them, and scrolling at each cost more the longer the log.
     connect(bar, &QScrollBar::rangeChanged, this,
-            [this, bar](int, int maximum)
+            [this, bar](int, int)
             {
-                if (FollowingEnd) bar->setValue(maximum);
+                if (!FollowingEnd || EndPending) return;
+                EndPending = true;
+                QTimer::singleShot(0, this,
+                                   [this, bar]
+                                   {
+                                       EndPending = false;
+                                       if (FollowingEnd) bar->setValue(bar->maximum());
+                                   });
             });
     connect(bar, &QScrollBar::valueChanged, this,
             [this, bar](int value) { FollowingEnd = value == bar->maximum(); });

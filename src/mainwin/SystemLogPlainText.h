@@ -77,6 +77,8 @@ private:
     bool HasText = false;
     // Whether the view stands at the end of the log, where new lines keep it.
     bool FollowingEnd = true;
+    // a scroll to the end is waiting for the event loop
+    bool EndPending = false;
 };
 
 class TimeIconArea : public QWidget

@@ -228,6 +228,12 @@ public:
     // changed mark, as its window title and its tab's text: after the
     // document took another name.
     void ShowDocumentTitle();
+    // Every tab that shows this tab's document: this one, its table tab and
+    // that table's graph tab, each once.
+    QList<TabBase*> DocumentTabs();
+    // After the document took another name: each of those tabs names it,
+    // in its title and its information pane.
+    void ShowDocumentTitleEverywhere();
     // What this kind of tab adds to the document's name in its title.
     virtual QString TitleSuffix() const { return QString(); }
 

@@ -1,6 +1,8 @@
 // The document's changed state as the tab shows it.
 
 #include "TabBase.h"
+#include "TabInfoPane.h"
+#include "TabTable.h"
 #include "TabTitle.h"
 #include "TearOffTabDock.h"
 #include "TqTable.h"
@@ -31,6 +33,25 @@ void TabBase::ShowDocumentTitle()
         if (index >= 0) TabWidget->setTabText(index, TearOffTabWidget::TabLabel(windowTitle()));
     }
     CheckWasEditForAsterisk();
+}
+
+QList<TabBase*> TabBase::DocumentTabs()
+{
+    QList<TabBase*> tabs{this};
+    TabTable* table = qobject_cast<TabTable*>(this);
+    if (!table) table = GraphSource();
+    if (table && table != this) tabs << table;
+    if (table && table->GraphTab() && !tabs.contains(table->GraphTab())) tabs << table->GraphTab();
+    return tabs;
+}
+
+void TabBase::ShowDocumentTitleEverywhere()
+{
+    for (TabBase* tab : DocumentTabs())
+    {
+        if (tab->InfoPane().Table()) tab->InfoPane().Fill();
+        tab->ShowDocumentTitle();
+    }
 }
 
 // The idle steps' test: two comparisons when nothing changed.

@@ -194,14 +194,9 @@ void TabInfoPane::DataEdited(QWidget* editor)
         return;
     }
     Tab.RecordTable()->SetTitle(text.toUtf8().constData());
-    const QString title = ShellServices::FromEngine(Tab.RecordTable()->Title());
-    Tab.setWindowTitle(title);
-    if (Tab.TabWidget)
-    {
-        const int index = Tab.TabWidget->indexOf(&Tab);
-        if (index >= 0) Tab.TabWidget->setTabText(index, title);
-    }
-    Fill();
+    // the table tab and the graph tab of the document alike, each with its
+    // own suffix
+    Tab.ShowDocumentTitleEverywhere();
 }
 
 // --- copying ---

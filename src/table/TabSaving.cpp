@@ -194,14 +194,7 @@ void TabSaving::TakeSavedName(const QString& path)
     // whatever it was read from, it is a list file now: the next Save
     // writes there without asking
     if (tableTab) tableTab->SetSourceKind(ListFileSource);
-    QList<TabBase*> tabs{&Tab};
-    if (tableTab && tableTab != &Tab) tabs << tableTab;
-    if (tableTab && tableTab->GraphTab() && tableTab->GraphTab() != &Tab) tabs << tableTab->GraphTab();
-    for (TabBase* tab : tabs)
-    {
-        if (tab->InfoPane().Table()) tab->InfoPane().Fill();
-        tab->ShowDocumentTitle();
-    }
+    Tab.ShowDocumentTitleEverywhere();
 }
 
 QByteArray TabSaving::StoredView() const

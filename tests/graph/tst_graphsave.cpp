@@ -12,7 +12,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -99,5 +101,36 @@ TEST(GraphSave, SaveAsFromEitherTabRenamesBothAndTheNextSaveWritesTheNewFile)
         EXPECT_EQ(TearOffTabWidget::TabLabel("renamed"), tabText(*p.Tab));
         p.Graph->CheckWasEditForAsterisk();
         EXPECT_EQ(QStringLiteral("renamed:graph"), p.Graph->windowTitle());
+    }
+}
+
+// A new name typed in the information pane of either tab names the document
+// in both: each tab keeps its own suffix, and each pane shows the name, even
+// where the file's name begins with it (it is no title cut short).
+TEST(GraphSave, ANameTypedInEitherInformationPaneRetitlesBothTabs)
+{
+    for (const bool fromGraph : {true, false})
+    {
+        SCOPED_TRACE(fromGraph ? "typed in the graph tab" : "typed in the table tab");
+        PlacedGraph p;
+        ASSERT_FALSE(p.Graph.isNull());
+        ASSERT_TRUE(p.Tab->RecordTable()->SetPath("/data/retitled service log.tq"));
+        TabBase& typing = fromGraph ? static_cast<TabBase&>(*p.Graph) : *p.Tab;
+        ASSERT_NE(nullptr, typing.InfoPane().Table());
+        QLineEdit editor(QStringLiteral("  retitled "));
+        typing.InfoPane().DataEdited(&editor);
+        // a new name is a change of the document: both tabs carry its mark
+        const QString mark = p.Tab->windowTitle().endsWith('*') ? QStringLiteral("*") : QString();
+        EXPECT_EQ(QStringLiteral("retitled") + mark, p.Tab->windowTitle());
+        EXPECT_EQ(QStringLiteral("retitled:graph") + mark, p.Graph->windowTitle());
+        EXPECT_EQ(TearOffTabWidget::TabLabel("retitled" + mark), tabText(*p.Tab));
+        EXPECT_EQ(TearOffTabWidget::TabLabel("retitled:graph" + mark), tabText(*p.Graph));
+        for (TabBase* tab : {static_cast<TabBase*>(p.Tab), static_cast<TabBase*>(p.Graph.data())})
+            if (const QTableWidget* info = tab->InfoPane().Table())
+            {
+                ASSERT_NE(nullptr, info->item(0, 1));
+                EXPECT_EQ(QStringLiteral("retitled"), info->item(0, 1)->text())
+                    << tab->windowTitle().toStdString();
+            }
     }
 }

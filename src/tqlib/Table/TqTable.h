@@ -56,6 +56,7 @@ public:
     // Replaces the title, cut to its 49 bytes on a character boundary so
     // that a UTF-8 title never ends in half a character.
     void SetTitle(const char* title);
+    static constexpr size_t TITLE_CAPACITY = 49;
     const char* Path() const { return PathStr.Str; }
     // Replaces the path; a path longer than 1099 bytes is refused (false,
     // the old path kept), never cut: a cut path names another file.
@@ -294,7 +295,7 @@ private:
     bool Partial = false;
     SourceFile Source;
     int OpenGraphCount = 0;
-    char TitleBuf[50];
+    char TitleBuf[TITLE_CAPACITY + 1];
     char PathBuf[1100];
     Halvo::StrBase TitleStr;
     Halvo::StrBase PathStr;
