@@ -56,7 +56,8 @@ public:
     int Format = -5;
     int RunImportFormatDialog(QWidget*, const QString&, const QString&) override { return Format; }
     QMessageBox::StandardButton Information(QWidget*, const QString&, const QString& text,
-                                            QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+                                            QMessageBox::StandardButtons,
+                                            QMessageBox::StandardButton) override
     {
         printf("box: %s\n", qPrintable(text));
         return QMessageBox::Ok;
