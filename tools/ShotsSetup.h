@@ -77,3 +77,13 @@ inline TabTable* shotsOpenDocument(MainWindow* window, const QString& path)
     shotsSettle();
     return tab;
 }
+
+// Closes and deletes the window shotsOpenWindow made, then ends tracing.
+inline void shotsCloseWindow(MainWindow* window)
+{
+    window->close();
+    shotsSettle();
+    delete window;
+    Halvo::TQ::End();
+    Halvo::PTQ::End();
+}

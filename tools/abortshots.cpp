@@ -231,10 +231,6 @@ int main(int argc, char* argv[])
         Moments at;
         abortHalfWay(window, s, at);
     }
-    window->close();
-    shotsSettle();
-    delete window;
-    Halvo::TQ::End();
-    Halvo::PTQ::End();
+    shotsCloseWindow(window);
     return 0;
 }

@@ -58,10 +58,6 @@ int main(int argc, char* argv[])
     printf("titles: \"%s\" and \"%s\"\n", qPrintable(tab->windowTitle()), qPrintable(graph->windowTitle()));
 
     tab->ClearChandges();
-    window->close();
-    shotsSettle();
-    delete window;
-    Halvo::TQ::End();
-    Halvo::PTQ::End();
+    shotsCloseWindow(window);
     return 0;
 }

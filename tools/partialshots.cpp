@@ -64,10 +64,6 @@ int main(int argc, char* argv[])
     printf("after Save As: %s\n", tab->RecordTable()->IsPartial() ? "still partial" : "whole");
 
     tab->ClearChandges();
-    window->close();
-    shotsSettle();
-    delete window;
-    Halvo::TQ::End();
-    Halvo::PTQ::End();
+    shotsCloseWindow(window);
     return 0;
 }

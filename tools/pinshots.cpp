@@ -94,10 +94,6 @@ int main(int argc, char* argv[])
     shotsSettle();
     shotsSave(window->grab(), "pins-marks-ready.png");
 
-    window->close();
-    shotsSettle();
-    delete window;
-    Halvo::TQ::End();
-    Halvo::PTQ::End();
+    shotsCloseWindow(window);
     return 0;
 }
