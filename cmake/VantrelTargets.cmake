@@ -22,16 +22,21 @@ function(vantrel_library name)
   target_link_libraries(${name} PRIVATE vantrel_warnings)
 endfunction()
 
-# vantrel_test(NAME LIBS... [TZS zone...] [ONE_ZONE pattern...]): one gtest
-# executable from every .cpp of the calling folder, with the shared main
+# vantrel_test(NAME LIBS... [TZS zone...] [ONE_ZONE pattern...] [SOURCES file...]):
+# one gtest executable from every .cpp of the calling folder (or the SOURCES
+# named, relative to it), with the shared main
 # (tests/common/test_main.cpp), run headless (see tests/common/test_env.h);
 # with TZS, once per zone, but the tests the ONE_ZONE patterns (gtest filter
 # patterns) name only in the first: long sweeps that show no time of day,
 # run twice for nothing. Every source gets the printers of
 # tests/common/QtPrinters.h first.
 function(vantrel_test name)
-  cmake_parse_arguments(T "" "" "LIBS;TZS;ONE_ZONE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(T "" "" "LIBS;TZS;ONE_ZONE;SOURCES" ${ARGN})
+  if(T_SOURCES)
+    set(sources ${T_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vantrel_test_main vantrel_test_env GTest::gtest vantrel_warnings)
   target_compile_options(${name} PRIVATE
