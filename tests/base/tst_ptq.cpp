@@ -4,6 +4,7 @@
 #include "case_printer.h"
 
 #include "file_size_limit.h"
+#include "run_as_nobody.h"
 #include "socket_file.h"
 #include "temp_dir.h"
 
@@ -368,35 +369,6 @@ std::vector<std::string> textsOf(const std::string& bytes)
         texts.push_back(textOf(record));
     return texts;
 }
-
-// The text `work` returns, computed in a child process that became the user
-// nobody: the nodes are met by a user of no privilege, as a user's run
-// meets them. Empty, and a failed expectation, when the child failed.
-template <class Work> std::string asNobody(Work work)
-{
-    int channel[2];
-    if (pipe(channel) != 0) return "";
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(channel[0]);
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        const std::string out = work();
-        const ssize_t written = write(channel[1], out.data(), out.size());
-        _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string in;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
-        in.append(buffer, static_cast<size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return in;
-}
 } // namespace
 
 // Whatever is at the trace file's name or its backup's, when it is no
@@ -407,19 +379,27 @@ template <class Work> std::string asNobody(Work work)
 // limit; with one at the file's own name no (more) records are written.
 TEST_F(TqFile, NodesAndLinksAtEitherNameAreLeftAndNamedOnce)
 {
-    ASSERT_EQ(chmod(Dir.Path.c_str(), 0755), 0);
+    // the nodes are met by a user of no privilege, as a user's run meets them
+    vtltest::SharedDir shared;
+    ASSERT_TRUE(shared.Ready);
     int n = 0;
     for (const NodeCase& c : nodeCases())
     {
         SCOPED_TRACE(::testing::PrintToString(c));
-        const std::string dir = Dir.File("case" + std::to_string(++n));
+        const std::string dir = shared.File("case" + std::to_string(++n));
         ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
         ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
         const std::string log = dir + "/Vantrel.tq", bak = log + ".bak", moved = dir + "/moved.tq";
         const std::string target = c.AtBackup ? bak : log, waiting = dir + "/waiting";
         const std::string finalName = c.AtBackup ? "Vantrel.tq.bak" : "Vantrel.tq";
-        if (!makeNode(c.Kind, dir, waiting, finalName) && c.Kind == Node::Device && getuid() != 0)
-            continue; // only root makes device nodes
+        if (!makeNode(c.Kind, dir, waiting, finalName))
+        {
+            ADD_FAILURE() << (c.Kind == Node::Device && getuid() != 0
+                                  ? "only root makes device nodes; this test runs as uid " +
+                                        std::to_string(getuid())
+                                  : std::string("the node was not made"));
+            continue;
+        }
         const auto node = nodeOf(waiting);
         ASSERT_NE(node.first, 0u) << "the node was not made";
         // Something to roll over, or to keep, beside a node put before the start.
@@ -432,7 +412,7 @@ TEST_F(TqFile, NodesAndLinksAtEitherNameAreLeftAndNamedOnce)
 
         // a limit of two records of 82 bytes: every second record asks for
         // a rollover
-        const std::string out = asNobody(
+        const vtltest::NobodyRun run = vtltest::runBoundedAsNobody(
             [&]
             {
                 said().clear();
@@ -449,6 +429,9 @@ TEST_F(TqFile, NodesAndLinksAtEitherNameAreLeftAndNamedOnce)
                     reply += line + "\n";
                 return reply;
             });
+        ASSERT_FALSE(run.TimedOut) << "the run did not end";
+        EXPECT_EQ(run.ExitCode, 0);
+        const std::string& out = run.Said;
         ASSERT_FALSE(out.empty()) << "the run did not get to its end";
         std::vector<std::string> lines;
         for (size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1)

@@ -8,10 +8,9 @@
 // user nobody: root writes every file, so a file "the user may not write"
 // needs another user.
 
-#include "bounded_run.h"
 #include "file.h"
+#include "run_as_nobody.h"
 #include "socket_file.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +31,24 @@
 namespace vtltest
 {
 
-constexpr uid_t NobodyUser = 65534;
-constexpr gid_t NobodyGroup = 65534;
-
-// A temporary folder of the user nobody's, which he may write.
+// A temporary folder of the user nobody's below /tmp, which he may write
+// wherever the clone and TMPDIR are. Ready says why a test cannot use it:
+// only root gives a folder to another user.
 class NobodyDir : public TempDir
 {
 public:
-    NobodyDir()
+    NobodyDir() : TempDir("/tmp")
     {
-        Ready = !Path.empty() && (getuid() != 0 || chown(Path.c_str(), NobodyUser, NobodyGroup) == 0);
+        if (!Ready) return;
+        if (Path.empty())
+            Ready = ::testing::AssertionFailure() << "no temporary folder below /tmp: " << strerror(errno);
+        else if (chown(Path.c_str(), NobodyUser, NobodyGroup) != 0)
+            Ready = ::testing::AssertionFailure()
+                    << "cannot give " << Path << " to nobody: " << strerror(errno);
+        else
+            Ready = nobodyReaches(Path, R_OK | W_OK | X_OK);
     }
-    bool Ready = false;
+    ::testing::AssertionResult Ready = mayRunAsNobody();
 };
 
 // What stands at a name, and through a link what it names: kind, inode,
@@ -161,44 +166,6 @@ inline std::vector<TargetKind> targetKinds()
          },
          FileError::System(ELOOP)},
     };
-}
-
-// What a save did, as the child that ran it as nobody told it.
-struct NobodyRun
-{
-    bool TimedOut = false;
-    int ExitCode = -1;
-    std::string Said;
-};
-
-// Runs work as the user nobody in a child bounded in time (a save that
-// waits on a FIFO fails the test instead of hanging it); work's text comes
-// back in Said.
-inline NobodyRun runBoundedAsNobody(const std::function<std::string()>& work, int seconds = 60)
-{
-    NobodyRun run;
-    int channel[2];
-    if (pipe(channel) != 0) return run;
-    const BoundedRun bounded = runBounded(
-        [&]
-        {
-            close(channel[0]);
-            if (getuid() == 0 &&
-                (setgroups(0, nullptr) != 0 || setgid(NobodyGroup) != 0 || setuid(NobodyUser) != 0))
-                return 2;
-            const std::string said = work();
-            return write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 3;
-        },
-        seconds);
-    close(channel[1]);
-    char buffer[4096];
-    ssize_t n;
-    while (!bounded.TimedOut && (n = read(channel[0], buffer, sizeof buffer)) > 0)
-        run.Said.append(buffer, static_cast<size_t>(n));
-    close(channel[0]);
-    run.TimedOut = bounded.TimedOut;
-    run.ExitCode = bounded.ExitCode;
-    return run;
 }
 
 // What save says when it wrote the target.

@@ -13,19 +13,18 @@ namespace vtltest
 {
 
 // A fresh directory (mode 0700, from mkdtemp) below the system's temporary
-// directory; removed with everything in it when the object goes.
+// directory, or below the folder given; removed with everything in it when
+// the object goes.
 class TempDir
 {
 public:
     std::string Path;
 
-    TempDir()
+    TempDir() : TempDir(systemTemp()) {}
+    explicit TempDir(std::string base)
     {
-        std::error_code error;
-        std::string pattern = std::filesystem::temp_directory_path(error).string();
-        if (error || pattern.empty()) pattern = "/tmp";
-        pattern += "/vtl_test_XXXXXX";
-        const char* made = mkdtemp(pattern.data());
+        base += "/vtl_test_XXXXXX";
+        const char* made = mkdtemp(base.data());
         Path = made ? made : "";
     }
     ~TempDir()
@@ -43,6 +42,14 @@ public:
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Path))
             ++count;
         return count;
+    }
+
+private:
+    static std::string systemTemp()
+    {
+        std::error_code error;
+        const std::string temp = std::filesystem::temp_directory_path(error).string();
+        return error || temp.empty() ? "/tmp" : temp;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "InterpTestUtil.h"
 #include "TqScriptFront.h"
 #include "file_permissions.h"
+#include "program_copy.h"
 #include "run_command.h"
 #include "temp_dir.h"
 
@@ -38,13 +39,11 @@ std::string parseFile(const std::string& path, TqScriptSource& source)
 using vtltest::shellQuote;
 
 // Runs the tool; its standard output in out, its standard error in err.
-// prefix goes before the tool (another user, for one).
-int runTool(const std::string& args, std::string& out, std::string* err = nullptr,
-            const std::string& prefix = "")
+int runTool(const std::string& args, std::string& out, std::string* err = nullptr)
 {
     vtltest::TempDir errDir;
     const std::string errFile = errDir.File("stderr");
-    const std::string command = prefix + TQSCRIPT_PATH + " " + args + " 2>" + shellQuote(errFile);
+    const std::string command = std::string(TQSCRIPT_PATH) + " " + args + " 2>" + shellQuote(errFile);
     const vtltest::CommandRun run = vtltest::runCommand(command);
     out = run.Out;
     if (err) *err = vtltest::readFile(errFile);
@@ -241,25 +240,46 @@ TEST(ScriptTool, NamesAreTakenByTheirBytes)
 }
 
 // A script file the user may not read is refused with the system's reason,
-// each way of the tool. Root reads every file: the tool runs as the user
-// nobody, or the test says why it cannot.
+// each way of the tool. Root reads every file: the user nobody runs a copy
+// of the tool that he may reach, on a file in a folder he may enter; the
+// same file made readable runs, so the refusal is the file's own.
 TEST(ScriptTool, AnUnreadableFileIsRefusedWithItsReason)
 {
-    if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs root and setpriv to run the tool as the user nobody";
-    vtltest::TempDir dir;
-    ASSERT_EQ(chmod(dir.Path.c_str(), 0755), 0);
+    ASSERT_TRUE(vtltest::mayRunAsNobody());
+    const vtltest::ProgramCopy tqscript(TQSCRIPT_PATH);
+    ASSERT_TRUE(tqscript.Ready);
+    vtltest::SharedDir dir;
+    ASSERT_TRUE(dir.Ready);
     const std::string file = dir.File("locked.js");
     vtltest::writeFile(file, "gui.print('x');\n");
-    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    // the exit status, a line, and what the tool wrote to either stream
+    const auto runAsNobody = [&](const std::string& way)
+    {
+        const vtltest::NobodyRun run = vtltest::runBoundedAsNobody(
+            [&]
+            {
+                const vtltest::CommandRun tool =
+                    vtltest::runCommand(shellQuote(tqscript.Path) + " " + way + shellQuote(file) + " 2>&1");
+                return std::to_string(tool.Status) + "\n" + tool.Out;
+            });
+        EXPECT_EQ(run.ExitCode, 0);
+        return run.Said;
+    };
     for (const char* way : {"--tree ", "--tokens ", ""})
     {
         SCOPED_TRACE(way);
-        std::string out, err;
-        const int status = runTool(std::string(way) + shellQuote(file), out, &err,
-                                   "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ");
-        EXPECT_NE(status, 0);
-        EXPECT_NE(err.find(": Permission denied\n"), std::string::npos) << err;
+        ASSERT_EQ(chmod(file.c_str(), 0), 0);
+        const std::string refused = runAsNobody(way);
+        EXPECT_NE(refused.substr(0, 2), "0\n") << refused;
+        // the tool's own last line, not the shell's word that it could not start it
+        const std::string said = "\n" + refused.substr(refused.find('\n') + 1);
+        const std::string line = "\ntqscript: " + file + ": Script file cannot be read: Permission denied\n";
+        EXPECT_TRUE(said.size() >= line.size() &&
+                    said.compare(said.size() - line.size(), line.size(), line) == 0)
+            << said;
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        const std::string read = runAsNobody(way);
+        EXPECT_EQ(read.substr(0, 2), "0\n") << read;
     }
 }
 

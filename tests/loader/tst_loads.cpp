@@ -479,19 +479,24 @@ TEST_F(LoaderTest, OpenFailuresGiveTheReason)
         EXPECT_EQ(Messages.StatusBar.last(), text);
     }
 
-    // a file this user may not read
-    ASSERT_EQ(chmod(Dir.Path.c_str(), 0755), 0);
-    ASSERT_EQ(chmod(File("good.tq").c_str(), 0600), 0);
+    // a file this user may not read, in a folder he may enter
+    vtltest::SharedDir shared;
+    ASSERT_TRUE(shared.Ready);
+    const std::string secret = shared.File("good.tq");
+    writeRecords(secret, 3);
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
     if (getuid() != 0)
     {
-        ASSERT_EQ(chmod(File("good.tq").c_str(), 0), 0);
+        ASSERT_EQ(chmod(secret.c_str(), 0), 0);
     }
-    const QString denied = errorOpening(File("good.tq"), "Permission denied");
-    EXPECT_EQ(loadAsNobody(Messages, File("good.tq"), DocLoader::TYPE_RAW),
+    const QString denied = errorOpening(secret, "Permission denied");
+    EXPECT_EQ(loadAsNobody(Messages, secret, DocLoader::TYPE_RAW),
               (QStringList{"failed", "W:" + denied, denied}));
-    // the same file read by its owner loads
-    ASSERT_EQ(chmod(File("good.tq").c_str(), 0600), 0);
-    EXPECT_TRUE(Load(File("good.tq"), DocLoader::TYPE_RAW)->Table());
+    // the same file loads for him once he may read it, and for its owner
+    ASSERT_EQ(chmod(secret.c_str(), 0644), 0);
+    EXPECT_EQ(loadAsNobody(Messages, secret, DocLoader::TYPE_RAW).value(0), "loaded");
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    EXPECT_TRUE(Load(secret, DocLoader::TYPE_RAW)->Table());
 }
 
 // A list file whose records are whole but whose marks are damaged opens

@@ -365,9 +365,8 @@ TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
 {
     // the test's own directories sit inside one only their owner may enter:
     // the other user's files go where he can reach them
-    QTemporaryDir shared(QStringLiteral("/tmp/vantrel-users-XXXXXX"));
-    ASSERT_TRUE(shared.isValid());
-    ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    vtltest::SharedDir shared;
+    ASSERT_TRUE(shared.Ready);
     struct Case
     {
         const char* Name;
@@ -386,7 +385,7 @@ TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        QTemporaryDir dir(shared.path() + "/case-XXXXXX");
+        QTemporaryDir dir(QFile::decodeName(shared.Path.c_str()) + "/case-XXXXXX");
         ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QString app = dir.path() + "/app";
         const QString home = dir.path() + "/home";
@@ -403,7 +402,9 @@ TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
             {
                 if (QFile::exists(path))
                 {
-                    ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+                    ASSERT_EQ(
+                        chown(QFile::encodeName(path).constData(), vtltest::NobodyUser, vtltest::NobodyGroup),
+                        0);
                 }
             }
         }

@@ -6,8 +6,6 @@
 #include "PrefFixture.h"
 #include "run_as_nobody.h"
 
-#include <QTemporaryDir>
-
 #include <ostream>
 
 #include <sys/inotify.h>
@@ -17,7 +15,7 @@
 namespace
 {
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = vtltest::NobodyUser;
 
 enum class Which
 {
@@ -95,26 +93,29 @@ FileState stateOf(const QString& path)
 // his home with the settings directory, and his temporary directory.
 struct NobodysDirs
 {
-    QTemporaryDir Base{QStringLiteral("/tmp/vantrel-perm-XXXXXX")};
+    vtltest::SharedDir Base;
     QString App;
     QString Home;
     QString Settings;
     QString Tmp;
 
-    bool Make()
+    ::testing::AssertionResult Make()
     {
-        if (!Base.isValid() || chmod(QFile::encodeName(Base.path()).constData(), 0755) != 0) return false;
-        App = Base.path() + "/app";
-        Home = Base.path() + "/home";
+        if (!Base.Ready) return Base.Ready;
+        const QString base = QFile::decodeName(Base.Path.c_str());
+        App = base + "/app";
+        Home = base + "/home";
         Settings = Home + "/Vantrel";
-        Tmp = Base.path() + "/tmp";
-        if (!QDir().mkpath(App) || !QDir().mkpath(Settings) || !QDir().mkpath(Tmp)) return false;
+        Tmp = base + "/tmp";
+        if (!QDir().mkpath(App) || !QDir().mkpath(Settings) || !QDir().mkpath(Tmp))
+            return ::testing::AssertionFailure() << "cannot make the folders below " << Base.Path;
         for (const QString& dir : {Home, Settings, Tmp})
         {
-            if (chown(QFile::encodeName(dir).constData(), Nobody, Nobody) != 0) return false;
+            if (chown(QFile::encodeName(dir).constData(), Nobody, Nobody) != 0)
+                return ::testing::AssertionFailure() << "cannot give " << dir.toStdString() << " to nobody";
         }
         PrefGlobal::SetProgramDirectory(App);
-        return true;
+        return ::testing::AssertionSuccess();
     }
 
     // A file of the settings directory with the given owner and mode.
@@ -208,7 +209,7 @@ const QByteArray damagedSettingsText = "[Global]\nLargeIcons=1\nDebugLevel=abc\n
 // usual, and neither the start, nor the saves, nor the end writes it.
 TEST_F(PrefTest, FilesThisUserCannotReadAreNamedAndLeft)
 {
-    if (getuid() != 0) GTEST_SKIP() << "needs root: to make files of another user and start as nobody";
+    ASSERT_TRUE(vtltest::mayRunAsNobody());
     const PermissionCase cases[] = {
         {"settings of mode 000", Which::Settings, Nobody, 0000},
         {"settings of root's, 0600", Which::Settings, 0, 0600},
@@ -253,7 +254,7 @@ TEST_F(PrefTest, FilesThisUserCannotReadAreNamedAndLeft)
 // was, and the other one takes its saves.
 TEST_F(PrefTest, FilesThisUserCannotWriteKeepTheRunsChangesAndTellOnce)
 {
-    if (getuid() != 0) GTEST_SKIP() << "needs root: to make files of another user and start as nobody";
+    ASSERT_TRUE(vtltest::mayRunAsNobody());
     const PermissionCase cases[] = {
         {"settings of mode 0444", Which::Settings, Nobody, 0444},
         {"settings of root's, 0644", Which::Settings, 0, 0644},
@@ -462,7 +463,7 @@ const QByteArray gapFormatsText = "[Format0]\nExtension=log\nEnabled=1\nVisual=1
 // the formats editor's Ok goes through. Runs as nobody.
 TEST_F(PrefTest, HeldFilesAreLeftAsFoundAndToldOnceWhenChanged)
 {
-    if (getuid() != 0) GTEST_SKIP() << "needs root: to make files of another user and start as nobody";
+    ASSERT_TRUE(vtltest::mayRunAsNobody());
     const QString unreadSettings =
         "Cannot read %1: %3; this run starts with the default settings and does not save them to it";
     const QString unreadFormats =
@@ -623,7 +624,7 @@ TEST_F(PrefTest, HeldFilesAreLeftAsFoundAndToldOnceWhenChanged)
 // run's changes, is not told again.
 TEST_F(PrefTest, AFileHeldOnlyForWritingMovesAsItIs)
 {
-    if (getuid() != 0) GTEST_SKIP() << "needs root: to make files of another user and start as nobody";
+    ASSERT_TRUE(vtltest::mayRunAsNobody());
     NobodysDirs dirs;
     ASSERT_TRUE(dirs.Make());
     ASSERT_EQ(chown(QFile::encodeName(dirs.App).constData(), Nobody, Nobody), 0);

@@ -7,6 +7,7 @@
 #include "ImportGenerator.h"
 #include "TqGenerator.h"
 #include "TqTestUtil.h"
+#include "program_copy.h"
 #include "replace_targets.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,11 @@ TEST(SaveTargets, AListFileSaveFollowsTheRule)
                               });
 }
 
+// Nobody runs a copy of the tool that he may reach, wherever the build is.
 TEST(SaveTargets, TqdumpSaveListFollowsTheRule)
 {
+    const vtltest::ProgramCopy tqdump(TQDUMP_PATH);
+    ASSERT_TRUE(tqdump.Ready);
     vtltest::NobodyDir inputs;
     ASSERT_TRUE(inputs.Ready);
     const std::string raw = inputs.File("input.tq");
@@ -46,7 +50,7 @@ TEST(SaveTargets, TqdumpSaveListFollowsTheRule)
                               [&](const std::string& path) -> std::string
                               {
                                   const vtltest::CommandRun run = vtltest::runCommand(
-                                      std::string(TQDUMP_PATH) + " --save-list " + shellQuote(path) + " " +
+                                      shellQuote(tqdump.Path) + " --save-list " + shellQuote(path) + " " +
                                       shellQuote(raw) + " 2>&1 >/dev/null");
                                   return run.Status == 0 ? vtltest::Saved : run.Out;
                               });
