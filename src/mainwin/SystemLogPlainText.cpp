@@ -2,6 +2,7 @@
 
 #include "PrefData.h"
 #include "ShellMessages.h"
+#include "SystemLogLayout.h"
 #include "timer.h"
 
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,6 +51,10 @@ const QChar SystemLogPlainText::ElisionMark(0x2026);
 
 SystemLogPlainText::SystemLogPlainText(QWidget* mainWindow) : QPlainTextEdit(mainWindow)
 {
+    auto* log = new QTextDocument(this);
+    Layout = new SystemLogLayout(log);
+    log->setDocumentLayout(Layout);
+    setDocument(log);
     // A long entry wraps within the panel (at a blank, or anywhere in a
     // path without one): scrolling sideways for it would take the start of
     // every other entry out of sight. Its time and icon stay beside its
@@ -173,6 +179,11 @@ void SystemLogPlainText::insertLine(QTextCursor& cursor, const QString& line)
     const QString before = cursor.block().text();
     cursor.insertText(line.left(shown) + ElisionMark);
     cursor.block().setUserData(new ElidedLine(before.isEmpty() ? line : before + line));
+}
+
+qint64 SystemLogPlainText::CharactersLaidOut() const
+{
+    return Layout->CharactersLaidOut();
 }
 
 QString SystemLogPlainText::FullText() const

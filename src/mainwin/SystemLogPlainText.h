@@ -19,6 +19,7 @@
 
 class QMimeData;
 class QTextBlock;
+class SystemLogLayout;
 class TimeIconArea;
 
 class SystemLogPlainText : public QPlainTextEdit
@@ -49,6 +50,10 @@ public:
     // The mark that ends the shown head of a longer line.
     static const QChar ElisionMark;
 
+    // Characters of the text blocks laid out so far, a block counted at each
+    // of its layouts: a long line's head, not the whole line.
+    qint64 CharactersLaidOut() const;
+
     // Per entry, in order.
     const QList<QString>& Times() const { return TimeList; }
     const QList<QPixmap>& Images() const { return ImageList; }
@@ -71,6 +76,7 @@ private:
 
     QList<QString> TimeList;
     QList<QPixmap> ImageList;
+    SystemLogLayout* Layout;
     TimeIconArea* Margin;
     // Whether the document holds anything but white space, kept up to date
     // by the appends instead of scanning the document for each entry.

@@ -1,7 +1,9 @@
 // Every kind of load (raw, data, CSV, log, list file) stopped by Abort, ended
 // early by damage, or read whole, and a load that memory ended: whether the
 // table is partial, what the last System Log and status bar lines say, and
-// whether closing would ask; how soon an Abort ends the load.
+// whether closing would ask; what an Abort keeps. How soon an Abort ends
+// the load is a goal of bench/bench_loader, where it is timed beside the
+// whole load: a busy machine only adds time.
 
 #include "FileTql.h"
 #include "ImportGenerator.h"
@@ -14,7 +16,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -52,6 +53,33 @@ QString grouped(int64_t n)
 bool mentionsOpened(const QString& line)
 {
     return line.contains(QLatin1String("opened")) || line.contains(QLatin1String("imported"));
+}
+
+// The fields of a record that its file gives, as shown: all but the time it
+// was received (for a file without a receiver's prefix, the clock of the
+// load) and the elapsed time of a call (set on its first record when its last
+// one comes, which may lie past an Abort).
+std::string fileFields(const TqdRecord& r)
+{
+    std::string fields;
+    char text[FIELDTEXT_MAX];
+    for (int f = 0; f < FIELD_Nums; ++f)
+        if (f != FIELD_STIME && f != FIELD_ETIME) fields.append(r.DisplayText(f, text)).push_back('\t');
+    return fields;
+}
+
+// The first row of part whose fields are not those of the same row of whole;
+// -1 when there is none.
+int32_t firstRowNotInPrefix(const TqTable& part, const TqTable& whole)
+{
+    for (int32_t row = 0; row < part.RecordCount; ++row)
+    {
+        const OriginalIndex at(row);
+        if (row >= whole.RecordCount ||
+            fileFields(part.GetRecordByOriginalIndex(at)) != fileFields(whole.GetRecordByOriginalIndex(at)))
+            return row;
+    }
+    return -1;
 }
 } // namespace
 
@@ -278,19 +306,13 @@ TEST_F(StoppedLoadTest, AnAbortKeepsThePartTheBarShows)
         }
 }
 
-// An Abort ends the load at once: from the moment the cancel is seen to the
-// partial table back takes a small part of what the whole load of the same
-// file takes, whatever helper threads were cutting, parsing, reading ahead
-// or making record blocks ready when it came. The fastest of a few runs of
-// each: another process's work only adds time.
-TEST_F(StoppedLoadTest, AnAbortEndsTheLoadAtOnce)
+// An Abort keeps a prefix of the file: the rows of the partial table are
+// the first rows of the whole load, each field the file gives as the whole
+// load shows it, whatever helper threads were cutting, parsing, reading
+// ahead or making record blocks ready when it came.
+TEST_F(StoppedLoadTest, AnAbortKeepsAPrefixOfTheFile)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int RUNS = 3;
-    // Measured at a twentieth or less; with record blocks still faulted in
-    // after the stop, a sixth and more.
-    constexpr double MOST = 0.08;
-    const std::string list = WriteList("timed", LIST_RECORDS, false);
+    const std::string list = WriteList("prefix", LIST_RECORDS, false);
     ASSERT_FALSE(list.empty());
     const struct
     {
@@ -306,35 +328,21 @@ TEST_F(StoppedLoadTest, AnAbortEndsTheLoadAtOnce)
     for (const auto& f : files)
     {
         SCOPED_TRACE(f.Path);
-        double whole = 1e9, stop = 1e9;
-        for (int run = 0; run < RUNS; ++run)
-        {
-            Progress.Canceled = false;
-            Progress.CancelAt = nullptr;
-            const Clock::time_point started = Clock::now();
-            auto loader = Load(f.Path, f.Type);
-            whole = std::min(whole, std::chrono::duration<double>(Clock::now() - started).count());
-            ASSERT_TRUE(loader->Table());
-            ASSERT_FALSE(loader->Cancelled());
-        }
-        for (int run = 0; run < RUNS; ++run)
-        {
-            Clock::time_point seen;
-            Progress.Canceled = false;
-            Progress.CancelAt = [&seen](int value)
-            {
-                if (value < 50) return false;
-                seen = Clock::now();
-                return true;
-            };
-            auto loader = Load(f.Path, f.Type);
-            const Clock::time_point back = Clock::now();
-            ASSERT_TRUE(loader->Table());
-            ASSERT_TRUE(loader->Cancelled());
-            stop = std::min(stop, std::chrono::duration<double>(back - seen).count());
-        }
-        EXPECT_LT(stop, whole * MOST)
-            << stop << " s from the cancel seen to the partial table, " << whole << " s for the whole load";
+        Progress.Canceled = false;
+        Progress.CancelAt = nullptr;
+        auto whole = Load(f.Path, f.Type);
+        ASSERT_TRUE(whole->Table());
+        ASSERT_FALSE(whole->Cancelled());
+        Progress.Canceled = false;
+        Progress.CancelAt = [](int value) { return value >= 50; };
+        auto stopped = Load(f.Path, f.Type);
+        ASSERT_TRUE(stopped->Table());
+        ASSERT_TRUE(stopped->Cancelled());
+        const TqTable& part = *stopped->Table();
+        ASSERT_GT(part.RecordCount, 0);
+        ASSERT_LT(part.RecordCount, whole->Table()->RecordCount);
+        EXPECT_EQ(firstRowNotInPrefix(part, *whole->Table()), -1)
+            << "of " << part.RecordCount << " rows kept, the first not the same row of the whole load";
     }
 }
 

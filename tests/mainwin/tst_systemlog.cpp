@@ -6,15 +6,12 @@
 #include "PrefData.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cstdio>
-#include <limits>
 
 namespace
 {
@@ -194,43 +191,41 @@ TEST(SystemLog, AVeryLongLineShowsItsHeadAndCopiesWhole)
 
 namespace
 {
-// The time to add one entry to a log in sight and to paint it, then to paint
-// it again at another width: the best of a few runs, in nanoseconds.
-qint64 addAndPaintNs(const QString& text)
+// The characters laid out to add one entry to a log in sight and to paint
+// it, then to paint it again at another width.
+qint64 charactersLaidOutFor(const QString& text)
 {
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run)
-    {
-        SystemLogPlainText view(nullptr);
-        view.setFont(QFont("DejaVu Sans Mono", 10));
-        view.resize(400, 300);
-        view.show();
-        view.insertDataToText("1", QIcon(), "before");
-        flushEvents();
-        QElapsedTimer clock;
-        clock.start();
-        view.insertDataToText("2", QIcon(), text);
-        view.grab();
-        view.resize(520, 300);
-        view.grab();
-        best = std::min(best, clock.nsecsElapsed());
-    }
-    return best;
+    SystemLogPlainText view(nullptr);
+    view.setFont(QFont("DejaVu Sans Mono", 10));
+    view.resize(400, 300);
+    view.show();
+    view.insertDataToText("1", QIcon(), "before");
+    flushEvents();
+    const qint64 before = view.CharactersLaidOut();
+    view.insertDataToText("2", QIcon(), text);
+    view.grab();
+    view.resize(520, 300);
+    // the window takes its new size from the platform, in the event loop
+    flushEvents();
+    EXPECT_EQ(view.width(), 520);
+    view.grab();
+    return view.CharactersLaidOut() - before;
 }
 } // namespace
 
-// A line of a megabyte costs about what a line of a few hundred characters
-// costs to add and paint: laying the whole of it out took seconds. Measured:
-// about 5 times the short line's cost with the head shown, about 170 times
-// with the whole line laid out.
-TEST(SystemLog, AMegabyteLineIsAddedAndPaintedAboutAsFastAsAShortOne)
+// A line of a megabyte costs the layout of the head the view shows, when it
+// is added and again at the panel's new width, as much as a line just past
+// the shown length: laying the whole of it out took seconds.
+TEST(SystemLog, AMegabyteLineIsLaidOutOnlyAsFarAsItsHead)
 {
+    const int shown = SystemLogPlainText::ShownLineLength;
     const QString sentence = "Cannot read /data/run/session.tq: the line goes on and on. ";
-    const qint64 shortNs = addAndPaintNs(sentence.repeated(5));
-    const qint64 longNs = addAndPaintNs(sentence.repeated((1 << 20) / sentence.size()));
-    const double ratio = double(longNs) / double(std::max<qint64>(shortNs, 1));
-    printf("short %.2f ms, megabyte %.2f ms, ratio %.1f\n", shortNs / 1e6, longNs / 1e6, ratio);
-    EXPECT_LT(ratio, 25.0) << "short " << shortNs / 1000 << " us, megabyte " << longNs / 1000 << " us";
+    const qint64 justPast =
+        charactersLaidOutFor(sentence.repeated(shown / sentence.size() + 1).left(shown + 1));
+    const qint64 megabyte = charactersLaidOutFor(sentence.repeated((1 << 20) / sentence.size()));
+    // the head and its mark, at each width
+    EXPECT_GE(justPast, 2 * (shown + 1));
+    EXPECT_EQ(megabyte, justPast);
 }
 
 TEST(SystemLog, TimeTextIsLocalTimeOfDay)

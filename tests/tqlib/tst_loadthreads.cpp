@@ -1,6 +1,7 @@
 // A load's helper thread: post-processing on a thread of its own must give
 // the very table a load on one thread gives, and the hand-over must neither
-// lose nor reorder runs.
+// lose nor reorder runs. Where a test needs one thread to act while another
+// waits, it waits until the other is seen waiting, never for a time.
 
 #include "TqBlockSupply.h"
 #include "TqDoorbell.h"
@@ -23,6 +24,19 @@
 
 namespace
 {
+// Waits until ready() holds; false when it still does not after a bound that
+// only a hang reaches: the test then fails instead of hanging.
+template <class Ready> bool eventually(Ready ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ready())
+    {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // Everything a load leaves behind, as text.
 struct Loaded
 {
@@ -182,13 +196,18 @@ TEST(LoadThreads, DoorbellLosesNoWakeUp)
     EXPECT_EQ(turn.load(), TURNS);
 }
 
-// Runs arrive complete and in order while both sides wait in turn, and
-// closing ends the receiver once it has taken everything.
+// Runs arrive complete and in order while both sides wait in turn (the
+// receiver stops every 97 runs until the sender sleeps for room, and waits
+// for runs in between), and closing ends the receiver once it has taken
+// everything.
 TEST(LoadThreads, QueueKeepsRunsInOrder)
 {
     constexpr int RUNS = 5000;
+    constexpr int HOLD_EVERY = 97;
     TqPostThread::Queue queue;
+    std::atomic<bool> allSent{false};
     std::vector<int32_t> seen;
+    int holds = 0, senderAsleep = 0;
     std::thread receiver(
         [&]
         {
@@ -196,7 +215,11 @@ TEST(LoadThreads, QueueKeepsRunsInOrder)
             while (queue.Pop(run))
             {
                 seen.push_back(run.Count);
-                if (seen.size() % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (seen.size() % HOLD_EVERY != 0) continue;
+                ++holds;
+                EXPECT_TRUE(eventually([&] { return queue.SenderWaitsForRoom() || allSent.load(); }))
+                    << "after " << seen.size() << " runs";
+                senderAsleep += queue.SenderWaitsForRoom() ? 1 : 0;
             }
         });
     for (int i = 1; i <= RUNS; ++i)
@@ -205,11 +228,15 @@ TEST(LoadThreads, QueueKeepsRunsInOrder)
         run.Count = i;
         ASSERT_TRUE(queue.Push(run));
     }
+    allSent = true;
     queue.Close();
     receiver.join();
     ASSERT_EQ(seen.size(), static_cast<size_t>(RUNS));
     for (int i = 0; i < RUNS; ++i)
         ASSERT_EQ(seen[i], i + 1);
+    // the sender has runs left to send at every hold but the last
+    EXPECT_EQ(holds, RUNS / HOLD_EVERY);
+    EXPECT_GE(senderAsleep, holds - 1) << "holds that found the sender asleep";
 }
 
 // A receiver that failed releases a sender waiting for room (with nobody
@@ -222,14 +249,16 @@ TEST(LoadThreads, FailedReceiverReleasesTheSender)
     run.Count = 1;
     for (uint32_t i = 0; i < TqPostThread::Queue::SIZE; ++i) // full: the next push waits
         ASSERT_TRUE(queue.Push(run));
+    bool failedWhileAsleep = false;
     std::thread failing(
         [&]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            failedWhileAsleep = eventually([&] { return queue.SenderWaitsForRoom(); });
             queue.Fail();
         });
     EXPECT_FALSE(queue.Push(run));
     failing.join();
+    EXPECT_TRUE(failedWhileAsleep) << "the receiver failed before the sender waited for room";
     EXPECT_FALSE(queue.Push(run));
     EXPECT_FALSE(queue.Pop(run));
 }
@@ -270,10 +299,11 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
         std::atomic<int> done{0};
+        bool startedWhileWaited = false;
         std::thread receiver(
             [&]
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                startedWhileWaited = eventually([&] { return queue.SenderWaitsForDone(); });
                 TqPostThread::Run taken;
                 while (queue.Pop(taken))
                     done += taken.Count;
@@ -282,20 +312,23 @@ TEST(LoadThreads, WaitDoneWaitsForEveryRunSent)
         EXPECT_EQ(done.load(), 3);
         queue.Close();
         receiver.join();
+        EXPECT_TRUE(startedWhileWaited) << "the receiver took the runs before the sender waited";
     }
     {
         TqPostThread::Queue queue;
         ASSERT_TRUE(pushRuns(queue, 3));
+        bool failedWhileWaited = false;
         std::thread receiver(
             [&]
             {
                 TqPostThread::Run taken;
                 queue.Pop(taken);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                failedWhileWaited = eventually([&] { return queue.SenderWaitsForDone(); });
                 queue.Fail();
             });
         queue.WaitDone(); // would wait for ever for the two runs left
         receiver.join();
+        EXPECT_TRUE(failedWhileWaited) << "the receiver failed before the sender waited";
         EXPECT_FALSE(pushRuns(queue, 1));
     }
 }
@@ -675,30 +708,40 @@ TEST(LoadThreads, ProgressOfASizedInputComesEveryHundredth)
 
 namespace
 {
-// A reader that stops for a moment every 2,000 records, so that the
-// post-processing thread has time to spare however fast the machine.
-class Pausing : public TqReader
+// A reader that, on the last record of each block of its table, waits until
+// the load's block supply has a block ready: the helpers get the time they
+// need however busy the machine, and the table's next block is one they made.
+class WaitingForBlocks : public TqReader
 {
 public:
-    explicit Pausing(TqReader* inner) : Inner(inner) {}
+    WaitingForBlocks(TqReader* inner, TqTable& table) : Inner(inner), Table(table) {}
     int Open() override { return Inner->Open(); }
     int64_t GetSize() override { return Inner->GetSize(); }
     bool CarriesComputedFields() const override { return Inner->CarriesComputedFields(); }
     int ReadRecord() override
     {
-        if (++Reads % 2000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (++Reads % TqTblock::SIZE == 0)
+            if (auto* supply = dynamic_cast<TqBlockSupply*>(Table.GetBlockSource()))
+            {
+                ++Waits;
+                Found += eventually([supply] { return supply->ReadyCount() > 0; }) ? 1 : 0;
+            }
         Inner->Rec = Rec;
         return Inner->ReadRecord();
     }
 
+    int Waits = 0, Found = 0;
+
 private:
     std::unique_ptr<TqReader> Inner;
+    TqTable& Table;
     int Reads = 0;
 };
 } // namespace
 
-// A load with time to spare takes blocks the helper faulted in, and fills them
-// as a load on one thread fills its own.
+// A load whose helpers have the time they need takes every block after the
+// first half from them, made ready, and fills them as a load on one thread
+// fills its own.
 TEST(LoadThreads, LoadTakesTheBlocksTheHelperMadeReady)
 {
     TempDir dir;
@@ -710,19 +753,21 @@ TEST(LoadThreads, LoadTakesTheBlocksTheHelperMadeReady)
     std::string rows[2];
     for (bool helpers : {false, true})
     {
-        Pausing reader(TqCreateNativeReader(path.c_str()));
-        ASSERT_EQ(reader.Open(), 0);
+        SCOPED_TRACE(helpers ? "helpers" : "one thread");
         TablePtr t(new TqTable(path.c_str(), nullptr, prefTqTable));
+        WaitingForBlocks reader(TqCreateNativeReader(path.c_str()), *t);
+        ASSERT_EQ(reader.Open(), 0);
         TqLoadOptions options;
         options.HelperThreads = helpers ? TqHelperThreads::Always : TqHelperThreads::Never;
         const TqLoadStats stats = TqLoadRecords(*t, reader, reader.GetSize(), options, nullptr);
         EXPECT_EQ(t->RecordCount, 60000);
-        // A loaded machine (or the thread checker) may starve the helper of
-        // all but a pause or two; one block it made ready shows the hand-over.
-        if (helpers)
-            EXPECT_GE(stats.ReadyBlocks, 1);
-        else
-            EXPECT_EQ(stats.ReadyBlocks, 0);
+        // the first block is the table's own: the supply starts half-way
+        // through it
+        const int later = t->BlockCount() - 1;
+        ASSERT_EQ(later, 5);
+        EXPECT_EQ(reader.Waits, helpers ? later : 0);
+        EXPECT_EQ(reader.Found, reader.Waits) << "waits for a ready block that timed out";
+        EXPECT_EQ(stats.ReadyBlocks, helpers ? later : 0);
         rows[helpers] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
     }
     EXPECT_TRUE(rows[0] == rows[1]);

@@ -95,6 +95,12 @@ int TqBlockSupply::Given()
     return Handed;
 }
 
+int TqBlockSupply::ReadyCount()
+{
+    std::lock_guard<std::mutex> hold(Lock);
+    return Count;
+}
+
 void TqBlockSupply::FaultIn(char* from, size_t bytes) const
 {
     // a write to every small page: where the system gives no huge page, each

@@ -62,6 +62,8 @@ public:
 
     // The mappings handed out by Take.
     int Given();
+    // The mappings made ready and not taken yet.
+    int ReadyCount();
 
     // Whether a step is free to start now.
     bool HasStep();

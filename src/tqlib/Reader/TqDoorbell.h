@@ -36,6 +36,10 @@ public:
         if (Sleepers.load() > 0) Wake(everyone);
     }
 
+    // The threads asleep here, or about to sleep: a ring now wakes them. For
+    // tests that must act while a thread waits.
+    int Sleeping() const { return Sleepers.load(); }
+
 private:
     void Sleep(uint32_t ticket);
     void Wake(bool everyone);

@@ -90,6 +90,11 @@ public:
         // The receiving side failed: a waiting sender gives up.
         void Fail();
 
+        // Whether the sender sleeps in Push for room, or in WaitDone for the
+        // runs to be done: for tests that must act while it waits.
+        bool SenderWaitsForRoom() const { return ToSender.Sleeping() > 0; }
+        bool SenderWaitsForDone() const { return Idle.Sleeping() > 0; }
+
     private:
         // Takes the oldest run if there is one; the receiver calls it only
         // once the run taken before is done.

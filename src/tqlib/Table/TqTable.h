@@ -260,6 +260,7 @@ public:
     // Where new blocks take their records from while a load fills the table
     // (null: each block maps its own). The source must outlive its use.
     void SetBlockSource(TqBlockSource* source) { BlockSource = source; }
+    TqBlockSource* GetBlockSource() const { return BlockSource; }
 
     // Graphs open over this table (graph tab): while one is, its rows keep
     // still, so code that holds only the table refuses row changes.
