@@ -12,6 +12,10 @@
 // process was launched at (bash's $EPOCHREALTIME), "bench-seconds S": the
 // time from the launch, which takes in loading the program's libraries. No
 // row within a minute prints "first-row none" and exits with 1.
+//
+// With --shot OUT.png FILE it does as --first-row and, once the rows have
+// painted and the window has settled, saves a picture of the screen to
+// OUT.png before it closes the window (run it under xvfb-run).
 #include "MainWindow.h"
 #include "TabTableView.h"
 #include "VantrelMain.h"
@@ -19,6 +23,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -94,7 +100,7 @@ void closeMainWindows()
 class FirstRowWatch : public QObject
 {
 public:
-    explicit FirstRowWatch(double launched) : Launched(launched) {}
+    explicit FirstRowWatch(double launched, const char* shot = nullptr) : Launched(launched), Shot(shot) {}
 
     void Start(double sinceMain)
     {
@@ -132,24 +138,41 @@ private:
         if (Launched >= 0) printf("bench-seconds %.6f\n", wallClockNow() - Launched);
         fflush(stdout);
         QCoreApplication::instance()->removeEventFilter(this);
-        closeMainWindows();
+        if (!Shot)
+        {
+            closeMainWindows();
+            return;
+        }
+        // what the first row's paint set off (panes, the System Log) is
+        // drawn before the picture
+        QTimer::singleShot(500, this,
+                           [this]
+                           {
+                               const QPixmap screen = QApplication::primaryScreen()->grabWindow(0);
+                               printf("%s %s\n",
+                                      screen.save(QString::fromLocal8Bit(Shot)) ? "wrote" : "FAILED", Shot);
+                               fflush(stdout);
+                               closeMainWindows();
+                           });
     }
 
     const double Launched;
+    const char* Shot;
     double SinceMainAtStart = 0;
     QElapsedTimer Clock;
     bool Seen = false;
 };
 
-int runFirstRow(int argc, char* argv[])
+// firstArg: the first of the program's own arguments, after the probe's
+// option and its value.
+int runFirstRow(int argc, char* argv[], int firstArg, const char* shot)
 {
-    FirstRowWatch watch(launchedAt());
-    // the program's own command line: the probe's option taken out
+    FirstRowWatch watch(launchedAt(), shot);
     std::vector<char*> args{argv[0]};
-    for (int k = 2; k < argc; ++k)
+    for (int k = firstArg; k < argc; ++k)
         args.push_back(argv[k]);
     args.push_back(nullptr);
-    int count = argc - 1;
+    int count = static_cast<int>(args.size()) - 1;
     StartupHooks hooks;
     // the window's first paint comes before any table: the watch starts there
     hooks.FirstPaint = [&watch](double seconds) { watch.Start(seconds); };
@@ -162,7 +185,8 @@ int runFirstRow(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     if (argc > 1 && strcmp(argv[1], "--bare") == 0) return runBare(argc, argv);
-    if (argc > 2 && strcmp(argv[1], "--first-row") == 0) return runFirstRow(argc, argv);
+    if (argc > 2 && strcmp(argv[1], "--first-row") == 0) return runFirstRow(argc, argv, 2, nullptr);
+    if (argc > 3 && strcmp(argv[1], "--shot") == 0) return runFirstRow(argc, argv, 3, argv[2]);
     StartupHooks hooks;
     hooks.CloseAfterFirstPaint = true;
     hooks.FirstPaint = [](double seconds) { printf("first-paint %.6f\n", seconds); };

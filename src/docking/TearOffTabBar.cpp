@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QToolTip>
 
 TearOffTabBar::TearOffTabBar(TearOffTabWidget* tabWidget) : QTabBar(tabWidget), TabWidget(tabWidget)
@@ -26,6 +28,31 @@ QSize TearOffTabBar::tabSizeHint(int index) const
     // the bar elides the text to what is left of the tab
     if (text > limit) hint.setWidth(hint.width() - text + limit);
     return hint;
+}
+
+// The toolkit's narrowest tab keeps the first and the last letter of the
+// title around "...", which is wider than a title of four letters or so
+// ("lift", "flip"). The tab widget gives the bar the width of its tabs
+// with their whole titles; a bar whose tabs' narrowest widths add up to
+// more than that shows its scroll arrows over the whole of it, and no tab.
+// A tab at its narrowest is never wider than with its whole title.
+QSize TearOffTabBar::minimumTabSizeHint(int index) const
+{
+    return QTabBar::minimumTabSizeHint(index).boundedTo(tabSizeHint(index));
+}
+
+QRect TearOffTabBar::LabelRect(int index) const
+{
+    QStyleOptionTab option;
+    initStyleOption(&option, index);
+    return style()->subElementRect(QStyle::SE_TabBarTabText, &option, this);
+}
+
+QString TearOffTabBar::ShownLabel(int index) const
+{
+    QStyleOptionTab option;
+    initStyleOption(&option, index);
+    return option.text;
 }
 
 QString TearOffTabBar::FullTitle(int index) const

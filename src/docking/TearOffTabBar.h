@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QTabBar>
 #include <QWidget>
 
@@ -36,6 +37,10 @@ public:
     static constexpr int TitleChars = 40;
     // The title a tab stands for, whole.
     QString FullTitle(int index) const;
+    // What the tab at index shows of its title: the rectangle of its text
+    // in the bar, and the text as it is drawn there (elided to that room).
+    QRect LabelRect(int index) const;
+    QString ShownLabel(int index) const;
 
 public slots:
     void onTabCloseRequested(int index);
@@ -43,6 +48,7 @@ public slots:
 
 protected:
     QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
