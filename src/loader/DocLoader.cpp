@@ -1,5 +1,6 @@
 #include "DocLoader.h"
 
+#include "DocLoaderNotes.h"
 #include "DocLoaderProgress.h"
 #include "FileTq.h"
 #include "FileTqd.h"
@@ -416,7 +417,11 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     ReadRecords(path, maxRows);
     Bad.Finish();
     DocLoaderReportCutLines(Reader.get());
-    if (TqLoadGaveUp(LoadStats, *LoadedTable)) return GiveUp(QFile::decodeName(path));
+    if (TqLoadGaveUp(LoadStats, *LoadedTable))
+    {
+        DocLoaderReportReaderNotes(*Reader, shownPath);
+        return GiveUp(QFile::decodeName(path));
+    }
     // only a whole file can be said to hold no matching line
     if (!LoadStats.Cancelled && !LoadedTable->IsPartial() && Refuses(shownPath)) return nullptr;
 
@@ -429,6 +434,7 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     }
     if (LoadStats.OutOfMemory) LoadedTable->SetPartial(true);
     if (DocType == TYPE_LIST) static_cast<FileTql&>(*Reader).ReadMetadata(*LoadedTable);
+    DocLoaderReportReaderNotes(*Reader, shownPath);
     // adding records and restoring marks set it
     LoadedTable->ClearChanged();
     if (DocType == TYPE_LIST) ReportDamage(static_cast<FileTql&>(*Reader), shownPath);

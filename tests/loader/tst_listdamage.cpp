@@ -377,9 +377,15 @@ protected:
             tally->ChangedKept += changedKept;
         }
         // the checks are used exactly in this writer's whole file, and a
-        // file that lost them says so once
-        const int notUsed = static_cast<int>(Warnings.Lines.filter("record image checks not used").size());
-        EXPECT_EQ(notUsed, c.Of == Kind::ChecksCut ? 1 : 0) << Warnings.Lines.join('\n').toStdString();
+        // file that lost them says so once in the System Log, and why
+        const QString notUsed =
+            "File \"" + shown +
+            "\": record image checks not used (section cut or lost); each image is judged by "
+            "its own bytes";
+        EXPECT_EQ(Messages.SystemLog.count(notUsed), c.Of == Kind::ChecksCut ? 1 : 0)
+            << Messages.SystemLog.join('\n').toStdString();
+        EXPECT_EQ(Messages.SystemLog.filter("record image checks not used").size(),
+                  c.Of == Kind::ChecksCut ? 1 : 0);
         const bool damaged = plain.Cut || !refused.empty();
         const bool unsettled = c.Of == Kind::Unsettled;
         EXPECT_EQ(t.IsPartial(), damaged);

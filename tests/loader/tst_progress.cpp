@@ -97,13 +97,14 @@ TEST_F(ProgressTest, CancelDuringTheCompanionEndsTheLoad)
 }
 
 // A list file counts records, not bytes: its dialog comes up by its bytes,
-// as a raw file's does, and a cancel keeps the records read without the
-// marks, which name records of the whole file.
+// as a raw file's does, and a cancel keeps the records read with their
+// marks.
 class ListProgressTest : public LoaderTest
 {
 protected:
-    // A list file of `records` records with a filter, a bookmark and a
-    // selection.
+    // A list file of `records` records with a filter of the even ones, a
+    // bookmark on the second and on the last row of the view, and a
+    // selection of the view's rows 2 to 4.
     std::string WriteList(const std::string& name, int64_t records)
     {
         writeRecords(File(name + ".tq"), records);
@@ -114,6 +115,7 @@ protected:
             shown.push_back(OriginalIndex(i));
         EXPECT_GT(t.FilterOnRows(shown), 0);
         t.BookmarkSet(1, true);
+        t.BookmarkSet(t.Size - 1, true);
         t.SelRangeSet(2, 4, true, 2);
         const std::string path = File(name + ".tql");
         EXPECT_TRUE(FileTql(path.c_str()).Create(t));
@@ -157,7 +159,7 @@ TEST_F(ListProgressTest, DialogComesUpByTheFilesBytes)
     }
 }
 
-TEST_F(ListProgressTest, CancelKeepsTheRecordsReadWithoutTheMarks)
+TEST_F(ListProgressTest, CancelKeepsTheRecordsReadWithTheirMarks)
 {
     constexpr int64_t records = 30000;
     const std::string path = WriteList("half", records);
@@ -169,11 +171,24 @@ TEST_F(ListProgressTest, CancelKeepsTheRecordsReadWithoutTheMarks)
     EXPECT_TRUE(t.IsPartial());
     EXPECT_GT(t.RecordCount, records / 4);
     EXPECT_LT(t.RecordCount, records * 3 / 4);
-    // the stored indices name records of the whole file
-    EXPECT_FALSE(t.FilterOn);
-    EXPECT_EQ(t.Size, t.RecordCount);
-    EXPECT_EQ(t.Bkmarks.First, nullptr);
-    EXPECT_EQ(t.Ranges.First, nullptr);
+    // The rows read keep their marks: the filter shows the even ones, the
+    // second of them is bookmarked, and rows 4, 6 and 8 are selected. The
+    // bookmark of the last record, which was not read, is dropped and
+    // counted; the abort is still no change of the user's.
+    ASSERT_TRUE(t.FilterOn);
+    EXPECT_EQ(t.Size, (t.RecordCount + 1) / 2);
+    for (int32_t row = 0; row < t.RecordCount; ++row)
+    {
+        const TqdRecord& r = t.GetRecordByOriginalIndex(OriginalIndex(row));
+        ASSERT_EQ(t.OriginalToView(OriginalIndex(row)).IsNone(), row % 2 != 0) << row;
+        ASSERT_EQ(r.Bkmark != nullptr, row == 2) << row;
+        ASSERT_EQ(r.Range ? r.Range->Kind : 0u, row == 4 || row == 6 || row == 8 ? 2u : 0u) << row;
+    }
+    EXPECT_EQ(t.NumSelected, 3);
+    EXPECT_FALSE(t.IsChanged());
+    const QString dropped =
+        "File \"" + QString::fromStdString(path) + "\": 1 bookmark of records not read dropped";
+    EXPECT_EQ(Messages.SystemLog.count(dropped), 1) << Messages.SystemLog.join('\n').toStdString();
     ASSERT_FALSE(Progress.Calls.isEmpty());
     EXPECT_EQ(Progress.Calls.last(), "close");
     EXPECT_TRUE(Warnings.Holds("Importing canceled by user"));

@@ -731,8 +731,9 @@ TEST(ListFile, BadMetadataIsSkippedWithWarnings)
 
 TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
 {
-    // The metadata names records by their place in the file; with record 1
-    // refused it would name the wrong ones, so it is dropped.
+    // The metadata names records by their place in the file: with records
+    // 1 and 2 refused, the marks of record 0 stay on row 0 and those of
+    // record 2 (the filter's second row, bookmarked) are dropped.
     std::string bytes = listFile(4, words({0, 2}), words({1, 1}), words({1, 0, 1, 1}));
     const size_t table = 37 + 1 + 37 + 1 + 37;
     // record 1: an area length over 384; record 2: an area not terminated
@@ -749,9 +750,10 @@ TEST(ListFile, BadRecordImagesAreCheckedLikeDataFiles)
     // an image with its sync word is checked whatever the settings say
     EXPECT_EQ(back.Stats.Errors, 2);
     EXPECT_EQ(allSeqs(*back.Table), "0 3");
-    EXPECT_EQ(filterText(*back.Table), "off");
+    EXPECT_EQ(filterText(*back.Table), "[0]");
     EXPECT_EQ(bookmarksText(*back.Table), "");
-    EXPECT_EQ(rangesText(*back.Table), "");
+    EXPECT_EQ(rangesText(*back.Table), "0+1:1");
+    EXPECT_EQ(back.Damaged, "");
 }
 
 namespace

@@ -1,6 +1,8 @@
 #include "FileTql.h"
 
+#include "CountText.h"
 #include "ListImage.h"
+#include "ListMarks.h"
 #include "TqBatchWriter.h"
 #include "TqTable.h"
 
@@ -42,18 +44,9 @@ constexpr char CHECKS_KEY[] = "ImageChecks";
 // can take from them.
 constexpr int64_t FIRST_IMAGES = 64;
 
-// A count as the user reads it: 1,499.
-std::string grouped(int64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > (n < 0 ? 1 : 0); at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    return digits;
-}
-
 std::string imagesRead(const char* what, int64_t read, int64_t count)
 {
-    return std::string("records section ") + what + ": " + grouped(read) + " of " + grouped(count) +
+    return std::string("records section ") + what + ": " + tqCountText(read) + " of " + tqCountText(count) +
            " record images read";
 }
 
@@ -194,7 +187,7 @@ int FileTql::CheckSections()
     }
     else if (Sections[PART_TABLE].DataSize != count * IMAGE)
     {
-        Failure = "records section does not hold its " + grouped(count) + " record images";
+        Failure = "records section does not hold its " + tqCountText(count) + " record images";
         return ERR_TABLE_SIZE;
     }
     // The records are whole: sections after them that are cut or damaged
@@ -294,6 +287,8 @@ int FileTql::Open()
     Halvo::TQ::Print(Tq, 0, 1, "Open", "About to open TQL file \"%s\"", Sd.c_str());
     const int code = CheckSections();
     Refused = 0;
+    RefusedImages.clear();
+    ClearNotes();
     if (code != 0)
     {
         Sd.Close();
@@ -452,9 +447,10 @@ void FileTql::ReadChecks()
 
 void FileTql::ChecksNotUsed(const std::string& why)
 {
-    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open",
-                       "File '%s': record image checks not used (%s); each image is judged by its own bytes",
-                       Sd.c_str(), why.c_str());
+    const std::string note =
+        "record image checks not used (" + why + "); each image is judged by its own bytes";
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "Open", "File '%s': %s", Sd.c_str(), note.c_str());
+    NoteForUser(note);
 }
 
 bool FileTql::FirstImagesSynced()
@@ -509,15 +505,16 @@ int FileTql::ReadRecord()
         // this program writes, is never taken on its word.
         const bool holds =
             checkedAhead ? Verdicts[static_cast<size_t>(number)] != 0 : Checks.Holds(from, number);
-        if (!holds) Refuse(TqLibExcept::Damaged(number, "Image check failed"));
-        if (Rec->TextLen > TqdProt::LEN_STRFIELDS) Refuse(FaultError(ListImageFault::TooLong, number, from));
+        if (!holds) Refuse(number, TqLibExcept::Damaged(number, "Image check failed"));
+        if (Rec->TextLen > TqdProt::LEN_STRFIELDS)
+            Refuse(number, FaultError(ListImageFault::TooLong, number, from));
     }
     else
     {
         // Without checks an image shows only what its own bytes show: a
         // zeroed or overwritten image is a bad record, never a blank row.
         const ListImageFault fault = listImageFault(*Rec, from, SyncWords, Synced);
-        if (fault != ListImageFault::None) Refuse(FaultError(fault, number, from));
+        if (fault != ListImageFault::None) Refuse(number, FaultError(fault, number, from));
     }
     // Only the used part of the string area is copied: the rest is free room
     // that the record's own names may take later.
@@ -561,10 +558,13 @@ void FileTql::CutOff()
     throw bad;
 }
 
-void FileTql::Refuse(const TqLibExcept& bad)
+void FileTql::Refuse(int number, const TqLibExcept& bad)
 {
     ++NumBad;
     ++Refused;
+    // only as many as there are refused: a file of millions of sound images
+    // costs nothing here
+    RefusedImages.push_back(number);
     Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadRecord", "%s", bad.What());
     throw bad;
 }
@@ -603,36 +603,51 @@ bool FileTql::ReadMetadataSection(int part, std::vector<char>& data)
 void FileTql::ReadMetadata(TqTable& table)
 {
     if (!Sd.IsOpen()) return;
-    // The indices name records by their place in the file: once an image
-    // has been refused, every later one would name its neighbour.
-    if (table.RecordCount != TableSize)
-    {
-        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
-                           "File '%s': %d of %d records loaded, filter, bookmarks and selections dropped",
-                           Sd.c_str(), table.RecordCount, TableSize);
-        return;
-    }
+    // The marks name images by their place in the file: each goes to the
+    // row its image became, and those of images not kept are dropped.
+    ListMarks marks(RefusedImages, table.RecordCount, TableSize);
     std::vector<char> data;
-    if (ReadMetadataSection(PART_FILTER, data) &&
-        !table.DeserializeFiltered(data.data(), Sections[PART_FILTER].DataSize))
-        MarkDamaged(PART_FILTER);
+    std::vector<uint32_t> words;
+    const auto bytes = [&words] { return reinterpret_cast<const char*>(words.data()); };
+    const auto size = [&words] { return static_cast<int64_t>(words.size() * sizeof(uint32_t)); };
+    if (ReadMetadataSection(PART_FILTER, data))
+    {
+        if (!marks.Filter(data.data(), Sections[PART_FILTER].DataSize, words))
+            MarksRefused(PART_FILTER);
+        else if (!words.empty() && !table.DeserializeFiltered(bytes(), size()))
+            MarkDamaged(PART_FILTER);
+    }
     // Without the filter they were written under, the view indices of shown
     // bookmarks and of selections would mark other rows.
-    const bool refused = IsDamaged(PART_FILTER);
-    if (ReadMetadataSection(PART_BOOKMARKS, data) &&
-        !table.DeserializeBookmarks(data.data(), Sections[PART_BOOKMARKS].DataSize, refused))
-        MarkDamaged(PART_BOOKMARKS);
+    const bool viewLost = IsDamaged(PART_FILTER);
+    if (ReadMetadataSection(PART_BOOKMARKS, data))
+    {
+        if (!marks.Bookmarks(data.data(), Sections[PART_BOOKMARKS].DataSize, viewLost, words))
+            MarksRefused(PART_BOOKMARKS);
+        else if (!table.DeserializeBookmarks(bytes(), size(), viewLost))
+            MarkDamaged(PART_BOOKMARKS);
+    }
     if (ReadMetadataSection(PART_SELECTIONS, data))
     {
-        if (refused)
-        {
-            Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__,
-                               "File '%s': selections dropped with the refused filter", Sd.c_str());
-            return;
-        }
-        if (!table.DeserializeSelections(data.data(), Sections[PART_SELECTIONS].DataSize))
+        if (!marks.Selections(data.data(), Sections[PART_SELECTIONS].DataSize, viewLost, words))
+            MarksRefused(PART_SELECTIONS);
+        else if (!words.empty() && !table.DeserializeSelections(bytes(), size()))
             MarkDamaged(PART_SELECTIONS);
     }
+    for (const std::string& note : marks.Notes())
+    {
+        Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, __func__, "File '%s': %s", Sd.c_str(),
+                           note.c_str());
+        NoteForUser(note);
+    }
+}
+
+void FileTql::MarksRefused(int part)
+{
+    Halvo::TQ::Warning(Tq, 0, TQ_FILE_NAME, __LINE__, "ReadMetadata",
+                       "File '%s': section '%s' refused: its counts or indices do not fit the file",
+                       Sd.c_str(), Parts[part]);
+    MarkDamaged(part);
 }
 
 // --- writing ---

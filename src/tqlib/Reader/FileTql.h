@@ -77,7 +77,11 @@ public:
     // then keep their own times.
     bool AwaitsTime() const override { return Awaiting; }
     uint64_t TimeForAwaiting(const TqdProt& timed) const override;
-    // Restores filter, bookmarks and selections into the loaded table.
+    // Restores filter, bookmarks and selections into the loaded table, each
+    // on the row its image became: the rows are the images kept, in file
+    // order, whether images were refused or the load stopped early. The
+    // marks of images not kept are dropped, and a note for the user counts
+    // them.
     void ReadMetadata(TqTable& table);
     // The settings read from the file, for the settings store's LoadTableOnly.
     const Halvo::IniBuf& Ini() const { return IniModel; }
@@ -146,6 +150,9 @@ private:
     // show it.
     bool SyncWords = false;
     int32_t Refused = 0; // images refused as damaged
+    // Their numbers, ascending: the marks of the images kept are placed on
+    // their rows by them.
+    std::vector<int32_t> RefusedImages;
     // The checks of the images, and whether they are used.
     ListChecks Checks;
     bool UseChecks = false;
@@ -192,8 +199,8 @@ private:
     // Counts and throws the images missing from a file cut short; the next
     // read ends the stream.
     [[noreturn]] void CutOff();
-    // Counts, warns of and throws the refusal of one image.
-    [[noreturn]] void Refuse(const TqLibExcept& bad);
+    // Counts, warns of and throws the refusal of the image numbered number.
+    [[noreturn]] void Refuse(int number, const TqLibExcept& bad);
     // The bad record of an image's fault.
     static TqLibExcept FaultError(ListImageFault fault, int number, const unsigned char* from);
     // Makes the image just read safe to use and counts it.
@@ -201,6 +208,9 @@ private:
     // Reads a metadata section that is there and not empty; false otherwise,
     // and a section that cannot be read is marked damaged.
     bool ReadMetadataSection(int part, std::vector<char>& data);
+    // A marks section whose counts or indices do not fit the file is lost
+    // whole.
+    void MarksRefused(int part);
     bool ReadSmallNumber(int part, int64_t& value);
     // The data of a section into data (its size + 2 bytes, terminated);
     // false when the file does not hold it whole.

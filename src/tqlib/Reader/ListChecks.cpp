@@ -1,5 +1,6 @@
 #include "ListChecks.h"
 
+#include "CountText.h"
 #include "TqdProt.h"
 
 #include <xxhash.h>
@@ -23,15 +24,6 @@ uint64_t wordAt(const unsigned char* from)
 void putWord(unsigned char* to, uint64_t word)
 {
     memcpy(to, &word, sizeof word);
-}
-
-// A count as the user reads it: 1,499.
-std::string grouped(uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    return digits;
 }
 } // namespace
 
@@ -83,7 +75,8 @@ std::string ListChecks::Take(std::vector<unsigned char> bytes, int64_t count)
     if (held != static_cast<uint64_t>(count))
     {
         Bytes.clear();
-        return grouped(held) + " checks for " + grouped(static_cast<uint64_t>(count)) + " record images";
+        return tqCountText(static_cast<int64_t>(held)) + " checks for " + tqCountText(count) +
+               " record images";
     }
     return std::string();
 }

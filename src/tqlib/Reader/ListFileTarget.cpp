@@ -1,5 +1,6 @@
 #include "ListFileTarget.h"
 
+#include "CountText.h"
 #include "ImportReader.h"
 #include "TqLoad.h"
 #include "str.h"
@@ -20,15 +21,6 @@ const char* suffixOf(const char* path)
 bool sameText(const char* a, const char* b)
 {
     return Halvo::StrBase::strcicmp(a, b) == 0;
-}
-
-// n with a comma between groups of three digits, as the window shows counts.
-std::string grouped(int64_t n)
-{
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    return n < 0 ? "-" + digits : digits;
 }
 
 std::string quoted(const char* text)
@@ -103,8 +95,8 @@ std::string TqListFileRefusal(const TqTable& table, const TqTable::SourceFile& s
                    ": it is not saved over that file as a list file";
         if (table.IsPartial())
         {
-            std::string held = grouped(table.RecordCount);
-            if (source.Records >= 0) held += " of " + grouped(source.Records);
+            std::string held = tqCountText(table.RecordCount);
+            if (source.Records >= 0) held += " of " + tqCountText(source.Records);
             return document + " holds only part of " + target + " (" + held +
                    " records): it is not saved over that file";
         }

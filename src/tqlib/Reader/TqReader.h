@@ -9,6 +9,9 @@
 #include "tq.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 class TqReader
 {
@@ -56,11 +59,22 @@ public:
     // come from, whatever has its name by now. Not Known for a reader of no
     // file, or before Open.
     virtual Halvo::FileIdentity OpenedFile() const { return Halvo::FileIdentity(); }
+    // What the reader found that the user should know and no bad record
+    // tells (a check it could not use, marks it had to drop), one line each,
+    // in the order found; the document loader tells them in the System Log
+    // once the load is over. The trace may say more.
+    const std::vector<std::string>& UserNotes() const { return Notes; }
 
 protected:
+    void NoteForUser(std::string note) { Notes.push_back(std::move(note)); }
+    void ClearNotes() { Notes.clear(); }
+
     [[noreturn]] void EndOfStream();
     // Throws the end of the stream for a record cut off by the end of the file.
     [[noreturn]] void Truncated(const char* what);
     // Byte order check of the header in the image; false for a bad sync word.
     bool CheckSync(bool& swapped);
+
+private:
+    std::vector<std::string> Notes;
 };
