@@ -571,7 +571,6 @@ void IniFile::Construct(const char* directory, const char* name, const char* ext
     Destruct();
     Held = IniHold::None;
     HeldReason = FileError();
-    HeldTold = 0;
     ReadFailure = FileError();
     TxtFile.Construct(directory, name, extension);
     FileTime = 0;

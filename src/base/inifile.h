@@ -147,7 +147,9 @@ public:
     // The system's reason of the hold, where it has one.
     FileError HeldReason;
     // Set once the user has been told that the run's changes of this held
-    // file stay in memory.
+    // file stay in memory. A binding keeps it: the run's changes are the
+    // same wherever the file is bound next, and the user knows of them.
+    // The owner clears it for a new run.
     uint8_t HeldTold = 0;
     TextFile TxtFile;
     uint64_t FileTime = 0;
@@ -170,7 +172,8 @@ public:
     bool HeldForWriting() const { return Held == IniHold::ReadOnly || Held == IniHold::FolderReadOnly; }
 
     // Binds the model to directory/name.extension (or to the whole path in
-    // directory when name is null) and reads it unless noRead. Ends a hold.
+    // directory when name is null) and reads it unless noRead. Ends a hold
+    // (not what was told of it).
     void Construct(const char* directory, const char* name, const char* extension, bool noRead);
     // 1 when the file was read (its bytes kept in Found); 0 when it cannot
     // be opened or read (the model stays), and when it is no regular file.

@@ -144,8 +144,8 @@ int VantrelMain(int argc, char* argv[], const StartupHooks& hooks)
     FirstPaintWatch watch(hooks, clock, closeClock);
     window->installEventFilter(&watch);
     MainWindow::PrintToSystemLog(QString::fromUtf8(version));
-    MainWindow::PrintToSystemLog(QStringLiteral("INI-file location: ") +
-                                 QString::fromUtf8(PrefGlobal::IniFilePath));
+    const QString location = PrefGlobal::LocationLine();
+    if (!location.isEmpty()) MainWindow::PrintToSystemLog(location);
     Halvo::TQ::Trace(tqGui, 0, "Qt version: %s", QT_VERSION_STR);
     window->setWindowTitle(QStringLiteral("Vantrel"));
     window->ShowAllWindows();

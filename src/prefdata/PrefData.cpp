@@ -227,10 +227,7 @@ void PrefGlobal::Load()
     IniValues::ResetRepairs();
 
     const QString dir = CheckIniFile();
-    if (dir.isEmpty())
-        ShellMessages::Report("Vantrel.ini cannot be created");
-    else
-        IniFilePath = QFile::encodeName(dir);
+    if (!dir.isEmpty()) IniFilePath = QFile::encodeName(dir);
     BindFiles();
     // Lookups reach only the first section of a name: a repeated one would
     // be written back unread, and come first once the program rewrites the
@@ -262,13 +259,13 @@ void PrefGlobal::Load()
     StoreValues();
     KeepDamagedSettings(unread);
     TakeHeldAsStored();
-    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
+    CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::Save()
 {
     StoreValues();
-    if (!IniFilePath.isEmpty()) CheckIniFlushAndMsg(Ini());
+    CheckIniFlushAndMsg(Ini());
 }
 
 void PrefGlobal::StoreValues()

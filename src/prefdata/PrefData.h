@@ -180,19 +180,27 @@ public:
     static void Reset();
 
     // --- location ---
+    // The settings directory, or an empty text when no folder may take the
+    // settings (the System Log then names the folders and why).
     static QString CheckIniFile();
+    // Makes dir when missing, then asks the system whether this user may
+    // make files in it; nothing is made in it.
     static bool CheckDirWritable(const QString& dir);
     // Moves both files to the home sub-directory (0) or the program's
     // directory (1); both move or neither. Returns IniFileLocation.
     static int SetWorkingDir(int where);
     // False when the file could not be written (and the user was told). A
     // file held in this run counts as written: its changes stay in memory.
+    // Without a settings directory nothing is written.
     static bool CheckIniFlushAndMsg(Halvo::IniFile& file);
     // "Cannot write PATH: REASON", the message of every file the program
     // fails to write (none stands for EIO).
     static QString CannotWrite(const QString& path, Halvo::FileError error);
     // The program's own trace file; empty while there is no settings directory.
     static QByteArray GetTqLogFilePath();
+    // The start's System Log line naming the settings directory; empty when
+    // there is none (the load has said which folders it tried, and why).
+    static QString LocationLine();
 
     // The renaming that moving the files uses; tests put a failing one in.
     using RenameFunction = int (*)(const char* from, const char* to);
@@ -264,14 +272,23 @@ private:
     static void BindFiles();
     static void HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error);
     static void HoldIfReadOnly(Halvo::IniFile& file);
-    // Tells once per binding that the changes of a file held because this
-    // user may not write it (or its folder) are not saved, at the first
-    // flush that has a change.
+    // Tells once per run that the changes of a file held because this user
+    // may not write it (or its folder) are not saved, at the first flush
+    // that has a change.
     static void TellUnsavedOnce(Halvo::IniFile& file);
     // What the start stores in a held file (added defaults, repaired
     // numbers) is no change of the user's: the held models take the run's
     // values as they stand, unmodified, so that only a later change is one.
     static void TakeHeldAsStored();
+    // No folder takes the settings: both files are held for the run, and
+    // the System Log names the folders tried and why.
+    static void TellUnplaced(const QString& app, const Halvo::FileError& appRefused, const QString& home,
+                             const Halvo::FileError& homeRefused);
+    // Ends the binding of both files (a modified model that is not held is
+    // written first) and their holds; what the user was told of a held file
+    // stays told, for the same file bound again elsewhere.
+    static void UnbindFiles();
+    // The end of a run: both files unbound, and nothing told of them.
     static void ReleaseFiles();
     static void LoadGlobals();
     static void LoadToolbars();

@@ -28,7 +28,7 @@ bool PrefGlobal::SaveImportFile()
     if (!modified && FullText(IniImport()) == before) IniImport().Modified = 0;
     // A held file is not written in this run, as the user is told: the
     // formats are kept in memory, and the editor that saves them may close.
-    if (!IniFilePath.isEmpty() && !CheckIniFlushAndMsg(IniImport())) return false;
+    if (!CheckIniFlushAndMsg(IniImport())) return false;
     ImportWasEdited = false;
     return true;
 }

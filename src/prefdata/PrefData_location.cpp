@@ -10,13 +10,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,19 +53,100 @@ bool exists(const QByteArray& path)
     return lstat(path.constData(), &status) == 0;
 }
 
-// Why this user may not write path (the file, or the folder it would be
-// made in); none when he may.
-Halvo::FileError writeRefusal(const QByteArray& path)
-{
-    errno = 0;
-    if (Halvo::UserMayWrite(path.constData())) return Halvo::FileError();
-    return Halvo::FileError::System(errno ? errno : EACCES);
-}
-
 QByteArray folderOf(const QByteArray& path)
 {
     const int slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The name a save writes for path: the file a link names, so that the link
+// stays; path itself for anything else.
+QByteArray writtenThrough(const QByteArray& path)
+{
+    struct stat status;
+    if (lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* real = realpath(path.constData(), nullptr);
+    if (!real) return path;
+    const QByteArray target(real);
+    free(real);
+    return target;
+}
+
+// Why this user may not make files in folder; none when he may. Asked of
+// the system with the effective user's rights: nothing is made in it, so
+// no watcher of the folder sees a file come and go at every start.
+Halvo::FileError folderRefusal(const QByteArray& folder)
+{
+    if (faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0) return Halvo::FileError();
+    return Halvo::FileError::System(errno);
+}
+
+// Makes folder and its parents when missing; why it could not, none once it
+// is there.
+Halvo::FileError makeFolder(QByteArray folder)
+{
+    while (folder.size() > 1 && folder.endsWith('/'))
+        folder.chop(1);
+    struct stat status;
+    if (stat(folder.constData(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? Halvo::FileError() : Halvo::FileError::System(ENOTDIR);
+    if (errno != ENOENT) return Halvo::FileError::System(errno);
+    const QByteArray parent = folderOf(folder);
+    if (parent != folder)
+    {
+        if (const Halvo::FileError failed = makeFolder(parent)) return failed;
+    }
+    if (mkdir(folder.constData(), 0777) == 0 || errno == EEXIST) return Halvo::FileError();
+    return Halvo::FileError::System(errno);
+}
+
+// Why the settings cannot be written into dir (made when missing); none
+// when they can.
+Halvo::FileError settingsFolderRefusal(const QString& dir)
+{
+    if (dir.isEmpty()) return Halvo::FileError::System(ENOENT);
+    const QByteArray path = QFile::encodeName(dir);
+    if (const Halvo::FileError failed = makeFolder(path)) return failed;
+    return folderRefusal(path);
+}
+
+// What stands at the name of a settings file.
+enum class NameHolds
+{
+    Nothing,
+    File,   // a regular file, or a link to one
+    NoFile, // a FIFO, device or socket
+    Directory,
+    Broken // a link to nothing, in a loop, or to what cannot be reached
+};
+
+NameHolds lookAt(const QByteArray& path)
+{
+    if (!exists(path)) return NameHolds::Nothing;
+    const Halvo::FileError kind = Halvo::FILEB::RegularFileError(path.constData(), false);
+    if (!kind) return NameHolds::File;
+    if (kind.IsNotRegular()) return NameHolds::NoFile;
+    if (kind.IsDirectory()) return NameHolds::Directory;
+    return NameHolds::Broken;
+}
+
+// Where the settings would go while no folder takes them, and why they
+// cannot: the file of a held model has no path to name.
+struct Unplaced
+{
+    QByteArray Folder;
+    Halvo::FileError Reason;
+};
+
+Unplaced& unplaced()
+{
+    static Unplaced place;
+    return place;
+}
+
+QString shownReason(const Halvo::FileError& error)
+{
+    return QString::fromLocal8Bit(error.Text());
 }
 
 // A copy for a rename that cannot cross file systems: the content goes to a
@@ -85,8 +167,12 @@ Halvo::FileError copyAcross(const QByteArray& from, const QByteArray& to)
     if (!read) return Halvo::FileError::System(EIO);
     const QByteArray temporary = to + ".move" + QByteArray::number(getpid());
     QFile copy(QFile::decodeName(temporary));
-    bool ok = copy.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-              copy.write(content) == content.size() && copy.flush() && fsync(copy.handle()) == 0;
+    // a name of ours only: whatever stands there already is neither written
+    // through nor removed
+    errno = 0;
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Halvo::FileError::System(errno ? errno : EIO);
+    bool ok = copy.write(content) == content.size() && copy.flush() && fsync(copy.handle()) == 0;
     copy.close();
     ok = ok && renameFile(temporary.constData(), to.constData()) == 0;
     if (ok) return Halvo::FileError();
@@ -95,12 +181,20 @@ Halvo::FileError copyAcross(const QByteArray& from, const QByteArray& to)
     return Halvo::FileError::System(failed);
 }
 
+bool isLink(const QByteArray& path)
+{
+    struct stat status;
+    return lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 // One file of a move and how far it got.
 struct Transfer
 {
     QByteArray From;
-    QByteArray To;
+    QByteArray To;      // the name at the target
+    QByteArray Through; // what the move writes for To: the file a link there names
     bool Present = false;
+    bool Existed = false; // something stood at To: a move that goes back leaves it
     enum
     {
         Pending,
@@ -109,51 +203,85 @@ struct Transfer
     } Done = Pending;
 };
 
+// Why a file of a move did not get there, and which name refused it.
+struct MoveError
+{
+    Halvo::FileError Error;
+    QByteArray Path;
+    explicit operator bool() const { return static_cast<bool>(Error); }
+};
+
 Halvo::FileError transfer(Transfer& file)
 {
-    if (renameFile(file.From.constData(), file.To.constData()) == 0)
+    // A link in place of a settings file is not moved itself: one naming
+    // its file relatively would name another in the new place. What it
+    // names is copied, and that file stays the user's.
+    if (!isLink(file.From))
     {
-        file.Done = Transfer::Renamed;
-        return Halvo::FileError();
+        if (renameFile(file.From.constData(), file.Through.constData()) == 0)
+        {
+            file.Done = Transfer::Renamed;
+            return Halvo::FileError();
+        }
+        if (errno != EXDEV) return Halvo::FileError::System(errno);
     }
-    if (errno != EXDEV) return Halvo::FileError::System(errno);
-    if (const Halvo::FileError failed = copyAcross(file.From, file.To)) return failed;
+    if (const Halvo::FileError failed = copyAcross(file.From, file.Through)) return failed;
     file.Done = Transfer::Copied;
     return Halvo::FileError();
 }
 
+// Renames a moved file back (a copy and a removal across file systems).
+bool renameBack(const QByteArray& to, const QByteArray& from)
+{
+    if (renameFile(to.constData(), from.constData()) == 0) return true;
+    return errno == EXDEV && !copyAcross(to, from) && unlink(to.constData()) == 0;
+}
+
+// Puts a moved file back. What stood at the target before is gone once
+// the move replaced it: the target then keeps the moved file (a link
+// naming it never comes to name nothing), and the file comes back as a
+// copy.
 void undo(Transfer& file)
 {
-    if (file.Done == Transfer::Copied)
-        unlink(file.To.constData());
-    else if (file.Done == Transfer::Renamed && renameFile(file.To.constData(), file.From.constData()) != 0)
-    {
-        if (errno == EXDEV && !copyAcross(file.To, file.From))
-            unlink(file.To.constData());
-        else
-            Halvo::TQ::Error(tqGui, 0, TQ_FILE_NAME, __LINE__, "SetWorkingDir",
-                             "Cannot move '%s' back to '%s'", file.To.constData(), file.From.constData());
-    }
+    const QByteArray& to = file.Through;
+    bool back = true;
+    if (file.Done == Transfer::Copied && !file.Existed)
+        unlink(to.constData());
+    else if (file.Done == Transfer::Renamed)
+        back = file.Existed ? !copyAcross(to, file.From) : renameBack(to, file.From);
+    if (!back)
+        Halvo::TQ::Error(tqGui, 0, TQ_FILE_NAME, __LINE__, "SetWorkingDir", "Cannot move '%s' back to '%s'",
+                         to.constData(), file.From.constData());
     file.Done = Transfer::Pending;
+}
+
+// What stands at the names of a move is checked before anything moves: a
+// settings file is moved only when it is a file (or a link to one), and
+// the target takes only what every save may replace. Anything else of
+// either name is the user's and stays, and nothing moves.
+MoveError refusedMove(const QList<Transfer>& files)
+{
+    for (const Transfer& file : files)
+    {
+        if (const Halvo::FileError refused = Halvo::FILEB::RegularFileError(file.From.constData(), true))
+            return {refused, file.From};
+        if (const Halvo::FileError refused = Halvo::FILEB::ReplaceError(file.To.constData()))
+            return {refused, file.To};
+    }
+    return MoveError();
 }
 
 // Moves every present file; on a failure the files already moved go back,
 // so that both stay together. Why nothing moved; none after the move.
-Halvo::FileError moveTogether(QList<Transfer>& files)
+MoveError moveTogether(QList<Transfer>& files)
 {
-    // A FIFO or a device of either name, at the target or in place of a
-    // settings file, is the user's: it is neither moved, renamed over nor
-    // removed, and nothing moves.
-    for (const Transfer& file : files)
-    {
-        for (const QByteArray& path : {file.To, file.From})
-        {
-            if (const Halvo::FileError refused = Halvo::FILEB::RegularFileError(path.constData(), true))
-                return refused;
-        }
-    }
+    if (const MoveError refused = refusedMove(files)) return refused;
     for (Transfer& file : files)
+    {
         file.Present = exists(file.From);
+        file.Existed = exists(file.To);
+        file.Through = writtenThrough(file.To);
+    }
     for (int i = 0; i < files.size(); ++i)
     {
         if (!files[i].Present) continue;
@@ -161,16 +289,17 @@ Halvo::FileError moveTogether(QList<Transfer>& files)
         if (!failed) continue;
         for (int j = i - 1; j >= 0; --j)
             undo(files[j]);
-        return failed;
+        return {failed, files[i].To};
     }
     for (const Transfer& file : files)
     {
         if (file.Done == Transfer::Copied) unlink(file.From.constData());
         // A file of that name that was not moved belongs to an older set and
-        // would be read as part of the new one.
+        // would be read as part of the new one. A link of that name goes,
+        // and the file it names stays as it is.
         if (!file.Present) unlink(file.To.constData());
     }
-    return Halvo::FileError();
+    return MoveError();
 }
 
 bool processGone(pid_t pid)
@@ -230,45 +359,59 @@ QString PrefGlobal::CheckIniFile()
     const QString home = homeSettingsDir();
     const QString app = appSettingsDir();
     const QString file = fileName(IniName);
-    QString result;
-    QString reason;
-    // A file in the program's directory is the settings of whoever may write
-    // it; another user of the same build gets his own, as if it were not there.
-    const bool appFile = QFile::exists(app + file);
     const QByteArray appPath = QFile::encodeName(app + file);
-    const Halvo::FileError appKind = Halvo::FILEB::RegularFileError(appPath.constData(), false);
-    // A FIFO or a device there (a link to /dev/null that keeps nothing) is
-    // the user's choice: it is named at binding, neither read nor written
-    // over, and no other file stands in for it. A directory of that name is
-    // passed by, as a file that cannot be written is.
-    const bool appNoFile = appFile && appKind.IsNotRegular();
-    const bool appFileUsable =
-        appFile && !appKind && Halvo::UserMayWrite(appPath.constData()) && CheckDirWritable(app);
-    if (appNoFile || appFileUsable)
+    const NameHolds atApp = lookAt(appPath);
+    const NameHolds atHome = lookAt(QFile::encodeName(home + file));
+    unplaced() = Unplaced();
+    // A file in the program's directory is the settings of whoever may write
+    // it and its directory; another user of the same build gets his own, as
+    // if it were not there. A directory of that name is passed by the same way.
+    Halvo::FileError appRefused;
+    if (atApp == NameHolds::Directory)
+        appRefused = Halvo::FileError::System(EISDIR);
+    else if (atApp == NameHolds::File)
+        appRefused = Halvo::FILEB::ReplaceError(appPath.constData());
+    if (!appRefused && (atApp == NameHolds::File || atApp == NameHolds::Nothing))
+        appRefused = settingsFolderRefusal(app);
+    QString result;
+    // A FIFO or a device there (a link to /dev/null that keeps nothing), or
+    // a link to nothing, is the user's choice: it is named at binding,
+    // neither read nor written over, and no other folder stands in for it.
+    if (atApp == NameHolds::NoFile || atApp == NameHolds::Broken || (atApp == NameHolds::File && !appRefused))
         result = app;
-    else if (QFile::exists(home + file))
+    else if (atHome != NameHolds::Nothing)
         result = home;
-    else if (!appFile && CheckDirWritable(app))
+    else if (atApp == NameHolds::Nothing && !appRefused)
         result = app;
-    else if (CheckDirWritable(home))
+    else if (const Halvo::FileError homeRefused = settingsFolderRefusal(home))
+        TellUnplaced(atApp == NameHolds::Nothing ? app : app + file, appRefused, home, homeRefused);
+    else
         result = home;
-    if (appFile && !appFileUsable && !appNoFile)
+    if ((atApp == NameHolds::File || atApp == NameHolds::Directory) && appRefused && !result.isEmpty())
         ShellMessages::Current().PrintToSystemLog(
-            result.isEmpty()
-                ? QString("Settings: the program directory's file is not writable by this user; no writable "
-                          "location is left")
-                : QString("Settings: the program directory's file is not writable by this user; using %1")
-                      .arg(result + file));
+            QString("Settings: the program directory's file is not writable by this user; using %1")
+                .arg(result + file));
     IniFileLocation = !result.isEmpty() && result == home ? 0 : 1;
     return result;
 }
 
+// No folder takes the settings: the run starts from the defaults and keeps
+// its changes in memory, as with a folder this user may not write. The
+// start says so in the System Log alone; the first change that cannot be
+// saved is told in a box, with the folder of the user's own settings.
+void PrefGlobal::TellUnplaced(const QString& app, const Halvo::FileError& appRefused, const QString& home,
+                              const Halvo::FileError& homeRefused)
+{
+    unplaced() = {QFile::encodeName(home), homeRefused};
+    ShellMessages::Current().PrintToSystemLog(
+        QString("Settings: this user may write neither %1 (%2) nor %3 (%4); the settings start from the "
+                "defaults and are kept until the run ends")
+            .arg(app, shownReason(appRefused), home, shownReason(homeRefused)));
+}
+
 bool PrefGlobal::CheckDirWritable(const QString& dir)
 {
-    if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
-    // A file of our own making, so that nothing of the user's is touched.
-    QTemporaryFile probe(dir + ".vantrel-probe-XXXXXX");
-    return probe.open();
+    return !settingsFolderRefusal(dir);
 }
 
 void PrefGlobal::SetRenameFunction(RenameFunction rename)
@@ -325,8 +468,7 @@ int PrefGlobal::SetWorkingDir(int where)
     // would be lost when the files are read again from the new place. A
     // held file's changes stay in memory, and are stored again below.
     if (!CheckIniFlushAndMsg(Ini()) || !CheckIniFlushAndMsg(IniImport())) return IniFileLocation;
-    const bool told[] = {Ini().HeldTold != 0, IniImport().HeldTold != 0};
-    ReleaseFiles();
+    UnbindFiles();
     QList<Transfer> files;
     for (const char* name : {IniName, ImportName})
     {
@@ -336,7 +478,7 @@ int PrefGlobal::SetWorkingDir(int where)
         move.To = targetPath + file;
         files.append(move);
     }
-    const Halvo::FileError failed = moveTogether(files);
+    const MoveError failed = moveTogether(files);
     if (!failed)
     {
         IniFilePath = targetPath;
@@ -346,14 +488,11 @@ int PrefGlobal::SetWorkingDir(int where)
     }
     else
     {
-        ShellMessages::Report(
-            QString("Cannot move the ini-files to '%1' (%2); they stay in '%3'")
-                .arg(target, QString::fromLocal8Bit(failed.Text()), QFile::decodeName(IniFilePath)));
+        ShellMessages::Report(QString("Cannot move the ini-files to '%1' (%2: %3); they stay in '%4'")
+                                  .arg(target, QFile::decodeName(failed.Path), shownReason(failed.Error),
+                                       QFile::decodeName(IniFilePath)));
     }
     BindFiles();
-    // The same files, where they are now: what the user was told holds.
-    Ini().HeldTold = told[0];
-    IniImport().HeldTold = told[1];
     TakeHeldAsStored();
     return IniFileLocation;
 }
@@ -363,12 +502,15 @@ bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
     // A held file is not written in this run, and its changes stay in
     // memory. Held at the start for what it is (not read, or its damaged
     // original not kept), the user was told then; held because this user
-    // may not write it, at the first change it cannot take.
+    // may not write it, or no folder takes it, at the first change it
+    // cannot take.
     if (file.IsHeld())
     {
         TellUnsavedOnce(file);
         return true;
     }
+    // Without a settings folder nothing is written, anywhere.
+    if (IniFilePath.isEmpty()) return true;
     if (file.Flush(false)) return true;
     ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.Error()));
     return false;
@@ -377,7 +519,7 @@ bool PrefGlobal::CheckIniFlushAndMsg(Halvo::IniFile& file)
 QString PrefGlobal::CannotWrite(const QString& path, Halvo::FileError error)
 {
     if (!error) error = Halvo::FileError::System(EIO);
-    return QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(error.Text()));
+    return QString("Cannot write %1: %2").arg(path, shownReason(error));
 }
 
 QByteArray PrefGlobal::GetTqLogFilePath()
@@ -386,29 +528,45 @@ QByteArray PrefGlobal::GetTqLogFilePath()
     return IniFilePath + "Vantrel.tq";
 }
 
+QString PrefGlobal::LocationLine()
+{
+    if (IniFilePath.isEmpty()) return QString();
+    return "INI-file location: " + QFile::decodeName(IniFilePath);
+}
+
 // --- binding ---
 
 void PrefGlobal::BindFiles()
 {
-    // Without a settings directory the models stay unbound: nothing is read,
-    // and nothing is written into whatever the current directory is.
-    if (IniFilePath.isEmpty()) return;
+    // Without a settings folder the models stay unbound: nothing is read,
+    // and nothing is written into whatever the current directory is. They
+    // are held as in a folder this user may not write.
+    if (IniFilePath.isEmpty())
+    {
+        if (unplaced().Folder.isEmpty()) return;
+        Ini().Hold(Halvo::IniHold::FolderReadOnly, unplaced().Reason);
+        IniImport().Hold(Halvo::IniHold::FolderReadOnly, unplaced().Reason);
+        return;
+    }
     Ini().Construct(IniFilePath.constData(), IniName, IniExtension, false);
     IniImport().Construct(IniFilePath.constData(), ImportName, IniExtension, false);
     for (Halvo::IniFile* file : {&Ini(), &IniImport()})
     {
         const Halvo::FileError error = file->ReadError();
-        if (!error || error.SystemNumber() == ENOENT)
+        // A name in use that reads as missing is a link to nothing: there is
+        // no file to read, and a save would put one in the link's place.
+        const bool missing = error.SystemNumber() == ENOENT && !exists(QByteArray(file->GetPath()));
+        if (!error || missing)
             HoldIfReadOnly(*file);
         else
             HoldUnread(*file, error);
     }
 }
 
-// What this run could not read (no regular file, no permission, a failed
-// read) is not written either: written over, the user's file would be gone
-// for the defaults. The run goes on with the defaults, and what is there
-// stays as it is.
+// What this run could not read (no regular file, a link to nothing, no
+// permission, a failed read) is not written either: written over, the
+// user's file would be gone for the defaults. The run goes on with the
+// defaults, and what is there stays as it is.
 void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
 {
     file.Hold(error.IsNotRegular() || error.IsDirectory() ? Halvo::IniHold::NotRegular
@@ -418,10 +576,10 @@ void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
                                                     "settings and does not save them to it"
                                                   : "Cannot read %1: %2; this run has the predefined import "
                                                     "formats only and does not save formats to it")
-                              .arg(QFile::decodeName(file.GetPath()), QString::fromLocal8Bit(error.Text())));
+                              .arg(QFile::decodeName(file.GetPath()), shownReason(error)));
 }
 
-// A file this user may read but not write (its mode, another owner, a
+// A file this user may read but not replace (its mode, another owner, a
 // read-only file system) is not replaced behind his back, nor one in a
 // folder he may not write, where its replacement is made: what the run
 // changes stays in memory, and the first save that has a change says so.
@@ -430,16 +588,15 @@ void PrefGlobal::HoldUnread(Halvo::IniFile& file, const Halvo::FileError& error)
 void PrefGlobal::HoldIfReadOnly(Halvo::IniFile& file)
 {
     const QByteArray path(file.GetPath());
-    const bool present = file.ReadError().SystemNumber() != ENOENT;
-    if (present)
+    if (exists(path))
     {
-        if (const Halvo::FileError refused = writeRefusal(path))
+        if (const Halvo::FileError refused = Halvo::FILEB::ReplaceError(path.constData()))
         {
             file.Hold(Halvo::IniHold::ReadOnly, refused);
             return;
         }
     }
-    if (const Halvo::FileError refused = writeRefusal(folderOf(path)))
+    if (const Halvo::FileError refused = folderRefusal(folderOf(writtenThrough(path))))
         file.Hold(Halvo::IniHold::FolderReadOnly, refused);
 }
 
@@ -447,10 +604,21 @@ void PrefGlobal::TellUnsavedOnce(Halvo::IniFile& file)
 {
     if (!file.HeldForWriting() || file.HeldTold || !file.Modified) return;
     file.HeldTold = 1;
-    ShellMessages::Report(CannotWrite(QFile::decodeName(file.GetPath()), file.HeldReason) +
-                          (&file == &Ini()
-                               ? "; the settings changed in this run are kept until it ends"
-                               : "; the import formats changed in this run are kept until it ends"));
+    const bool settings = &file == &Ini();
+    QString text;
+    if (file.Held == Halvo::IniHold::ReadOnly)
+        text = CannotWrite(QFile::decodeName(file.GetPath()), file.HeldReason);
+    else
+    {
+        QByteArray folder = file.Constructed ? folderOf(writtenThrough(file.GetPath())) : unplaced().Folder;
+        if (!folder.endsWith('/')) folder += '/';
+        text = QString("Cannot write %1 in the folder %2: %3")
+                   .arg(fileName(settings ? IniName : ImportName), QFile::decodeName(folder),
+                        shownReason(file.HeldReason));
+    }
+    ShellMessages::Report(text + (settings
+                                      ? "; the settings changed in this run are kept until it ends"
+                                      : "; the import formats changed in this run are kept until it ends"));
 }
 
 void PrefGlobal::TakeHeldAsStored()
@@ -467,7 +635,7 @@ void PrefGlobal::TakeHeldAsStored()
     }
 }
 
-void PrefGlobal::ReleaseFiles()
+void PrefGlobal::UnbindFiles()
 {
     Ini().Destruct();
     IniImport().Destruct();
@@ -478,6 +646,12 @@ void PrefGlobal::ReleaseFiles()
     IniImport().Modified = 0;
     Ini().Hold(Halvo::IniHold::None);
     IniImport().Hold(Halvo::IniHold::None);
+}
+
+void PrefGlobal::ReleaseFiles()
+{
+    UnbindFiles();
+    // A new run: nothing has been told of it yet.
     Ini().HeldTold = 0;
     IniImport().HeldTold = 0;
 }

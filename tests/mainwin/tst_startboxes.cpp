@@ -162,3 +162,50 @@ TEST_F(StartBoxes, AWindowNeverShownLeavesNoBoxWaiting)
     ShellMessages::Report("now");
     EXPECT_EQ(Shell.Boxes, QStringList{"W:now"});
 }
+
+// No folder may take the settings: the start shows no box and says so in
+// one System Log line; the first change that cannot be saved is told once,
+// in a box over the shown window, and the next change says nothing.
+TEST_F(StartBoxes, NoSettingsFolderIsToldAtTheFirstChangeOverTheWindow)
+{
+    // a file where both folders would be: neither can be made
+    const QString blocked = Root.path() + "/blocker";
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("HOME", QFile::encodeName(blocked + "/home"));
+    PrefGlobal::SetProgramDirectory(blocked + "/app");
+    const QString startLine = "Settings: this user may write neither " + blocked +
+                              "/app/ (Not a directory) nor " + blocked +
+                              "/home/Vantrel/ (Not a directory); the settings start from the defaults "
+                              "and are kept until the run ends";
+    const QString told =
+        "Cannot write Vantrel.ini in the folder " + blocked +
+        "/home/Vantrel/: Not a directory; the settings changed in this run are kept until it ends";
+
+    ShellMessages::Install(nullptr);
+    MainWindow::Init();
+    Window = new MainWindow(qApp);
+    Window->ShowAllWindows();
+    EXPECT_TRUE(Shell.Boxes.isEmpty()) << Shell.Boxes.join("\n").toStdString();
+    ASSERT_TRUE(MessagePanels::TxeditSystem);
+    EXPECT_EQ(MessagePanels::TxeditSystem->toPlainText().count(startLine), 1)
+        << MessagePanels::TxeditSystem->toPlainText().toStdString();
+    EXPECT_TRUE(PrefGlobal::LocationLine().isEmpty());
+
+    bool overWindow = false;
+    ScriptedAnswer answer(QMessageBox::Ok, BoxKind::Warning);
+    answer.WhileOpen = [&] { overWindow = Window->isVisible() && Shell.Shown.last().Parent == Window; };
+    Shell.Answers << answer;
+    PrefGlobal::LargeIcons = !PrefGlobal::LargeIcons;
+    PrefGlobal::Save();
+    PrefGlobal::DebugLevel = 3;
+    PrefGlobal::Save();
+
+    EXPECT_EQ(Shell.Boxes, QStringList{"W:" + told});
+    EXPECT_TRUE(overWindow) << "the box is placed over the window";
+    EXPECT_EQ(MessagePanels::TxeditSystem->toPlainText().count(told), 1);
+    EXPECT_TRUE(Shell.Answers.isEmpty());
+    ShellMessages::Install(&Shell);
+}

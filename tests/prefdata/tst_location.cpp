@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
@@ -77,10 +78,17 @@ TEST_F(PrefTest, LocationPrecedence)
                                                                  : QString();
         EXPECT_EQ(QFile::decodeName(PrefGlobal::IniFilePath), expected);
         EXPECT_EQ(PrefGlobal::IniFileLocation, QString(c.expected) == "home" ? 0 : 1);
+        EXPECT_EQ(PrefGlobal::LocationLine(),
+                  expected.isEmpty() ? QString() : "INI-file location: " + expected);
         if (expected.isEmpty())
         {
-            EXPECT_EQ(Messages.SystemLog, QStringList{"Vantrel.ini cannot be created"});
-            EXPECT_EQ(Messages.Boxes, QStringList{"W:Vantrel.ini cannot be created"});
+            // one line, naming both folders and why; no box before a change
+            EXPECT_EQ(Messages.SystemLog,
+                      QStringList{"Settings: this user may write neither " + app +
+                                  "/ (Not a directory) nor " + home +
+                                  "/Vantrel/ (Not a directory); the settings start from the defaults "
+                                  "and are kept until the run ends"});
+            EXPECT_TRUE(Messages.Boxes.isEmpty());
             EXPECT_TRUE(PrefGlobal::GetTqLogFilePath().isEmpty());
         }
         else
@@ -114,22 +122,99 @@ TEST_F(PrefTest, NoLocationWritesNothingAnywhere)
 
     EXPECT_TRUE(QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     EXPECT_EQ(Halvo::PTQ::ArrayPtq[Halvo::PTQ::ID_FILE], nullptr);
-    // Only the one message of Load; the saves stay silent.
-    EXPECT_EQ(Messages.Boxes.size(), 1);
+    // Each file's first change that cannot be saved is told, once, with the
+    // folder of the user's own settings and why.
+    const QString folder = blocked + "/home/Vantrel/";
+    EXPECT_EQ(Messages.Boxes, (QStringList{"W:Cannot write Vantrel.ini in the folder " + folder +
+                                               ": Not a directory; the settings changed in this run are "
+                                               "kept until it ends",
+                                           "W:Cannot write TqFormats.ini in the folder " + folder +
+                                               ": Not a directory; the import formats changed in this run "
+                                               "are kept until it ends"}));
 }
 
-TEST_F(PrefTest, CheckDirWritableLeavesTheUsersFilesAlone)
+namespace
+{
+// The names made or written in watched folders (created, renamed into
+// them, or closed after writing), as a watcher of the folder sees them. A
+// file made without a name is reported under "#" and its inode number.
+class FolderWatch
+{
+public:
+    FolderWatch() : Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~FolderWatch()
+    {
+        if (Fd >= 0) close(Fd);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool Add(const QString& folder)
+    {
+        return Fd >= 0 && inotify_add_watch(Fd, QFile::encodeName(folder).constData(),
+                                            IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) >= 0;
+    }
+    // Every event is queued by the time the calls that caused it return.
+    QStringList Made() const
+    {
+        QStringList made;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(Fd, buffer, sizeof buffer)) > 0)
+        {
+            for (ssize_t at = 0; at < got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                made << (event->len ? QFile::decodeName(event->name) : QString("?"));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return made;
+    }
+
+private:
+    int Fd;
+};
+} // namespace
+
+// Whether a folder may take the settings is asked of the system: nothing is
+// made or written in it, so a watcher of the folder sees no file come and go.
+TEST_F(PrefTest, CheckDirWritableMakesNoFile)
 {
     const QString dir = Root.path() + "/probe/";
     ASSERT_TRUE(writeFile(dir + "tmp_data.txt", "the user's own notes"));
+    FolderWatch watch;
+    ASSERT_TRUE(watch.Add(dir));
     EXPECT_TRUE(PrefGlobal::CheckDirWritable(dir));
+    EXPECT_EQ(watch.Made(), QStringList());
     EXPECT_EQ(readFile(dir + "tmp_data.txt"), "the user's own notes");
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"tmp_data.txt"});
 
     // A missing directory is made; one that cannot be made is not writable.
     EXPECT_TRUE(PrefGlobal::CheckDirWritable(Root.path() + "/made/deep/"));
     EXPECT_TRUE(QFileInfo(Root.path() + "/made/deep").isDir());
     EXPECT_FALSE(PrefGlobal::CheckDirWritable(dir + "tmp_data.txt/sub/"));
+}
+
+// A start that finds its settings as it would write them makes no file in
+// the settings folders: not the settings, and nothing to learn whether it
+// may write there.
+TEST_F(PrefTest, AStartMakesNoFileInTheSettingsFolders)
+{
+    LoadWith("[Global]\nCreateLogFile=0\n");
+    PrefGlobal::Reset();
+    const QByteArray written = readFile(AppIni());
+    FolderWatch watch;
+    ASSERT_TRUE(watch.Add(App));
+    ASSERT_TRUE(watch.Add(Home + "/Vantrel"));
+
+    PrefGlobal::Load();
+    PrefGlobal::Save();
+    EXPECT_EQ(PrefGlobal::SetWorkingDir(1), 1) << "where the files are: nothing moves";
+    PrefGlobal::Reset();
+
+    EXPECT_EQ(watch.Made(), QStringList());
+    EXPECT_EQ(readFile(AppIni()), written);
+    EXPECT_TRUE(Messages.Boxes.isEmpty());
 }
 
 TEST_F(PrefTest, TraceFileFollowsTheSwitchAndTheLevel)

@@ -216,8 +216,9 @@ TEST_F(MoveTest, AFifoAtTheTargetStaysAndNothingMoves)
         ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
         Messages.Boxes.clear();
         EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 1);
-        EXPECT_EQ(Messages.Boxes, QStringList{"W:Cannot move the ini-files to '" + HomeDir() +
-                                              "' (Not a regular file); they stay in '" + App + "/'"});
+        EXPECT_EQ(Messages.Boxes,
+                  QStringList{"W:Cannot move the ini-files to '" + HomeDir() + "' (" + HomeDir() + name +
+                              ": Not a regular file); they stay in '" + App + "/'"});
         struct stat status;
         ASSERT_EQ(lstat(fifo.constData(), &status), 0);
         EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -256,8 +257,9 @@ TEST_F(MoveTest, AFifoInPlaceOfASettingsFileStaysAndNothingMoves)
             Messages.Boxes.clear();
             EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 1);
             // (then the files are bound again, and the FIFO named as at a start)
-            EXPECT_EQ(Messages.Boxes.value(0), "W:Cannot move the ini-files to '" + HomeDir() +
-                                                   "' (Not a regular file); they stay in '" + App + "/'");
+            EXPECT_EQ(Messages.Boxes.value(0), "W:Cannot move the ini-files to '" + HomeDir() + "' (" +
+                                                   source + ": Not a regular file); they stay in '" + App +
+                                                   "/'");
             struct stat status;
             ASSERT_EQ(lstat(fifo.constData(), &status), 0);
             EXPECT_TRUE(S_ISFIFO(status.st_mode));

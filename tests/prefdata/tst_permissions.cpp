@@ -472,6 +472,12 @@ TEST_F(PrefTest, HeldFilesAreLeftAsFoundAndToldOnceWhenChanged)
         "Cannot write %1: Permission denied; the settings changed in this run are kept until it ends";
     const QString keptFormats =
         "Cannot write %2: Permission denied; the import formats changed in this run are kept until it ends";
+    // in a folder he cannot write, the folder is named
+    const QString keptSettingsInFolder = "Cannot write Vantrel.ini in the folder %3/: Permission denied; the "
+                                         "settings changed in this run are kept until it ends";
+    const QString keptFormatsInFolder =
+        "Cannot write TqFormats.ini in the folder %3/: Permission denied; the "
+        "import formats changed in this run are kept until it ends";
     const QStringList mine{"SysLog", "Mine"};
     const HeldCase cases[] = {
         {"settings unreadable",
@@ -549,7 +555,8 @@ TEST_F(PrefTest, HeldFilesAreLeftAsFoundAndToldOnceWhenChanged)
         const QString settingsPath = dirs.Settings + "/Vantrel.ini";
         const QString formatsPath = dirs.Settings + "/TqFormats.ini";
         const auto texts = [&](QString text)
-        { return text.replace("%1", settingsPath).replace("%2", formatsPath); };
+        { return text.replace("%1", settingsPath).replace("%2", formatsPath).replace("%3", dirs.Settings); };
+        const bool inFolder = c.Kind == HeldKind::FolderReadOnly;
         const bool settings = c.File == Which::Settings;
         const bool damaged = c.Kind == HeldKind::DamagedReadOnly;
         ASSERT_TRUE(
@@ -594,8 +601,11 @@ TEST_F(PrefTest, HeldFilesAreLeftAsFoundAndToldOnceWhenChanged)
             const SteppedRun run = runSteps(Messages, dirs, change);
             QStringList expected{boxes(startBoxes), QString()};
             if (change)
-                expected << (c.SettingsKeptTold ? boxes({texts(keptSettings)}) : QString())
-                         << (c.FormatsKeptTold ? boxes({texts(keptFormats)}) : QString());
+                expected << (c.SettingsKeptTold
+                                 ? boxes({texts(inFolder ? keptSettingsInFolder : keptSettings)})
+                                 : QString())
+                         << (c.FormatsKeptTold ? boxes({texts(inFolder ? keptFormatsInFolder : keptFormats)})
+                                               : QString());
             expected << QString();
             EXPECT_EQ(run.StepBoxes, expected);
             for (const QString& text : startBoxes)
