@@ -95,14 +95,6 @@ FileError FILEB::ReplaceError(const char* path)
     return FileError();
 }
 
-FileError FILEB::LinkTargetError(const char* path)
-{
-    if (!path || !*path) return FileError();
-    struct stat status;
-    if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return FileError();
-    return stat(path, &status) == 0 ? FileError() : FileError::System(errno);
-}
-
 FILEB::~FILEB()
 {
     free(Membuf);
@@ -203,20 +195,6 @@ void FILEB::FreeMemory()
     free(Membuf);
     Membuf = nullptr;
     MembufSize = 0;
-}
-
-bool FILEB::Backup()
-{
-    if (!Valid() || Len == 0) return false;
-    SPath backup;
-    if (!backup.Merge(nullptr, Str, "bak")) return false;
-    // Only a regular file is moved aside, and only over a regular file or
-    // nothing: a FIFO, socket or device at either name is the user's, and
-    // the rename would carry it off or drop it from the system.
-    if (RegularFileError(Str, false) || RegularFileError(backup.Str, true)) return false;
-    // rename() replaces an existing backup atomically: when it fails, the
-    // previous generation is still there.
-    return rename(Str, backup.Str) == 0;
 }
 
 bool FILEB::Exist_(const char* path)

@@ -94,10 +94,6 @@ public:
 
     uint64_t ReadToMemory();
     void FreeMemory();
-    // Renames the file to its path plus ".bak", replacing an older backup in
-    // the same step; only a regular file, and only over a regular file or
-    // nothing (false otherwise, and both names are left as they are).
-    bool Backup();
 
     // Why path cannot be read or replaced as a file: none for a regular file
     // (after links) and, with missingOk, for a name not in use; EISDIR for a
@@ -113,11 +109,6 @@ public:
     // a file the user may not write (EACCES, EROFS), and NotRegular for a
     // FIFO, device or socket. Only looks: nothing is opened.
     static FileError ReplaceError(const char* path);
-    // Why a symbolic link at path cannot be followed to a file: none when
-    // path is no link or its chain ends in something that is there; else the
-    // system's error (ENOENT for a link to nothing, ELOOP for a loop). A save
-    // through such a link would put a file in its place.
-    static FileError LinkTargetError(const char* path);
 
     static bool Exist_(const char* path);
     static uint64_t GetSize64_(const char* path);

@@ -126,10 +126,11 @@ std::string stopped(const char* path, const char* reason)
            "; this run writes no more to the trace file";
 }
 
-// What is at one of the trace file's names. Only a regular file is moved or
-// written; anything else there is the user's and is left, for the reason
-// given: a link too, whatever it names, so that no file behind it is ever
-// replaced or filled with records.
+// What is at one of the trace file's names. Only a file that any save of
+// the program may replace (FILEB::ReplaceError) is moved or written: a
+// FIFO, device, socket, directory or a file the user may not write is left,
+// for the rule's reason. A link is left too, whatever it names, so that no
+// file behind it is ever replaced or filled with records.
 struct NameLook
 {
     enum
@@ -149,11 +150,10 @@ NameLook lookAt(const char* path)
         if (errno == ENOENT) return {NameLook::Free, nullptr};
         return {NameLook::Left, FileError::System(errno).Text()};
     }
-    if (S_ISREG(status.st_mode)) return {NameLook::File, nullptr};
     if (S_ISLNK(status.st_mode))
         return {NameLook::Left, stat(path, &status) == 0 ? A_LINK : FileError::System(errno).Text()};
-    const FileError error = S_ISDIR(status.st_mode) ? FileError::System(EISDIR) : FileError::NotRegular();
-    return {NameLook::Left, error.Text()};
+    if (const FileError refused = FILEB::ReplaceError(path)) return {NameLook::Left, refused.Text()};
+    return {NameLook::File, nullptr};
 }
 
 // Outside the channel's lock: the reporter's line may itself be traced.

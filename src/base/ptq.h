@@ -69,13 +69,13 @@ public:
 };
 
 // The trace file. At the size limit the file is renamed to ".bak" and started
-// again empty. Only regular files are moved or written, never what a link
-// names: with anything else at ".bak" (a FIFO, socket, device, directory or
-// link) the file is not rolled over and grows on past its limit; with one at
-// the file's own name nothing is written, from the start or from the
-// rollover that finds it. Each time it so departs from its plan the channel
-// says why in one line, through the reporter the program installs, and says
-// a line again only when its cause changes.
+// again empty. Only regular files the user may write are moved or written,
+// never what a link names: with anything else at ".bak" (a FIFO, socket,
+// device, directory, link or a file the user may not write) the file is not
+// rolled over and grows on past its limit; with one at the file's own name
+// nothing is written, from the start or from the rollover that finds it. Each time it so departs from its
+// plan the channel says why in one line, through the reporter the program installs, and says a line again
+// only when its cause changes.
 class PTQFILE : public PTQ
 {
 public:

@@ -1,5 +1,4 @@
-// File queries, whole-file reads and the backup rename, in a fresh
-// temporary directory per test.
+// File queries and whole-file reads, in a fresh temporary directory per test.
 #include "file.h"
 
 #include "file_permissions.h"
@@ -164,34 +163,4 @@ TEST_F(FileTest, OpenRefusesAnOverlongPath)
     EXPECT_FALSE(f.Valid());
     EXPECT_FALSE(f.Open("wb"));
     EXPECT_FALSE(f.IsOpen());
-    EXPECT_FALSE(f.Backup());
-}
-
-TEST_F(FileTest, BackupReplacesTheOlderBackup)
-{
-    const std::string log = write("log.tq", "new");
-    write("log.tq.bak", "old");
-    FILEB f(log.c_str());
-    EXPECT_TRUE(f.Backup());
-    EXPECT_EQ(read(log), "(missing)");
-    EXPECT_EQ(read(log + ".bak"), "new");
-}
-
-TEST_F(FileTest, FailedBackupKeepsThePreviousBackup)
-{
-    write("log.tq.bak", "old");
-    FILEB f(path("log.tq").c_str()); // nothing to rename
-    EXPECT_FALSE(f.Backup());
-    EXPECT_EQ(read(path("log.tq.bak")), "old");
-}
-
-TEST_F(FileTest, BackupPathBeyondCapacityIsRefused)
-{
-    // The file's path fits, its backup path would not: no rename to a cut name.
-    const std::string name(Halvo::SPATH_MAXLEN - dir.size() - 2, 'b');
-    const std::string p = dir + "/" + name;
-    ASSERT_LE(p.size(), Halvo::SPATH_MAXLEN);
-    FILEB f(p.c_str());
-    EXPECT_TRUE(f.Valid());
-    EXPECT_FALSE(f.Backup());
 }

@@ -263,11 +263,15 @@ enum class Node
     Directory,
     LinkToFile,
     LinkToNothing,
-    LinkLoop
+    LinkLoop,
+    ReadOnlyFile
 };
 
 constexpr const char* BEHIND = "behind.txt"; // the file a link to a file names
 constexpr const char* USERS_FILE = "the user's own file";
+// What a file the user may not write holds: the maker's (root's, when the
+// suite runs as root), mode 0444.
+constexpr const char* READ_ONLY_TEXT = "a file this user may not write";
 
 // Makes the node at `path`; `finalName` is the name it will stand at (a
 // loop names itself there). The null device's numbers: a program that
@@ -291,6 +295,9 @@ bool makeNode(Node kind, const std::string& dir, const std::string& path, const 
             return symlink("nothing-here", path.c_str()) == 0;
         case Node::LinkLoop:
             return symlink(finalName.c_str(), path.c_str()) == 0;
+        case Node::ReadOnlyFile:
+            writeFile(path, READ_ONLY_TEXT);
+            return chmod(path.c_str(), 0444) == 0;
     }
     return false;
 }
@@ -308,6 +315,8 @@ std::string reasonFor(Node kind)
             return Halvo::FileError::System(ENOENT).Text();
         case Node::LinkLoop:
             return Halvo::FileError::System(ELOOP).Text();
+        case Node::ReadOnlyFile:
+            return Halvo::FileError::System(EACCES).Text();
         default:
             return Halvo::FileError::NotRegular().Text();
     }
@@ -336,6 +345,7 @@ std::vector<NodeCase> nodeCases()
         {"link to a file", Node::LinkToFile},
         {"link to nothing", Node::LinkToNothing},
         {"link in a loop", Node::LinkLoop},
+        {"file the user may not write", Node::ReadOnlyFile},
     };
     std::vector<NodeCase> cases;
     for (const auto& [name, kind] : kinds)
@@ -372,8 +382,9 @@ std::vector<std::string> textsOf(const std::string& bytes)
 } // namespace
 
 // Whatever is at the trace file's name or its backup's, when it is no
-// regular file (a link too, whatever it names), it is the user's: it is
-// neither moved nor replaced nor written, nor is the file behind a link.
+// regular file (a link too, whatever it names) or a file the user may not
+// write, it is not the run's to take: it is neither moved nor replaced nor
+// written, nor is the file behind a link.
 // The channel says so once per cause: at the start, or at the rollover that
 // finds the node. With one at the backup's name the file grows on past its
 // limit; with one at the file's own name no (more) records are written.
@@ -479,6 +490,10 @@ TEST_F(TqFile, NodesAndLinksAtEitherNameAreLeftAndNamedOnce)
         }
         EXPECT_EQ(lines, expectedLines);
         EXPECT_EQ(nodeOf(target), node) << "the node was moved or replaced";
+        if (c.Kind == Node::ReadOnlyFile)
+        {
+            EXPECT_EQ(readFile(target), READ_ONLY_TEXT) << "the file the user may not write was written";
+        }
         if (c.Kind == Node::LinkToFile)
         {
             EXPECT_EQ(readFile(dir + "/" + BEHIND), USERS_FILE) << "the file behind the link was written";

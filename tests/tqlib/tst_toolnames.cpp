@@ -12,6 +12,7 @@
 #include <string>
 
 using vtltest::shellQuote;
+using vtltest::writeFile;
 
 namespace
 {
@@ -143,4 +144,137 @@ TEST(ToolNames, TqgenRefusesWhatNoSaveMayReplace)
         EXPECT_EQ(status.st_mode & S_IFMT, c.Kind) << "the output was replaced";
     }
     EXPECT_EQ(dir.Entries(), 3u) << "a file left beside the outputs";
+}
+
+namespace
+{
+// A target no save may replace, made at path, and the reason tqgen gives.
+struct RefusedTarget
+{
+    const char* Name;
+    const char* Reason;
+    mode_t Kind;
+};
+
+const RefusedTarget REFUSED_TARGETS[] = {
+    {"FIFO", "Not a regular file", S_IFIFO},
+    {"directory", "Is a directory", S_IFDIR},
+    {"link to nothing", "No such file or directory", S_IFLNK},
+};
+
+bool makeRefused(const RefusedTarget& target, const TempDir& dir, const std::string& path)
+{
+    if (target.Kind == S_IFIFO) return mkfifo(path.c_str(), 0600) == 0;
+    if (target.Kind == S_IFDIR) return mkdir(path.c_str(), 0700) == 0;
+    return symlink(dir.File("missing").c_str(), path.c_str()) == 0;
+}
+
+mode_t kindOf(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+ToolRun tqgenCsv(const std::string& formats, const std::string& out)
+{
+    return vtltest::runCommand("timeout 60 " + std::string(TQGEN_PATH) + " --csv " + shellQuote(formats) +
+                               " --lines 5 " + shellQuote(out) + " 2>&1 >/dev/null");
+}
+} // namespace
+
+// tqgen --csv has two outputs, the CSV file and its format file, and judges
+// both before it writes either: when one is refused, the other is neither
+// made nor changed, whichever of them is refused and whether the other is
+// there or not.
+TEST(ToolNames, TqgenCsvWritesNothingWhenEitherTargetIsRefused)
+{
+    const std::string usersText = "the user's own text\n";
+    for (const RefusedTarget& target : REFUSED_TARGETS)
+        for (const bool formatRefused : {false, true})
+            for (const bool otherThere : {false, true})
+            {
+                SCOPED_TRACE(std::string(target.Name) +
+                             (formatRefused ? " as the format file" : " as the output") +
+                             (otherThere ? ", the other there" : ", the other not there"));
+                TempDir dir;
+                const std::string formats = dir.File("formats.ini"), out = dir.File("out.csv");
+                const std::string& refused = formatRefused ? formats : out;
+                const std::string& other = formatRefused ? out : formats;
+                ASSERT_TRUE(makeRefused(target, dir, refused));
+                if (otherThere) writeFile(other, usersText);
+
+                const ToolRun run = tqgenCsv(formats, out);
+                EXPECT_EQ(run.Status, 1) << run.Out;
+                EXPECT_EQ(lastLine(run.Out), "tqgen: cannot create " + refused + ": " + target.Reason);
+                EXPECT_EQ(kindOf(refused), target.Kind) << "the refused target was replaced";
+                if (otherThere)
+                {
+                    EXPECT_EQ(readFile(other), usersText) << "the other target was written";
+                }
+                else
+                {
+                    EXPECT_EQ(kindOf(other), 0u) << "the other target was made";
+                }
+                EXPECT_EQ(dir.Entries(), otherThere ? 2u : 1u) << "a file left beside the targets";
+            }
+}
+
+// The same file named as both outputs would lose the format file to the
+// CSV file written after it: refused, and what has the name is kept.
+TEST(ToolNames, TqgenCsvRefusesOneFileForBothOutputs)
+{
+    TempDir dir;
+    const std::string name = dir.File("both.csv"), twin = dir.File("twin.csv");
+    const std::string usersText = "the user's own text\n";
+    const ToolRun missing = tqgenCsv(name, name);
+    EXPECT_EQ(missing.Status, 1) << missing.Out;
+    EXPECT_EQ(lastLine(missing.Out), "tqgen: the format file and the output are one file: " + name);
+    EXPECT_EQ(dir.Entries(), 0u) << "a file was made";
+
+    writeFile(name, usersText);
+    ASSERT_EQ(link(name.c_str(), twin.c_str()), 0);
+    const ToolRun linked = tqgenCsv(twin, name);
+    EXPECT_EQ(linked.Status, 1) << linked.Out;
+    EXPECT_EQ(lastLine(linked.Out), "tqgen: the format file and the output are one file: " + name);
+    EXPECT_EQ(readFile(name), usersText);
+    EXPECT_EQ(dir.Entries(), 2u) << "a file was made";
+
+    // Two names of two files are written as usual.
+    ASSERT_EQ(unlink(twin.c_str()), 0);
+    const ToolRun apart = tqgenCsv(twin, name);
+    EXPECT_EQ(apart.Status, 0) << apart.Out;
+    EXPECT_NE(readFile(name), usersText);
+    EXPECT_NE(readFile(twin).find("GenCsv"), std::string::npos);
+}
+
+// A CSV file that cannot be written whole (here the file size limit, as a
+// full disk would) takes the format file with it: the format file is
+// written only once the CSV file is, and the CSV file's name is left too.
+TEST(ToolNames, TqgenCsvWhoseWriteFailsLeavesTheFormatFileAsItWas)
+{
+    const std::string usersText = "the user's own text\n";
+    for (const bool formatThere : {false, true})
+    {
+        SCOPED_TRACE(formatThere ? "a format file there" : "no format file there");
+        TempDir dir;
+        const std::string formats = dir.File("formats.ini"), out = dir.File("out.csv");
+        if (formatThere) writeFile(formats, usersText);
+        // a limit of a few blocks holds the format file, not 100,000 lines;
+        // the signal is ignored so that the write fails with its reason
+        const ToolRun run = vtltest::runCommand("trap '' XFSZ; ulimit -f 2; timeout 60 " +
+                                                std::string(TQGEN_PATH) + " --csv " + shellQuote(formats) +
+                                                " --lines 100000 " + shellQuote(out) + " 2>&1 >/dev/null");
+        EXPECT_EQ(run.Status, 1) << run.Out;
+        EXPECT_EQ(lastLine(run.Out), "tqgen: write error: File too large");
+        if (formatThere)
+        {
+            EXPECT_EQ(readFile(formats), usersText) << "the format file was written";
+        }
+        else
+        {
+            EXPECT_EQ(kindOf(formats), 0u) << "the format file was made";
+        }
+        EXPECT_EQ(kindOf(out), 0u) << "a part of the CSV file took its name";
+        EXPECT_EQ(dir.Entries(), formatThere ? 1u : 0u) << "a file left beside the targets";
+    }
 }

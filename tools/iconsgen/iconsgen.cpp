@@ -1,8 +1,12 @@
 // iconsgen: draws every embedded image of the program and writes them, with
-// the resource list vantrel.qrc, into the shell's source folder. Its output
-// is committed, so a build never runs it:
+// the resource list vantrel.qrc, into the shell's source folder; when any of
+// those files may not be replaced, it writes none. Its output is committed,
+// so a build never runs it:
 //     QT_QPA_PLATFORM=offscreen iconsgen src/shell
 #include "IconSet.h"
+
+#include "file.h"
+#include "textio.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -13,6 +17,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -79,15 +84,41 @@ QByteArray icoFile(const QList<QImage>& images)
     return out;
 }
 
-bool writeFile(const QString& path, const QByteArray& data)
+// A file to write and its bytes.
+struct Output
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+    QString Path;
+    QByteArray Data;
+};
+
+// Whether every target may be written, by the one rule of every save; the
+// first refused one is named. Asked of all before any is written, so that a
+// refused one leaves the folder as it was.
+bool mayReplaceAll(const std::vector<Output>& outputs)
+{
+    for (const Output& output : outputs)
     {
-        std::fprintf(stderr, "iconsgen: can't write %s\n", qPrintable(path));
-        return false;
+        const QByteArray path = QFile::encodeName(output.Path);
+        if (const Halvo::FileError refused = Halvo::FILEB::ReplaceError(path.constData()))
+        {
+            std::fprintf(stderr, "iconsgen: can't write %s: %s\n", path.constData(), refused.Text());
+            return false;
+        }
     }
     return true;
+}
+
+// Replaces the file once its bytes are whole.
+bool writeFile(const Output& output)
+{
+    const QByteArray path = QFile::encodeName(output.Path);
+    Halvo::FileReplacement replacement;
+    FILE* stream = replacement.Create(path.constData());
+    const size_t size = static_cast<size_t>(output.Data.size());
+    const bool written = stream && std::fwrite(output.Data.constData(), 1, size, stream) == size;
+    if (stream && replacement.Commit(written)) return true;
+    std::fprintf(stderr, "iconsgen: can't write %s: %s\n", path.constData(), replacement.Error().Text());
+    return false;
 }
 
 } // namespace
@@ -102,32 +133,29 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QDir shellDir(QString::fromLocal8Bit(argv[1]));
-    if (!shellDir.mkpath("res")) return 1;
 
-    QStringList files; // relative to the shell folder, each with its alias
+    std::vector<Output> outputs; // every file, drawn before any is written
+    QStringList files;           // relative to the shell folder, each with its alias
     auto add = [&](const QString& alias, const QByteArray& data)
     {
-        if (!writeFile(shellDir.filePath("res/" + alias), data)) return false;
+        outputs.push_back({shellDir.filePath("res/" + alias), data});
         files << alias;
-        return true;
     };
     for (const IconDrawing& icon : AllIconDrawings())
     {
         const QString name = QString::fromLatin1(icon.name);
         const QImage small = render(icon, 16);
         const QImage large = render(icon, 32);
-        bool ok;
         if (QByteArray(icon.extension) == ".ico")
         {
-            ok = add(name + ".ico", icoFile({small, large}));
-            if (ok && icon.disabledVariant)
-                ok = add(name + "_dis.ico", icoFile({disabled(small), disabled(large)}));
+            add(name + ".ico", icoFile({small, large}));
+            if (icon.disabledVariant) add(name + "_dis.ico", icoFile({disabled(small), disabled(large)}));
         }
         else
         {
-            ok = add(name + ".png", png(small)) && add(name + "@2x.png", png(large));
+            add(name + ".png", png(small));
+            add(name + "@2x.png", png(large));
         }
-        if (!ok) return 1;
     }
 
     QByteArray qrc;
@@ -138,7 +166,18 @@ int main(int argc, char* argv[])
         out << "    <file alias=\"" << alias << "\">res/" << alias << "</file>\n";
     out << "</qresource>\n</RCC>\n";
     out.flush();
-    if (!writeFile(shellDir.filePath("vantrel.qrc"), qrc)) return 1;
+    outputs.push_back({shellDir.filePath("vantrel.qrc"), qrc});
+
+    if (!mayReplaceAll(outputs)) return 1;
+    if (!shellDir.mkpath("res"))
+    {
+        std::fprintf(stderr, "iconsgen: can't make %s\n", qPrintable(shellDir.filePath("res")));
+        return 1;
+    }
+    for (const Output& output : outputs)
+    {
+        if (!writeFile(output)) return 1;
+    }
     std::printf("iconsgen: %d images\n", int(files.size()));
     return 0;
 }

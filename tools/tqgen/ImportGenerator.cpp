@@ -2,6 +2,8 @@
 #include "GenRng.h"
 
 #include "ImportFormat.h"
+#include "file.h"
+#include "inifile.h"
 #include "str.h"
 #include "textio.h"
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 const char TQGEN_CSV_FORMAT[] = "GenCsv";
@@ -63,6 +66,18 @@ public:
     {
         char digits[24];
         Put(digits, static_cast<size_t>(Halvo::StrBase::u64tostr(v, digits)));
+    }
+    // Whether everything so far reached the file, before anything else is
+    // written on the strength of it; the first failure in error.
+    bool Whole(std::string* error)
+    {
+        if (Ok && fflush(File) != 0)
+        {
+            Ok = false;
+            Reason = errno;
+        }
+        if (!Ok && error) *error = std::string("write error: ") + strerror(Reason);
+        return Ok;
     }
     bool Close(std::string* error)
     {
@@ -252,9 +267,35 @@ bool writeCsvFormat(const char* formatPath, std::string* error)
     f.Fields = {{"TIME", 0, ""},   {"PID", 1, ""},  {"TID", 2, ""}, {"LEVEL", 3, ""},
                 {"TQNAME", 4, ""}, {"TEXT", 5, ""}, {"NUM1", 6, ""}};
     list.push_back(f);
-    if (SaveImportFile(formatPath, list)) return true;
-    if (error) *error = std::string("cannot write ") + formatPath;
+    Halvo::IniFile ini;
+    ini.Construct(formatPath, nullptr, nullptr, false);
+    if (SaveImportFile(ini, list)) return true;
+    if (error) *error = std::string("cannot write ") + formatPath + ": " + ini.Error().Text();
     return false;
+}
+
+// Whether every target may be written: each is asked the one rule of every
+// save before any is written, so that a refused one leaves the others as
+// they were. The first refusal, with its reason, in error.
+bool mayReplaceAll(std::initializer_list<const char*> targets, std::string* error)
+{
+    for (const char* target : targets)
+    {
+        if (const Halvo::FileError refused = Halvo::FILEB::ReplaceError(target))
+        {
+            if (error) *error = std::string("cannot create ") + target + ": " + refused.Text();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether two names are one file: the same text, or the same file already
+// there under both.
+bool oneFile(const char* first, const char* second)
+{
+    if (!strcmp(first, second)) return true;
+    return Halvo::FileIdentity::OfPath(first) == Halvo::FileIdentity::OfPath(second);
 }
 
 } // namespace
@@ -270,7 +311,13 @@ bool TqGenNumberArg(const char* text, int64_t& out)
 
 bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOptions& o, std::string* error)
 {
-    if (!writeCsvFormat(formatPath, error)) return false;
+    if (!mayReplaceAll({formatPath, path}, error)) return false;
+    if (oneFile(formatPath, path))
+    {
+        // the CSV file would take the place of the format file written before it
+        if (error) *error = std::string("the format file and the output are one file: ") + path;
+        return false;
+    }
     Output out;
     if (!out.Open(path, error)) return false;
     GenRng rng(o.Seed);
@@ -286,6 +333,10 @@ bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOpti
         else
             putCsvLine(out, rng, time);
     }
+    // The format file goes in once the CSV file is whole, and the CSV file
+    // takes its name last: a failure on the way leaves both names as they
+    // were (the unfinished CSV file goes with the Output).
+    if (!out.Whole(error) || !writeCsvFormat(formatPath, error)) return false;
     return out.Close(error);
 }
 

@@ -28,7 +28,9 @@ struct TqGenTextOptions
 extern const char TQGEN_CSV_FORMAT[];
 
 // Writes the CSV file at path and its import format (named TQGEN_CSV_FORMAT)
-// into the import-format file formatPath. False with a message in error.
+// into the import-format file formatPath. Writes neither when either is a
+// target no save may replace, or when both name one file. False with a
+// message in error.
 bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOptions& options,
                    std::string* error);
 // Writes a syslog-style log at path.
