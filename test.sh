@@ -19,19 +19,18 @@ cmake --build build-test -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The second time zone runs in the release build below: what it checks does
-# not depend on the sanitizers, and a run there costs a third of one here.
-(cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600 -E '^Europe_Berlin\.')
+(cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 # What users build: CMake's own Release flags (-O3) without sanitizers,
 # glibc's allocator and the optimiser's floating point. Goldens, resource
-# counts and timings differ here first; both time zones run here. The
-# picture tools, which no test runs, are compiled here only. Flags left in
-# the cache by an older run are put back to CMake's.
+# counts and timings differ here first. The time zones do not depend on the
+# build: one zone suffices. The picture tools, which no test runs, are
+# compiled here only. Flags left in the cache by an older run are put back to
+# CMake's.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON -DVANTREL_PICTURE_TOOLS=ON \
   -UCMAKE_CXX_FLAGS_RELEASE -UCMAKE_C_FLAGS_RELEASE >/dev/null
 cmake --build build-release -j "$jobs"
-(cd build-release && ctest --output-on-failure -j "$jobs" --timeout 600)
+(cd build-release && ctest --output-on-failure -j "$jobs" --timeout 600 -E '^Europe_Berlin\.')
 
 # A data race between the loading thread and its helpers shows only under
 # ThreadSanitizer; the engine's tests alone are built that way.
