@@ -24,7 +24,9 @@ public:
     virtual bool Joins(int row, int innerRow) const;
     // Runs innerRow's work on innerArguments and row's on its result and
     // the rest of arguments (arguments[0] only stands for that result), with
-    // the checks and errors of the two calls one after the other.
+    // the errors of the two calls one after the other. Called only for a
+    // pair Joins names, with innerArguments checked and the rest of
+    // arguments known to pass row's check; errors are reported at line.
     virtual int RunJoined(VarTypeValue& result, int row, int innerRow, int line, VarArgs* innerArguments,
                           VarArgs* arguments);
 };

@@ -33,16 +33,11 @@ void ScriptTracer::CheckArguments(int row, int library, int line, VarArgs* argum
     CheckArguments(*f, line, arguments);
 }
 
-namespace
-{
-
-bool typeFits(uint32_t declared, uint32_t actual)
+bool ScriptTracer::TypeFits(uint32_t declared, uint32_t actual)
 {
     return actual == declared || declared == VAR_TYPE_ANY ||
            (declared == VAR_TYPE_DOUBLE && actual == VAR_TYPE_INTEGER);
 }
-
-} // namespace
 
 // Declared types end at the first 0; arguments past them, or past the
 // declared ones, are not checked.
@@ -51,7 +46,7 @@ bool ScriptTracer::ArgumentsFit(const LibsFuncsData& function, const VarArgs* ar
     const int count = arguments ? arguments->Count : 0;
     if (count < function.MinArgs) return false;
     for (int i = 0; i < count && function.ArgTypes[i]; ++i)
-        if (!typeFits(function.ArgTypes[i], arguments->Items[i].Ptr->Type)) return false;
+        if (!TypeFits(function.ArgTypes[i], arguments->Items[i].Ptr->Type)) return false;
     return true;
 }
 
@@ -65,7 +60,7 @@ void ScriptTracer::CheckArguments(const LibsFuncsData& function, int line, const
     for (int i = 0; i < count && function.ArgTypes[i]; ++i)
     {
         const uint32_t actual = arguments->Items[i].Ptr->Type;
-        if (typeFits(function.ArgTypes[i], actual)) continue;
+        if (TypeFits(function.ArgTypes[i], actual)) continue;
         Halvo::AutoStr message;
         message.Print("Argument %d has incorrect type %s in function ", i, CodeParserBase::TypeName(actual));
         throw static_cast<const char*>(MainParser::BuildErrorString(message.Str, function.Name, line));

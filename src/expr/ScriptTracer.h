@@ -26,6 +26,8 @@ public:
     static void CheckArguments(const LibsFuncsData& function, int line, const VarArgs* arguments);
     // Whether those checks pass.
     static bool ArgumentsFit(const LibsFuncsData& function, const VarArgs* arguments);
+    // Whether a value of type actual passes for an argument declared so.
+    static bool TypeFits(uint32_t declared, uint32_t actual);
     static int64_t ArgInt(int index, VarArgs* arguments, int line);
     static double ArgDouble(int index, VarArgs* arguments, int line);
     // The text of a value for traces and printing.

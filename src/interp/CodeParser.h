@@ -144,13 +144,26 @@ private:
         if (node->Type == TQS_IDENT) return true;
         return node->Type == TQS_IDENT_STMT && (node->Kids.size() < 2 || node->Kids[1]->Kids.empty());
     }
-    bool IsConstantArgument(const ScriptNode* node) const;
-    bool MayJoin(ScriptNode* call);
-    // A call whose first argument is a call its library joins with it.
-    void CallJoined(ScriptNode* call);
-    void CallJoinedOnStack(ScriptNode* call);
-    bool ArgumentInPlace(ScriptNode* node, ScriptArgument& argument);
-    bool ArgumentsInPlace(const ScriptNode* call, int first, int count, ScriptArgument* arguments);
+    // A call whose first argument is a call of the same library, run as one
+    // step when that library joins the two rows: the library, the rows and
+    // the arguments, read where they lie (Arguments[0] is left unwritten:
+    // the inner call's value is never made).
+    struct JoinedCall
+    {
+        int Library;
+        int InnerRow;
+        int Row;
+        int InnerCount;
+        int Count;
+        ScriptArgument InnerArguments[LIBFUNC_MAX_ARGS];
+        ScriptArgument Arguments[LIBFUNC_MAX_ARGS];
+    };
+    bool MayJoin(ScriptNode* call, JoinedCall& joined);
+    // Runs call and its first argument as one step when MayJoin says so;
+    // false, having done nothing, when it does not.
+    bool CallJoined(ScriptNode* call);
+    bool ArgumentInPlace(ScriptNode* node, bool constantOnly, ScriptArgument& argument);
+    static int LineAfterLaterArguments(const ScriptNode* call, int line);
     void PrintToGui(const std::string& text);
 
     // Expressions. The stack's own steps are defined here, in line: a loop

@@ -102,11 +102,7 @@ void CodeParser::BindParameters(ScriptNode* header)
 void CodeParser::CallLibrary(ScriptNode* call)
 {
     const int args = static_cast<int>(call->Kids.size()) - 1;
-    if (args > 0 && MayJoin(call))
-    {
-        CallJoined(call);
-        return;
-    }
+    if (args > 0 && CallJoined(call)) return;
     const size_t base = Stack.size();
     if (args > 0)
     {
@@ -159,39 +155,59 @@ void CodeParser::RunLibraryCall(ScriptNode* call, size_t base)
 
 // ---- a call over the value of another call of its library ----
 
-// A literal number, or a named constant.
-bool CodeParser::IsConstantArgument(const ScriptNode* node) const
+// The one place that says whether a call and the library call that is its
+// first argument run as one step; src/interp/README.md lists the reasons.
+// Deciding reads and changes nothing the walk would not: what it looks up is
+// looked up again, with the same answer, when it says no.
+bool CodeParser::MayJoin(ScriptNode* call, JoinedCall& joined)
 {
-    if (node->Type == TQS_NUMBER) return !node->BadNumber;
-    return IsPlainName(node) && Vars.Constant(node->Sym) >= 0;
-}
-
-// The call's row was found by its name before, its first argument is a call
-// of the same library that named a handler of it last time, the library
-// joins the two rows, and the other arguments are constants: evaluating
-// them before the inner call runs can neither fail nor change anything, so
-// the joined run says and does what the two calls would.
-bool CodeParser::MayJoin(ScriptNode* call)
-{
-    if (call->LibRow < 0) return false;
-    const ScriptNode* inner = call->Kids[1];
-    if (inner->Type != TQS_USER_CALL || inner->Kids.size() < 2 || inner->HandlerLib != call->LibIndex ||
-        Vars.Function(inner->Sym) >= 0)
+    ScriptNode* inner = call->Kids[1];
+    if (inner->Type != TQS_USER_CALL || inner->Kids.size() < 2 || Vars.Function(inner->Sym) >= 0)
         return false;
-    if (call->ConstantRest < 0)
+    joined.InnerCount = static_cast<int>(inner->Kids.size()) - 1;
+    joined.Count = static_cast<int>(call->Kids.size()) - 1;
+    if (joined.InnerCount > LIBFUNC_MAX_ARGS || joined.Count > LIBFUNC_MAX_ARGS) return false;
+    // The inner call's library, as its first argument chooses it. A handler
+    // without its object is an error the walk reports.
+    if (!ArgumentInPlace(inner->Kids[1], false, joined.InnerArguments[0])) return false;
+    const VarValue* first = joined.InnerArguments[0].Value;
+    if (first->Type == VAR_TYPE_HANDLER && !first->Handle.Object) return false;
+    joined.InnerRow = Libraries.Find(inner, first, joined.Library);
+    const ScriptBase& libs = *CodeParserBase::ActiveLibs;
+    const LibsFuncsData* innerRow = joined.InnerRow < 0 ? nullptr : libs.Row(joined.Library, joined.InnerRow);
+    // The call's own library, chosen by its name: the inner call's value is
+    // no handler, which would choose another. It must be the same library,
+    // and that library must join the two rows.
+    if (!innerRow || innerRow->ResultType == VAR_TYPE_HANDLER) return false;
+    int library = -1;
+    joined.Row = Libraries.Find(call, nullptr, library);
+    if (joined.Row < 0 || library != joined.Library ||
+        !libs.Libs[library].Library->Joins(joined.Row, joined.InnerRow))
+        return false;
+    // The other arguments are read where they lie, which can neither fail
+    // nor change anything. The call's own are constants: the inner call may
+    // write to a variable it is given, which the walk reads after it.
+    for (int i = 1; i < joined.InnerCount; ++i)
+        if (!ArgumentInPlace(inner->Kids[static_cast<size_t>(i) + 1], false, joined.InnerArguments[i]))
+            return false;
+    for (int i = 1; i < joined.Count; ++i)
+        if (!ArgumentInPlace(call->Kids[static_cast<size_t>(i) + 1], true, joined.Arguments[i])) return false;
+    // The call's own arguments pass its check: else its error comes after
+    // the inner call has run, and the walk reports both in that order.
+    const LibsFuncsData& row = *libs.Row(library, joined.Row);
+    if (joined.Count < row.MinArgs) return false;
+    for (int i = 0; i < joined.Count && row.ArgTypes[i]; ++i)
     {
-        call->ConstantRest = 1;
-        for (size_t i = 2; i < call->Kids.size(); ++i)
-            if (!IsConstantArgument(call->Kids[i])) call->ConstantRest = 0;
+        const uint32_t type = i == 0 ? innerRow->ResultType : joined.Arguments[i].Value->Type;
+        if (!ScriptTracer::TypeFits(row.ArgTypes[i], type)) return false;
     }
-    return call->ConstantRest == 1 &&
-           CodeParserBase::ActiveLibs->Libs[call->LibIndex].Library->Joins(call->LibRow, inner->HandlerRow);
+    return true;
 }
 
-// The value of an argument that is a literal number, a named constant or a
-// defined plain variable, read where it lies; false for any other (the walk
-// evaluates it, and says what is wrong with it).
-bool CodeParser::ArgumentInPlace(ScriptNode* node, ScriptArgument& argument)
+// The value of an argument that is a literal number, a named constant or
+// (unless constantOnly) a defined plain variable, read where it lies; false
+// for any other.
+bool CodeParser::ArgumentInPlace(ScriptNode* node, bool constantOnly, ScriptArgument& argument)
 {
     if (node->Type == TQS_NUMBER)
     {
@@ -210,107 +226,39 @@ bool CodeParser::ArgumentInPlace(ScriptNode* node, ScriptArgument& argument)
         argument = {&node->Literal, nullptr, -1, -1};
         return true;
     }
+    if (constantOnly) return false;
     VarValue* var = Vars.Find(node->Sym, false);
     if (!var || var->IsUndefined()) return false;
     argument = {var, var, -1, node->Sym};
     return true;
 }
 
-bool CodeParser::ArgumentsInPlace(const ScriptNode* call, int first, int count, ScriptArgument* arguments)
+// The line the walk has reached once it evaluated the arguments after the
+// first, from the last down to the second, starting at line.
+int CodeParser::LineAfterLaterArguments(const ScriptNode* call, int line)
 {
-    for (int i = first; i < count; ++i)
-        if (!ArgumentInPlace(call->Kids[static_cast<size_t>(i) + 1], arguments[i])) return false;
-    return true;
+    for (size_t i = call->Kids.size(); i-- > 2;)
+        if (call->Kids[i]->Line) line = call->Kids[i]->Line;
+    return line;
 }
 
-void CodeParser::CallJoined(ScriptNode* call)
+// Not in line: the room for the arguments is taken only while it runs, and
+// the walk of a nested call never holds it.
+[[gnu::noinline]] bool CodeParser::CallJoined(ScriptNode* call)
 {
+    JoinedCall joined;
+    if (!MayJoin(call, joined)) return false;
     ScriptNode* inner = call->Kids[1];
-    const int args = static_cast<int>(call->Kids.size()) - 1;
-    const int innerArgs = static_cast<int>(inner->Kids.size()) - 1;
-    // What evaluating the inner call as an argument would do first.
+    // What evaluating the inner call as an argument does first, and the line
+    // its errors are reported at: past its first argument and the others.
     Tick();
     if (inner->Line) Line = inner->Line;
-    // Arguments that read a variable, a constant or a number are read where
-    // they lie: none of them can change another, so the order the walk
-    // would take does not matter. So is the usual loop over a table's rows,
-    // and the value stack is not needed.
-    ScriptArgument innerArguments[LIBFUNC_MAX_ARGS];
-    ScriptArgument arguments[LIBFUNC_MAX_ARGS];
-    if (innerArgs <= LIBFUNC_MAX_ARGS && args <= LIBFUNC_MAX_ARGS &&
-        ArgumentsInPlace(inner, 0, innerArgs, innerArguments) && ArgumentsInPlace(call, 1, args, arguments))
-    {
-        int library = -1;
-        const int innerRow = Libraries.Find(inner, innerArguments[0].Value, library);
-        if (innerRow >= 0 && library == call->LibIndex &&
-            CodeParserBase::ActiveLibs->Libs[library].Library->Joins(call->LibRow, innerRow))
-        {
-            VarValue result;
-            Libraries.CallJoined(result, library, innerRow, innerArguments, innerArgs, call->LibRow,
-                                 arguments, args);
-            if (!ScriptProgram::StandsAsStatement(call)) Push(std::move(result));
-            return;
-        }
-    }
-    CallJoinedOnStack(call);
-}
-
-// The same with arguments the walk evaluates, in its order.
-void CodeParser::CallJoinedOnStack(ScriptNode* call)
-{
-    ScriptNode* inner = call->Kids[1];
-    const int args = static_cast<int>(call->Kids.size()) - 1;
-    const int innerArgs = static_cast<int>(inner->Kids.size()) - 1;
-    const char* innerName = Vars.Name(inner->Sym).c_str();
-    const size_t base = Stack.size();
-    MainCycle(inner->Kids[1]);
-    ExpectPushed(base, 1, "Arguments error in function", innerName);
-    int library = -1;
-    const int innerRow = Libraries.Find(inner, &Stack[base].Value, library);
-    const ScriptLibRun* run = library >= 0 && library < CodeParserBase::ActiveLibs->Count
-                                  ? CodeParserBase::ActiveLibs->Libs[library].Library
-                                  : nullptr;
-    if (innerRow < 0 || library != call->LibIndex || !run || !run->Joins(call->LibRow, innerRow))
-    {
-        // Another handler this time: the two calls one after the other.
-        RunLibraryCall(inner, base);
-        ExpectPushed(base, 1, "Arguments error in function", Vars.Name(call->Sym).c_str());
-        RunLibraryCall(call, base);
-        return;
-    }
-    const LibsFuncsData* f = CodeParserBase::ActiveLibs->Row(library, innerRow);
-    const bool saved = AllowUndefined;
-    AllowUndefined = f && f->ArgFlag;
-    if (innerArgs > 1) MakeBackTreeCall(inner, 2);
-    AllowUndefined = saved;
-    ExpectPushed(base, static_cast<size_t>(innerArgs), "Arguments error in function", innerName);
-    const int innerLine = Line;
-    const size_t rest = Stack.size();
-    if (args > 1) MakeBackTreeCall(call, 2);
-    ExpectPushed(rest, static_cast<size_t>(args - 1), "Arguments error in function",
-                 Vars.Name(call->Sym).c_str());
-    Line = innerLine;
-    const int innerCount = std::min(innerArgs, LIBFUNC_MAX_ARGS);
-    const int count = std::min(args, LIBFUNC_MAX_ARGS);
-    ScriptArgument innerArguments[LIBFUNC_MAX_ARGS];
-    ScriptArgument arguments[LIBFUNC_MAX_ARGS];
-    auto place = [](const Slot& slot) { return ScriptArgument{&slot.Value, slot.Var, slot.Index, slot.Sym}; };
-    for (int i = 0; i < innerCount; ++i)
-        innerArguments[i] = place(Stack[i == 0 ? base : base + static_cast<size_t>(innerArgs - i)]);
-    // The first of the call's own arguments is the inner call's value.
-    for (int i = 1; i < count; ++i)
-        arguments[i] = place(Stack[rest - 1 + static_cast<size_t>(args - i)]);
+    if (inner->Kids[1]->Line) Line = inner->Kids[1]->Line;
+    Line = LineAfterLaterArguments(inner, Line);
     VarValue result;
-    try
-    {
-        Libraries.CallJoined(result, library, innerRow, innerArguments, innerCount, call->LibRow, arguments,
-                             count);
-    }
-    catch (...)
-    {
-        Stack.resize(base);
-        throw;
-    }
-    Stack.resize(base);
+    Libraries.CallJoined(result, joined.Library, joined.InnerRow, joined.InnerArguments, joined.InnerCount,
+                         joined.Row, joined.Arguments, joined.Count);
+    Line = LineAfterLaterArguments(call, Line);
     if (!ScriptProgram::StandsAsStatement(call)) Push(std::move(result));
+    return true;
 }

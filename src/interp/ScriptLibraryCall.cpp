@@ -202,7 +202,6 @@ void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
     alignas(VarTypeValue) unsigned char innerReferred[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
     alignas(VarTypeValue) unsigned char referred[sizeof(VarTypeValue) * LIBFUNC_MAX_ARGS];
     std::vector<VarArray*> arrays;
-    bool joined = false;
     try
     {
         lend(innerLent, innerArguments, 0, innerCount, reinterpret_cast<VarTypeValue*>(innerReferred),
@@ -210,17 +209,13 @@ void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
         // The stand-in of the inner call's value: its type only.
         lent.Items[0].Value.Type = inner.ResultType;
         lend(lent, arguments, 1, count, reinterpret_cast<VarTypeValue*>(referred), arrays);
-        joined = ScriptTracer::ArgumentsFit(f, &lent);
-        if (joined)
-        {
-            ScriptTracer::CheckArguments(inner, Line, &innerLent);
-            VarTypeValue raw;
-            raw.Type = f.ResultType;
-            CodeParserBase::ActiveLibs->Libs[library].Library->RunJoined(raw, row, innerRow, Line, &innerLent,
-                                                                         &lent);
-            TakeResult(result, raw, f, library);
-            writeBack(Vars, innerLent, innerArguments, 0, innerCount);
-        }
+        ScriptTracer::CheckArguments(inner, Line, &innerLent);
+        VarTypeValue raw;
+        raw.Type = f.ResultType;
+        CodeParserBase::ActiveLibs->Libs[library].Library->RunJoined(raw, row, innerRow, Line, &innerLent,
+                                                                     &lent);
+        TakeResult(result, raw, f, library);
+        writeBack(Vars, innerLent, innerArguments, 0, innerCount);
     }
     catch (...)
     {
@@ -232,26 +227,4 @@ void ScriptLibraryCall::CallJoined(VarValue& result, int library, int innerRow,
     if (!arrays.empty()) VarValueEndLend(arrays);
     GiveBackLentArgs(lent, count);
     GiveBackLentArgs(innerLent, innerCount);
-    if (joined) return;
-    // The call's other arguments would fail its checks: the two calls one
-    // after the other, so that the inner call's errors still come first.
-    // (Rare: copies of the arguments will do.)
-    ScriptSlot innerCopies[LIBFUNC_MAX_ARGS], copies[LIBFUNC_MAX_ARGS];
-    ScriptSlot* innerSlots[LIBFUNC_MAX_ARGS];
-    ScriptSlot* slots[LIBFUNC_MAX_ARGS];
-    for (int i = 0; i < innerCount; ++i)
-    {
-        const ScriptArgument& a = innerArguments[i];
-        innerCopies[i] = ScriptSlot(*a.Value, a.Var, a.Index, a.Sym);
-        innerSlots[i] = &innerCopies[i];
-    }
-    for (int i = 1; i < count; ++i)
-    {
-        const ScriptArgument& a = arguments[i];
-        copies[i] = ScriptSlot(*a.Value, a.Var, a.Index, a.Sym);
-        slots[i] = &copies[i];
-    }
-    slots[0] = &copies[0];
-    Call(copies[0].Value, innerRow, library, innerSlots, innerCount);
-    Call(result, row, library, slots, count);
 }

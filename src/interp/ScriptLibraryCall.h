@@ -41,8 +41,9 @@ public:
     int Find(ScriptNode* call, const VarValue* first, int& library);
     // Runs the library function with the arguments (the first at index 0).
     void Call(VarValue& result, int row, int library, ScriptSlot* const* arguments, int count);
-    // Runs row over the value of innerRow (both of library) as one step;
-    // arguments[0] is not read, the value standing there is never made.
+    // Runs row over the value of innerRow (both of library) as one step, as
+    // CodeParser::MayJoin allows it; arguments[0] is not read, the value
+    // standing there is never made.
     void CallJoined(VarValue& result, int library, int innerRow, const ScriptArgument* innerArguments,
                     int innerCount, int row, const ScriptArgument* arguments, int count);
 

@@ -67,9 +67,6 @@ struct ScriptNode
     // row found there, so that a loop over a handler looks the name up once.
     int HandlerLib = -1;
     int HandlerRow = -1;
-    // USER_CALL: whether every argument after the first is a constant; -1
-    // until asked.
-    int8_t ConstantRest = -1;
     ANTLR3_BASE_TREE_struct* Source = nullptr;
 };
 

@@ -183,10 +183,10 @@ bool ScriptTqTable::Joins(int row, int innerRow) const
     return row == TQROW_GET_VALUE && innerRow == TQ_GET_RECORD;
 }
 
-int ScriptTqTable::RunJoined(VarTypeValue& result, int row, int innerRow, int line, VarArgs* innerArguments,
+// Only the pair Joins names reaches here.
+int ScriptTqTable::RunJoined(VarTypeValue& result, int, int, int line, VarArgs* innerArguments,
                              VarArgs* arguments)
 {
-    if (!Joins(row, innerRow)) return 0;
     TqTable* table = HandlerTable(innerArguments->Items[0].Ptr);
     if (!table) ScriptTracer::ThrowError("TqTable handler error ", " line ", line);
     const TqdRecord& record = Guarded(

@@ -324,10 +324,10 @@ std::string everyField(const std::string& record)
     return reads + "test.print(tqrow.get_value(" + record + ", 0));";
 }
 
-// From its second run on, a call that reads a field of the record another
-// call fetches runs the two as one step, without the record value. Each
-// case runs the body both ways, row after row: what is printed, and the
-// error that ends the run, must be the same.
+// A call that reads a field of the record another call fetches runs the two
+// as one step, without the record value. Each case runs the body both ways,
+// row after row: what is printed, and the error that ends the run, must be
+// the same.
 TEST(DataLevelGenerated, AFieldOfAFetchedRecordReadsAsThroughTheRecordValue)
 {
     const FetchCase cases[] = {
