@@ -559,7 +559,7 @@ TEST(IniParser, SetValueKeepsTheComment)
 }
 
 // A file held, for whatever reason, is never written, by a flush or at its
-// end; binding it again ends the hold.
+// end; binding it again ends the hold, but not what the user was told of it.
 TEST(IniFile, AHeldFileIsNotWritten)
 {
     TempDir dir;
@@ -577,12 +577,14 @@ TEST(IniFile, AHeldFileIsNotWritten)
         ini.SetStr("S", "k", "w");
         EXPECT_EQ(ini.Flush(false), 0);
         EXPECT_EQ(ini.Modified, 1);
+        ini.HeldTold = 1;
         ini.Destruct();
         EXPECT_EQ(readFile(dir.File("a.ini")), "[S]\nk=v\n");
 
         ini.Construct((dir.Path + "/").c_str(), "a", "ini", false);
         EXPECT_FALSE(ini.IsHeld());
         EXPECT_FALSE(ini.HeldReason);
+        EXPECT_EQ(ini.HeldTold, 1);
         ini.SetStr("S", "k", "w");
         EXPECT_EQ(ini.Flush(false), 1);
         EXPECT_EQ(readFile(dir.File("a.ini")).rfind("[S]\nk=w\n", 0), 0u) << readFile(dir.File("a.ini"));
