@@ -271,6 +271,7 @@ bool writeCsvFormat(const char* formatPath, std::string* error)
     ini.Construct(formatPath, nullptr, nullptr, false);
     if (SaveImportFile(ini, list)) return true;
     if (error) *error = std::string("cannot write ") + formatPath + ": " + ini.Error().Text();
+    ini.Modified = 0; // not tried again as the model goes
     return false;
 }
 
