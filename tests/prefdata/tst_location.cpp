@@ -421,8 +421,7 @@ TEST_F(PrefTest, SettingsHeldWithoutALocationGoToOneChosenLater)
 namespace
 {
 // What CheckIniFile chose and logged when run by the user nobody (root's
-// tests cannot otherwise meet a file they may not write); a user other than
-// root runs it as himself.
+// tests cannot otherwise meet a file they may not write).
 struct ChildChoice
 {
     QString Directory;
@@ -446,8 +445,10 @@ ChildChoice checkIniFileAsNobody(ScriptedShell& messages, const QString& home)
 
 // The program directory's file counts only for a user who may write it and
 // its directory; anyone else gets the per-user file, with one line saying so.
+// The file is root's and the run nobody's: only root can set that up.
 TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
 {
+    ASSERT_TRUE(vtltest::mayRunAsNobody());
     // the test's own directories sit inside one only their owner may enter:
     // the other user's files go where he can reach them
     vtltest::SharedDir shared;
@@ -480,17 +481,13 @@ TEST_F(PrefTest, ProgramDirectoryFileOfAnotherUserIsPassedBy)
         {
             ASSERT_TRUE(writeFile(home + "/Vantrel/Vantrel.ini", "[Global]\nLargeIcons=0\n"));
         }
-        if (getuid() == 0)
+        // nobody's own home
+        for (const QString& path : {home, home + "/Vantrel", home + "/Vantrel/Vantrel.ini"})
         {
-            // nobody's own home
-            for (const QString& path : {home, home + "/Vantrel", home + "/Vantrel/Vantrel.ini"})
+            if (QFile::exists(path))
             {
-                if (QFile::exists(path))
-                {
-                    ASSERT_EQ(
-                        chown(QFile::encodeName(path).constData(), vtltest::NobodyUser, vtltest::NobodyGroup),
-                        0);
-                }
+                ASSERT_EQ(
+                    chown(QFile::encodeName(path).constData(), vtltest::NobodyUser, vtltest::NobodyGroup), 0);
             }
         }
         ASSERT_EQ(chmod(QFile::encodeName(app + "/Vantrel.ini").constData(), c.FileMode), 0);
