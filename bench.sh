@@ -8,6 +8,12 @@
 # set, see bench/pairs.sh); BENCH_JOBS limits
 # the build's jobs on a shared machine. VANTREL_BENCH_GOAL_FACTOR=0.001 makes
 # the goals impossible, which shows a missed goal failing the run.
+# At its start it measures what the first touch of fresh memory costs on
+# this machine and hands it to every benchmark in VANTREL_BENCH_FRESH_MEMORY
+# (set it beforehand to skip the measurement): where it is more than twice
+# the figure of the machines the goals were set on, the goals given as an
+# absolute time or rate of a whole load are shown beside the floor of the
+# same run and not judged (bench/fresh_memory.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -24,6 +30,10 @@ if ! command -v lnav >/dev/null 2>&1; then
 fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_BENCH=ON >/dev/null
 cmake --build build-bench -j "${BENCH_JOBS:-$(nproc)}"
+source bench/fresh_memory.sh
+echo "== fresh memory"
+fresh_memory_measure build-bench
+fresh_memory_line
 goals=$(mktemp /tmp/vantrel-goals-XXXXXX)
 trap 'rm -f "$goals"' EXIT
 export VANTREL_BENCH_GOALS=$goals
@@ -47,14 +57,16 @@ fi
 
 echo
 echo "== summary (load average at the start: $load_start, at the end: $(cut -d' ' -f1-3 /proc/loadavg))"
+fresh_memory_line
 {
   printf "benchmark\tgoal\tfigure\tmet\n"
   cat "$goals"
 } | awk -F'\t' '{ for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }
     END { for (r = 1; r <= NR; ++r) printf "%-*s  %-*s  %-*s  %s\n", width[1], cell[r, 1], width[2], cell[r, 2],
           width[3], cell[r, 3], cell[r, 4] }'
-missed=$(awk -F'\t' '$4 != "yes"' "$goals" | wc -l)
-echo "$(wc -l <"$goals") goals, $missed missed"
+missed=$(awk -F'\t' '$4 != "yes" && $4 !~ /^not judged/' "$goals" | wc -l)
+unjudged=$(awk -F'\t' '$4 ~ /^not judged/' "$goals" | wc -l)
+echo "$(wc -l <"$goals") goals, $missed missed, $unjudged not judged on this machine"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "failed: ${failed[*]}"
   exit 1

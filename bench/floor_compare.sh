@@ -11,7 +11,10 @@
 #   --first-row, through bench/fresh_viewer.sh: a program folder, home and
 #   settings of its own) given the raw file on its command line, from its
 #   launch to the first painted row of the file's table (goal: at most
-#   1.0 s), beside the floor of the same file.
+#   1.0 s), beside the floor of the same file. An absolute time: where
+#   fresh memory costs more than twice what it cost where the goal was set
+#   (bench/pairs.sh, VANTREL_BENCH_FRESH_MEMORY), it is shown with its ratio
+#   to the floor and not judged.
 # No timed run of any comparison may take more than three times the median
 # of its side: a stall shows there.
 #
@@ -34,6 +37,7 @@ trap 'rm -rf "$work"' EXIT
 source bench/pairs.sh
 
 printf "median of at least %d pairs after one not counted, each run %s s after the last ended, the first\nof a pair changing, more until the ratios settle or the time budget is spent\n" "$pairs" "$idle"
+fresh_memory_line
 # other processes swing every figure: the load average goes beside them
 printf "load average at the start: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
 trap 'printf "load average at the end: %s\n" "$(cut -d" " -f1-3 /proc/loadavg)"; rm -rf "$work"' EXIT
@@ -57,7 +61,8 @@ for kind in raw data; do
       "$records" "$(median "$work/open")" "$(median "$work/floor")" "$(median "$work/open.ratio")" \
       "$(settling open)" "$(load_now)"
     beside_back_to_back open
-    bench_goal "raw first painted row of a fresh viewer, s" "<=" "$(median "$work/open")" 1.0
+    bench_absolute_goal "raw first painted row of a fresh viewer, s" "<=" "$(median "$work/open")" 1.0 \
+      "$(printf "%.2f x the floor" "$(median "$work/open.ratio")")"
     bench_stall_goal open "raw first painted row and floor"
   fi
   rm -f "$file"

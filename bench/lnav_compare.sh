@@ -19,6 +19,12 @@
 #   (reading the file and first-touching the record memory of its lines),
 #   when that is built.
 #
+# The lines a second of SysLog and CSV are absolute rates: they are shown
+# with the ratios to the floor, and where fresh memory costs more than twice
+# what it cost where the goals were set (bench/pairs.sh,
+# VANTREL_BENCH_FRESH_MEMORY) they are not judged. The comparison with lnav
+# is judged everywhere, shown with the peak memory of each side.
+#
 # lnav's syslog format wants classic lines ("host program[pid]: text"), which
 # the predefined "SysLog" format (it wants "host facility.severity program:
 # text") does not match, and no line shape fits both. So the file compared is
@@ -74,6 +80,7 @@ source bench/pairs.sh
 # every file comes from the page cache for every run
 cat "$classic" "$own" "$csv" >/dev/null
 printf "median of at least %d pairs after one not counted, each run %s s after the last ended, the first\nof a pair changing, more until the ratios settle or the time budget is spent; user: user time alone\n" "$pairs" "$idle"
+fresh_memory_line
 # other processes swing every figure: the load average goes beside them
 printf "load average at the start: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
 trap 'printf "load average at the end: %s\n" "$(cut -d" " -f1-3 /proc/loadavg)"; rm -rf "$work"' EXIT
@@ -88,7 +95,8 @@ if command -v lnav >/dev/null 2>&1; then
   printf "ratio tqdump/lnav: %.2f (goal: at most 0.25), user %.2f (%s), load %s\n" "$(median "$work/tqdump.ratio")" \
     "$(median "$work/tqdump.uratio")" "$(settling tqdump)" "$(load_now)"
   beside_back_to_back tqdump
-  bench_goal "classic syslog, tqdump beside lnav" "<=" "$(median "$work/tqdump.ratio")" 0.25
+  bench_goal "classic syslog, tqdump beside lnav" "<=" "$(median "$work/tqdump.ratio")" 0.25 \
+    "tqdump $(peak "$work/tqdump"), lnav $(peak "$work/lnav")"
   bench_stall_goal tqdump "classic syslog, tqdump and lnav"
 else
   echo "lnav is not installed: no comparison (Debian package lnav; ./bench.sh installs it)"
@@ -99,7 +107,7 @@ pair all one -- "$tqdump" --count "$own" -- taskset -c 0 "$tqdump" --count "$own
 all=$(median "$work/all")
 printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 2)\n" "$all" \
   "$(peak "$work/all")" "$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
-bench_goal "SysLog, M lines/s" ">=" "$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')" 2
+syslog_rate=$(awk -v n="$lines" -v s="$all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')
 printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f (%s), load %s\n" "$(median "$work/one")" \
   "$(median "$work/all.ratio")" "$(settling all)" "$(load_now)"
 beside_back_to_back all
@@ -117,13 +125,15 @@ pair csv csvone -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "
 csv_all=$(median "$work/csv")
 printf "tqdump --count, every processor:  %6.2f s  %s  %.2f M lines/s (goal: at least 4)\n" "$csv_all" \
   "$(peak "$work/csv")" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')"
-bench_goal "CSV, M lines/s" ">=" "$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')" 4
+csv_rate=$(awk -v n="$csv_lines" -v s="$csv_all" 'BEGIN { print (s > 0 ? n / s / 1e6 : 0) }')
 printf "one processor (taskset -c 0):     %6.2f s  ratio every/one %.2f (%s), load %s\n" "$(median "$work/csvone")" \
   "$(median "$work/csv.ratio")" "$(settling csv)" "$(load_now)"
 beside_back_to_back csv
 bench_stall_goal csv "CSV, every processor and one"
 
 floor="$build/bench/load_floor"
+syslog_floor="the floor not measured"
+csv_floor="the floor not measured"
 if [ -x "$floor" ]; then
   own2="$work/syslog2.log"
   "$tqgen" --syslog --lines "$csv_lines" "$own2"
@@ -135,14 +145,19 @@ if [ -x "$floor" ]; then
     "$(settling logfloor)" "$(load_now)"
   beside_back_to_back logfloor
   bench_stall_goal logfloor "SysLog, tqdump and floor"
+  syslog_floor=$(printf "%.2f x the floor on %d lines" "$(median "$work/logfloor.ratio")" "$csv_lines")
   pair csvfloor floor -- "$tqdump" --count --import-format "$work/GenCsv.ini" GenCsv "$csv" -- "$floor" "$csv"
   printf "CSV    %d lines: tqdump --count %.2f s, floor %.2f s, ratio %.2f (%s), load %s\n" "$csv_lines" \
     "$(median "$work/csvfloor")" "$(median "$work/floor")" "$(median "$work/csvfloor.ratio")" \
     "$(settling csvfloor)" "$(load_now)"
   beside_back_to_back csvfloor
   bench_stall_goal csvfloor "CSV, tqdump and floor"
+  csv_floor=$(printf "%.2f x the floor" "$(median "$work/csvfloor.ratio")")
 else
   printf "\n%s is not built: no ratios to the floor\n" "$floor"
 fi
+echo
+bench_absolute_goal "SysLog, M lines/s" ">=" "$syslog_rate" 2 "$syslog_floor"
+bench_absolute_goal "CSV, M lines/s" ">=" "$csv_rate" 4 "$csv_floor"
 bench_runs_goal
 exit "$goals_missed"

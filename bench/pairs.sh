@@ -179,20 +179,48 @@ beside_back_to_back() {
     "$(median "$work/$a.ratio")" "$(settling "$a")"
 }
 
+# What fresh memory costs here, and whether the absolute goals are judged.
+source "$(dirname "${BASH_SOURCE[0]}")/fresh_memory.sh"
+fresh_memory_measure "${build:-}"
+
 # Records a goal as the benchmark programs do (bench/BenchGoals.h), for the
 # summary table of ./bench.sh:
-#   bench_goal WHAT '<='|'>=' FIGURE LIMIT
-# A missed goal sets goals_missed to 1: the script's exit status.
+#   bench_goal WHAT '<='|'>=' FIGURE LIMIT [BESIDE]
+# BESIDE goes with the figure (what it was measured beside). A missed goal
+# sets goals_missed to 1: the script's exit status.
 goals_missed=0
 bench_goal() {
-  local what=$1 op=$2 figure=$3 limit=$4 met
+  record_goal "$1" "$2" "$3" "$4" "${5:-}" yes
+}
+
+# A goal given as an absolute time or rate of a whole load, judged only where
+# fresh memory costs about what it cost where the goal was set:
+#   bench_absolute_goal WHAT '<='|'>=' FIGURE LIMIT BESIDE
+# BESIDE is the figure's ratio to the floor of the same run.
+bench_absolute_goal() {
+  record_goal "$1" "$2" "$3" "$4" "$5" "$(absolute_judged)"
+}
+
+# record_goal WHAT OP FIGURE LIMIT BESIDE JUDGED: JUDGED is "yes" or what the
+# summary says instead of met or missed.
+record_goal() {
+  local what=$1 op=$2 figure=$3 limit=$4 shown=$3 judged=$6 met verdict
+  [ -z "$5" ] || shown="$figure, $5"
   limit=$(awk -v l="$limit" -v op="$op" -v k="${VANTREL_BENCH_GOAL_FACTOR:-1}" \
     'BEGIN { if (k <= 0) k = 1; printf "%.4g", (op == "<=" ? l * k : l / k) }')
   met=$(awk -v f="$figure" -v l="$limit" -v op="$op" 'BEGIN { print ((op == "<=" ? f <= l : f >= l) ? "yes" : "NO") }')
-  [ "$met" = yes ] || goals_missed=1
-  printf "goal %s: %s %s, figure %s: %s\n" "$what" "$op" "$limit" "$figure" "$([ "$met" = yes ] && echo met || echo MISSED)"
+  if [ "$judged" != yes ]; then
+    met=$judged
+    verdict=$judged
+  elif [ "$met" = yes ]; then
+    verdict=met
+  else
+    verdict=MISSED
+    goals_missed=1
+  fi
+  printf "goal %s: %s %s, figure %s: %s\n" "$what" "$op" "$limit" "$shown" "$verdict"
   if [ -n "${VANTREL_BENCH_GOALS:-}" ]; then
-    printf "%s\t%s: %s %s\t%s\t%s\n" "$(basename "$0")" "$what" "$op" "$limit" "$figure" "$met" >>"$VANTREL_BENCH_GOALS"
+    printf "%s\t%s: %s %s\t%s\t%s\n" "$(basename "$0")" "$what" "$op" "$limit" "$shown" "$met" >>"$VANTREL_BENCH_GOALS"
   fi
 }
 

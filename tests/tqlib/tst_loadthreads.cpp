@@ -766,7 +766,7 @@ TEST(LoadThreads, LoadTakesTheBlocksTheHelperMadeReady)
         const int later = t->BlockCount() - 1;
         ASSERT_EQ(later, 5);
         EXPECT_EQ(reader.Waits, helpers ? later : 0);
-        EXPECT_EQ(reader.Found, reader.Waits) << "waits for a ready block that timed out";
+        EXPECT_EQ(reader.Found, reader.Waits) << "blocks not ready when the table needed them";
         EXPECT_EQ(stats.ReadyBlocks, helpers ? later : 0);
         rows[helpers] = printed([&](FILE* out) { TqDumpRecords(*t, out); });
     }
