@@ -76,6 +76,7 @@ class TearOffTabWidget : public QTabWidget
 
 public:
     explicit TearOffTabWidget(QWidget* parent = nullptr);
+    ~TearOffTabWidget() override;
 
     QPointer<TearOffDockWidget> DockWidget;
     TearOffTabBar* TabBar;

@@ -16,6 +16,15 @@ TearOffTabWidget::TearOffTabWidget(QWidget* parent) : QTabWidget(parent)
     connect(TabBar, &QWidget::customContextMenuRequested, TabBar, &TearOffTabBar::showContextMenu);
 }
 
+// The tab docks are deleted with this widget's children, after this body: a
+// dock that looks at its tab widget meanwhile (a graph tab tells its table
+// tab it goes) finds none, not one half destroyed.
+TearOffTabWidget::~TearOffTabWidget()
+{
+    for (int i = 0; i < count(); ++i)
+        if (TearOffTabDock* dock = DockAt(i); dock && dock->TabWidget == this) dock->TabWidget = nullptr;
+}
+
 void TearOffTabWidget::AddTearOffTab(TearOffTabDock* dock, QString text)
 {
     addTab(dock, TabLabel(text));

@@ -47,6 +47,9 @@ public:
     void NotSaveData() override;
     void SetTabDockFocus() override;
     void RecalculatePressedButtons() override;
+    // Off here: the commands that would change the table's rows or times,
+    // and, once the table tab is gone, those handed to it.
+    bool ServesCommand(int command) const override;
     GraphWidgetLink* OwnGraphWidget() override { return &Link; }
 
     // The view's host.
@@ -89,6 +92,15 @@ public slots:
     void CopyRangesToTxt() override;
     void CopyRangesToRtf() override;
     void CompareTwoRanges() override;
+    // The document's commands, as its table tab carries them out. Save and
+    // Save As, with the table tab gone, save this tab's share of the table.
+    void Save() override;
+    void SaveAs() override;
+    void SavePdfFile() override;
+    void SaveCSVFile() override;
+    void SaveTXTFile() override;
+    void SelectAll() override;
+    void ClearSelection() override;
     void JumpsTriggered() override;
     void OutlineTriggered() override;
     void JumpToHome() override;

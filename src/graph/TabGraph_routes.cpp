@@ -93,6 +93,52 @@ void TabGraph::CompareTwoRanges()
     if (GraphSource()) GraphSource()->CompareTwoRanges();
 }
 
+void TabGraph::Save()
+{
+    if (GraphSource())
+        GraphSource()->Save();
+    else
+        TabBase::Save();
+}
+
+void TabGraph::SaveAs()
+{
+    if (GraphSource())
+        GraphSource()->SaveAs();
+    else
+        TabBase::SaveAs();
+}
+
+void TabGraph::SavePdfFile()
+{
+    if (GraphSource()) GraphSource()->SavePdfFile();
+}
+
+void TabGraph::SaveCSVFile()
+{
+    if (GraphSource()) GraphSource()->SaveCSVFile();
+}
+
+void TabGraph::SaveTXTFile()
+{
+    if (GraphSource()) GraphSource()->SaveTXTFile();
+}
+
+// The view draws the table's selections: it shows them at once.
+void TabGraph::SelectAll()
+{
+    if (!GraphSource()) return;
+    GraphSource()->SelectAll();
+    Graph->update();
+}
+
+void TabGraph::ClearSelection()
+{
+    if (!GraphSource()) return;
+    GraphSource()->ClearSelection();
+    Graph->update();
+}
+
 void TabGraph::JumpsTriggered()
 {
     ToolBars().TakeKindFlags(false);

@@ -241,10 +241,15 @@ void MainWindow::ChangeActive()
         {
             const uint32_t scope = Resources::ComActionTable[row->Id].scope;
             if (scope == ComScopeAlways) continue;
-            const bool enabled = scope == ComScopeDocument || scope == tabScope;
+            const bool enabled =
+                (scope == ComScopeDocument || scope == tabScope) && tab->ServesCommand(row->Id);
             if (QAction* own = tab->Action(row->Id)) own->setEnabled(enabled);
             if (QAction* mine = Actions[row->Id]) mine->setEnabled(enabled);
         }
+        // the window's own commands on the tab (the jumps) as well
+        for (const ComActionBinding* row = ComActionList; row->Id != -1; ++row)
+            if (Resources::ComActionTable[row->Id].scope != ComScopeAlways && !tab->ServesCommand(row->Id))
+                Actions[row->Id]->setEnabled(false);
         tab->RecalculatePressedButtons();
     }
     if (panelCurrent || tab) UserDialogs::Current().FindDialogChangeTab(nullptr);

@@ -62,21 +62,23 @@ void MainWindow::ClearSelection()
     if (own && own->isEnabled()) tab->ClearSelection();
 }
 
-// Save, Save As, Function Chains and Document Graph act on table tabs only.
+// Function Chains and Document Graph act on table tabs only.
 TabBase* MainWindow::CurrentTableTab()
 {
     TabBase* tab = GetCurrentDockAsTabBase();
     return tab && tab->IsTableTab() ? tab : nullptr;
 }
 
+// Save and Save As save the current document from either of its tabs: a
+// graph tab saves it as its table tab does.
 void MainWindow::Save()
 {
-    if (TabBase* table = CurrentTableTab()) table->Save();
+    if (TabBase* tab = GetCurrentDockAsTabBase()) tab->Save();
 }
 
 void MainWindow::SaveAs()
 {
-    if (TabBase* table = CurrentTableTab()) table->SaveAs();
+    if (TabBase* tab = GetCurrentDockAsTabBase()) tab->SaveAs();
 }
 
 void MainWindow::CreateFuncsDoc()

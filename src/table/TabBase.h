@@ -140,8 +140,9 @@ public:
     // open" on the source.
     void AttachToSource(TabTable* source);
     // The source table tab is closing: this graph tab keeps its own share
-    // of the table and shows it alone.
-    void SourceTabClosed() { SourceTab = nullptr; }
+    // of the table and shows it alone; what it handed to that tab is off
+    // from now on.
+    void SourceTabClosed();
 
     // The next idle step refreshes the outline and the title as after a
     // change of the marks, whether or not the table's counters moved: a
@@ -248,6 +249,9 @@ public:
     virtual void OnChangedPosition();
     // True for the table tab, which overrides it; a graph tab is none.
     virtual bool IsTableTab() const { return false; }
+    // False for a command this tab cannot carry out now: the window's
+    // enabling pass leaves it off, in the tab and in the window.
+    virtual bool ServesCommand(int /*command*/) const { return true; }
     // The line edit that takes a row number, when the tab has one.
     virtual QWidget* GoToLineEdit();
 

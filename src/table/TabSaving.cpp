@@ -87,10 +87,14 @@ bool TabSaving::AllowedNow() const
     return false;
 }
 
+// A graph tab whose table tab is gone knows the kind from the table: what
+// it was read as, or a list file once it was saved.
 int TabSaving::DocumentSourceKind() const
 {
     if (const auto* table = qobject_cast<const TabTable*>(&Tab)) return table->SourceKind();
-    return Tab.GraphSource() ? Tab.GraphSource()->SourceKind() : 0;
+    if (Tab.GraphSource()) return Tab.GraphSource()->SourceKind();
+    const TqTable* table = Tab.RecordTable();
+    return table && table->ReadFrom().Kind == TqTable::FileKind::List ? ListFileSource : 0;
 }
 
 // A partial document stands for only part of its file, so it never goes
@@ -246,7 +250,9 @@ bool TabSaving::SaveMarked(const QString& path, bool recreate, const RunningMark
         // a change or pin made while the write handed the window its events
         // is still to be saved, and the close asks about it.
         KeptView = WrittenView;
-        Tab.CheckWasEditForAsterisk();
+        // every tab of the document loses its changed mark
+        for (TabBase* tab : Tab.DocumentTabs())
+            tab->CheckWasEditForAsterisk();
         ShellWindow::Current().SetCurrentFile(path);
         const QString done = QStringLiteral("Document %1 saved").arg(path);
         ShellServices::PrintToSystemLog(done);

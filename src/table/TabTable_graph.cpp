@@ -144,6 +144,15 @@ void TabBase::AttachToSource(TabTable* source)
     if (source) static_cast<TabBase*>(source)->SetGraphRole(TableWithGraphRole);
 }
 
+void TabBase::SourceTabClosed()
+{
+    SourceTab = nullptr;
+    if (TearOffMain::Me && TearOffMain::CurrentDock == this)
+        TearOffMain::Me->ChangeActive();
+    else
+        RecalculatePressedButtons();
+}
+
 void TabBase::ForgetSourceTab()
 {
     if (!SourceTab) return;

@@ -87,3 +87,44 @@ TEST(Lifetime, GuideEnteredDuringAWindowDragDrops)
     EXPECT_EQ(guide->DraggedWindow, nullptr);
     EXPECT_EQ(TearOffMain::CurrentDock, moved);
 }
+
+namespace
+{
+// A dock that looks at its neighbour as it is deleted, as a graph tab tells
+// its table tab it goes.
+class LookingDock : public TestDock
+{
+public:
+    LookingDock(QStringList& log, TestDock* neighbour, QStringList& seen)
+        : TestDock(log), Neighbour(neighbour), Seen(seen)
+    {
+    }
+    ~LookingDock() override
+    {
+        if (Neighbour) Seen << (Neighbour->TabWidget.isNull() ? "no tab widget" : "a tab widget");
+    }
+
+private:
+    QPointer<TestDock> Neighbour;
+    QStringList& Seen;
+};
+} // namespace
+
+// A window deleted outright takes its tab widgets and their docks with it: a
+// dock that looks at its neighbour meanwhile finds the neighbour without a
+// tab widget, never with one half destroyed. Either of the two may go first.
+TEST(Lifetime, DocksDeletedWithTheirTabWidgetFindItGone)
+{
+    QStringList seen;
+    for (const bool lookingCurrent : {false, true})
+    {
+        DockingScene scene;
+        TestDock* first = scene.NewDoc();
+        auto* looking = new LookingDock(scene.Log, first, seen);
+        scene.Host->TabifyTearOffDock(first, looking);
+        scene.Host->SetTabActive(lookingCurrent ? static_cast<TestDock*>(looking) : first, false);
+        flushEvents();
+    }
+    ASSERT_FALSE(seen.isEmpty()) << "the neighbour went first both times";
+    EXPECT_FALSE(seen.contains("a tab widget")) << seen.join(", ").toStdString();
+}

@@ -67,6 +67,8 @@ public:
     void BookmarkCurrentOnOff() override { Calls << QStringLiteral("BookmarkCurrentOnOff"); }
     void Go1StepBack() override { Calls << QStringLiteral("Go1StepBack"); }
     void RecalculatePressedButtons() override { Calls << QStringLiteral("RecalculatePressedButtons"); }
+    void Save() override { Calls << QStringLiteral("Save"); }
+    void SaveAs() override { Calls << QStringLiteral("SaveAs"); }
 };
 
 class WindowFixture : public ::testing::Test

@@ -282,12 +282,12 @@ class FakeTableTab : public FakeTab
 public:
     explicit FakeTableTab(const char* title) : FakeTab(title) {}
     bool IsTableTab() const override { return true; }
-    void Save() override { Calls << "Save"; }
-    void SaveAs() override { Calls << "SaveAs"; }
     void CreateGraph() override { Calls << "CreateGraph"; }
     void CreateFuncsDoc() override { Calls << "CreateFuncsDoc"; }
 };
 
+// Save and Save As reach every document tab (a graph tab saves its
+// document); Function Chains and Document Graph only a table tab.
 TEST_F(Commands, TableCommandsReachOnlyATableTab)
 {
     Start();
@@ -295,7 +295,7 @@ TEST_F(Commands, TableCommandsReachOnlyATableTab)
     Window->Save();
     Window->SaveAs();
     Window->CreateFuncsDoc();
-    EXPECT_TRUE(plain->Calls.filter("Save").isEmpty());
+    EXPECT_EQ((QStringList{"Save", "SaveAs"}), plain->Calls.filter(QRegularExpression("^(Save|Create)")));
     auto* table = new FakeTableTab("table");
     Window->AddTearOffDock(Qt::TopDockWidgetArea, table, 0);
     Window->SetTabActive(table, false);
