@@ -164,8 +164,7 @@ WatchedLoad loadWatched(MainWindow& window, const QString& path, int abortAt)
 
 // A list file of 200,000 records (about 100 MB) loads behind the dialog a
 // raw file of its size shows: the window's event loop turns all along, and
-// "Abort" keeps the records read, without the marks stored for the whole
-// file.
+// "Abort" keeps the records read with their marks.
 TEST_F(LoadProgress, ListFileLoadsBehindTheDialogAndAbortKeepsTheRecordsRead)
 {
     Start();
@@ -205,8 +204,10 @@ TEST_F(LoadProgress, ListFileLoadsBehindTheDialogAndAbortKeepsTheRecordsRead)
     EXPECT_GT(part.RecordCount, records / 4);
     EXPECT_LT(part.RecordCount, records * 3 / 4);
     EXPECT_TRUE(part.IsPartial());
-    EXPECT_EQ(nullptr, part.Bkmarks.First);
-    EXPECT_EQ(nullptr, part.Ranges.First);
+    // the bookmark on row 4 and the selection of rows 11 to 21 lie among
+    // the records read
+    EXPECT_NE(nullptr, part.Bkmarks.First);
+    EXPECT_NE(nullptr, part.Ranges.First);
     // the report says how many of the file's records were read
     EXPECT_TRUE(
         Logged(QString("Document \"biglist\" opened in part: %1 of 200,000 records read, loading aborted")
