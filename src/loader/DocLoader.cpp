@@ -416,6 +416,7 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     ReadRecords(path, maxRows);
     Bad.Finish();
     DocLoaderReportCutLines(Reader.get());
+    DocLoaderReportOtherEnds(Reader.get());
     if (TqLoadGaveUp(LoadStats, *LoadedTable)) return GiveUp(QFile::decodeName(path));
     // only a whole file can be said to hold no matching line
     if (!LoadStats.Cancelled && !LoadedTable->IsPartial() && Refuses(shownPath)) return nullptr;
