@@ -417,6 +417,7 @@ TqTable* DocLoader::LoadFile(const QString& shownPath, int maxRows)
     ReadRecords(path, maxRows);
     Bad.Finish();
     DocLoaderReportCutLines(Reader.get());
+    DocLoaderReportOtherEnds(Reader.get());
     if (TqLoadGaveUp(LoadStats, *LoadedTable))
     {
         DocLoaderReportReaderNotes(*Reader, shownPath);

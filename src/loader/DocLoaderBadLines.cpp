@@ -78,3 +78,22 @@ void DocLoaderReportCutLines(const TqReader* reader)
     ShellMessages::Current().PrintToSystemLog(
         DocLoaderCutLinesText(lines->CutLines(), lines->FirstCutLine()));
 }
+
+QString DocLoaderOtherEndsText(int count, int first, char lineEnd)
+{
+    if (count <= 0) return QString();
+    const QString other = lineEnd == '\r' ? "LF" : "CR";
+    if (count == 1) return QString("Line %1 holds a lone %2 read as text").arg(first).arg(other);
+    return QString("%1 lines hold a lone %2 read as text; the first is line %3")
+        .arg(count)
+        .arg(other)
+        .arg(first);
+}
+
+void DocLoaderReportOtherEnds(const TqReader* reader)
+{
+    const auto* lines = dynamic_cast<const TqLineReader*>(reader);
+    if (!lines || lines->OtherEndLines() == 0) return;
+    ShellMessages::Current().PrintToSystemLog(
+        DocLoaderOtherEndsText(lines->OtherEndLines(), lines->FirstOtherEndLine(), lines->LineEnd()));
+}

@@ -56,3 +56,14 @@ QString DocLoaderCutLinesText(int count, int first);
 // limit: the System Log says how many and where, since the tails are
 // neither a row nor a bad line. Nothing for other readers.
 void DocLoaderReportCutLines(const TqReader* reader);
+
+// "Line K holds a lone CR read as text", or "N lines hold a lone CR read as
+// text; the first is line K" (LF in place of CR where lineEnd, the byte that
+// ends the lines, is CR); empty when no line holds one.
+QString DocLoaderOtherEndsText(int count, int first, char lineEnd);
+
+// After the load of a CSV file or text log whose lines end in one byte: the
+// System Log says how many lines hold the other one and where the first
+// is, since each is lines of the other kind read as one row. Nothing for
+// other readers.
+void DocLoaderReportOtherEnds(const TqReader* reader);

@@ -14,6 +14,18 @@
 #include <cstdint>
 #include <cstring>
 
+// What post-processing writes into the image of a record: the process and
+// thread names that it lacks and earlier records told, its call depth and
+// the duration of its call.
+enum class TqImageFill : uint8_t
+{
+    // names appended after its text, cut to the room left
+    NamesCutToRoom,
+    // nothing: the image stays as read (list files hold the records as they
+    // were shown and saved)
+    Nothing,
+};
+
 class TqdMsg : public TqdProt
 {
 public:
@@ -24,23 +36,17 @@ public:
     // Writes the text of numeric field f in format fmt to out (FIELDTEXT_MAX bytes).
     void ConvertNum2Str(FIELD f, char* out, FIELDFORMAT fmt) const;
     int64_t Int64(FIELD f) const;
-    // Appends s to the string area as the string of slot and returns where
-    // it went; nullptr, storing nothing, when the whole of s does not fit.
-    // A name cut short would name another thread, and making room would cut
-    // a text the file holds. Inline: loading names most records this way.
+    // Appends s to the string area as the string of slot, cut to the room
+    // left (the cut string keeps its NUL inside the area), and returns where
+    // it went. With no room at all nothing is stored, the slot stays as it
+    // was and the result is the empty string the area begins with. Inline:
+    // loading names most records this way.
     char* InsertOptField(TQFLD slot, const char* s)
     {
         if (!s) s = "";
         const int room = STR_CAPACITY - TextLen; // its NUL included
-        if (room < 1) return nullptr;
-        const size_t length = strnlen(s, static_cast<size_t>(room));
-        if (length >= static_cast<size_t>(room)) return nullptr;
-        char* place = Strings + TextLen;
-        memcpy(place, s, length);
-        place[length] = 0;
-        Offsets[slot] = TextLen;
-        TextLen = static_cast<uint16_t>(TextLen + length + 1);
-        return place;
+        if (room < 1) return Strings;
+        return Append(slot, s, strnlen(s, static_cast<size_t>(room - 1)));
     }
     static const char* ScanText4KeyName(const char* text, uint64_t* number);
 
@@ -54,6 +60,17 @@ public:
     void ResetStringField(FIELD f);
 
 private:
+    // Appends the first length bytes of s and a NUL as the string of slot
+    // (they fit the room left).
+    char* Append(TQFLD slot, const char* s, size_t length)
+    {
+        char* place = Strings + TextLen;
+        memcpy(place, s, length);
+        place[length] = 0;
+        Offsets[slot] = TextLen;
+        TextLen = static_cast<uint16_t>(TextLen + length + 1);
+        return place;
+    }
     // offset of a string from the message, or NUMBER | field shown as a number
     static constexpr uint16_t NUMBER = 0xFF00;
     uint16_t StrOff[FIELD_Nums];

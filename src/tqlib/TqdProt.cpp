@@ -123,6 +123,11 @@ size_t fairShare(const size_t sizes[TQFLD_Nums], const bool present[TQFLD_Nums],
     *longer = room - packed(low);
     return low;
 }
+
+bool isName(int slot)
+{
+    return slot == TQFLD_PNAME || slot == TQFLD_TNAME;
+}
 } // namespace
 
 void TqdProt::SetTextValues(const char* const strings[TQFLD_Nums], const uint16_t* lengths)
@@ -141,11 +146,27 @@ void TqdProt::SetTextValues(const char* const strings[TQFLD_Nums], const uint16_
     }
     if (total > ROOM)
     {
-        size_t longer = 0;
-        const size_t share = fairShare(sizes, present, ROOM, &longer);
+        // The process and thread names stay whole where the other strings
+        // can keep at least their NULs: the rest share what they leave.
+        size_t names = 0;
+        size_t others = 0;
         for (int k = 0; k < TQFLD_Nums; ++k)
         {
-            if (!present[k] || sizes[k] <= share) continue;
+            if (!present[k]) continue;
+            if (isName(k))
+                names += sizes[k] + 1;
+            else
+                ++others;
+        }
+        const bool namesWhole = names + others <= ROOM;
+        bool shared[TQFLD_Nums];
+        for (int k = 0; k < TQFLD_Nums; ++k)
+            shared[k] = present[k] && !(namesWhole && isName(k));
+        size_t longer = 0;
+        const size_t share = fairShare(sizes, shared, namesWhole ? ROOM - names : ROOM, &longer);
+        for (int k = 0; k < TQFLD_Nums; ++k)
+        {
+            if (!shared[k] || sizes[k] <= share) continue;
             sizes[k] = share;
             if (longer > 0)
             {

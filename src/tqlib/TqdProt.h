@@ -56,8 +56,10 @@ struct TqdProt
     static bool Holds(FIELD f, uint64_t magnitude, bool negative);
     // Packs the strings of the ten slots into the string area; lengths may be
     // null (each string is then taken to its NUL). When they do not all fit,
-    // the longest are cut to an equal share of the room, so that every
-    // string keeps what it can and the short ones stay whole.
+    // the process and thread names stay whole (unless they alone leave no
+    // room for the others' NULs) and the longest of the others are cut to an
+    // equal share of the room left, so that every string keeps what it can
+    // and the short ones stay whole.
     void SetTextValues(const char* const strings[TQFLD_Nums], const uint16_t* lengths);
     // The string of a slot (the empty string when the slot is absent).
     const char* SlotString(int slot) const { return Strings + Offsets[slot]; }

@@ -1,10 +1,13 @@
 // Text imports through the loader whatever ends their lines: CR alone (a
 // head without LF), LF or CR LF give the same rows; lines cut at the line
-// limit are told in the System Log with their count and the first one's
-// number, never dropped unseen.
+// limit, and lines that hold the line end the file did not choose, are told
+// in the System Log with their count and the first one's number, never
+// dropped or folded unseen.
 
 #include "LoaderFixture.h"
+#include "TextContent.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,11 @@ std::vector<std::string> rowsOf(const TqTable& table)
 QStringList cutReports(const QStringList& log)
 {
     return log.filter("cut at");
+}
+
+QStringList otherEndReports(const QStringList& log)
+{
+    return log.filter("read as text");
 }
 } // namespace
 
@@ -225,4 +233,82 @@ TEST_F(LoaderTest, TheFirstLineEndOfTheFileDecidesBeyondTheHead)
         EXPECT_EQ(Messages.SystemLog.last(),
                   QString("Document \"ends\" imported by format \"SysLog.log\": %1 rows").arg(lines));
     }
+}
+
+// A line that holds the line end its file did not choose is lines of the
+// other kind read as one row: the load counts them and names the first, in
+// LF files with lone CRs, CR files with lone LFs and files whose line end
+// changes at the edge of the head that chooses it, for a CSV format and a
+// log format alike; nothing is told of CR LF files, of a CR LF astride the
+// head's edge, or of files whose lines all end alike. A CSV file of as many
+// lines ended by CR as by LF is read by LF: 20 rows for its 40 lines, each
+// told.
+TEST_F(LoaderTest, LinesHoldingTheOtherLineEndAreToldInTheSystemLog)
+{
+    const int csv = AddFormat(csvFormat("Csv", {"NUM1", "TEXT"}, ","));
+    const int lines = AddFormat(logFormat("Lines", {{"TEXT", 0, "(.*)"}}));
+    // LF lines of exactly the head's size, the last one's LF its last byte
+    std::string lfHead;
+    for (int i = 0; lfHead.size() < TQ_TEXT_HEAD - 40; ++i)
+        lfHead += std::to_string(i) + ",a\n";
+    const int headLines = static_cast<int>(std::count(lfHead.begin(), lfHead.end(), '\n')) + 1;
+    lfHead += std::to_string(headLines - 1) + ",";
+    lfHead += std::string(TQ_TEXT_HEAD - 1 - lfHead.size(), 'h') + "\n";
+    ASSERT_EQ(lfHead.size(), TQ_TEXT_HEAD);
+    std::string crHead = lfHead;
+    std::replace(crHead.begin(), crHead.end(), '\n', '\r');
+    std::string crlfAstride = lfHead.substr(0, TQ_TEXT_HEAD - 1) + "\r\n";
+    for (int i = 0; i < 3; ++i)
+        crlfAstride += std::to_string(headLines + i) + ",c\r\n";
+    std::string tie;
+    for (int i = 0; i < 20; ++i)
+        tie += std::to_string(2 * i) + ",cr\r" + std::to_string(2 * i + 1) + ",lf\n";
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        int Rows;
+        QString Told; // empty: nothing told
+    } cases[] = {
+        {"none", "1,a\n2,b\n3,c\n", 3, ""},
+        {"CR LF", "1,a\r\n2,b\r\n3,c\r\r\n", 3, ""},
+        {"CR alone", "1,a\r2,b\r3,c\r", 3, ""},
+        {"LF, lone CRs", "1,a\n2,b\n3,c\rd\n4,d\n5,\re\r\n6,f\n", 6,
+         "2 lines hold a lone CR read as text; the first is line 3"},
+        {"CR LF, a lone CR", "1,a\r\n2,b\rc\r\n3,c\r\n", 3, "Line 2 holds a lone CR read as text"},
+        {"CR, a lone LF", "1,a\r2,b\r3,c\r4,d\ne\r5,e\r", 5, "Line 4 holds a lone LF read as text"},
+        {"CR, a CR LF", "1,a\r2,b\r\n3,c\r4,d\r5,e\r", 5, "Line 3 holds a lone LF read as text"},
+        {"CR after an LF head", lfHead + "100,x\r101,y\r102,z\r", headLines + 1,
+         QString("Line %1 holds a lone CR read as text").arg(headLines + 1)},
+        {"LF after a CR head", crHead + "100,x\n101,y\n102,z\n", headLines + 1,
+         QString("Line %1 holds a lone LF read as text").arg(headLines + 1)},
+        {"CR LF astride the head's edge", crlfAstride, headLines + 3, ""},
+        {"as many CR as LF ends", tie, 20, "20 lines hold a lone CR read as text; the first is line 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const QStringList told = c.Told.isEmpty() ? QStringList() : QStringList{c.Told};
+        Messages.SystemLog.clear();
+        writeText(File("ends.csv"), c.Text);
+        auto rows = Load(File("ends.csv"), csv);
+        ASSERT_TRUE(rows->Table());
+        EXPECT_EQ(rows->Table()->RecordCount + rows->Stats().Errors, c.Rows);
+        EXPECT_EQ(otherEndReports(Messages.SystemLog), told) << Messages.SystemLog.join("|").toStdString();
+
+        Messages.SystemLog.clear();
+        writeText(File("ends.log"), c.Text);
+        auto log = Load(File("ends.log"), lines);
+        ASSERT_TRUE(log->Table());
+        EXPECT_EQ(log->Table()->RecordCount, c.Rows);
+        EXPECT_EQ(otherEndReports(Messages.SystemLog), told) << Messages.SystemLog.join("|").toStdString();
+    }
+    // the rows of the file of as many CR as LF ends: each is an LF line
+    // holding the CR line before it; the text column ends at the next
+    // separator, and the columns past the format's are not read
+    writeText(File("tie.csv"), tie);
+    auto rows = Load(File("tie.csv"), csv);
+    ASSERT_TRUE(rows->Table());
+    ASSERT_EQ(rows->Table()->RecordCount, 20);
+    EXPECT_EQ(rowsOf(*rows->Table())[1], "cr\r3|2");
 }

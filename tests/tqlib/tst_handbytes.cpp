@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -231,6 +232,52 @@ TEST(HandWrittenBytes, FilesPackedByAnIndependentScriptLoad)
             EXPECT_EQ(r.STime, data ? PACKED_T0 + e.TimeFromStart + 3 : 0u);
             EXPECT_EQ(r.Ip, data ? 0xC0A80107u : 0u);
             EXPECT_EQ(r.Prot, 0); // the loader's: 1 for the tqtcp files only
+        }
+    }
+}
+
+namespace
+{
+// What the records that data/names.pl packs show as their process and
+// thread names once loaded: each name that earlier records told is added
+// after the record's text, cut to the room the text left.
+struct Named
+{
+    const char* Pname;
+    const char* Tname;
+    size_t Text; // the length of its text, never cut for a name
+};
+const Named NAMED[] = {
+    {"demo", "worker", 5}, // names its process and thread
+    {"demo", "0", 18},     // thread 0 is never named: its number
+    {"de", "", 372},       // room for three bytes: "de", none for the thread
+    {"", "", 375},         // no room at all
+    {"demo", "w", 368},    // room for seven bytes
+    {"demo", "worker", 5},
+};
+} // namespace
+
+TEST(HandWrittenBytes, NamesAddedAfterTheTextAreCutToTheRoomLeft)
+{
+    for (const char* name : {"names-le.tq", "names-be.tq"})
+    {
+        SCOPED_TRACE(name);
+        TqLoadStats stats;
+        TablePtr t(loadFile(std::string(VANTREL_TEST_DATA) + "/" + name, &stats));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(stats.Errors, 0);
+        ASSERT_EQ(t->Size, static_cast<int>(std::size(NAMED)));
+        for (int i = 0; i < t->Size; ++i)
+        {
+            SCOPED_TRACE("record " + std::to_string(i + 1));
+            const TqdRecord& r = (*t)[i];
+            const Named& e = NAMED[i];
+            EXPECT_STREQ(r.DisplayString(FIELD_PNAME), e.Pname);
+            EXPECT_STREQ(r.DisplayString(FIELD_TNAME), e.Tname);
+            EXPECT_EQ(strlen(r.DisplayString(FIELD_TEXT)), e.Text);
+            EXPECT_STREQ(r.DisplayString(FIELD_HOST), "h1");
+            EXPECT_STREQ(r.DisplayString(FIELD_TQNAME), "AP");
+            EXPECT_LE(r.TextLen, TqdProt::STR_CAPACITY);
         }
     }
 }

@@ -20,12 +20,14 @@ struct Line
     std::string Text; // as handed out
     int Consumed;
     bool Cut;
+    bool Held; // its whole text holds the line end not chosen
 };
 
 // The reference: split at the line end; with LF, drop the CRs before it (and
 // those at the end of the input); cut to the limit.
 std::vector<Line> reference(const std::string& data, char eol)
 {
+    const char other = eol == '\n' ? '\r' : '\n';
     std::vector<Line> lines;
     size_t at = 0;
     while (at < data.size())
@@ -37,8 +39,9 @@ std::vector<Line> reference(const std::string& data, char eol)
         while (eol == '\n' && !text.empty() && text.back() == '\r')
             text.pop_back();
         const bool cut = text.size() > static_cast<size_t>(LineInput::MAX_LINE);
+        const bool held = text.find(other) != std::string::npos;
         if (cut) text.resize(LineInput::MAX_LINE);
-        lines.push_back({text, static_cast<int>(next - at), cut});
+        lines.push_back({text, static_cast<int>(next - at), cut, held});
         at = next;
     }
     return lines;
@@ -58,7 +61,7 @@ std::string randomLines(char eol, bool lastLineEnd)
         const size_t n = i % 3 == 0 ? lengths[rng() % 11] : rng() % 300;
         for (size_t k = 0; k < n; ++k)
             data += static_cast<char>('a' + rng() % 26);
-        if (eol == '\n' && n > 0 && rng() % 4 == 0) data[data.size() - 1 - rng() % n] = '\r';
+        if (n > 0 && rng() % 4 == 0) data[data.size() - 1 - rng() % n] = eol == '\n' ? '\r' : '\n';
         if (eol == '\n' && rng() % 5 == 0) data += '\r';
         data += eol;
     }
@@ -93,6 +96,7 @@ void expectSplitBy(const std::string& data, char eol)
         EXPECT_EQ(line[length], 0) << i;
         EXPECT_EQ(consumed, expected[i].Consumed) << i;
         EXPECT_EQ(cut, expected[i].Cut) << i;
+        EXPECT_EQ(input.HeldOtherEnd(), expected[i].Held) << i;
         ++i;
     }
     EXPECT_EQ(input.LineEnd(), eol);
@@ -112,8 +116,9 @@ constexpr size_t BUFFER = 256 * 1024; // the input's read buffer
 } // namespace
 
 // Lines ended by LF (with CRs inside and before it) and lines ended by CR
-// alone, as the head of the input tells, come out as the reference splits
-// them: their text, the bytes consumed and whether they were cut.
+// alone (with LFs inside), as the head of the input tells, come out as the
+// reference splits them: their text, the bytes consumed, whether they were
+// cut and whether they held the line end not chosen.
 TEST(LineInput, MatchesTheReferenceSplit)
 {
     for (char eol : {'\n', '\r'})
@@ -186,6 +191,46 @@ TEST(LineInput, TheMoreFrequentLineEndOfTheHeadChooses)
         {"CR LF, more CR LF than lone CRs", "a\r\nb\r\nc\rd", '\n'},
         {"a CR tail after the head", lfHead + numbered(0, 300, "\r"), '\n'},
         {"a LF tail after the head", numbered(0, 8000, "\r") + numbered(0, 300, "\n"), '\r'},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        expectSplitBy(c.Data, c.Chosen);
+    }
+}
+
+// The line end not chosen is told wherever it lies in a line: at the last
+// byte of a read of the input, in a line longer than the read buffer at the
+// edge of a piece it drops, or in a run of CRs that the next piece shows to
+// be lone or the start of a CR LF; a run of CRs at the end of the input
+// ends it.
+TEST(LineInput, TheOtherLineEndIsToldAtTheEdgesOfReads)
+{
+    const std::string first = "first\n";
+    // a line whose byte at the end of the first read is its last
+    const std::string toEdge(BUFFER - first.size() - 1, 'a');
+    // a line longer than the buffer: its first piece ends at BUFFER bytes
+    const std::string longLine(BUFFER - 1, 'b');
+    const struct
+    {
+        const char* Name;
+        std::string Data;
+        char Chosen;
+    } cases[] = {
+        {"a CR LF astride a read", first + toEdge + "\r\nnext\n", '\n'},
+        {"a lone CR at the end of a read", first + toEdge + "\rx\nnext\n", '\n'},
+        {"a lone CR after a read", first + toEdge + "x\ry\nnext\n", '\n'},
+        {"a long line, CR LF astride its pieces", first + longLine + "\r\nnext\n", '\n'},
+        {"a long line, CR CR LF astride its pieces", first + longLine + "\r\r\nnext\n", '\n'},
+        {"a long line, a lone CR at its piece's end", first + longLine + "\rc\nnext\n", '\n'},
+        {"a long line, lone CRs astride its pieces", first + longLine + "\r\rc\nnext\n", '\n'},
+        {"a long line, a lone CR in a later piece",
+         first + longLine + std::string(BUFFER, 'c') + "\rd\nnext\n", '\n'},
+        {"a long line, CRs ending the input", first + longLine + "\r\r", '\n'},
+        {"a long line, CRs then a line", first + longLine + "\r\rnext", '\n'},
+        {"CR lines, an LF at the end of a read", "first\r" + toEdge + "\nx\rnext\r", '\r'},
+        {"CR lines, an LF in a long line's later piece",
+         "first\r" + longLine + std::string(BUFFER, 'c') + "\nd\rnext\r", '\r'},
     };
     for (const auto& c : cases)
     {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,14 +33,14 @@ struct Loaded
     std::string Damaged;
 };
 
-// Loads a list file as the document loader does.
-Loaded loadList(const std::string& path)
+// Loads a list file as the document loader does, the table taking prefs.
+Loaded loadList(const std::string& path, const PrefTqTable& prefs = prefTqTable)
 {
     Loaded out;
     FileTql reader(path.c_str());
     out.Code = reader.Open();
     if (out.Code != 0) return out;
-    out.Table.reset(new TqTable(path.c_str(), nullptr, prefTqTable));
+    out.Table.reset(new TqTable(path.c_str(), nullptr, prefs));
     out.Stats = TqLoadRecords(*out.Table, reader, reader.GetSize(), TqLoadOptions(), nullptr);
     reader.ReadMetadata(*out.Table);
     out.Damaged = reader.DamagedSections();
@@ -1816,4 +1817,56 @@ TEST(ListFile, UpdateWithLongerSettingsKeepsTheChecks)
     EXPECT_EQ(back.Stats.Errors, 1);
     EXPECT_EQ(allSeqs(*back.Table), "0 1 2 3 5");
     EXPECT_TRUE(console.Saw("Record #4: Image check failed")) << ::testing::PrintToString(console.Lines);
+}
+
+// A load changes no record of a list file: the names that earlier records
+// told are not filled into the records that lack them, and the call depths
+// and durations stay as the file holds them (a file saved after rows were
+// deleted holds other ones than a load computes).
+TEST(ListFile, ALoadChangesNoRecordImage)
+{
+    const std::string longText(372, 'x');
+    const TestRec recs[] = {
+        {0, 5000, 1000, 1001, "worker", "demo", "AP", nullptr, "carries its names"},
+        {0, 5001, 1000, 1001, nullptr, nullptr, "AP", nullptr, "lacks them, with room for both"},
+        {0, 5002, 1000, 1001, nullptr, nullptr, "AP", nullptr, longText.c_str()},
+        {TQFLAGS_FUNCS, 5003, 1000, 1001, "worker", "demo", "AP", "run", nullptr},
+        {TQFLAGS_FUNCE, 5900, 1000, 1001, nullptr, nullptr, "AP", "run", nullptr},
+    };
+    std::string table;
+    for (size_t k = 0; k < std::size(recs); ++k)
+    {
+        TqdProt image = makeImage(recs[k]);
+        image.Seq = static_cast<uint32_t>(k);
+        image.Nest = static_cast<uint16_t>(4 + k);
+        image.ETime = k >= 3 ? 7 : 0;
+        table.append(reinterpret_cast<const char*>(&image), sizeof image);
+    }
+    TempDir dir;
+    const std::string path = dir.File("kept.tql");
+    writeText(path, checkedFile(table, table));
+    // the settings a saved table writes: its times are offsets already
+    PrefTqTable prefs = prefTqTable;
+    prefs.Time0Index = 0;
+    Loaded back = loadList(path, prefs);
+    ASSERT_EQ(back.Code, 0);
+    EXPECT_EQ(back.Stats.Errors, 0);
+    ASSERT_EQ(back.Table->RecordCount, static_cast<int>(std::size(recs)));
+    for (int k = 0; k < back.Table->RecordCount; ++k)
+    {
+        SCOPED_TRACE("record " + std::to_string(k + 1));
+        const TqdRecord& r = back.Table->GetRecordByOriginalIndex(OriginalIndex(k));
+        EXPECT_TRUE(
+            std::string(reinterpret_cast<const char*>(static_cast<const TqdProt*>(&r)), sizeof(TqdProt)) ==
+            table.substr(static_cast<size_t>(k) * sizeof(TqdProt), sizeof(TqdProt)))
+            << "PNAME " << r.DisplayString(FIELD_PNAME) << ", TNAME " << r.DisplayString(FIELD_TNAME)
+            << ", NEST " << r.Nest << ", ETIME " << r.ETime;
+    }
+    // a record shows the names it holds
+    const TqdRecord& named = back.Table->GetRecordByOriginalIndex(OriginalIndex(0));
+    EXPECT_STREQ(named.DisplayString(FIELD_PNAME), "demo");
+    EXPECT_STREQ(named.DisplayString(FIELD_TNAME), "worker");
+    const TqdRecord& unnamed = back.Table->GetRecordByOriginalIndex(OriginalIndex(1));
+    EXPECT_STREQ(unnamed.DisplayString(FIELD_PNAME), "");
+    EXPECT_STREQ(unnamed.DisplayString(FIELD_TNAME), "");
 }

@@ -94,7 +94,8 @@ Loaded load(const MakeReader& make, bool workers, int maxRows, bool cancel)
     const auto& lines = dynamic_cast<TqLineReader&>(*reader);
     l.Counts = std::to_string(lines.NumRead) + " " + std::to_string(lines.NumBad) + " " +
                std::to_string(lines.LineCount()) + " cut " + std::to_string(lines.CutLines()) + " first " +
-               std::to_string(lines.FirstCutLine());
+               std::to_string(lines.FirstCutLine()) + " other " + std::to_string(lines.OtherEndLines()) +
+               " first " + std::to_string(lines.FirstOtherEndLine());
     if (auto* log = dynamic_cast<Log2TqdMulti*>(reader.get()))
         l.Counts += " " + std::to_string(log->Unmatched);
     return l;
@@ -396,6 +397,46 @@ TEST(LoadThreads, CutLinesAreCountedWithTheFirstLineNumber)
         EXPECT_NE(whole.Counts.find(" cut 3 first 5"), std::string::npos) << whole.Counts;
         const Loaded head = expectSameBothWays(make, 1500);
         EXPECT_NE(head.Counts.find(" cut 2 first 5"), std::string::npos) << head.Counts;
+    }
+}
+
+// Lines that hold the line end the file did not choose are counted with the
+// number of the first, on one thread and on workers alike: a lone CR in
+// files of LF or CR LF lines, a lone LF in one of CR lines, also inside a
+// line longer than the read buffer; the CRs before an LF are its own. A
+// load stopped by its row limit counts only the lines it read.
+TEST(LoadThreads, LinesHoldingTheOtherLineEndAreCountedWithTheFirstLineNumber)
+{
+    TempDir dir;
+    const std::string path = dir.File("other.log");
+    const FIELD fields[] = {FIELD_TEXT};
+    const MakeReader make = [path, &fields]() -> TqReader*
+    {
+        auto* reader = new Log2TqdMulti(path.c_str());
+        reader->AddTemplate("(.*)", fields, 1, false);
+        return reader;
+    };
+    for (const char* eol : {"\n", "\r\n", "\r"})
+    {
+        SCOPED_TRACE(eol[0] == '\n' ? "LF" : eol[1] ? "CR LF" : "CR");
+        const std::string other = eol[0] == '\r' && !eol[1] ? "\n" : "\r";
+        std::string text;
+        for (int i = 1; i <= 3000; ++i)
+        {
+            std::string line = "line " + std::to_string(i);
+            if (i == 4) line += other + "more";
+            if (i == 7) line += std::string(300 * 1024, 'y') + other + std::string(300 * 1024, 'y');
+            if (i == 2500) line = other + line;
+            // CRs before the line end belong to it
+            if (i == 9 && eol[0] == '\n') line += "\r\r";
+            text += line + eol;
+        }
+        writeText(path, text);
+        const Loaded whole = expectSameBothWays(make);
+        EXPECT_EQ(whole.Stats.Attempts, 3000);
+        EXPECT_NE(whole.Counts.find(" other 3 first 4"), std::string::npos) << whole.Counts;
+        const Loaded head = expectSameBothWays(make, 1500);
+        EXPECT_NE(head.Counts.find(" other 2 first 4"), std::string::npos) << head.Counts;
     }
 }
 

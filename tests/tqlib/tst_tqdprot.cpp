@@ -105,6 +105,62 @@ TEST(TqdProt, StringsThatDoNotFitShareTheRoom)
         }
 }
 
+// The process and thread names a line carries are laid out whole before
+// the other strings share what they leave; only names that leave the
+// others no room at all are shared with them.
+TEST(TqdProt, TheNamesStayWholeWhereTheStringsDoNotFit)
+{
+    const std::string pname(60, 'p'), tname(80, 't'), host(100, 'h'), text(500, 'x');
+    const std::string longName(300, 'n');
+    const struct
+    {
+        const char* Name;
+        const std::string* PName;
+        const std::string* TName;
+        bool Whole;   // the names stay whole
+        bool HostCut; // the host, as long as a name or shorter, is cut
+    } cases[] = {
+        {"names beside long texts", &pname, &tname, true, false},
+        {"names longer than the others' share", &host, &host, true, true},
+        {"names that fill the area", &longName, &longName, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const char* s[TQFLD_Nums] = {};
+        s[TQFLD_HOST] = host.c_str();
+        s[TQFLD_PNAME] = c.PName->c_str();
+        s[TQFLD_TNAME] = c.TName->c_str();
+        s[TQFLD_TEXT] = text.c_str();
+        TqdProt p{};
+        p.SetTextValues(s, nullptr);
+        EXPECT_EQ(p.TextLen, TqdProt::STR_CAPACITY);
+        const std::string gotP = p.SlotString(TQFLD_PNAME), gotT = p.SlotString(TQFLD_TNAME);
+        const std::string gotHost = p.SlotString(TQFLD_HOST), gotText = p.SlotString(TQFLD_TEXT);
+        EXPECT_EQ(gotHost, host.substr(0, gotHost.size()));
+        EXPECT_EQ(gotText, text.substr(0, gotText.size()));
+        EXPECT_EQ(gotHost.size() < host.size(), c.HostCut) << gotHost.size();
+        // the area is used to its end
+        EXPECT_EQ(gotP.size() + gotT.size() + gotHost.size() + gotText.size() + 5, TqdProt::STR_CAPACITY);
+        if (c.Whole)
+        {
+            EXPECT_EQ(gotP, *c.PName);
+            EXPECT_EQ(gotT, *c.TName);
+            // the others share the rest: one stays whole, or both are cut
+            // to an equal share
+            EXPECT_TRUE(gotHost == host ||
+                        std::max(gotHost.size(), gotText.size()) - std::min(gotHost.size(), gotText.size()) <=
+                            1)
+                << gotHost.size() << " " << gotText.size();
+        }
+        else
+        {
+            EXPECT_LT(gotP.size(), c.PName->size());
+            EXPECT_FALSE(gotText.empty());
+        }
+    }
+}
+
 TEST(TqdProt, SetIntValueCutsToTheFieldWidth)
 {
     TqdMsg m{};
@@ -133,42 +189,59 @@ TEST(TqdProt, SetIntValueCutsToTheFieldWidth)
     EXPECT_EQ(m.Int64(FIELD_TEXT), 0);
 }
 
-// A name given to a record whose area a long text filled makes room for
-// itself: the text gives way, the other strings stay, and every display
-// string still shows its own slot's string.
-TEST(TqdMsg, InsertOptFieldStoresAWholeNameOrNothing)
+// A name added after the texts takes the room they left, cut to it with its
+// NUL inside the area; with no room it stores nothing, leaves the slot as it
+// was and gives the empty string the area begins with.
+TEST(TqdMsg, InsertOptFieldCutsTheNameToTheRoomLeft)
 {
-    const std::string text(500, 't');
-    for (const char* name : {"0", "worker"})
+    const struct
     {
-        SCOPED_TRACE(name);
+        const char* Name;
+        int Room;           // bytes left in the area, its NUL included
+        const char* Stored; // the slot's string afterwards
+        int Grows;          // bytes the text length grows by
+    } cases[] = {
+        {"no room", 0, "", 0},
+        {"an area over its end", -1, "", 0},
+        {"one byte", 1, "", 1},
+        {"two bytes", 2, "d", 2},
+        {"three bytes", 3, "de", 3},
+        {"just the name", 5, "demo", 5},
+        {"more than the name", 9, "demo", 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
         TqdMsg m{};
+        // a record whose texts leave room bytes
+        const std::string text(static_cast<size_t>(TqdProt::STR_CAPACITY - 2 - std::max(c.Room, 0)), 't');
         const char* s[TQFLD_Nums] = {};
-        s[TQFLD_HOST] = "host";
         s[TQFLD_TEXT] = text.c_str();
         m.SetTextValues(s, nullptr);
-        ASSERT_EQ(m.TextLen, TqdProt::STR_CAPACITY);
+        if (c.Room < 0) m.TextLen = TqdProt::LEN_STRFIELDS;
+        ASSERT_EQ(m.TextLen, TqdProt::STR_CAPACITY - c.Room);
         m.ConstructStrings(true, nullptr);
-        const std::string before(m.Strings, m.TextLen);
-        EXPECT_EQ(m.InsertOptField(TQFLD_TNAME, name), nullptr);
-        // the text the record holds is never cut to make room
-        EXPECT_EQ(std::string(m.Strings, m.TextLen), before);
-        EXPECT_STREQ(m.DisplayText(FIELD_HOST, nullptr, nullptr), "host");
+        const uint16_t before = m.TextLen;
+        const char* stored = m.InsertOptField(TQFLD_PNAME, "demo");
+        EXPECT_STREQ(stored, c.Stored);
+        m.ResetStringField(FIELD_PNAME);
+        EXPECT_STREQ(m.DisplayText(FIELD_PNAME, nullptr, nullptr), c.Stored);
+        EXPECT_EQ(m.TextLen, before + c.Grows);
+        EXPECT_LE(m.TextLen, c.Room < 0 ? TqdProt::LEN_STRFIELDS : TqdProt::STR_CAPACITY);
+        if (c.Grows == 0)
+        {
+            EXPECT_EQ(stored, m.Strings);
+            EXPECT_EQ(m.Offsets[TQFLD_PNAME], 0);
+        }
+        else
+        {
+            EXPECT_EQ(m.Offsets[TQFLD_PNAME], before);
+            // the NUL of the cut name is the area's last byte in use
+            EXPECT_EQ(m.Strings[m.TextLen - 1], 0);
+        }
+        // the text before it stays whole
+        EXPECT_EQ(std::string(m.SlotString(TQFLD_TEXT)), text);
     }
-    TqdMsg m{};
-    m.TextLen = TqdProt::STR_CAPACITY - 6; // room for five bytes and the NUL
-    EXPECT_EQ(m.InsertOptField(TQFLD_TNAME, "worker"), nullptr);
-    EXPECT_EQ(m.TextLen, TqdProt::STR_CAPACITY - 6);
-}
-
-TEST(TqdMsg, InsertOptFieldAppendsWhereThereIsRoom)
-{
-    TqdMsg m{};
-    m.TextLen = TqdProt::STR_CAPACITY - 7;
-    const char* stored = m.InsertOptField(TQFLD_TNAME, "worker");
-    EXPECT_STREQ(stored, "worker");
-    EXPECT_EQ(m.Offsets[TQFLD_TNAME], TqdProt::STR_CAPACITY - 7);
-    EXPECT_EQ(m.TextLen, TqdProt::STR_CAPACITY);
 }
 
 TEST(TqdMsg, ScanText4KeyName)

@@ -69,6 +69,9 @@ public:
     int64_t GetSize() override { return TableSize; }
     // Reads the images of a large table ahead on a thread of its own.
     void OfferReadAhead() override;
+    // The file holds the records as they were shown and saved: a load
+    // changes none of them.
+    TqImageFill ImageFill() const override { return TqImageFill::Nothing; }
     // Without its settings (a lost INI section) the file holds no time
     // origin: records of TIME 0 before the first with a time, such as lines
     // of a log that carried none, take the time of that first record when

@@ -37,6 +37,7 @@ bool LineInput::Fill()
     {
         memmove(Buf, Buf + Begin, End - Begin);
         End -= Begin;
+        if (Other) OtherAt -= Begin;
         Begin = 0;
     }
     if (End == BUFFER_SIZE) return false;
@@ -49,9 +50,52 @@ bool LineInput::Fill()
             AtEof = true;
         return false;
     }
+    const size_t from = End;
     End += got;
     ++ReadCount;
+    // the bytes read before held no other line end: look in the new ones
+    if (Other && OtherAt == from) SeekOther(from);
     return true;
+}
+
+void LineInput::StartOther()
+{
+    Other = Eol == '\n' ? '\r' : '\n';
+    SeekOther(Begin);
+}
+
+void LineInput::SeekOther(size_t from)
+{
+    const void* at = from < End ? memchr(Buf + from, Other, End - from) : nullptr;
+    OtherAt = at ? static_cast<size_t>(static_cast<const char*>(at) - Buf) : End;
+}
+
+void LineInput::PassLine(size_t at, int64_t length, int64_t size)
+{
+    // OtherAt is the first other end from at on
+    if (OtherAt < at + static_cast<size_t>(length)) Held = true;
+    const size_t next = at + static_cast<size_t>(size);
+    if (OtherAt < next) SeekOther(next);
+}
+
+void LineInput::PassDropped()
+{
+    // CRs at the end may be the start of the LF's line end: judged by the
+    // bytes that follow
+    size_t text = End;
+    if (Eol == '\n')
+        while (text > Begin && Buf[text - 1] == '\r')
+            --text;
+    JudgePendingCrs(text);
+    if (OtherAt < text) Held = true;
+    PendingCrs = text < End;
+    OtherAt = End;
+}
+
+void LineInput::JudgePendingCrs(size_t text)
+{
+    // text bytes after them: they were followed by neither LF nor CR
+    if (PendingCrs && text > Begin) Held = true;
 }
 
 const char* LineInput::Peek(size_t want, size_t* got)
@@ -104,6 +148,8 @@ char* LineInput::FirstLongLine(const Handed& out)
             break;
         }
     }
+    // the first line held no line end but its own
+    StartOther();
     return Hand(Head, MAX_LINE, consumed, true, out);
 }
 
@@ -112,12 +158,25 @@ int64_t LineInput::DropRest()
     int64_t dropped = 0;
     for (;;)
     {
+        PassDropped();
         Begin = End;
-        if (!Fill()) return dropped;
+        if (!Fill())
+        {
+            // CRs at the end of the input belong to the line's end
+            PendingCrs = false;
+            return dropped;
+        }
         const char* eol = static_cast<const char*>(memchr(Buf + Begin, Eol, End - Begin));
         if (eol)
         {
             const size_t n = static_cast<size_t>(eol - (Buf + Begin)) + 1;
+            size_t text = static_cast<size_t>(eol - Buf);
+            if (Eol == '\n')
+                while (text > Begin && Buf[text - 1] == '\r')
+                    --text;
+            JudgePendingCrs(text);
+            PendingCrs = false;
+            PassLine(Begin, static_cast<int64_t>(text - Begin), static_cast<int64_t>(n));
             Begin += n;
             return dropped + static_cast<int64_t>(n);
         }
@@ -125,7 +184,7 @@ int64_t LineInput::DropRest()
     }
 }
 
-char* LineInput::Finish(char* line, int64_t size, bool ended, const Handed& out)
+inline char* LineInput::Finish(char* line, int64_t size, bool ended, const Handed& out)
 {
     int64_t length = ended ? size - 1 : size;
     // The CRs before an LF belong to it (a CR LF file, or one converted
@@ -133,6 +192,9 @@ char* LineInput::Finish(char* line, int64_t size, bool ended, const Handed& out)
     if (Eol == '\n')
         while (length > 0 && line[length - 1] == '\r')
             --length;
+    // only a line that reaches the other end found last may hold one
+    const size_t at = static_cast<size_t>(line - Buf);
+    if (OtherAt < at + static_cast<size_t>(size)) PassLine(at, length, size);
     const bool cut = length > MAX_LINE;
     return Hand(line, cut ? MAX_LINE : length, size, cut, out);
 }
@@ -151,10 +213,12 @@ char* LineInput::Hand(char* line, int64_t length, int64_t consumed, bool cut, co
 char* LineInput::Next(int* length, int* consumed, bool* cut)
 {
     const Handed out{length, consumed, cut};
+    Held = false;
     if (!HeadSeen)
     {
         LookAtHead();
         if (Eol == 0) return FirstLongLine(out);
+        StartOther();
     }
     size_t searched = 0; // bytes after Begin known to hold no line end
     for (;;)
@@ -184,7 +248,8 @@ char* LineInput::Next(int* length, int* consumed, bool* cut)
     }
     // A line longer than the buffer: keep its head, consume the rest.
     memcpy(Head, Buf + Begin, MAX_LINE);
-    const int64_t n = static_cast<int64_t>(End - Begin) + DropRest();
+    const int64_t held = static_cast<int64_t>(End - Begin);
+    const int64_t n = held + DropRest();
     return Hand(Head, MAX_LINE, n, true, out);
 }
 

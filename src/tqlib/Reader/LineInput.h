@@ -9,6 +9,9 @@
 // alone than by LF has lines ended by CR alone: read by LF it would be one
 // cut line. When the head holds no line end, the first CR or LF of the input
 // chooses, found by reading on through the first line (which is cut).
+//
+// A line that holds the line end not chosen is told (HeldOtherEnd), so that a
+// load can say that lines were read as one.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +41,11 @@ public:
     // The byte that ends the lines, LF or CR: known once the first line was
     // asked for.
     char LineEnd() const { return Eol; }
+    // Whether the line last handed out holds, in its text, the line end the
+    // input did not choose: a lone CR among lines ended by LF (the CRs
+    // directly before an LF belong to it), or an LF among lines ended by CR.
+    // Such a line is two lines of the other kind read as one.
+    bool HeldOtherEnd() const { return Held; }
 
     // The first bytes of the input, read as the first lines will be and
     // not consumed: at most want bytes (fewer only when the input is
@@ -87,6 +95,24 @@ private:
     // Hands out length bytes at line, cut or not, having consumed consumed.
     static char* Hand(char* line, int64_t length, int64_t consumed, bool cut, const Handed& out);
 
+    // The line end the input did not choose is looked for once per read of
+    // the input, and again only past a line that held one, not once per
+    // line: OtherAt is where the next one lies from the current line on, End
+    // when the bytes read hold none.
+    // Once the line end is chosen: where the first other end lies.
+    void StartOther();
+    // OtherAt becomes the first other end at or after from.
+    void SeekOther(size_t from);
+    // The line of size bytes at offset at, whose text is its first length
+    // bytes, was handed out: whether it held an other end, and where the
+    // next one lies. Needed only where the line reaches OtherAt.
+    void PassLine(size_t at, int64_t length, int64_t size);
+    // [Begin, End) is text of an over-long line, about to be dropped.
+    void PassDropped();
+    // Whether CRs at the end of the bytes dropped last, in an input of LF
+    // lines, were lone: text (true) or the start of the line's end.
+    void JudgePendingCrs(size_t from);
+
     FILE* In = nullptr;
     char* Buf = nullptr;
     size_t Begin = 0; // first unread byte
@@ -97,5 +123,11 @@ private:
     bool ReadError = false;
     bool FailureTaken = false;
     uint32_t ReadCount = 0;
+    char Other = 0; // the line end not chosen; 0 until one is
+    size_t OtherAt = 0;
+    bool Held = false;
+    // CRs ended the bytes of an over-long line dropped last: lone unless an
+    // LF follows them
+    bool PendingCrs = false;
     char Head[MAX_LINE + 1];
 };

@@ -18,6 +18,7 @@ int TqLineReader::Open()
 bool TqLineReader::NextLine(Line& line)
 {
     line.Text = Input.Next(&line.Length, &line.Consumed, &line.Cut);
+    line.OtherEnd = Input.HeldOtherEnd();
     if (Input.Reads() != ReadsSeen)
     {
         ReadsSeen = Input.Reads();
@@ -34,6 +35,11 @@ int TqLineReader::Account(const Line& line, const Parsed& parsed, TqdProt& image
     {
         if (Cuts == 0) FirstCut = Lines;
         ++Cuts;
+    }
+    if (line.OtherEnd)
+    {
+        if (OtherEnds == 0) FirstOtherEnd = Lines;
+        ++OtherEnds;
     }
     if (parsed.Code != 0)
     {

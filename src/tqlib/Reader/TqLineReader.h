@@ -37,6 +37,8 @@ public:
         int64_t ReadAt = 0;
         // Longer than LineInput::MAX_LINE: its tail is not in Text.
         bool Cut = false;
+        // Holds the line end the input did not choose, read as text.
+        bool OtherEnd = false;
     };
 
     // What parsing one line found.
@@ -90,6 +92,13 @@ public:
     // be lost unseen.
     int CutLines() const { return Cuts; }
     int FirstCutLine() const { return FirstCut; }
+    // Of those, the lines that hold the line end the input did not choose
+    // (LineInput::HeldOtherEnd), and the number of the first (0 for none):
+    // each is lines of the other kind read as one, which a load says.
+    int OtherEndLines() const { return OtherEnds; }
+    int FirstOtherEndLine() const { return FirstOtherEnd; }
+    // The byte that ends the lines, LF or CR, once the first was read.
+    char LineEnd() const { return Input.LineEnd(); }
 
 protected:
     // Counts a good line the reader's own way (on the accounting thread, in
@@ -104,6 +113,8 @@ private:
     int Lines = 0;
     int Cuts = 0;
     int FirstCut = 0;
+    int OtherEnds = 0;
+    int FirstOtherEnd = 0;
     LineInput Input;
     uint32_t ReadsSeen = 0;
     int64_t LastRead; // when the input was last read

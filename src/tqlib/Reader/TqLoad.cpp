@@ -336,6 +336,27 @@ private:
 };
 } // namespace
 
+namespace
+{
+// While a load runs (its post-processing thread included) the table fills
+// the images of its records as the reader asks; as before, after it.
+class ImageFillOfLoad
+{
+public:
+    ImageFillOfLoad(TqTable& table, const TqReader& reader) : Table(table), Before(table.ImageFill)
+    {
+        table.ImageFill = reader.ImageFill();
+    }
+    ~ImageFillOfLoad() { Table.ImageFill = Before; }
+    ImageFillOfLoad(const ImageFillOfLoad&) = delete;
+    ImageFillOfLoad& operator=(const ImageFillOfLoad&) = delete;
+
+private:
+    TqTable& Table;
+    const TqImageFill Before;
+};
+} // namespace
+
 TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const TqLoadOptions& options,
                           TqLoadMonitor* monitor)
 {
@@ -354,6 +375,7 @@ TqLoadStats TqLoadRecords(TqTable& table, TqReader& reader, int64_t size, const 
     const int touchers = blocks.AddTouchers(touchersFor(reader, cpus));
     const std::unique_ptr<TqLineWorkers> workers = lineWorkers(reader, cpus - touchers, blocks.Get());
     TqReader& source = workers ? *workers : reader;
+    const ImageFillOfLoad fill(table, reader);
     // With line workers or threads of their own to fault in the blocks, the
     // post-processing thread does not: a step of first touch can take
     // milliseconds, and the loading thread would wait for it with the queue

@@ -4,6 +4,7 @@
 // TqLibExcept at the end of the stream (code 1) and for a bad record.
 
 #include "TqLibExcept.h"
+#include "TqdMsg.h"
 #include "TqdProt.h"
 #include "file.h"
 #include "tq.h"
@@ -42,6 +43,8 @@ public:
     // NUM1, NUM2). The loader clears them for sources that do not (raw and
     // data files) and keeps the values read from any other source.
     virtual bool CarriesComputedFields() const { return true; }
+    // What post-processing writes into the images read here (TqImageFill).
+    virtual TqImageFill ImageFill() const { return TqImageFill::NamesCutToRoom; }
     // Whether the record just read has no time of its own yet and takes the
     // TIME of the next record that has one (a text log's lines before its
     // first timed line). The load keeps such records back from

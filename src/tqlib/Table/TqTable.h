@@ -72,6 +72,9 @@ public:
     bool MarksChanged = false;
     alignas(64) bool RelativeTime = false;
     bool FilterOn = false;
+    // What post-processing writes into a record's image: as its reader
+    // asks while a load runs, names cut to the room left otherwise.
+    TqImageFill ImageFill = TqImageFill::NamesCutToRoom;
     int32_t NumSelected = 0;
     TqTids Tids;
     TqPids Pids;

@@ -72,7 +72,7 @@ void TqTid::FuncEnter(TqdRecord& enter)
     call.FuncHash = funcHash(enter.SlotString(TQFLD_FUNC));
 }
 
-uint32_t TqTid::FuncLeave(TqdRecord* leave)
+uint32_t TqTid::FuncLeave(TqdRecord* leave, bool fill)
 {
     if (Depth == 0) return TqdRecord::FuncLeaveUnexpected;
     const TqOpenCall& call = Stack[--Depth];
@@ -81,6 +81,7 @@ uint32_t TqTid::FuncLeave(TqdRecord* leave)
     const bool same =
         enter ? strcmp(name, enter->SlotString(TQFLD_FUNC)) == 0 : funcHash(name) == call.FuncHash;
     if (!same) return TqdRecord::FuncLeaveNameIncorrect;
+    if (!fill) return TqdRecord::NoErrors;
     const uint32_t elapsed = static_cast<uint32_t>(absoluteTime(*leave)) - static_cast<uint32_t>(call.Time);
     leave->ETime = elapsed;
     if (enter) enter->ETime = elapsed;

@@ -70,9 +70,9 @@ public:
     // Pushes a function enter record (the stack has room).
     void FuncEnter(TqdRecord& enter);
     // Pops the innermost open enter for a leave record; returns its error
-    // code; both records of a matching pair get its ETIME (the enter only
-    // while it is still where it was).
-    uint32_t FuncLeave(TqdRecord* leave);
+    // code; with fill, both records of a matching pair get its ETIME (the
+    // enter only while it is still where it was).
+    uint32_t FuncLeave(TqdRecord* leave, bool fill = true);
     // Whether r is earlier than the thread's last record; r becomes the last.
     bool RollsBack(const TqdRecord& r);
     void ProfilerFuncEnter(TqdRecord* enter);

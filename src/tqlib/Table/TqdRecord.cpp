@@ -55,6 +55,22 @@ void applyTimeOrigin(TqTable& t, TqdRecord& r, bool onlyRecord)
         t.Prefs.Time0 = static_cast<int64_t>(r.Time);
 }
 
+// Gives r the name that earlier records told for its process or thread, as
+// the table fills images (TqImageFill); its display string shows what r
+// then holds in the slot: the name, cut or whole, or nothing.
+inline void giveName(const TqTable& t, TqdRecord& r, TQFLD slot, FIELD f, const char* name)
+{
+    switch (t.ImageFill)
+    {
+        case TqImageFill::NamesCutToRoom:
+            r.InsertOptField(slot, name);
+            break;
+        case TqImageFill::Nothing:
+            break;
+    }
+    r.ResetStringField(f);
+}
+
 void nameProcess(TqTable& t, TqdRecord& r)
 {
     if (r.SlotString(TQFLD_PNAME)[0])
@@ -64,11 +80,7 @@ void nameProcess(TqTable& t, TqdRecord& r)
     }
     if (const char* known = t.Pids.FindName(r.Pid))
     {
-        // a full string area: the number, as for the thread's name below
-        if (r.InsertOptField(TQFLD_PNAME, known))
-            r.ResetStringField(FIELD_PNAME);
-        else
-            r.ShareDisplayString(FIELD_PNAME, FIELD_PID);
+        giveName(t, r, TQFLD_PNAME, FIELD_PNAME, known);
         return;
     }
     r.ShareDisplayString(FIELD_PNAME, FIELD_PID);
@@ -79,24 +91,15 @@ void nameProcess(TqTable& t, TqdRecord& r)
 TqTid* nameThread(TqTable& t, TqdRecord& r)
 {
     if (r.SlotString(TQFLD_TNAME)[0]) return t.Tids.AddNewData(r.Tid, r.SlotString(TQFLD_TNAME));
-    // A record whose string area is full (a long text) has no room for the
-    // name: it shows its number, as a thread never named does, rather than
-    // an empty name that the outline would take for another thread.
     if (TqTid* known = t.Tids.Find(r.Tid))
     {
-        if (r.InsertOptField(TQFLD_TNAME, known->Name))
-            r.ResetStringField(FIELD_TNAME);
-        else
-            r.ShareDisplayString(FIELD_TNAME, FIELD_TID);
+        giveName(t, r, TQFLD_TNAME, FIELD_TNAME, known->Name);
         return known;
     }
     if (t.Satellite)
         if (TqTid* other = t.Satellite->Tids.Find(r.Tid))
         {
-            if (r.InsertOptField(TQFLD_TNAME, other->Name))
-                r.ResetStringField(FIELD_TNAME);
-            else
-                r.ShareDisplayString(FIELD_TNAME, FIELD_TID);
+            giveName(t, r, TQFLD_TNAME, FIELD_TNAME, other->Name);
             return t.Tids.AddNewData(r.Tid, other->Name);
         }
     r.ShareDisplayString(FIELD_TNAME, FIELD_TID);
@@ -118,27 +121,29 @@ void findVersion(TqTable& t, const TqdRecord& r)
     Halvo::TQ::Print(TqTable::Tq, t.TraceKey, 1, "ProcessLine4Client", "Version found: %s", t.Version());
 }
 
-// Call depth and error code of a freshly read record on its thread.
-void followCalls(TqdRecord& r, TqTid* thread)
+// The call depth of a freshly read record on its thread, and its error
+// code; the depth and the durations of calls go into the images only with
+// fill (a list file's records keep the ones they were saved with).
+uint16_t followCalls(TqdRecord& r, TqTid* thread, bool fill)
 {
     if (!thread)
     {
         r.Error = TqdRecord::TidListBroken;
-        r.Nest = 0;
-        return;
+        return 0;
     }
+    uint16_t nest = 0;
     if (r.IsFuncLeave())
     {
         if (thread->Overflow > 0)
         {
             // the enter of this leave never reached the stack
             --thread->Overflow;
-            r.Nest = TQ_CALLSTACK;
+            nest = TQ_CALLSTACK;
         }
         else
         {
-            r.Nest = static_cast<uint16_t>(thread->Depth);
-            r.Error = thread->FuncLeave(&r);
+            nest = static_cast<uint16_t>(thread->Depth);
+            r.Error = thread->FuncLeave(&r, fill);
         }
     }
     else if (r.Flags & TQFLAGS_FUNCS)
@@ -150,11 +155,12 @@ void followCalls(TqdRecord& r, TqTid* thread)
             ++thread->Overflow;
             r.Error = TqdRecord::FuncStackOverflown;
         }
-        r.Nest = static_cast<uint16_t>(thread->Depth);
+        nest = static_cast<uint16_t>(thread->Depth);
     }
     else
-        r.Nest = static_cast<uint16_t>(thread->Depth);
+        nest = static_cast<uint16_t>(thread->Depth);
     if (thread->RollsBack(r)) r.Error = TqdRecord::TidTimeRollback;
+    return nest;
 }
 
 } // namespace
@@ -177,7 +183,9 @@ void TqdRecord::ProcessLine4Client(bool again, bool onlyRecord)
     if (Flags & TQFLAGS_VERINFO) findVersion(t, *this);
     if (!again)
     {
-        followCalls(*this, thread);
+        const bool fill = t.ImageFill != TqImageFill::Nothing;
+        const uint16_t nest = followCalls(*this, thread, fill);
+        if (fill) Nest = nest;
     }
     t.LastProcessed = this;
     t.AuxTree.AddRecord(*this, thread ? &thread->Outline : nullptr);
