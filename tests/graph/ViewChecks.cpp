@@ -57,10 +57,14 @@ void expectRowsInViewDrawn(const QSimpleGraph& v)
 }
 } // namespace
 
-void expectViewWithinData(QSimpleGraph& v, const std::string& step)
+void expectViewWithinData(QSimpleGraph& v, const std::string& step, QImage& canvas)
 {
     SCOPED_TRACE("after " + step);
-    v.grab();
+    // Painted as a grab paints, but into the picture of the step before: a
+    // fresh picture of a big view costs more than its paint, and a sweep
+    // paints it at every step.
+    if (canvas.size() != v.size()) canvas = QImage(v.size(), QImage::Format_ARGB32_Premultiplied);
+    v.render(&canvas);
     expectRangeWithinData(v);
     expectRowsInViewDrawn(v);
 }
@@ -70,7 +74,7 @@ void ViewSteps::Step(const std::string& name, const std::function<void()>& actio
     const ViewRange before = visibleRange(View);
     const size_t depth = View.BackStack.size();
     action();
-    expectViewWithinData(View, name);
+    expectViewWithinData(View, name, Canvas);
     if (visibleRange(View) == before) return;
     SCOPED_TRACE("after " + name);
     ASSERT_FALSE(View.BackStack.empty());
@@ -86,13 +90,13 @@ void ViewSteps::Back()
         const ViewRange before = visibleRange(View);
         View.DoBack();
         EXPECT_EQ(visibleRange(View), before) << "Back on an empty stack";
-        expectViewWithinData(View, "Back on an empty stack");
+        expectViewWithinData(View, "Back on an empty stack", Canvas);
         return;
     }
     const CGraphDrawData::UndoStruct top = View.BackStack.back();
     const size_t depth = View.BackStack.size();
     View.DoBack();
-    expectViewWithinData(View, "Back");
+    expectViewWithinData(View, "Back", Canvas);
     EXPECT_EQ(View.BackStack.size(), depth - 1);
     const ViewRange expected = top.fullRange
                                    ? ViewRange{View.MaxXmin, View.MaxXmax, View.MaxYmin, View.MaxYmax}

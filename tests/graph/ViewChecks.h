@@ -6,6 +6,8 @@
 
 #include "QSimpleGraph.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -26,10 +28,11 @@ struct ViewRange
 std::ostream& operator<<(std::ostream& out, const ViewRange& r);
 ViewRange visibleRange(const CGraphRange& r);
 
-// Paints the view, then: its visible range lies inside the full range, the
-// back stack within its bound; every point of a shown line inside the visible
-// range was drawn, at an x inside the plot; every drawn row is a table row.
-void expectViewWithinData(QSimpleGraph& v, const std::string& step);
+// Paints the view into canvas, then: its visible range lies inside the full
+// range, the back stack within its bound; every point of a shown line inside
+// the visible range was drawn, at an x inside the plot; every drawn row is a
+// table row.
+void expectViewWithinData(QSimpleGraph& v, const std::string& step, QImage& canvas);
 
 // Runs steps on a view and checks it after each one.
 class ViewSteps
@@ -45,4 +48,5 @@ public:
 
 private:
     QSimpleGraph& View;
+    QImage Canvas; // what each step painted
 };

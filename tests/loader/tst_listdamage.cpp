@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <numeric>
 #include <ostream>
 #include <random>
 
@@ -26,6 +27,13 @@ namespace
 constexpr int IMAGES = 2000;
 constexpr size_t IMAGE = sizeof(TqdProt);
 constexpr size_t BLOCK = 4096;
+// The file of the sweeps, which open it once per case, is smaller: past the
+// first images (those a reader looks at to learn whether the images carry
+// sync words) a 4 KiB block still falls on the images in every way it can.
+constexpr int SWEEP_IMAGES = 400;
+constexpr int FIRST_IMAGES = 64;
+static_assert((SWEEP_IMAGES - FIRST_IMAGES) * IMAGE >= std::lcm(BLOCK, IMAGE) + 2 * BLOCK,
+              "every phase of a block on the images, past the first images");
 constexpr size_t HEAD = offsetof(TqdProt, Strings);
 constexpr size_t TAIL = offsetof(TqdProt, ETime);
 
@@ -97,10 +105,10 @@ struct PlainReading
     bool Cut = false;
 };
 
-PlainReading readPlainly(const std::string& written, const std::string& damaged, size_t records)
+PlainReading readPlainly(const std::string& written, const std::string& damaged, size_t records, int images)
 {
     PlainReading out;
-    for (int k = 0; k < IMAGES; ++k)
+    for (int k = 0; k < images; ++k)
     {
         const size_t at = records + static_cast<size_t>(k) * IMAGE;
         if (at + IMAGE > damaged.size())
@@ -183,19 +191,27 @@ protected:
     std::string Older;
     std::string Named;
     size_t Records = 0; // where the images start
+    int Images = 0;
 
     void SetUp() override
     {
         LoaderTest::SetUp();
-        writeRecords(File("src.tq"), IMAGES);
+        Write(IMAGES);
+    }
+
+    // Writes the files of each kind, of so many images.
+    void Write(int images)
+    {
+        Images = images;
+        writeRecords(File("src.tq"), Images);
         auto source = Load(File("src.tq"), DocLoader::TYPE_RAW);
         ASSERT_TRUE(source->Table());
         TqTable& table = *source->Table();
-        ASSERT_EQ(table.RecordCount, IMAGES);
+        ASSERT_EQ(table.RecordCount, Images);
         // Every field holds a value, the receive prefix before the sync word
         // and the computed fields after the text area too, so that damage
         // anywhere changes what a row shows.
-        for (int k = 0; k < IMAGES; ++k)
+        for (int k = 0; k < Images; ++k)
         {
             TqdRecord& r = table.GetRecordByOriginalIndex(OriginalIndex(k));
             r.STime = 1700000000000001ULL + static_cast<uint64_t>(k);
@@ -226,13 +242,13 @@ protected:
         // An older program's file: no image has its sync word, and its
         // settings say nothing of them.
         Older = noSettings;
-        for (int k = 0; k < IMAGES; ++k)
+        for (int k = 0; k < Images; ++k)
             memset(&Older[Records + static_cast<size_t>(k) * IMAGE + offsetof(TqdProt, Magic)], 0, 2);
         // The same older file as an import leaves it once loading filled in
         // names: two empty texts of no slot before the texts.
         Named = Older;
         int filled = 0;
-        for (int k = 0; k < IMAGES; ++k)
+        for (int k = 0; k < Images; ++k)
         {
             TqdProt image;
             char* at = &Named[Records + static_cast<size_t>(k) * IMAGE];
@@ -246,7 +262,7 @@ protected:
             memcpy(at, &image, IMAGE);
             ++filled;
         }
-        ASSERT_EQ(filled, IMAGES);
+        ASSERT_EQ(filled, Images);
     }
 
     const std::string& Written(const DamageCase& c) const
@@ -287,7 +303,7 @@ protected:
     // The first and last 4 KiB blocks wholly inside the records section,
     // and one halfway.
     size_t FirstBlock() const { return (Records + BLOCK - 1) / BLOCK; }
-    size_t LastBlock() const { return (Records + IMAGES * IMAGE) / BLOCK - 1; }
+    size_t LastBlock() const { return (Records + static_cast<size_t>(Images) * IMAGE) / BLOCK - 1; }
 
     // The figures of a sweep, for its summary.
     struct Tally
@@ -305,12 +321,13 @@ protected:
         const std::string path = File("damaged.tql");
         writeText(path, bytes);
         const std::string& written = Written(c);
-        const PlainReading plain = readPlainly(written, bytes, Records);
+        const PlainReading plain = readPlainly(written, bytes, Records, Images);
         Messages.Boxes.clear();
         Messages.SystemLog.clear();
         Warnings.Lines.clear();
         auto loader = Load(path, DocLoader::TYPE_LIST);
         const QString shown = QString::fromStdString(path);
+        const QString count = QLocale(QLocale::English).toString(Images);
         const int whole = static_cast<int>(plain.Kept.size() + plain.Refused.size());
         if (plain.Kept.empty())
         {
@@ -318,7 +335,8 @@ protected:
             EXPECT_FALSE(loader->Table());
             ASSERT_EQ(Messages.Boxes.size(), 1);
             EXPECT_EQ(Messages.Boxes[0], "W:Error opening file \"" + shown +
-                                             "\": records section cut: 0 of 2,000 record images read");
+                                             "\": records section cut: 0 of " + count +
+                                             " record images read");
             return;
         }
         ASSERT_TRUE(loader->Table());
@@ -398,9 +416,9 @@ protected:
         QString box;
         if (damaged)
         {
-            box = QString("File \"%1\" opened in part: records section %2: %3 of 2,000 record images read")
+            box = QString("File \"%1\" opened in part: records section %2: %3 of %4 record images read")
                       .arg(shown, plain.Cut ? "cut" : "damaged",
-                           QLocale(QLocale::English).toString(t.RecordCount));
+                           QLocale(QLocale::English).toString(t.RecordCount), count);
             if (plain.Cut)
                 box += "; its marks could not be read (FILTER, BOOKMARKS, SELECTIONS, INI)";
             else if (unsettled)
@@ -475,20 +493,25 @@ TEST_F(ListDamageTest, CutOrZeroedRecordsKeepEveryWholeImage)
 // written is refused, and no row differs from the image written.
 TEST_F(ListDamageTest, EveryZeroedBlockCostsOnlyTheImagesItChanged)
 {
+    ASSERT_NO_FATAL_FAILURE(Write(SWEEP_IMAGES));
     std::vector<DamageCase> cases;
     for (size_t block = FirstBlock(); block <= LastBlock(); ++block)
         cases.push_back({"block", Kind::Sound, Damage::ZeroBlock, block, {}});
     Sweep("4 KiB blocks zeroed", ALL_KINDS, cases);
 }
 
-// A 64-byte zeroed stretch at every offset across two image boundaries:
-// the image before the boundary loses its computed fields, the one after
-// its receive prefix and sync word, or both lose some.
+// A 64-byte zeroed stretch at every offset across two image boundaries,
+// one among the first images and one past them: the image before the
+// boundary loses its computed fields, the one after its receive prefix and
+// sync word, or both lose some.
 TEST_F(ListDamageTest, ZeroedStretchesAcrossImageBoundaries)
 {
+    ASSERT_NO_FATAL_FAILURE(Write(SWEEP_IMAGES));
     constexpr int STRETCH = 64;
     std::vector<DamageCase> cases;
-    for (const int boundary : {25, 1000})
+    constexpr int AMONG_FIRST = 25, PAST_FIRST = 300;
+    static_assert(AMONG_FIRST < FIRST_IMAGES && PAST_FIRST > FIRST_IMAGES && PAST_FIRST < SWEEP_IMAGES, "");
+    for (const int boundary : {AMONG_FIRST, PAST_FIRST})
         for (int start = boundary * int(IMAGE) - STRETCH + 1; start < boundary * int(IMAGE); ++start)
             cases.push_back(
                 {"stretch", Kind::Sound, Damage::ZeroBytes, static_cast<size_t>(start), {STRETCH}});

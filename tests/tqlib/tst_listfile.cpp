@@ -1627,12 +1627,17 @@ TEST(ListFile, AZeroedStretchCostsExactlyTheImagesItChanges)
     for (const auto& file : files)
     {
         int changedKept = 0;
+        std::string before;
         for (size_t start = 0; start < IMAGE; ++start)
         {
             SCOPED_TRACE(std::string(file.Name) + ", an image's length zeroed from byte " +
                          std::to_string(start) + " of image 1");
             std::string table = file.Table;
             memset(&table[IMAGE + start], 0, IMAGE);
+            // Zeros laid over zeros (the unused text area, padding) leave the
+            // images of the start before: the same file, read the same way.
+            if (table == before) continue;
+            before = table;
             std::vector<int> changed;
             for (int k = 0; k < ROWS; ++k)
                 if (table.compare(k * IMAGE, IMAGE, file.Table, k * IMAGE, IMAGE) != 0) changed.push_back(k);

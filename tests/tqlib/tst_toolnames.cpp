@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 using vtltest::shellQuote;
 using vtltest::writeFile;
@@ -37,9 +40,44 @@ std::string lastLine(const std::string& out)
 }
 } // namespace
 
-// One name per byte 0x80..0xFF (each alone no UTF-8): tqdump reads it as
-// the name's plain twin, writes a list file of such a name with
-// --save-list, and reads that list file back.
+// Names that are no UTF-8. Alone in a name: the first and last byte of each
+// kind (continuation bytes, the leads that only spell too long a form, the
+// leads of two, three and four bytes, and the bytes no UTF-8 holds). Then
+// every byte 0x80..0xFF once, in two names in which each stands between
+// letters, so that none makes a character with its neighbours. tqdump reads
+// each name as the name's plain twin, writes a list file of such a name with
+// --save-list, and reads that list file back. A tool run costs far more than
+// a name's length, so the bytes share names.
+namespace
+{
+std::vector<std::string> namesNotUtf8()
+{
+    std::vector<std::string> names;
+    for (const int edge : {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF})
+        names.push_back(std::string(1, static_cast<char>(edge)));
+    for (const int from : {0x80, 0xC0})
+    {
+        std::string many;
+        for (int byte = from; byte < from + 0x40; ++byte)
+            many += std::string(1, static_cast<char>(byte)) + "x";
+        names.push_back(many);
+    }
+    return names;
+}
+
+std::string hexBytes(const std::string& bytes)
+{
+    std::string out;
+    char hex[4];
+    for (const char c : bytes)
+    {
+        snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>(c));
+        out += hex;
+    }
+    return out;
+}
+} // namespace
+
 TEST(ToolNames, TqdumpOpensSavesAndReopensNamesByTheirBytes)
 {
     TempDir dir;
@@ -52,12 +90,15 @@ TEST(ToolNames, TqdumpOpensSavesAndReopensNamesByTheirBytes)
     ASSERT_EQ(plain.Status, 0);
     ASSERT_EQ(lastLine(plain.Out), "# records 12 bad 0");
 
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
+    const std::vector<std::string> names = namesNotUtf8();
+    std::set<unsigned char> bytes;
+    for (const std::string& bad : names)
     {
-        SCOPED_TRACE(byte);
-        const std::string name = dir.File("n" + std::string(1, static_cast<char>(byte)) + ".tq");
+        SCOPED_TRACE(hexBytes(bad));
+        bytes.insert(bad.begin(), bad.end());
+        const std::string name = dir.File("n" + bad + ".tq");
         ASSERT_EQ(link(raw.c_str(), name.c_str()), 0);
-        const std::string list = dir.File("l" + std::string(1, static_cast<char>(byte)) + ".tql");
+        const std::string list = dir.File("l" + bad + ".tql");
 
         const ToolRun opened = runTqdump("--save-list " + shellQuote(list) + " " + shellQuote(name));
         ASSERT_EQ(opened.Status, 0) << refusalOf(shellQuote(name)).Out;
@@ -67,6 +108,9 @@ TEST(ToolNames, TqdumpOpensSavesAndReopensNamesByTheirBytes)
         ASSERT_EQ(reopened.Status, 0) << refusalOf(shellQuote(list)).Out;
         EXPECT_EQ(lastLine(reopened.Out), "# records 12 bad 0");
     }
+    bytes.erase('x');
+    EXPECT_EQ(bytes.size(), 0x80u) << "every byte 0x80..0xFF in a name";
+    EXPECT_EQ(*bytes.begin(), 0x80);
 }
 
 // Every refusal ends with the file and the system's reason (the loader's
