@@ -30,7 +30,7 @@ TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
     EXPECT_FALSE(finished);
     ASSERT_FALSE(shell.SystemLog.isEmpty());
     EXPECT_EQ(shell.SystemLog.last(),
-              QStringLiteral("Deselect: TqTable 'run', Record #4: inconsistency in selection data"));
+              QStringLiteral("Deselect: TqTable 'blank', Record #4: inconsistency in selection data"));
     EXPECT_TRUE(before.isNull()) << "the view was rebuilt";
     EXPECT_EQ(6, tab->TableModel()->rowCount());
     table->GetRecordByOriginalIndex(OriginalIndex(4)).Range = nullptr;

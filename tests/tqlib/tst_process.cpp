@@ -150,7 +150,7 @@ TEST(Process, FunctionsTableCountsCallsPerCaller)
     }
     TablePtr functions(t->CreateFuncTable());
     ASSERT_EQ(functions->Size, 2);
-    EXPECT_STREQ(functions->Title(), "p:functions");
+    EXPECT_STREQ(functions->Title(), "t:functions");
     EXPECT_STREQ((*functions)[0].DisplayString(FIELD_FUNC), "A");
     EXPECT_EQ((*functions)[0].Count, 2);
     EXPECT_STREQ((*functions)[0].DisplayString(FIELD_COUNT), "2");
