@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 vantrel_install_packages
-# Sources compiled 8 to a unit (CMake's unity build): the first build takes
-# half the time.
+# Sources compiled 8 to a unit (CMake's unity build): the headers are parsed
+# once per unit, so a first build takes less than half as long.
 cmake -S . -B build -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 -DCMAKE_BUILD_TYPE=Release \
   -DVANTREL_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
