@@ -11,9 +11,13 @@ vantrel_install_packages
 # A file that drifts from .clang-format fails here, in seconds, before any build.
 scripts/check-format.sh
 jobs=$(nproc)
+# A unity build: the sources of a target compiled 8 to a unit, so that the
+# headers (Qt's, gtest's) are parsed once per unit, not once per file; on 2
+# processors the builds are most of this script's time.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 # -O1 with line tables only: half the compile time of -O2 -g, and the
 # sanitizers still report file and line.
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON \
+cmake -S . -B build-test "${unity[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON \
   -DVANTREL_PICTURE_TOOLS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build build-test -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
@@ -27,14 +31,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # build: one zone suffices. The picture tools, which no test runs, are
 # compiled here only. Flags left in the cache by an older run are put back to
 # CMake's.
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON -DVANTREL_PICTURE_TOOLS=ON \
+cmake -S . -B build-release "${unity[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON -DVANTREL_PICTURE_TOOLS=ON \
   -UCMAKE_CXX_FLAGS_RELEASE -UCMAKE_C_FLAGS_RELEASE >/dev/null
 cmake --build build-release -j "$jobs"
 (cd build-release && ctest --output-on-failure -j "$jobs" --timeout 600 -E '^Europe_Berlin\.')
 
 # A data race between the loading thread and its helpers shows only under
 # ThreadSanitizer; the engine's tests alone are built that way.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_TESTS=ON \
+cmake -S . -B build-tsan "${unity[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON -DVANTREL_TESTS=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build build-tsan -j "$jobs" --target tst_tqlib
 echo "ThreadSanitizer: the load's thread tests"

@@ -26,6 +26,9 @@ function(antlr3_grammar target grammar name outdir)
   add_library(${target} STATIC ${sources})
   set_source_files_properties(${sources} PROPERTIES LANGUAGE C GENERATED TRUE)
   target_compile_options(${target} PRIVATE -w)
+  # The generated lexer and parser define the same macros (their own names
+  # of the token stream's calls); one unit each keeps them apart.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_include_directories(${target} SYSTEM PUBLIC ${outdir})
   target_link_libraries(${target} PUBLIC ${ANTLR3C_LIBRARY})
 endfunction()

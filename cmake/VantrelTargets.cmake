@@ -3,6 +3,11 @@ add_library(vantrel_warnings INTERFACE)
 target_compile_options(vantrel_warnings INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2 -Werror>
   $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Werror>)
+# In a unity build a source file is included into a generated one, so GCC
+# takes its test fixtures and helper classes of the anonymous namespace for
+# ones of a header, and warns about every class derived from them.
+target_compile_options(vantrel_warnings INTERFACE
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>)
 
 # vantrel_library(NAME DIR...): one library from every source file of the given
 # folders (relative to the calling CMakeLists). The folders are its public

@@ -5,6 +5,7 @@
 #include "str.h"
 
 #include "ascii.h"
+#include "intmath.h"
 
 #include <cstring>
 
@@ -13,6 +14,7 @@ namespace Halvo
 
 using ascii::foldLower;
 using ascii::isDigit;
+using intmath::magnitude;
 
 namespace
 {
@@ -55,12 +57,6 @@ int writeDigits(uint64_t value, char* out)
     const int count = static_cast<int>(reversed + sizeof(reversed) - p);
     memcpy(out, p, static_cast<size_t>(count));
     return count;
-}
-
-// The magnitude of a signed value, also for INT64_MIN.
-uint64_t magnitude(int64_t value)
-{
-    return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
 // One part of a dotted address: up to the first non-digit. Fails on no

@@ -4,6 +4,7 @@
 #include "str.h"
 
 #include "ascii.h"
+#include "intmath.h"
 #include "timer.h"
 
 #include <cerrno>
@@ -17,11 +18,12 @@ namespace Halvo
 using ascii::isDigit;
 using ascii::isLetter;
 using ascii::isSpace;
+using intmath::kMicros;
+using intmath::magnitude;
 
 namespace
 {
 
-constexpr int64_t kMicros = 1000000;
 constexpr int64_t kDaySeconds = 86400;
 // Values below this (3650 days) are durations, values at or above it dates.
 constexpr int64_t kDurationLimit = 315360000000000;
@@ -31,11 +33,6 @@ constexpr int64_t kFirstDate = -62135596800 * kMicros;
 // A scanned number item is held below this, far above any sensible time
 // field, so that the arithmetic on it cannot overflow.
 constexpr uint64_t kItemCap = uint64_t(1) << 40;
-
-uint64_t magnitude(int64_t value)
-{
-    return value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-}
 
 // --- digit output ---
 

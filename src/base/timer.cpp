@@ -1,5 +1,6 @@
 #include "timer.h"
 
+#include "intmath.h"
 #include "timer_os.h"
 
 #include <atomic>
@@ -8,13 +9,13 @@
 namespace Halvo
 {
 
+using intmath::kMicros;
+
 uint64_t TIMER::BootEpochTime = 0;
 int64_t TIMER::LocalTimeDelta = 0;
 
 namespace
 {
-
-constexpr int64_t kMicros = 1000000;
 
 // The zone's offsets are learnt per block of 2^25 seconds (about 388 days):
 // the C library is probed once a day across the block and every change is

@@ -19,9 +19,6 @@ namespace
 {
 const char* const PlaceholderName = "tmp_tfr";
 
-constexpr QMainWindow::DockOptions InnerDockOptions =
-    QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks;
-
 bool holdsOnlyPlaceholder(const TearOffTabWidget* tabWidget)
 {
     return tabWidget->count() == 0 ||
@@ -264,7 +261,7 @@ void ScreenCoverWidget::CreateNewWindow(Qt::DockWidgetArea area, bool tearOff)
     auto* inner = new QMainWindow;
     inner->setObjectName("LRTabWin" + number);
     inner->setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
-    inner->setDockOptions(InnerDockOptions);
+    inner->setDockOptions(TearOffMain::InnerDockOptions);
     window->InnerWindow = inner;
     DraggedWindow = window;
     PlaceholderTabWidget = nullptr;

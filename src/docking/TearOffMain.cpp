@@ -53,9 +53,6 @@ TearOffTraceScope::~TearOffTraceScope()
 namespace
 {
 
-constexpr QMainWindow::DockOptions InnerDockOptions =
-    QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks;
-
 bool isInside(const QWidget* widget, const QWidget* ancestor)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget())

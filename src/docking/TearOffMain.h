@@ -60,6 +60,10 @@ public:
     explicit TearOffMain(QApplication* app);
     ~TearOffMain() override;
 
+    // The options of every inner window, the main one's and each torn-off
+    // one's alike.
+    static constexpr DockOptions InnerDockOptions = AnimatedDocks | AllowNestedDocks | AllowTabbedDocks;
+
     static TearOffMain* Me;
     static TearOffTabDock* CurrentDock;
     static QMainWindow* MainInnerWindow;

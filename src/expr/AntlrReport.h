@@ -6,9 +6,13 @@
 #include <cstdint>
 
 struct ANTLR3_BASE_RECOGNIZER_struct;
+struct ANTLR3_STRING_struct;
 
 // The names of a grammar's token types, for the diagnostics.
 using AntlrTokenNameFn = const char* (*)(uint32_t type);
+
+// The characters of a runtime string; "" for none.
+const char* AntlrText(ANTLR3_STRING_struct* s);
 
 // Displays the recogniser's current exception. A failed semantic predicate
 // is shown as predicateText: the grammar's predicates are its limits, and

@@ -15,11 +15,6 @@ namespace
 
 constexpr uint32_t TOKEN_NAME_COUNT = 69;
 
-const char* text8(pANTLR3_STRING s)
-{
-    return s && s->chars ? reinterpret_cast<const char*>(s->chars) : "";
-}
-
 // The runtime's error display, printing through antlr_tq instead of stderr.
 extern "C" void displayRecognitionErrorTq(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*)
 {
@@ -133,7 +128,7 @@ std::vector<LogicalExpToken> LogicalExpTokenize(const char* text, uint32_t* lexe
     {
         pANTLR3_COMMON_TOKEN t = ts->nextToken(ts);
         if (!t || t->type == ANTLR3_TOKEN_EOF) break;
-        tokens.push_back({t->type, t->channel, text8(t->getText(t))});
+        tokens.push_back({t->type, t->channel, AntlrText(t->getText(t))});
     }
     if (lexerErrors) *lexerErrors = source.LexerErrors();
     return tokens;
@@ -142,5 +137,5 @@ std::vector<LogicalExpToken> LogicalExpTokenize(const char* text, uint32_t* lexe
 std::string LogicalExpTreeString(ANTLR3_BASE_TREE_struct* tree)
 {
     if (!tree) return std::string();
-    return text8(tree->toStringTree(tree));
+    return AntlrText(tree->toStringTree(tree));
 }

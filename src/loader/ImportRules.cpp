@@ -10,6 +10,11 @@
 QList<int> ImportRules::ListFoundSubs;
 QString ImportRules::TimerErrorMsg;
 
+bool ImportRules::InList(int index)
+{
+    return index >= 0 && index < static_cast<int>(PrefGlobal::ImportModesList.size());
+}
+
 namespace
 {
 QString fromEngine(const std::string& text)

@@ -37,6 +37,9 @@ public:
     // The message of the last failed check; empty when it passed.
     static QString TimerErrorMsg;
 
+    // Whether index is a place in the format list.
+    static bool InList(int index);
+
     // Sets TimerErrorMsg: "No left Bracket", "No right Bracket", "Bad
     // bracket sequence", or empty.
     static void CheckRegText(const QString& expression);

@@ -9,11 +9,6 @@
 namespace
 {
 
-bool inList(int index)
-{
-    return index >= 0 && index < static_cast<int>(PrefGlobal::ImportModesList.size());
-}
-
 // The first failure of the format's fields, or an empty text.
 QString fieldsFailure(const ImportFormatData& format)
 {
@@ -41,7 +36,8 @@ QString nameFailure(int index, const std::string& name)
     if (name.empty()) return "Name is empty";
     for (size_t j = 0; j < list.size(); ++j)
         if (static_cast<int>(j) != index && list[j].Name == name) return "Name duplicate";
-    if (inList(index) && list[static_cast<size_t>(index)].Visual != 0 && name.find('#') != std::string::npos)
+    if (ImportRules::InList(index) && list[static_cast<size_t>(index)].Visual != 0 &&
+        name.find('#') != std::string::npos)
         return "Name could not contain # symbol";
     return QString();
 }
@@ -68,7 +64,7 @@ bool ImportRules::CheckImportExtension(const QString& extension)
 ImportCheckPart ImportRules::SimpleCheckImportElement(int index)
 {
     TimerErrorMsg.clear();
-    if (!inList(index)) return ImportCheckPart::Good;
+    if (!ImportRules::InList(index)) return ImportCheckPart::Good;
     const ImportFormatData& format = PrefGlobal::ImportModesList[static_cast<size_t>(index)];
     // only its emptiness counts, whatever the encoding
     const QString extension = QString::fromStdString(format.Extension);

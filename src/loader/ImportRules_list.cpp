@@ -20,11 +20,6 @@ FormatList& formats()
     return PrefGlobal::ImportModesList;
 }
 
-bool inList(int index)
-{
-    return index >= 0 && index < static_cast<int>(formats().size());
-}
-
 bool predefined(int index)
 {
     return index >= 0 && index < PrefGlobal::ImportPredefineCount;
@@ -179,7 +174,7 @@ int ImportRules::AddNewImportData()
 
 int ImportRules::DuplicateImportData(int index)
 {
-    if (!inList(index)) return index;
+    if (!ImportRules::InList(index)) return index;
     if (at(index).IsSub()) return AddSubData(index, true);
     const std::vector<int> subs = subTemplatesOf(index);
     const int number = at(index).Visual;
@@ -207,7 +202,7 @@ int ImportRules::DuplicateImportData(int index)
 
 int ImportRules::AddSubData(int index, bool makeCopy)
 {
-    if (!inList(index) || predefined(index)) return index;
+    if (!ImportRules::InList(index) || predefined(index)) return index;
     const bool isSub = at(index).IsSub();
     const int main = isSub ? mainOf(index) : index;
     if (main < 0 || at(main).Name.empty()) return index;
@@ -240,7 +235,7 @@ int ImportRules::AddSubData(int index, bool makeCopy)
 
 int ImportRules::MoveImportData(int index, bool up)
 {
-    if (!inList(index)) return index;
+    if (!ImportRules::InList(index)) return index;
     ImportFormatData& moved = at(index);
     int other = -1;
     if (!moved.IsSub())
@@ -273,14 +268,14 @@ int ImportRules::MoveImportData(int index, bool up)
 
 int ImportRules::RemoveImportData(int index)
 {
-    if (!inList(index) || predefined(index)) return index;
+    if (!ImportRules::InList(index) || predefined(index)) return index;
     return at(index).IsSub() ? removeSub(index) : removeMain(index);
 }
 
 int ImportRules::RenameMainImportData(int index, const QString& name, const QString& extension)
 {
     TimerErrorMsg.clear();
-    if (!inList(index) || at(index).IsSub()) return index;
+    if (!ImportRules::InList(index) || at(index).IsSub()) return index;
     if (!predefined(index) && !CheckImportName(index, name)) return index;
     const std::vector<int> subs = subTemplatesOf(index);
     ImportFormatData& main = at(index);

@@ -21,11 +21,6 @@ namespace
 // A server that stops sending for this long ends the download.
 constexpr int TransferTimeoutMs = 60000;
 
-QByteArray utf8(const QString& text)
-{
-    return text.toUtf8();
-}
-
 // The dialog's range is an int: large sizes are shown in KiB.
 void showProgress(QProgressDialog& dialog, qint64 received, qint64 total)
 {
@@ -64,7 +59,7 @@ DownloadManager::~DownloadManager()
 
 void DownloadManager::startDownload(const QString& url)
 {
-    Halvo::TQ::Print(tqUpgrade, 0, 1, "startDownload", "Starting download %s...", utf8(url).constData());
+    Halvo::TQ::Print(tqUpgrade, 0, 1, "startDownload", "Starting download %s...", url.toUtf8().constData());
     Url = QUrl(url);
     TargetPath = PrefGlobal::TempFileDirectory + Url.fileName();
     if (!OpenTarget())
@@ -131,7 +126,7 @@ void DownloadManager::downloadReadyRead()
         Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "downloadReadyRead",
                            "Download stopped after %lld bytes (more than %lld): %s",
                            static_cast<long long>(Received), static_cast<long long>(SizeLimit),
-                           utf8(Url.toString()).constData());
+                           Url.toString().toUtf8().constData());
         TooLarge = true;
         // Not from inside the reply's own signal: the toolkit would report
         // the end of the reply twice.
@@ -183,7 +178,7 @@ void DownloadManager::downloadFinished()
     if (Reply->error() != QNetworkReply::NoError)
     {
         Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "downloadFinished", "%s",
-                           utf8(Reply->errorString()).constData());
+                           Reply->errorString().toUtf8().constData());
         EndWithError();
         return;
     }
@@ -216,7 +211,7 @@ void DownloadManager::FollowRedirect(const QUrl& target)
     {
         Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "downloadFinished",
                            "More than %d redirections, the last to %s", MaxRedirects,
-                           utf8(target.toString()).constData());
+                           target.toString().toUtf8().constData());
         EndWithError();
         return;
     }
@@ -237,7 +232,7 @@ void DownloadManager::FollowRedirect(const QUrl& target)
     if (!Target.open(QIODevice::WriteOnly | QIODevice::Truncate))
     {
         Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "downloadFinished", "%s",
-                           utf8(Target.errorString()).constData());
+                           Target.errorString().toUtf8().constData());
         Target.remove();
         Dispose();
         emit callDownloadError();
@@ -282,7 +277,7 @@ void DownloadManager::ReportRefusedSource(const QUrl& url)
             "The update package was refused: it may only come from a secure (https) address, not %1")
             .arg(url.toDisplayString());
     Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "ReportRefusedSource", "%s",
-                       utf8(text).constData());
+                       text.toUtf8().constData());
     MainWindow::PrintToSystemLog(text);
     if (ShowAnyProgress) MainWindow::Information(text, true);
 }

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr int Separator = -1;
+constexpr int MenuSeparator = -1;
 
 struct ToolbarContent
 {
@@ -32,7 +32,7 @@ void MainWindow::AddCommands(QWidget* target, std::initializer_list<int> ids)
 {
     for (int id : ids)
     {
-        if (id == Separator)
+        if (id == MenuSeparator)
         {
             QAction* separator = new QAction(target);
             separator->setSeparator(true);
@@ -60,9 +60,9 @@ void MainWindow::CreateMenus()
     QMenu* hidden = AddMenu("", {BookmarkCommand});
     hidden->menuAction()->setVisible(false);
 
-    QMenu* file = AddMenu("&File", {NewBlankDocumentCommand, OpenDocumentCommand, Separator, CloseCommand,
-                                    CloseAllCommand, Separator, SaveCommand, SaveAsCommand, SaveAllCommand,
-                                    Separator, ImportCommand});
+    QMenu* file = AddMenu("&File", {NewBlankDocumentCommand, OpenDocumentCommand, MenuSeparator, CloseCommand,
+                                    CloseAllCommand, MenuSeparator, SaveCommand, SaveAsCommand,
+                                    SaveAllCommand, MenuSeparator, ImportCommand});
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     AddCommands(exportMenu,
                 {ExportToPdfCommand, ExportToExcelCommand, ExportToCsvCommand, ExportToTxtCommand});
@@ -71,10 +71,10 @@ void MainWindow::CreateMenus()
     file->addSeparator();
     AddCommands(file, {QuitCommand});
 
-    AddMenu("&Edit", {CopyCommand, PasteCommand, Separator, EraseCommand, Separator, SelectAllCommand,
+    AddMenu("&Edit", {CopyCommand, PasteCommand, MenuSeparator, EraseCommand, MenuSeparator, SelectAllCommand,
                       ClearSelectionCommand});
     AddMenu("&Search",
-            {FindCommand, FindNextCommand, FindBackCommand, Separator, PreviousRowCommand, NextRowCommand,
+            {FindCommand, FindNextCommand, FindBackCommand, MenuSeparator, PreviousRowCommand, NextRowCommand,
              PreviousStopPointCommand, NextStopPointCommand, JumpToStartCommand, JumpToEndCommand,
              PreviousSelectionCommand, NextSelectionCommand, PreviousBookmarkCommand, NextBookmarkCommand,
              PreviousHighlightCommand, NextHighlightCommand, PreviousErrorCommand, NextErrorCommand});
@@ -93,13 +93,13 @@ void MainWindow::CreateMenus()
         ToolbarActionList.append(action);
         connect(action, &QAction::toggled, this, &MainWindow::LocalToolBarToggled);
     }
-    AddCommands(view, {FullScreenModeCommand, SystemPanelsCommand, Separator});
+    AddCommands(view, {FullScreenModeCommand, SystemPanelsCommand, MenuSeparator});
     Actions[SystemPanelsCommand]->setChecked(true);
     QMenu* move = view->addMenu(QStringLiteral("&Move/Clone window"));
     AddCommands(move, {DockHorizontallyCommand, DockVerticallyCommand, DetachFromPanelCommand, CloneCommand,
-                       AttachToMainPanelCommand, Separator});
+                       AttachToMainPanelCommand, MenuSeparator});
 
-    AddMenu("&Tools", {FunctionChainsCommand, DocumentGraphCommand, Separator, ImportFormatsCommand,
+    AddMenu("&Tools", {FunctionChainsCommand, DocumentGraphCommand, MenuSeparator, ImportFormatsCommand,
                        PreferencesCommand});
 
     QMenu* help = AddMenu("&Help", {HelpCommand});
@@ -111,7 +111,7 @@ void MainWindow::CreateMenus()
     WhatsThisAction->setShortcutContext(Qt::ApplicationShortcut);
     addAction(WhatsThisAction);
     help->addAction(WhatsThisAction);
-    AddCommands(help, {Separator, CheckForUpdatesCommand, Separator, AboutCommand});
+    AddCommands(help, {MenuSeparator, CheckForUpdatesCommand, MenuSeparator, AboutCommand});
     Actions[CheckForUpdatesCommand]->setEnabled(false);
 }
 
@@ -120,13 +120,13 @@ void MainWindow::CreateToolBars()
     static const ToolbarContent contents[PrefGlobal::GlobalToolbarsCount] = {
         {{NewBlankDocumentCommand, OpenDocumentCommand, OnlineConnectionCommand, DatabaseQueryCommand}},
         {{ImportCommand, ExportToCsvCommand, ExportToPdfCommand, ExportToExcelCommand, ExportToTxtCommand,
-          Separator, SaveCommand, SaveAsCommand, SaveAllCommand}},
+          MenuSeparator, SaveCommand, SaveAsCommand, SaveAllCommand}},
         {{CopyCommand, PasteCommand, EraseCommand}},
         {{ScriptOnOffCommand, RunScriptCommand, StopScriptCommand}},
         {{FullScreenModeCommand, SystemPanelsCommand, DockHorizontallyCommand, DockVerticallyCommand,
           DetachFromPanelCommand, AttachToMainPanelCommand}},
         {{FunctionChainsCommand, DocumentGraphCommand}},
-        {{ImportFormatsCommand, PreferencesCommand, Separator, AboutCommand}},
+        {{ImportFormatsCommand, PreferencesCommand, MenuSeparator, AboutCommand}},
     };
     for (int i = 0; i < PrefGlobal::GlobalToolbarsCount; ++i)
     {
@@ -135,7 +135,7 @@ void MainWindow::CreateToolBars()
         Toolbars[i] = toolbar;
         for (int id : contents[i].Ids)
         {
-            if (id == Separator)
+            if (id == MenuSeparator)
                 toolbar->addSeparator();
             else if (Actions[id])
                 toolbar->addAction(Actions[id]);

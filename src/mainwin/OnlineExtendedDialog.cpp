@@ -1,5 +1,6 @@
 #include "OnlineExtendedDialog.h"
 
+#include "OnlineSetupDialog.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -17,14 +18,13 @@ const QStringList OnlineExtendedDialog::SessionTableColumnsNames = {
 
 namespace
 {
-constexpr int ButtonWidth = 100;
 constexpr int OfflineGroupHeight = 240;
 constexpr int PlaceholderRows = 10;
 
 QPushButton* fixedButton(const char* text)
 {
     auto* button = new QPushButton(QString::fromLatin1(text));
-    button->setFixedWidth(ButtonWidth);
+    button->setFixedWidth(OnlineSetupDialog::ButtonWidth);
     return button;
 }
 

@@ -18,7 +18,6 @@ QString OnlineSetupDialog::Out_Query;
 
 namespace
 {
-constexpr int ButtonWidth = 100;
 constexpr int BoxMinimumWidth = 350;
 
 QGroupBox* borderlessRow(QWidget* parent, QHBoxLayout*& row)

@@ -14,6 +14,9 @@ class OnlineSetupDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The width of the buttons of the online dialogs.
+    static constexpr int ButtonWidth = 100;
+
     explicit OnlineSetupDialog(QWidget* parent);
 
     // What the user connected with.

@@ -12,7 +12,7 @@
 namespace
 {
 const QString AllFiles = QStringLiteral("All files (*.*)");
-const QString Separator = QStringLiteral(";;");
+const QString FilterSeparator = QStringLiteral(";;");
 
 QString nativeFilter(const NonImportFiles& type)
 {
@@ -38,13 +38,13 @@ void offer(const QString& filter, const QString& last, QString& selected, QStrin
         selected = filter;
         return;
     }
-    if (!list.isEmpty()) list += Separator;
+    if (!list.isEmpty()) list += FilterSeparator;
     list += filter;
 }
 
 QString prepend(const QString& first, const QString& list)
 {
-    return list.isEmpty() ? first : first + Separator + list;
+    return list.isEmpty() ? first : first + FilterSeparator + list;
 }
 } // namespace
 
@@ -74,7 +74,8 @@ QString OpenFileFilterList(const std::vector<NonImportFiles>& natives,
     if (selected.isEmpty() && importFormatsOnly && !list.contains(QLatin1String("*.*")))
         list = prepend(AllFiles, list);
     if (!selected.isEmpty()) list = prepend(selected, list);
-    if (!list.contains(QLatin1String("*.*"))) list += (list.isEmpty() ? QString() : Separator) + AllFiles;
+    if (!list.contains(QLatin1String("*.*")))
+        list += (list.isEmpty() ? QString() : FilterSeparator) + AllFiles;
     return list;
 }
 

@@ -18,11 +18,6 @@ constexpr int NextCheckSeconds = 14400;
 constexpr int NextCheckAfterPackageSeconds = 604800;
 constexpr int LogTextBytes = 64;
 
-QByteArray utf8(const QString& text)
-{
-    return text.toUtf8();
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -34,7 +29,7 @@ void tellOrTrace(const QString& text)
     if (DownloadManager::ShowAnyProgress)
         MainWindow::Information(text, true);
     else
-        Halvo::TQ::Trace(tqUpgrade, 0, "%s", utf8(text).constData());
+        Halvo::TQ::Trace(tqUpgrade, 0, "%s", text.toUtf8().constData());
 }
 } // namespace
 
@@ -79,16 +74,17 @@ void Upgrade::StartUpdate(bool forced)
     const QDateTime now = QDateTime::currentDateTime();
     if (!forced && now < PrefGlobal::NextUpgradeCheckDateTime())
     {
-        Halvo::TQ::Trace(
-            tqUpgrade, 0, "Upgrade will start on: %s",
-            utf8(PrefGlobal::NextUpgradeCheckDateTime().toString(QStringLiteral("dd.MM.yyyy-HH.mm.ss")))
-                .constData());
+        Halvo::TQ::Trace(tqUpgrade, 0, "Upgrade will start on: %s",
+                         PrefGlobal::NextUpgradeCheckDateTime()
+                             .toString(QStringLiteral("dd.MM.yyyy-HH.mm.ss"))
+                             .toUtf8()
+                             .constData());
         EndCheck();
         return;
     }
 
     BaseAddress = ExternalPrograms::Current().UpdateServerAddress();
-    Halvo::TQ::Trace(tqUpgrade, 0, "Upgrade started, URL: %s ", utf8(BaseAddress).constData());
+    Halvo::TQ::Trace(tqUpgrade, 0, "Upgrade started, URL: %s ", BaseAddress.toUtf8().constData());
     ScheduleNextCheck(NextCheckSeconds);
 
     Manager = new DownloadManager(Progress, nullptr);
@@ -123,7 +119,7 @@ void Upgrade::onFinishDownloadVersionFile(const QString& filename)
 
 int Upgrade::DecideFromFile(const QString& filename)
 {
-    Halvo::TQ::Trace(tqUpgrade, 0, "File \"%s\" downloaded", utf8(filename).constData());
+    Halvo::TQ::Trace(tqUpgrade, 0, "File \"%s\" downloaded", filename.toUtf8().constData());
     QFile file(filename);
     // The download stopped past the limit; a little more is harmless here.
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(VersionFileLimit + 1) : QByteArray();
@@ -132,12 +128,12 @@ int Upgrade::DecideFromFile(const QString& filename)
     if (text.isEmpty()) return 0;
 
     const QString shown = VersionTextForLog(text);
-    Halvo::TQ::Trace(tqUpgrade, 0, "Version found %s", utf8(shown).constData());
+    Halvo::TQ::Trace(tqUpgrade, 0, "Version found %s", shown.toUtf8().constData());
     if (!ParseVersion(text, NewVersion))
     {
         const QString message = QStringLiteral("Incorrect version number: %1").arg(shown);
         Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "onFinishDownloadVersionFile", "%s",
-                           utf8(message).constData());
+                           message.toUtf8().constData());
         MainWindow::PrintToSystemLog(message);
         return 0;
     }
@@ -166,7 +162,7 @@ void Upgrade::StartPackageDownload()
 
 void Upgrade::onMainDownloadFinished(const QString& filename)
 {
-    Halvo::TQ::Trace(tqUpgrade, 0, "File '%s' downloaded", utf8(filename).constData());
+    Halvo::TQ::Trace(tqUpgrade, 0, "File '%s' downloaded", filename.toUtf8().constData());
     if (Progress)
     {
         Progress->cancel();
@@ -186,7 +182,7 @@ void Upgrade::onMainDownloadFinished(const QString& filename)
     }
     ScheduleNextCheck(NextCheckAfterPackageSeconds);
     Halvo::TQ::Trace(tqUpgrade, 0, "Start upgrade to path: %s",
-                     utf8(PrefGlobal::ProgrammStartPath).constData());
+                     PrefGlobal::ProgrammStartPath.toUtf8().constData());
     if (!HandOver(filename)) QFile::remove(filename);
     EndCheck();
 }
@@ -197,7 +193,7 @@ void Upgrade::ReportIncorrectVersion(const QString& version, bool box)
 {
     const QString text = QStringLiteral("Incorrect version number: %1").arg(version);
     Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "onMainDownloadFinished", "%s",
-                       utf8(text).constData());
+                       text.toUtf8().constData());
     if (!box) return;
     MainWindow::PrintToSystemLog(text);
     MainWindow::Information(text, true);
@@ -230,7 +226,7 @@ bool Upgrade::StartPackage(const QString& filename)
     if (DecisionValue == 2)
     {
         const QString command = PrefGlobal::ProgrammStartPath + QStringLiteral("/Upgrader.exe");
-        Halvo::TQ::Trace(tqUpgrade, 0, "Start path: %s", utf8(command).constData());
+        Halvo::TQ::Trace(tqUpgrade, 0, "Start path: %s", command.toUtf8().constData());
         if (programs.StartDetached(command, {filename, QFile::decodeName(PrefGlobal::IniFilePath)}))
             return true;
         Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "onMainDownloadFinished",
@@ -244,7 +240,7 @@ bool Upgrade::StartPackage(const QString& filename)
     QFile::setPermissions(filename, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (programs.StartDetached(filename, {})) return true;
     Halvo::TQ::Warning(tqUpgrade, 0, TQ_FILE_NAME, __LINE__, "onMainDownloadFinished", "%s start error",
-                       utf8(filename).constData());
+                       filename.toUtf8().constData());
     const QString text = QStringLiteral("Install execution error:\n") + filename;
     MainWindow::PrintToSystemLog(text);
     MainWindow::Information(text, true);

@@ -87,6 +87,12 @@ public:
     static ToolbarShown BaseToolbars[BaseToolbarsCount];
 
     static constexpr int FontGroups = 5;
+    // The groups, in the order of FontGroupNames.
+    static constexpr int TableViewFont = 0;
+    static constexpr int SidePanelsFont = 1;
+    static constexpr int SystemLogFont = 2;
+    static constexpr int FindDialogFont = 3;
+    static constexpr int LineNumbersFont = 4;
     static const char* const FontGroupNames[FontGroups];
     // Indexed like an array (Fonts[group]); the fonts are made on first use.
     struct FontTable

@@ -94,6 +94,13 @@ protected:
     static int ReadDec(char*& str, unsigned int& dec);
 
 private:
+    // White space between the parts of a construct, the same in every part
+    // of the compiler (never the C locale's).
+    static bool IsPatternSpace(int c)
+    {
+        return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
+    }
+
     template <class T, class... Args> T* Make(Args&&... args)
     {
         T* elx = new T(static_cast<Args&&>(args)...);

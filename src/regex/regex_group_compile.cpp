@@ -5,14 +5,6 @@
 // Parenthesised constructs: groups, look-around, independent groups,
 // recursion, conditionals and inline flags.
 
-namespace
-{
-bool IsPatternSpace(int c)
-{
-    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
-}
-} // namespace
-
 ElxInterface* CBuilderT<char>::BuildRecursive(int& flags)
 {
     // The compiler and the matcher both recurse per nesting level; beyond the

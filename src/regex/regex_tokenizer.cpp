@@ -19,11 +19,6 @@ CBuilderT<char>::Token MakeToken(int ch, int control, int pos, int len)
     return token;
 }
 
-bool IsPatternSpace(int c)
-{
-    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
-}
-
 int HexValue(int c)
 {
     if (c >= '0' && c <= '9') return c - '0';

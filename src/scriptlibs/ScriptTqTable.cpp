@@ -1,5 +1,6 @@
 #include "ScriptTqTable.h"
 
+#include "ScriptArgTypes.h"
 #include "CodeParserBase.h"
 #include "Fields.h"
 #include "ScriptTracer.h"
@@ -49,10 +50,10 @@ enum DataRow
     TQROW_GET_VALUE,
 };
 
-constexpr uint32_t S = VAR_TYPE_STRING;
-constexpr uint32_t I = VAR_TYPE_INTEGER;
-constexpr uint32_t H = VAR_TYPE_HANDLER;
-constexpr uint32_t R = VAR_TYPE_RECORD;
+using ScriptArgTypes::H;
+using ScriptArgTypes::I;
+using ScriptArgTypes::R;
+using ScriptArgTypes::S;
 
 struct RowSpec
 {

@@ -1,5 +1,6 @@
 #include "ScriptTqView.h"
 
+#include "ScriptArgTypes.h"
 #include "ScriptTqViewRows.h"
 #include "ScriptTracer.h"
 #include "ScriptViewHandles.h"
@@ -17,13 +18,18 @@ ScriptTqView ScriptTqView::ScriptObj;
 LibsFuncsData ScriptTqView::Functions[ScriptTqView::Rows];
 int ScriptTqView::ScriptTqTable_Lib_Idx = -1;
 
+void ScriptTqView::Refuse(const char* text)
+{
+    ScriptTracer::ThrowError(text, nullptr, -999);
+}
+
 namespace
 {
 
-constexpr uint32_t S = VAR_TYPE_STRING;
-constexpr uint32_t I = VAR_TYPE_INTEGER;
-constexpr uint32_t H = VAR_TYPE_HANDLER;
-constexpr uint32_t R = VAR_TYPE_RECORD;
+using ScriptArgTypes::H;
+using ScriptArgTypes::I;
+using ScriptArgTypes::R;
+using ScriptArgTypes::S;
 
 // Functions after which the pending events do not run before Run returns:
 // a selection, the current row, and the jumps, which let them run before the

@@ -59,6 +59,8 @@ public:
     static void PinExpr(TabTable* tab, unsigned colour, const char* text, int flags);
 
 private:
+    // Ends the run with the script error text.
+    [[noreturn]] static void Refuse(const char* text);
     // The live tab of the call's handler; the handler error otherwise.
     static TabTable* TabOf(VarArgs* arguments, int line);
     // The row that a script gave (from 1) as a view row; rows outside 1 to

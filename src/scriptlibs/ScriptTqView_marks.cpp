@@ -12,16 +12,6 @@
 #include "TqTable.h"
 #include "TqTableSearch.h"
 
-namespace
-{
-
-[[noreturn]] void refuse(const char* text)
-{
-    ScriptTracer::ThrowError(text, nullptr, -999);
-}
-
-} // namespace
-
 // The data library's checks, so that both libraries refuse a row alike.
 int ScriptTqView::RowOf(const TqTable& table, int64_t given)
 {
@@ -46,11 +36,11 @@ void ScriptTqView::SelectFunc(TabTable* tab, int from, int to, unsigned colour)
 int ScriptTqView::FilterFunc(TabTable* tab)
 {
     TqTable& table = *tab->RecordTable();
-    if (table.FilterOn) refuse("Filter is already set");
+    if (table.FilterOn) Refuse("Filter is already set");
     TqTableSearch& search = TableSearchOf(table);
     if (search.SearchState == TqTableSearch::STATE_NONE || search.SearchState == TqTableSearch::STATE_BLANK)
-        refuse("Search expression in not ready");
-    if (GraphOpen(tab)) refuse("Can't set filter while graph is open");
+        Refuse("Search expression in not ready");
+    if (GraphOpen(tab)) Refuse("Can't set filter while graph is open");
     // the tab's own road, which clears the selections once its search
     // decided every row, without its boxes; a search that gives up returns
     // its code and changes nothing
@@ -61,7 +51,7 @@ void ScriptTqView::ClearFilter(TabTable* tab)
 {
     TqTable& table = *tab->RecordTable();
     if (!table.FilterOn) return;
-    if (GraphOpen(tab)) refuse("Can't set filter while graph is open");
+    if (GraphOpen(tab)) Refuse("Can't set filter while graph is open");
     table.ClearFilter();
     tab->AfterFilter();
 }

@@ -18,19 +18,9 @@
 #include <QDockWidget>
 #include <QToolButton>
 
-namespace
-{
-
-[[noreturn]] void refuse(const char* text)
-{
-    ScriptTracer::ThrowError(text, nullptr, -999);
-}
-
-} // namespace
-
 int ScriptTqView::PinPhrase(TabTable* tab, unsigned colour)
 {
-    if (tab->QuickSearch().QuickSearchText().isEmpty()) refuse("Current search expression is empty");
+    if (tab->QuickSearch().QuickSearchText().isEmpty()) Refuse("Current search expression is empty");
     if (tab->Pins().isCurrentFixed()) return 2;
     tab->PinSearchInColour(colour);
     return 1;
@@ -64,8 +54,8 @@ void ScriptTqView::SetJumpConditions(TabTable* tab, const bool on[6])
 int ScriptTqView::SetFilterByOutline(TabTable* tab)
 {
     TqTable& table = *tab->RecordTable();
-    if (table.FilterOn) refuse("Filter is already set");
-    if (GraphOpen(tab)) refuse("Can't set filter while graph is open");
+    if (table.FilterOn) Refuse("Filter is already set");
+    if (GraphOpen(tab)) Refuse("Can't set filter while graph is open");
     if (!tab->ViewPrefs().Outline[JUMP_SELECTIONS] && table.NumSelected > 0)
     {
         table.ClearSelections();
@@ -75,7 +65,7 @@ int ScriptTqView::SetFilterByOutline(TabTable* tab)
     // was last built
     if (!ShellWindow::ImmediateRefresh) ShellWindow::ImmediateRefresh = true;
     tab->OutlinePane().Refresh();
-    if (tab->OutlinePane().RowCount() == 0) refuse("Outline is empty. Filter is not set");
+    if (tab->OutlinePane().RowCount() == 0) Refuse("Outline is empty. Filter is not set");
     return tab->OutlinePane().Filter();
 }
 

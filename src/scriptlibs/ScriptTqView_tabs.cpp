@@ -22,11 +22,6 @@ namespace
 // loader is reached through the table opener only.
 constexpr int ImportMaskOrAskNeed = 1;
 
-[[noreturn]] void refuse(const char* text)
-{
-    ScriptTracer::ThrowError(text, nullptr, -999);
-}
-
 } // namespace
 
 void ScriptTqView::PrintFunc(const char* text, bool withTime)
@@ -47,7 +42,7 @@ TabTable* ScriptTqView::OpenTable(const char* path)
         QFile::decodeName(path), TearOffMain::MainInnerWindow, -1, ImportMaskOrAskNeed);
     // an open that failed before reading the flag must not pass it on
     ShellWindow::DoNotAddFileToRecent = false;
-    if (!tab) refuse("Can not open table");
+    if (!tab) Refuse("Can not open table");
     shell.SetNewDockPosition(tab);
     PrefGlobal::Save();
     return tab;
@@ -56,7 +51,7 @@ TabTable* ScriptTqView::OpenTable(const char* path)
 TabTable* ScriptTqView::GetCurrentTable()
 {
     TabTable* tab = CurrentTableTab();
-    if (!tab) refuse("Current dock is not a table");
+    if (!tab) Refuse("Current dock is not a table");
     return tab;
 }
 
@@ -78,9 +73,9 @@ TabTable* ScriptTqView::GetTableByName(const char* name)
 
 void ScriptTqView::Paste(TabTable* tab)
 {
-    if (GraphOpen(tab)) refuse("Can't paste while graph is open");
-    if (tab->RecordTable()->FilterOn) refuse("Can't paste while a filter is on");
-    if (!tab->RecordTable()->IsEditable()) refuse("Table is not editable");
+    if (GraphOpen(tab)) Refuse("Can't paste while graph is open");
+    if (tab->RecordTable()->FilterOn) Refuse("Can't paste while a filter is on");
+    if (!tab->RecordTable()->IsEditable()) Refuse("Table is not editable");
     tab->RowsPasteToBottom();
 }
 
@@ -89,8 +84,8 @@ void ScriptTqView::Paste(TabTable* tab)
 void ScriptTqView::Paste_to_row(TabTable* tab, int64_t given)
 {
     TqTable& table = *tab->RecordTable();
-    if (GraphOpen(tab)) refuse("Can't paste while graph is open");
-    if (table.FilterOn) refuse("Can't paste while a filter is on");
+    if (GraphOpen(tab)) Refuse("Can't paste while graph is open");
+    if (table.FilterOn) Refuse("Can't paste while a filter is on");
     const int row = RowOf(table, given);
     table.Prefs.Editable = true;
     tab->SetCurrentPosition(row);

@@ -1,5 +1,7 @@
 #include "ExternalPrograms.h"
 
+#include "Installed.h"
+
 #include "ShellMessages.h"
 
 #include <QDir>
@@ -9,11 +11,6 @@
 #ifndef VANTREL_UPDATE_SERVER
 #define VANTREL_UPDATE_SERVER "https://update.vantrel.invalid/downloads/"
 #endif
-
-namespace
-{
-ExternalPrograms* Installed = nullptr;
-} // namespace
 
 bool ExternalPrograms::StartDetached(const QString& program, const QStringList& arguments)
 {
@@ -42,10 +39,10 @@ bool ExternalPrograms::IsAllowedPackageSource(const QUrl& url)
 ExternalPrograms& ExternalPrograms::Current()
 {
     static ExternalPrograms realPrograms;
-    return Installed ? *Installed : realPrograms;
+    return Installed<ExternalPrograms> ? *Installed<ExternalPrograms> : realPrograms;
 }
 
 void ExternalPrograms::Install(ExternalPrograms* programs)
 {
-    Installed = programs;
+    Installed<ExternalPrograms> = programs;
 }

@@ -1,10 +1,11 @@
 #include "HelpViewer.h"
 
+#include "Installed.h"
+
 #include "ShellMessages.h"
 
 namespace
 {
-HelpViewer* Installed = nullptr;
 HelpViewer* ProgramViewer = nullptr;
 } // namespace
 
@@ -21,7 +22,7 @@ void HelpViewer::SendCommand(const QString& command)
 HelpViewer& HelpViewer::Current()
 {
     static HelpViewer standIn;
-    if (Installed) return *Installed;
+    if (Installed<HelpViewer>) return *Installed<HelpViewer>;
     return ProgramViewer ? *ProgramViewer : standIn;
 }
 
@@ -32,5 +33,5 @@ void HelpViewer::SetProgramViewer(HelpViewer* viewer)
 
 void HelpViewer::Install(HelpViewer* viewer)
 {
-    Installed = viewer;
+    Installed<HelpViewer> = viewer;
 }

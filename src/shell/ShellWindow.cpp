@@ -1,12 +1,9 @@
 #include "ShellWindow.h"
 
+#include "Installed.h"
+
 #include <QFileInfo>
 #include <QTreeWidgetItem>
-
-namespace
-{
-ShellWindow* Installed = nullptr;
-} // namespace
 
 QTimer* ShellWindow::GlobalIdleTimer = nullptr;
 bool ShellWindow::ImmediateRefresh = true;
@@ -75,10 +72,10 @@ void ShellWindow::SetNewDockPosition(TearOffTabDock*) {}
 ShellWindow& ShellWindow::Current()
 {
     static ShellWindow nullWindow;
-    return Installed ? *Installed : nullWindow;
+    return Installed<ShellWindow> ? *Installed<ShellWindow> : nullWindow;
 }
 
 void ShellWindow::Install(ShellWindow* window)
 {
-    Installed = window;
+    Installed<ShellWindow> = window;
 }

@@ -8,12 +8,6 @@
 
 #include <QPainter>
 
-namespace
-{
-constexpr int TableViewFont = 0;
-constexpr int LineNumbersFont = 4;
-} // namespace
-
 OutlineDelegate::OutlineDelegate(TabBase* tab) : QStyledItemDelegate(tab), Tab(tab) {}
 
 const QPixmap& OutlineDelegate::BookmarkMarker() const
@@ -72,7 +66,7 @@ void OutlineDelegate::paintNumber(QPainter* painter, const QStyleOptionViewItem&
     }
     if (icon) painter->drawPixmap(at, *icon);
     if (kinds & OUTLINE_BOOKMARK) painter->drawPixmap(at, BookmarkMarker());
-    painter->setFont(PrefGlobal::Fonts[LineNumbersFont]);
+    painter->setFont(PrefGlobal::Fonts[PrefGlobal::LineNumbersFont]);
     painter->setPen(option.palette.color(QPalette::Text));
     painter->drawText(r.adjusted(0, 2, -21, 2), Qt::AlignRight | Qt::AlignVCenter, index.data().toString());
     painter->restore();
@@ -100,7 +94,7 @@ void OutlineDelegate::paintText(QPainter* painter, const QStyleOptionViewItem& o
     const QString head = text.left(first1);
     const QString rest = text.mid(first1);
     const int x = r.left() + option.fontMetrics.horizontalAdvance(head) + shift;
-    const QFont tableFont = PrefGlobal::Fonts[TableViewFont];
+    const QFont tableFont = PrefGlobal::Fonts[PrefGlobal::TableViewFont];
     const QFontMetrics table(tableFont);
     int width1 = table.horizontalAdvance(text.mid(first1, last1 - first1 + 1));
     if (kinds & OUTLINE_PINNED_MORE) width1 -= table.horizontalAdvance(QLatin1Char(' '));

@@ -1,6 +1,7 @@
 #include "OutlineRows.h"
 
 #include "ErrCodes.h"
+#include "ErrorTypeName.h"
 #include "Fields.h"
 #include "PrefTable.h"
 #include "ScriptLogicalExpParser.h"
@@ -23,12 +24,6 @@ uint8_t dataFlagsOf(const bool flags[6])
         (flags[JUMP_VIEW_ERRORS] ? OUTLINE_VIEW_ERROR : 0) | (flags[JUMP_HIGHLIGHT] ? OUTLINE_PINNED : 0));
 }
 
-QString errorName(int code)
-{
-    if (code < 0) return QStringLiteral("None");
-    if (code >= static_cast<int>(TqRecErrors::ErrorType_Nums)) return QStringLiteral("INCORRECT VALUE");
-    return QString::fromLatin1(enumTable_TqRecError[code]);
-}
 } // namespace
 
 OutlineRows::~OutlineRows()
@@ -347,7 +342,7 @@ OutlineRowText OutlineRows::TextOf(const TqTable& table, const OutlineRow& row) 
             out.Text = ShellServices::FromEngine(table[row.Row].DisplayString(FIELD_TEXT));
             break;
         case OutlineRow::TEXT_VIEW_ERROR:
-            out.Text = QStringLiteral("View error \"%1\"").arg(errorName(row.Error));
+            out.Text = QStringLiteral("View error \"%1\"").arg(ErrorTypeName(row.Error));
             break;
         case OutlineRow::TEXT_PINNED:
             break;

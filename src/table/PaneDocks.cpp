@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr int SidePanelsFont = 1;
 constexpr int ExpressionLimit = 1099;
 
 QString fieldTitle(int field)
@@ -60,7 +59,7 @@ PaneDocks::PaneDocks(const QString& title, TabBase* tab)
     Tree->setHeaderHidden(true);
     Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Tree->setFont(PrefGlobal::Fonts[SidePanelsFont]);
+    Tree->setFont(PrefGlobal::Fonts[PrefGlobal::SidePanelsFont]);
     Tree->setStyleSheet(QStringLiteral("QTreeView {border:1px solid #e9e9e9}"));
     Tree->header()->setStretchLastSection(true);
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -2,6 +2,7 @@
 // menu, copying and repeating an operation.
 #include "TabHistory.h"
 
+#include "ActionCheck.h"
 #include "ComActionId.h"
 #include "HistoryView.h"
 #include "ShellServices.h"
@@ -31,10 +32,6 @@ bool notRepeatable(unsigned code)
            code == OP_CLEAR_BOOKMARK;
 }
 
-void setChecked(QAction* action, bool on)
-{
-    if (action) action->setChecked(on);
-}
 } // namespace
 
 TabHistory::TabHistory(TabBase& tab) : Tab(tab) {}

@@ -1,6 +1,7 @@
 #include "TabJumps.h"
 
 #include "ErrCodes.h"
+#include "ErrorTypeName.h"
 #include "PrefData.h"
 #include "ScriptLogicalExpParser.h"
 #include "ShellMessages.h"
@@ -16,16 +17,6 @@
 #include <QAction>
 
 #include <algorithm>
-
-namespace
-{
-QString errorName(int code)
-{
-    if (code < 0) return QStringLiteral("None");
-    if (code >= static_cast<int>(TqRecErrors::ErrorType_Nums)) return QStringLiteral("INCORRECT VALUE");
-    return QString::fromLatin1(enumTable_TqRecError[code]);
-}
-} // namespace
 
 TabJumps::TabJumps(TabBase& tab) : Tab(tab) {}
 
@@ -84,7 +75,7 @@ bool TabJumps::StopAt(int r, const JumpLooks& looks, QString& message) const
     // the error code lies on another cache line: read only when asked for
     if ((looks.DataErrors && level < 0) || (looks.ViewErrors && record.Error != 0))
     {
-        message = QStringLiteral("Jumped to error '%1'").arg(errorName(static_cast<int>(record.Error)));
+        message = QStringLiteral("Jumped to error '%1'").arg(ErrorTypeName(static_cast<int>(record.Error)));
         return true;
     }
     if (!looks.Highlights) return false;

@@ -1,5 +1,6 @@
 #include "TabQuickSearch.h"
 
+#include "ActionCheck.h"
 #include "ComActionId.h"
 #include "Fields.h"
 #include "LineEdit.h"
@@ -32,11 +33,6 @@ void fillFromHistory(QComboBox* box)
     box->clear();
     for (const SearchHistStruct& entry : PrefGlobal::SearchHistory)
         box->addItem(entry.Text);
-}
-
-void setChecked(QAction* action, bool on)
-{
-    if (action) action->setChecked(on);
 }
 
 // The find-box text that gave up last, with its case and reason.

@@ -28,7 +28,6 @@
 
 namespace
 {
-constexpr int SidePanelsFont = 1;
 constexpr int SidePanelsWidth = 360;
 const char* const PanelStyle = "QDockWidget{background:#fafafa} QDockWidget::title{background:#fafafa; "
                                "padding-left:5px; padding-top:2px}";
@@ -72,7 +71,7 @@ void TabSidePanes::Create()
     History->setStyleSheet(QString::fromLatin1(PanelStyle));
     History->setVisible(PrefGlobal::ParamsTabTable.PanelHistory);
     HistoryView* history = Tab.History().TreeWidget();
-    history->setFont(PrefGlobal::Fonts[SidePanelsFont]);
+    history->setFont(PrefGlobal::Fonts[PrefGlobal::SidePanelsFont]);
     history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     history->setStyleSheet(QStringLiteral("QTreeView{border:1px solid #e9e9e9}"));
     history->setContextMenuPolicy(Qt::CustomContextMenu);

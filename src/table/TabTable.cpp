@@ -36,8 +36,6 @@
 
 namespace
 {
-constexpr int TableViewFont = 0;
-constexpr int LineNumbersFont = 4;
 constexpr int MinimumColumnWidth = 40;
 } // namespace
 
@@ -79,7 +77,7 @@ void TabTable::PostConstruct()
     View = new TabTableView(this);
     View->setObjectName(objectName().replace(QLatin1String("LRTabBase"), QLatin1String("TabView")));
     View->setSelectionMode(QAbstractItemView::NoSelection);
-    View->setFont(PrefGlobal::Fonts[TableViewFont]);
+    View->setFont(PrefGlobal::Fonts[PrefGlobal::TableViewFont]);
     InstallHeaders();
     Model = new TabTableModel(this, RecordTable());
     View->setModel(Model);
@@ -110,7 +108,7 @@ void TabTable::InstallHeaders()
     View->setVerticalScrollBar(new ScrollBar(this));
     auto* rows = new DragHeaderView(Qt::Vertical, View);
     rows->setObjectName(QStringLiteral("LRVerticalHeader"));
-    rows->setFont(PrefGlobal::Fonts[LineNumbersFont]);
+    rows->setFont(PrefGlobal::Fonts[PrefGlobal::LineNumbersFont]);
     rows->setMouseTracking(true);
     View->setVerticalHeader(rows);
 
@@ -197,7 +195,7 @@ void TabTable::RecalculateWidth()
     auto* goTo = qobject_cast<QLineEdit*>(GoToLineEdit());
     if (!goTo) return;
     const int chars = digits < 4 ? 4 : digits + 1;
-    goTo->setFixedWidth(QFontMetrics(PrefGlobal::Fonts[TableViewFont]).maxWidth() * chars);
+    goTo->setFixedWidth(QFontMetrics(PrefGlobal::Fonts[PrefGlobal::TableViewFont]).maxWidth() * chars);
     goTo->setValidator(new QIntValidator(1, count, goTo));
 }
 

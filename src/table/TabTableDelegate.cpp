@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int TableViewFont = 0;
 constexpr int ArrowTurnIn = 0;
 constexpr int ArrowTurnOut = 1;
 constexpr int ArrowIn = 2;
@@ -85,7 +84,7 @@ void TabTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (RangeColor.isValid()) painter->fillRect(cell, RangeColor);
     if (index.row() == View->currentIndex().row()) PaintCurrentRow(painter, cell);
 
-    painter->setFont(PrefGlobal::Fonts[TableViewFont]);
+    painter->setFont(PrefGlobal::Fonts[PrefGlobal::TableViewFont]);
     QRect textRect = cell;
     if (field == FIELD_TEXT && CachedRecord && Tab->ViewPrefs().IndentText && nestOf(*CachedRecord) >= 1)
         PaintIndent(painter, option, textRect, hasText);

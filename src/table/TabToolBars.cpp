@@ -29,7 +29,6 @@
 
 namespace
 {
-constexpr int TableViewFont = 0;
 constexpr int Separator = -1;
 
 enum Toolbar
@@ -246,7 +245,7 @@ QMenu* TabToolBars::StopMenu()
 QLineEdit* TabToolBars::MakeGoToBox(QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
-    const QFont& font = PrefGlobal::Fonts[TableViewFont];
+    const QFont& font = PrefGlobal::Fonts[PrefGlobal::TableViewFont];
     box->setFont(font);
     const int rows = Tab.RecordTable() ? Tab.RecordTable()->Size : 0;
     const int digits = decimalDigits(rows);

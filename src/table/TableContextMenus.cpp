@@ -21,11 +21,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 
-namespace
-{
-constexpr int TableViewFont = 0;
-} // namespace
-
 const char* const TableContextMenus::NoExpressionText = "No search expression can be built from these values";
 
 TableContextMenus::TableContextMenus(TabTable& tab) : Tab(tab) {}
@@ -51,7 +46,7 @@ QString TableContextMenus::FindWordUnderCursor(const QString& text, int field, i
     static const QRegularExpression separators(QStringLiteral("[^\\w\\-\\$&#@]+"));
     const QStringList words = text.split(separators, Qt::SkipEmptyParts);
     if (words.size() <= 1) return result;
-    const QFontMetrics metrics(PrefGlobal::Fonts[TableViewFont]);
+    const QFontMetrics metrics(PrefGlobal::Fonts[PrefGlobal::TableViewFont]);
     for (const QString& word : words)
     {
         const int position = result.indexOf(word);

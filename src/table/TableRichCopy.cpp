@@ -6,6 +6,7 @@
 
 #include "ComActionId.h"
 #include "TableTextExport.h"
+#include "TextLayout.h"
 
 #include "PrefData.h"
 #include "SearchHighliteCalc.h"
@@ -23,8 +24,6 @@
 
 namespace
 {
-constexpr int TextWidth = 90;
-
 std::string escaped(const QString& text)
 {
     std::string out;
@@ -202,7 +201,7 @@ void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
                 {
                     writer.rtf_add_only_text_paragraph(cells.c_str());
                     cells.clear();
-                    const int indent = std::min(2 * static_cast<int>(record.Nest), TextWidth);
+                    const int indent = std::min(2 * static_cast<int>(record.Nest), TextLayout::TextWidth);
                     writer.rtf_add_only_text_paragraph(
                         std::string(static_cast<size_t>(indent) + 1, ' ').c_str());
                     const bool enter = record.IsFuncEnter();
@@ -216,11 +215,12 @@ void TableRichCopy::MakeRtfCopy(QByteArray& rtf, QString& text)
                     else
                         writer.rtf_add_only_text_paragraph("  ");
                     const QString value = QString::fromUtf8(record.DisplayString(field));
-                    const int room = std::max(TextWidth - (indent + 1) - 2, 0);
+                    const int room = std::max(TextLayout::TextWidth - (indent + 1) - 2, 0);
                     writer.rtf_add_only_text_paragraph(highlight.CalculateSeacrhExpForRtf(
                         CutTo(PadRight(value, room), room).toUtf8().constData(), field));
                     const QChar marker = enter ? QChar(0x00BB) : leave ? QChar(0x00AB) : QChar(' ');
-                    text += PadRight(QString(indent, QLatin1Char(' ')) + marker + value, TextWidth);
+                    text +=
+                        PadRight(QString(indent, QLatin1Char(' ')) + marker + value, TextLayout::TextWidth);
                 }
                 else
                 {

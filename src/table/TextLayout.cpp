@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int TextWidth = 90;
-
 QString blanks(int count)
 {
     return QString(std::max(count, 0), QLatin1Char(' '));

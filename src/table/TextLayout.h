@@ -12,6 +12,9 @@ class TqdRecord;
 
 struct TextLayout
 {
+    // The width of the TEXT column, in the exports and the rich copy alike.
+    static constexpr int TextWidth = 90;
+
     QList<int> Fields;          // the visible columns, in the tab's order
     bool NormalizeTime = false; // the table's time mode picks the widths
     bool IndentText = true;     // TEXT of nested rows is indented with » and «

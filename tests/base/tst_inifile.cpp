@@ -1,3 +1,4 @@
+#include "capture_stderr.h"
 #include "file_size_limit.h"
 #include "inifile.h"
 
@@ -104,13 +105,6 @@ std::vector<std::string> dump(const IniParser& ini)
         }
     }
     return lines;
-}
-
-template <class F> std::string captureStderr(F action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
 }
 } // namespace
 
@@ -326,7 +320,7 @@ TEST(IniBase, GetIntChecksTheRange)
     {
         int got = 0;
         const std::string trace =
-            captureStderr([&] { got = ini.GetInt("S", c.key, c.defaultValue, -10, 100); });
+            vtltest::captureStderr([&] { got = ini.GetInt("S", c.key, c.defaultValue, -10, 100); });
         EXPECT_EQ(got, c.expected) << c.key;
         if (*c.warning)
             EXPECT_NE(trace.find(std::string("IniBase::GetInt: ") + c.warning), std::string::npos) << trace;
@@ -422,7 +416,7 @@ TEST(IniFile, FailedCreateKeepsTheModelModified)
     Halvo::IniFile ini;
     ini.Construct(dir.File("missing/a.ini").c_str(), nullptr, nullptr, true);
     ini.SetStr("S", "k", "v");
-    const std::string trace = captureStderr([&] { EXPECT_EQ(ini.Flush(false), 0); });
+    const std::string trace = vtltest::captureStderr([&] { EXPECT_EQ(ini.Flush(false), 0); });
     // a file the user cannot write is no program fault: no internal check,
     // the reason kept for the caller's message
     EXPECT_EQ(trace.find("VERIFY"), std::string::npos) << trace;

@@ -1,5 +1,6 @@
 #include "sdfile.h"
 #include "tailjournal.h"
+#include "capture_stderr.h"
 #include "file_size_limit.h"
 
 #include "temp_dir.h"
@@ -53,13 +54,6 @@ int create(const std::string& path, const std::vector<Part>& parts)
     }
     return file.FlushStop();
 }
-
-template <class F> std::string captureStderr(F action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
 } // namespace
 
 TEST(SdFile, HeaderIsThirtySevenBytesAtFixedPlaces)
@@ -107,7 +101,7 @@ TEST(SdFile, SectionsFollowEachOtherAndScanBack)
     char small[31];
     Halvo::StrBase tooSmall(small, 30);
     const std::string trace =
-        captureStderr([&] { EXPECT_EQ(file.GetSection(3).ReadAllData(file, tooSmall), 0); });
+        vtltest::captureStderr([&] { EXPECT_EQ(file.GetSection(3).ReadAllData(file, tooSmall), 0); });
     EXPECT_NE(trace.find("buffer.GetMaxLen() > DataSize"), std::string::npos) << trace;
 }
 
@@ -119,12 +113,12 @@ TEST(SdFile, ScanStopsAtTheTableSizeOrWarnsAtTheEnd)
 
     SdSection two[2];
     SdFileBase exact(two, 2, path.c_str());
-    std::string trace = captureStderr([&] { EXPECT_EQ(exact.ScanSections(), 2); });
+    std::string trace = vtltest::captureStderr([&] { EXPECT_EQ(exact.ScanSections(), 2); });
     EXPECT_EQ(trace, "");
 
     SdSection three[3];
     SdFileBase more(three, 3, path.c_str());
-    trace = captureStderr([&] { EXPECT_EQ(more.ScanSections(), 2); });
+    trace = vtltest::captureStderr([&] { EXPECT_EQ(more.ScanSections(), 2); });
     EXPECT_NE(trace.find("File '" + path + "': section #2 read header error"), std::string::npos) << trace;
 }
 
@@ -250,7 +244,7 @@ TEST(SdFile, DamagedHeadersEndTheScanWithAWarning)
         SdSection table[4];
         SdFileBase file(table, 4, path.c_str());
         int found = -1;
-        const std::string trace = captureStderr([&] { found = file.ScanSections(); });
+        const std::string trace = vtltest::captureStderr([&] { found = file.ScanSections(); });
         EXPECT_EQ(found, 1) << c.what;
         EXPECT_EQ(table[0].DataSize, 3) << c.what;
         if (*c.warning)
@@ -326,7 +320,7 @@ TEST(SdFile, FailedUpdateLeavesThePreviousFile)
         section->DataSize = 4;
         ASSERT_EQ(file.FlushSection(*section), 1);
         // the failed rewrite is reported on the console
-        EXPECT_NE(captureStderr([&] { EXPECT_EQ(file.FlushStop(), 0); }), "");
+        EXPECT_NE(vtltest::captureStderr([&] { EXPECT_EQ(file.FlushStop(), 0); }), "");
     }
     EXPECT_TRUE(readFile(path) == before);
     EXPECT_EQ(dir.Entries(), 1u);

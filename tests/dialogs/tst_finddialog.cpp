@@ -1,6 +1,7 @@
 // The find dialog over a real table tab: its buttons, its pages, the rows'
 // expression, the history menu, the colours and the interface members.
 #include "ComActionId.h"
+#include "CurrentShell.h"
 #include "FindDialog.h"
 #include "PrefData.h"
 #include "ProgramDialogs.h"
@@ -38,16 +39,6 @@
 
 namespace
 {
-// The main window's answer to "which table tab is current".
-class CurrentShell : public ShellWindow
-{
-public:
-    CurrentShell() { ShellWindow::Install(this); }
-    ~CurrentShell() override { ShellWindow::Install(nullptr); }
-    TabTable* Current = nullptr;
-    TearOffTabDock* CurrentDocumentDock() override { return Current; }
-};
-
 constexpr int Records = 3000;
 
 // TEXT "row <i>", PID 7, TID i % 4; row 5 holds bytes that are not UTF-8.

@@ -2,6 +2,7 @@
 // Find Next and Back, Select, Bookmark and Filter, against a plain loop over
 // the records.
 #include "ComActionId.h"
+#include "CurrentShell.h"
 #include "DockHost.h"
 #include "FindDialog.h"
 #include "PrefData.h"
@@ -30,16 +31,6 @@ namespace
 {
 
 using vtltest::BlockSearchCase;
-
-// The main window's answer to "which table tab is current".
-class CurrentShell : public ShellWindow
-{
-public:
-    CurrentShell() { ShellWindow::Install(this); }
-    ~CurrentShell() override { ShellWindow::Install(nullptr); }
-    TabTable* Current = nullptr;
-    TearOffTabDock* CurrentDocumentDock() override { return Current; }
-};
 
 class FindBlockSearch : public vtltest::BlockTableSuite
 {

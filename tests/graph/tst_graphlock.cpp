@@ -25,7 +25,7 @@ const QString TimeQuestion =
 
 // The table tab placed in a main window, so that closing the graph closes
 // its tab; a second document whose rows are on the record clipboard.
-struct PlacedGraph
+struct GraphWithCopiedRows
 {
     TabGraphFixture F{nestedRows(10), false};
     std::unique_ptr<DockHost> Host = std::make_unique<DockHost>();
@@ -33,7 +33,7 @@ struct PlacedGraph
     TabTable* Tab = nullptr;
     QPointer<TabGraph> Graph;
 
-    PlacedGraph()
+    GraphWithCopiedRows()
     {
         Host->setGeometry(10, 10, 900, 600);
         Host->show();
@@ -50,7 +50,7 @@ struct PlacedGraph
         Other->PostConstruct();
         Other->RowsCopyAll();
     }
-    ~PlacedGraph()
+    ~GraphWithCopiedRows()
     {
         VtlGlobals::ReleaseCopyInfo();
         Host.reset();
@@ -75,7 +75,7 @@ TEST(GraphLock, PasteAndTheTimeSwitchAskToCloseTheGraphFirst)
     for (const auto& c : cases)
         for (const bool yes : {false, true})
         {
-            PlacedGraph p;
+            GraphWithCopiedRows p;
             ASSERT_FALSE(p.Graph.isNull()) << c.Name;
             TqTable& table = *p.Tab->RecordTable();
             EXPECT_EQ(1, table.OpenGraphs());
@@ -100,7 +100,7 @@ TEST(GraphLock, PasteAndTheTimeSwitchAskToCloseTheGraphFirst)
 
 TEST(GraphLock, OnTheGraphTabTheCommandsThatChangeRowsOrTimesDoNothing)
 {
-    PlacedGraph p;
+    GraphWithCopiedRows p;
     ASSERT_FALSE(p.Graph.isNull());
     TabGraph& g = *p.Graph;
     TqTable& table = *g.RecordTable();
@@ -136,7 +136,7 @@ TEST(GraphLock, OnTheGraphTabTheCommandsThatChangeRowsOrTimesDoNothing)
 
 TEST(GraphLock, ASecondGraphMakesTheOpenOneCurrent)
 {
-    PlacedGraph p;
+    GraphWithCopiedRows p;
     ASSERT_FALSE(p.Graph.isNull());
     ASSERT_NE(nullptr, p.Graph->TabWidget.data());
     TearOffTabWidget* tabs = p.Graph->TabWidget;

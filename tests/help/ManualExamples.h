@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The manual's pages, in the source tree.
+inline const std::string Pages = HELP_SOURCE_DIR;
+
 struct MarkedExample
 {
     std::string Page;                              // file name of the page

@@ -30,8 +30,6 @@
 namespace
 {
 
-const std::string Pages = HELP_SOURCE_DIR;
-
 // "none", "all", or 1-based row numbers separated by blanks, as 0-based view
 // rows of a table of `rows` rows.
 std::vector<int32_t> rowsNamed(const std::string& finds, int rows)

@@ -18,8 +18,6 @@
 namespace
 {
 
-const std::string Pages = HELP_SOURCE_DIR;
-
 // The identifiers of the collection's keywords.
 std::set<std::string> collectionIdentifiers()
 {

@@ -7,6 +7,7 @@
 // where the images carry sync words none without one is kept. Every image
 // kept whose bytes are as written is a row equal to it in every field.
 
+#include "ListFileKinds.h"
 #include "LoaderFixture.h"
 
 #include "FileTql.h"
@@ -24,9 +25,6 @@
 
 namespace
 {
-constexpr int IMAGES = 2000;
-constexpr size_t IMAGE = sizeof(TqdProt);
-constexpr size_t BLOCK = 4096;
 // The file of the sweeps, which open it once per case, is smaller: past the
 // first images (those a reader looks at to learn whether the images carry
 // sync words) a 4 KiB block still falls on the images in every way it can.
@@ -37,29 +35,9 @@ static_assert((SWEEP_IMAGES - FIRST_IMAGES) * IMAGE >= std::lcm(BLOCK, IMAGE) + 
 constexpr size_t HEAD = offsetof(TqdProt, Strings);
 constexpr size_t TAIL = offsetof(TqdProt, ETime);
 
-// The files the damage is done to.
-enum class Kind
-{
-    Sound,       // this writer's: sync words and image checks
-    ChecksCut,   // this writer's, its checks section cut
-    OlderSynced, // an older writer's whose images carry sync words: no entry
-    Unsettled,   // this writer's, its settings section cut
-    Older,       // an older writer's whose images carry no sync word
-    Named,       // the same once loading filled in names: empty texts left
-};
-constexpr Kind ALL_KINDS[] = {Kind::Sound,     Kind::ChecksCut, Kind::OlderSynced,
-                              Kind::Unsettled, Kind::Older,     Kind::Named};
-
 // The kinds that the finer sweeps run over: with checks, checks cut, and
 // older files with and without sync words.
 constexpr Kind SOME_KINDS[] = {Kind::Sound, Kind::ChecksCut, Kind::OlderSynced, Kind::Older};
-
-const char* kindName(Kind k)
-{
-    static const char* const names[] = {"sound",        "checks cut", "older, synced",
-                                        "settings cut", "older",      "older, names filled in"};
-    return names[static_cast<int>(k)];
-}
 
 bool hasSyncWords(Kind k)
 {

@@ -8,6 +8,7 @@
 // The rows carry their image's number in SEQ, so each row is matched with
 // the marks its image had in the table written, whatever the load kept.
 
+#include "ListFileKinds.h"
 #include "LoaderFixture.h"
 
 #include "FileTql.h"
@@ -23,26 +24,12 @@
 
 namespace
 {
-constexpr int IMAGES = 2000;
-constexpr size_t IMAGE = sizeof(TqdProt);
-constexpr size_t BLOCK = 4096;
 constexpr size_t HEADER = 37;
 constexpr char END_MARKER[] = "\n<<<END OF FILE>>>\n";
 
-// The files the damage is done to.
-enum class Kind
-{
-    Checked,   // this writer's: image checks
-    ChecksCut, // this writer's, its checks section cut
-    Older,     // an older writer's: no checks, and settings that say nothing
-};
-constexpr Kind ALL_KINDS[] = {Kind::Checked, Kind::ChecksCut, Kind::Older};
-
-const char* kindName(Kind k)
-{
-    static const char* const names[] = {"checked", "checks cut", "older"};
-    return names[static_cast<int>(k)];
-}
+// The files the marks are checked in: this writer's, with its checks cut,
+// and an older writer's with no checks and settings that say nothing.
+constexpr Kind MARKS_KINDS[] = {Kind::Sound, Kind::ChecksCut, Kind::OlderSynced};
 
 // Where the section named name begins in a list file's bytes.
 size_t sectionAt(const std::string& bytes, const char* name)
@@ -181,12 +168,12 @@ protected:
         EXPECT_NE(checks, std::string::npos);
         switch (kind)
         {
-            case Kind::Checked:
-                break;
             case Kind::ChecksCut:
                 return written.substr(0, checks + HEADER + 100);
-            case Kind::Older:
+            case Kind::OlderSynced:
                 return written.substr(0, settings) + "\nSECTION:       INI:0               \n" + END_MARKER;
+            default:
+                EXPECT_EQ(kind, Kind::Sound) << "no marks case makes a file of the kind " << kindName(kind);
         }
         return written;
     }
@@ -247,7 +234,7 @@ protected:
         for (int k = 0; k < IMAGES; ++k)
         {
             const bool judged =
-                kind == Kind::Checked || !changed[k] || k == CHANGED || (k > ZeroedFirst && k < ZeroedLast);
+                kind == Kind::Sound || !changed[k] || k == CHANGED || (k > ZeroedFirst && k < ZeroedLast);
             if (judged)
             {
                 ASSERT_EQ(kept[k], !changed[k]) << "image " << k;
@@ -349,7 +336,7 @@ TEST_F(ListMarksTest, EveryMarkOfAKeptRecordStaysOnItsRow)
          "the filter, 1 bookmark and 2 selections of refused records dropped"},
         {"marks far from the damage", {}, {1, IMAGES - 1}, {{0, 5, 1}, {1900, 1900, 2}}, false, 0, 0, ""},
     };
-    for (const Kind kind : ALL_KINDS)
+    for (const Kind kind : MARKS_KINDS)
         for (const MarksCase& c : cases)
         {
             Check(c, kind);

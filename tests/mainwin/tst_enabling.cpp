@@ -10,13 +10,13 @@ using Enabling = WindowFixture;
 namespace
 {
 // '1' enabled, '0' disabled, '-' no action; per command 3, 17, 33, 47, 65, 124.
-constexpr int Commands[] = {OpenDocumentCommand, SaveCommand, DocumentGraphCommand,
-                            JumpToStartCommand,  CopyCommand, BackgroundColorCommand};
+constexpr int SampledCommands[] = {OpenDocumentCommand, SaveCommand, DocumentGraphCommand,
+                                   JumpToStartCommand,  CopyCommand, BackgroundColorCommand};
 
 std::string states(const VantrelComActions& owner)
 {
     std::string text;
-    for (int id : Commands)
+    for (int id : SampledCommands)
     {
         const QAction* action = owner.Action(id);
         text += action ? (action->isEnabled() ? '1' : '0') : '-';

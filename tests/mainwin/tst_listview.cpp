@@ -42,7 +42,7 @@ void PrintTo(const StoredViewCase& c, std::ostream* os)
         << ", Highlight: " << std::hex << c.Highlight << std::dec << "}";
 }
 
-const StoredViewCase Cases[] = {
+const StoredViewCase StoredViewCases[] = {
     {"a pin and the highlight as RGB",
      {"ColorHighlight=0x0000B4B4"},
      {{"row", "0x0000B4B4", 0, false}},
@@ -132,7 +132,7 @@ protected:
 TEST_F(ListView, AListFileOpenedAndClosedUntouchedAsksNothing)
 {
     Start();
-    for (const StoredViewCase& c : Cases)
+    for (const StoredViewCase& c : StoredViewCases)
     {
         SCOPED_TRACE(::testing::PrintToString(c));
         const QString path = Write(c);
@@ -166,7 +166,7 @@ TEST_F(ListView, AListFileOpenedAndClosedUntouchedAsksNothing)
 TEST_F(ListView, AChangedViewSettingAsksAndASaveStoresIt)
 {
     Start();
-    const StoredViewCase& c = Cases[1];
+    const StoredViewCase& c = StoredViewCases[1];
     const QString path = Write(c);
     TabTable* tab = Open(path);
     ASSERT_NE(nullptr, tab);
@@ -198,7 +198,7 @@ TEST_F(ListView, AChangedViewSettingAsksAndASaveStoresIt)
 TEST_F(ListView, QuittingWithUntouchedListFilesAsksNothing)
 {
     Start();
-    const QString first = Write(Cases[1]);
+    const QString first = Write(StoredViewCases[1]);
     const QByteArray bytes = vtltest::readBytes(first);
     ASSERT_NE(nullptr, Open(first));
     Shell.Boxes.clear();

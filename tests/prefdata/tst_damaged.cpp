@@ -2,6 +2,7 @@
 // than they held: the file as found is kept beside them first, a copy is
 // never replaced, and without the copy the file is not written.
 #include "PrefFixture.h"
+#include "PrefTestTexts.h"
 
 #include <QFileInfo>
 
@@ -14,12 +15,6 @@ namespace
 {
 
 const QString DamagedLine = "Settings file had damaged lines; the original is kept as ";
-
-// A literal with the NULs it holds.
-template <size_t N> QByteArray bytes(const char (&text)[N])
-{
-    return QByteArray(text, static_cast<int>(N) - 1);
-}
 
 struct SettingsCase
 {
@@ -52,11 +47,6 @@ QList<QByteArray> sortedLines(const QByteArray& text)
     QList<QByteArray> lines = text.split('\n');
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-QStringList damagedLines(const QStringList& log)
-{
-    return log.filter("damaged");
 }
 
 } // namespace

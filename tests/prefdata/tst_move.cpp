@@ -1,4 +1,5 @@
 #include "PrefFixture.h"
+#include "PrefTestTexts.h"
 #include "bounded_run.h"
 
 #include <QFileInfo>
@@ -51,9 +52,9 @@ struct RenameSeam
     }
 };
 
-const QByteArray settings = "[Global]\nLargeIcons=1\n";
-const QByteArray formats = "[Format0]\nExtension=log\nEnabled=1\nVisual=1\n\n[Format1]\nName=\"Mine\"\n"
-                           "Extension=txt\nEnabled=1\nVisual=2\nJavaException=0\nDelimiter=\";\"\nMode=0\n";
+const QByteArray movedFormatsText =
+    "[Format0]\nExtension=log\nEnabled=1\nVisual=1\n\n[Format1]\nName=\"Mine\"\n"
+    "Extension=txt\nEnabled=1\nVisual=2\nJavaException=0\nDelimiter=\";\"\nMode=0\n";
 
 class MoveTest : public PrefTest
 {
@@ -65,8 +66,8 @@ protected:
         PrefTest::SetUp();
         RenameSeam::Reset();
         PrefGlobal::SetRenameFunction(&RenameSeam::Rename);
-        ASSERT_TRUE(writeFile(App + "/Vantrel.ini", settings));
-        ASSERT_TRUE(writeFile(App + "/TqFormats.ini", formats));
+        ASSERT_TRUE(writeFile(App + "/Vantrel.ini", settingsText));
+        ASSERT_TRUE(writeFile(App + "/TqFormats.ini", movedFormatsText));
         PrefGlobal::Load();
         ASSERT_EQ(PrefGlobal::IniFileLocation, 1);
         AppSettings = readFile(App + "/Vantrel.ini");
@@ -189,7 +190,7 @@ TEST_F(MoveTest, AStaleFormatsFileAtTheTargetIsNotTakenOver)
     // Settings of our own but no formats file; the target holds an old one.
     ASSERT_TRUE(QFile::remove(App + "/TqFormats.ini"));
     PrefGlobal::Load();
-    ASSERT_TRUE(writeFile(HomeDir() + "TqFormats.ini", formats));
+    ASSERT_TRUE(writeFile(HomeDir() + "TqFormats.ini", movedFormatsText));
     EXPECT_EQ(PrefGlobal::SetWorkingDir(0), 0);
     EXPECT_FALSE(QFile::exists(HomeDir() + "TqFormats.ini"));
     EXPECT_EQ(PrefGlobal::ImportModesList.size(), 1u);

@@ -4,6 +4,7 @@
 // write is refused with the system's reason, and then nothing moves. The
 // moves are made as the user nobody, since root may write every file.
 #include "PrefFixture.h"
+#include "PrefTestTexts.h"
 #include "case_printer.h"
 #include "run_as_nobody.h"
 
@@ -18,8 +19,6 @@
 
 namespace
 {
-
-constexpr uid_t Nobody = 65534;
 
 enum class AtTarget
 {
@@ -52,14 +51,13 @@ const TargetCase targetCases[] = {
     {"Directory", AtTarget::Directory, "Is a directory"},
 };
 
-const QByteArray settingsText = "[Global]\nLargeIcons=1\n";
 const QByteArray formatsText = "[Format0]\nExtension=log\nEnabled=1\nVisual=1\n[Format1]\nName=\"Mine\"\n"
                                "Extension=mine\nEnabled=1\nVisual=2\nJavaException=0\nDelimiter=\" \"\n"
                                "Mode=1\nTEXT=0,\"(.*)\"\n";
 const QByteArray linkedText = "the file the link names\n";
 
 // Everything of a name that a move could change.
-QString stateOf(const QString& path)
+QString stateText(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status;
@@ -103,7 +101,8 @@ struct MoveDirs
         for (const QString& path :
              {App, App + "Vantrel.ini", App + "TqFormats.ini", Home, Target, Elsewhere, Tmp})
         {
-            if (chown(QFile::encodeName(path).constData(), Nobody, Nobody) != 0) return false;
+            if (chown(QFile::encodeName(path).constData(), vtltest::NobodyUser, vtltest::NobodyUser) != 0)
+                return false;
         }
         PrefGlobal::SetProgramDirectory(App.chopped(1));
         return true;
@@ -120,7 +119,8 @@ struct MoveDirs
             {
                 const QString linked = Elsewhere + name;
                 return writeFile(linked, linkedText) &&
-                       chown(QFile::encodeName(linked).constData(), Nobody, Nobody) == 0 &&
+                       chown(QFile::encodeName(linked).constData(), vtltest::NobodyUser,
+                             vtltest::NobodyUser) == 0 &&
                        symlink(QFile::encodeName(linked).constData(), encoded.constData()) == 0;
             }
             case AtTarget::LinkToNothing:
@@ -147,7 +147,7 @@ struct MoveDirs
             for (const QString& name : names)
             {
                 // the program's own trace file grows as the run goes
-                if (!name.startsWith("Vantrel.tq")) state << dir + name + ": " + stateOf(dir + name);
+                if (!name.startsWith("Vantrel.tq")) state << dir + name + ": " + stateText(dir + name);
             }
         }
         return state;

@@ -4,6 +4,7 @@
 // once; neither file is ever written over. The starts run as the user
 // nobody, since root reads and writes every file.
 #include "PrefFixture.h"
+#include "PrefTestTexts.h"
 #include "run_as_nobody.h"
 
 #include <ostream>
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-constexpr uid_t Nobody = vtltest::NobodyUser;
 
 enum class Which
 {
@@ -34,14 +33,6 @@ QByteArray userFormat(const char* name)
            "\"\nExtension=" + name +
            "\nEnabled=1\nVisual=2\nJavaException=0\nDelimiter=\" \"\nMode=1\n"
            "TEXT=0,\"(.*)\"\n";
-}
-
-QStringList formatNames()
-{
-    QStringList names;
-    for (const ImportFormatData& format : PrefGlobal::ImportModesList)
-        names << QString::fromStdString(format.Name);
-    return names;
 }
 
 int64_t nanoseconds(const timespec& time)
@@ -111,7 +102,7 @@ struct NobodysDirs
             return ::testing::AssertionFailure() << "cannot make the folders below " << Base.Path;
         for (const QString& dir : {Home, Settings, Tmp})
         {
-            if (chown(QFile::encodeName(dir).constData(), Nobody, Nobody) != 0)
+            if (chown(QFile::encodeName(dir).constData(), vtltest::NobodyUser, vtltest::NobodyUser) != 0)
                 return ::testing::AssertionFailure() << "cannot give " << dir.toStdString() << " to nobody";
         }
         PrefGlobal::SetProgramDirectory(App);
@@ -197,7 +188,6 @@ struct PermissionCase
     mode_t Mode;
 };
 
-const QByteArray settingsText = "[Global]\nLargeIcons=1\n";
 // with a line the start does not take: a file it writes would be kept first
 const QByteArray damagedSettingsText = "[Global]\nLargeIcons=1\nDebugLevel=abc\n";
 
@@ -211,9 +201,9 @@ TEST_F(PrefTest, FilesThisUserCannotReadAreNamedAndLeft)
 {
     ASSERT_TRUE(vtltest::mayRunAsNobody());
     const PermissionCase cases[] = {
-        {"settings of mode 000", Which::Settings, Nobody, 0000},
+        {"settings of mode 000", Which::Settings, vtltest::NobodyUser, 0000},
         {"settings of root's, 0600", Which::Settings, 0, 0600},
-        {"formats of mode 000", Which::Formats, Nobody, 0000},
+        {"formats of mode 000", Which::Formats, vtltest::NobodyUser, 0000},
         {"formats of root's, 0600", Which::Formats, 0, 0600},
     };
     for (const PermissionCase& c : cases)
@@ -222,9 +212,9 @@ TEST_F(PrefTest, FilesThisUserCannotReadAreNamedAndLeft)
         NobodysDirs dirs;
         ASSERT_TRUE(dirs.Make());
         const bool settings = c.File == Which::Settings;
-        ASSERT_TRUE(
-            dirs.Put("Vantrel.ini", settingsText, settings ? c.Owner : Nobody, settings ? c.Mode : 0644));
-        ASSERT_TRUE(dirs.Put("TqFormats.ini", userFormat("Mine"), settings ? Nobody : c.Owner,
+        ASSERT_TRUE(dirs.Put("Vantrel.ini", settingsText, settings ? c.Owner : vtltest::NobodyUser,
+                             settings ? c.Mode : 0644));
+        ASSERT_TRUE(dirs.Put("TqFormats.ini", userFormat("Mine"), settings ? vtltest::NobodyUser : c.Owner,
                              settings ? 0644 : c.Mode));
         const QString path = dirs.Settings + "/" + fileName(c.File);
         const FileState before = stateOf(path);
@@ -256,9 +246,9 @@ TEST_F(PrefTest, FilesThisUserCannotWriteKeepTheRunsChangesAndTellOnce)
 {
     ASSERT_TRUE(vtltest::mayRunAsNobody());
     const PermissionCase cases[] = {
-        {"settings of mode 0444", Which::Settings, Nobody, 0444},
+        {"settings of mode 0444", Which::Settings, vtltest::NobodyUser, 0444},
         {"settings of root's, 0644", Which::Settings, 0, 0644},
-        {"formats of mode 0444", Which::Formats, Nobody, 0444},
+        {"formats of mode 0444", Which::Formats, vtltest::NobodyUser, 0444},
         {"formats of root's, 0644", Which::Formats, 0, 0644},
     };
     for (const PermissionCase& c : cases)
@@ -268,8 +258,8 @@ TEST_F(PrefTest, FilesThisUserCannotWriteKeepTheRunsChangesAndTellOnce)
         ASSERT_TRUE(dirs.Make());
         const bool settings = c.File == Which::Settings;
         ASSERT_TRUE(dirs.Put("Vantrel.ini", settings ? damagedSettingsText : settingsText,
-                             settings ? c.Owner : Nobody, settings ? c.Mode : 0644));
-        ASSERT_TRUE(dirs.Put("TqFormats.ini", userFormat("Mine"), settings ? Nobody : c.Owner,
+                             settings ? c.Owner : vtltest::NobodyUser, settings ? c.Mode : 0644));
+        ASSERT_TRUE(dirs.Put("TqFormats.ini", userFormat("Mine"), settings ? vtltest::NobodyUser : c.Owner,
                              settings ? 0644 : c.Mode));
         const QString path = dirs.Settings + "/" + fileName(c.File);
         const QString other = dirs.Settings + "/" + fileName(settings ? Which::Formats : Which::Settings);
@@ -438,14 +428,6 @@ SteppedRun runSteps(ScriptedShell& messages, const NobodysDirs& dirs, bool chang
     return run;
 }
 
-QString boxes(const QStringList& texts)
-{
-    QStringList shown;
-    for (const QString& text : texts)
-        shown << "W:" + text;
-    return shown.join('\x1d');
-}
-
 const QByteArray gapSettingsText = "[Global]\nLargeIcons=1\n[Script0]\nPath=/s0\n[Script2]\nPath=/s2\n";
 const QByteArray gapFormatsText = "[Format0]\nExtension=log\nEnabled=1\nVisual=1\n[Format1]\nName=\"One\"\n"
                                   "Extension=one\nEnabled=1\nVisual=2\nJavaException=0\nDelimiter=\" \"\n"
@@ -559,10 +541,10 @@ TEST_F(PrefTest, HeldFilesAreLeftAsFoundAndToldOnceWhenChanged)
         const bool inFolder = c.Kind == HeldKind::FolderReadOnly;
         const bool settings = c.File == Which::Settings;
         const bool damaged = c.Kind == HeldKind::DamagedReadOnly;
-        ASSERT_TRUE(
-            dirs.Put("Vantrel.ini", damaged && settings ? gapSettingsText : settingsText, Nobody, 0644));
+        ASSERT_TRUE(dirs.Put("Vantrel.ini", damaged && settings ? gapSettingsText : settingsText,
+                             vtltest::NobodyUser, 0644));
         ASSERT_TRUE(dirs.Put("TqFormats.ini", damaged && !settings ? gapFormatsText : userFormat("Mine"),
-                             Nobody, 0644));
+                             vtltest::NobodyUser, 0644));
         QStringList held{settings ? settingsPath : formatsPath};
         const QByteArray heldPath = QFile::encodeName(held.first());
         switch (c.Kind)
@@ -573,7 +555,7 @@ TEST_F(PrefTest, HeldFilesAreLeftAsFoundAndToldOnceWhenChanged)
             case HeldKind::Fifo:
                 ASSERT_TRUE(QFile::remove(held.first()));
                 ASSERT_EQ(mkfifo(heldPath.constData(), 0644), 0);
-                ASSERT_EQ(chown(heldPath.constData(), Nobody, Nobody), 0);
+                ASSERT_EQ(chown(heldPath.constData(), vtltest::NobodyUser, vtltest::NobodyUser), 0);
                 break;
             case HeldKind::ReadOnly:
             case HeldKind::DamagedReadOnly:
@@ -637,9 +619,9 @@ TEST_F(PrefTest, AFileHeldOnlyForWritingMovesAsItIs)
     ASSERT_TRUE(vtltest::mayRunAsNobody());
     NobodysDirs dirs;
     ASSERT_TRUE(dirs.Make());
-    ASSERT_EQ(chown(QFile::encodeName(dirs.App).constData(), Nobody, Nobody), 0);
-    ASSERT_TRUE(dirs.Put("Vantrel.ini", settingsText, Nobody, 0444));
-    ASSERT_TRUE(dirs.Put("TqFormats.ini", userFormat("Mine"), Nobody, 0644));
+    ASSERT_EQ(chown(QFile::encodeName(dirs.App).constData(), vtltest::NobodyUser, vtltest::NobodyUser), 0);
+    ASSERT_TRUE(dirs.Put("Vantrel.ini", settingsText, vtltest::NobodyUser, 0444));
+    ASSERT_TRUE(dirs.Put("TqFormats.ini", userFormat("Mine"), vtltest::NobodyUser, 0644));
     const QString from = dirs.Settings + "/Vantrel.ini";
     const QString to = dirs.App + "/Vantrel.ini";
     FileState before = stateOf(from);

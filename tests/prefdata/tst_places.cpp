@@ -4,6 +4,7 @@
 // nothing is written. The runs are made as the user nobody, since root may
 // write every folder.
 #include "PrefFixture.h"
+#include "PrefTestTexts.h"
 #include "case_printer.h"
 #include "run_as_nobody.h"
 
@@ -18,8 +19,6 @@
 
 namespace
 {
-
-constexpr uid_t Nobody = 65534;
 
 enum class Place
 {
@@ -73,7 +72,8 @@ struct PlaceDirs
         if (appIsHis) his << App;
         for (const QString& dir : his)
         {
-            if (chown(QFile::encodeName(dir).constData(), Nobody, Nobody) != 0) return false;
+            if (chown(QFile::encodeName(dir).constData(), vtltest::NobodyUser, vtltest::NobodyUser) != 0)
+                return false;
         }
         const QString link = (appIsHis ? Settings : App) + "Vantrel.ini";
         const bool loop = where == Place::LoopInApp || where == Place::LoopInHome;
@@ -171,14 +171,6 @@ PlaceRun runAsNobody(ScriptedShell& messages, const PlaceDirs& dirs)
     run.Log = parts[2].split('\x1f', Qt::SkipEmptyParts);
     run.Chosen = parts[3];
     return run;
-}
-
-QString boxes(const QStringList& texts)
-{
-    QStringList shown;
-    for (const QString& text : texts)
-        shown << "W:" + text;
-    return shown.join('\x1d');
 }
 
 std::vector<PlaceCase> placeCases()

@@ -4,6 +4,7 @@
 // settings or formats file that is no regular file is named, not read and
 // not written over.
 #include "PrefFixture.h"
+#include "PrefTestTexts.h"
 #include "bounded_run.h"
 
 #include <QFileInfo>
@@ -17,29 +18,11 @@
 namespace
 {
 
-template <size_t N> QByteArray bytes(const char (&text)[N])
-{
-    return QByteArray(text, static_cast<int>(N) - 1);
-}
-
-QStringList damagedLines(const QStringList& log)
-{
-    return log.filter("damaged");
-}
-
 QByteArray userFormat(int number, const char* name)
 {
     return "[Format" + QByteArray::number(number) + "]\nName=\"" + name + "\"\nExtension=" + name +
            "\nEnabled=1\nVisual=" + QByteArray::number(number + 1) +
            "\nJavaException=0\nDelimiter=\" \"\nMode=1\nTEXT=0,\"(.*)\"\n";
-}
-
-QStringList formatNames()
-{
-    QStringList names;
-    for (const ImportFormatData& format : PrefGlobal::ImportModesList)
-        names << QString::fromStdString(format.Name);
-    return names;
 }
 
 struct Identity
@@ -270,17 +253,17 @@ TEST_F(PrefTest, SettingsFilesThatAreNoRegularFileAreNamedAndLeft)
         QString Message;
     };
     const QString formats = App + "/TqFormats.ini";
-    const QString settingsText =
+    const QString settingsMessage =
         "Cannot read %1: Not a regular file; this run starts with the default settings "
         "and does not save them to it";
-    const QString formatsText =
+    const QString formatsMessage =
         "Cannot read %1: Not a regular file; this run has the predefined import formats "
         "only and does not save formats to it";
     const Case cases[] = {
-        {"settings file a FIFO", AppIni(), true, settingsText.arg(AppIni())},
-        {"settings file a link to /dev/zero", AppIni(), false, settingsText.arg(AppIni())},
-        {"formats file a FIFO", formats, true, formatsText.arg(formats)},
-        {"formats file a link to /dev/zero", formats, false, formatsText.arg(formats)},
+        {"settings file a FIFO", AppIni(), true, settingsMessage.arg(AppIni())},
+        {"settings file a link to /dev/zero", AppIni(), false, settingsMessage.arg(AppIni())},
+        {"formats file a FIFO", formats, true, formatsMessage.arg(formats)},
+        {"formats file a link to /dev/zero", formats, false, formatsMessage.arg(formats)},
     };
     for (const Case& c : cases)
     {

@@ -17,7 +17,7 @@ std::function<void(int64_t)> scriptHook;
 namespace
 {
 
-std::vector<std::string>* printed = nullptr;
+std::vector<std::string>* scriptPrinted = nullptr;
 
 class TestLibrary : public ScriptLibRun
 {
@@ -37,7 +37,8 @@ public:
             if (scriptHook) scriptHook(ScriptTracer::ArgInt(0, arguments, line));
             return 1;
         }
-        if (printed) printed->push_back(ScriptTracer::GetVarValString(*arguments->Items[0].Ptr, line));
+        if (scriptPrinted)
+            scriptPrinted->push_back(ScriptTracer::GetVarValString(*arguments->Items[0].Ptr, line));
         return 1;
     }
 };
@@ -103,5 +104,5 @@ void installTestLibraries()
 PrintedRun runScript(const std::string& text)
 {
     installTestLibraries();
-    return runScriptPrinting(text, printed);
+    return runScriptPrinting(text, scriptPrinted);
 }

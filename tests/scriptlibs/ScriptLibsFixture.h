@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+// A script and the text its run prints.
+struct ScriptCase
+{
+    const char* Script;
+    const char* Expected;
+};
+
 // A table of n rows: TEXT "row <i>" (i from 1), TID 100 + i % 3, TIME
 // 10 * i; editable. Rows (from 1) in levelErrors get the level -1, rows in
 // recordErrors the error code 1.

@@ -11,12 +11,6 @@
 namespace
 {
 
-struct Case
-{
-    const char* Script; // after "var h = test.table(0);"
-    const char* Expected;
-};
-
 class DataLevel : public ::testing::Test
 {
 protected:
@@ -32,9 +26,10 @@ protected:
         scriptTables = {Table.get()};
     }
     std::string Run(const std::string& body) { return runScript("var h = test.table(0);\n" + body).Text(); }
-    void RunCases(std::initializer_list<Case> cases)
+    // Each script runs after "var h = test.table(0);".
+    void RunCases(std::initializer_list<ScriptCase> cases)
     {
-        for (const Case& c : cases)
+        for (const ScriptCase& c : cases)
         {
             SCOPED_TRACE(c.Script);
             Use(makeTable(10, {2, 7}, {4}));

@@ -26,12 +26,6 @@ using namespace viewtest;
 namespace
 {
 
-struct Case
-{
-    const char* Script;
-    const char* Expected;
-};
-
 // The handler prelude of most scripts.
 std::string onCurrent(const std::string& body)
 {
@@ -56,7 +50,7 @@ protected:
 
 TEST_F(ViewTest, TheHandlerChoosesTheLibrary)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"var l = tqtable.get_cur_table_ll(); print(tqtable.size(h)); print(tqtable.size(l));",
          "20|20|# completed"},
         {"tqtable.set_current_rec(h, 6); print(tqtable.current_row(h));", "5|# completed"},
@@ -68,7 +62,7 @@ TEST_F(ViewTest, TheHandlerChoosesTheLibrary)
         {"print(tqtable.current_row(tqtable.get_cur_table_ll()));",
          "# error: Error: Unknown function call tqtable.current_row, Line: 2"},
     };
-    for (const Case& c : cases)
+    for (const ScriptCase& c : cases)
         EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
 }
 
@@ -106,7 +100,7 @@ TEST_F(ViewTest, OnlyThePanelsOpenFindNoTable)
 TEST_F(ViewTest, RowsOutsideTheTableEndTheRunBeforeAnyChange)
 {
     Tab->SetCurrentPosition(3);
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"tqtable.set_current_rec(h, 0);", "# error: Row number 0 out of range 1..20"},
         {"tqtable.set_current_rec(h, -1);", "# error: Row number -1 out of range 1..20"},
         {"tqtable.set_current_rec(h, 21);", "# error: Row number 21 out of range 1..20"},
@@ -117,7 +111,7 @@ TEST_F(ViewTest, RowsOutsideTheTableEndTheRunBeforeAnyChange)
         {"tqtable.get_record(h, 21);", "# error: Row number 21 out of range 1..20"},
         {"tqtable.paste_to_row(h, 21);", "# error: Row number 21 out of range 1..20"},
     };
-    for (const Case& c : cases)
+    for (const ScriptCase& c : cases)
     {
         EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
         EXPECT_EQ(3, Current()) << c.Script;
@@ -470,7 +464,7 @@ TEST_F(GraphTest, FiltersAndPastesKeepTheGraphsRows)
     Run(onCurrent("tqtable.select(h, 1, 2); tqtable.copy(h); tqtable.open_graph(h);"));
     ASSERT_EQ(2, Tab->GraphRole());
     Tab->RecordTable()->Prefs.Editable = true;
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"tqtable.set_expression(h, 'LINE > 0', 4); tqtable.filter(h);",
          "# error: Can't set filter while graph is open"},
         {"tqtable.set_outline_filter(h);", "# error: Can't set filter while graph is open"},
@@ -479,7 +473,7 @@ TEST_F(GraphTest, FiltersAndPastesKeepTheGraphsRows)
         {"tqtable.filter(tqtable.get_cur_table_ll());", "# error: Can't set filter while graph is open"},
     };
     MakeCurrent(Tab);
-    for (const Case& c : cases)
+    for (const ScriptCase& c : cases)
     {
         EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
         EXPECT_FALSE(Tab->RecordTable()->FilterOn) << c.Script;
@@ -547,7 +541,7 @@ TEST_F(ViewTest, AnEmptyTableRefusesRowsAndFindsNoJump)
     blank->PostConstruct();
     Window.SetNewDockPosition(blank);
     MakeCurrent(blank);
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"print(tqtable.size(h));", "0|# completed"},
         // no current row: -1, shown as 0
         {"tqtable.bookmark(h);", "# error: Row number 0 out of range 1..0"},
@@ -557,7 +551,7 @@ TEST_F(ViewTest, AnEmptyTableRefusesRowsAndFindsNoJump)
         {"print(tqtable.jump_prev_p_error(h));", "-1|# completed"},
         {"tqtable.filter(h);", "# error: Search expression in not ready"},
     };
-    for (const Case& c : cases)
+    for (const ScriptCase& c : cases)
         EXPECT_EQ(c.Expected, Run(onCurrent(c.Script))) << c.Script;
     EXPECT_EQ("No jump", LastStatus());
 }

@@ -17,6 +17,9 @@
 
 namespace outline_fixture
 {
+// Yellow as the marks keep a colour (0x00RRGGBB).
+constexpr uint32_t Yellow = 0x00FFFF00;
+
 // A record per level; TEXT is "text<i>" unless texts gives one.
 inline TqTable* makeTable(std::initializer_list<int> levels, const std::vector<std::string>& texts = {})
 {

@@ -6,6 +6,7 @@
 #include "TabTable.h"
 #include "TqTable.h"
 
+#include <initializer_list>
 #include <memory>
 
 inline TqTable* blankTable(int n)
@@ -21,13 +22,34 @@ inline TqTable* blankTable(int n)
     return table;
 }
 
+// The same as a load leaves it: nothing changed.
+inline TqTable* cleanBlankTable(int n)
+{
+    TqTable* table = blankTable(n);
+    table->ClearChanged();
+    return table;
+}
+
 // A tab with the default columns, built as the shell builds one once it
 // knows how the table was made (-2 raw file, -1 list file; -4, a blank
 // document, unless said otherwise).
-inline std::unique_ptr<TabTable> tabOver(TqTable* table, int sourceKind = -4)
+inline std::unique_ptr<TabTable> shellTabOver(TqTable* table, int sourceKind = -4)
 {
     auto tab = std::make_unique<TabTable>(table, nullptr, nullptr);
     tab->SetSourceKind(sourceKind);
+    tab->PostConstruct();
+    return tab;
+}
+
+// A tab showing the columns given, in that order (-1 and unknown ids too).
+inline std::unique_ptr<TabTable> tabShowing(TqTable* table, std::initializer_list<int> columns)
+{
+    PrefTable prefs = PrefGlobal::ParamsTabTable;
+    int i = 0;
+    for (int c : columns)
+        prefs.Fields.Field[i++] = c;
+    prefs.Fields.Count = i;
+    std::unique_ptr<TabTable> tab(new TabTable(table, &prefs, nullptr));
     tab->PostConstruct();
     return tab;
 }

@@ -24,7 +24,7 @@
 namespace tabsave
 {
 // An editable table of n rows at times 10, 20, ..., clean as after a load.
-inline TqTable* tableOf(int n, const QString& path = QString())
+inline TqTable* loadedTable(int n, const QString& path = QString())
 {
     auto* table =
         new TqTable(path.isEmpty() ? nullptr : QFile::encodeName(path).constData(), "doc", prefTqTable);
@@ -106,7 +106,7 @@ struct DockFixture : SaveFixture
     }
     TabTable* Place(const char* file, TabTable* beside = nullptr)
     {
-        TqTable* table = tableOf(3, Path(file));
+        TqTable* table = loadedTable(3, Path(file));
         table->SetTitle(file);
         auto* tab = new TabTable(table, nullptr, nullptr);
         tab->SetSourceKind(-2);

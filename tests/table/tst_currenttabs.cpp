@@ -36,7 +36,7 @@ public:
 TEST(CurrentTabs, EachKindOfCurrentDockGivesTheTabsItIs)
 {
     ScriptedShell messages;
-    std::unique_ptr<TabTable> table = tabOver(blankTable(3));
+    std::unique_ptr<TabTable> table = shellTabOver(blankTable(3));
     OtherTab other(table.get());
     TearOffTabDock bare(nullptr);
 

@@ -31,7 +31,7 @@
 
 namespace
 {
-TqTable* tableOf(int n)
+TqTable* wordTable(int n)
 {
     auto* table = new TqTable("/data/run.tq", "run", prefTqTable);
     for (int i = 0; i < n; ++i)
@@ -74,7 +74,7 @@ struct Fixture
         prefs.Fields.Count = 2;
         prefs.Fields.Field[0] = FIELD_TEXT;
         prefs.Fields.Field[1] = FIELD_PID;
-        Tab.reset(new TabTable(tableOf(n), &prefs, nullptr));
+        Tab.reset(new TabTable(wordTable(n), &prefs, nullptr));
         Tab->PostConstruct();
         Tab->resize(900, 700);
         Tab->show();
@@ -320,7 +320,7 @@ TEST(ContextMenus, PasteOnlyWhereItMayPaste)
     ASSERT_FALSE(empty.Shell.Shown.isEmpty());
     EXPECT_EQ(tail, empty.Shell.Shown.last());
 
-    TqTable* source = tableOf(1);
+    TqTable* source = wordTable(1);
     VtlGlobals::CopyInfo.Source = source;
     empty.Tab->RecordTable()->Prefs.Editable = true;
     // the command states follow a copy (the highlight toggle of construction
@@ -410,7 +410,7 @@ TEST(ContextMenus, AFilteredTableOffersClearFilterAndNoPaste)
     table.ClearSelections();
     f.Tab->RecalculateBase();
     QApplication::processEvents();
-    TqTable* source = tableOf(1);
+    TqTable* source = wordTable(1);
     VtlGlobals::CopyInfo.Source = source;
     f.Tab->customMenuRequested(f.Cell(1));
     ASSERT_FALSE(f.Shell.Shown.isEmpty());

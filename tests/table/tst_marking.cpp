@@ -4,6 +4,7 @@
 #include "PrefData.h"
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
+#include "SmallTables.h"
 #include "TabQuickSearch.h"
 #include "TabTable.h"
 #include "TableContextMenus.h"
@@ -34,7 +35,7 @@ struct RecordValues
     uint16_t Nest = 0;
 };
 
-TqTable* tableOf(int n, const RecordValues& values = RecordValues())
+TqTable* valuesTable(int n, const RecordValues& values = RecordValues())
 {
     auto* table = new TqTable("/data/run.tq", "run", prefTqTable);
     for (int i = 0; i < n; ++i)
@@ -52,18 +53,6 @@ TqTable* tableOf(int n, const RecordValues& values = RecordValues())
         r->Nest = values.Nest;
     }
     return table;
-}
-
-std::unique_ptr<TabTable> tabOver(TqTable* table, std::initializer_list<int> columns)
-{
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    int i = 0;
-    for (int c : columns)
-        prefs.Fields.Field[i++] = c;
-    prefs.Fields.Count = i;
-    std::unique_ptr<TabTable> tab(new TabTable(table, &prefs, nullptr));
-    tab->PostConstruct();
-    return tab;
 }
 
 // Whether the expression compiles as an expression and matches row 0.
@@ -132,7 +121,7 @@ TEST(ValueExpression, BuiltTermsMatchTheirRecord)
         RecordValues values;
         values.Text = text;
         values.Func = text == longest.c_str() ? "" : text;
-        TablePtr table(tableOf(1, values));
+        TablePtr table(valuesTable(1, values));
         PrefTqTableFields& formats = table->Prefs.Fields;
         formats.format[FIELD_NUM1] = FIELDFORMAT_DECIMAL2;
         formats.format[FIELD_TQKEY] = FIELDFORMAT_HEX;
@@ -168,7 +157,7 @@ TEST(MakeFieldsStringFromeRec, JoinsTheVisibleNonEmptyFields)
     ScriptedShell shell;
     RecordValues values;
     values.Text = "it's";
-    auto tab = tabOver(tableOf(2, values), {FIELD_TIME, FIELD_HOST, FIELD_TEXT, FIELD_FUNC, -1});
+    auto tab = tabShowing(valuesTable(2, values), {FIELD_TIME, FIELD_HOST, FIELD_TEXT, FIELD_FUNC, -1});
     tab->RecordTable()->Prefs.Fields.format[FIELD_TIME] = FIELDFORMAT_MILLISECONDS;
     TqdRecord& record = (*tab->RecordTable())[0];
     const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec(record);
@@ -183,7 +172,7 @@ TEST(MakeFieldsStringFromeRec, StopsBeforeATermThatWouldPassTheLimit)
     const std::string longText(370, 'x');
     RecordValues values;
     values.Text = longText.c_str();
-    auto tab = tabOver(tableOf(1, values), {FIELD_TEXT, FIELD_TEXT, FIELD_TEXT, FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(1, values), {FIELD_TEXT, FIELD_TEXT, FIELD_TEXT, FIELD_TEXT});
     const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->RecordTable())[0]);
     EXPECT_LE(expression.size(), ValueExpression::MaxLength);
     EXPECT_EQ(1, expression.count(" && ")); // two whole terms of 377 bytes; a third passes 1099
@@ -193,7 +182,7 @@ TEST(MakeFieldsStringFromeRec, StopsBeforeATermThatWouldPassTheLimit)
 TEST(AddOrRemoveRowSelection, ClampsReportsFromOneAndCountsSelected)
 {
     ScriptedShell shell;
-    auto tab = tabOver(tableOf(20), {FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(20), {FIELD_TEXT});
     const struct
     {
         int From, To;
@@ -222,7 +211,7 @@ TEST(AddOrRemoveRowSelection, ClampsReportsFromOneAndCountsSelected)
 TEST(AddOrRemoveRowSelection, DoesNothingOnAnEmptyTable)
 {
     ScriptedShell shell;
-    auto tab = tabOver(tableOf(0), {FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(0), {FIELD_TEXT});
     tab->Marks().AddOrRemoveRowSelection(-1, 3, true, 0);
     EXPECT_TRUE(shell.StatusBar.isEmpty());
     EXPECT_EQ(0, tab->RecordTable()->NumSelected);
@@ -231,7 +220,7 @@ TEST(AddOrRemoveRowSelection, DoesNothingOnAnEmptyTable)
 TEST(AddOrRemoveRowSelection, AnInconsistentRangeListIsLoggedAndSurvived)
 {
     ScriptedShell shell;
-    auto tab = tabOver(tableOf(10), {FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(10), {FIELD_TEXT});
     tab->Marks().AddOrRemoveRowSelection(2, 4, true, 0);
     // a row that claims a range it lies outside of
     TqdRecord& stray = (*tab->RecordTable())[7];
@@ -247,7 +236,7 @@ TEST(AddOrRemoveRowSelection, AnInconsistentRangeListIsLoggedAndSurvived)
 TEST(AddOrRemoveRecordSelection, OneRecordWithItsStatus)
 {
     ScriptedShell shell;
-    auto tab = tabOver(tableOf(10), {FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(10), {FIELD_TEXT});
     tab->Marks().AddOrRemoveRecordSelection(4, (*tab->RecordTable())[4], true);
     ASSERT_FALSE(shell.StatusBar.isEmpty());
     EXPECT_EQ("Selected row 5", shell.StatusBar.last());
@@ -260,7 +249,7 @@ TEST(AddOrRemoveRecordSelection, OneRecordWithItsStatus)
 TEST(FindWordUnderCursor, TheWordWhosePixelsReachThePointer)
 {
     ScriptedShell shell;
-    auto tab = tabOver(tableOf(1), {FIELD_TEXT, FIELD_FILE});
+    auto tab = tabShowing(valuesTable(1), {FIELD_TEXT, FIELD_FILE});
     TabTestPeer::ChangeablePrefs(*tab).IndentText = false;
     const QString text = "open /usr/lib-x/a.so failed";
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
@@ -283,7 +272,7 @@ TEST(FindWordUnderCursor, TheWordWhosePixelsReachThePointer)
 TEST(FindWordUnderCursor, IndentedTextIsMeasuredAsPainted)
 {
     ScriptedShell shell;
-    auto tab = tabOver(tableOf(1), {FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(1), {FIELD_TEXT});
     TabTestPeer::ChangeablePrefs(*tab).IndentText = true;
     const QString text = "alpha beta";
     const QFontMetrics metrics(PrefGlobal::Fonts[0]);
@@ -300,7 +289,7 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
 {
     ScriptedShell shell;
     const PrefTable saved = PrefGlobal::ParamsTabTable;
-    auto tab = tabOver(tableOf(1), {FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(1), {FIELD_TEXT});
     for (bool on : {false, true})
     {
         tab->SetJumpsCheck(JUMP_BOOKMARKS, on);
@@ -319,7 +308,7 @@ TEST(JumpAndOutlineKinds, CheckTheActionAndBothFlags)
 TEST(AskEmptySearchExpression, TellsEmptyFromRefused)
 {
     ScriptedShell shell;
-    auto tab = tabOver(tableOf(3), {FIELD_TEXT});
+    auto tab = tabShowing(valuesTable(3), {FIELD_TEXT});
     TqTableSearch& search = TableSearchOf(*tab->RecordTable());
     const struct
     {
@@ -350,7 +339,7 @@ TEST(MakeFieldsStringFromeRec, JoinsWithOrWhenTheFindDialogSaysSo)
     ScriptedShell shell;
     shell.FindDialogExists = true;
     shell.FindAnd = false;
-    auto tab = tabOver(tableOf(1), {FIELD_TEXT, FIELD_FUNC});
+    auto tab = tabShowing(valuesTable(1), {FIELD_TEXT, FIELD_FUNC});
     const QString expression = tab->QuickSearch().MakeFieldsStringFromeRec((*tab->RecordTable())[0]);
     EXPECT_EQ("TEXT~'plain' || FUNC~'main'", expression);
     EXPECT_TRUE(matchesFirstRow(*tab->RecordTable(), expression.toUtf8()));

@@ -8,7 +8,6 @@ using namespace outline_fixture;
 
 namespace
 {
-constexpr uint32_t Yellow = 0x00FFFF00;
 constexpr uint32_t Cyan = 0x0000FFFF;
 
 struct Case

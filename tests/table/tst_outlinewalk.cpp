@@ -24,7 +24,6 @@ using namespace outline_fixture;
 
 namespace
 {
-constexpr uint32_t Yellow = 0x00FFFF00;
 const char* const Words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta"};
 
 // Records from..to-1 whose TEXT holds one to three of the words; every 7th
@@ -303,7 +302,7 @@ namespace
 // string field, in a number's text (PID 4660 = 0x1234, shown in PNAME as
 // well when the record names no process), across two fields (FILE "ghij",
 // FUNC "klmn"), in another case, and with the joining byte in a text.
-struct Shown
+struct PinnedRecord
 {
     const char* Host;
     const char* File;
@@ -312,7 +311,7 @@ struct Shown
     uint32_t Pid;
     int Level;
 };
-const Shown Records[] = {
+const PinnedRecord Records[] = {
     {"", "", "", "connected to db", 4660, 3},   // 0
     {"", "net.c", "", "Connected", 7, 3},       // 1
     {"", "ghij", "klmn", "idle", 7, 3},         // 2
@@ -324,7 +323,7 @@ const Shown Records[] = {
 TqTable* shownTable()
 {
     auto* table = new TqTable("/data/shown.tq", "shown", prefTqTable);
-    for (const Shown& s : Records)
+    for (const PinnedRecord& s : Records)
     {
         TqdRecord* r = table->NewRecord();
         const char* strings[TQFLD_Nums] = {s.Host, "", "", "main", "NET", s.File, s.Func, s.Text, "", ""};

@@ -46,8 +46,6 @@ using namespace outline_fixture;
 
 namespace
 {
-constexpr uint32_t Yellow = 0x00FFFF00;
-
 class Panes : public ::testing::Test
 {
 protected:

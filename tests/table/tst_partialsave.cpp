@@ -22,7 +22,7 @@ namespace
 // `records` records, as an aborted load leaves it.
 std::unique_ptr<TabTable> partialOver(const QString& path, int held, int64_t records)
 {
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(held, path), -1);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(held, path), -1);
     tab->RecordTable()->SetPartial(true);
     TqTable::SourceFile source = TqSourceFileOf(QFile::encodeName(path).constData(), records);
     source.Kind = TqTable::FileKind::List;
@@ -33,7 +33,7 @@ std::unique_ptr<TabTable> partialOver(const QString& path, int held, int64_t rec
 // The file written as a list file of `records` rows.
 void writeList(const QString& path, int records)
 {
-    std::unique_ptr<TabTable> whole = tabOver(tableOf(records, path), -1);
+    std::unique_ptr<TabTable> whole = shellTabOver(loadedTable(records, path), -1);
     ASSERT_TRUE(whole->Saving().SaveAsTqlFile(path, true));
 }
 } // namespace
@@ -132,7 +132,7 @@ TEST(PartialSave, AMarkWithoutItsFileGuardsTheDocumentsPath)
     const QString source = f.Path("src.tql");
     writeList(source, 5);
     const QByteArray before = readBytes(source);
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, source), -1);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(3, source), -1);
     tab->RecordTable()->SetPartial(true);
     f.Shell.SystemLog.clear();
     f.Shell.Answers << ScriptedAnswer::File(source) << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
@@ -152,7 +152,7 @@ TEST(PartialSave, SaveAsBindsTheDocumentToTheFileWritten)
     SaveFixture f;
     const QString raw = f.Path("trace.tq");
     writeAll(raw, "the trace file");
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(4, raw), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(4, raw), -2);
     const QString list = f.Path("kept.tql");
     f.Shell.Answers << ScriptedAnswer::File(list);
     ASSERT_TRUE(tab->Saving().SaveDocumentAs());
@@ -183,13 +183,13 @@ TEST(PartialSave, ATabsTitleIsTheWholeFileName)
     const QString path = QString::fromStdString(f.Dir.Path) + "/" + whole + ".tq";
     auto* table = new TqTable(QFile::encodeName(path).constData(), nullptr, prefTqTable);
     ASSERT_EQ(49u, strlen(table->Title()));
-    std::unique_ptr<TabTable> tab = tabOver(table, -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(table, -2);
     EXPECT_EQ(whole, tab->windowTitle());
     EXPECT_EQ(whole.left(49), QString::fromUtf8(table->Title()));
 
     // a title of its own (a second view of the same file) stays as it is
     table->SetTitle("short(1)");
     table->AddRef(); // the second tab's reference
-    std::unique_ptr<TabTable> other = tabOver(table, -2);
+    std::unique_ptr<TabTable> other = shellTabOver(table, -2);
     EXPECT_EQ(QStringLiteral("short(1)"), other->windowTitle());
 }

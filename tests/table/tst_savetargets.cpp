@@ -23,7 +23,7 @@ const QString ListCaption = QStringLiteral("Choose TQL file to save");
 std::unique_ptr<TabTable> readFrom(const QString& path, TqTable::FileKind kind, int sourceKind, int held,
                                    bool partial, int64_t records)
 {
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(held, path), sourceKind);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(held, path), sourceKind);
     TqTable::SourceFile source = TqSourceFileOf(QFile::encodeName(path).constData(), partial ? records : -1);
     source.Kind = kind;
     tab->RecordTable()->SetReadFrom(source);
@@ -97,7 +97,7 @@ TEST(SaveTargets, OverTheDocumentsOwnFile)
                 if (list)
                 {
                     // the file holds what a whole document holds, more than a partial one
-                    std::unique_ptr<TabTable> writer = tabOver(tableOf(partial ? 5 : 3, path), -1);
+                    std::unique_ptr<TabTable> writer = shellTabOver(loadedTable(partial ? 5 : 3, path), -1);
                     ASSERT_TRUE(writer->Saving().SaveAsTqlFile(path, true));
                 }
                 else
@@ -273,7 +273,7 @@ TEST(SaveTargets, AnUnmarkedTableGuardsItsPathAsItsTabsKind)
     SaveFixture f;
     const QString raw = f.Path("victim.dat");
     writeAll(raw, "the trace");
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(4, raw), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(4, raw), -2);
     ASSERT_FALSE(tab->RecordTable()->ReadFrom().Known);
     f.Shell.Answers << ScriptedAnswer::File(raw) << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     const Outcome out = run(f, *tab, true);

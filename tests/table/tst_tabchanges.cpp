@@ -44,7 +44,7 @@ TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
         {"paste",
          [](TqTable& t)
          {
-             TqTable* source = tableOf(2);
+             TqTable* source = loadedTable(2);
              source->CopyAllRecords(t, 1);
              source->Release();
          },
@@ -54,7 +54,7 @@ TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
     for (const ChangeCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        std::unique_ptr<TabTable> tab = tabOver(tableOf(5), -2);
+        std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(5), -2);
         c.Act(*tab->RecordTable());
         tab->CheckWasEditForAsterisk();
         tab->CheckWasEditForAsterisk();
@@ -73,7 +73,7 @@ TEST(TabChanges, MarksAloneMakeADocumentChangedButNotItsRecords)
 TEST(TabChanges, AListFileAsksWhenItsStoredViewChangedAndAGraphTabNever)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> list = tabOver(tableOf(3, "/data/a.tql"), -1);
+    std::unique_ptr<TabTable> list = shellTabOver(loadedTable(3, "/data/a.tql"), -1);
     list->CheckWasEditForAsterisk();
     EXPECT_EQ(QStringLiteral("doc"), list->windowTitle()) << "clean after loading";
     EXPECT_FALSE(list->IsDocumentChanged());
@@ -84,7 +84,7 @@ TEST(TabChanges, AListFileAsksWhenItsStoredViewChangedAndAGraphTabNever)
     pinPhrase(*list, "row", QColor(Qt::red));
     EXPECT_TRUE(list->IsDocumentChanged());
     // an imported document stores no view: only its records and marks count
-    std::unique_ptr<TabTable> imported = tabOver(tableOf(3, "/data/a.tq"), -2);
+    std::unique_ptr<TabTable> imported = shellTabOver(loadedTable(3, "/data/a.tq"), -2);
     TabTestPeer::ChangeablePrefs(*imported).GridMode = (imported->ViewPrefs().GridMode + 1) % 5;
     EXPECT_FALSE(imported->IsDocumentChanged());
     TabBase graph(list.get(), nullptr);
@@ -102,7 +102,7 @@ TEST(TabChanges, AListFileOpensUnchangedWithItsPinsRestored)
     PrefTable prefs = PrefGlobal::ParamsTabTable;
     prefs.ColorHighlight = 0x00B4B4;
     prefs.Pinned = {{QStringLiteral("row"), 0x123456u, 0, false}};
-    auto tab = std::make_unique<TabTable>(tableOf(3, "/data/a.tql"), &prefs, nullptr);
+    auto tab = std::make_unique<TabTable>(loadedTable(3, "/data/a.tql"), &prefs, nullptr);
     tab->SetSourceKind(-1);
     tab->PostConstruct();
     ASSERT_EQ(1, tab->Pins().Phrases().size());
@@ -115,7 +115,7 @@ TEST(TabChanges, AListFileOpensUnchangedWithItsPinsRestored)
 TEST(TabChanges, ACancelledSaveKeepsTheChangeAndDiscardingClearsIt)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, "/data/run.tq"), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(3, "/data/run.tq"), -2);
     tab->RecordTable()->BookmarkSet(0, true);
     shell.Answers << ScriptedAnswer::File(QString());
     EXPECT_FALSE(tab->SaveData());
@@ -145,9 +145,9 @@ public:
 TEST(TabChanges, TimeZeroHereTakesTheMenuRowInViewOnly)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(4);
+    TqTable* table = loadedTable(4);
     table->Prefs.NormalizeTime = false;
-    std::unique_ptr<TabTable> tab = tabOver(table, -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(table, -2);
     tab->ContextMenus().SetMenuCell(tab->TableModel()->index(2, 0));
     shell.Answers << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
     tab->PrefTime0Here();

@@ -93,7 +93,7 @@ TqTable* timedTable(int n)
 TEST(TabGraph, WithoutAMakerTheCommandStopsAfterItsChecks)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab = tabOver(timedTable(3));
+    std::unique_ptr<TabTable> tab = shellTabOver(timedTable(3));
     tab->CreateGraph();
     EXPECT_EQ(0, tab->GraphRole());
     EXPECT_EQ(nullptr, tab->GraphTab());
@@ -104,7 +104,7 @@ TEST(TabGraph, TheMakersTabSharesTheTableAndTheHooksReachIt)
 {
     ScriptedShell shell;
     FakeMaker maker;
-    std::unique_ptr<TabTable> tab = tabOver(timedTable(4));
+    std::unique_ptr<TabTable> tab = shellTabOver(timedTable(4));
     TqTable* table = tab->RecordTable();
 
     // no graph open: the hooks do nothing
@@ -152,7 +152,7 @@ TEST(TabGraph, TheTableOutlivesTheTableTabWhileItsGraphIsOpen)
 {
     ScriptedShell shell;
     FakeMaker maker;
-    std::unique_ptr<TabTable> tab = tabOver(timedTable(4));
+    std::unique_ptr<TabTable> tab = shellTabOver(timedTable(4));
     TqTable* table = tab->RecordTable();
     tab->CreateGraph();
     ASSERT_NE(nullptr, lastMade);

@@ -17,23 +17,11 @@
 
 #include <memory>
 
-namespace
-{
-TqTable* tableOf(int n)
-{
-    auto* table = new TqTable("/data/run.tq", "run", prefTqTable);
-    for (int i = 0; i < n; ++i)
-        table->NewRecord()->ProcessLine4Client(false);
-    table->ClearChanged();
-    return table;
-}
-} // namespace
-
 TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(6);
-    std::unique_ptr<TabTable> tab = tabOver(table);
+    TqTable* table = cleanBlankTable(6);
+    std::unique_ptr<TabTable> tab = shellTabOver(table);
     table->SelRangeSet(1, 2, true, 5);
     // forged: row 4 claims a range that does not hold it
     table->GetRecordByOriginalIndex(OriginalIndex(4)).Range = table->Ranges.First;
@@ -42,7 +30,7 @@ TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
     EXPECT_FALSE(finished);
     ASSERT_FALSE(shell.SystemLog.isEmpty());
     EXPECT_EQ(shell.SystemLog.last(),
-              QStringLiteral("Deselect: TqTable 'run', Record #4: inconsistency in selection data"));
+              QStringLiteral("Deselect: TqTable 'blank', Record #4: inconsistency in selection data"));
     EXPECT_TRUE(before.isNull()) << "the view was rebuilt";
     EXPECT_EQ(6, tab->TableModel()->rowCount());
     table->GetRecordByOriginalIndex(OriginalIndex(4)).Range = nullptr;
@@ -56,7 +44,7 @@ TEST(TableGuard, ATableFaultIsLoggedTheViewRebuiltAndTheProgramGoesOn)
 TEST(TableSearchObject, EveryTabOverATableSeesOneSearch)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(3));
+    std::unique_ptr<TabTable> tab = shellTabOver(cleanBlankTable(3));
     TabBase second(tab.get(), nullptr);
     TqTableSearch& search = TableSearchOf(*tab->RecordTable());
     int mode = TqTableSearch::SEARCH_SIMPLE;

@@ -72,7 +72,7 @@ TEST(TabPdf, FiftyFiveRowsMakeAPageUnderATitleLine)
     {
         SCOPED_TRACE(c.Rows);
         PdfFixture f;
-        std::unique_ptr<TabTable> tab = tabOver(tableOf(c.Rows), -2);
+        std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(c.Rows), -2);
         const QString pdf = f.Export(*tab, "rows");
         EXPECT_EQ(f.Path("rows.pdf"), pdf + ".pdf");
         EXPECT_EQ(c.Pages, pages(pdf + ".pdf"));
@@ -90,7 +90,7 @@ TEST(TabPdf, FiftyFiveRowsMakeAPageUnderATitleLine)
 TEST(TabPdf, EveryPageBeginsWithTheTitleLine)
 {
     PdfFixture f;
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(60), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(60), -2);
     const QString pdf = f.Export(*tab, "titles.pdf");
     const QString title = tab->TableModel()->headerData(0, Qt::Horizontal).toString();
     ASSERT_FALSE(title.isEmpty());
@@ -108,7 +108,7 @@ TEST(TabPdf, EveryPageBeginsWithTheTitleLine)
 TEST(TabPdf, ACancelKeepsThePagesDone)
 {
     PdfFixture f;
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(500), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(500), -2);
     f.Shell.ProgressCancelAt = 1;
     const QString pdf = f.Export(*tab, "cut.pdf");
     EXPECT_EQ(2, pages(pdf)) << "100 rows";
@@ -122,7 +122,7 @@ TEST(TabPdf, ACancelKeepsThePagesDone)
 TEST(TabPdf, AFailedWriterKeepsThePreviousFile)
 {
     PdfFixture f;
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(3000), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(3000), -2);
     const QString pdf = f.Path("kept.pdf");
     writeAll(pdf, "the previous export");
     f.Shell.Answers << ScriptedAnswer::File(pdf) << ScriptedAnswer(QMessageBox::Ok, BoxKind::Warning);
@@ -143,7 +143,7 @@ TEST(TabPdf, AFailedWriterKeepsThePreviousFile)
 TEST(TabPdf, WhatTookTheNameDuringTheExportIsLeft)
 {
     PdfFixture f;
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(300), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(300), -2);
     const QString pdf = f.Path("swapped.pdf");
     const QByteArray name = QFile::encodeName(pdf);
     bool swapped = false;
@@ -173,7 +173,7 @@ TEST(TabPdf, PicturesAreEmbeddedOnce)
     PdfFixture f;
     auto sizeOf = [&](int rows, bool marked, const char* name)
     {
-        std::unique_ptr<TabTable> tab = tabOver(tableOf(rows), -2);
+        std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(rows), -2);
         if (marked)
             for (int r = 0; r < rows; ++r)
             {
@@ -286,7 +286,7 @@ TEST(TabPdf, RowsAreAsHighAsTheirLinesAndNeverOverlap)
     }
     ASSERT_EQ(pageOf[pageOf.size() - 2], pageOf[pageOf.size() - 3] + 1) << "the 9-line row needs a new page";
     PdfFixture f;
-    std::unique_ptr<TabTable> tab = tabOver(linesTable(lines), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(linesTable(lines), -2);
     const QString pdf = f.Export(*tab, "lines.pdf");
     EXPECT_EQ(page, pages(pdf));
     const QList<Word> all = words(pdf);
@@ -348,7 +348,7 @@ TEST(TabPdf, RowsAreAsHighAsTheirLinesAndNeverOverlap)
 TEST(TabPdf, ARowHigherThanAPageGoesOnOverPages)
 {
     PdfFixture f;
-    std::unique_ptr<TabTable> tab = tabOver(linesTable({1, 60, 1}, false), -2);
+    std::unique_ptr<TabTable> tab = shellTabOver(linesTable({1, 60, 1}, false), -2);
     const QString pdf = f.Export(*tab, "tall.pdf");
     EXPECT_EQ(3, pages(pdf));
     QSet<QString> seen;

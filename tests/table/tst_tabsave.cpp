@@ -71,7 +71,7 @@ TEST(TabSave, MarksAloneRewriteTheMetadataAndRecordsTheWholeFile)
 {
     SaveFixture f;
     const QString path = f.Path("a.tql");
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(5, path), -1);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(5, path), -1);
     ASSERT_TRUE(tab->Saving().SaveAsTqlFile(path, true));
     const auto [offset, size] = tableSection(readBytes(path));
     ASSERT_GT(offset, 0);
@@ -133,7 +133,7 @@ TEST(TabSave, SaveAsMakesTheChosenFileTheDocuments)
         const QString a = f.Path("a.tql");
         const QString b = f.Path("b w#%é.tql");
         writeAll(a, "the old file");
-        std::unique_ptr<TabTable> tab = tabOver(tableOf(3, a), kind);
+        std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(3, a), kind);
         f.Shell.Answers << ScriptedAnswer::File(f.Path("b w#%é"));
         tab->SaveAs();
         EXPECT_EQ(QStringLiteral("b w#%é"), tab->windowTitle());
@@ -157,7 +157,7 @@ TEST(TabSave, APartialDocumentSavesOnlyUnderANewName)
     SaveFixture f;
     const QString a = f.Path("a.tql");
     writeAll(a, "the whole source");
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(3, a), -1);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(3, a), -1);
     tab->RecordTable()->SetPartial(true);
     tab->RecordTable()->BookmarkSet(0, true);
     tab->CheckWasEditForAsterisk();
@@ -195,7 +195,7 @@ TEST(TabSave, AFailedWriteKeepsEverythingAsItWas)
         SCOPED_TRACE(c.Name);
         SaveFixture f;
         const QString a = f.Path("a.tql");
-        std::unique_ptr<TabTable> tab = tabOver(tableOf(2000, a), -1);
+        std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(2000, a), -1);
         ASSERT_TRUE(tab->Saving().SaveAsTqlFile(a, true));
         const QByteArray before = readBytes(a);
         tab->RecordTable()->DelRecord(0);
@@ -237,14 +237,14 @@ TEST(TabSave, ALargeSaveShowsItsProgressAndAbortKeepsTheOldFile)
 {
     SaveFixture f;
     const QString small = f.Path("small.tql");
-    std::unique_ptr<TabTable> few = tabOver(tableOf(5, small), -1);
+    std::unique_ptr<TabTable> few = shellTabOver(loadedTable(5, small), -1);
     ASSERT_TRUE(few->Saving().SaveAsTqlFile(small, true));
     EXPECT_TRUE(f.Shell.Progresses.isEmpty());
 
     // just over 64 MiB of record images
     constexpr int Rows = (64 << 20) / static_cast<int>(sizeof(TqdProt)) + 2;
     const QString a = f.Path("a.tql");
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(Rows, a), -1);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(Rows, a), -1);
     ASSERT_TRUE(tab->Saving().SaveAsTqlFile(a, true));
     ASSERT_EQ(1, f.Shell.Progresses.size());
     const ScriptedShell::ProgressRun& run = f.Shell.Progresses[0];
@@ -284,7 +284,7 @@ TEST(TabSave, AViewChangeDuringALargeSaveIsSavedNextTime)
     const QString path = f.Path("a.tql");
     PrefTable prefs = PrefGlobal::ParamsTabTable;
     prefs.GridMode = 2;
-    auto tab = std::make_unique<TabTable>(tableOf(Rows, path), &prefs, nullptr);
+    auto tab = std::make_unique<TabTable>(loadedTable(Rows, path), &prefs, nullptr);
     tab->SetSourceKind(-1);
     tab->PostConstruct();
     ASSERT_FALSE(tab->IsDocumentChanged());
@@ -323,7 +323,7 @@ TEST(TabSave, ALargeSaveStopsWhenRowsAreDeletedUnderIt)
     constexpr int Rows = (64 << 20) / static_cast<int>(sizeof(TqdProt)) + 2;
     const QString a = f.Path("a.tql");
     writeAll(a, "the previous file");
-    std::unique_ptr<TabTable> tab = tabOver(tableOf(Rows), -1);
+    std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(Rows), -1);
     ASSERT_TRUE(tab->RecordTable()->IsEditable());
     tab->Marks().AddOrRemoveRowSelection(0, 2, true, 0);
     tab->CheckWasEditForAsterisk();
@@ -363,7 +363,7 @@ TEST(TabSave, ATabBeingSavedIsNeitherClosedNorSavedAgain)
     DockFixture f;
     constexpr int Rows = (64 << 20) / static_cast<int>(sizeof(TqdProt)) + 2;
     const QString path = f.Path("big.tql");
-    TqTable* table = tableOf(Rows, path);
+    TqTable* table = loadedTable(Rows, path);
     table->SetTitle("big");
     QPointer<TabTable> tab = new TabTable(table, nullptr, nullptr);
     tab->SetSourceKind(-1);
@@ -477,7 +477,7 @@ TEST(TabSave, ASaveOntoWhatIsNoRegularFileNamesOnlyThatReason)
             }
             struct stat before;
             ASSERT_EQ(0, lstat(name.constData(), &before));
-            std::unique_ptr<TabTable> tab = tabOver(tableOf(3, path), -1);
+            std::unique_ptr<TabTable> tab = shellTabOver(loadedTable(3, path), -1);
             // marks alone: Save would first try the metadata in place
             tab->RecordTable()->BookmarkSet(1, true);
             tab->CheckWasEditForAsterisk();

@@ -6,6 +6,7 @@
 #include "Fields.h"
 #include "PrefData.h"
 #include "ScriptedShell.h"
+#include "SmallTables.h"
 #include "TabTable.h"
 #include "TabTableModel.h"
 #include "TabTableView.h"
@@ -33,7 +34,7 @@ namespace
 {
 // A table of n records whose TEXT is "row <i>" and whose first record has
 // error type 3.
-TqTable* tableOf(int n, const char* text = nullptr)
+TqTable* numberedTable(int n, const char* text = nullptr)
 {
     auto* table = new TqTable("/data/run.tq", "run", prefTqTable);
     for (int i = 0; i < n; ++i)
@@ -49,23 +50,12 @@ TqTable* tableOf(int n, const char* text = nullptr)
     return table;
 }
 
-TabTable* tabOver(TqTable* table, std::initializer_list<int> columns)
-{
-    PrefTable prefs = PrefGlobal::ParamsTabTable;
-    int i = 0;
-    for (int c : columns)
-        prefs.Fields.Field[i++] = c;
-    prefs.Fields.Count = i;
-    auto* tab = new TabTable(table, &prefs, nullptr);
-    tab->PostConstruct();
-    return tab;
-}
 } // namespace
 
 TEST(TabTableModel, HeaderDataAsTheUserSeesIt)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_STIME, FIELD_SEQ, -1, 25, FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_STIME, FIELD_SEQ, -1, 25, FIELD_TEXT}));
     TabTableModel& model = *tab->TableModel();
     const struct
     {
@@ -95,7 +85,7 @@ TEST(TabTableModel, HeaderDataAsTheUserSeesIt)
 TEST(TabTableModel, DataReadsTheDisplayStringsAndSkipsBadColumns)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {-1, FIELD_TEXT, 25, 1000}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {-1, FIELD_TEXT, 25, 1000}));
     TabTableModel& model = *tab->TableModel();
     EXPECT_EQ(3, model.rowCount());
     EXPECT_EQ(4, model.columnCount());
@@ -111,16 +101,16 @@ TEST(TabTableModel, DataReadsTheDisplayStringsAndSkipsBadColumns)
 TEST(TabTableModel, TextIsUtf8WithLatin1Fallback)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> utf8(tabOver(tableOf(1, "gr\xc3\xbc\xc3\x9f"), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> utf8(tabShowing(numberedTable(1, "gr\xc3\xbc\xc3\x9f"), {FIELD_TEXT}));
     EXPECT_EQ(QString::fromUtf8("grüß"), utf8->TableModel()->data(utf8->TableModel()->index(0, 0)));
-    std::unique_ptr<TabTable> latin(tabOver(tableOf(1, "gr\xfc\xdf"), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> latin(tabShowing(numberedTable(1, "gr\xfc\xdf"), {FIELD_TEXT}));
     EXPECT_EQ(QString::fromUtf8("grüß"), latin->TableModel()->data(latin->TableModel()->index(0, 0)));
 }
 
 TEST(TabTable, ViewOfATableOfNoRows)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(0), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(0), {FIELD_TEXT}));
     EXPECT_EQ(0, tab->TableModel()->rowCount());
     tab->JumpToHome();
     tab->JumpToEnd();
@@ -139,11 +129,11 @@ TEST(TabTable, ViewOfATableOfNoRows)
 TEST(TabTable, ClosingReleasesTheTableAndKeepsThePartialMark)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(5);
+    TqTable* table = numberedTable(5);
     table->SetPartial(true);
     table->AddRef();
     {
-        std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_TEXT}));
+        std::unique_ptr<TabTable> tab(tabShowing(table, {FIELD_TEXT}));
         EXPECT_TRUE(tab->RecordTable()->IsPartial());
         tab->JumpToEnd();
         EXPECT_EQ(4, table->Prefs.CurPossition);
@@ -213,7 +203,7 @@ int fontAverage(const QWidget* w)
 TEST(TabTable, JumpBackListKeepsTenDistinctRowsMostRecentLast)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(20), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(20), {FIELD_TEXT}));
     tab->SetJumpBackRows({});
     for (int row = 1; row <= 11; ++row)
         tab->SetCurrentPosition(row);
@@ -239,13 +229,13 @@ TEST(TabTable, JumpBackListKeepsTenDistinctRowsMostRecentLast)
 TEST(TabTable, ASavedCurrentRowPastTheEndIsIgnored)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(4);
+    TqTable* table = numberedTable(4);
     table->Prefs.CurPossition = 2;
-    std::unique_ptr<TabTable> at2(tabOver(table, {FIELD_TEXT}));
+    std::unique_ptr<TabTable> at2(tabShowing(table, {FIELD_TEXT}));
     EXPECT_EQ(2, at2->TableView()->currentIndex().row());
-    TqTable* other = tableOf(4);
+    TqTable* other = numberedTable(4);
     other->Prefs.CurPossition = 9;
-    std::unique_ptr<TabTable> past(tabOver(other, {FIELD_TEXT}));
+    std::unique_ptr<TabTable> past(tabShowing(other, {FIELD_TEXT}));
     EXPECT_FALSE(past->TableView()->currentIndex().isValid());
 }
 
@@ -258,7 +248,7 @@ TEST(TabTable, RowNumbersAndGoToBoxFitTheRowCount)
     } cases[] = {{0, 5, 4}, {99, 5, 4}, {1000, 5, 5}, {123456, 6, 7}};
     for (const auto& c : cases)
     {
-        auto tab = goToTabOver(tableOf(c.Rows, "x"));
+        auto tab = goToTabOver(numberedTable(c.Rows, "x"));
         QHeaderView* rows = tab->TableView()->verticalHeader();
         EXPECT_EQ(QFontMetrics(rows->font()).averageCharWidth() * c.HeaderChars + 60, rows->width())
             << c.Rows;
@@ -272,7 +262,7 @@ TEST(TabTable, RowNumbersAndGoToBoxFitTheRowCount)
 TEST(TabTable, DefaultWidthsAndTheStretchedTextColumn)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TIME, FIELD_SEQ, FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_TIME, FIELD_SEQ, FIELD_TEXT}));
     const int avg = fontAverage(tab->TableView());
     tab->RecordTable()->Prefs.NormalizeTime = false;
     tab->UpdateTimeColumnWidth();
@@ -293,7 +283,7 @@ TEST(TabTable, DefaultWidthsAndTheStretchedTextColumn)
     tab->TableView()->MakeTextColumnsResize(others);
     EXPECT_EQ(std::max(40, 90 * avg), tab->TableView()->columnWidth(2));
 
-    std::unique_ptr<TabTable> noText(tabOver(tableOf(3), {FIELD_SEQ, FIELD_LEVEL}));
+    std::unique_ptr<TabTable> noText(tabShowing(numberedTable(3), {FIELD_SEQ, FIELD_LEVEL}));
     EXPECT_EQ(0, noText->ColumnsWidth());
     noText->TableView()->MakeTextColumnsResize(2000);
     EXPECT_EQ(std::max(40, 10 * avg), noText->TableView()->columnWidth(0));
@@ -308,7 +298,7 @@ TEST(TabTable, DefaultWidthsAndTheStretchedTextColumn)
 TEST(TabTable, AHandSetWidthSurvivesOneResize)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_SEQ, FIELD_TEXT}));
     const int seq = tab->TableView()->columnWidth(0);
     auto resizeTo = [&](int width)
     {
@@ -328,8 +318,8 @@ TEST(TabTable, AHandSetWidthSurvivesOneResize)
 TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(3);
-    std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_SEQ, FIELD_TEXT}));
+    TqTable* table = numberedTable(3);
+    std::unique_ptr<TabTable> tab(tabShowing(table, {FIELD_SEQ, FIELD_TEXT}));
     QPointer<TabTableModel> old = tab->TableModel();
     QPointer<QItemSelectionModel> oldSelection = tab->TableView()->selectionModel();
     for (int i = 0; i < 2; ++i)
@@ -352,8 +342,8 @@ TEST(TabTable, RecalculateBaseInstallsAFreshModelAndKeepsFollowingTheCurrentRow)
 TEST(TabTable, UpdateBaseCarriesPresentationErrorsToTheGraphTab)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(3);
-    std::unique_ptr<TabTable> tab(tabOver(table, {FIELD_TEXT}));
+    TqTable* table = numberedTable(3);
+    std::unique_ptr<TabTable> tab(tabShowing(table, {FIELD_TEXT}));
     table->AddRef();
     TabBase graph(table, nullptr, nullptr);
     TabTestPeer::SetGraphRole(graph, 1);
@@ -393,7 +383,8 @@ TEST(TabTable, ColumnMoveSwapsTwoFieldsAndDropRemovesOne)
     };
     for (const auto& m : moves)
     {
-        std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}));
+        std::unique_ptr<TabTable> tab(
+            tabShowing(numberedTable(3), {FIELD_SEQ, FIELD_PID, FIELD_TID, FIELD_TEXT}));
         tab->resize(1200, 300);
         QHeaderView* header = tab->TableView()->horizontalHeader();
         tab->TableView()->DraggedColumn = m.Dragged;
@@ -410,7 +401,7 @@ TEST(TabTable, ColumnMoveSwapsTwoFieldsAndDropRemovesOne)
                   tab->TableModel()->headerData(0, Qt::Horizontal));
     }
 
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_SEQ, FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_SEQ, FIELD_TEXT}));
     tab->TableView()->DraggedColumn = 0;
     tab->TableView()->OnColumnDropped();
     EXPECT_EQ(1, tab->TableModel()->columnCount());
@@ -429,7 +420,7 @@ TEST(TabTable, RowNumbersPointWithAHandUntilLeftOrGone)
     ScriptedShell shell;
     ASSERT_EQ(nullptr, QApplication::overrideCursor());
     {
-        std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+        std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_TEXT}));
         QEvent enter(QEvent::Enter), leave(QEvent::Leave);
         QCoreApplication::sendEvent(tab->TableView()->verticalHeader(), &enter);
         ASSERT_NE(nullptr, QApplication::overrideCursor());
@@ -444,7 +435,7 @@ TEST(TabTable, RowNumbersPointWithAHandUntilLeftOrGone)
 TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(10), {FIELD_SEQ, FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(10), {FIELD_SEQ, FIELD_TEXT}));
     tab->resize(800, 400);
     tab->show();
     QCoreApplication::processEvents();
@@ -461,11 +452,11 @@ TEST(TabTable, APressOnARowNumberMovesTheCurrentRow)
 TEST(TabTable, CreateGraphChecksRowsRelativeTimeAndTimes)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> empty(tabOver(tableOf(0), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> empty(tabShowing(numberedTable(0), {FIELD_TEXT}));
     empty->CreateGraph();
     EXPECT_TRUE(shell.Boxes.isEmpty());
 
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_TEXT}));
     for (int i = 0; i < 3; ++i)
         (*tab->RecordTable())[i].Time = 0;
     tab->RecordTable()->Prefs.NormalizeTime = false;
@@ -484,7 +475,7 @@ TEST(TabTable, CreateGraphChecksRowsRelativeTimeAndTimes)
 TEST(TabTable, RowInfoGoesToTheSystemLogFieldByField)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_TEXT}));
     tab->CurrentRowInfoToLog(3);
     tab->CurrentRowInfoToLog(-1);
     EXPECT_TRUE(shell.SystemLog.isEmpty()) << "rows outside the view";
@@ -498,7 +489,7 @@ TEST(TabTable, RowInfoGoesToTheSystemLogFieldByField)
 TEST(TabTable, ColorizeNeedsAnOutlineField)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(3), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(3), {FIELD_TEXT}));
     QAction* command = tab->Action(ColorizeCommand);
     ASSERT_TRUE(command);
     tab->PrefColorize();
@@ -519,7 +510,7 @@ TEST(TabTable, ColorizeNeedsAnOutlineField)
 TEST(TabTable, AGroupWithoutANodePaintsWhite)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(2), {FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(2), {FIELD_TEXT}));
     EXPECT_GE(tab->GetColorizeColorNum((*tab->RecordTable())[0]), 0);
     tab->RecordTable()->AuxTree.Reset(FIELD_TEXT, -1); // a tree that knows no group
     EXPECT_EQ(-1, tab->GetColorizeColorNum((*tab->RecordTable())[0]));
@@ -529,9 +520,9 @@ TEST(TabTable, AGroupWithoutANodePaintsWhite)
 TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
 {
     ScriptedShell shell;
-    TqTable* table = tableOf(4);
+    TqTable* table = numberedTable(4);
     table->AddRef(); // the test's own look at the count
-    auto tab = std::unique_ptr<TabTable>(tabOver(table, {FIELD_TEXT}));
+    auto tab = std::unique_ptr<TabTable>(tabShowing(table, {FIELD_TEXT}));
     TabTestPeer::ChangeablePrefs(*tab).GridMode = 1;
     auto graph = std::make_unique<TabBase>(tab.get(), nullptr);
     EXPECT_EQ(table, graph->RecordTable());
@@ -552,7 +543,7 @@ TEST(TabTable, ASecondTabSharesTheTableUntilTheLastOneCloses)
 TEST(TabTable, RowsAreLaidOutWithoutASectionPerRow)
 {
     ScriptedShell shell;
-    std::unique_ptr<TabTable> tab(tabOver(tableOf(5000), {FIELD_SEQ, FIELD_TEXT}));
+    std::unique_ptr<TabTable> tab(tabShowing(numberedTable(5000), {FIELD_SEQ, FIELD_TEXT}));
     tab->resize(800, 400);
     tab->show();
     QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "PrefData.h"
 #include "QtPrinters.h"
 #include "ScriptedShell.h"
+#include "SmallTables.h"
 #include "TabPins.h"
 #include "TabTable.h"
 #include "DockHost.h"
@@ -29,17 +30,9 @@
 
 namespace
 {
-TqTable* tableOf(int n)
-{
-    auto* table = new TqTable("/data/run.tq", "run", prefTqTable);
-    for (int i = 0; i < n; ++i)
-        table->NewRecord()->ProcessLine4Client(false);
-    return table;
-}
-
 std::unique_ptr<TabTable> tabOf(int rows)
 {
-    std::unique_ptr<TabTable> tab(new TabTable(tableOf(rows), nullptr, nullptr));
+    std::unique_ptr<TabTable> tab(new TabTable(blankTable(rows), nullptr, nullptr));
     tab->PostConstruct();
     return tab;
 }
@@ -120,7 +113,7 @@ TEST(CommandStates, FollowTheTable)
         {"graph tab", 10, false, true, false, false, false, 1, false, "0010010101", false, false},
         {"functions document", 10, false, true, false, false, false, 0, true, "0010010100", false, false},
     };
-    TqTable* source = tableOf(1);
+    TqTable* source = blankTable(1);
     for (const Case& c : cases)
     {
         auto tab = tabOf(c.Rows);
@@ -207,7 +200,7 @@ TEST(GoToBox, WidthFromTheRowCountAndTypingZero)
     for (auto [rows, chars] : {std::pair{5, 6}, std::pair{12345, 8}})
     {
         // the box as the toolbar builds it, before the table tab resizes it
-        TabBase tab(tableOf(rows), nullptr, nullptr);
+        TabBase tab(blankTable(rows), nullptr, nullptr);
         EXPECT_EQ(average * chars, tab.ToolBars().GoToBox()->width()) << rows;
     }
     auto tab = tabOf(20);
@@ -301,12 +294,12 @@ TEST(CommandStates, DockMovesFollowTheTabWidget)
     auto host = std::make_unique<DockHost>();
     host->setGeometry(10, 10, 700, 500);
     host->show();
-    auto* first = new TabTable(tableOf(3), nullptr, nullptr);
+    auto* first = new TabTable(blankTable(3), nullptr, nullptr);
     first->PostConstruct();
     host->AddTearOffDock(Qt::LeftDockWidgetArea, first, 0);
     flushEvents();
     EXPECT_EQ("0000", dockMoves(*first));
-    auto* second = new TabTable(tableOf(3), nullptr, nullptr);
+    auto* second = new TabTable(blankTable(3), nullptr, nullptr);
     second->PostConstruct();
     host->TabifyTearOffDock(first, second);
     flushEvents();

@@ -84,6 +84,13 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
     fclose(f);
 }
 
+TablePtr emptyTable(bool relativeTime)
+{
+    PrefTqTable prefs;
+    prefs.NormalizeTime = relativeTime;
+    return TablePtr(new TqTable(nullptr, "t", prefs));
+}
+
 TqTable* loadFile(const std::string& path, TqLoadStats* stats)
 {
     std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));

@@ -49,6 +49,9 @@ std::string dumpOutline(const AuxTreeList& tree);
 // Loads a native file into a new table; stats receive the loop's counts.
 TqTable* loadFile(const std::string& path, TqLoadStats* stats = nullptr);
 
+// An empty table of no file, its times shown absolute (or relative).
+TablePtr emptyTable(bool relativeTime = false);
+
 using vtltest::readFile;
 
 // What print wrote to the FILE* it was given.

@@ -9,19 +9,8 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
-
-namespace
-{
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
 
 // Batches of every size up to the capacity, each filled with its own byte,
 // the last one partly: the file holds them all in order.
@@ -46,7 +35,7 @@ TEST(BatchWriter, BatchesComeOutWholeAndInOrder)
         EXPECT_TRUE(writer.Finish());
     }
     close(fd);
-    EXPECT_TRUE(contents(path) == expected) << "the file differs from the batches handed over";
+    EXPECT_TRUE(readFile(path) == expected) << "the file differs from the batches handed over";
 }
 
 // A descriptor that cannot be written: the failure is reported, later
@@ -69,5 +58,5 @@ TEST(BatchWriter, AFailedWriteStopsTheRest)
     EXPECT_FALSE(writer.Finish());
     EXPECT_FALSE(writer.Write(10));
     close(fd);
-    EXPECT_EQ(contents(path), "x");
+    EXPECT_EQ(readFile(path), "x");
 }

@@ -1,6 +1,7 @@
 // The base-library containers the engine stands on: the ordered map with its
 // arrival array, the page pool, and the text exception.
 
+#include "MapEntry.h"
 #include "maporder.h"
 #include "pagealloc.h"
 #include "tqexcept.h"
@@ -12,13 +13,6 @@
 
 namespace
 {
-struct Entry
-{
-    Entry(uint64_t key, uint32_t index) : Key(key), Index(index) {}
-    uint64_t Key;
-    uint32_t Index;
-};
-
 struct Node
 {
     int Value;
@@ -28,9 +22,9 @@ struct Node
 
 TEST(MapOrdered, ArrivalOrderAndTheLimit)
 {
-    Halvo::MapOrdered<Entry, 3> map;
+    Halvo::MapOrdered<MapEntry, 3> map;
     bool isNew = false;
-    Entry* b = map.Insert(20, isNew);
+    MapEntry* b = map.Insert(20, isNew);
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(isNew);
     map.Insert(10, isNew);

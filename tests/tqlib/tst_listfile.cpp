@@ -3,6 +3,7 @@
 // files, which open what is sound or fail with the reader's error code.
 
 #include "FileTql.h"
+#include "ImportTestUtil.h"
 #include "Log2Tqd.h"
 #include "TableState.h"
 #include "TqGenerator.h"
@@ -159,11 +160,6 @@ std::string listFile(int n, const std::string& filter, const std::string& bookma
     return section("TQLVER", "1") + section("TABLESIZE", std::to_string(n)) + section("TABLE", images(n)) +
            section("FILTER", filter) + section("BOOKMARKS", bookmarks) + section("SELECTIONS", selections) +
            section("INI", ini) + "\n<<<END OF FILE>>>\n";
-}
-
-void writeText(const std::string& path, const std::string& bytes)
-{
-    writeBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
 std::string allSeqs(const TqTable& t)

@@ -57,7 +57,7 @@ struct Seen : TqLoadMonitor
     }
 };
 
-struct Loaded
+struct LoadedTexts
 {
     TqLoadStats Stats;
     std::string Records, Outline, Reports, Counts;
@@ -65,9 +65,9 @@ struct Loaded
 
 using MakeReader = std::function<TqReader*()>;
 
-Loaded load(const MakeReader& make, bool workers, int maxRows, bool cancel)
+LoadedTexts load(const MakeReader& make, bool workers, int maxRows, bool cancel)
 {
-    Loaded l;
+    LoadedTexts l;
     std::unique_ptr<TqReader> reader(make());
     EXPECT_TRUE(reader && reader->Open() == 0);
     if (!reader) return l;
@@ -102,10 +102,10 @@ Loaded load(const MakeReader& make, bool workers, int maxRows, bool cancel)
 }
 
 // The load on one thread.
-Loaded expectSameBothWays(const MakeReader& make, int maxRows = -1, bool cancel = false)
+LoadedTexts expectSameBothWays(const MakeReader& make, int maxRows = -1, bool cancel = false)
 {
-    const Loaded one = load(make, false, maxRows, cancel);
-    const Loaded many = load(make, true, maxRows, cancel);
+    const LoadedTexts one = load(make, false, maxRows, cancel);
+    const LoadedTexts many = load(make, true, maxRows, cancel);
     EXPECT_GT(one.Stats.Attempts, 0);
     EXPECT_EQ(many.Stats.Attempts, one.Stats.Attempts);
     EXPECT_EQ(many.Stats.Errors, one.Stats.Errors);
@@ -201,7 +201,7 @@ TEST(LoadThreads, LinesParsedByWorkersGiveTheTableOfOneThread)
     {
         SCOPED_TRACE("garbage log");
         const MakeReader garbage = Files::SysLogReader(f.Log("garbage.log", "garbage", 30000));
-        const Loaded loaded = expectSameBothWays(garbage);
+        const LoadedTexts loaded = expectSameBothWays(garbage);
         EXPECT_NE(loaded.Counts.substr(loaded.Counts.rfind(' ')), " 0"); // unmatched lines
         expectSameBothWays(garbage, 777);
         expectSameBothWays(garbage, -1, true);
@@ -242,13 +242,13 @@ TEST(LoadThreads, BadLinesOfWorkersComeInTurn)
         for (int i = 0; i < 12; ++i)
             lines += "x,x\n";
         writeText(bad, lines + "abc,1\n");
-        const Loaded one = load(csv, false, -1, false);
+        const LoadedTexts one = load(csv, false, -1, false);
         EXPECT_TRUE(one.Stats.TooManyErrors);
         expectSameBothWays(csv);
     }
     {
         SCOPED_TRACE("read error");
-        const Loaded failed = expectSameBothWays(
+        const LoadedTexts failed = expectSameBothWays(
             []() -> TqReader*
             {
                 const FIELD columns[] = {FIELD_TEXT};
@@ -295,7 +295,7 @@ TEST(LoadThreads, ParsingThatThrowsComesInTurn)
     for (int i = 0; i < 1500; ++i)
         text += (i == 100 || i == 101 || i == 700 ? "throw " : "line ") + std::to_string(i) + "\n";
     writeText(path, text);
-    const Loaded one = expectSameBothWays([path]() -> TqReader* { return new Throwing(path.c_str()); });
+    const LoadedTexts one = expectSameBothWays([path]() -> TqReader* { return new Throwing(path.c_str()); });
     EXPECT_EQ(one.Stats.Errors, 3);
     EXPECT_NE(one.Records.find("line 102"), std::string::npos);
 }
@@ -329,7 +329,7 @@ TEST(LoadThreads, LinesEndedByLfCrLfOrCrGiveTheSameRecords)
     Files f;
     const std::string csv = f.Csv("bad.csv", "bad", 5000);
     const MakeReader csvLf = f.CsvReader(csv);
-    const Loaded damaged = load(csvLf, false, -1, false);
+    const LoadedTexts damaged = load(csvLf, false, -1, false);
     ASSERT_GT(damaged.Stats.Errors, 0);
     ASSERT_EQ(damaged.Counts.find(" cut 0 "), std::string::npos) << "no over-long line: " << damaged.Counts;
     const MakeReader csvCrLf = f.CsvReader(withLineEnds(csv, "\r\n", ".crlf"));
@@ -352,8 +352,8 @@ TEST(LoadThreads, LinesEndedByLfCrLfOrCrGiveTheSameRecords)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        const Loaded lf = expectSameBothWays(c.Lf);
-        const Loaded other = expectSameBothWays(c.Other);
+        const LoadedTexts lf = expectSameBothWays(c.Lf);
+        const LoadedTexts other = expectSameBothWays(c.Other);
         EXPECT_GE(lf.Stats.Attempts, 5000);
         EXPECT_EQ(other.Stats.Attempts, lf.Stats.Attempts);
         EXPECT_EQ(other.Stats.Errors, lf.Stats.Errors);
@@ -392,10 +392,10 @@ TEST(LoadThreads, CutLinesAreCountedWithTheFirstLineNumber)
             text += line + eol;
         }
         writeText(path, text);
-        const Loaded whole = expectSameBothWays(make);
+        const LoadedTexts whole = expectSameBothWays(make);
         EXPECT_EQ(whole.Stats.Attempts, 3000);
         EXPECT_NE(whole.Counts.find(" cut 3 first 5"), std::string::npos) << whole.Counts;
-        const Loaded head = expectSameBothWays(make, 1500);
+        const LoadedTexts head = expectSameBothWays(make, 1500);
         EXPECT_NE(head.Counts.find(" cut 2 first 5"), std::string::npos) << head.Counts;
     }
 }
@@ -493,7 +493,7 @@ TEST(LoadThreads, TheLineEndChosenPastTheHeadHoldsOnWorkers)
             at = end + 1;
         }
         ASSERT_EQ(count, LINES);
-        const Loaded l = expectSameBothWays(make);
+        const LoadedTexts l = expectSameBothWays(make);
         EXPECT_EQ(l.Stats.Attempts, count);
         EXPECT_EQ(l.Stats.Errors, 0);
         EXPECT_NE(l.Counts.find(" cut " + std::to_string(cut) + " first " + std::to_string(firstCut)),

@@ -2,6 +2,7 @@
 // which must keep every entry where it was placed, and the outline tree's
 // table of recent short values.
 
+#include "MapEntry.h"
 #include "TqTestUtil.h"
 #include "TqTids.h"
 #include "maporder.h"
@@ -14,23 +15,13 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-struct Entry
-{
-    Entry(uint64_t key, uint32_t index) : Key(key), Index(index) {}
-    uint64_t Key;
-    uint32_t Index;
-};
-} // namespace
-
 // Entries keep their place while the map grows: the arrival array and the
 // lookup cache point into it.
 TEST(MapOrdered, EntriesStayPutWhileTheMapGrows)
 {
     constexpr int N = 5000;
-    Halvo::MapOrdered<Entry, N> map;
-    std::vector<Entry*> first;
+    Halvo::MapOrdered<MapEntry, N> map;
+    std::vector<MapEntry*> first;
     bool isNew = false;
     for (int i = 0; i < N; ++i)
         first.push_back(map.Insert(static_cast<uint64_t>(i) * 7919u, isNew));

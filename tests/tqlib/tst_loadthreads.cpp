@@ -38,7 +38,7 @@ template <class Ready> bool eventually(Ready ready)
 }
 
 // Everything a load leaves behind, as text.
-struct Loaded
+struct ThreadedLoad
 {
     TqLoadStats Stats;
     std::string Records, Outline, Functions, Version;
@@ -66,9 +66,9 @@ struct Case
     bool Cancel;
 };
 
-Loaded load(const std::string& path, bool helpers, const Case& c)
+ThreadedLoad load(const std::string& path, bool helpers, const Case& c)
 {
-    Loaded l;
+    ThreadedLoad l;
     std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
     EXPECT_TRUE(reader && reader->Open() == 0) << path;
     if (!reader) return l;
@@ -128,8 +128,8 @@ TEST(LoadThreads, GiveTheTableOfALoadOnOneThread)
         std::string error;
         ASSERT_TRUE(TqGenerate(path.c_str(), o, &error)) << error;
 
-        const Loaded one = load(path, false, c);
-        const Loaded helped = load(path, true, c);
+        const ThreadedLoad one = load(path, false, c);
+        const ThreadedLoad helped = load(path, true, c);
         ASSERT_GT(one.Stats.Attempts, 0);
         EXPECT_EQ(helped.Stats.Attempts, one.Stats.Attempts);
         EXPECT_EQ(helped.Stats.Errors, one.Stats.Errors);

@@ -12,13 +12,6 @@
 
 namespace
 {
-TablePtr blank()
-{
-    PrefTqTable prefs;
-    prefs.NormalizeTime = false;
-    return TablePtr(new TqTable(nullptr, "p", prefs));
-}
-
 constexpr uint32_t ENTER = 0x2, LEAVE = 0x4;
 
 struct Step
@@ -45,7 +38,7 @@ void run(TqTable& t, const std::vector<Step>& steps, uint64_t tid = 1)
 
 TEST(Process, CallDepthAndErrorCodes)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     run(*t, {
                 {ENTER, "A", 10, 1, TqdRecord::NoErrors},
                 {ENTER, "B", 20, 2, TqdRecord::NoErrors},
@@ -68,7 +61,7 @@ TEST(Process, CallDepthAndErrorCodes)
 
 TEST(Process, CallsDeeperThanTheStackAreCountedNotMisfiled)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     std::vector<Step> steps;
     for (int i = 1; i <= 53; ++i)
         steps.push_back({ENTER, "R", static_cast<uint64_t>(i), i <= 50 ? i : 50,
@@ -86,7 +79,7 @@ TEST(Process, CallsDeeperThanTheStackAreCountedNotMisfiled)
 
 TEST(Process, NamesFromListRecordsAndEarlierRecords)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     addRecord(*t, {0x1000, 1, 10, 0, nullptr, nullptr, nullptr, nullptr, "Thread: worker-1, tid=0x2A"});
     addRecord(*t, {0x400, 2, 10, 0, nullptr, nullptr, nullptr, nullptr, "Process: server, pid=10"});
     const TqdRecord& r = addRecord(*t, {0, 3, 10, 42});
@@ -106,7 +99,7 @@ TEST(Process, NamesFromListRecordsAndEarlierRecords)
 
 TEST(Process, SatelliteNamesThreads)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     TqTable* udp = new TqTable(nullptr, "udp", prefTqTable);
     addRecord(*udp, {0, 1, 1, 9, "rx-thread"});
     t->SatelliteSet(udp);
@@ -116,7 +109,7 @@ TEST(Process, SatelliteNamesThreads)
 
 TEST(Process, MoreThan1024ThreadsAreRefusedWhole)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     for (uint64_t tid = 1; tid <= 1024; ++tid)
         EXPECT_EQ(addRecord(*t, {0, tid, 1, tid}).Error, TqdRecord::NoErrors);
     for (uint32_t flags : {ENTER, LEAVE, 0u})
@@ -139,7 +132,7 @@ TEST(Process, MoreThan1024ThreadsAreRefusedWhole)
 
 TEST(Process, FunctionsTableCountsCallsPerCaller)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     uint64_t time = 0;
     auto call = [&](uint32_t flags, const char* f) {
         addRecord(*t, {flags, ++time, 1, 1, nullptr, nullptr, nullptr, f});
@@ -157,7 +150,7 @@ TEST(Process, FunctionsTableCountsCallsPerCaller)
     }
     TablePtr functions(t->CreateFuncTable());
     ASSERT_EQ(functions->Size, 2);
-    EXPECT_STREQ(functions->Title(), "p:functions");
+    EXPECT_STREQ(functions->Title(), "t:functions");
     EXPECT_STREQ((*functions)[0].DisplayString(FIELD_FUNC), "A");
     EXPECT_EQ((*functions)[0].Count, 2);
     EXPECT_STREQ((*functions)[0].DisplayString(FIELD_COUNT), "2");
@@ -171,7 +164,7 @@ TEST(Process, FunctionsTableCountsCallsPerCaller)
 
 TEST(Process, CountStopsAtItsLimit)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     for (int i = 0; i < 70000; ++i)
     {
         addRecord(*t, {ENTER, static_cast<uint64_t>(2 * i), 1, 1, nullptr, nullptr, nullptr, "X"});
@@ -205,7 +198,7 @@ TEST(Process, EditsWhileCallsAreOpenDoNotMisfileLeaves)
     for (const Edit& e : edits)
     {
         SCOPED_TRACE(e.name);
-        TablePtr t = blank();
+        TablePtr t = emptyTable();
         run(*t, {
                     {0, nullptr, 5, 0, TqdRecord::NoErrors},
                     {ENTER, "A", 10, 1, TqdRecord::NoErrors},
@@ -232,7 +225,7 @@ TEST(Process, EditsWhileCallsAreOpenDoNotMisfileLeaves)
 
 TEST(Process, ChangingTheTimeOriginDuringACallKeepsItsDuration)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     run(*t, {{ENTER, "A", 1000, 1, TqdRecord::NoErrors}, {0, nullptr, 1200, 1, TqdRecord::NoErrors}});
     t->NormalizeTimeOn(ViewIndex(1));
     run(*t, {{LEAVE, "A", 1500, 1, TqdRecord::NoErrors}});
@@ -247,7 +240,7 @@ TEST(Process, ChangingTheTimeOriginDuringACallKeepsItsDuration)
 // under none (they are not counted as calls of the 50th level's caller).
 TEST(Process, FunctionsTableOfCallsDeeperThanTheStack)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     uint64_t time = 0;
     auto call = [&](uint32_t flags, const char* f) {
         addRecord(*t, {flags, ++time, 1, 1, nullptr, nullptr, nullptr, f});

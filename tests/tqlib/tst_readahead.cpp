@@ -19,16 +19,16 @@ namespace
 
 constexpr int64_t PIECE = int64_t(1) << 20;
 
-struct Loaded
+struct AheadLoad
 {
     TablePtr Table;
     TqLoadStats Stats;
 };
 
 // Loads path with helper threads (and so reading ahead) or without any.
-Loaded load(const std::string& path, bool helpers)
+AheadLoad load(const std::string& path, bool helpers)
 {
-    Loaded out;
+    AheadLoad out;
     std::unique_ptr<TqReader> reader(TqCreateNativeReader(path.c_str()));
     EXPECT_EQ(reader->Open(), 0) << path;
     out.Table.reset(new TqTable(path.c_str(), nullptr, prefTqTable));
@@ -96,8 +96,8 @@ TEST(ReadAhead, DamageAroundTheEdgesOfPiecesLoadsAsReadInPlace)
         bytes.resize(bytes.size() - 30);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
-        const Loaded inPlace = load(path, false);
-        const Loaded ahead = load(path, true);
+        const AheadLoad inPlace = load(path, false);
+        const AheadLoad ahead = load(path, true);
         EXPECT_GE(inPlace.Stats.Errors, 3);
         EXPECT_GT(inPlace.Table->Size, 99000);
         EXPECT_EQ(ahead.Stats.Errors, inPlace.Stats.Errors);

@@ -13,13 +13,6 @@
 
 namespace
 {
-TablePtr blank(bool relative = false)
-{
-    PrefTqTable prefs;
-    prefs.NormalizeTime = relative;
-    return TablePtr(new TqTable(nullptr, "t", prefs));
-}
-
 // Appends n records whose SEQ is their index.
 void fill(TqTable& t, int n)
 {
@@ -40,7 +33,7 @@ void expectSeqs(const TqTable& t)
 
 TEST(TqTable, TheRecordAfterAFullBlockStartsASecondBlock)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     fill(*t, TqTblock::SIZE + 1);
     EXPECT_EQ(t->BlockCount(), 2);
     int offset = -1;
@@ -56,7 +49,7 @@ TEST(TqTable, TheRecordAfterAFullBlockStartsASecondBlock)
 
 TEST(TqTable, InsertIntoAFullBlockSplitsIt)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     fill(*t, TqTblock::SIZE + 3);
     TqdRecord* slot = t->InsertRecord(5);
     EXPECT_EQ(slot, &t->FirstBlock()->Records[5]);
@@ -81,7 +74,7 @@ TEST(TqTable, InsertIntoAFullBlockSplitsIt)
 
 TEST(TqTable, InsertDeleteKeepTheOrder)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     fill(*t, 10);
     t->InsertRecord(3)->Seq = 100;
     t->InsertRecord(t->Size)->Seq = 200; // at the end: appends
@@ -100,7 +93,7 @@ TEST(TqTable, InsertDeleteKeepTheOrder)
 
 TEST(TqTable, DeleteAcrossBlocksAndCurrentRow)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     fill(*t, TqTblock::SIZE + 2);
     t->Prefs.CurPossition = TqTblock::SIZE + 1;
     t->DelRecord(0);
@@ -112,7 +105,7 @@ TEST(TqTable, DeleteAcrossBlocksAndCurrentRow)
 
 TEST(TqTable, DelRecordsWithoutCurrentRowDeletesNothing)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     fill(*t, 3);
     t->Prefs.CurPossition = -1;
     t->DelRecords();
@@ -125,10 +118,10 @@ TEST(TqTable, DelRecordsWithoutCurrentRowDeletesNothing)
 
 TEST(TqTable, CopyAllAndCurrentRecord)
 {
-    TablePtr src = blank();
+    TablePtr src = emptyTable();
     for (int i = 0; i < 4; ++i)
         addRecord(*src, {0, 100u + static_cast<uint64_t>(i), 1, 7, "worker", nullptr, "C", nullptr, "row"});
-    TablePtr dest = blank();
+    TablePtr dest = emptyTable();
     fill(*dest, 2);
     EXPECT_EQ(src->CopyAllRecords(*dest, 1), 4);
     ASSERT_EQ(dest->Size, 6);
@@ -156,7 +149,7 @@ TEST(TqTable, TitleFromPath)
 
 TEST(TqTable, TimeOriginAccumulatesAndRestoresAbsoluteTimes)
 {
-    TablePtr t = blank(false);
+    TablePtr t = emptyTable(false);
     const uint64_t base = 1711846740000000ull;
     for (int i = 0; i < 4; ++i)
         addRecord(*t, {0, base + 1000u * static_cast<uint64_t>(i), 1, 1, "x"});
@@ -203,7 +196,7 @@ TEST(TqTable, ASavedOriginDoesNotLeakIntoAbsoluteTimes)
 
 TEST(TqTable, RelativeTimeTakesTheFirstRecordAsOrigin)
 {
-    TablePtr t = blank(true);
+    TablePtr t = emptyTable(true);
     addRecord(*t, {0, 5000000, 1, 1});
     addRecord(*t, {0, 5000250, 1, 1});
     EXPECT_EQ(t->Prefs.Time0, 5000000);
@@ -214,7 +207,7 @@ TEST(TqTable, RelativeTimeTakesTheFirstRecordAsOrigin)
 
 TEST(TqTable, ReformatRewritesNumbersAndTheOutline)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     t->Prefs.AuxTree.TreeLevel1Field = FIELD_TID;
     t->Prefs.AuxTree.TreeLevel2Field = -1;
     t->AuxTreeRebuild();
@@ -232,7 +225,7 @@ TEST(TqTable, ReformatRewritesNumbersAndTheOutline)
 
 TEST(TqTable, VersionTextSurvivesItsRecord)
 {
-    TablePtr t = blank();
+    TablePtr t = emptyTable();
     addRecord(*t, {0x20, 1, 1, 1, nullptr, nullptr, nullptr, nullptr, "Version: 2.1"});
     ASSERT_NE(t->Version(), nullptr);
     EXPECT_STREQ(t->Version(), " 2.1");
@@ -270,7 +263,7 @@ TEST(TqTable, RelativeTimesThatOverflowAreOutOfRange)
     for (FIELDFORMAT format : formats)
         for (int64_t first : times)
         {
-            TablePtr t = blank(true);
+            TablePtr t = emptyTable(true);
             t->Prefs.Fields.format[FIELD_TIME] = format;
             addRecord(*t, {0, static_cast<uint64_t>(first), 1, 1});
             for (int64_t time : times)

@@ -1,4 +1,5 @@
 #include "ImportGenerator.h"
+#include "GenClasses.h"
 #include "GenRng.h"
 
 #include "ImportFormat.h"
@@ -27,11 +28,10 @@ const char TQGEN_TEXT_USAGE[] =
 namespace
 {
 
-const char* const HOSTS[] = {"alpha", "bravo", "charlie", "delta", "echo"};
+const char* const SYSLOG_HOSTS[] = {"alpha", "bravo", "charlie", "delta", "echo"};
 const char* const FACILITIES[] = {"kern", "daemon", "auth", "user", "local0", "cron"};
 const char* const SEVERITIES[] = {"info", "info", "info", "notice", "debug", "warning", "err", "crit"};
 const char* const PROGRAMS[] = {"kernel", "sshd", "systemd", "cron", "nginx", "postfix"};
-const char* const CLASSES[] = {"NET", "DB", "GUI", "SYS", "TABLE", "READER"};
 const char* const WORDS[] = {"connection", "accepted", "closed",  "timeout", "request", "queue",
                              "session",    "opened",   "refused", "disk",    "cache",   "flushed"};
 const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -45,7 +45,7 @@ template <size_t N> const char* pick(GenRng& rng, const char* const (&names)[N])
 // A buffered output file that reports its first failure. It replaces what
 // has its name only once it is whole, and only where any save of the program
 // may replace: never a FIFO, a device or the target of a dangling link.
-class Output
+class TextOutput
 {
 public:
     bool Open(const char* path, std::string* error)
@@ -96,7 +96,7 @@ private:
     int Reason = 0; // the system's error number of the first failed write
 };
 
-void putWords(Output& out, GenRng& rng, int count)
+void putWords(TextOutput& out, GenRng& rng, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -111,7 +111,7 @@ void putWords(Output& out, GenRng& rng, int count)
 }
 
 // One good CSV line: TIME,PID,TID,LEVEL,TQNAME,TEXT,NUM1.
-void putCsvLine(Output& out, GenRng& rng, uint64_t time)
+void putCsvLine(TextOutput& out, GenRng& rng, uint64_t time)
 {
     out.PutNumber(time);
     out.Put(",");
@@ -132,7 +132,7 @@ void putCsvLine(Output& out, GenRng& rng, uint64_t time)
 }
 
 // A damaged CSV line of the kind k.
-void putBadCsvLine(Output& out, GenRng& rng, int k, uint64_t time)
+void putBadCsvLine(TextOutput& out, GenRng& rng, int k, uint64_t time)
 {
     switch (k)
     {
@@ -172,7 +172,7 @@ void putBadCsvLine(Output& out, GenRng& rng, int k, uint64_t time)
     }
 }
 
-void putTime(Output& out, uint64_t seconds, bool iso)
+void putTime(TextOutput& out, uint64_t seconds, bool iso)
 {
     // seconds counted from January 1st, 00:00
     const uint64_t day = seconds / 86400 % 365;
@@ -194,12 +194,12 @@ void putTime(Output& out, uint64_t seconds, bool iso)
     out.Put(text);
 }
 
-void putSyslogLine(Output& out, GenRng& rng, uint64_t seconds, bool iso, const char* end,
+void putSyslogLine(TextOutput& out, GenRng& rng, uint64_t seconds, bool iso, const char* end,
                    bool classic = false)
 {
     putTime(out, seconds, iso);
     out.Put(" ");
-    out.Put(pick(rng, HOSTS));
+    out.Put(pick(rng, SYSLOG_HOSTS));
     out.Put(" ");
     if (!classic)
     {
@@ -223,7 +223,7 @@ void putSyslogLine(Output& out, GenRng& rng, uint64_t seconds, bool iso, const c
     out.Put(end);
 }
 
-void putGarbageLine(Output& out, GenRng& rng, int k, uint64_t seconds, bool iso)
+void putGarbageLine(TextOutput& out, GenRng& rng, int k, uint64_t seconds, bool iso)
 {
     switch (k)
     {
@@ -319,7 +319,7 @@ bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOpti
         if (error) *error = std::string("the format file and the output are one file: ") + path;
         return false;
     }
-    Output out;
+    TextOutput out;
     if (!out.Open(path, error)) return false;
     GenRng rng(o.Seed);
     const bool bad = o.Damage == "bad";
@@ -336,14 +336,14 @@ bool TqGenerateCsv(const char* path, const char* formatPath, const TqGenTextOpti
     }
     // The format file goes in once the CSV file is whole, and the CSV file
     // takes its name last: a failure on the way leaves both names as they
-    // were (the unfinished CSV file goes with the Output).
+    // were (the unfinished CSV file goes with the TextOutput).
     if (!out.Whole(error) || !writeCsvFormat(formatPath, error)) return false;
     return out.Close(error);
 }
 
 bool TqGenerateSyslog(const char* path, const TqGenTextOptions& o, std::string* error)
 {
-    Output out;
+    TextOutput out;
     if (!out.Open(path, error)) return false;
     GenRng rng(o.Seed);
     const bool garbage = o.Damage == "garbage";

@@ -1,4 +1,5 @@
 #include "TqGenerator.h"
+#include "GenClasses.h"
 #include "GenRng.h"
 #include "TqDamage.h"
 #include "textio.h"
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -23,7 +25,6 @@ constexpr uint64_t BASE_TIME = 1711846740000000ull; // 2024-03-31 00:59:00 UTC, 
 
 const char* const PROCESS_NAMES[] = {"server", "worker", "agent", "indexer", "gateway", "scheduler"};
 const char* const THREAD_NAMES[] = {"main", "io", "db-pool", "timer", "net-rx", "net-tx", "render", "log"};
-const char* const CLASSES[] = {"NET", "DB", "GUI", "SYS", "TABLE", "READER"};
 const char* const FILES[] = {"net/socket.cpp", "db/query.cpp", "gui/mainwindow.cpp", "core/scheduler.cpp",
                              "io/file.cpp"};
 const char* const FUNCS[] = {"Connect", "SendRequest", "ParseHeader", "ExecQuery",  "FetchRows",
@@ -60,10 +61,10 @@ private:
 // The generated file replaces what has its name only once it is whole, and
 // only where any save of the program may replace: never a FIFO, a device or
 // the target of a dangling link.
-class Output
+class RecordOutput
 {
 public:
-    Output(const TqGenOptions& o) : Options(o) {}
+    RecordOutput(const TqGenOptions& o) : Options(o) {}
 
     bool Open(const char* path)
     {
@@ -99,7 +100,7 @@ private:
     }
 };
 
-bool Output::Close(std::string* error)
+bool RecordOutput::Close(std::string* error)
 {
     if (!Options.Damage.empty())
     {
@@ -138,7 +139,7 @@ char* scratch()
     return Scratch[ScratchNext++ % 16];
 }
 
-void mixed(const TqGenOptions& o, Output& out)
+void mixed(const TqGenOptions& o, RecordOutput& out)
 {
     GenRng rng(o.Seed);
     Builder b;
@@ -195,7 +196,7 @@ void mixed(const TqGenOptions& o, Output& out)
             continue;
         }
         const int action = rng.Below(100);
-        const char* cls = CLASSES[rng.Below(6)];
+        const char* cls = CLASSES[rng.Below(static_cast<int>(std::size(CLASSES)))];
         const char* file = FILES[rng.Below(5)];
         if (action < 25 && static_cast<int>(t.Stack.size()) < o.MaxDepth)
         {
@@ -261,7 +262,7 @@ void mixed(const TqGenOptions& o, Output& out)
 }
 
 // Every record error code, and calls nested deeper than the call stack.
-void errors(const TqGenOptions&, Output& out)
+void errors(const TqGenOptions&, RecordOutput& out)
 {
     Builder b;
     auto rec = [&](uint32_t flags, uint64_t tid, const char* func, const char* text, int64_t dt)
@@ -297,7 +298,7 @@ void errors(const TqGenOptions&, Output& out)
 }
 
 // More threads than a table keeps: the extra thread's records are refused.
-void threads(const TqGenOptions&, Output& out)
+void threads(const TqGenOptions&, RecordOutput& out)
 {
     Builder b;
     char name[32];
@@ -345,7 +346,7 @@ bool TqGenerate(const char* path, const TqGenOptions& options, std::string* erro
 {
     std::string ignored;
     if (!error) error = &ignored;
-    Output out(options);
+    RecordOutput out(options);
     if (!out.Open(path))
     {
         *error = std::string("cannot create ") + path + ": " + out.OpenError();

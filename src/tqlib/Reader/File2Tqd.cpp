@@ -27,7 +27,7 @@ constexpr size_t MOST_WANTED = 2 * MAX_RECORD;
 constexpr size_t OWN_CHUNK = CHUNK + MOST_WANTED;
 // Smaller files are read on the loading thread: a thread costs more than
 // reading them.
-constexpr int64_t AHEAD_LEAST = int64_t(8) << 20;
+constexpr int64_t AHEAD_LEAST_BYTES = int64_t(8) << 20;
 } // namespace
 
 File2Tqd::~File2Tqd()
@@ -118,7 +118,7 @@ void File2Tqd::ReadChunksAhead()
     const int fd = fileno(File.Handle);
     // the descriptor stands after the chunk: the pieces go on from there
     const int64_t from = ChunkStart + static_cast<int64_t>(ChunkLen);
-    if (fstat(fd, &status) != 0 || status.st_size - from < AHEAD_LEAST) return;
+    if (fstat(fd, &status) != 0 || status.st_size - from < AHEAD_LEAST_BYTES) return;
     try
     {
         if (!Stitch) Stitch = static_cast<unsigned char*>(malloc(MOST_WANTED));

@@ -29,8 +29,6 @@ const char* const FileTql::Parts[NUM_PARTS] = {"TQLVER",    "TABLESIZE",  "TABLE
 namespace
 {
 constexpr int64_t IMAGE = static_cast<int64_t>(sizeof(TqdProt));
-constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
-constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
 
 // The writer's record, in the settings section, that every image it wrote
 // carries the sync word and a packed text area, and that it wrote their
@@ -91,7 +89,7 @@ constexpr size_t WRITE_BATCH = 2048;
 // Images per piece read ahead (about 1 MiB), and the fewest images worth a
 // thread to read them.
 constexpr int64_t AHEAD_PIECE = 2048;
-constexpr int64_t AHEAD_LEAST = 2 * AHEAD_PIECE;
+constexpr int64_t AHEAD_LEAST_IMAGES = 2 * AHEAD_PIECE;
 } // namespace
 
 FileTql::FileTql(const char* path) : File2Tqd(path), Sd(Sections, NUM_PARTS, path) {}
@@ -311,7 +309,7 @@ int FileTql::Open()
 void FileTql::OfferReadAhead()
 {
     const int64_t left = TableSize - Consumed;
-    if (Ahead || !File.Handle || left < AHEAD_LEAST) return;
+    if (Ahead || !File.Handle || left < AHEAD_LEAST_IMAGES) return;
     // The checks are computed on the reading thread while each piece is in
     // cache: the loading thread only looks up the verdict.
     TqReadAhead::PieceRead verify;

@@ -12,7 +12,6 @@ namespace
 constexpr char HASH_NAME[8] = "XXH3_64";
 constexpr size_t COUNT_AT = 8;
 constexpr size_t OWN_AT = 16;
-constexpr size_t IMAGE = sizeof(TqdProt);
 
 uint64_t wordAt(const unsigned char* from)
 {
@@ -31,7 +30,7 @@ constexpr char ListChecks::SECTION[];
 
 uint64_t ListChecks::Of(const unsigned char* image, int64_t number)
 {
-    return XXH3_64bits_withSeed(image, IMAGE, static_cast<XXH64_hash_t>(number));
+    return XXH3_64bits_withSeed(image, sizeof(TqdProt), static_cast<XXH64_hash_t>(number));
 }
 
 void ListChecks::Reset(int64_t count)

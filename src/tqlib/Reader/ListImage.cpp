@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
-constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
-
 // Whether an image holds no byte but zeros in its head and computed fields;
 // its text area is empty then too, since its length is in the head.
 bool isBlank(const unsigned char* image)

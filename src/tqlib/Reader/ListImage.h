@@ -11,6 +11,11 @@
 
 #include <cstddef>
 
+// The bytes of an image before its text area, and where the computed
+// fields after the text area start.
+constexpr int IMAGE_HEAD = static_cast<int>(offsetof(TqdProt, Strings));
+constexpr int IMAGE_TAIL = static_cast<int>(offsetof(TqdProt, ETime));
+
 // Why an image is no record.
 enum class ListImageFault
 {

@@ -1,6 +1,7 @@
 #include "ListMarks.h"
 
 #include "CountText.h"
+#include "MarkWords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,13 +11,6 @@ namespace
 // A word that names nothing in the table: it stands for an entry that names
 // nothing in the file, which the table's restore skips and reports.
 constexpr uint32_t NOTHING = UINT32_MAX;
-
-uint32_t wordAt(const char* data, int64_t at)
-{
-    uint32_t w;
-    memcpy(&w, data + at * 4, sizeof w);
-    return w;
-}
 
 std::string counted(int64_t n, const char* one, const char* many)
 {
@@ -86,7 +80,7 @@ bool ListMarks::Filter(const char* data, int64_t size, std::vector<uint32_t>& ro
     int64_t previous = -1;
     for (int64_t place = 0; place < n; ++place)
     {
-        const uint32_t image = wordAt(data, place);
+        const uint32_t image = markWordAt(data, place);
         if (image >= Images.Count || image <= previous) return false;
         previous = image;
     }
@@ -94,7 +88,7 @@ bool ListMarks::Filter(const char* data, int64_t size, std::vector<uint32_t>& ro
     int64_t refused = 0;
     for (int64_t place = 0; place < n; ++place)
     {
-        const int64_t row = Images.Of(wordAt(data, place));
+        const int64_t row = Images.Of(markWordAt(data, place));
         if (row >= 0)
             rows.push_back(static_cast<uint32_t>(row));
         else if (row == REFUSED)
@@ -115,7 +109,7 @@ bool ListMarks::Bookmarks(const char* data, int64_t size, bool viewLost, std::ve
     words.clear();
     const int64_t n = size / 4;
     if (n < 1 || size % 4 != 0) return false;
-    const uint32_t shown = wordAt(data, 0);
+    const uint32_t shown = markWordAt(data, 0);
     if (shown > n - 1) return false;
     words.reserve(static_cast<size_t>(n));
     words.push_back(0);
@@ -124,7 +118,7 @@ bool ListMarks::Bookmarks(const char* data, int64_t size, bool viewLost, std::ve
     else
         for (int64_t k = 1; k <= shown; ++k)
         {
-            const int64_t place = View.Of(wordAt(data, k));
+            const int64_t place = View.Of(markWordAt(data, k));
             if (place >= 0 || place == NO_SUCH)
                 words.push_back(place >= 0 ? static_cast<uint32_t>(place) : NOTHING);
             else
@@ -133,7 +127,7 @@ bool ListMarks::Bookmarks(const char* data, int64_t size, bool viewLost, std::ve
     words[0] = static_cast<uint32_t>(words.size() - 1);
     int64_t at = 1 + shown;
     if (at >= n) return true;
-    const uint32_t hidden = wordAt(data, at++);
+    const uint32_t hidden = markWordAt(data, at++);
     const size_t count = words.size();
     if (hidden > n - at)
     {
@@ -144,7 +138,7 @@ bool ListMarks::Bookmarks(const char* data, int64_t size, bool viewLost, std::ve
     words.push_back(0);
     for (int64_t k = 0; k < hidden; ++k)
     {
-        const int64_t row = Images.Of(wordAt(data, at + k));
+        const int64_t row = Images.Of(markWordAt(data, at + k));
         if (row >= 0 || row == NO_SUCH)
             words.push_back(row >= 0 ? static_cast<uint32_t>(row) : NOTHING);
         else
@@ -158,7 +152,7 @@ bool ListMarks::Selections(const char* data, int64_t size, bool viewLost, std::v
 {
     words.clear();
     const int64_t n = size / 4;
-    const uint32_t ranges = n >= 1 ? wordAt(data, 0) : 0;
+    const uint32_t ranges = n >= 1 ? markWordAt(data, 0) : 0;
     if (size % 4 != 0 || ranges == 0 || ranges > (n - 1) / 3) return false;
     if (viewLost)
     {
@@ -169,9 +163,9 @@ bool ListMarks::Selections(const char* data, int64_t size, bool viewLost, std::v
     words.push_back(0);
     for (int64_t r = 0; r < ranges; ++r)
     {
-        const uint32_t first = wordAt(data, 1 + 3 * r);
-        const uint32_t count = wordAt(data, 2 + 3 * r);
-        const uint32_t kind = wordAt(data, 3 + 3 * r);
+        const uint32_t first = markWordAt(data, 1 + 3 * r);
+        const uint32_t count = markWordAt(data, 2 + 3 * r);
+        const uint32_t kind = markWordAt(data, 3 + 3 * r);
         if (count == 0 || int64_t(first) + count > View.Count)
         {
             // a selection of no rows, which the table skips

@@ -2,20 +2,11 @@
 // words, little-endian. Everything read back is checked against the table
 // first: a value from a file never reaches an internal check.
 
+#include "MarkWords.h"
 #include "TqTable.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace
-{
-uint32_t word(const char* data, int64_t at)
-{
-    uint32_t w;
-    memcpy(&w, data + at * 4, sizeof w);
-    return w;
-}
-} // namespace
 
 const int32_t* TqTable::SerializeFiltered(int& size) const
 {
@@ -77,7 +68,7 @@ bool TqTable::DeserializeFiltered(const char* data, int64_t size)
         rows.reserve(static_cast<size_t>(refusal ? 0 : n));
         for (int64_t k = 0; !refusal && k < n; ++k)
         {
-            const uint32_t j = word(data, k);
+            const uint32_t j = markWordAt(data, k);
             if (j >= static_cast<uint32_t>(RecordCount))
                 refusal = "row index out of range";
             else if (!rows.empty() && static_cast<int32_t>(j) <= rows.back())
@@ -106,7 +97,7 @@ bool TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
                            static_cast<long long>(size));
         return false;
     }
-    const uint32_t nshown = word(data, 0);
+    const uint32_t nshown = markWordAt(data, 0);
     if (nshown > static_cast<uint64_t>(words - 1))
     {
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
@@ -117,7 +108,7 @@ bool TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
     if (!viewRefused)
         for (int64_t k = 1; k <= nshown; ++k)
         {
-            const uint32_t i = word(data, k);
+            const uint32_t i = markWordAt(data, k);
             if (i >= static_cast<uint32_t>(Size) || (*this)[static_cast<int>(i)].Bkmark)
             {
                 ++skipped;
@@ -128,7 +119,7 @@ bool TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
     int64_t at = 1 + nshown;
     if (at < words)
     {
-        const uint32_t nhidden = word(data, at++);
+        const uint32_t nhidden = markWordAt(data, at++);
         if (nhidden > static_cast<uint64_t>(words - at))
         {
             Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
@@ -138,7 +129,7 @@ bool TqTable::DeserializeBookmarks(const char* data, int64_t size, bool viewRefu
         else
             for (int64_t k = 0; k < nhidden; ++k)
             {
-                const uint32_t j = word(data, at + k);
+                const uint32_t j = markWordAt(data, at + k);
                 if (j >= static_cast<uint32_t>(RecordCount))
                 {
                     ++skipped;
@@ -180,7 +171,7 @@ bool TqTable::DeserializeSelections(const char* data, int64_t size)
 {
     if (NumSelected > 0) ClearSelections();
     const int64_t words = size / 4;
-    const uint32_t nranges = words >= 1 ? word(data, 0) : 0;
+    const uint32_t nranges = words >= 1 ? markWordAt(data, 0) : 0;
     if (size % 4 != 0 || nranges == 0 || nranges > static_cast<uint64_t>((words - 1) / 3))
     {
         Halvo::TQ::Warning(Tq, TraceKey, TQ_FILE_NAME, __LINE__, __func__,
@@ -195,9 +186,9 @@ bool TqTable::DeserializeSelections(const char* data, int64_t size)
     uint64_t end = 0;
     for (int64_t r = 0; r < nranges; ++r)
     {
-        const uint32_t first = word(data, 1 + 3 * r);
-        const uint32_t count = word(data, 2 + 3 * r);
-        const uint32_t kind = word(data, 3 + 3 * r);
+        const uint32_t first = markWordAt(data, 1 + 3 * r);
+        const uint32_t count = markWordAt(data, 2 + 3 * r);
+        const uint32_t kind = markWordAt(data, 3 + 3 * r);
         if (count == 0 || first < end || static_cast<uint64_t>(first) + count > static_cast<uint64_t>(Size))
         {
             ++skipped;
