@@ -432,10 +432,10 @@ TEST(LoadThreads, LinesHoldingTheOtherLineEndAreCountedWithTheFirstLineNumber)
             text += line + eol;
         }
         writeText(path, text);
-        const Loaded whole = expectSameBothWays(make);
+        const LoadedTexts whole = expectSameBothWays(make);
         EXPECT_EQ(whole.Stats.Attempts, 3000);
         EXPECT_NE(whole.Counts.find(" other 3 first 4"), std::string::npos) << whole.Counts;
-        const Loaded head = expectSameBothWays(make, 1500);
+        const LoadedTexts head = expectSameBothWays(make, 1500);
         EXPECT_NE(head.Counts.find(" other 2 first 4"), std::string::npos) << head.Counts;
     }
 }
