@@ -7,6 +7,7 @@
 
 #include "CodeParser.h"
 #include "PinnedList.h"
+#include "ScriptLibsFixture.h"
 #include "ScriptTqView.h"
 #include "TabPins.h"
 #include "TabQuickSearch.h"
